@@ -1,0 +1,174 @@
+// Processor class and kernel selection: the registry override "USECPU", the CPUID record and
+// the table initialisers of the classes.
+#include <atomic>
+#include <mutex>
+
+#include "jpeg/internal.h"
+#include "jpeg/jcodec_cpu.h"
+#include "plat/platform.h"
+
+namespace {
+
+void cpuid_native(uint32_t leaf, uint32_t regs[4]) {
+#if defined(__x86_64__) || defined(__i386__)
+  uint32_t a, b, c, d;
+  __asm__ volatile("cpuid" : "=a"(a), "=b"(b), "=c"(c), "=d"(d) : "a"(leaf), "c"(0u));
+  regs[0] = a, regs[1] = b, regs[2] = c, regs[3] = d;
+#else
+  (void)leaf;
+  regs[0] = regs[1] = regs[2] = regs[3] = 0;
+#endif
+}
+
+std::once_flag g_record_once;
+JpegProcessorRecord g_record;
+
+std::atomic<bool> g_registry_overridden{false};
+std::atomic<plat::IRegistry*> g_registry_override{nullptr};
+
+constexpr const char* kKey = "Software\\Vorn\\JCodec";
+
+int32_t reg_open(plat::IRegistry* reg, const char* key, const char** handle) {
+  if (!reg || !key) return 2;
+  *handle = key;
+  return 0;
+}
+int32_t reg_query(plat::IRegistry* reg, const char* handle, const char* value, int32_t* out) {
+  if (!reg || !handle) return 2;
+  std::optional<uint32_t> v = reg->readDword(plat::Hive::LocalMachine, handle, value);
+  if (!v) return 2;
+  *out = static_cast<int32_t>(*v);
+  return 0;
+}
+int32_t reg_close(const char*) { return 0; }
+
+plat::IRegistry* bound_registry() {
+  if (g_registry_overridden.load()) return g_registry_override.load();
+  return plat::installed() ? &plat::get().registry() : nullptr;
+}
+
+}  // namespace
+
+void jpeg_fill_processor_record(JpegProcessorRecord* rec, JpegCpuidFn cpuid) {
+  *rec = JpegProcessorRecord{};
+  for (int i = 0; i < 12; ++i) rec->vendor[i] = ' ';
+  rec->vendor[12] = 0;
+  uint32_t r[4] = {};
+  cpuid(0, r);
+  const uint32_t words[3] = {r[1], r[3], r[2]};
+  for (int w = 0; w < 3; ++w)
+    for (int i = 0; i < 4; ++i) rec->vendor[w * 4 + i] = static_cast<char>((words[w] >> (8 * i)) & 0xFF);
+  if (r[0] == 0) return;
+  cpuid(1, r);
+  rec->brand = static_cast<int32_t>(r[1] & 0xFF);
+  rec->type = static_cast<int32_t>((r[0] >> 12) & 3);
+  rec->family = static_cast<int32_t>((r[0] >> 8) & 15);
+  rec->model = static_cast<int32_t>((r[0] >> 4) & 15);
+  rec->stepping = static_cast<int32_t>(r[0] & 15);
+  rec->features = r[3];
+}
+
+int32_t jpeg_classify_processor(const JpegProcessorRecord& rec, int32_t override_value) {
+  if (override_value >= 0 && override_value <= 6) return override_value;
+  const bool mmx = rec.features & (1u << 23), sse = rec.features & (1u << 25), sse2 = rec.features & (1u << 26);
+  switch (rec.family) {
+    case 5: return mmx ? 3 : 1;
+    case 6: return mmx && !sse ? 4 : (mmx && sse ? 5 : 2);
+    case 15: return sse2 ? 6 : 0;
+    default: return 0;
+  }
+}
+
+const JpegProcessorRecord& jpeg_processor_record() {
+  std::call_once(g_record_once, [] { jpeg_fill_processor_record(&g_record, cpuid_native); });
+  return g_record;
+}
+
+void jpeg_set_registry_override(plat::IRegistry* reg) {
+  g_registry_override.store(reg);
+  g_registry_overridden.store(true);
+}
+
+void jpeg_clear_registry_override() {
+  g_registry_overridden.store(false);
+  g_registry_override.store(nullptr);
+}
+
+namespace jcodec {
+
+int32_t JpegReadCpuOverride(JPEG_DISPATCH_TABLE* t) {
+  if (!t->reg_open || !t->reg_query || !t->reg_close) return -1;
+  const char* handle = nullptr;
+  int32_t result = -1;
+  if (t->reg_open(t->advapi32_module, kKey, &handle) == 0) {
+    t->reg_query(t->advapi32_module, handle, "USECPU", &result);
+    t->reg_close(handle);
+  }
+  return result;
+}
+
+int32_t JpegDetectProcessorClass(JPEG_DISPATCH_TABLE* t) {
+  return jpeg_classify_processor(jpeg_processor_record(), JpegReadCpuOverride(t));
+}
+
+void JpegInitKernelsGeneric(JPEG_DISPATCH_TABLE* t) {
+  t->kernel_leave = kernel_leave_generic;
+  t->fdct_fast = fdct_fast;
+  t->fdct_accurate = fdct_accurate;
+  t->idct_fast_8x8 = idct_fast_8x8;
+  t->idct_fast_4x4 = idct_fast_4x4;
+  t->idct_fast_2x2 = idct_fast_2x2;
+  t->idct_fast_1x1 = idct_fast_1x1;
+  t->idct_accurate_8x8 = idct_accurate_8x8;
+  t->idct_accurate_4x4 = idct_accurate_4x4;
+  t->idct_accurate_2x2 = idct_accurate_2x2;
+  t->idct_accurate_1x1 = idct_accurate_1x1;
+  t->jpeg_output_init = jpeg_output_init;
+  t->jpeg_output_bytes = jpeg_output_bytes;
+  install_output_kernels(t);
+  t->encode_block = encode_block;
+  t->decode_block = decode_block;
+  t->decode_block_dc_only = decode_block_dc_only;
+  t->quantize_fast = quantize_fast;
+  t->quantize_accurate = quantize_accurate;
+  t->quantize_current = quantize_fast;
+  t->dequantize_fast = dequantize_fast;
+  t->dequantize_accurate = dequantize_accurate;
+  t->dequantize_current = dequantize_fast;
+}
+
+// The vector kernels of classes 3 to 6 come with their own work; until then every class runs
+// the generic kernels, so every class decodes the same.
+void JpegInitKernelsClass3(JPEG_DISPATCH_TABLE* t) { JpegInitKernelsGeneric(t); }
+void JpegInitKernelsClass4(JPEG_DISPATCH_TABLE* t) { JpegInitKernelsGeneric(t); }
+void JpegInitKernelsClass5(JPEG_DISPATCH_TABLE* t) { JpegInitKernelsGeneric(t); }
+void JpegInitKernelsClass6(JPEG_DISPATCH_TABLE* t) { JpegInitKernelsGeneric(t); }
+
+int32_t JpegSelectKernels(JPEG_DISPATCH_TABLE* t) {
+  // user32 has no stand-in here: word 1 stays null
+  t->user32_module = nullptr;
+  plat::IRegistry* reg = bound_registry();
+  t->advapi32_module = reg;
+  t->reg_open = reg ? reg_open : nullptr;
+  t->reg_query = reg ? reg_query : nullptr;
+  t->reg_close = reg ? reg_close : nullptr;
+  switch (JpegDetectProcessorClass(t)) {
+    case 3: JpegInitKernelsClass3(t); break;
+    case 4: JpegInitKernelsClass4(t); break;
+    case 5: JpegInitKernelsClass5(t); break;
+    case 6: JpegInitKernelsClass6(t); break;
+    default: JpegInitKernelsGeneric(t); break;
+  }
+  return 1;
+}
+
+// Releases only this record's bindings.
+void JpegReleaseBindings(JPEG_DISPATCH_TABLE* t) {
+  t->user32_module = nullptr;
+  t->advapi32_module = nullptr;
+  t->reg_open = nullptr;
+  t->reg_query = nullptr;
+  t->reg_close = nullptr;
+}
+
+}  // namespace jcodec

@@ -1,0 +1,253 @@
+// Start-up through the engine main with the client's hooks: the whole road's error.txt, the
+// window it asks for, the module order, each failed install and the failure roads of
+// client_init.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "client/common/utils.h"
+#include "client/startup/winfont_standin.h"
+#include "tests/client/client_start_fixture.h"
+
+namespace client_test {
+namespace {
+
+// ---- recording modules ------------------------------------------------------------------------
+
+std::vector<std::string> calls;
+int failing_module = -1;
+int winfont_face_at_init = 0;
+int winfont_weight_at_init = 0;
+plat::HeadlessPlatform* current_headless = nullptr;
+
+template <int I>
+int rec_init() {
+  calls.push_back(std::string("init ") + engine_module_table[I].name);
+  if (I == ENGINE_MODULE_WINFONT) {
+    winfont_face_at_init = font_get_face_kind();
+    winfont_weight_at_init = font_get_weight();
+  }
+  return I == failing_module ? -1 : 0;
+}
+template <int I>
+void rec_free() {
+  calls.push_back(std::string("free ") + engine_module_table[I].name);
+}
+void rec_notify(uint32_t) {}
+
+template <int I>
+void record(bool keepRealInit) {
+  ENGINE_MODULE_ROW& row = engine_module_table[I];
+  if (!keepRealInit) {
+    row.init = rec_init<I>;
+    row.free = rec_free<I>;
+    row.notify = rec_notify;
+  }
+}
+
+void recordAll() {
+  record<0>(false);
+  record<1>(false);
+  record<2>(false);
+  record<3>(false);
+  record<4>(false);
+  record<5>(false);
+  record<6>(false);
+}
+
+// ---- fixture --------------------------------------------------------------------------------
+
+class ClientStart : public ClientStartTest {
+ protected:
+  void SetUp() override {
+    ClientStartTest::SetUp();
+    calls.clear();
+    failing_module = -1;
+    winfont_face_at_init = winfont_weight_at_init = 0;
+    current_headless = &headless();
+    // The system information lines of the real SYSTEM module are fixed by the headless
+    // platform; the locale key makes them the e2e's.
+    headless().setRegistryValue(plat::Hive::CurrentUser, "Control Panel\\International", "locale", "00000409");
+  }
+};
+
+std::string goldenLog(const std::string& gameDir) {
+  return "SYSTEM module initialize starting...\n"
+         "           Vender : HeadlessTest\n"
+         "            Speed : Approx. 1000 MHz(MMX)\n"
+         "           Memory : 1024 M\n"
+         " Operation System : WinNT\n"
+         "           Locale : Traditional\n"
+         "     Working Path : " + gameDir + "\n"
+         "SYSTEM module initialized OKay.\n"
+         "\n"
+         "DRAW module initialize starting...\n"
+         "    Update Screen : DirectDraw\n"
+         " VGA Pixel R mask : 0x0000f800\n"
+         " VGA Pixel G mask : 0x000007e0\n"
+         " VGA Pixel B mask : 0x0000001f\n"
+         " VGA Pixel Format : 565\n"
+         "DRAW module initialized OKay.\n"
+         "\n"
+         "TIMER module initialize starting...\n"
+         "       Period Max : 1000000\n"
+         "       Period Min : 1\n"
+         "     Begin Period : 1\n"
+         "Timer Event Delay : 10 ms\n"
+         "TIMER module initialized OKay.\n"
+         "\n"
+         "Game Start OK\n"
+         "Game Exit OK\n"
+         "TIMER module free OKay.\n"
+         "DRAW module free OKay.\n"
+         "SYSTEM module free OKay.\n";
+}
+
+// What the window looked like while the game ran.
+plat::Rect window_rect;
+bool display_fullscreen = false;
+int watch_run() {
+  plat::Platform& p = plat::get();
+  window_rect = p.windows().windowRect(sys_main_window());
+  display_fullscreen = current_headless->memoryDisplay().fullscreen();
+  return client_run();
+}
+
+TEST_F(ClientStart, MainRoadLeavesTheGoldenLogAndTheDefaultSettings) {
+  scheduleClose(500);
+  EXPECT_EQ(runClient(watch_run), 0);
+  EXPECT_EQ(logText(), goldenLog(gameDir()));
+  EXPECT_EQ(dir.read("veldra.cfg").size(), 180u);
+  EXPECT_TRUE(std::filesystem::is_directory(hostPath("screenshots")));
+  EXPECT_STREQ(sys_get_app_title(), "Veldra Saga II Online( ENGLISH version 1.0.3 - 6137 )");
+  EXPECT_EQ(sys_get_display_mode(), 1);
+  EXPECT_EQ(sys_get_screen_width(), 800);
+  EXPECT_EQ(sys_get_screen_height(), 600);
+  EXPECT_FALSE(display_fullscreen);
+  EXPECT_EQ(window_rect.left, 0);
+  EXPECT_EQ(window_rect.top, 0);
+  EXPECT_EQ(plat::tier0::spewOutputFunc(), &spew_message_box);
+}
+
+TEST_F(ClientStart, FullScreenWordOpensDesktopFullScreen) {
+  SETTINGS_RECORD r = settings_defaults();
+  r.full_screen = 1;
+  const auto bytes = settings_encode(r);
+  dir.write("veldra.cfg", std::string(bytes.begin(), bytes.end()));
+  scheduleClose(200);
+  EXPECT_EQ(runClient(watch_run), 0);
+  EXPECT_EQ(sys_get_display_mode(), 0);
+  EXPECT_TRUE(display_fullscreen);
+}
+
+TEST_F(ClientStart, ModulesInstallInOrderAndFreeNewestFirst) {
+  recordAll();
+  scheduleClose(100);
+  EXPECT_EQ(runClient(), 0);
+  const std::vector<std::string> expected = {
+      "init SYSTEM", "init DRAW", "init TIMER", "init INPUT", "init WINFONT", "init SOUND", "init weather",
+      "free weather", "free SOUND", "free WINFONT", "free INPUT", "free TIMER", "free DRAW", "free SYSTEM"};
+  EXPECT_EQ(calls, expected);
+  EXPECT_EQ(winfont_face_at_init, 4);
+  EXPECT_EQ(winfont_weight_at_init, 400);
+}
+
+TEST_F(ClientStart, EachFailedInstallIsFatalWithItsText) {
+  struct Case {
+    int module;
+    const char* text;
+  };
+  const Case cases[] = {
+      {ENGINE_MODULE_SYSTEM, "install system failed"}, {ENGINE_MODULE_DRAW, "install draw failed"},
+      {ENGINE_MODULE_TIMER, "install timer failed"},   {ENGINE_MODULE_INPUT, "install input failed"},
+      {ENGINE_MODULE_WINFONT, "install winfont failed"}, {ENGINE_MODULE_WEATHER, "install weather failed"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    TearDown();
+    SetUp();
+    recordAll();
+    failing_module = c.module;
+    EXPECT_EQ(runClient(), -1);  // status 255
+    ASSERT_EQ(headless().boxes().size(), 1u);
+    EXPECT_EQ(headless().boxes()[0].text, c.text);
+    EXPECT_EQ(headless().boxes()[0].caption, "Veldra Saga II Online( ENGLISH version 1.0.3 - 6137 )");
+    // The modules installed before it are freed, newest first; nothing after it was installed.
+    std::vector<std::string> expected;
+    for (int i = 0; i <= c.module; ++i) expected.push_back(std::string("init ") + engine_module_table[i].name);
+    for (int i = c.module - 1; i >= 0; --i) expected.push_back(std::string("free ") + engine_module_table[i].name);
+    EXPECT_EQ(calls, expected);
+  }
+}
+
+TEST_F(ClientStart, FailedTimerEndsTheProgramAfterFreeingWhatRuns) {
+  engine_module_table[ENGINE_MODULE_TIMER].init = [] { return -1; };
+  EXPECT_EQ(runClient(), -1);
+  const std::string log = logText();
+  EXPECT_EQ(log.find("Game Start OK"), std::string::npos);
+  EXPECT_NE(log.find("DRAW module initialized OKay.\n\nGame Exit OK\nDRAW module free OKay.\nSYSTEM module free OKay.\n"),
+            std::string::npos)
+      << log;
+  ASSERT_EQ(headless().boxes().size(), 1u);
+  EXPECT_EQ(headless().boxes()[0].text, "install timer failed");
+}
+
+TEST_F(ClientStart, FailedSoundInstallIsIgnored) {
+  engine_module_table[ENGINE_MODULE_SOUND].init = [] { return -1; };
+  scheduleClose(100);
+  EXPECT_EQ(runClient(), 0);
+  EXPECT_NE(logText().find("Game Start OK\nGame Exit OK\n"), std::string::npos);
+  EXPECT_TRUE(headless().boxes().empty());
+}
+
+int record_run() {
+  calls.push_back("run");
+  return 1;
+}
+
+TEST_F(ClientStart, NetworkOrResTablesFailingStopStartUpWithoutShutdown) {
+  for (bool net_fails : {true, false}) {
+    SCOPED_TRACE(net_fails ? "network library" : "res tables");
+    TearDown();
+    SetUp();
+    recordAll();
+    if (net_fails) {
+      client_start_calls.net_load_client = [] { return -1; };
+    } else {
+      client_start_calls.net_load_client = [] { return 0; };
+      client_start_calls.res_load_all = [] { return -1; };
+    }
+    // client_init gives -1: the engine main returns without running the game, the shutdown
+    // hook or any free hook.
+    EXPECT_EQ(runClient(record_run), std::nullopt);
+    for (const std::string& call : calls) {
+      EXPECT_NE(call, "run");
+      EXPECT_EQ(call.rfind("free", 0), std::string::npos) << call;
+    }
+    EXPECT_EQ(calls.size(), net_fails ? 0u : 7u);
+    EXPECT_TRUE(headless().boxes().empty());
+  }
+}
+
+TEST_F(ClientStart, ChatWindowFailureIsLoggedAndStartUpGoesOn) {
+  client_start_calls.chat_window_create = [](uintptr_t, int32_t) -> int32_t { return static_cast<int32_t>(0x80004005); };
+  scheduleClose(100);
+  EXPECT_EQ(runClient(), 0);
+  const std::string log = logText();
+  EXPECT_NE(log.find("\nUnable to create the chat window\nGame Start OK\n"), std::string::npos) << log;
+}
+
+TEST_F(ClientStart, MacroLoadRunsLastInPreInitAndItsResultIsIgnored) {
+  static bool settings_loaded_first = false;
+  client_start_calls.macro_system_load = [] {
+    settings_loaded_first = std::strcmp(settings.magic, "PARVENT SYSTEM") == 0 && sys_get_screen_width() == 800;
+    return 0;
+  };
+  EXPECT_EQ(client_pre_init(), 0);
+  EXPECT_TRUE(settings_loaded_first);
+}
+
+}  // namespace
+}  // namespace client_test
