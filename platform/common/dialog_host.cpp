@@ -195,11 +195,14 @@ struct DialogHost::Impl {
 
   // Handles what is pending now; false once ended.
   bool step() {
+    settle();
     while (!ended && !held.empty()) {
       const Msg m = held.front();
       held.pop_front();
       handle(m);
     }
+    // Timers count from the step's start: the headless pump moves its clock when it drains.
+    const uint32_t start = now();
     Msg m;
     while (!ended && events().peek(m)) handle(m);
     if (!ended && paintPending && visible) {
@@ -208,7 +211,7 @@ struct DialogHost::Impl {
       settle();
     }
     if (!ended) {
-      for (uint32_t id : timers.takeDue(now())) {
+      for (uint32_t id : timers.takeDue(start)) {
         if (ended || !timers.isSet(id)) continue;
         handle(Msg{window, WM_TIMER, id, 0, now()});
       }

@@ -31,7 +31,9 @@ std::vector<uint32_t> DialogTimers::takeDue(uint32_t now) {
   std::vector<uint32_t> ids;
   ids.reserve(due.size());
   for (Timer* t : due) {
-    t->deadline = now + t->period;
+    // Keep the cadence; a timer late by a whole period starts again from now.
+    t->deadline += t->period;
+    if (after(t->deadline, now) <= 0) t->deadline = now + t->period;
     ids.push_back(t->id);
   }
   return ids;

@@ -14,7 +14,8 @@ class DialogTimers {
   bool isSet(uint32_t id) const;
   void clear() { timers_.clear(); }
   // The timers due at now, earliest deadline first (then in the order they were set), each
-  // moved on to now + its period: a late timer fires once, not once per period missed.
+  // moved on by its period (to now + its period when that is past): a late timer fires once,
+  // not once per period missed.
   std::vector<uint32_t> takeDue(uint32_t now);
   // Milliseconds until the next deadline (0 when one is due); none without timers.
   std::optional<uint32_t> untilNext(uint32_t now) const;
