@@ -196,15 +196,19 @@ struct DialogHost::Impl {
   // Handles what is pending now; false once ended.
   bool step() {
     settle();
-    while (!ended && !held.empty()) {
-      const Msg m = held.front();
-      held.pop_front();
-      handle(m);
-    }
     // Timers count from the step's start: the headless pump moves its clock when it drains.
     const uint32_t start = now();
+    // Records held back by busy work go first, also those held by work a handler ran just now.
     Msg m;
-    while (!ended && events().peek(m)) handle(m);
+    while (!ended) {
+      if (!held.empty()) {
+        m = held.front();
+        held.pop_front();
+      } else if (!events().peek(m)) {
+        break;
+      }
+      handle(m);
+    }
     if (!ended && paintPending && visible) {
       const Msg p{window, WM_PAINT, 0, 0, now()};
       if (!dialog->onPreTranslate(p) && !ended) paint();

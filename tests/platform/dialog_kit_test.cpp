@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <fstream>
+#include <string>
 #include <functional>
 #include <stdexcept>
 #include <memory>
@@ -523,6 +525,38 @@ TEST_F(DialogKit, BusyWorkPaintsDropsInputAndHoldsTheRest) {
   EXPECT_EQ(dlg.messages.back().wParam, 0x9007u);
   // The work's exception comes out on the UI thread.
   EXPECT_THROW(host->runBusy([] { throw std::runtime_error("fetch failed"); }), std::runtime_error);
+}
+
+}  // namespace
+
+namespace {
+
+// VELDRA_TEST_DUMP: the first present after a debugger-output line is written under its name.
+class DialogKitDump : public DialogKit {
+ protected:
+  void configure(plat::HeadlessOptions& o) override { o.dumpDir = dir.path(); }
+};
+
+TEST_F(DialogKitDump, FirstPresentAfterADebugLineIsWrittenAsPpm) {
+  ASSERT_TRUE(host->open(dlg));
+  host->pump();
+  plat::get().debugOut("update: page 1");
+  host->surface().setPixel(0, 0, 0x0A0B0C);
+  host->present();
+  host->present();  // only the first after the line
+  std::ifstream in(dir.hostPath("1-update-page-1.ppm"), std::ios::binary);
+  ASSERT_TRUE(in.good());
+  std::string header, size, depth;
+  std::getline(in, header);
+  std::getline(in, size);
+  std::getline(in, depth);
+  EXPECT_EQ(header, "P6");
+  EXPECT_EQ(size, "800 600");
+  EXPECT_EQ(depth, "255");
+  char rgb[3] = {};
+  in.read(rgb, 3);
+  EXPECT_EQ(std::string(rgb, 3), std::string("\x0A\x0B\x0C", 3));  // R, G, B
+  EXPECT_FALSE(std::ifstream(dir.hostPath("2-update-page-1.ppm")).good());
 }
 
 }  // namespace
