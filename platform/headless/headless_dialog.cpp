@@ -2,6 +2,7 @@
 // and a press the drag test claims is recorded as a drag. Under VELDRA_TEST_DUMP the first
 // present after each debugger-output line is written as a PPM named after that line.
 #include <cstdio>
+#include <cstring>
 #include <memory>
 
 #include "common/dialog_backend.h"
@@ -30,13 +31,21 @@ bool DialogRecord::dumpPpm(const std::string& hostPath) const {
 namespace headless_impl {
 namespace {
 
-// FNV-1a 64 over the picture's rows, B,G,R, without the row padding.
+// FNV-1a 64 over the picture's rows without their padding, taking 8 bytes (little-endian) at a
+// time and the rest of a row byte by byte: a present stays cheap next to what it shows.
 uint64_t hashSurface(const Canvas24& s) {
+  constexpr uint64_t kPrime = 0x100000001b3ull;
   uint64_t h = 0xcbf29ce484222325ull;
   const size_t rowBytes = static_cast<size_t>(s.width()) * 3;
   for (int32_t y = 0; y < s.height(); ++y) {
     const uint8_t* row = s.row(y);
-    for (size_t i = 0; i < rowBytes; ++i) h = (h ^ row[i]) * 0x100000001b3ull;
+    size_t i = 0;
+    for (; i + 8 <= rowBytes; i += 8) {
+      uint64_t word;
+      std::memcpy(&word, row + i, 8);
+      h = (h ^ word) * kPrime;
+    }
+    for (; i < rowBytes; ++i) h = (h ^ row[i]) * kPrime;
   }
   return h;
 }

@@ -118,7 +118,7 @@ struct RecordedBox {
 // What the dialog kit (plat/dialog_kit.h) presented and dragged on this platform.
 struct DialogRecord {
   uint64_t presents = 0;
-  uint64_t lastHash = 0;           // FNV-1a 64 of the last presented surface, B,G,R row by row
+  uint64_t lastHash = 0;           // a 64-bit hash of the last presented surface's pixels
   Canvas24 lastSurface{0, 0};      // a copy of it, top-down
   std::vector<Point> drags;        // client points of the presses that dragged the window
   bool iconSet = false;
