@@ -1,5 +1,5 @@
-// The dialog kit on SDL under an off-screen video driver: a dialog with two image buttons opens,
-// paints, takes a posted status and a timer, and ends with the code its timer handler gives.
+// The dialog kit on SDL under a video driver without a display: a dialog with two image buttons
+// opens, paints, takes a posted status and a timer, and ends with the code its timer handler gives.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -56,7 +56,8 @@ TEST(DialogKitSdl, Smoke) {
   std::string reason;
   int code = -1;
   SmokeDialog dlg;
-  for (const char* driver : {"offscreen", "dummy"}) {
+  // The dummy driver first (a software renderer), then the off-screen one.
+  for (const char* driver : {"dummy", "offscreen"}) {
     setenv("SDL_VIDEODRIVER", driver, 1);
     plat::reloadEnvironment();
     plat::installFromEnvironment();
