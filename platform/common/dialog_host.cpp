@@ -84,7 +84,8 @@ struct DialogHost::Impl {
 
   void presentNow() {
     buttons.takeRedraw();
-    buttons.draw(surface);
+    // An iconic window shows only what the dialog paints for it.
+    if (window == kNoWindow || !get().windows().isMinimised(window)) buttons.draw(surface);
     if (backend) backend->present(surface);
   }
 
@@ -127,7 +128,7 @@ struct DialogHost::Impl {
         events().drops().finish(m.wParam);
         return true;
       case WM_SIZE:
-        if (m.wParam == SIZE_RESTORED) paintPending = true;
+        if (m.wParam == SIZE_RESTORED || m.wParam == SIZE_MINIMIZED) paintPending = true;
         return false;
       case WM_KEYDOWN:
         if (m.wParam == VK_RETURN) {

@@ -465,12 +465,16 @@ TEST_F(DialogKit, PaintsWhenIdleHashesPresentsAndTellsMinimised) {
   EXPECT_NE(r.lastHash, hash);
   EXPECT_EQ(r.lastSurface.pixel(1, 1), 0xFFFFFFu);
 
+  host->addButton(10, Point{100, 100}, faces(0x000100));
+  host->showButton(10, true);
   host->show(plat::ShowMode::Minimise);
   host->pump();
   EXPECT_TRUE(dlg.paintedMinimised);
+  EXPECT_EQ(r.lastSurface.pixel(110, 110), kBackground);  // no button over the iconic look
   host->show(plat::ShowMode::Restore);
   host->pump();
   EXPECT_FALSE(dlg.paintedMinimised);
+  EXPECT_EQ(r.lastSurface.pixel(110, 110), 0x000101u);
   // Hidden, nothing paints until shown again.
   host->show(plat::ShowMode::Hide);
   const int paints = dlg.paints;

@@ -68,7 +68,8 @@ class IDialog {
     return false;
   }
   // Paint the whole window into the surface (it keeps what was drawn before). The buttons are
-  // drawn over it afterwards by the kit. host.minimised() tells whether the window is iconic.
+  // drawn over it afterwards by the kit, except while the window is iconic (host.minimised()),
+  // when the dialog paints its iconic look alone.
   virtual void onPaint(Canvas24& surface) = 0;
   // A button released with the pointer inside it, Enter (IDOK, 1), Escape or the window
   // manager's close request (IDCANCEL, 2), and WM_COMMAND records posted to the dialog (the low
