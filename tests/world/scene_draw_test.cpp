@@ -9,6 +9,8 @@
 #include "client/state/player_state.h"
 #include "client/ui/message_box.h"
 #include "graphics/frame_cmd/frame_cmd.h"
+#include "graphics/img256/sprite_state.h"
+#include "ui/hud/hit_map.h"
 #include "tests/world/scene_draw_fixture.h"
 #include "world/scene/depth_list.h"
 #include "world/scene/scene_draw_parts.h"
@@ -51,7 +53,8 @@ TEST_F(DepthList, Order) {
   EXPECT_EQ(depth_list.count, 0);
   EXPECT_EQ(count_windows("Memory Error (FIGHT_NPC_SORT)"), 1);
   depth_list_clear();
-  for (int i = 0; i < depth_list.capacity; ++i) depth_list_add(DEPTH_OBJECT, i, i);
+  depth_list_add(DEPTH_OBJECT, 0, 0);
+  for (int i = 1; i < depth_list.capacity; ++i) depth_list_add(DEPTH_OBJECT, i, i);
   const int32_t full = depth_list.count;
   depth_list_alloc_fail_at(1);
   depth_list_add(DEPTH_OBJECT, 999, 0);
@@ -224,10 +227,11 @@ TEST_F(SceneFrame, FrameAdvance) {
   for (int frame = 0; frame < 5; ++frame) {
     steps.push_back(drawBody(npc).at(0).step);
     sitting_steps.push_back(drawBody(sitting).at(0).step);
-    hp().clock().advance(frame == 1 ? 39 : 40);
+    hp().fakeClock().advance(frame == 1 ? 39 : 40);
   }
-  // The first draw advances at once; 39 ms later nothing; each full 40 ms one step, wrapping at 3.
-  EXPECT_EQ(steps, (std::vector<int32_t>{0, 1, 1, 2, 0}));
+  // Draws at 0, 40, 79, 119 and 159 ms: the first advances at once, the one 39 ms after an
+  // advance does not, each later full 40 ms one step, wrapping at 3.
+  EXPECT_EQ(steps, (std::vector<int32_t>{0, 1, 2, 2, 0}));
   EXPECT_EQ(sitting_steps, (std::vector<int32_t>{0, 0, 0, 0, 0}));
 }
 
@@ -378,13 +382,31 @@ TEST_F(SceneFrame, EffectSlots) {
   EXPECT_EQ(callsOf(handles[1]).at(0).flags, static_cast<uint32_t>(MDA_LOOP));
 }
 
+TEST_F(SceneFrame, HitMap) {
+  scene_media_run = scene_media_run_default;  // the real drawer writes the hit map
+  hit_map_create();
+  const int32_t npc = addChar(kNpc + 1, "Npc", 3, 1100, 1050);  // at (500, 350) on the screen
+  sprite_occlusion_map[5][5] = 200;
+  hit_map_fill(7);
+  scene_draw_frame(target);
+  EXPECT_EQ(sprite_occlusion_map[5][5], 0) << "the occlusion map starts clear";
+  // Looks are 16 x 32 with the feet at (8, 30).
+  EXPECT_EQ(hit_map_read(400, 300), player);
+  EXPECT_EQ(hit_map_read(400 - 8, 300 - 30), player);
+  EXPECT_EQ(hit_map_read(500, 340), npc);
+  EXPECT_EQ(hit_map_read(500 + 8, 340), HIT_GROUND);
+  EXPECT_EQ(hit_map_read(400 - 9, 300), HIT_GROUND);
+  EXPECT_EQ(hit_map_read(10, 10), HIT_GROUND);
+  EXPECT_EQ(sprite_draw_state.highlight_on, 0) << "objects and labels drawn after write nothing";
+}
+
 TEST_F(SceneFrame, HoverBlink) {
   const int32_t npc = addChar(kNpc + 1, "Npc", 3, 1000, 1010);
   scene_hover_index = npc;
   const uint32_t now = hp().clock().ms();
   scene_draw_sorted(target);
   EXPECT_EQ(scene_hover_blink_time, now + 40);
-  hp().clock().advance(20);
+  hp().fakeClock().advance(20);
   scene_draw_sorted(target);
   EXPECT_EQ(scene_hover_blink_time, now + 40);
 }

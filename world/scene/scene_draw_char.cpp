@@ -13,6 +13,7 @@
 #include "graphics/primitives/gfx16_boxes.h"
 #include "plat/tier0.h"
 #include "social/chat_debug/debug_flags.h"
+#include "ui/hud/hit_map.h"
 #include "world/map/map_cells.h"
 #include "world/map/map_data.h"
 #include "world/scene/scene_chars.h"
@@ -137,12 +138,11 @@ void scene_draw_char(int32_t index, BITMAP16* target) {
       sprite_draw_state.mask_test = map_images_hit(left, top, first->width(), first->height()) == 0;
     }
     sprite_draw_state.mask_see_through = is_player;
-    sprite_draw_state.highlight_on = 1;
-    sprite_draw_state.highlight_colour = static_cast<uint16_t>(index);
+    hit_map_write_on(static_cast<uint16_t>(index));
     char name[24];
     std::snprintf(name, sizeof name, "MainCommand%d", command);
     scene_media_run(c.look_handle, name, sx, sy, target, flags, static_cast<int32_t>(c.tracks[track].step), palette);
-    sprite_draw_state.highlight_on = 0;
+    hit_map_write_off();
     sprite_draw_state.mask_test = 0;
   }
   index = scene_find_char(c.id);

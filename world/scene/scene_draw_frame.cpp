@@ -14,6 +14,7 @@
 #include "graphics/primitives/gfx16_lines.h"
 #include "plat/tier0.h"
 #include "social/chat_debug/debug_flags.h"
+#include "ui/hud/hit_map.h"
 #include "world/map/map_cells.h"
 #include "world/map/map_data.h"
 #include "world/map/map_pages.h"
@@ -23,7 +24,6 @@
 #include "world/scene/scene_draw.h"
 #include "world/scene/scene_draw_parts.h"
 #include "world/scene/scene_effects.h"
-#include "world/scene/scene_hit_map.h"
 
 int32_t scene_media_run_default(int32_t handle, const char* command, int32_t x, int32_t y, BITMAP16* target,
                                 uint32_t flags, int32_t step, const uint8_t* palette) {
@@ -138,11 +138,10 @@ void scene_draw_frame(BITMAP16* target) {
   scene_update_chars();
   scene_update_view();
   if (scene_display.draw && target) map_draw_view(target, scene_view_origin.x, scene_view_origin.y);
-  scene_hit_map_begin_frame();
+  hit_map_fill(HIT_GROUND);
   sprite_occlusion_clear();
   surface_clear();
   if (scene_display.draw && target) scene_draw_sorted(target);
-  scene_hit_map_end_frame();
   if (debug_flags[DEBUG_FLAG_MODE] && target) {
     map_debug_overlay(target);
     outline_images(target);
