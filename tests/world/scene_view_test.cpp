@@ -16,7 +16,6 @@
 namespace {
 
 using map_test::MapTest;
-using map_test::page_of;
 
 class SceneView : public MapTest {
  protected:
@@ -65,12 +64,7 @@ TEST_F(SceneView, ClampWithoutPages) {
 }
 
 TEST_F(SceneView, Follow) {
-  mapw::MapFile m = map_test::town();
-  m.width = 2400;
-  m.cells.clear();
-  m.pages.clear();
-  for (int i = 0; i < 6; ++i) m.pages.push_back({i % 3, i / 3, page_of(i)});
-  write_map("W.MAP", m);
+  write_map("W.MAP", map_test::three_by_two());
   ASSERT_EQ(map_load_file("MAP\\W.MAP", 0, 0), 0);
   placePlayer(1500, 700);  // target (1100, 400)
   scene_view_origin = {0, 0};
