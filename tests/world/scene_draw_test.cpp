@@ -8,6 +8,8 @@
 
 #include "client/state/player_state.h"
 #include "client/ui/message_box.h"
+#include "social/chat_debug/debug_flags.h"
+#include "tests/support/ppm_dump.h"
 #include "graphics/frame_cmd/frame_cmd.h"
 #include "graphics/img256/sprite_state.h"
 #include "ui/hud/hit_map.h"
@@ -398,6 +400,44 @@ TEST_F(SceneFrame, HitMap) {
   EXPECT_EQ(hit_map_read(400 - 9, 300), HIT_GROUND);
   EXPECT_EQ(hit_map_read(10, 10), HIT_GROUND);
   EXPECT_EQ(sprite_draw_state.highlight_on, 0) << "objects and labels drawn after write nothing";
+}
+
+// Every label kind, the tints, the shaded patch, the hovered character and the overlay in one
+// frame through the real drawer: a golden hash (VELDRA_TEST_DUMP writes the picture).
+TEST_F(SceneFrame, Sheet) {
+  scene_media_run = scene_media_run_default;
+  hit_map_create();
+  SCENE_CHAR& hero = scene_chars[player];
+  std::strcpy(hero.title, "Boss");
+  hero.class_byte = 1;
+  hero.flags = 0x01;
+  player_state.status = 0x43;
+  const int32_t mage = addChar(2001, "Mage", 3, 1100, 1000);
+  scene_chars[mage].class_byte = 2;
+  scene_chars[mage].flags = 0x40;
+  scene_chars[mage].rank = 0xA4;
+  const int32_t tinted = addChar(2002, "Monk", 4, 900, 1000);
+  scene_chars[tinted].class_byte = 3;
+  scene_chars[tinted].flags = 0x80 | 0x20;
+  std::strcpy(scene_chars[tinted].nickname, "Stall");
+  const int32_t guard = addChar(kNpc + 1, "Guard", 6, 1000, 1120);
+  const int32_t pet = addChar(kPet + 1, "Pup", 7, 1150, 1100);
+  std::strcpy(scene_chars[pet].title, "Best");
+  scene_chars[pet].icon = 1;
+  for (int32_t cy = 54; cy <= 57; ++cy)
+    for (int32_t cx = 48; cx <= 52; ++cx) map_record.cells[static_cast<size_t>(cy * 100 + cx)] = 0x1000;
+  map_record.cells[static_cast<size_t>(45 * 100 + 45)] = 0x8000;
+  map_record.cells[static_cast<size_t>(45 * 100 + 46)] = 0x4003;
+  scene_hover_index = guard;
+  debug_flags[0] = 1;
+  for (int i = 1; i < DEBUG_FLAGS; ++i) debug_flags[i] = 1;
+  bitmap16_fill(target, 0x2104);
+  scene_draw_frame(target);
+  uint64_t hash = 1469598103934665603ull;
+  for (int32_t y = 0; y < 600; ++y)
+    for (int32_t x = 0; x < 800; ++x) hash = (hash ^ target->rows[y][x]) * 1099511628211ull;
+  veldra_test::dumpPpm("scene_sheet.ppm", target);
+  EXPECT_EQ(hash, 2694962156047677595ull) << "a changed frame: look at it with VELDRA_TEST_DUMP";
 }
 
 TEST_F(SceneFrame, HoverBlink) {
