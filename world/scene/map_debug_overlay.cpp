@@ -28,7 +28,9 @@ const MAP_REGION* region_of(int32_t number) {
 
 void draw_cells(BITMAP16* target) {
   const int32_t cw = map_record.display.cell_width, ch = map_record.display.cell_height;
-  if (cw <= 0 || ch <= 0 || map_record.cells.empty()) return;
+  const size_t cells = static_cast<size_t>(std::max(map_record.cells_across, 0)) *
+                       static_cast<size_t>(std::max(map_record.cells_down, 0));
+  if (cw <= 0 || ch <= 0 || cells == 0 || map_record.cells.size() < cells) return;
   const int32_t vx = scene_view_origin.x, vy = scene_view_origin.y;
   const int32_t x0 = std::max(vx / cw, 0), y0 = std::max(vy / ch, 0);
   const int32_t x1 = std::min((vx + 800) / cw, map_record.cells_across - 1);

@@ -155,7 +155,7 @@ void scene_draw_char(int32_t index, BITMAP16* target) {
       scene_advance_frame(index, live.direction);
     }
   }
-  if (debug_flags[DEBUG_FLAG_MODE]) gfx16_fill_rect(sx, sy, 2, 2, scene_colour(SCENE_COLOUR_DEBUG_A), target);
+  if (debug_flags[DEBUG_FLAG_MODE] && target) gfx16_fill_rect(sx, sy, 2, 2, scene_colour(SCENE_COLOUR_DEBUG_A), target);
   if (other && !scene_display_labels_others()) return;
   if (c.kind == SCENE_KIND_PET && c.icon == 1 && scene_display.mode == SCENE_DISPLAY_ALL) {
     const uint32_t badge = scene_hover_blink_due() ? SCENE_BLIT_BADGE_BLINK : SCENE_BLIT_BADGE;
