@@ -38,6 +38,7 @@ bool grow() {
   std::free(depth_list.entries);
   depth_list.entries = block;
   depth_list.capacity = capacity;
+  depth_list.failed = 0;
   return true;
 }
 
@@ -54,10 +55,7 @@ void depth_list_sort() {
                    [](const DEPTH_ENTRY& a, const DEPTH_ENTRY& b) { return a.key < b.key; });
 }
 
-void depth_list_clear() {
-  depth_list.count = 0;
-  depth_list.failed = 0;
-}
+void depth_list_clear() { depth_list.count = 0; }
 
 void depth_list_free() {
   std::free(depth_list.entries);

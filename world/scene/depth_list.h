@@ -14,7 +14,7 @@ struct DEPTH_LIST {
   DEPTH_ENTRY* entries;
   int32_t count;
   int32_t capacity;  // kept across frames; grows rarely
-  uint8_t failed;    // a growth failed since the list was emptied (its text shown once)
+  uint8_t failed;    // the last growth failed: its text is not shown again until one succeeds
 };
 extern DEPTH_LIST depth_list;
 
