@@ -1,7 +1,6 @@
 // One scene character: its body in the blit mode of its state, the frame advance, and the signs
 // around it (pet badge, status icons, the stall's sign board, the title).
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 
 #include "client/game/system_media.h"
@@ -42,9 +41,7 @@ int32_t body_command(const SCENE_CHAR& c) {
 }
 
 int32_t run_named(int32_t handle, int32_t n, int32_t x, int32_t y, BITMAP16* target, uint32_t flags) {
-  char name[24];
-  std::snprintf(name, sizeof name, "MainCommand%d", n);
-  return scene_media_run(handle, name, x, y, target, flags, 0, nullptr);
+  return scene_media_run(handle, scene_command_name(n), x, y, target, flags, 0, nullptr);
 }
 
 bool player_low_health() {
@@ -139,13 +136,12 @@ void scene_draw_char(int32_t index, BITMAP16* target) {
     }
     sprite_draw_state.mask_see_through = is_player;
     hit_map_write_on(static_cast<uint16_t>(index));
-    char name[24];
-    std::snprintf(name, sizeof name, "MainCommand%d", command);
-    scene_media_run(c.look_handle, name, sx, sy, target, flags, static_cast<int32_t>(c.tracks[track].step), palette);
+    scene_media_run(c.look_handle, scene_command_name(command), sx, sy, target, flags,
+                    static_cast<int32_t>(c.tracks[track].step), palette);
     hit_map_write_off();
     sprite_draw_state.mask_test = 0;
   }
-  index = scene_find_char(c.id);
+  index = scene_char_refind(index, c.id);
   if (index < 0) return;
   if ((c.posture == 0 || c.posture == 1) && track >= 0 && track < SCENE_TRACKS) {
     SCENE_CHAR& live = scene_chars[index];

@@ -1,5 +1,6 @@
 #include "world/scene/scene_draw_parts.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "client/game/task_system_init.h"
@@ -45,6 +46,26 @@ bool scene_char_is_hovered(int32_t index) {
   return index == scene_hover_index && scene_chars[index].kind != SCENE_KIND_PET;
 }
 
+const char* scene_command_name(int32_t n) {
+  static constexpr int32_t kNamed = 64;
+  static const auto names = [] {
+    struct Names {
+      char text[kNamed][16];
+    } t{};
+    for (int32_t i = 0; i < kNamed; ++i) std::snprintf(t.text[i], sizeof t.text[i], "MainCommand%d", i);
+    return t;
+  }();
+  if (n >= 0 && n < kNamed) return names.text[n];
+  static char other[24];
+  std::snprintf(other, sizeof other, "MainCommand%d", n);
+  return other;
+}
+
+int32_t scene_char_refind(int32_t index, uint32_t id) {
+  if (index >= 0 && index < scene_chars.count && scene_chars[index].id == id) return index;
+  return scene_find_char(id);
+}
+
 const Img256Frame* scene_look_first_frame(int32_t handle) {
   const int32_t entry = mda_find_by_id(handle);
   if (entry < 0 || mda_table.entries[entry].frame_count <= 0) return nullptr;
@@ -52,6 +73,7 @@ const Img256Frame* scene_look_first_frame(int32_t handle) {
 }
 
 void scene_text_shadowed(int32_t x, int32_t y, const char* text, int32_t colour, BITMAP16* target) {
+  if (!target) return;
   const uint16_t kept = font_get_color();
   font_set_color(scene_colour(SCENE_COLOUR_SHADOW));
   font_draw_text(x + 1, y + 1, text, 1, target);

@@ -33,12 +33,19 @@ bool scene_char_is_other(int32_t index);
 // The hovered character (never a pet).
 bool scene_char_is_hovered(int32_t index);
 
+// "MainCommand<n>" (a table for the usual numbers, so that drawing formats nothing).
+const char* scene_command_name(int32_t n);
+// The character's index again after a call that may have moved the table: the kept index when it
+// still holds the id, else a search; -2 when it is gone.
+int32_t scene_char_refind(int32_t index, uint32_t id);
+
 // The first frame of a media handle's entry, or null.
 const Img256Frame* scene_look_first_frame(int32_t handle);
 
 // Pixels a label line takes: 6 per byte (a double-byte character counts 12).
 constexpr int32_t SCENE_LABEL_BYTE_WIDTH = 6;
-// A line at (x, y) drawn in the shadow colour one pixel right and down, then in its colour.
+// A line at (x, y) drawn in the shadow colour one pixel right and down, then in its colour;
+// nothing without a target.
 void scene_text_shadowed(int32_t x, int32_t y, const char* text, int32_t colour, BITMAP16* target);
 // The same centred on x at 6 pixels a byte.
 void scene_text_centred(int32_t x, int32_t y, const char* text, int32_t colour, BITMAP16* target);
