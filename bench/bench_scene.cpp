@@ -13,6 +13,9 @@
 
 #include "bench/bench_headless.h"
 #include "bench/bench_ratio.h"
+#include "engine/winfont/winfont.h"
+#include "graphics/bitmap/bitmap16.h"
+#include "plat/glyphs.h"
 #include "graphics/img256/scene_view_origin.h"
 #include "graphics/mda/mda.h"
 #include "tools/mdawriter/img256_writer.h"
@@ -101,8 +104,9 @@ int32_t loadLook() {
   return handle;
 }
 
-// 200 characters and 100 animated objects spread over the view's box around (1000, 1000).
-void fillSortedScene() {
+// Characters (every fourth an NPC, the players titled) and animated objects spread across
+// spread_x pixels from the view's left at (1000, 1000) and over its height.
+void fillSortedScene(int32_t chars = kSortedChars, int32_t objects = kSortedObjects, int32_t spread_x = 800) {
   module_resets_run_all();
   static const bool installed = [] {
     plat::installHeadless(bench_headless::options("scene"));
@@ -116,7 +120,7 @@ void fillSortedScene() {
   map_record.map_height = 4000;
   scene_view_origin = {1000, 1000};
   scene_player_id = kPlayer;
-  for (int32_t i = 0; i < kSortedChars; ++i) {
+  for (int32_t i = 0; i < chars; ++i) {
     const int32_t at = scene_alloc_char();
     if (at < 0) return;
     SCENE_CHAR& c = scene_chars[at];
@@ -124,15 +128,16 @@ void fillSortedScene() {
     c.kind = i % 4 == 0 ? SCENE_KIND_NPC : SCENE_KIND_PLAYER;
     c.look = 0;
     c.look_handle = look;
-    c.x = static_cast<uint16_t>(1000 + (i * 37) % 800);
+    c.x = static_cast<uint16_t>(1000 + (i * 37) % spread_x);
     c.y = static_cast<uint16_t>(1000 + (i * 53) % 600);
-    std::snprintf(c.name, sizeof c.name, "C%d", i);
+    std::snprintf(c.name, sizeof c.name, "Char%d", i);
+    if (c.kind == SCENE_KIND_PLAYER) std::snprintf(c.title, sizeof c.title, "Title %d", i);
   }
-  for (int32_t i = 0; i < kSortedObjects; ++i) {
+  for (int32_t i = 0; i < objects; ++i) {
     MAP_OBJECT o{};
     std::snprintf(o.name, sizeof o.name, "flag%d.mda", i);
     o.kind = MAP_OBJECT_LOOK;
-    o.x = 1000 + (i * 41) % 800;
+    o.x = 1000 + (i * 41) % spread_x;
     o.y = 1000 + (i * 67) % 600;
     o.look = look;
     o.voice = -1;
@@ -170,7 +175,31 @@ void BM_AnchorStableSortCalls(benchmark::State& state) {
   module_resets_run_all();
 }
 
+// The scene's frame through the real media drawer and the FreeType rasteriser: 120 characters
+// of which about 40 on screen with their labels, 30 animated objects (about 10 on screen). No
+// background pages here (the map's page copy is measured in bench_map). Target: within 2 ms.
+void BM_SceneDrawFrame(benchmark::State& state) {
+  fillSortedScene(120, 30, 2400);
+  plat::FreeTypeOptions o;
+  plat::setGlyphs(plat::makeFreeTypeRasteriser(o));
+  winfont_reset();
+  font_set_face_kind(4);
+  winfont_module_init();
+  BITMAP16* target = bitmap16_create(800, 600);
+  for (auto _ : state) {
+    scene_draw_frame(target);
+    benchmark::ClobberMemory();
+  }
+  bitmap16_free(&target);
+  plat::setGlyphs(nullptr);
+  module_resets_run_all();
+}
+
+void BM_AnchorMemcpyScreen(benchmark::State& state) { bench_ratio::memcpyScreen(state); }
+
 BENCHMARK(BM_SceneDrawSorted)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_SceneDrawFrame)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_AnchorMemcpyScreen)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_AnchorStableSortCalls)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 }  // namespace
@@ -178,5 +207,6 @@ BENCHMARK(BM_AnchorStableSortCalls)->Unit(benchmark::kMicrosecond)->UseRealTime(
 int main(int argc, char** argv) {
   return bench_ratio::run(argc, argv,
                           {{"BM_SceneDrawSorted/real_time", "BM_AnchorStableSortCalls/real_time",
-                            "depth-sorted drawing over a stable sort and the calls, target 1.2", false}});
+                            "depth-sorted drawing over a stable sort and the calls, target 1.2", false},
+                           bench_ratio::overMemcpy("BM_SceneDrawFrame", "target 2 ms")});
 }
