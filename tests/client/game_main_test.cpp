@@ -38,7 +38,6 @@
 #include "social/chat_log/msg_history.h"
 #include "social/friends/friend_table.h"
 #include "social/macro/macro_system.h"
-#include "graphics/img256/scene_view_origin.h"
 #include "tests/client/task_fixture.h"
 #include "world/map/map_data.h"
 #include "ui/auto_fight/auto_fight.h"
@@ -873,35 +872,6 @@ TEST_F(GameMain, SessionReset) {
   EXPECT_EQ(chat_log.count, 0);
   EXPECT_EQ(fight_units[0].in_use, 0);
   EXPECT_EQ(seam_call_count("guild_info_reset"), 1);
-}
-
-// The scene's frame until the full drawing: the view around the player, the map (no pages here)
-// and each character's look with its name below it.
-TEST_F(GameMain, SceneFrameDrawsCharactersAroundThePlayer) {
-  map_record.display.map_width = 1600;
-  map_record.map_height = 1200;
-  scene_player_id = kOwnId;
-  SCENE_CHAR_RECORD r{};
-  r.id = kOwnId;
-  std::strcpy(r.name, "Hero");
-  r.look = 5;
-  r.x = r.target_x = 1000;
-  r.y = r.target_y = 700;
-  ASSERT_GE(scene_add_char(r), 0);
-  auto drawn = [](int x0, int y0, int x1, int y1) {
-    const uint16_t dark = screen_back->rows[0][0];
-    for (int y = y0; y < y1; ++y)
-      for (int x = x0; x < x1; ++x)
-        if (screen_back->rows[y][x] != dark) return true;
-    return false;
-  };
-  scene_draw_frame(screen_back);
-  EXPECT_EQ(scene_view_origin.x, 600);
-  EXPECT_EQ(scene_view_origin.y, 400);
-  EXPECT_TRUE(drawn(380, 260, 420, 305)) << "the figure at the screen's centre";
-  EXPECT_TRUE(drawn(370, 305, 440, 330)) << "its name below";
-  EXPECT_FALSE(drawn(0, 0, 300, 200));
-  EXPECT_NE(screen_back->rows[599][799], 0);  // dark, not black
 }
 
 }  // namespace

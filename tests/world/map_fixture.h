@@ -75,6 +75,17 @@ inline mapw::MapFile town() {
   return m;
 }
 
+// 2400 x 1200: the town's art on pages (c, r) of colour r x 3 + c, three a row on the table's
+// stride of 20, without cells.
+inline mapw::MapFile three_by_two() {
+  mapw::MapFile m = town();
+  m.width = 2400;
+  m.cells.clear();
+  m.pages.clear();
+  for (int i = 0; i < 6; ++i) m.pages.push_back({i % 3, i / 3, page_of(i)});
+  return m;
+}
+
 class MapTest : public task_test::TaskTest {
  protected:
   void SetUp() override {

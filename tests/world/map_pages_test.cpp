@@ -15,18 +15,11 @@ namespace {
 
 using map_test::colour_of;
 using map_test::MapTest;
-using map_test::page_of;
 
 class MapPages : public MapTest {
  protected:
-  // 2400 x 1200: pages (c, r) of colour r x 3 + c, three a row on the table's stride of 20.
   void load_three_by_two(int32_t x, int32_t y) {
-    mapw::MapFile m = map_test::town();
-    m.width = 2400;
-    m.cells.clear();
-    m.pages.clear();
-    for (int i = 0; i < 6; ++i) m.pages.push_back({i % 3, i / 3, page_of(i)});
-    write_map("W.MAP", m);
+    write_map("W.MAP", map_test::three_by_two());
     ASSERT_EQ(map_load_file("MAP\\W.MAP", x, y), 0);
   }
   static BITMAP16* screen(int w, int h) { return bitmap16_create(w, h); }

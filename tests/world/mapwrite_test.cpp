@@ -132,10 +132,12 @@ TEST(Mapwrite, Manifest) {
             "size 800 600\n"
             "page 0 0 fill=#FF0000\n"
             "image 10 20 16 4 anchor=8,3 flags=40\n"
+            "image 30 40 16 3 anchor=8,3 flags=C0 mask=tree.txt\n"
             "grid cells.txt\n"
             "rect 1 1 2 1 0x2000\n"
             "object fountain.wav 100 200 0 0\n"
             "region Market 1\n");
+  dir.write("tree.txt", "#.......#######\n........#\n");
   dir.write("cells.txt", "########\n#......#\n#......#\n#......#\n#......#\n########\n");
   const mapw::MapFile m = mapw::map_from_manifest(dir.hostPath("town.txt"));
   EXPECT_EQ(m.title, "Small town");
@@ -143,13 +145,20 @@ TEST(Mapwrite, Manifest) {
   EXPECT_EQ(m.cells[9], 0x2000);
   EXPECT_EQ(m.cells[10], 0x2000);
   EXPECT_EQ(m.cells[11], 0);
-  ASSERT_EQ(m.images.size(), 1u);
-  EXPECT_EQ(m.images[0].data.size(), 8u) << "a full mask";
+  ASSERT_EQ(m.images.size(), 2u);
+  EXPECT_EQ(m.images[0].data, std::vector<uint8_t>(8, 0xFF)) << "a full mask";
   EXPECT_EQ(m.images[0].flags, 0x40);
+  EXPECT_EQ(m.images[1].data, (std::vector<uint8_t>{0x80, 0xFE, 0x00, 0x80, 0x00, 0x00}))
+      << "the drawn mask; rows beyond the art clear";
+  EXPECT_EQ(m.images[1].flags, 0xC0);
   ASSERT_EQ(m.pages.size(), 1u);
   EXPECT_FALSE(m.pages[0].jpeg.empty());
   const std::string listed = mapw::map_list(mapw::map_build(m));
   EXPECT_NE(listed.find("object 0: \"fountain.wav\" at 100,200 kind 0 value 0"), std::string::npos) << listed;
+
+  dir.write("badmask.txt", "image 0 0 8 1 anchor=0,0 flags=40 mask=m.txt\n");
+  dir.write("m.txt", "#x\n");
+  EXPECT_THROW(mapw::map_from_manifest(dir.hostPath("badmask.txt")), std::runtime_error);
 
   dir.write("bad.txt", "size 800\n");
   try {

@@ -46,6 +46,22 @@ void fill_rect(MapFile& map, long x0, long y0, long x1, long y1, long value) {
       if (x >= 0 && y >= 0 && x < across && y < down) map.cells[static_cast<size_t>(y * across + x)] = static_cast<uint16_t>(value);
 }
 
+// Mask bits from art: one line a row, one character a pixel, '#' set and '.' clear; each row
+// (width / 8) bytes, the leftmost pixel in bit 128. Rows and columns beyond the art stay clear.
+std::vector<uint8_t> mask_from_art(const std::string& art, int32_t width, int32_t height) {
+  const size_t stride = static_cast<size_t>(width / 8);
+  std::vector<uint8_t> mask(stride * static_cast<size_t>(height), 0);
+  std::istringstream rows(art);
+  std::string row;
+  for (int32_t y = 0; y < height && std::getline(rows, row); ++y) {
+    for (size_t x = 0; x < row.size() && x < stride * 8; ++x) {
+      if (row[x] == '#') mask[static_cast<size_t>(y) * stride + x / 8] |= static_cast<uint8_t>(0x80 >> (x % 8));
+      else if (row[x] != '.') throw std::runtime_error(std::string("mask art: '#' or '.' expected, not '") + row[x] + "'");
+    }
+  }
+  return mask;
+}
+
 }  // namespace
 
 MapFile map_from_manifest(const std::string& manifest_path) {
@@ -80,7 +96,7 @@ MapFile map_from_manifest(const std::string& manifest_path) {
         need(4);
         map.pages.push_back({static_cast<int>(number(w[1])), static_cast<int>(number(w[2])), page_picture(w[3], folder)});
       } else if (k == "image") {
-        need(7);
+        if (w.size() != 7 && w.size() != 8) throw std::runtime_error("wrong number of words");
         Image im;
         im.left = static_cast<int32_t>(number(w[1]));
         im.top = static_cast<int32_t>(number(w[2]));
@@ -92,7 +108,12 @@ MapFile map_from_manifest(const std::string& manifest_path) {
         im.anchor_x = static_cast<int16_t>(number(anchor.substr(0, comma)));
         im.anchor_y = static_cast<int16_t>(number(anchor.substr(comma + 1)));
         im.flags = static_cast<uint8_t>(std::strtol(option(w[6], "flags").c_str(), nullptr, 16));
-        im.data.assign(static_cast<size_t>(im.width / 8) * static_cast<size_t>(im.height), 0xFF);
+        if (w.size() == 8) {
+          const std::vector<uint8_t> art = read_host_file(folder + option(w[7], "mask"));
+          im.data = mask_from_art(std::string(art.begin(), art.end()), im.width, im.height);
+        } else {
+          im.data.assign(static_cast<size_t>(im.width / 8) * static_cast<size_t>(im.height), 0xFF);
+        }
         map.images.push_back(std::move(im));
       } else if (k == "grid") {
         need(2);

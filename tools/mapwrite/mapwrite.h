@@ -7,7 +7,9 @@
 //   cells W H                           cell width and height in pixels
 //   size W H                            map width and height in pixels
 //   page C R from=FILE.jpg|fill=#RRGGBB page (column C, row R) of the background
-//   image X Y W H anchor=AX,AY flags=HEX a foreground image with a full mask as its data
+//   image X Y W H anchor=AX,AY flags=HEX [mask=FILE.txt]
+//                                       a foreground image; its data the mask drawn in the file
+//                                       ('#' set, '.' clear, one line a row), else a full mask
 //   grid FILE.txt                       cells from art (one character a cell, see cells_from_art)
 //   rect X0 Y0 X1 Y1 VALUE              cells X0..X1, Y0..Y1 (inclusive) set to VALUE
 //   object NAME X Y KIND VALUE          a map object

@@ -4,6 +4,7 @@
 #include "graphics/mda/mda.h"
 #include "world/scene/chat_bubbles.h"
 #include "world/scene/extra_media.h"
+#include "world/scene/scene_effects.h"
 
 void map_release_flagged_effects() {
   for (EXTRA_MEDIA_SLOT& slot : extra_media_slots) {
@@ -13,6 +14,7 @@ void map_release_flagged_effects() {
       if (entry >= 0 && mda_table.entries.data[entry].release_flag != 0) mda_object_release(&handle);
     }
   }
+  scene_effects_release_flagged();
 }
 
 void map_scene_reset_effects() {

@@ -148,6 +148,7 @@ struct SCENE_CHAR {
   int32_t name_height;  // the look's first frame height, taken when the label is first drawn
   char nickname[SCENE_CHAR_NICKNAME_SIZE];
   uint8_t status;  // the status byte of the entry message
+  uint32_t frame_time;  // the drawing's next frame advance
 };
 
 extern GrowArray<SCENE_CHAR> scene_chars;
@@ -215,7 +216,8 @@ void mda_table_keep_used_entries();
 
 // Loads the current map, its music, title and weather (a stand-in that records its calls).
 void map_change();
-// The scene's frame: the characters updated, the view around the player, the map and each
-// character's look and name.
+// The scene's frame: the characters updated, the view moved towards the player, the map's pages,
+// then the characters, map objects and effect slots sorted by depth with their labels and signs
+// (world/scene/scene_draw.h).
 void scene_draw_frame(BITMAP16* target);
 

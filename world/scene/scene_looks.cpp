@@ -13,6 +13,7 @@
 #include "graphics/mda/mda.h"
 #include "world/map/map_data.h"
 #include "world/scene/scene_chars.h"
+#include "world/scene/scene_draw.h"
 #include "world/scene/scene_services.h"
 
 namespace {
@@ -103,6 +104,11 @@ bool look_worn_by_another(int32_t index) {
 }
 
 }  // namespace
+
+void scene_release_char_look(int32_t index) {
+  if (index < 0 || index >= scene_chars.count || look_worn_by_another(index)) return;
+  mda_object_release(&scene_chars[index].look_handle);
+}
 
 void mda_flag_release(int32_t handle, uint8_t flag) {
   if (handle < 0) return;
