@@ -66,13 +66,15 @@ struct WEATHER_STATE {
   int32_t cloud_next;
   int32_t cloud_counter;
   int32_t thunder_countdown;  // in updates
-  int32_t thunder_played;  // the countdown value 1 has had its clap
+  int32_t thunder_played;  // the clap of the current countdown 1 has started
   uint32_t next_update, next_tick, next_wind;  // clock times (ms)
   int32_t cloud_object;  // media handle of "system/Cloud.ani", -1 none
 };
 
 extern WEATHER_STATE weather_state;
 
+// The state at start: no kind, wind 2 at strength 1, every particle free, no cloud object.
+void weather_reset();
 // The server's flag word: 0 stops every kind gracefully; else kinds w & 15, size 2 with bit 25,
 // 1 with bit 24, else 0.
 void weather_set(int32_t flags);
