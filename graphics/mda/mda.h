@@ -93,9 +93,6 @@ extern MDA_TABLE mda_table;
 int mda_load_file(const char* path, int32_t* out_id);
 // Frees the entry of that handle and sets the handle to -1; -1 and unknown handles are left alone.
 void mda_object_release(int32_t* handle);
-// Frees the entry's frame records and pictures and leaves it with no frames and no commands, so
-// that it plays nothing; its release frees the rest. Unknown handles are left alone.
-void mda_drop_frames(int32_t handle);
 // 0 when the file's first 40 bytes hold the magic; -2 when not or when it cannot be opened.
 int mda_check_file(const char* path);
 

@@ -1,5 +1,7 @@
 // Dropping an entry's frames while it stays in the table: its pictures and frame records go, its
 // commands count none, so it plays nothing until released (which frees the rest).
+#include "graphics/mda/mda_drop_frames.h"
+
 #include "graphics/mda/mda.h"
 #include "graphics/mda/mda_index.h"
 #include "graphics/primitives/gfx_block.h"
