@@ -46,13 +46,30 @@ FALL snow_fall(int32_t size) {
   }
 }
 
-// A stopping kind ends once none of its particles is left.
-template <typename T, int N>
-bool any_in_use(const T (&items)[N]) {
-  for (const T& i : items)
-    if (i.state != 0) return true;
-  return false;
+// Starts count particles in the ring's next slots, in use or not: falling from 200 to 249
+// pixels above a ground point around the view; extra adds what the kind has more.
+template <typename P, int N, typename Extra>
+void spawn(P (&ring)[N], int32_t& next, int32_t count, Extra extra) {
+  for (int32_t n = 0; n < count; ++n) {
+    P& p = ring[next];
+    next = (next + 1) % N;
+    p.state = 1;
+    p.x = spawn_x();
+    p.y = spawn_y();
+    p.height = plat::crt_rand() % 50 + 200;
+    extra(p);
+  }
 }
+
+// A stopping kind ends, its bit and state cleared, once none of its particles is left.
+template <typename P, int N>
+void end_when_landed(const P (&ring)[N], int32_t bit, int32_t& state) {
+  for (const P& p : ring)
+    if (p.state != 0) return;
+  weather_state.flags &= ~bit;
+  state = WEATHER_OFF;
+}
+
 bool any_cloud() {
   for (const WEATHER_CLOUD& c : weather_state.clouds)
     if (c.opacity != 0) return true;
@@ -77,17 +94,9 @@ void update_rain() {
   if (w.rain_state == WEATHER_ACTIVE) {
     const FALL f = rain_fall(w.rain_size);
     if (f.speed) w.strength[0] = f.speed;
-    for (int32_t n = 0; n < f.count; ++n) {
-      WEATHER_DROP& d = w.drops[w.drop_next];
-      w.drop_next = (w.drop_next + 1) % WEATHER_DROPS;
-      d.state = 1;
-      d.x = spawn_x();
-      d.y = spawn_y();
-      d.height = plat::crt_rand() % 50 + 200;
-    }
-  } else if (w.rain_state == WEATHER_STOPPING && !any_in_use(w.drops)) {
-    w.flags &= ~WEATHER_RAIN;
-    w.rain_state = WEATHER_OFF;
+    spawn(w.drops, w.drop_next, f.count, [](WEATHER_DROP&) {});
+  } else if (w.rain_state == WEATHER_STOPPING) {
+    end_when_landed(w.drops, WEATHER_RAIN, w.rain_state);
   }
 }
 
@@ -96,18 +105,9 @@ void update_snow() {
   if (w.snow_state == WEATHER_ACTIVE) {
     const FALL f = snow_fall(w.snow_size);
     if (f.speed) w.strength[1] = f.speed;
-    for (int32_t n = 0; n < f.count; ++n) {
-      WEATHER_FLAKE& s = w.flakes[w.flake_next];
-      w.flake_next = (w.flake_next + 1) % WEATHER_FLAKES;
-      s.state = 1;
-      s.x = spawn_x();
-      s.y = spawn_y();
-      s.height = plat::crt_rand() % 50 + 200;
-      s.shape = plat::crt_rand() % 3;
-    }
-  } else if (w.snow_state == WEATHER_STOPPING && !any_in_use(w.flakes)) {
-    w.flags &= ~WEATHER_SNOW;
-    w.snow_state = WEATHER_OFF;
+    spawn(w.flakes, w.flake_next, f.count, [](WEATHER_FLAKE& p) { p.shape = plat::crt_rand() % 3; });
+  } else if (w.snow_state == WEATHER_STOPPING) {
+    end_when_landed(w.flakes, WEATHER_SNOW, w.snow_state);
   }
 }
 
