@@ -113,8 +113,12 @@ TEST_F(Weather, SetWord) {
     EXPECT_EQ(w.snow_state, c.snow);
     EXPECT_EQ(w.cloud_state, c.clouds);
     EXPECT_EQ(w.thunder_state, c.thunder);
-    if (c.rain) EXPECT_EQ(w.rain_size, c.size);
-    if (c.snow) EXPECT_EQ(w.snow_size, c.size);
+    if (c.rain) {
+      EXPECT_EQ(w.rain_size, c.size);
+    }
+    if (c.snow) {
+      EXPECT_EQ(w.snow_size, c.size);
+    }
     if (c.thunder) {
       EXPECT_GE(w.thunder_countdown, 600);
       EXPECT_LT(w.thunder_countdown, 650);
@@ -131,9 +135,9 @@ TEST_F(Weather, StopsGracefully) {
   ASSERT_EQ(falling, 100);
   weather_set(0);
   EXPECT_EQ(weather_state.rain_state, WEATHER_STOPPING);
-  EXPECT_EQ(weather_state.flags, WEATHER_RAIN | WEATHER_THUNDER);
+  EXPECT_EQ(weather_state.flags, 15) << "every kind stopping";
   update();
-  EXPECT_EQ(weather_state.flags, WEATHER_RAIN) << "thunder stops at once";
+  EXPECT_EQ(weather_state.flags, WEATHER_RAIN) << "thunder stops at once, kinds without particles too";
   EXPECT_EQ(inUse(weather_state.drops), falling) << "no new drops";
 
   bool splashed = false;
@@ -144,7 +148,9 @@ TEST_F(Weather, StopsGracefully) {
       const int before = inUse(weather_state.drops);
       weather_update();
       EXPECT_LE(inUse(weather_state.drops), before);
-      if (weather_state.flags & WEATHER_RAIN) EXPECT_GT(inUse(weather_state.drops), 0);
+      if (weather_state.flags & WEATHER_RAIN) {
+        EXPECT_GT(inUse(weather_state.drops), 0);
+      }
     }
   }
   EXPECT_TRUE(splashed);
@@ -447,7 +453,9 @@ TEST_F(Weather, Edges) {
     bitmap16_clear(b.get());
     frame(b.get());
     EXPECT_EQ(lit(b.get()), c.drawn ? 1 : 0) << "drop at " << c.x << "," << c.top;
-    if (c.drawn) EXPECT_EQ(b->rows[c.top][c.x], white);
+    if (c.drawn) {
+      EXPECT_EQ(b->rows[c.top][c.x], white);
+    }
   }
   // A flake at screen y 303 sways by 303 % 5 - 3 = 0; shape 0 is one pixel.
   const struct {
@@ -503,9 +511,10 @@ TEST_F(Weather, Sheet) {
     int32_t word;
     uint64_t hash;
   } pages[] = {
-      {"rain-small", 0x00000001, 0}, {"rain-middle", 0x01000001, 0}, {"rain-large", 0x02000001, 0},
-      {"snow-small", 0x00000002, 0}, {"snow-middle", 0x01000002, 0}, {"snow-large", 0x02000002, 0},
-      {"clouds", 0x00000004, 0},     {"storm", 0x0200000D, 0},
+      {"rain-small", 0x00000001, 17925778231949616623ull},  {"rain-middle", 0x01000001, 945892330042196947ull},
+      {"rain-large", 0x02000001, 10290597156981685715ull},  {"snow-small", 0x00000002, 15967609835959922215ull},
+      {"snow-middle", 0x01000002, 273508398039533723ull},   {"snow-large", 0x02000002, 3835350042294955431ull},
+      {"clouds", 0x00000004, 17059927481622263683ull},      {"storm", 0x0200000D, 12904657739037683600ull},
   };
   gfxt::Bitmap b = gfxt::make_bitmap(800, 600);
   for (Page& p : pages) {
@@ -529,8 +538,7 @@ TEST_F(Weather, Sheet) {
         h = (h ^ (b->rows[y][x] >> 8)) * 1099511628211ull;
       }
     veldra_test::dumpPpm(std::string("weather-") + p.name + ".ppm", b.get());
-    std::printf("%s %llu\n", p.name, static_cast<unsigned long long>(h));
-    if (p.hash) EXPECT_EQ(h, p.hash);
+    EXPECT_EQ(h, p.hash);
   }
   weather_exit();
 }
