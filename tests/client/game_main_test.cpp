@@ -451,7 +451,8 @@ TEST_F(GameMain, Start) {
   EXPECT_EQ(game_screen_state.pick_mode, -1);
   EXPECT_EQ(game_screen_state.hud_battle_state, -1);
   EXPECT_EQ(g_steps, 0u);
-  EXPECT_EQ(seam_call_names(), (std::vector<std::string>{"guild_info_reset", "weather_set", "item_clear_bags", "macro_state_init"}));
+  EXPECT_EQ(seam_call_names(),
+            (std::vector<std::string>{"guild_info_reset", "weather_set", "item_clear_bags", "macro_state_init"}));
   EXPECT_EQ(seam_calls_named("weather_set")[0].a, 3);
   EXPECT_EQ(guardLines(), 0);
 }

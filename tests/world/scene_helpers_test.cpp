@@ -161,7 +161,9 @@ TEST_F(SceneHelpers, DroppedFramesPlayNothing) {
   mda_drop_frames(handle);
   mda_drop_frames(424242);  // unknown: nothing
   bitmap16_clear(b.get());
-  for (int i = 0; i < 3; ++i) EXPECT_EQ(mda_run_command(handle, "MainCommand1", 32, 50, b.get(), MDA_ADVANCE, 0, 0, 0), 0);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(mda_run_command(handle, "MainCommand1", 32, 50, b.get(), MDA_ADVANCE, 0, 0, 0), 0);
+  }
   EXPECT_EQ(mda_run_command(handle, "MainCommand1", 32, 50, b.get(), MDA_EXPLICIT_STEP, 0, 0, 1), 0);
   for (uint32_t y = 0; y < b->height; ++y)
     for (uint32_t x = 0; x < b->width; ++x) ASSERT_EQ(b->rows[y][x], 0);

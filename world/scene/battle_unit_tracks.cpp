@@ -13,7 +13,8 @@ constexpr uint32_t kBases[2][FIGHT_UNIT_POSE_GROUPS] = {
 
 // The step count of command n ("MainCommand<n>"); 0 for a command the look lacks.
 uint32_t command_steps(const MDA_ENTRY& e, uint32_t n) {
-  if (e.command_count <= 0 || n >= static_cast<uint32_t>(e.command_count) || !e.step_count || e.step_count[n] < 0) return 0;
+  if (e.command_count <= 0 || n >= static_cast<uint32_t>(e.command_count) || !e.step_count) return 0;
+  if (e.step_count[n] < 0) return 0;
   return static_cast<uint32_t>(e.step_count[n]);
 }
 
