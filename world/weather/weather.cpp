@@ -70,6 +70,13 @@ void end_when_landed(const P (&ring)[N], int32_t bit, int32_t& state) {
   state = WEATHER_OFF;
 }
 
+// Every particle of the ring free, its next index back at the start.
+template <typename P, int N>
+void clear_ring(P (&ring)[N], int32_t& next) {
+  for (P& p : ring) p.state = 0;
+  next = 0;
+}
+
 bool any_cloud() {
   for (const WEATHER_CLOUD& c : weather_state.clouds)
     if (c.opacity != 0) return true;
@@ -169,18 +176,12 @@ void weather_set_kind(int32_t mask, int32_t state, int32_t size) {
     return;
   }
   if (mask & WEATHER_RAIN) {
-    if (state == WEATHER_OFF) {
-      for (WEATHER_DROP& d : w.drops) d.state = 0;
-      w.drop_next = 0;
-    }
+    if (state == WEATHER_OFF) clear_ring(w.drops, w.drop_next);
     w.rain_state = state;
     w.rain_size = size;
   }
   if (mask & WEATHER_SNOW) {
-    if (state == WEATHER_OFF) {
-      for (WEATHER_FLAKE& f : w.flakes) f.state = 0;
-      w.flake_next = 0;
-    }
+    if (state == WEATHER_OFF) clear_ring(w.flakes, w.flake_next);
     w.snow_state = state;
     w.snow_size = size;
   }
