@@ -424,6 +424,15 @@ TEST_F(Weather, Bounds) {
         frame(screen.get());
       }
     }
+  // A view origin at the ends of the range: positions hold instead of wrapping.
+  for (const SCENE_VIEW_ORIGIN far : {SCENE_VIEW_ORIGIN{INT32_MAX - 10, INT32_MIN + 10},
+                                      SCENE_VIEW_ORIGIN{INT32_MIN + 10, INT32_MAX - 10}}) {
+    scene_view_origin = far;
+    for (int f = 0; f < 24; ++f) {
+      if (f % 4 == 0) weather_update();
+      frame(screen.get());
+    }
+  }
   int writtenOutside = 0;
   for (uint32_t y = 0; y < whole->height; ++y)
     for (uint32_t x = 0; x < whole->width; ++x) {

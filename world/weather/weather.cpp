@@ -6,6 +6,7 @@
 #include "client/state/map_record.h"
 #include "core/reset/module_resets.h"
 #include "graphics/img256/scene_view_origin.h"
+#include "graphics/primitives/gfx16_lines.h"
 #include "plat/crt.h"
 #include "plat/tier0.h"
 #include "social/chat_log/chat_log.h"
@@ -21,8 +22,9 @@ constexpr int32_t kWindReportWidth = 1600, kWindReportHeight = 1200;
 constexpr int32_t kCloudEvery = 20;  // updates between two clouds
 
 // The spawn area around the view: 400 pixels to the left and 300 above, 1600 x 1200.
-int32_t spawn_x() { return scene_view_origin.x - 400 + plat::crt_rand() % 1600; }
-int32_t spawn_y() { return scene_view_origin.y - 300 + plat::crt_rand() % 1200; }
+// Sums in 64 bits, held in range, so that no view origin can overflow them.
+int32_t spawn_x() { return gfx16_clamp32(int64_t{scene_view_origin.x} - 400 + plat::crt_rand() % 1600); }
+int32_t spawn_y() { return gfx16_clamp32(int64_t{scene_view_origin.y} - 300 + plat::crt_rand() % 1200); }
 
 // New particles and the fall speed per size: small, middle, large; any other size.
 struct FALL {

@@ -29,6 +29,15 @@ bool inside(int32_t x, int32_t y, int32_t lo_x, int32_t lo_y, int32_t hi_x, int3
 bool inside_rain(int32_t x, int32_t y) { return inside(x, y, 1, 1, kScreenW - 2, kScreenH - 2); }
 bool inside_snow(int32_t x, int32_t y) { return inside(x, y, 5, 5, kScreenW - 7, kScreenH - 7); }
 
+// A map position on the screen, and a particle's drift, in 64 bits held in range: a far-off view
+// origin or a long-lived particle clips instead of wrapping.
+int32_t screen_x(int32_t map_x) { return gfx16_clamp32(int64_t{map_x} - scene_view_origin.x); }
+int32_t screen_y(int32_t map_y) { return gfx16_clamp32(int64_t{map_y} - scene_view_origin.y); }
+void drift(int32_t& x, int32_t& y) {
+  x = gfx16_clamp32(int64_t{x} + weather_state.step_x);
+  y = gfx16_clamp32(int64_t{y} + weather_state.step_y);
+}
+
 struct DRAW {
   BITMAP16* target;
   uint16_t colour;
@@ -38,23 +47,20 @@ struct DRAW {
 void draw_drop(WEATHER_DROP& d, const DRAW& g) {
   const WEATHER_STATE& w = weather_state;
   if (d.state == 1) {
-    if (g.tick) {
-      d.x += w.step_x;
-      d.y += w.step_y;
-    }
-    const int32_t sx = d.x - scene_view_origin.x, sy = d.y - scene_view_origin.y;
-    const int32_t top = sy - d.height;
-    const int32_t x2 = sx + w.step_x, y2 = top + w.strength[0] + w.step_y;
+    if (g.tick) drift(d.x, d.y);
+    const int32_t sx = screen_x(d.x), top = gfx16_clamp32(int64_t{screen_y(d.y)} - d.height);
+    const int32_t x2 = gfx16_clamp32(int64_t{sx} + w.step_x);
+    const int32_t y2 = gfx16_clamp32(int64_t{top} + w.strength[0] + w.step_y);
     if (inside_rain(sx, top) && inside_rain(x2, y2)) gfx16_draw_line(sx, top, x2, y2, g.colour, g.target);
     if (g.tick) {
-      d.height -= 2 * w.strength[0];
+      d.height = gfx16_clamp32(int64_t{d.height} - 2 * int64_t{w.strength[0]});
       if (d.height < 1) d.state = 2;
     }
     return;
   }
   if (d.state >= 2 && d.state <= 4) {
     const int32_t r = d.state - 1;  // radii (2, 1), (4, 2), (6, 3)
-    const int32_t sx = d.x - scene_view_origin.x, sy = d.y - scene_view_origin.y;
+    const int32_t sx = screen_x(d.x), sy = screen_y(d.y);
     if (inside_rain(sx, sy)) gfx16_draw_ellipse(sx, sy, 2 * r, r, g.colour, g.target);
     d.state = d.state == 4 ? 0 : d.state + 1;
   }
@@ -62,12 +68,10 @@ void draw_drop(WEATHER_DROP& d, const DRAW& g) {
 
 void draw_falling_flake(WEATHER_FLAKE& f, const DRAW& g) {
   const WEATHER_STATE& w = weather_state;
-  if (g.tick) {
-    f.x += w.step_x;
-    f.y += w.step_y;
-  }
-  const int32_t y = f.y - scene_view_origin.y - f.height;
-  const int32_t x = f.x - scene_view_origin.x + y % 5 - 3;  // the sway: C's remainder, negative above
+  if (g.tick) drift(f.x, f.y);
+  const int32_t y = gfx16_clamp32(int64_t{screen_y(f.y)} - f.height);
+  // The sway takes C's remainder: negative above the screen.
+  const int32_t x = gfx16_clamp32(int64_t{screen_x(f.x)} + y % 5 - 3);
   if (inside_snow(x, y)) {
     switch (f.shape) {
       case 0: gfx16_put_pixel_clipped(x, y, g.colour, g.target); break;
@@ -83,7 +87,7 @@ void draw_falling_flake(WEATHER_FLAKE& f, const DRAW& g) {
     }
   }
   if (g.tick) {
-    f.height -= w.strength[1];
+    f.height = gfx16_clamp32(int64_t{f.height} - w.strength[1]);
     if (f.height < 1) f.state = (f.shape == 1 || f.shape == 2) ? 2 : 0;
   }
 }
@@ -93,7 +97,7 @@ void draw_flake(WEATHER_FLAKE& f, const DRAW& g) {
     draw_falling_flake(f, g);
     return;
   }
-  const int32_t sx = f.x - scene_view_origin.x, sy = f.y - scene_view_origin.y;
+  const int32_t sx = screen_x(f.x), sy = screen_y(f.y);
   if (f.state >= 2 && f.state <= 9) {
     gfx16_fill_rect(sx, sy, 2, 2, g.colour, g.target);
     ++f.state;
@@ -126,10 +130,7 @@ void draw_thunder(BITMAP16* target) {
 // Fades in by 5 a frame, stays opaque while it ages to 100, then fades out and is freed.
 void draw_cloud(WEATHER_CLOUD& c, const DRAW& g) {
   const WEATHER_STATE& w = weather_state;
-  if (g.tick) {
-    c.x += w.step_x;
-    c.y += w.step_y;
-  }
+  if (g.tick) drift(c.x, c.y);
   int32_t transparency;
   if (c.age <= 100) {
     c.opacity += 5;
@@ -146,7 +147,7 @@ void draw_cloud(WEATHER_CLOUD& c, const DRAW& g) {
   }
   char command[24];
   std::snprintf(command, sizeof command, "MainCommand%d", c.variant);
-  mda_run_command(w.cloud_object, command, c.x - scene_view_origin.x, c.y - scene_view_origin.y, g.target,
+  mda_run_command(w.cloud_object, command, screen_x(c.x), screen_y(c.y), g.target,
                   kCloudFlags, 0, transparency, 0);
   if (c.opacity < 0) c.opacity = 0;
 }
