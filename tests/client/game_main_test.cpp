@@ -154,6 +154,10 @@ class GameMain : public TaskTest {
     seam_calls_clear();
   }
 
+  // What a start sends: the scene's start requests, then the login's own.
+  static std::vector<uint32_t> startSends() {
+    return {0x50001, 0x70006, 0x60001, 0xb0003, 0x50005, 0xe0002, 0x190007, 0x19000b};
+  }
   std::vector<uint32_t> sentIds() const {
     std::vector<uint32_t> ids;
     for (const auto& m : veldra_test::FakeNetModule::world()->sends) ids.push_back(m.id);
@@ -424,7 +428,7 @@ TEST_F(GameMain, Start) {
   frame_input.key_code = 13;
   game_main_start(run);
 
-  EXPECT_EQ(sentIds(), (std::vector<uint32_t>{0x50005, 0xe0002, 0x190007, 0x19000b}));
+  EXPECT_EQ(sentIds(), startSends());
   for (const auto& m : veldra_test::FakeNetModule::world()->sends) EXPECT_EQ(m.arg, 0);
   EXPECT_TRUE(sent(0x50005)->payload.empty());
   EXPECT_TRUE(sent(0x190007)->payload.empty());
@@ -446,8 +450,8 @@ TEST_F(GameMain, Start) {
   EXPECT_EQ(game_screen_state.pick_mode, -1);
   EXPECT_EQ(game_screen_state.hud_battle_state, -1);
   EXPECT_EQ(g_steps, 0u);
-  EXPECT_EQ(seam_call_names(), (std::vector<std::string>{"guild_info_reset", "scene_send_leave_requests",
-                                                         "weather_set", "item_clear_bags", "macro_state_init"}));
+  EXPECT_EQ(seam_call_names(),
+            (std::vector<std::string>{"guild_info_reset", "weather_set", "item_clear_bags", "macro_state_init"}));
   EXPECT_EQ(seam_calls_named("weather_set")[0].a, 3);
   EXPECT_EQ(guardLines(), 0);
 }
@@ -466,7 +470,7 @@ TEST_F(GameMain, StartWhileReplaying) {
   player_state.status = 9;
   game_main_start(run);
   EXPECT_EQ(player_state.status, 9);
-  EXPECT_EQ(seam_call_count("scene_send_leave_requests"), 0);
+  EXPECT_EQ(sent(0x50001), nullptr);
   EXPECT_EQ(seam_call_count("guild_info_reset"), 0);
 }
 
@@ -569,8 +573,8 @@ TEST_F(GameMain, StartBattleResume) {
     EXPECT_LE(waited, c.max_ms);
     const std::vector<uint32_t> ids = sentIds();
     if (c.name != std::string("ends when the world link is down")) {
-      ASSERT_GE(ids.size(), 3u);
-      EXPECT_EQ(ids[2], 0xf0005u);
+      ASSERT_GE(ids.size(), 7u);
+      EXPECT_EQ(ids[6], 0xf0005u);
     }
     // The two countdowns started and resumed, the player's side ready; or nothing of the battle.
     EXPECT_EQ(seam_call_count("battle_set_command_timer"), c.given_up ? 0 : 4);
@@ -764,7 +768,7 @@ TEST_F(GameMain, GuardsAcrossTheTask) {
   seam_call_fail("weather_set");
   game_main_start(run);
   one_line();
-  EXPECT_EQ(sentIds(), (std::vector<uint32_t>{0x50005, 0xe0002, 0x190007, 0x19000b}));
+  EXPECT_EQ(sentIds(), startSends());
   EXPECT_EQ(weather_display_flag, 1);
   EXPECT_EQ(game_running, 1);
 
@@ -817,7 +821,7 @@ TEST_F(GameMain, GuardsAtStart) {
   seam_call_fail("guild_info_reset");
   game_main_start(run);
   EXPECT_EQ(guardLines(), 1);
-  EXPECT_EQ(sentIds(), (std::vector<uint32_t>{0x50005, 0xe0002, 0x190007, 0x19000b}));
+  EXPECT_EQ(sentIds(), startSends());
   EXPECT_EQ(game_running, 1);
 }
 

@@ -1,5 +1,6 @@
 // The start-up media set of tools/startup (media/<folder>/<name>.txt) packed into a test's game
-// folder as <folder>/<name>.mda, so that the start-up task finds every file it opens.
+// folder as <folder>/<name>.mda, and the weather module's clouds (system/Cloud.ani), so that the
+// start-up finds every file it opens.
 #pragma once
 #include <filesystem>
 #include <string>
@@ -7,6 +8,7 @@
 
 #include "tests/support/temp_game_dir.h"
 #include "tools/mdawriter/mdapack.h"
+#include "tools/mkgame/weather_art.h"
 
 namespace client_test {
 
@@ -19,6 +21,8 @@ inline void write_startup_media(const veldra_test::TempGameDir& dir) {
     const fs::path rel = fs::relative(e.path(), root).replace_extension(".mda");
     dir.write(rel.string(), std::string(bytes.begin(), bytes.end()));
   }
+  const std::vector<uint8_t> clouds = mkgame::weatherCloudFile();
+  dir.write("system/Cloud.ani", std::string(clouds.begin(), clouds.end()));
 }
 
 }  // namespace client_test

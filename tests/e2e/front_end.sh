@@ -205,6 +205,21 @@ case $road in
     want_titles=3  # the game's entry, map 2 and back
     refused_log='Unable to|is not MDA file|format error|edition error|decode error|map jpg erro|Map File error'
     ;;
+  WeatherRoad)
+    # Demo Town under middle rain and clouds (weather.txt); 0x30015 turns it to large snow and
+    # thunder, then to fine weather; the client draws it all and ends cleanly.
+    in_game=1
+    need_handlers $road_handlers
+    start_server weather.txt
+    {
+      enter_game
+      close_after 'task enter 100' 20000
+    } > "$game_dir/road.script"
+    want_tasks='0 5 4 7 6 10 100'
+    want_transcript='world SEND 0x30100|world RECV 0x19000b|world SEND 0x30015 arg=0 len=4|world SEND 0x30015 arg=0 len=4'
+    want_stderr=''
+    refused_log='Unable to|is not MDA file|MDA wrong command|MDA frame number error'
+    ;;
   TickerRoad)
     # In the game with an event notice that started long ago and never ends: the ticker scrolls
     # it through its strip, and the game's frames differ there and nowhere else.

@@ -115,6 +115,8 @@ TEST(GameWorld, BadDeclarationsNameTheirLine) {
       {"world account a a\nworld character a 1 ABCDEFGHIJKLMNO 0 0 0 1", "1 to 14 bytes"},
       {"world scene 1 m 0 0\nworld scene 2 n 0 0", "one world scene"},
       {"world scene 1 m 0 70000", "out of range"},
+      {"world scene 1 m 0 0 weather=rain", "bad number"},
+      {"world scene 1 m 0 0 sky=1", "unexpected"},
       {"world account a a queue=5", "queue=SECONDS,POSITION"},
       {"world account a a colour=red", "unexpected"},
       {"world weather rain", "account, character, scene, npc, player or battle-resume"},
@@ -187,6 +189,12 @@ TEST(GameRecords, SceneEntryLayout) {
   EXPECT_EQ(r.i32(), 2);  // the small-map picture of map 3
   r.seek(60);
   EXPECT_EQ(r.u32(), 0u);  // no weather
+  scene.weather = 0x0200000A;
+  const Bytes rainy = testserver::sceneEntry(scene, c);
+  plat::ByteReader withWeather(rainy);
+  withWeather.seek(60);
+  EXPECT_EQ(withWeather.u32(), 0x0200000Au);
+  EXPECT_EQ(Script::parse("world scene 1 m 0 0 weather=01000005 music=3").world.scene.weather, 0x01000005u);
   r.seek(88);
   EXPECT_EQ(r.u32(), 0x01020304u);
   EXPECT_EQ(r.fixedString(21), "Aldric");

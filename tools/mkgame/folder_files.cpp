@@ -9,6 +9,7 @@
 #include "tools/mkgame/item_tables.h"
 #include "tools/mkgame/mkgame.h"
 #include "tools/mkgame/panels.h"
+#include "tools/mkgame/weather_art.h"
 
 namespace mkgame {
 
@@ -37,23 +38,6 @@ std::vector<uint8_t> registryFile() {
   return bytesOf(t);
 }
 
-// The weather's media file: cloud commands 0 to 3, one drifting cloud each.
-std::vector<uint8_t> cloudFile() {
-  mdaw::MdaFile f;
-  for (int n = 0; n < 4; ++n) {
-    f.command("MainCommand" + std::to_string(n));
-    for (int s = 0; s < 2; ++s) {
-      const std::string name = "cloud" + std::to_string(n) + "s" + std::to_string(s);
-      mdaw::FrameGeometry g;
-      g.box_x = static_cast<uint16_t>(100 * n + 8 * s);
-      g.box_y = static_cast<uint16_t>(40 + 20 * n);
-      f.frame(name, mdaw::img256_encode(panel(96 + 16 * n, 40, rgb(0xD8D8E0, 160), rgb(0xF0F0F8, 160), ""), g));
-      f.step(name);
-    }
-  }
-  return mdaw::mda_build(f);
-}
-
 }  // namespace
 
 std::vector<GameFile> folderFiles() {
@@ -64,7 +48,7 @@ std::vector<GameFile> folderFiles() {
   out.push_back({"Update.ini", bytesOf("[FTPConfig]\r\nCurrentVersion=" + std::string(SITE_BASE_VERSION) + "\r\n")});
   out.push_back({"config/item_bin.cfg", itemTable(sampleItems())});
   out.push_back({"config/scene.bin", sceneTable(sampleScenes())});
-  out.push_back({"system/Cloud.ani", cloudFile()});
+  out.push_back({"system/Cloud.ani", weatherCloudFile()});
   out.push_back({"system/chat/chat_curor.ani", curwrite::writeAni({curwrite::arrowPicture(24, 0xF0E6C8)})});
   const struct {
     const char* name;

@@ -64,7 +64,27 @@ mdaw::MdaFile obj147Animation() {
   return f;
 }
 
+// A battle look: commands 0 to 35 (the bases of every pose plus the four facings), four facings.
+mdaw::MdaFile battleLook(uint32_t colour) {
+  mdaw::MdaFile f;
+  directionFrames(f, "bt", 4, colour);
+  for (int n = 0; n < 36; ++n) postureCommand(f, "bt", n, 4);
+  return f;
+}
+
 }  // namespace
+
+std::vector<MediaFile> battleLookMedia() {
+  std::vector<MediaFile> out;
+  for (int model = 0; model < 8; ++model) {
+    char name[32];
+    std::snprintf(name, sizeof name, "npc/NPC%03db.MDA", model);
+    out.push_back({name, battleLook(0x405080 + 0x101000 * static_cast<uint32_t>(model % 4))});
+  }
+  out.push_back({"npc/NPC101b.MDA", battleLook(0x807040)});
+  out.push_back({"npc/NPC120b.MDA", battleLook(0x508050)});
+  return out;
+}
 
 std::vector<MediaFile> sceneLookMedia() {
   std::vector<MediaFile> out;

@@ -336,17 +336,22 @@ void worldLine(World& w, const std::vector<std::string>& t, int lineNo) {
       if (o.id == c.id) throw ScriptError(lineNo, "character id " + std::to_string(c.id) + " declared twice");
     w.characters.push_back(std::move(c));
   } else if (what == "scene") {
-    if (t.size() < 6 || t.size() > 7) throw ScriptError(lineNo, "world scene MAP NAME X Y [music=N]");
+    if (t.size() < 6 || t.size() > 8) throw ScriptError(lineNo, "world scene MAP NAME X Y [music=N] [weather=HEX]");
     if (w.hasScene) throw ScriptError(lineNo, "one world scene only");
     WorldScene sc;
     sc.map = static_cast<int32_t>(number(t[2], lineNo, INT32_MIN, INT32_MAX));
     sc.name = name(t[3], lineNo, kWorldSceneNameMax, "a scene name");
     sc.x = static_cast<uint16_t>(number(t[4], lineNo, 0, 0xFFFF));
     sc.y = static_cast<uint16_t>(number(t[5], lineNo, 0, 0xFFFF));
-    std::string v;
-    if (t.size() == 7) {
-      if (!option(t[6], "music", v)) throw ScriptError(lineNo, "unexpected \"" + t[6] + "\"");
-      sc.music = static_cast<int32_t>(number(v, lineNo, INT32_MIN, INT32_MAX));
+    for (size_t i = 6; i < t.size(); ++i) {
+      std::string v;
+      if (option(t[i], "music", v)) {
+        sc.music = static_cast<int32_t>(number(v, lineNo, INT32_MIN, INT32_MAX));
+      } else if (option(t[i], "weather", v)) {
+        sc.weather = static_cast<uint32_t>(number("0x" + v, lineNo, 0, 0xFFFFFFFFll));
+      } else {
+        throw ScriptError(lineNo, "unexpected \"" + t[i] + "\"");
+      }
     }
     w.scene = std::move(sc);
     w.hasScene = true;

@@ -94,6 +94,7 @@ struct WorldScene {
   std::string name;  // at most 15 bytes
   uint16_t x = 0, y = 0;
   int32_t music = 1;
+  uint32_t weather = 0;  // the entry's weather word (offset 60)
 };
 
 // A character already standing in the scene when the player enters it: NPCs (0x30012) move by

@@ -91,6 +91,7 @@ std::vector<uint8_t> sceneEntry(const WorldScene& scene, const WorldCharacter& c
   w.music = w.music2 = w.music3 = scene.music;
   // The small-map picture: frame map - 1 of the sample folder's "system/smallmap.mda".
   w.values44[0] = scene.map - 1;
+  w.block60[0] = static_cast<int32_t>(scene.weather);
   SceneCharWire self{};
   self.id = c.id;
   copyText(self.name, sizeof self.name, c.name);

@@ -7,6 +7,18 @@ constexpr int FIGHT_UNITS = 20;
 
 constexpr int SPECTATOR_SLOTS = 5;
 constexpr int FIGHT_UNIT_NAME_SIZE = 24;
+// The animation groups of a unit's battle look: poses 0, 2, 3, 4, 5, 6 and 8, each per facing.
+constexpr int FIGHT_UNIT_POSE_GROUPS = 7;
+constexpr int FIGHT_UNIT_FACINGS = 4;
+
+// One animation group: the frame count of its command, the current frame, the command base (the
+// command being base + facing).
+struct FIGHT_ANIM_GROUP {
+  uint32_t frame_count;
+  uint32_t frame;
+  uint32_t base;
+};
+static_assert(sizeof(FIGHT_ANIM_GROUP) == 3 * sizeof(uint32_t));
 
 // Only the fields the client core reads and writes; the battle scene adds its own.
 struct FIGHT_UNIT {
@@ -25,6 +37,9 @@ struct FIGHT_UNIT {
   int32_t effect_slot = -1;  // battle effect slot showing the spectator, -1 none
   uint32_t shown_command[4];  // the command the unit shows
   uint8_t ready;            // the unit has chosen its command this round
+  int32_t look_handle = -1;  // media handle of the battle look ("NPC\\NPC%03db.MDA"), -1 none
+  uint32_t large_look;       // 1 when the look id is 100 or more; picks the command bases
+  FIGHT_ANIM_GROUP anim_groups[FIGHT_UNIT_POSE_GROUPS][FIGHT_UNIT_FACINGS];
 };
 extern FIGHT_UNIT fight_units[FIGHT_UNITS];
 // The same records for the battle's onlookers.
