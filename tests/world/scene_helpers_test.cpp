@@ -21,6 +21,7 @@
 #include "world/ani/char_view_data.h"
 #include "world/battle/fight_units.h"
 #include "world/scene/scene_frame.h"
+#include "world/scene/scene_effects.h"
 #include "world/scene/scene_helpers.h"
 #include "world/scene/scene_words.h"
 
@@ -153,12 +154,17 @@ TEST_F(SceneHelpers, CharViewsRelease) {
   for (const CHAR_VIEW_DATA& v : char_view_data) EXPECT_EQ(v.media, -1);
 }
 
-// An entry whose frames are dropped plays nothing and is released cleanly afterwards.
+// An effect slot whose look's frames are dropped plays nothing, and the look is released
+// cleanly afterwards; slots out of range, free slots and unknown handles change nothing.
 TEST_F(SceneHelpers, DroppedFramesPlayNothing) {
   int32_t handle = loadLook("ANI/effect.mda", 3);
   gfxt::Bitmap b = gfxt::make_bitmap(64, 64);
   EXPECT_NE(mda_run_command(handle, "MainCommand1", 32, 50, b.get(), MDA_ADVANCE, 0, 0, 0), 0) << "plays";
-  mda_drop_frames(handle);
+  scene_effects_reset();
+  scene_effects[7].handle = handle;
+  for (int32_t slot : {-1, 0, 50}) scene_clear_slot_mda_frames(slot);
+  EXPECT_GT(mda_table.entries[mda_find_by_id(handle)].frame_count, 0) << "other slots leave it";
+  scene_clear_slot_mda_frames(7);
   mda_drop_frames(424242);  // unknown: nothing
   bitmap16_clear(b.get());
   for (int i = 0; i < 3; ++i) {

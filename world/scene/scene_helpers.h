@@ -17,3 +17,7 @@ void battle_unit_build_tracks(int32_t unit);
 
 // Releases the look of every character view record that has one, then frees the view frames.
 void char_views_release();
+
+// Drops the frames of the media entry that the effect slot's look uses, when that entry is in
+// the media table; a slot outside 0..49 or a free slot changes nothing.
+void scene_clear_slot_mda_frames(int32_t slot);
