@@ -23,6 +23,7 @@ struct ArtGrid {
     EXPECT_EQ(walk_grid_create(&grid, across, down, 10, 10, cells.data()), 0);
     if (!ring) {
       for (size_t i = 0; i < cells.size(); ++i) grid.cells[i] = (cells[i] & 0x8000) ? WALK_BLOCKED : 0;
+      walk_grid_label_regions(&grid);
     }
     before.assign(grid.cells, grid.cells + cells.size());
   }
@@ -31,6 +32,7 @@ struct ArtGrid {
     before.assign(grid.cells, grid.cells + static_cast<size_t>(across) * down);
   }
   ~ArtGrid() { walk_grid_free(&grid); }
+  // Walls added after labelling only split regions, so the labels stay safe to use.
   void block(int32_t x, int32_t y) {
     grid.cells[static_cast<size_t>(y) * grid.width + x] |= WALK_BLOCKED;
     before[static_cast<size_t>(y) * grid.width + x] |= WALK_BLOCKED;

@@ -218,6 +218,16 @@ int32_t goal_search(const WALK_GRID* g, int32_t scx, int32_t scy, int32_t gcx, i
   return -1;
 }
 
+// The search with its marks cleared: the goal's node index, or -1. A goal in another region is
+// out of reach without searching (the search would fill its queue, find nothing and clear it).
+int32_t route_search(const WALK_GRID* g, int32_t scx, int32_t scy, int32_t gcx, int32_t gcy) {
+  if (walk_grid_apart(g, scx, scy, gcx, gcy)) return -1;
+  int32_t queued = 0;
+  const int32_t goal_node = goal_search(g, scx, scy, gcx, gcy, &queued);
+  clear_queued(g, queued, WALK_CLOSED);
+  return goal_node;
+}
+
 // The route's corners from the start node to the goal node, as node indices, start first.
 void collect_corners(int32_t goal_node) {
   std::vector<int32_t>& corners = corner_list();
@@ -248,27 +258,44 @@ void append_if_free(const WALK_GRID* g, WAYPOINT_ARRAY* w, int32_t x, int32_t y)
   if (pixel_free(g, x, y)) waypoint_array_insert(w, w->count, WAYPOINT{static_cast<uint16_t>(x), static_cast<uint16_t>(y), 0});
 }
 
-// Fills the waypoints along the corners from the start pixel. Stops, keeping what was built,
-// when a step fails or makes no progress towards its aim.
+// Fills the waypoints along the corners from the start pixel: towards the farthest corner in
+// sight, and when the steps get stuck on the way there (a point's own cell may not see the corner
+// its predecessor saw), towards the next corner instead. Stops, keeping what was built, when a
+// step fails or makes no progress towards the next corner either.
 void build_route(const WALK_GRID* g, int32_t sx, int32_t sy, int32_t step, WAYPOINT_ARRAY* w) {
   const std::vector<int32_t>& corners = corner_list();
   const WALK_NODE* nodes = queue_nodes();
-  size_t next = 1;
   int32_t x = sx, y = sy;
-  while (next < corners.size()) {
-    const size_t aim = farthest_visible(g, x / g->cell_width, y / g->cell_height, next);
-    const int32_t acx = nodes[corners[aim]].x, acy = nodes[corners[aim]].y;
+  // Steps to the corner's cell: true when there, false when stuck or the array is full.
+  auto walk_to = [&](size_t corner) {
+    const int32_t acx = nodes[corners[corner]].x, acy = nodes[corners[corner]].y;
     const int32_t ax = centre_x(g, acx), ay = centre_y(g, acy);
     while (x / g->cell_width != acx || y / g->cell_height != acy) {
       int32_t nx = ax, ny = ay, fx = 0, fy = 0;
-      if (walk_step_towards(x, y, &nx, &ny, &fx, &fy, step, const_cast<WALK_GRID*>(g)) < 0) return;
-      if (!pixel_free(g, nx, ny)) return;
+      // 0 here means no step was possible (the cells differ): the outputs were not written.
+      if (walk_step_towards(x, y, &nx, &ny, &fx, &fy, step, const_cast<WALK_GRID*>(g)) <= 0) return false;
+      // A point on a wall, or one the last point's cell cannot see (the step would cut a wall's
+      // corner), is no step of a route.
+      if (!pixel_free(g, nx, ny)) return false;
+      if (walk_line_clear(x / g->cell_width, y / g->cell_height, nx / g->cell_width, ny / g->cell_height, g) != 0) {
+        return false;
+      }
       const int64_t before = int64_t{ax - x} * (ax - x) + int64_t{ay - y} * (ay - y);
       const int64_t after = int64_t{ax - nx} * (ax - nx) + int64_t{ay - ny} * (ay - ny);
-      if (after >= before || w->count >= WALK_MAX_WAYPOINTS) return;
+      if (after >= before || w->count >= WALK_MAX_WAYPOINTS) return false;
       append_if_free(g, w, nx, ny);
       x = nx;
       y = ny;
+    }
+    return true;
+  };
+  size_t next = 1;
+  while (next < corners.size()) {
+    size_t aim = farthest_visible(g, x / g->cell_width, y / g->cell_height, next);
+    if (!walk_to(aim)) {
+      if (aim == next || w->count >= WALK_MAX_WAYPOINTS) return;
+      aim = farthest_visible(g, x / g->cell_width, y / g->cell_height, next);
+      if (!walk_to(aim) && (aim == next || !walk_to(aim = next))) return;
     }
     next = aim + 1;
   }
@@ -353,9 +380,7 @@ int32_t path_find(int32_t sx, int32_t sy, int32_t* gx, int32_t* gy, int32_t* fx,
     append_if_free(grid, waypoints, sx, sy);
     return first;
   }
-  int32_t queued = 0;
-  const int32_t goal_node = goal_search(grid, scx, scy, gcx, gcy, &queued);
-  clear_queued(grid, queued, WALK_CLOSED);
+  const int32_t goal_node = route_search(grid, scx, scy, gcx, gcy);
   if (goal_node < 0) {
     *gx = sx;
     *gy = sy;
@@ -372,6 +397,7 @@ void walk_find_free_cell(int32_t* x, int32_t* y, WALK_GRID* grid) {
   const int32_t cx = clamp_cell(*x < 0 ? 0 : *x / grid->cell_width, grid->width);
   const int32_t cy = clamp_cell(*y < 0 ? 0 : *y / grid->cell_height, grid->height);
   if (!(cell_at(grid, cx, cy) & WALK_BLOCKED)) return;
+  if (cx == grid->flood_failed_x && cy == grid->flood_failed_y) return;
   WALK_NODE* nodes = queue_nodes();
   nodes[0] = WALK_NODE{cx, cy, -1, -1};
   cell_at(grid, cx, cy) |= WALK_VISITED;
@@ -399,6 +425,9 @@ void walk_find_free_cell(int32_t* x, int32_t* y, WALK_GRID* grid) {
   if (found) {
     *x = centre_x(grid, free_x);
     *y = centre_y(grid, free_y);
+  } else {
+    grid->flood_failed_x = cx;  // walkers aiming here ask again every frame
+    grid->flood_failed_y = cy;
   }
 }
 
@@ -421,9 +450,7 @@ int32_t walk_server_step(int32_t x, int32_t y, int32_t* tx, int32_t* ty, int32_t
     *ty = ny;
     return first;
   }
-  int32_t queued = 0;
-  const int32_t goal_node = goal_search(grid, scx, scy, tcx, tcy, &queued);
-  clear_queued(grid, queued, WALK_CLOSED);
+  const int32_t goal_node = route_search(grid, scx, scy, tcx, tcy);
   if (goal_node < 0) {
     *tx = nx;
     *ty = ny;
