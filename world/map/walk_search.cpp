@@ -1,6 +1,7 @@
 #include "world/map/walk_search.h"
 
 #include <cmath>
+#include <cstddef>
 #include <cstdlib>
 #include <utility>
 #include <vector>
@@ -146,54 +147,64 @@ void clear_queued(const WALK_GRID* g, int32_t n, uint8_t bits) {
   for (int32_t i = 0; i < n; ++i) cell_at(g, nodes[i].x, nodes[i].y) &= static_cast<uint8_t>(~bits);
 }
 
+// For each search direction, the directions whose cells touch its cell (eight-neighbour
+// adjacency of the two neighbours of one node), as a bit mask.
+constexpr uint8_t touching_mask(int32_t d) {
+  uint8_t m = 0;
+  for (int32_t b = 0; b < 8; ++b) {
+    const int32_t ax = kSearchDx[b] - kSearchDx[d], ay = kSearchDy[b] - kSearchDy[d];
+    if (b != d && ax >= -1 && ax <= 1 && ay >= -1 && ay <= 1) m = static_cast<uint8_t>(m | (1u << b));
+  }
+  return m;
+}
+constexpr uint8_t kTouching[8] = {touching_mask(0), touching_mask(1), touching_mask(2), touching_mask(3),
+                                  touching_mask(4), touching_mask(5), touching_mask(6), touching_mask(7)};
+
 // The goal-directed search from the start cell. Returns the goal's node index, or -1; *count
-// receives the queued nodes (their cells hold 0xC0 until cleared).
+// receives the queued nodes (their cells hold 0xC0 until cleared). Every queued cell lies inside
+// the ring (the ring holds 0xC0 and is never queued), so its eight neighbours are in the grid.
 int32_t goal_search(const WALK_GRID* g, int32_t scx, int32_t scy, int32_t gcx, int32_t gcy, int32_t* count) {
   WALK_NODE* nodes = queue_nodes();
+  uint8_t* cells = g->cells;
+  const ptrdiff_t w = g->width;
+  const ptrdiff_t offset[8] = {-w, w, -1, 1, -w - 1, w - 1, -w + 1, w + 1};
   nodes[0] = WALK_NODE{scx, scy, -1, -1};
-  cell_at(g, scx, scy) |= WALK_CLOSED;
+  cells[scy * w + scx] |= WALK_CLOSED;
   int32_t n = 1;
   *count = 1;
   if (scx == gcx && scy == gcy) return 0;
   for (int32_t head = 0; head < n; ++head) {
     const WALK_NODE node = nodes[head];
-    auto flag = [&](int32_t d) -> uint8_t {
-      const int32_t x = node.x + kSearchDx[d], y = node.y + kSearchDy[d];
-      return in_grid(g, x, y) ? static_cast<uint8_t>(cell_at(g, x, y) & WALK_CLOSED) : static_cast<uint8_t>(WALK_CLOSED);
-    };
-    auto append = [&](int32_t d) -> bool {  // true when the search ends
+    uint8_t* here = cells + node.y * w + node.x;
+    // true when the search ends (the goal appended or the queue full)
+    auto append = [&](int32_t d) -> bool {
       const int32_t x = node.x + kSearchDx[d], y = node.y + kSearchDy[d];
       nodes[n] = WALK_NODE{x, y, d, head};
-      cell_at(g, x, y) |= WALK_CLOSED;
+      here[offset[d]] |= WALK_CLOSED;
       ++n;
       *count = n;
       return (x == gcx && y == gcy) || n >= WALK_QUEUE_NODES;
     };
     auto last_if_goal = [&] { return nodes[n - 1].x == gcx && nodes[n - 1].y == gcy ? n - 1 : -1; };
     uint8_t flags[8];
-    bool wall = false;
+    uint8_t blocked = 0;
     for (int32_t d = 0; d < 8; ++d) {
-      flags[d] = flag(d);
-      wall = wall || flags[d] == WALK_BLOCKED;
+      flags[d] = static_cast<uint8_t>(here[offset[d]] & WALK_CLOSED);
+      if (flags[d] == WALK_BLOCKED) blocked = static_cast<uint8_t>(blocked | (1u << d));
     }
-    auto beside_blocked = [&](int32_t d) {
-      for (int32_t b = 0; b < 8; ++b) {
-        if (b == d || flags[b] != WALK_BLOCKED) continue;
-        if (std::abs(kSearchDx[b] - kSearchDx[d]) <= 1 && std::abs(kSearchDy[b] - kSearchDy[d]) <= 1) return true;
-      }
-      return false;
-    };
-    if (wall) {
-      bool tagged[8] = {};
+    if (blocked) {
+      uint8_t tagged = 0;
       for (int32_t d = 0; d < 8; ++d) {
-        if (!beside_blocked(d)) continue;
+        if (!(blocked & kTouching[d])) continue;
         if (d == node.direction && flags[d] == WALK_CLOSED) break;
-        if (flags[d] == 0) tagged[d] = true;
+        if (flags[d] == 0) tagged = static_cast<uint8_t>(tagged | (1u << d));
       }
       for (int32_t d = 0; d < 8; ++d) {
-        if (tagged[d] && append(d)) return last_if_goal();
+        if ((tagged & (1u << d)) && append(d)) return last_if_goal();
       }
-      if (head != 0 && flag(node.direction) == 0 && append(node.direction)) return last_if_goal();
+      if (head != 0 && (here[offset[node.direction]] & WALK_CLOSED) == 0 && append(node.direction)) {
+        return last_if_goal();
+      }
       continue;
     }
     int32_t candidates[2];
