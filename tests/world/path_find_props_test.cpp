@@ -156,4 +156,48 @@ TEST(PathFind, Properties) {
   EXPECT_LT(short_routes * 10, reached) << short_routes << " of " << reached << " routes end short of the goal";
 }
 
+// With VELDRA_TEST_DUMP=<folder>: pictures of routes on generated grids, one pixel a map pixel
+// (walls dark, each region of free cells its own light shade, waypoints red, the start green and
+// the goal blue), to look at.
+TEST(PathFind, Sheet) {
+  if (veldra_test::dumpFolder().empty()) GTEST_SKIP() << "VELDRA_TEST_DUMP is not set";
+  const Sample samples[] = {{Kind::Random, 60, 45, 10, 10, 5}, {Kind::Maze, 61, 45, 10, 10, 5},
+                            {Kind::PocketInMaze, 61, 45, 10, 10, 5}};
+  int sheet = 0;
+  for (const Sample& s : samples) {
+    const std::vector<uint16_t> cells = cells_of(s, 3);
+    GenGrid g(cells, s.across, s.down, s.cw, s.ch);
+    std::mt19937 rng(17);
+    int32_t sx = 0, sy = 0, gx = 0, gy = 0;
+    ASSERT_TRUE(pick_pixel(g, rng, &sx, &sy) && pick_pixel(g, rng, &gx, &gy));
+    WAYPOINT_ARRAY w;
+    int32_t ox = gx, oy = gy, fx = 0, fy = 0;
+    path_find(sx, sy, &ox, &oy, &fx, &fy, s.step, &g.grid, &w);
+    const int32_t width = s.across * s.cw, height = s.down * s.ch;
+    std::vector<uint32_t> picture(static_cast<size_t>(width) * height);
+    for (int32_t y = 0; y < height; ++y) {
+      for (int32_t x = 0; x < width; ++x) {
+        const size_t cell = static_cast<size_t>(y / s.ch) * s.across + x / s.cw;
+        const uint16_t region = g.grid.regions ? g.grid.regions[cell] : 0;
+        picture[static_cast<size_t>(y) * width + x] =
+            (g.grid.cells[cell] & WALK_BLOCKED) ? 0x303030u : 0xC0C0C0u + (region * 0x1F0D07u & 0x3F3F3Fu);
+      }
+    }
+    auto dot = [&](int32_t x, int32_t y, uint32_t rgb) {
+      for (int32_t dy = -1; dy <= 1; ++dy) {
+        for (int32_t dx = -1; dx <= 1; ++dx) {
+          if (x + dx >= 0 && y + dy >= 0 && x + dx < width && y + dy < height) {
+            picture[static_cast<size_t>(y + dy) * width + x + dx] = rgb;
+          }
+        }
+      }
+    };
+    for (const WAYPOINT& p : w) dot(p.x, p.y, 0xE02020u);
+    dot(sx, sy, 0x20C020u);
+    dot(gx, gy, 0x2040E0u);
+    EXPECT_TRUE(veldra_test::dumpPpm("path_sheet_" + std::to_string(sheet++) + ".ppm", width, height,
+                                     [&](int32_t x, int32_t y) { return picture[static_cast<size_t>(y) * width + x]; }));
+  }
+}
+
 }  // namespace
