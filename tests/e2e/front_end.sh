@@ -220,6 +220,25 @@ case $road in
     want_stderr=''
     refused_log='Unable to|is not MDA file|MDA wrong command|MDA frame number error'
     ;;
+  WalkAroundTheWall)
+    # In Demo Town with walk.txt: the wanderers walk in their patch, Ada is sent round the wall,
+    # her pet joins her, the wanderer speaks; every file loads and the game ends cleanly. (The
+    # walk itself, step by step, is WalkRoad.AroundTheWall's.) With VELDRA_TEST_DUMP the frames
+    # of the walk are kept.
+    in_game=1
+    need_handlers $road_handlers scene_on_chars_added scene_on_chars_entered scene_on_positions pet_on_follow \
+      char_on_speech
+    start_server walk.txt
+    {
+      enter_game
+      close_after 'task enter 100' 10000
+    } > "$game_dir/road.script"
+    want_tasks='0 5 4 7 6 10 100'
+    want_transcript='world RECV 0x30008 arg=1001|world SEND 0x30100|world SEND 0x60006 arg=2001|world SEND 0x30001 arg=1|world SEND 0x130001'
+    want_stderr='headless: window title Veldra Saga II Online( ENGLISH version 1.0.3 - 6137 ) [ Line 1: Hero ID 1001 ]'
+    refused_log='Unable to|is not MDA file|format error|edition error|decode error|map jpg erro|Map File error'
+    [ -n "${VELDRA_TEST_DUMP:-}" ] && dump_frames=20
+    ;;
   TickerRoad)
     # In the game with an event notice that started long ago and never ends: the ticker scrolls
     # it through its strip, and the game's frames differ there and nowhere else.

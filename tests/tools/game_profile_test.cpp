@@ -119,7 +119,9 @@ TEST(GameWorld, BadDeclarationsNameTheirLine) {
       {"world scene 1 m 0 0 sky=1", "unexpected"},
       {"world account a a queue=5", "queue=SECONDS,POSITION"},
       {"world account a a colour=red", "unexpected"},
-      {"world weather rain", "account, character, scene, npc, player or battle-resume"},
+      {"world weather rain", "account, character, scene, npc, player, battle-resume or walk-echo"},
+      {"world walk-echo soon", "bad number"},
+      {"world walk-echo", "world walk-echo MS"},
       {"world npc 0x80000001 Smith 101 5", "world npc ID NAME LOOK X Y"},
       {"world npc 1 A 101 5 5\nworld player 1 B 2 5 5", "declared twice"},
       {"world player 7 Aria 2 5 5 dir=3", "unexpected"},
@@ -142,7 +144,8 @@ TEST(GameWorld, BadDeclarationsNameTheirLine) {
 }
 
 TEST(GameWorld, ShippedScriptsParse) {
-  for (const char* name : {"login.txt", "queue.txt", "empty.txt", "game.txt", "ticker.txt", "demo.txt", "scene.txt"}) {
+  for (const char* name : {"login.txt", "queue.txt", "empty.txt", "game.txt", "ticker.txt", "demo.txt", "scene.txt",
+                           "walk.txt"}) {
     std::ifstream in(std::string(VELDRA_TESTSERVER_SCRIPTS) + "/" + name, std::ios::binary);
     ASSERT_TRUE(in) << name;
     std::ostringstream text;
@@ -389,6 +392,23 @@ TEST_F(GameProfile, GameRequests) {
   EXPECT_TRUE(has("game: mac \"\" len=1"));
   EXPECT_TRUE(has("game: mac \"a\\x22\\xb0\" len=4"));
   EXPECT_FALSE(has("SEND 0xf0006"));
+}
+
+// A walk request comes back as the character's position (after the echo delay), in the order
+// asked; a short request is not answered.
+TEST_F(GameProfile, WalkRequestsComeBackAsPositions) {
+  start((std::string(kWorld) + "world walk-echo 50\n").c_str());
+  login("demo", "demo");
+  next();
+  client->send(0x30001, 1001, Bytes{0xE9, 0x03, 0, 0, 0x34, 0x12, 0x78, 0x56, 1, 0, 0, 0});
+  client->send(0x30001, 1001, Bytes{0xE9, 0x03, 0, 0, 10});
+  client->send(0x30001, 1001, Bytes{0xE9, 0x03, 0, 0, 20, 0, 30, 0, 1, 0, 0, 0});
+  Frame f = next();
+  EXPECT_EQ(f.id, 0x30001u);
+  EXPECT_EQ(f.arg, 1);
+  EXPECT_EQ(f.payload, (Bytes{0xE9, 0x03, 0, 0, 0x34, 0x12, 0x78, 0x56, 1, 0, 0, 0}));
+  f = next();
+  EXPECT_EQ(f.payload, (Bytes{0xE9, 0x03, 0, 0, 20, 0, 30, 0, 1, 0, 0, 0}));
 }
 
 TEST_F(GameProfile, ChatHelloGetsTheValueEcho) {

@@ -23,6 +23,7 @@ struct ArtGrid {
     EXPECT_EQ(walk_grid_create(&grid, across, down, 10, 10, cells.data()), 0);
     if (!ring) {
       for (size_t i = 0; i < cells.size(); ++i) grid.cells[i] = (cells[i] & 0x8000) ? WALK_BLOCKED : 0;
+      walk_grid_label_regions(&grid);
     }
     before.assign(grid.cells, grid.cells + cells.size());
   }
@@ -31,6 +32,7 @@ struct ArtGrid {
     before.assign(grid.cells, grid.cells + static_cast<size_t>(across) * down);
   }
   ~ArtGrid() { walk_grid_free(&grid); }
+  // Walls added after labelling only split regions, so the labels stay safe to use.
   void block(int32_t x, int32_t y) {
     grid.cells[static_cast<size_t>(y) * grid.width + x] |= WALK_BLOCKED;
     before[static_cast<size_t>(y) * grid.width + x] |= WALK_BLOCKED;
@@ -297,6 +299,53 @@ TEST(FreeCell, RegionLargerThanQueue) {
   EXPECT_EQ(x, 6005);
   EXPECT_EQ(y, 3505);
   EXPECT_TRUE(g.clean());
+}
+
+// Regions join free cells by any of the eight steps, a diagonal between two walls included, and
+// never through the ring; a changed grid is labelled again, which also forgets a flood that found
+// nothing.
+TEST(WalkRegions, Labels) {
+  ArtGrid g(join({
+      "##########",
+      "#..#.....#",
+      "#..#.....#",
+      "###.######",
+      "#...#....#",
+      "#...#....#",
+      "#...#....#",
+      "##########",
+  }));
+  struct Case {
+    const char* name;
+    int32_t x0, y0, x1, y1;
+    bool apart;
+  } cases[] = {
+      {"one room", 1, 1, 2, 2, false},
+      {"a diagonal step between two walls", 2, 2, 3, 3, false},
+      {"through that step to the room below", 1, 1, 1, 6, false},
+      {"and to the room on the right", 1, 1, 8, 1, false},
+      {"walled off", 1, 1, 6, 5, true},
+      {"a wall has no region", 3, 2, 6, 5, false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(walk_grid_apart(&g.grid, c.x0, c.y0, c.x1, c.y1), c.apart) << c.name;
+}
+
+TEST(FreeCell, ForgottenWhenTheGridIsLabelledAgain) {
+  ArtGrid g(700, 700);
+  for (int32_t y = 1; y < 699; ++y) {
+    for (int32_t x = 1; x < 699; ++x) g.block(x, y);
+  }
+  walk_grid_label_regions(&g.grid);
+  int32_t x = 3505, y = 3505;
+  walk_find_free_cell(&x, &y, &g.grid);
+  EXPECT_EQ(x, 3505);
+  walk_find_free_cell(&x, &y, &g.grid);  // the remembered answer
+  EXPECT_EQ(x, 3505);
+  g.grid.cells[351 * 700 + 351] = 0;
+  walk_grid_label_regions(&g.grid);
+  walk_find_free_cell(&x, &y, &g.grid);
+  EXPECT_EQ(x, 3515);
+  EXPECT_EQ(y, 3515);
 }
 
 TEST(WalkServerStep, Cases) {

@@ -97,6 +97,18 @@ std::vector<uint8_t> map_build(const MapFile& map, Layout* layout = nullptr);
 // std::invalid_argument for another character or rows of different lengths.
 std::vector<uint16_t> cells_from_art(const std::string& art);
 
+// Walk-grid generators for tests and benchmarks: EVENT cells, across x down, row after row, 0x8000
+// blocked, 0 free; the outer ring is always blocked. The same seed gives the same cells.
+// A maze of corridors one cell wide: the cells at odd (x, y) are joined into one spanning tree
+// through the even cells between them, so every free cell reaches every other by one way.
+std::vector<uint16_t> grid_maze(int32_t across, int32_t down, uint32_t seed);
+// Walls scattered at random, each inner cell blocked with the chance density (0..1).
+std::vector<uint16_t> grid_random(int32_t across, int32_t down, double density, uint32_t seed);
+// Seals a pocket into the cells: the rectangle's border (x0..x1, y0..y1 inclusive) becomes wall
+// and its inside free, so that no step leads in or out (a diagonal step between two walls
+// included).
+void grid_pocket(std::vector<uint16_t>& cells, int32_t across, int32_t x0, int32_t y0, int32_t x1, int32_t y1);
+
 // An 800 x 600 page of one colour as a baseline JPEG.
 std::vector<uint8_t> flat_page(uint8_t r, uint8_t g, uint8_t b, int quality = 75);
 

@@ -45,6 +45,12 @@ struct RunState {
   uint32_t nextCharacterId = 0;                 // 0: one above the highest declared id
   bool resumePending = false;                   // 0xf0006 is due at resumeAtMs
   uint64_t resumeAtMs = 0;
+  // Walk requests waiting to be confirmed: the 12-byte position record and when it is due.
+  struct WalkEcho {
+    uint64_t atMs;
+    std::vector<uint8_t> record;
+  };
+  std::vector<WalkEcho> walkEchoes;
 };
 
 // What a responder can do: send frames, read the listeners' addresses, the world and the run.

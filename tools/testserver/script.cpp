@@ -299,7 +299,7 @@ WorldSceneChar sceneChar(const World& w, const std::vector<std::string>& t, int 
 }
 
 void worldLine(World& w, const std::vector<std::string>& t, int lineNo) {
-  if (t.size() < 2) throw ScriptError(lineNo, "world account|character|scene|battle-resume ...");
+  if (t.size() < 2) throw ScriptError(lineNo, "world account|character|scene|battle-resume|walk-echo ...");
   const std::string& what = t[1];
   if (what == "account") {
     if (t.size() < 4) throw ScriptError(lineNo, "world account NAME PASSWORD [result=N] [queue=SECONDS,POSITION]");
@@ -362,8 +362,12 @@ void worldLine(World& w, const std::vector<std::string>& t, int lineNo) {
     if (w.battleResume) throw ScriptError(lineNo, "one world battle-resume only");
     w.battleResume = true;
     if (t[2] != "never") w.battleResumeMs = static_cast<uint32_t>(number(t[2], lineNo, 0, 600000));
+  } else if (what == "walk-echo") {
+    if (t.size() != 3) throw ScriptError(lineNo, "world walk-echo MS");
+    w.walkEchoMs = static_cast<uint32_t>(number(t[2], lineNo, 0, 600000));
   } else {
-    throw ScriptError(lineNo, "world account, character, scene, npc, player or battle-resume, not \"" + what + "\"");
+    throw ScriptError(lineNo,
+                      "world account, character, scene, npc, player, battle-resume or walk-echo, not \"" + what + "\"");
   }
 }
 

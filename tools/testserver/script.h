@@ -9,6 +9,7 @@
 //   world character ACCOUNT ID NAME RACE LOOK REBIRTH LEVEL
 //   world scene MAP NAME X Y [music=N]
 //   world battle-resume MS|never
+//   world walk-echo MS                  the client's walk requests confirmed after MS (default 100)
 //   world npc ID NAME LOOK X Y [dir=D] [mode=M] [title=T]
 //   world player ID NAME LOOK X Y [class=C] [status=HEX]
 //   expect gateway connect [within MS]   a connection to the gateway listener was accepted
@@ -122,6 +123,8 @@ struct World {
   // reply); the client's 0xf0005 is answered with 0xf0006 after battleResumeMs, or never.
   bool battleResume = false;
   std::optional<uint32_t> battleResumeMs;
+  // The client's walk request (0x30001) comes back as the character's position after this long.
+  uint32_t walkEchoMs = 100;
 
   const WorldAccount* account(std::string_view name) const;
 };

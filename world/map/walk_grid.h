@@ -8,21 +8,38 @@ enum WALK_CELL_BIT : uint8_t {
   WALK_CLOSED = 0xC0,
 };
 
+// Region labels: cells of one label are joined by steps between free cells (eight neighbours,
+// the outer ring excluded), so a search never crosses from one label to another. Blocked and
+// ring cells have none; the labels run out at WALK_REGION_MANY, which joins every later region
+// (cells labelled so are never told apart).
+constexpr uint16_t WALK_REGION_NONE = 0;
+constexpr uint16_t WALK_REGION_MANY = 0xFFFF;
+
 struct WALK_GRID {
   int32_t width, height;            // in cells
   int32_t cell_width, cell_height;  // in pixels
   uint8_t* cells;                   // width x height, row after row; null when none
+  uint16_t* regions;                // one label per cell; null when not labelled
+  // The last blocked cell whose free-cell flood ran out of queue (0, 0: none): the same cell
+  // gives the same answer while the grid stays as it is.
+  int32_t flood_failed_x, flood_failed_y;
 };
 
 // The current map's grid (the loader replaces it with each map).
 extern WALK_GRID scene_walk_grid;
 
 // Allocates width x height zeroed cells, 0x80 where the map cell has 0x8000, then resets the
-// border: 0, or -2 when the memory cannot be had (the grid is left empty). The grid's old cells
+// border and labels the regions: 0, or -2 when the memory cannot be had (the grid is left empty). The grid's old cells
 // are not freed: free them first.
 int32_t walk_grid_create(WALK_GRID* grid, int32_t across, int32_t down, int32_t cell_width,
                          int32_t cell_height, const uint16_t* map_cells);
-// Frees the cells and zeroes the four sizes.
+// Labels the regions (again) and forgets the remembered flood; a grid whose cells were changed
+// after walk_grid_create must be labelled again before the next search. -2 without memory (the
+// grid is left unlabelled, and the searches then search everywhere).
+int32_t walk_grid_label_regions(WALK_GRID* grid);
+// True when the two cells are known to lie in different regions (no route joins them).
+bool walk_grid_apart(const WALK_GRID* grid, int32_t x0, int32_t y0, int32_t x1, int32_t y1);
+// Frees the cells and the labels and zeroes the sizes.
 void walk_grid_free(WALK_GRID* grid);
 // The outer ring of cells becomes 0xC0; every inner cell loses 0x40.
 void walk_grid_reset_border(WALK_GRID* grid);

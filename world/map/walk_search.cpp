@@ -1,6 +1,7 @@
 #include "world/map/walk_search.h"
 
 #include <cmath>
+#include <cstddef>
 #include <cstdlib>
 #include <utility>
 #include <vector>
@@ -146,54 +147,64 @@ void clear_queued(const WALK_GRID* g, int32_t n, uint8_t bits) {
   for (int32_t i = 0; i < n; ++i) cell_at(g, nodes[i].x, nodes[i].y) &= static_cast<uint8_t>(~bits);
 }
 
+// For each search direction, the directions whose cells touch its cell (eight-neighbour
+// adjacency of the two neighbours of one node), as a bit mask.
+constexpr uint8_t touching_mask(int32_t d) {
+  uint8_t m = 0;
+  for (int32_t b = 0; b < 8; ++b) {
+    const int32_t ax = kSearchDx[b] - kSearchDx[d], ay = kSearchDy[b] - kSearchDy[d];
+    if (b != d && ax >= -1 && ax <= 1 && ay >= -1 && ay <= 1) m = static_cast<uint8_t>(m | (1u << b));
+  }
+  return m;
+}
+constexpr uint8_t kTouching[8] = {touching_mask(0), touching_mask(1), touching_mask(2), touching_mask(3),
+                                  touching_mask(4), touching_mask(5), touching_mask(6), touching_mask(7)};
+
 // The goal-directed search from the start cell. Returns the goal's node index, or -1; *count
-// receives the queued nodes (their cells hold 0xC0 until cleared).
+// receives the queued nodes (their cells hold 0xC0 until cleared). Every queued cell lies inside
+// the ring (the ring holds 0xC0 and is never queued), so its eight neighbours are in the grid.
 int32_t goal_search(const WALK_GRID* g, int32_t scx, int32_t scy, int32_t gcx, int32_t gcy, int32_t* count) {
   WALK_NODE* nodes = queue_nodes();
+  uint8_t* cells = g->cells;
+  const ptrdiff_t w = g->width;
+  const ptrdiff_t offset[8] = {-w, w, -1, 1, -w - 1, w - 1, -w + 1, w + 1};
   nodes[0] = WALK_NODE{scx, scy, -1, -1};
-  cell_at(g, scx, scy) |= WALK_CLOSED;
+  cells[scy * w + scx] |= WALK_CLOSED;
   int32_t n = 1;
   *count = 1;
   if (scx == gcx && scy == gcy) return 0;
   for (int32_t head = 0; head < n; ++head) {
     const WALK_NODE node = nodes[head];
-    auto flag = [&](int32_t d) -> uint8_t {
-      const int32_t x = node.x + kSearchDx[d], y = node.y + kSearchDy[d];
-      return in_grid(g, x, y) ? static_cast<uint8_t>(cell_at(g, x, y) & WALK_CLOSED) : static_cast<uint8_t>(WALK_CLOSED);
-    };
-    auto append = [&](int32_t d) -> bool {  // true when the search ends
+    uint8_t* here = cells + node.y * w + node.x;
+    // true when the search ends (the goal appended or the queue full)
+    auto append = [&](int32_t d) -> bool {
       const int32_t x = node.x + kSearchDx[d], y = node.y + kSearchDy[d];
       nodes[n] = WALK_NODE{x, y, d, head};
-      cell_at(g, x, y) |= WALK_CLOSED;
+      here[offset[d]] |= WALK_CLOSED;
       ++n;
       *count = n;
       return (x == gcx && y == gcy) || n >= WALK_QUEUE_NODES;
     };
     auto last_if_goal = [&] { return nodes[n - 1].x == gcx && nodes[n - 1].y == gcy ? n - 1 : -1; };
     uint8_t flags[8];
-    bool wall = false;
+    uint8_t blocked = 0;
     for (int32_t d = 0; d < 8; ++d) {
-      flags[d] = flag(d);
-      wall = wall || flags[d] == WALK_BLOCKED;
+      flags[d] = static_cast<uint8_t>(here[offset[d]] & WALK_CLOSED);
+      if (flags[d] == WALK_BLOCKED) blocked = static_cast<uint8_t>(blocked | (1u << d));
     }
-    auto beside_blocked = [&](int32_t d) {
-      for (int32_t b = 0; b < 8; ++b) {
-        if (b == d || flags[b] != WALK_BLOCKED) continue;
-        if (std::abs(kSearchDx[b] - kSearchDx[d]) <= 1 && std::abs(kSearchDy[b] - kSearchDy[d]) <= 1) return true;
-      }
-      return false;
-    };
-    if (wall) {
-      bool tagged[8] = {};
+    if (blocked) {
+      uint8_t tagged = 0;
       for (int32_t d = 0; d < 8; ++d) {
-        if (!beside_blocked(d)) continue;
+        if (!(blocked & kTouching[d])) continue;
         if (d == node.direction && flags[d] == WALK_CLOSED) break;
-        if (flags[d] == 0) tagged[d] = true;
+        if (flags[d] == 0) tagged = static_cast<uint8_t>(tagged | (1u << d));
       }
       for (int32_t d = 0; d < 8; ++d) {
-        if (tagged[d] && append(d)) return last_if_goal();
+        if ((tagged & (1u << d)) && append(d)) return last_if_goal();
       }
-      if (head != 0 && flag(node.direction) == 0 && append(node.direction)) return last_if_goal();
+      if (head != 0 && (here[offset[node.direction]] & WALK_CLOSED) == 0 && append(node.direction)) {
+        return last_if_goal();
+      }
       continue;
     }
     int32_t candidates[2];
@@ -216,6 +227,16 @@ int32_t goal_search(const WALK_GRID* g, int32_t scx, int32_t scy, int32_t gcx, i
     }
   }
   return -1;
+}
+
+// The search with its marks cleared: the goal's node index, or -1. A goal in another region is
+// out of reach without searching (the search would fill its queue, find nothing and clear it).
+int32_t route_search(const WALK_GRID* g, int32_t scx, int32_t scy, int32_t gcx, int32_t gcy) {
+  if (walk_grid_apart(g, scx, scy, gcx, gcy)) return -1;
+  int32_t queued = 0;
+  const int32_t goal_node = goal_search(g, scx, scy, gcx, gcy, &queued);
+  clear_queued(g, queued, WALK_CLOSED);
+  return goal_node;
 }
 
 // The route's corners from the start node to the goal node, as node indices, start first.
@@ -248,27 +269,44 @@ void append_if_free(const WALK_GRID* g, WAYPOINT_ARRAY* w, int32_t x, int32_t y)
   if (pixel_free(g, x, y)) waypoint_array_insert(w, w->count, WAYPOINT{static_cast<uint16_t>(x), static_cast<uint16_t>(y), 0});
 }
 
-// Fills the waypoints along the corners from the start pixel. Stops, keeping what was built,
-// when a step fails or makes no progress towards its aim.
+// Fills the waypoints along the corners from the start pixel: towards the farthest corner in
+// sight, and when the steps get stuck on the way there (a point's own cell may not see the corner
+// its predecessor saw), towards the next corner instead. Stops, keeping what was built, when a
+// step fails or makes no progress towards the next corner either.
 void build_route(const WALK_GRID* g, int32_t sx, int32_t sy, int32_t step, WAYPOINT_ARRAY* w) {
   const std::vector<int32_t>& corners = corner_list();
   const WALK_NODE* nodes = queue_nodes();
-  size_t next = 1;
   int32_t x = sx, y = sy;
-  while (next < corners.size()) {
-    const size_t aim = farthest_visible(g, x / g->cell_width, y / g->cell_height, next);
-    const int32_t acx = nodes[corners[aim]].x, acy = nodes[corners[aim]].y;
+  // Steps to the corner's cell: true when there, false when stuck or the array is full.
+  auto walk_to = [&](size_t corner) {
+    const int32_t acx = nodes[corners[corner]].x, acy = nodes[corners[corner]].y;
     const int32_t ax = centre_x(g, acx), ay = centre_y(g, acy);
     while (x / g->cell_width != acx || y / g->cell_height != acy) {
       int32_t nx = ax, ny = ay, fx = 0, fy = 0;
-      if (walk_step_towards(x, y, &nx, &ny, &fx, &fy, step, const_cast<WALK_GRID*>(g)) < 0) return;
-      if (!pixel_free(g, nx, ny)) return;
+      // 0 here means no step was possible (the cells differ): the outputs were not written.
+      if (walk_step_towards(x, y, &nx, &ny, &fx, &fy, step, const_cast<WALK_GRID*>(g)) <= 0) return false;
+      // A point on a wall, or one the last point's cell cannot see (the step would cut a wall's
+      // corner), is no step of a route.
+      if (!pixel_free(g, nx, ny)) return false;
+      if (walk_line_clear(x / g->cell_width, y / g->cell_height, nx / g->cell_width, ny / g->cell_height, g) != 0) {
+        return false;
+      }
       const int64_t before = int64_t{ax - x} * (ax - x) + int64_t{ay - y} * (ay - y);
       const int64_t after = int64_t{ax - nx} * (ax - nx) + int64_t{ay - ny} * (ay - ny);
-      if (after >= before || w->count >= WALK_MAX_WAYPOINTS) return;
+      if (after >= before || w->count >= WALK_MAX_WAYPOINTS) return false;
       append_if_free(g, w, nx, ny);
       x = nx;
       y = ny;
+    }
+    return true;
+  };
+  size_t next = 1;
+  while (next < corners.size()) {
+    size_t aim = farthest_visible(g, x / g->cell_width, y / g->cell_height, next);
+    if (!walk_to(aim)) {
+      if (aim == next || w->count >= WALK_MAX_WAYPOINTS) return;
+      aim = farthest_visible(g, x / g->cell_width, y / g->cell_height, next);
+      if (!walk_to(aim) && (aim == next || !walk_to(aim = next))) return;
     }
     next = aim + 1;
   }
@@ -353,9 +391,7 @@ int32_t path_find(int32_t sx, int32_t sy, int32_t* gx, int32_t* gy, int32_t* fx,
     append_if_free(grid, waypoints, sx, sy);
     return first;
   }
-  int32_t queued = 0;
-  const int32_t goal_node = goal_search(grid, scx, scy, gcx, gcy, &queued);
-  clear_queued(grid, queued, WALK_CLOSED);
+  const int32_t goal_node = route_search(grid, scx, scy, gcx, gcy);
   if (goal_node < 0) {
     *gx = sx;
     *gy = sy;
@@ -372,6 +408,7 @@ void walk_find_free_cell(int32_t* x, int32_t* y, WALK_GRID* grid) {
   const int32_t cx = clamp_cell(*x < 0 ? 0 : *x / grid->cell_width, grid->width);
   const int32_t cy = clamp_cell(*y < 0 ? 0 : *y / grid->cell_height, grid->height);
   if (!(cell_at(grid, cx, cy) & WALK_BLOCKED)) return;
+  if (cx == grid->flood_failed_x && cy == grid->flood_failed_y) return;
   WALK_NODE* nodes = queue_nodes();
   nodes[0] = WALK_NODE{cx, cy, -1, -1};
   cell_at(grid, cx, cy) |= WALK_VISITED;
@@ -399,6 +436,9 @@ void walk_find_free_cell(int32_t* x, int32_t* y, WALK_GRID* grid) {
   if (found) {
     *x = centre_x(grid, free_x);
     *y = centre_y(grid, free_y);
+  } else {
+    grid->flood_failed_x = cx;  // walkers aiming here ask again every frame
+    grid->flood_failed_y = cy;
   }
 }
 
@@ -421,9 +461,7 @@ int32_t walk_server_step(int32_t x, int32_t y, int32_t* tx, int32_t* ty, int32_t
     *ty = ny;
     return first;
   }
-  int32_t queued = 0;
-  const int32_t goal_node = goal_search(grid, scx, scy, tcx, tcy, &queued);
-  clear_queued(grid, queued, WALK_CLOSED);
+  const int32_t goal_node = route_search(grid, scx, scy, tcx, tcy);
   if (goal_node < 0) {
     *tx = nx;
     *ty = ny;

@@ -1,0 +1,203 @@
+// Route planning on generated grids (random walls, mazes, sealed pockets): what must hold for every
+// route, checked against a plain breadth-first search as the judge of what is reachable.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "tests/support/ppm_dump.h"
+#include "tools/mapwrite/mapwrite.h"
+#include "world/map/walk_search.h"
+
+namespace {
+
+struct GenGrid {
+  WALK_GRID grid{};
+  std::vector<uint8_t> before;
+  GenGrid(const std::vector<uint16_t>& cells, int32_t across, int32_t down, int32_t cw, int32_t ch) {
+    EXPECT_EQ(walk_grid_create(&grid, across, down, cw, ch, cells.data()), 0);
+    before.assign(grid.cells, grid.cells + cells.size());
+  }
+  ~GenGrid() { walk_grid_free(&grid); }
+  GenGrid(const GenGrid&) = delete;
+  GenGrid& operator=(const GenGrid&) = delete;
+  bool clean() const { return std::equal(before.begin(), before.end(), grid.cells); }
+  bool open(int32_t cx, int32_t cy) const {
+    return cx >= 1 && cy >= 1 && cx <= grid.width - 2 && cy <= grid.height - 2 &&
+           !(grid.cells[static_cast<size_t>(cy) * grid.width + cx] & WALK_BLOCKED);
+  }
+  bool free_pixel(int32_t x, int32_t y) const { return open(x / grid.cell_width, y / grid.cell_height); }
+  // The judge: every cell reachable from the start cell by steps to any of the eight neighbours.
+  std::vector<uint8_t> reach(int32_t scx, int32_t scy) const {
+    std::vector<uint8_t> seen(before.size(), 0);
+    std::vector<std::pair<int32_t, int32_t>> queue{{scx, scy}};
+    seen[static_cast<size_t>(scy) * grid.width + scx] = 1;
+    for (size_t head = 0; head < queue.size(); ++head) {
+      for (int32_t dy = -1; dy <= 1; ++dy) {
+        for (int32_t dx = -1; dx <= 1; ++dx) {
+          const int32_t x = queue[head].first + dx, y = queue[head].second + dy;
+          if (!open(x, y) || seen[static_cast<size_t>(y) * grid.width + x]) continue;
+          seen[static_cast<size_t>(y) * grid.width + x] = 1;
+          queue.emplace_back(x, y);
+        }
+      }
+    }
+    return seen;
+  }
+};
+
+enum class Kind { Random, Maze, PocketInOpen, PocketInMaze };
+
+struct Sample {
+  Kind kind;
+  int32_t across, down, cw, ch, step;
+};
+
+std::vector<uint16_t> cells_of(const Sample& s, uint32_t seed) {
+  switch (s.kind) {
+    case Kind::Random:
+      return mapw::grid_random(s.across, s.down, 0.1 + (seed % 5) * 0.07, seed);
+    case Kind::Maze:
+      return mapw::grid_maze(s.across, s.down, seed);
+    case Kind::PocketInOpen: {
+      std::vector<uint16_t> cells = mapw::grid_random(s.across, s.down, 0.0, seed);
+      mapw::grid_pocket(cells, s.across, s.across / 2, s.down / 3, s.across / 2 + 5, s.down / 3 + 4);
+      return cells;
+    }
+    case Kind::PocketInMaze: {
+      std::vector<uint16_t> cells = mapw::grid_maze(s.across, s.down, seed);
+      mapw::grid_pocket(cells, s.across, s.across / 2 - 1, s.down / 3 - 1, s.across / 2 + 5, s.down / 3 + 5);
+      return cells;
+    }
+  }
+  return {};
+}
+
+// A random open cell's pixel (anywhere inside it), or false.
+bool pick_pixel(const GenGrid& g, std::mt19937& rng, int32_t* x, int32_t* y) {
+  for (int tries = 0; tries < 1000; ++tries) {
+    const int32_t cx = 1 + static_cast<int32_t>(rng() % static_cast<uint32_t>(g.grid.width - 2));
+    const int32_t cy = 1 + static_cast<int32_t>(rng() % static_cast<uint32_t>(g.grid.height - 2));
+    if (!g.open(cx, cy)) continue;
+    *x = cx * g.grid.cell_width + static_cast<int32_t>(rng() % static_cast<uint32_t>(g.grid.cell_width));
+    *y = cy * g.grid.cell_height + static_cast<int32_t>(rng() % static_cast<uint32_t>(g.grid.cell_height));
+    return true;
+  }
+  return false;
+}
+
+// Every route: waypoints on open cells, each a bounded step from the one before (a blocked first
+// candidate moves the point by up to 2 x L - 1, plus the rounding) with a clear line between;
+// an unreachable goal gives the start alone; a planned route ends at the goal cell's centre; the
+// grid is left as it was.
+TEST(PathFind, Properties) {
+  const Sample samples[] = {
+      {Kind::Random, 40, 30, 10, 10, 5},      {Kind::Random, 64, 48, 16, 8, 7},
+      {Kind::Maze, 41, 31, 10, 10, 5},        {Kind::Maze, 61, 45, 16, 8, 7},
+      {Kind::PocketInOpen, 40, 30, 10, 10, 5}, {Kind::PocketInMaze, 41, 31, 4, 3, 5},
+  };
+  int32_t reached = 0, unreachable = 0, short_routes = 0;
+  for (const Sample& s : samples) {
+    for (uint32_t seed = 1; seed <= 50; ++seed) {
+      const std::vector<uint16_t> cells = cells_of(s, seed);
+      GenGrid g(cells, s.across, s.down, s.cw, s.ch);
+      std::mt19937 rng(seed * 7919u + static_cast<uint32_t>(s.kind));
+      int32_t sx = 0, sy = 0, gx = 0, gy = 0;
+      if (!pick_pixel(g, rng, &sx, &sy) || !pick_pixel(g, rng, &gx, &gy)) continue;
+      const std::string name = "kind " + std::to_string(static_cast<int>(s.kind)) + " " + std::to_string(s.across) +
+                               " seed " + std::to_string(seed);
+      const int32_t scx = sx / s.cw, scy = sy / s.ch, gcx = gx / s.cw, gcy = gy / s.ch;
+      const bool reachable = g.reach(scx, scy)[static_cast<size_t>(gcy) * s.across + gcx] != 0;
+      WAYPOINT_ARRAY w;
+      int32_t ox = gx, oy = gy, fx = 0, fy = 0;
+      ASSERT_EQ(path_find(sx, sy, &ox, &oy, &fx, &fy, s.step, &g.grid, &w), 0) << name;
+      ASSERT_TRUE(g.clean()) << name;
+      ASSERT_GE(w.count, 1) << name;
+      int32_t x = sx, y = sy;
+      for (int32_t i = 0; i < w.count; ++i) {
+        const WAYPOINT& p = w.data[i];
+        ASSERT_TRUE(g.free_pixel(p.x, p.y)) << name << " waypoint " << i;
+        ASSERT_LE(std::abs(p.x - x), 2 * s.step) << name << " waypoint " << i;
+        ASSERT_LE(std::abs(p.y - y), 2 * s.step) << name << " waypoint " << i;
+        ASSERT_EQ(walk_line_clear(x / s.cw, y / s.ch, p.x / s.cw, p.y / s.ch, &g.grid), 0) << name << " waypoint " << i;
+        ASSERT_EQ(p.sent, 0u) << name;
+        x = p.x;
+        y = p.y;
+      }
+      const WAYPOINT& last = w.data[w.count - 1];
+      if (scx == gcx && scy == gcy) {
+        EXPECT_EQ(w.count, 1) << name;
+      } else if (ox == sx && oy == sy) {
+        // Not reached: the start alone (a reachable goal may still lie past the search's reach).
+        EXPECT_EQ(w.count, 1) << name;
+        EXPECT_EQ(last.x, sx) << name;
+        EXPECT_EQ(last.y, sy) << name;
+      } else {
+        EXPECT_TRUE(reachable) << name;
+        EXPECT_EQ(ox, gx) << name;
+        ++reached;
+        if (last.x != gcx * s.cw + s.cw / 2 || last.y != gcy * s.ch + s.ch / 2) ++short_routes;
+      }
+      if (!reachable) {
+        EXPECT_EQ(ox, sx) << name << ": an unreachable goal is answered with the start";
+        ++unreachable;
+      }
+    }
+  }
+  // The samples must exercise both outcomes, or the table above has lost its point.
+  EXPECT_GT(reached, 100);
+  EXPECT_GT(unreachable, 20);
+  // Steps of L pixels cannot always follow the search's cells (a diagonal step between two walls,
+  // or a point whose own cell no longer sees the corner its predecessor saw): such a route ends
+  // where the steps stop. It must stay the exception.
+  EXPECT_LT(short_routes * 10, reached) << short_routes << " of " << reached << " routes end short of the goal";
+}
+
+// With VELDRA_TEST_DUMP=<folder>: pictures of routes on generated grids, one pixel a map pixel
+// (walls dark, each region of free cells its own light shade, waypoints red, the start green and
+// the goal blue), to look at.
+TEST(PathFind, Sheet) {
+  if (veldra_test::dumpFolder().empty()) GTEST_SKIP() << "VELDRA_TEST_DUMP is not set";
+  const Sample samples[] = {{Kind::Random, 60, 45, 10, 10, 5}, {Kind::Maze, 61, 45, 10, 10, 5},
+                            {Kind::PocketInMaze, 61, 45, 10, 10, 5}};
+  int sheet = 0;
+  for (const Sample& s : samples) {
+    const std::vector<uint16_t> cells = cells_of(s, 3);
+    GenGrid g(cells, s.across, s.down, s.cw, s.ch);
+    std::mt19937 rng(17);
+    int32_t sx = 0, sy = 0, gx = 0, gy = 0;
+    ASSERT_TRUE(pick_pixel(g, rng, &sx, &sy) && pick_pixel(g, rng, &gx, &gy));
+    WAYPOINT_ARRAY w;
+    int32_t ox = gx, oy = gy, fx = 0, fy = 0;
+    path_find(sx, sy, &ox, &oy, &fx, &fy, s.step, &g.grid, &w);
+    const int32_t width = s.across * s.cw, height = s.down * s.ch;
+    std::vector<uint32_t> picture(static_cast<size_t>(width) * height);
+    for (int32_t y = 0; y < height; ++y) {
+      for (int32_t x = 0; x < width; ++x) {
+        const size_t cell = static_cast<size_t>(y / s.ch) * s.across + x / s.cw;
+        const uint16_t region = g.grid.regions ? g.grid.regions[cell] : 0;
+        picture[static_cast<size_t>(y) * width + x] =
+            (g.grid.cells[cell] & WALK_BLOCKED) ? 0x303030u : 0xC0C0C0u + (region * 0x1F0D07u & 0x3F3F3Fu);
+      }
+    }
+    auto dot = [&](int32_t x, int32_t y, uint32_t rgb) {
+      for (int32_t dy = -1; dy <= 1; ++dy) {
+        for (int32_t dx = -1; dx <= 1; ++dx) {
+          if (x + dx >= 0 && y + dy >= 0 && x + dx < width && y + dy < height) {
+            picture[static_cast<size_t>(y + dy) * width + x + dx] = rgb;
+          }
+        }
+      }
+    };
+    for (const WAYPOINT& p : w) dot(p.x, p.y, 0xE02020u);
+    dot(sx, sy, 0x20C020u);
+    dot(gx, gy, 0x2040E0u);
+    EXPECT_TRUE(veldra_test::dumpPpm("path_sheet_" + std::to_string(sheet++) + ".ppm", width, height,
+                                     [&](int32_t x, int32_t y) { return picture[static_cast<size_t>(y) * width + x]; }));
+  }
+}
+
+}  // namespace

@@ -1,0 +1,49 @@
+// The scene's waypoint array and the per-frame waypoint sender.
+#include "world/scene/scene_walk_path.h"
+
+#include <cstdlib>
+
+#include "client/common/seam_calls.h"
+#include "core/reset/module_resets.h"
+#include "plat/tier0.h"
+#include "ui/player_walk/send_move_request.h"
+#include "world/scene/scene_chars.h"
+#include "world/scene/scene_frame.h"
+
+WAYPOINT_ARRAY scene_waypoints;
+
+namespace {
+
+int send_waypoint(int32_t player, int32_t index) {
+  WAYPOINT& w = scene_waypoints.data[index];
+  w.sent = 1;
+  return send_move_request(player, w.x, w.y, 1);
+}
+
+}  // namespace
+
+int scene_walk_start_route() {
+  const int32_t player = scene_player_slot();
+  if (player < 0 || scene_waypoints.count <= 0) return -1;
+  const int32_t last = scene_waypoints.count - 1;
+  return send_waypoint(player, last < SCENE_WAYPOINT_LEAD ? last : SCENE_WAYPOINT_LEAD);
+}
+
+void scene_walk_send_next_waypoint() {
+  seam_call("scene_walk_send_next_waypoint");  // the game main task's order is checked by it
+  const int32_t n = scene_waypoints.count;
+  if (n <= 0 || scene_waypoints.data[n - 1].sent) return;
+  if (plat::tier0::msTime() - player_walk_request_time < SCENE_WAYPOINT_PACE_MS) return;
+  const int32_t player = scene_player_slot();
+  if (player < 0) return;
+  int32_t anchor = n - 1;
+  while (anchor >= 0 && !scene_waypoints.data[anchor].sent) --anchor;
+  const int32_t ax = anchor >= 0 ? scene_waypoints.data[anchor].x : 0;
+  const int32_t ay = anchor >= 0 ? scene_waypoints.data[anchor].y : 0;
+  const SCENE_CHAR& p = scene_chars[player];
+  if (std::abs(int32_t{p.x} - ax) > SCENE_WAYPOINT_REACH || std::abs(int32_t{p.y} - ay) > SCENE_WAYPOINT_REACH) return;
+  const int32_t next = anchor + SCENE_WAYPOINT_LEAD;
+  send_waypoint(player, next < n ? next : n - 1);
+}
+
+static const ModuleReset k_reset("scene waypoints", [] { scene_waypoints.free(); });
