@@ -154,6 +154,11 @@ void CUpdateDlg::OnOK() {
     }
     case 2: {
       if (serverCount == 0) return;  // no entry to update for
+      {
+        const SERVER_ENTRY& chosen = chosenServer();
+        plat::get().debugOut("update: chosen " + std::to_string(chosen.id) + " " + chosen.loginIP + ":" +
+                             std::to_string(chosen.loginPort));
+      }
       host->showButton(ID_TAB_GROUP2, false);
       host->showButton(ID_TAB_GROUP1, false);
       for (uint32_t id : {ID_DOWNLOAD_PAGE, ID_HOME, ID_REGISTER, ID_CARDS, ID_FORUM}) host->showButton(id, true);

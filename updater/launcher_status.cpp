@@ -152,6 +152,7 @@ void CUpdateDlg::applyReports() {
         startTick = plat::get().clock().ms();
         break;
       case ProgressReport::FetchVersion:
+        plat::get().debugOut("update: fetching " + r.text);
         if (!fetchingVersion.empty()) shownVersion = fetchingVersion;
         fetchingVersion = r.text;
         break;
@@ -174,6 +175,7 @@ void CUpdateDlg::applyReports() {
         rate = TransferRate(r.a, r.b, r.c);
         break;
       case ProgressReport::FileDone:
+        plat::get().debugOut("update: archive of " + std::to_string(r.a) + " bytes done");
         ++filesDone;
         finishedBytes += r.a;
         currentBytes = 0;
