@@ -1,6 +1,7 @@
 // The launcher's start, its page steps, the quit request, the server grid and the clean-up.
 #include "plat/platform.h"
 #include "plat/winmsg.h"
+#include "updater/jpg_button.h"
 #include "updater/jpg_resource.h"
 #include "updater/launcher_config.h"
 #include "updater/launcher_layout.h"
@@ -51,14 +52,9 @@ void CUpdateDlg::loadImages() {
       const std::string name = std::string("IDR_") + b.stem + std::to_string(i) + "_JPG";
       face[i] = std::shared_ptr<const plat::Canvas24>(LoadJpgResource(name));
     }
-    plat::ButtonFaces faces;
-    faces[plat::ButtonFace::Normal] = face[1];
-    faces[plat::ButtonFace::Disabled] = b.pressedDisabled ? face[3] : face[1];
-    faces[plat::ButtonFace::Focus] = face[1];
-    faces[plat::ButtonFace::Pressed] = face[3];
-    faces[plat::ButtonFace::Hover] = face[2];
-    host->addButton(b.id, b.pos, faces, TAB_SIZE);
-    host->showButton(b.id, false);
+    CJpgButton button(*host, b.id, b.pos, TAB_SIZE);
+    button.SetImages(face[1], b.pressedDisabled ? face[3] : face[1], face[1], face[3], face[2]);
+    button.Show(false);
   }
 }
 
