@@ -196,6 +196,7 @@ class HeadlessPlatformImpl final : public HeadlessPlatform, public common::Trans
   void setRegistryValue(Hive hive, const std::string& key, const std::string& value,
                         const std::string& data) override;
   std::vector<std::string>& openedUrls() override { return urls_; }
+  DialogRecord& dialogRecord() override { return dialog_; }
   std::string windowTitle(WindowId w) override { return windows_.title(w); }
   std::vector<std::vector<std::string>>& execs() override { return execs_; }
   void setShellResult(int openUrlResult, int winExecResult) override;
@@ -244,6 +245,8 @@ class HeadlessPlatformImpl final : public HeadlessPlatform, public common::Trans
     return fakeProcesses_;
   }
   std::mutex& recordMutex() { return recordMutex_; }
+  // VELDRA_TEST_DUMP: the file name for the dialog's present due to be dumped, or "" (taken).
+  std::string takeDialogDumpName();
 
  private:
   void watchdogLoop();
@@ -277,6 +280,7 @@ class HeadlessPlatformImpl final : public HeadlessPlatform, public common::Trans
   std::vector<std::string> debugLines_;
   std::vector<std::string> urls_;
   std::vector<std::vector<std::string>> execs_;
+  DialogRecord dialog_;
   std::atomic<int> openUrlResult_{42};
   std::atomic<int> winExecResult_{33};
   std::atomic<bool> anotherCopy_{false};
@@ -288,6 +292,7 @@ class HeadlessPlatformImpl final : public HeadlessPlatform, public common::Trans
   uint64_t dumpAt_ = 0;
   int dumps_ = 0;
   uint32_t screenDumps_ = 0;  // of the current screen
+  std::string dialogDumpTag_;  // the dialog's next present is dumped under this name
   void dumpScreen();
 
   // Watchdog: aborts when nothing pumped or slept for 60 s of wall time after the first pump.

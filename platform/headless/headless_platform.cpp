@@ -3,6 +3,9 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
+#include <string_view>
+#include <utility>
 
 #include "headless/headless_impl.h"
 #include "plat/test.h"
@@ -97,6 +100,21 @@ class HeadlessProcess final : public IProcess {
   HeadlessPlatformImpl& p_;
   std::unique_ptr<IProcess> real_;
 };
+
+// A debugger-output line as part of a file name: letters and digits, the rest as single '-'.
+std::string dumpTag(std::string_view line) {
+  std::string tag;
+  for (char c : line) {
+    if (tag.size() >= 40) break;
+    const bool keep = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+    if (keep)
+      tag += c;
+    else if (!tag.empty() && tag.back() != '-')
+      tag += '-';
+  }
+  while (!tag.empty() && tag.back() == '-') tag.pop_back();
+  return tag.empty() ? "dialog" : tag;
+}
 
 }  // namespace
 
@@ -200,9 +218,16 @@ void HeadlessPlatformImpl::debugOut(std::string_view text) {
       dumpAt_ = clock_.elapsed() + 1500;
       screenDumps_ = 0;
     }
+    if (!options_.dumpDir.empty()) dialogDumpTag_ = dumpTag(text);
   }
   pump_.onDebugLine(text);
   common::debugOutToStderr(text);
+}
+
+std::string HeadlessPlatformImpl::takeDialogDumpName() {
+  std::lock_guard<std::mutex> lock(recordMutex_);
+  if (dialogDumpTag_.empty()) return {};
+  return std::to_string(++dumps_) + "-" + std::exchange(dialogDumpTag_, std::string()) + ".ppm";
 }
 
 void HeadlessPlatformImpl::dumpScreen() {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "plat/audio.h"
+#include "plat/canvas24.h"
 #include "plat/platform.h"
 
 namespace plat {
@@ -114,6 +115,18 @@ struct RecordedBox {
   WindowId owner = kNoWindow;
 };
 
+// What the dialog kit (plat/dialog_kit.h) presented and dragged on this platform.
+struct DialogRecord {
+  uint64_t presents = 0;
+  uint64_t lastHash = 0;           // FNV-1a 64 of the last presented surface, B,G,R row by row
+  Canvas24 lastSurface{0, 0};      // a copy of it, top-down
+  std::vector<Point> drags;        // client points of the presses that dragged the window
+  bool iconSet = false;
+  // The last presented surface as a binary PPM; false when nothing was presented or on a write
+  // error.
+  bool dumpPpm(const std::string& hostPath) const;
+};
+
 class HeadlessPlatform : public Platform {
  public:
   virtual FakeClock& fakeClock() = 0;
@@ -138,6 +151,7 @@ class HeadlessPlatform : public Platform {
   virtual void setRegistryValue(Hive hive, const std::string& key, const std::string& value,
                                 const std::string& data) = 0;
   virtual std::vector<std::string>& openedUrls() = 0;   // IShell::openUrl calls
+  virtual DialogRecord& dialogRecord() = 0;
   virtual std::string windowTitle(WindowId w) = 0;      // the last setTitle, code page 936
   virtual std::vector<std::vector<std::string>>& execs() = 0;  // winExec argument vectors
   virtual void setShellResult(int openUrlResult, int winExecResult) = 0;
