@@ -93,7 +93,21 @@ bool CUpdateDlg::onPreTranslate(const plat::Msg& m) {
                      m.message == plat::WM_LBUTTONDOWN || m.message == plat::WM_RBUTTONDOWN;
   const int64_t position = film ? film->times().currentMs : 0;
   const int64_t length = film ? film->durationMs() : 0;
-  if (m.message == plat::WM_PAINT || m.message == plat::WM_ERASEBKGND) return false;
+  // The window's own state changes are sent, not queued, where the launcher came from: they never
+  // passed this way, so they do not end the intro.
+  switch (m.message) {
+    case plat::WM_PAINT:
+    case plat::WM_ERASEBKGND:
+    case plat::WM_MOVE:
+    case plat::WM_SIZE:
+    case plat::WM_ACTIVATE:
+    case plat::WM_ACTIVATEAPP:
+    case plat::WM_SETFOCUS:
+    case plat::WM_KILLFOCUS:
+      return false;
+    default:
+      break;
+  }
   if (press || position >= length) OnOK();
   return false;
 }

@@ -105,14 +105,14 @@ void CUpdateDlg::VersionCheckThread() {
 }
 
 void CUpdateDlg::DownloadThread() {
-  queueReport({ProgressReport::DownloadStarted});
+  queueReport(ProgressReport(ProgressReport::DownloadStarted));
   const bool ok = engine.DownloadPatches() == 1;
   if (ok) {
     checking = true;
     WriteDoorList(doorListText);
     checking = false;
   }
-  queueReport({ProgressReport::DownloadEnded});
+  queueReport(ProgressReport(ProgressReport::DownloadEnded));
   sink.post(ok ? UPD_DOWNLOAD_DONE : UPD_DOWN_FTP_ERROR, 0);
 }
 
@@ -127,18 +127,16 @@ void CUpdateDlg::queueReport(ProgressReport r) {
 }
 
 void CUpdateDlg::OnFetchVersion(std::string_view version) {
-  ProgressReport r{ProgressReport::FetchVersion};
-  r.text = std::string(version.substr(0, 64));
-  queueReport(std::move(r));
+  queueReport(ProgressReport(ProgressReport::FetchVersion, 0, 0, 0, std::string(version.substr(0, 64))));
 }
 
-void CUpdateDlg::OnFileStart() { queueReport({ProgressReport::FileStart}); }
+void CUpdateDlg::OnFileStart() { queueReport(ProgressReport(ProgressReport::FileStart)); }
 
 void CUpdateDlg::OnFileProgress(int32_t fileSize, int32_t bytesDone, int32_t secs) {
-  queueReport({ProgressReport::FileProgress, fileSize, bytesDone, secs});
+  queueReport(ProgressReport(ProgressReport::FileProgress, fileSize, bytesDone, secs));
 }
 
-void CUpdateDlg::OnFileDone(int32_t fileSize) { queueReport({ProgressReport::FileDone, fileSize}); }
+void CUpdateDlg::OnFileDone(int32_t fileSize) { queueReport(ProgressReport(ProgressReport::FileDone, fileSize)); }
 
 void CUpdateDlg::applyReports() {
   std::deque<ProgressReport> batch;

@@ -110,9 +110,18 @@ std::string NoticeText(std::string_view html) {
     run.clear();
   };
   bool blank = false;  // a blank is pending between words
+  char last = '\n';    // the last character given out; the start counts as a line start
   auto newline = [&] {
     while (!run.empty() && run.back() == ' ') run.pop_back();
     run += '\n';
+    last = '\n';
+    blank = false;
+  };
+  auto space = [&] {
+    if (blank && last != '\n' && last != ' ') {
+      run += ' ';
+      last = ' ';
+    }
     blank = false;
   };
   size_t i = 0;
@@ -139,8 +148,12 @@ std::string NoticeText(std::string_view html) {
         i = gt == std::string_view::npos ? html.size() : gt + 1;
         continue;
       }
-      if (endsLine(name) && !run.empty() && run.back() != '\n') newline();
-      if (name == "li" && (tag.empty() || tag[0] != '/')) run += "- ";
+      if (endsLine(name) && last != '\n') newline();
+      if (name == "li" && (tag.empty() || tag[0] != '/')) {
+        run += "- ";
+        last = ' ';
+        blank = false;
+      }
       continue;
     }
     if (c == '&') {
@@ -148,10 +161,10 @@ std::string NoticeText(std::string_view html) {
       if (semi != std::string_view::npos && semi - i <= 12) {
         const std::string value = entity(html.substr(i + 1, semi - i - 1));
         if (!value.empty()) {
-          if (blank && !run.empty() && run.back() != '\n') run += ' ';
-          blank = false;
+          space();
           flush();
           pieces.push_back({value, true});
+          last = value.back();
           i = semi + 1;
           continue;
         }
@@ -162,11 +175,9 @@ std::string NoticeText(std::string_view html) {
       ++i;
       continue;
     }
-    if (blank && !(run.empty() && (pieces.empty() || pieces.back().text.back() == '\n')) &&
-        (run.empty() || run.back() != '\n'))
-      run += ' ';
-    blank = false;
+    space();
     run += c;
+    last = c;
     ++i;
   }
   flush();

@@ -186,6 +186,8 @@ class CUpdateDlg final : public plat::IDialog, public IProgressSink {
     enum Kind { DownloadStarted, FetchVersion, FileStart, FileProgress, FileDone, DownloadEnded } kind;
     int32_t a = 0, b = 0, c = 0;
     std::string text;
+    explicit ProgressReport(Kind k, int32_t a_ = 0, int32_t b_ = 0, int32_t c_ = 0, std::string t = {})
+        : kind(k), a(a_), b(b_), c(c_), text(std::move(t)) {}
   };
   void queueReport(ProgressReport r);
   void applyReports();

@@ -22,6 +22,14 @@ class LauncherTest : public HeadlessTest {
  protected:
   void SetUp() override {
     HeadlessTest::SetUp();
+    // A table's next row starts afresh (TearDown and SetUp again).
+    site.clear();
+    fetches.clear();
+    fetchWindows.clear();
+    workers.clear();
+    selfReplaced.clear();
+    doorAnswer = 0;
+    clientRunning = false;
     plat::setGlyphs(std::make_unique<plat::FakeRasteriser>());
     dir.write("Update.ini", "[FTPConfig]\r\nCurrentVersion=1.0\r\n");
     dlg = std::make_unique<updater::CUpdateDlg>();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/updater/launcher_fixture.h"
+#include "updater/launcher_config.h"
 #include "updater/launcher_layout.h"
 #include "updater/ui_text.h"
 
@@ -141,9 +142,14 @@ TEST_F(LauncherModel, Status) {
       EXPECT_TRUE(p().boxes().empty());
     }
     EXPECT_EQ(p().openedUrls().size(), c.fatal ? 1u : 0u);
-    if (c.fatal) EXPECT_NE(p().openedUrls()[0].find("/download/client.php"), std::string::npos);
-    if (c.worker) EXPECT_TRUE(started(c.worker));
-    else EXPECT_TRUE(workers.empty());
+    if (c.fatal) {
+      EXPECT_NE(p().openedUrls()[0].find("/download/client.php"), std::string::npos);
+    }
+    if (c.worker) {
+      EXPECT_TRUE(started(c.worker));
+    } else {
+      EXPECT_TRUE(workers.empty());
+    }
     EXPECT_EQ(dlg->readyState, c.ready);
     EXPECT_EQ(host->ended() ? host->endCode() : 0, c.end);
     if (c.ready) {
@@ -233,7 +239,9 @@ TEST_F(LauncherModel, Quit) {
     EXPECT_EQ(selfReplaced.size(), c.selfReplace ? 1u : 0u);
     EXPECT_EQ(!dir.exists("bin.zip"), c.zipDeleted);
     EXPECT_EQ(host->ended() ? host->endCode() : 0, c.end);
-    if (c.flag && !c.exited) EXPECT_EQ(dlg->cancelRequested, 0);
+    if (c.flag && !c.exited) {
+      EXPECT_EQ(dlg->cancelRequested, 0);
+    }
   }
 }
 

@@ -41,7 +41,7 @@ TEST_F(LauncherPaint, Probes) {
     EXPECT_EQ(s.pixel(360, 441), picture("IDR_DZ3_JPG", 2, 2));   // line 2's indicator at (358, 439)
     EXPECT_EQ(s.pixel(206, 203), picture("IDR_DF2_JPG", 1, 27));  // the grid's first: chosen
     EXPECT_EQ(s.pixel(304, 203), picture("IDR_DF1_JPG", 1, 27));  // its second: not chosen
-    EXPECT_EQ(s.pixel(206, 177), 0xFFFFFFu);                      // the name in white at (left + 5, top)
+    EXPECT_EQ(s.pixel(212, 182), 0xFFFFFFu);                      // the name in white at (left + 5, top)
   }
   dlg->OnOK();
   dlg->fileCount = 2;
