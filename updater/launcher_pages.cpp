@@ -108,7 +108,7 @@ bool CUpdateDlg::onPreTranslate(const plat::Msg& m) {
     default:
       break;
   }
-  if (press || position >= length) OnOK();
+  if (press || filmEnded_ || position >= length) OnOK();
   return false;
 }
 

@@ -205,6 +205,7 @@ class CUpdateDlg final : public plat::IDialog, public IProgressSink {
   void openPage(const std::string& url);
 
   int endCode_ = 0;
+  bool filmEnded_ = false;
   std::vector<std::pair<std::string, std::shared_ptr<const plat::Canvas24>>> images_;
   std::shared_ptr<const plat::Canvas24> icon_;
   std::mutex reportMutex_;
