@@ -44,43 +44,40 @@ void CUpdateDlg::OnUpdateStatus(uint32_t code) {
       totalBytes = engine.GetTotalSize();
       startWorker("DownloadThread", [this] { DownloadThread(); });
       return;
-    case UPD_DOWNLOAD_DONE: {
-      std::string version, file;
-      bool barrier = false;
-      engine.GetPatchInfo(version, file, barrier);
-      if (barrier) {
+    case UPD_DOWNLOAD_DONE:
+      if (patchBarrier()) {
         services.startSelfReplace(plat::get().process().currentId());
         return;
       }
-      host->killTimer(timerMode == 2 ? TIMER_DOWNLOADING : TIMER_CONNECTING);
-      host->setTimer(TIMER_READY, STATUS_TIMER_MS);
-      timerMode = 3;
-      readyState = 2;
-      host->invalidate();
-      plat::get().debugOut("update: ready 2");
+      enterReady(2);
       return;
-    }
-    case UPD_DOOR_DONE: {
-      std::string version, file;
-      bool barrier = false;
-      engine.GetPatchInfo(version, file, barrier);
-      if (!barrier) {
-        host->killTimer(timerMode == 2 ? TIMER_DOWNLOADING : TIMER_CONNECTING);
-        host->setTimer(TIMER_READY, STATUS_TIMER_MS);
-        timerMode = 3;
-        readyState = 1;
-        host->invalidate();
-        plat::get().debugOut("update: ready 1");
-      }
+    case UPD_DOOR_DONE:
+      if (!patchBarrier()) enterReady(1);
       if (readyState == 0) {
         CleanUp();
         end(UPDATE_END_START);
       }
       return;
-    }
     default:
       return;
   }
+}
+
+bool CUpdateDlg::patchBarrier() const {
+  std::string version, file;
+  bool barrier = false;
+  engine.GetPatchInfo(version, file, barrier);
+  return barrier;
+}
+
+// The status animation's last mode: "Next to enter game" and the version labels.
+void CUpdateDlg::enterReady(uint8_t state) {
+  host->killTimer(timerMode == 2 ? TIMER_DOWNLOADING : TIMER_CONNECTING);
+  host->setTimer(TIMER_READY, STATUS_TIMER_MS);
+  timerMode = 3;
+  readyState = state;
+  host->invalidate();
+  plat::get().debugOut("update: ready " + std::to_string(state));
 }
 
 // ---- workers: they only post ----

@@ -193,7 +193,8 @@ class CUpdateDlg final : public plat::IDialog, public IProgressSink {
   void applyReports();
   void end(int code);
   void loadImages();
-  void setTimerMode(int mode);
+  bool patchBarrier() const;
+  void enterReady(uint8_t state);
   void paintGrid(plat::Canvas24& s);
   void paintChosen(plat::Canvas24& s);
   void paintProgress(plat::Canvas24& s);
