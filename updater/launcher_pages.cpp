@@ -22,14 +22,14 @@ const char* const IMAGE_NAMES[] = {
     "IDR_ZJ3_JPG", "IDR_DZ1_JPG", "IDR_DZ2_JPG", "IDR_DZ3_JPG", "IDR_DZ4_JPG", "IDR_DZ5_JPG", "IDR_DF1_JPG",
     "IDR_DF2_JPG", "IDR_DD1_JPG", "IDR_DD2_JPG", "IDR_DD3_JPG", "IDR_DW1_JPG", "IDR_DW2_JPG", "IDR_DW3_JPG"};
 
-struct ButtonSpec {
+struct ButtonLayout {
   uint32_t id;
   plat::Point pos;
   const char* stem;      // faces "IDR_<stem>1_JPG" (normal) to 3 (pressed)
   bool pressedDisabled;  // the tabs show their pressed face when disabled
 };
 
-const ButtonSpec BUTTONS[] = {
+const ButtonLayout BUTTONS[] = {
     {ID_CANCEL, {664, 440}, "EXIT", false}, {ID_OK, {664, 495}, "NEXT", false},
     {ID_DOWNLOAD_PAGE, {640, 388}, "ZD", false}, {ID_HOME, {182, 116}, "GG", false},
     {ID_REGISTER, {271, 116}, "GZ", false},   {ID_CARDS, {360, 116}, "GD", false},
@@ -46,7 +46,7 @@ void CUpdateDlg::loadImages() {
   images_.clear();
   for (const char* name : IMAGE_NAMES) images_.emplace_back(name, std::shared_ptr<const plat::Canvas24>(LoadJpgResource(name)));
   icon_ = std::shared_ptr<const plat::Canvas24>(LoadJpgResource("IDR_ICON_JPG"));
-  for (const ButtonSpec& b : BUTTONS) {
+  for (const ButtonLayout& b : BUTTONS) {
     std::shared_ptr<const plat::Canvas24> face[4];
     for (int i = 1; i <= 3; ++i) {
       const std::string name = std::string("IDR_") + b.stem + std::to_string(i) + "_JPG";
@@ -303,7 +303,7 @@ void CUpdateDlg::CleanUp() {
     host->killTimer(TIMER_DOWNLOADING);
     host->killTimer(TIMER_READY);
     // The faces go with the pictures.
-    for (const ButtonSpec& b : BUTTONS) host->setButtonFaces(b.id, plat::ButtonFaces{});
+    for (const ButtonLayout& b : BUTTONS) host->setButtonFaces(b.id, plat::ButtonFaces{});
   }
   images_.clear();
   doorSocket.close();
