@@ -129,10 +129,11 @@ int CUpdateDlg::QueryDoor() {
 }
 
 void DoorQueryThread(CUpdateDlg* dialog) {
-  int code = dialog->QueryDoor();
+  const auto query = [dialog] { return dialog->services.queryDoor ? dialog->services.queryDoor() : dialog->QueryDoor(); };
+  int code = query();
   if (code != DOOR_OK) {
     plat::get().debugOut("gateway query: " + std::to_string(code) + ", once more");
-    code = dialog->QueryDoor();
+    code = query();
   }
   if (code != DOOR_OK) plat::get().debugOut("gateway query: " + std::to_string(code));
   dialog->sink.post(code == DOOR_OK ? UPD_DOOR_DONE : UPD_WRITE_DOOR_ERROR, 0);

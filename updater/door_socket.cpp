@@ -38,8 +38,7 @@ void CUpdateDlg::OnDoorSocket(uint16_t event, uint16_t error) {
   switch (event) {
     case DOOR_EVENT_CONNECT:
       if (error != 0) {
-        ErrorBox("CONNECT_DOOR_ERROR");
-        EndFatal();
+        Fatal("CONNECT_DOOR_ERROR");
         return;
       }
       receiveBuffer.assign(DOOR_RECEIVE_SIZE, 0);
@@ -57,8 +56,7 @@ void CUpdateDlg::OnDoorSocket(uint16_t event, uint16_t error) {
         receiveBuffer.clear();
         receiveBuffer.shrink_to_fit();
         receivedCount = 0;
-        ErrorBox("GET_DOOR_ERROR");
-        EndFatal();
+        Fatal("GET_DOOR_ERROR");
       }
       // Would block: the next read event brings it. Closed: the close event follows.
       return;
@@ -80,8 +78,7 @@ void CUpdateDlg::OnDoorSocket(uint16_t event, uint16_t error) {
         sink.post(UPD_UPDATE_INFO_READY, 0);
         return;
       }
-      ErrorBox("GET_DOOR_ERROR");
-      EndFatal();
+      Fatal("GET_DOOR_ERROR");
       return;
     }
     default:

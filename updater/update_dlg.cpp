@@ -1,23 +1,91 @@
 #include "updater/update_dlg.h"
 
+#include <thread>
+
 #include "plat/platform.h"
 #include "plat/winmsg.h"
+#include "updater/fetch_window.h"
+#include "updater/http_downloader.h"
+#include "updater/jpg_resource.h"
 #include "updater/launcher_config.h"
+#include "updater/module_path.h"
+#include "updater/patch_apply.h"
+#include "updater/process_list.h"
 #include "updater/ui_text.h"
 
 namespace updater {
 
-CUpdateDlg::CUpdateDlg() : sink(statusQueue) {}
+namespace {
 
-CUpdateDlg::CUpdateDlg(IStatusSink& s) : sink(s) {}
-
-void CUpdateDlg::ErrorBox(std::string_view key) {
-  plat::get().messageBox().show(plat::kNoWindow, GetUiText(key), GetUiText("caption"), plat::MB_ICONHAND);
+// The program's services: real fetches, the gateway, the process list and detached workers.
+LauncherServices programServices(const Timing& timing) {
+  LauncherServices s;
+  s.fetch = [timing](const std::string& url, const std::string& localPath, uint32_t windowMs) {
+    CHttpDownloader http(timing);
+    FetchRequest r;
+    r.url = url;
+    r.localPath = localPath;
+    r.windowMs = windowMs;
+    return FetchWithinWindow(http, r, timing) == 1;
+  };
+  s.clientRunning = [] { return IsProcessRunning(ModulePath("main.exe")); };
+  s.startSelfReplace = [](uint32_t pid) { return StartSelfReplace("replaceself.dll", pid); };
+  s.startThread = [](const char*, std::function<void()> work) { std::thread(std::move(work)).detach(); };
+  return s;
 }
 
-void CUpdateDlg::EndFatal() {
-  plat::get().shell().openUrl(DownloadPageUrl());
-  endCode_ = UPDATE_END_FATAL;
+}  // namespace
+
+CUpdateDlg::CUpdateDlg() : sink(posterSink_) {
+  ownSink_ = true;
+  services = programServices(timing);
+}
+
+CUpdateDlg::CUpdateDlg(IStatusSink& s) : sink(s) { services = programServices(timing); }
+
+void CUpdateDlg::PosterSink::post(uint32_t code, int32_t lParam) {
+  dialog_.poster_.post(plat::WM_UPDATE_STATUS, code, lParam);
+}
+
+void CUpdateDlg::ErrorBox(std::string_view key) {
+  if (host) host->messageBox(GetUiText(key), GetUiText("caption"), plat::MB_ICONHAND, true);
+  else plat::get().messageBox().show(plat::kNoWindow, GetUiText(key), GetUiText("caption"), plat::MB_ICONHAND);
+}
+
+void CUpdateDlg::Fatal(std::string_view key) {
+  ErrorBox(key);
+  CleanUp();
+  openPage(DownloadPageUrl());
+  end(UPDATE_END_FATAL);
+}
+
+void CUpdateDlg::end(int code) {
+  if (endCode_ == 0) endCode_ = code;
+  if (host) host->end(code);
+}
+
+void CUpdateDlg::openPage(const std::string& url) { plat::get().shell().openUrl(url); }
+
+void CUpdateDlg::startWorker(const char* name, std::function<void()> work) {
+  if (services.startThread) services.startThread(name, std::move(work));
+}
+
+std::shared_ptr<const plat::Canvas24> CUpdateDlg::image(std::string_view name) const {
+  for (const auto& [n, picture] : images_)
+    if (n == name) return picture;
+  return nullptr;
+}
+
+int CUpdateDlg::DoModal() {
+  plat::DialogOptions options;
+  options.titleCp936 = GetUiText("caption");
+  options.size = {800, 600};
+  options.pos = plat::Point{0, 0};
+  plat::DialogHost dialogHost(options);
+  const int code = dialogHost.runModal(*this);
+  host = nullptr;
+  if (endCode_ == 0) endCode_ = code < 0 ? UPDATE_END_QUIT : code;
+  return endCode_;
 }
 
 }  // namespace updater

@@ -26,12 +26,16 @@ void HeadlessPump::schedule(const ScriptEvent& e) {
   }
 }
 
+namespace {
+constexpr uint64_t kGateClosed = ~uint64_t{0};  // openedAt_ of a gate whose line has not come
+}  // namespace
+
 void HeadlessPump::loadScript(const EventScript& s) {
   {
     std::lock_guard<std::mutex> lock(gateMutex_);
     gates_ = s.gates;
     held_.assign(s.gates.size(), {});
-    openedAt_.clear();
+    openedAt_.assign(s.gates.size(), kGateClosed);
     released_ = 0;
   }
   for (const ScriptEvent& e : s.events) {
@@ -44,10 +48,14 @@ void HeadlessPump::loadScript(const EventScript& s) {
 
 void HeadlessPump::onDebugLine(std::string_view text) {
   std::lock_guard<std::mutex> lock(gateMutex_);
-  // One line opens at most one gate, the next one in order.
-  const size_t next = openedAt_.size();
-  if (next < gates_.size() && text.find(gates_[next]) != std::string_view::npos)
-    openedAt_.push_back(p_.fake().elapsed());
+  // One line opens at most one gate: the first still closed whose text it holds. Gates of the
+  // same text open in their order; a gate whose line never comes (another program's, when the
+  // updater and the client share one script) holds back only its own records.
+  for (size_t i = 0; i < gates_.size(); ++i)
+    if (openedAt_[i] == kGateClosed && text.find(gates_[i]) != std::string_view::npos) {
+      openedAt_[i] = p_.fake().elapsed();
+      return;
+    }
 }
 
 // Owner thread: the records of the gates opened since the last call, timed from the opening
@@ -56,14 +64,15 @@ void HeadlessPump::releaseGates() {
   std::vector<ScriptEvent> ready;
   {
     std::lock_guard<std::mutex> lock(gateMutex_);
-    for (; released_ < openedAt_.size(); ++released_) {
-      for (ScriptEvent e : held_[released_]) {
-        e.atMs = static_cast<uint32_t>(openedAt_[released_] + e.atMs);
+    for (size_t i = 0; i < held_.size(); ++i) {
+      if (openedAt_[i] == kGateClosed || held_[i].empty()) continue;
+      for (ScriptEvent e : held_[i]) {
+        e.atMs = static_cast<uint32_t>(openedAt_[i] + e.atMs);
         if (e.atFrame) e.atFrame = static_cast<uint32_t>(p_.translator().pumps() + *e.atFrame);
         e.gate = 0;
         ready.push_back(e);
       }
-      held_[released_].clear();
+      held_[i].clear();
     }
   }
   for (const ScriptEvent& e : ready) schedule(e);

@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
-# play_smoke.sh BIN: scripts/play --no-build on SDL's dummy drivers, into a temporary build folder.
-# The frame limit closes the window after the account screen came up; the command exits 0 and the
+# play_smoke.sh BIN: scripts/play --no-build without a display (so under its Xvfb screen, where it
+# walks the launcher with xdotool) and with SDL's dummy audio, into a temporary build folder. The
+# frame limit closes the client after the account screen came up; the command exits 0 and the
 # test server whose id build/play.pid holds is gone.
 set -u
 bin=$1
 source "$(dirname "$0")/game_dir.sh"
 repo=$(cd "$(dirname "$0")/../.." && pwd)
 
-env -u VELDRA_PLATFORM -u VELDRA_FIRST_TASK -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
-  VELDRA_FRAME_LIMIT=300 VELDRA_PLAY_BIN="$bin" VELDRA_PLAY_OUT="$game_dir" \
+env -u VELDRA_PLATFORM -u VELDRA_FIRST_TASK -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy \
+  VELDRA_FRAME_LIMIT=1500 VELDRA_PLAY_BIN="$bin" VELDRA_PLAY_OUT="$game_dir" \
   timeout 150 bash "$repo/scripts/play" --no-build > "$game_dir/stdout.txt" 2>&1
 code=$?
 fail=0

@@ -19,7 +19,9 @@ start_gateway "$game_dir/gateway.txt"
 write_server_cfg 100100 1 Demo
 
 # The client opens its world link at start; it is closed once the account screen is up.
-printf 'AFTER task enter 5\n2000 WM_CLOSE\n' > "$game_dir/road.script"
+# The launcher walked as a player would, then the client closed at its first screen.
+{ cat "$(dirname "$0")/../../tools/play/launcher.events"; printf 'AFTER task enter 5\n2000 WM_CLOSE\n'; } \
+  > "$game_dir/road.script"
 
 run_headless VELDRA_HEADLESS_CLOCK=real VELDRA_DEBUG_OUT=1 VELDRA_EVENT_SCRIPT="$game_dir/road.script" \
   timeout 60 "$game_dir/update" > "$game_dir/stdout.txt" 2> "$game_dir/stderr.txt"

@@ -16,10 +16,11 @@ printf 'expect gateway connect within 20000\nwait 60000\n' > "$game_dir/silent.t
 start_gateway "$game_dir/silent.txt"
 write_server_cfg 100100 1 Demo
 
-( exec_headless VELDRA_HEADLESS_CLOCK=real VELDRA_DEBUG_OUT=1 "$game_dir/update" ) 2> "$game_dir/first.txt" &
+( exec_headless VELDRA_HEADLESS_CLOCK=real VELDRA_DEBUG_OUT=1 \
+    VELDRA_EVENT_SCRIPT="$(dirname "$0")/../../tools/play/launcher.events" "$game_dir/update" ) 2> "$game_dir/first.txt" &
 first_pid=$!
 # The first copy is in its gateway query once testserver has accepted it.
-for _ in $(seq 200); do
+for _ in $(seq 400); do
   grep -q 'gateway CONNECT' "$game_dir/transcript.txt" 2>/dev/null && break
   sleep 0.05
 done

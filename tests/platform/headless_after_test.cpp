@@ -93,6 +93,21 @@ TEST_F(HeadlessAfter, RecordsWaitForTheirLineInOrder) {
   EXPECT_EQ(got[0].first, 4u);
 }
 
+// The updater and the client share one script: a gate whose line this program never writes
+// holds back only its own records.
+TEST_F(HeadlessAfter, AnotherProgramsGateHoldsOnlyItsOwnRecords) {
+  hp().scheduleScript(plat::EventScript::parse(
+      "AFTER update: page 0\n"
+      "0 WM_USER 1\n"
+      "AFTER task enter 5\n"
+      "0 WM_USER 2\n"));
+  EXPECT_TRUE(pump(20).empty());
+  plat::get().debugOut("task enter 5 TASK_ACCOUNT_INPUT");
+  const std::vector<std::pair<uint32_t, uint32_t>> got = pump(20);
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_EQ(got[0].first, 2u);
+}
+
 class HeadlessRealClock : public HeadlessAfter {
  protected:
   void configure(plat::HeadlessOptions& o) override { o.realClock = true; }

@@ -76,7 +76,8 @@ class UpdaterLaunch : public veldra_test::HeadlessTest {
                                            {{"VELDRA_PLATFORM", "headless"},
                                             {"VELDRA_HEADLESS_CLOCK", "real"},
                                             {"VELDRA_GAME_DIR", dir.path()},
-                                            {"VELDRA_DEBUG_OUT", "1"}},
+                                            {"VELDRA_DEBUG_OUT", "1"},
+                                            {"VELDRA_EVENT_SCRIPT", VELDRA_LAUNCHER_EVENTS}},
                                            dir.hostPath("stderr.txt"));
     EXPECT_GT(updatePid_, 0);
     lastUpdatePid = updatePid_;
@@ -230,12 +231,22 @@ TEST_F(UpdaterLaunch, GatewayUnreachableIsTheFatalEnd) {
   EXPECT_FALSE(dir.exists("launch.txt"));
 }
 
-// The launcher's chain before the gateway: the version file decides between the patch road
-// (applied, the self-replacement program started with the updater's id, end 2) and the
-// gateway; a version file that cannot be fetched is the fatal end.
-using ProvisionalLauncher = UpdaterLaunch;
+// The launcher walked as a player would (tools/play/launcher.events): the version file decides
+// between the patch road (applied, Next starts the self-replacement program with the updater's
+// id, end 2) and the gateway (Next on "Next to enter game", end 1); a version file that cannot be
+// fetched is the fatal end.
+using LauncherE2E = UpdaterLaunch;
 
-TEST_F(ProvisionalLauncher, APatchIsAppliedAndTheUpdaterRestarted) {
+TEST_F(LauncherE2E, UpToDate) {
+  EXPECT_EQ(runUpdate(replyWith(2)), 0) << stderrText;
+  for (const char* line : {"update: page 0\n", "update: page 1\n", "update: page 2\n", "update: page 3\n",
+                           "update: ready 1\n", "update: end 1\n"})
+    EXPECT_NE(stderrText.find(line), std::string::npos) << line << stderrText;
+  EXPECT_EQ(clientLines, 2);
+  EXPECT_EQ(dir.read("veldra.cfg").substr(76, 4), std::string("\x04\x87\x01\x00", 4));  // 100100
+}
+
+TEST_F(LauncherE2E, Patch) {
   fs::copy_file(VELDRA_STUB_REPLACESELF_BIN, dir.hostPath("replaceself"));
   dir.write("Update.ini", "[FTPConfig]\r\nServer=kept\r\nCurrentVersion=1.0.0.0\r\n");
   dir.write("old.txt", "old");
@@ -262,9 +273,15 @@ TEST_F(ProvisionalLauncher, APatchIsAppliedAndTheUpdaterRestarted) {
   ASSERT_TRUE(dir.exists("runs.txt"));
   EXPECT_NE(dir.read("runs.txt").find(" args " + std::to_string(lastUpdatePid) + "\n"), std::string::npos)
       << dir.read("runs.txt") << " pid " << lastUpdatePid;
+  EXPECT_NE(stderrText.find("update: ready 2\n"), std::string::npos);
+  EXPECT_LT(stderrText.find("update: archive"), stderrText.find("update: ready 2"));
+  // The second run is up to date and reaches the client.
+  EXPECT_EQ(runUpdate(replyWith(2)), 0) << stderrText;
+  EXPECT_NE(stderrText.find("update: end 1\n"), std::string::npos) << stderrText;
+  EXPECT_EQ(clientLines, 2);
 }
 
-TEST_F(ProvisionalLauncher, NoVersionFileIsTheFatalEnd) {
+TEST_F(LauncherE2E, Fatal) {
   // Two windows of tries (15 s each) against a 404.
   fs::remove(web.site() + "/version.txt");
   EXPECT_EQ(runUpdate(replyWith(2)), 255);

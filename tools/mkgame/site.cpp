@@ -3,6 +3,7 @@
 #include <fstream>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 #include "tools/mkgame/mkgame.h"
 #include "tools/mkzip/mkzip.h"
@@ -27,6 +28,25 @@ mkzip::Entry entry(const std::string& name, const std::string& data) {
   return e;
 }
 
+// The pages the launcher shows in its notice panel or opens in the browser.
+void writeLauncherPages(const fs::path& site) {
+  writeText(site / "login_vs/text.html",
+            "<html><head><meta charset=\"utf-8\"><title>Veldra Saga notice</title></head><body>\n"
+            "<h1>Welcome back to Veldra Saga</h1>\n"
+            "<p>The demo server is open. Pick the Demo group on the next page and press Next.</p>\n"
+            "<p>Updates are fetched from this machine; nothing leaves it.</p>\n"
+            "<ul><li>Demo Town is open to all</li><li>Accounts: demo / demo</li><li>Have fun &amp; be kind</li></ul>\n"
+            "</body></html>\n");
+  writeText(site / "member/vs_update.php",
+            "<html><body><h2>Update notes</h2><p>Version 1.0.1.0 brings the demo patch.</p></body></html>\n");
+  const std::pair<const char*, const char*> pages[] = {
+      {"download/client.php", "Client download"}, {"index.php", "Veldra Saga"},
+      {"member/vs2_reg.php", "Registration"},     {"modules/item/cardlist.php", "Item cards"},
+      {"forum/index.html", "Forum"}};
+  for (const auto& [path, title] : pages)
+    writeText(site / path, std::string("<html><body><h1>") + title + "</h1><p>A page of the sample site.</p></body></html>\n");
+}
+
 }  // namespace
 
 void writeSite(const std::string& siteDir, const std::string& baseUrl, int gatewayPort, bool patch) {
@@ -49,6 +69,7 @@ void writeSite(const std::string& siteDir, const std::string& baseUrl, int gatew
                 "/patches/p1.zip\r\n";
   }
   writeText(site / "autoupd/version.txt", versions);
+  writeLauncherPages(site);
 }
 
 }  // namespace mkgame

@@ -1,0 +1,399 @@
+// The launcher dialog's logic in the headless kit with fake services: the page steps, the status
+// codes, the quit request, the server grid, the progress figures, the timers and the message map.
+#include <gtest/gtest.h>
+
+#include "tests/updater/launcher_fixture.h"
+#include "updater/launcher_config.h"
+#include "updater/launcher_layout.h"
+#include "updater/ui_text.h"
+
+namespace {
+
+using namespace updater;
+using veldra_test::LauncherTest;
+
+class LauncherModel : public LauncherTest {
+ protected:
+  std::string oneGroup() { return entry(1, 100100, 2, "Demo") + entry(2, 200200, 3, "Other"); }
+  plat::HeadlessPlatform& p() { return hp(); }
+};
+
+TEST_F(LauncherModel, PageWalk) {
+  // No film: the first message of any kind ends the intro.
+  site["/autoupd/server.txt"] = oneGroup();
+  EXPECT_EQ(dlg->page, 0);
+  host->post(plat::WM_NULL, 0, 0);
+  pump();
+  EXPECT_EQ(dlg->page, 1);
+  EXPECT_TRUE(host->button(ID_OK).visible);
+  EXPECT_TRUE(host->button(ID_HOME).visible);
+  EXPECT_FALSE(host->button(ID_TAB_GROUP1).visible);
+  ASSERT_EQ(fetches.size(), 1u);
+  EXPECT_NE(fetches[0].find("/autoupd/server.txt"), std::string::npos);
+  EXPECT_EQ(dlg->serverCount, 2);
+
+  // Page 2 chooses the saved id; its group (2) enables the tab that shows group 1.
+  chosenServer().id = 200200;
+  dlg->OnOK();
+  EXPECT_EQ(dlg->page, 2);
+  EXPECT_EQ(dlg->chosenIndex, 1);
+  EXPECT_EQ(dlg->currentGroup, 2);
+  EXPECT_TRUE(host->button(ID_TAB_GROUP1).enabled);
+  EXPECT_FALSE(host->button(ID_TAB_GROUP2).enabled);
+  EXPECT_FALSE(host->button(ID_HOME).visible);
+  EXPECT_EQ(dlg->currentUpdateAddr, "http://127.0.0.1/v2/version.txt");
+
+  // Page 3: the connecting timer, both versions from Update.ini, the update info worker.
+  dlg->OnOK();
+  EXPECT_EQ(dlg->page, 3);
+  EXPECT_TRUE(host->timerSet(TIMER_CONNECTING));
+  EXPECT_EQ(dlg->timerMode, 0);
+  EXPECT_EQ(dlg->shownVersion, "1.0");
+  EXPECT_EQ(dlg->fetchingVersion, "1.0");
+  EXPECT_TRUE(started("UpdateInfoThread"));
+  EXPECT_EQ(dlg->versionCheckRunning, 1);
+  EXPECT_EQ(dlg->readyState, 0);
+  EXPECT_TRUE(host->button(ID_DOWNLOAD_PAGE).visible);
+  // Next on page 3 before anything is ready does nothing.
+  dlg->OnOK();
+  EXPECT_FALSE(host->ended());
+}
+
+TEST_F(LauncherModel, ServerListFetchUsesItsWindowThenReadsWhatIsThere) {
+  // Nothing on the site: one fetch with the 15 s window, then the built-in list stays.
+  const uint32_t before = plat::get().clock().ms();
+  dlg->OnOK();
+  ASSERT_EQ(fetchWindows.size(), 1u);
+  EXPECT_EQ(fetchWindows[0], 15000u);
+  EXPECT_GE(plat::get().clock().ms() - before, 15000u);
+  EXPECT_EQ(dlg->page, 1);
+  EXPECT_EQ(dlg->serverCount, LAUNCHER_BUILTIN_SERVERS);
+  // The saved id matches nothing: the first entry.
+  chosenServer().id = 999999;
+  dlg->OnOK();
+  EXPECT_EQ(dlg->chosenIndex, 0);
+}
+
+TEST_F(LauncherModel, EnterOnTheIntroReachesTheServerPage) {
+  site["/autoupd/server.txt"] = oneGroup();
+  p().scheduleScript(plat::EventScript::parse("0 KEYDOWN RETURN\n0 KEYUP RETURN\n"));
+  for (int i = 0; i < 5; ++i) pump();
+  EXPECT_EQ(dlg->page, 2);
+}
+
+TEST_F(LauncherModel, Status) {
+  struct Case {
+    const char* name;
+    uint32_t code;
+    std::string versionTxt;  // "" : no files to fetch
+    bool barrier;
+    int line;
+    bool mainRunning;
+    const char* box;        // key of the box shown, or null
+    bool fatal;             // download page opened, end 10
+    const char* worker;     // started, or null
+    int ready;
+    int end;                // 0: still open
+  };
+  const std::string files = "[version+]\r\n1.1=5/http://127.0.0.1/a.zip\r\n";
+  const std::string barrierFiles = "[version+]\r\n1.1=5/http://127.0.0.1/a.zip\r\n1.2=5/http://127.0.0.1/b.zip\r\n[patch]\r\n1.2=full.exe\r\n";
+  const std::string barrierOnly = "[version+]\r\n1.1=5/http://127.0.0.1/a.zip\r\n[patch]\r\n1.1=full.exe\r\n";
+  const std::string none = "[version+]\r\n";
+  const Case cases[] = {
+      {"0x9001", UPD_GET_DOOR_ERROR, none, false, 2, false, "GET_DOOR_ERROR", true, nullptr, 0, 10},
+      {"0x9002", UPD_WRITE_DOOR_ERROR, none, false, 2, false, "WRITE_DOOR_ERROR", true, nullptr, 0, 10},
+      {"0x9004", UPD_GET_FTP_ERROR, none, false, 2, false, "GET_FTP_ERROR", true, nullptr, 0, 10},
+      {"0x9005", UPD_WRITE_FTP_ERROR, none, false, 2, false, "WRITE_FTP_ERROR", true, nullptr, 0, 10},
+      {"0x9006", UPD_UPDATE_INFO_READY, none, false, 2, false, nullptr, false, "VersionCheckThread", 0, 0},
+      {"0x9007", UPD_CONNECT_FTP_ERROR, none, false, 2, false, "CONNECT_FTP_ERROR", true, nullptr, 0, 10},
+      {"0x9008 nothing to fetch", UPD_VERSION_DONE, none, false, 2, false, nullptr, false, "DoorQueryThread", 0, 0},
+      {"0x9008 line 0", UPD_VERSION_DONE, none, false, 0, false, "WRITE_FTP_ERROR", false, nullptr, 0, 0},
+      {"0x9008 files", UPD_VERSION_DONE, files, false, 2, false, nullptr, false, "DownloadThread", 0, 0},
+      {"0x9008 files, main runs", UPD_VERSION_DONE, files, false, 2, true, "PROCESS_EXIT", false, nullptr, 0, 1},
+      {"0x9009", UPD_DOWN_FTP_ERROR, none, false, 2, false, "DOWN_FTP_ERROR", true, nullptr, 0, 10},
+      {"0x9010", UPD_DOWNLOAD_DONE, files, false, 2, false, nullptr, false, nullptr, 2, 0},
+      {"0x9010 barrier", UPD_DOWNLOAD_DONE, barrierFiles, true, 2, false, nullptr, false, nullptr, 0, 0},
+      {"0x9011", UPD_DOOR_DONE, none, false, 2, false, nullptr, false, nullptr, 1, 0},
+      {"0x9011 barrier", UPD_DOOR_DONE, barrierOnly, true, 2, false, nullptr, false, nullptr, 0, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    doorAnswer = 0;
+    clientRunning = c.mainRunning;
+    toPage3(entry(1, 100100, c.line, "Demo"));
+    workers.clear();
+    dir.write("version.txt", c.versionTxt);
+    ASSERT_EQ(dlg->engine.CheckVersion(ModulePath("Update.ini"), nullptr, 0), 1);
+    dir.write("bin.zip", "partial");
+    p().boxes().clear();
+    p().openedUrls().clear();
+    host->post(plat::WM_UPDATE_STATUS, c.code, 0);
+    pump();
+    if (c.box) {
+      ASSERT_EQ(p().boxes().size(), 1u);
+      EXPECT_EQ(p().boxes()[0].text, GetUiText(c.box));
+      EXPECT_EQ(p().boxes()[0].caption, "Veldra Saga update client");
+      EXPECT_EQ(p().boxes()[0].style, plat::MB_ICONHAND);
+      EXPECT_NE(p().boxes()[0].owner, plat::kNoWindow);
+      EXPECT_FALSE(dir.exists("bin.zip"));  // the clean-up drops a partial download
+    } else {
+      EXPECT_TRUE(p().boxes().empty());
+    }
+    EXPECT_EQ(p().openedUrls().size(), c.fatal ? 1u : 0u);
+    if (c.fatal) {
+      EXPECT_NE(p().openedUrls()[0].find("/download/client.php"), std::string::npos);
+    }
+    if (c.worker) {
+      EXPECT_TRUE(started(c.worker));
+    } else {
+      EXPECT_TRUE(workers.empty());
+    }
+    EXPECT_EQ(dlg->readyState, c.ready);
+    EXPECT_EQ(host->ended() ? host->endCode() : 0, c.end);
+    if (c.ready) {
+      EXPECT_TRUE(host->timerSet(TIMER_READY));
+      EXPECT_FALSE(host->timerSet(TIMER_CONNECTING));
+      EXPECT_EQ(dlg->timerMode, 3);
+    }
+    EXPECT_EQ(selfReplaced.size(), c.code == UPD_DOWNLOAD_DONE && c.barrier ? 1u : 0u);
+  }
+}
+
+TEST_F(LauncherModel, ReadyStatesEndTheDialogOnNext) {
+  toPage3(entry(1, 100100, 2, "Demo"));
+  dir.write("version.txt", "[version+]\r\n");
+  host->post(plat::WM_UPDATE_STATUS, UPD_DOOR_DONE, 0);
+  pump();
+  ASSERT_EQ(dlg->readyState, 1);
+  dlg->OnOK();
+  EXPECT_TRUE(host->ended());
+  EXPECT_EQ(host->endCode(), UPDATE_END_START);
+  EXPECT_FALSE(host->visible());
+
+  TearDown();
+  SetUp();
+  toPage3(entry(1, 100100, 2, "Demo"));
+  host->post(plat::WM_UPDATE_STATUS, UPD_DOWNLOAD_DONE, 0);
+  pump();
+  ASSERT_EQ(dlg->readyState, 2);
+  dlg->OnOK();
+  EXPECT_EQ(host->endCode(), UPDATE_END_QUIT);
+  ASSERT_EQ(selfReplaced.size(), 1u);
+  EXPECT_EQ(selfReplaced[0], plat::get().process().currentId());
+}
+
+TEST_F(LauncherModel, Quit) {
+  struct Case {
+    const char* name;
+    int page;
+    int ready;
+    int flag;        // version check running
+    bool download;   // a download runs
+    int answer;      // IDOK or IDCANCEL
+    bool asked;
+    bool exited;
+    bool selfReplace;
+    bool zipDeleted;
+    int end;
+  };
+  const Case cases[] = {
+      {"page 1, OK", 1, 0, 0, false, plat::IDOK, true, true, false, false, 0},
+      {"page 2, cancel", 2, 0, 0, false, plat::IDCANCEL, true, false, false, false, 0},
+      {"ready 1, OK", 3, 1, 1, false, plat::IDOK, true, true, false, false, 0},
+      {"check runs, OK", 3, 0, 1, false, plat::IDOK, true, true, false, false, 0},
+      {"check runs, cancel", 3, 0, 1, false, plat::IDCANCEL, true, false, false, false, 0},
+      {"ready 2 with the flag asks", 3, 2, 1, false, plat::IDOK, true, true, false, false, 0},
+      {"ready 2, flag cleared", 3, 2, 0, false, plat::IDOK, false, false, true, true, 2},
+      {"download, flag cleared, OK", 3, 0, 0, true, plat::IDOK, true, true, false, true, 0},
+      {"download, flag cleared, cancel", 3, 0, 0, true, plat::IDCANCEL, true, false, false, false, 0},
+      {"idle, flag cleared", 3, 0, 0, false, plat::IDOK, false, false, false, false, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    site["/autoupd/server.txt"] = entry(1, 100100, 2, "Demo");
+    while (dlg->page < c.page) dlg->OnOK();
+    dlg->readyState = static_cast<uint8_t>(c.ready);
+    dlg->versionCheckRunning = c.flag;  // the test setter of a flag the dialog never clears
+    dlg->downloadRunning = c.download;
+    dir.write("bin.zip", "partial");
+    p().boxes().clear();
+    p().boxAnswers().push_back(c.answer);
+    bool exited = false;
+    try {
+      dlg->OnCancel();
+    } catch (const plat::test::ExitCalled& e) {
+      exited = true;
+      EXPECT_EQ(e.code, 0);
+    }
+    EXPECT_EQ(exited, c.exited);
+    ASSERT_EQ(p().boxes().size(), c.asked ? 1u : 0u);
+    if (c.asked) {
+      EXPECT_EQ(p().boxes()[0].text, "Do you want to quit the program?");
+      EXPECT_EQ(p().boxes()[0].style, plat::MB_OKCANCEL | plat::MB_ICONQUESTION);
+    }
+    p().boxAnswers().clear();
+    EXPECT_EQ(selfReplaced.size(), c.selfReplace ? 1u : 0u);
+    EXPECT_EQ(!dir.exists("bin.zip"), c.zipDeleted);
+    EXPECT_EQ(host->ended() ? host->endCode() : 0, c.end);
+    if (c.flag && !c.exited) {
+      EXPECT_EQ(dlg->cancelRequested, 0);
+    }
+  }
+}
+
+TEST_F(LauncherModel, VersionCheckGivingUpAfterACancelPostsOnTheAnswer) {
+  toPage3(entry(1, 100100, 2, "Demo"));
+  // The check fails while the question is up: the worker records it gave up and posts nothing.
+  dlg->cancelRequested = 1;
+  dlg->VersionCheckThread();  // no version.txt: the check fails
+  EXPECT_EQ(dlg->versionCheckGaveUp, 1);
+  pump();
+  EXPECT_FALSE(host->ended());
+  p().boxAnswers().push_back(plat::IDCANCEL);
+  dlg->OnCancel();
+  p().boxes().clear();
+  pump();  // the posted UPD_CONNECT_FTP_ERROR is the fatal road
+  ASSERT_EQ(p().boxes().size(), 1u);
+  EXPECT_EQ(p().boxes()[0].text, GetUiText("CONNECT_FTP_ERROR"));
+  EXPECT_EQ(host->endCode(), UPDATE_END_FATAL);
+}
+
+TEST_F(LauncherModel, Grid) {
+  std::string list;
+  for (int i = 1; i <= 5; ++i) list += entry(i, 100100 + i * 100, i % 5, "S" + std::to_string(i));
+  list += entry(6, 200100, 1, "Far");
+  toPage2(list);
+  ASSERT_EQ(dlg->GroupEntries().size(), 5u);
+  const plat::Point corners[] = {{205, 176}, {303, 176}, {401, 176}, {499, 176}, {205, 236}};
+  for (int k = 0; k < 5; ++k) {
+    EXPECT_EQ(ServerButtonRect(k).left, corners[k].x);
+    EXPECT_EQ(ServerButtonRect(k).top, corners[k].y);
+    EXPECT_FALSE(dlg->DragsAt({corners[k].x + 3, corners[k].y + 3}));
+  }
+  EXPECT_TRUE(dlg->DragsAt({280, 190}));  // the gap between two buttons
+  EXPECT_TRUE(dlg->DragsAt({700, 300}));  // past the grid's edge
+  // A press does nothing; the release inside the fourth chooses it.
+  dlg->OnLButtonDown({500, 180});
+  EXPECT_EQ(dlg->chosenIndex, 0);
+  dlg->OnLButtonUp({280, 190});
+  EXPECT_EQ(dlg->chosenIndex, 0);
+  dlg->OnLButtonUp({500, 180});
+  EXPECT_EQ(dlg->chosenIndex, 3);
+  EXPECT_EQ(chosenServer().id, 100500);
+  EXPECT_EQ(dlg->currentUpdateAddr, "http://127.0.0.1/v4/version.txt");
+  // The tabs switch groups: each enables the other and disables itself.
+  dlg->onCommand(ID_TAB_GROUP2);
+  EXPECT_EQ(dlg->currentGroup, 2);
+  EXPECT_EQ(dlg->GroupEntries().size(), 1u);
+  EXPECT_FALSE(host->button(ID_TAB_GROUP2).enabled);
+  EXPECT_TRUE(host->button(ID_TAB_GROUP1).enabled);
+  dlg->onCommand(ID_TAB_GROUP1);
+  EXPECT_EQ(dlg->currentGroup, 1);
+  EXPECT_TRUE(host->button(ID_TAB_GROUP2).enabled);
+  EXPECT_FALSE(host->button(ID_TAB_GROUP1).enabled);
+}
+
+TEST_F(LauncherModel, EmptyListChoosesNothing) {
+  chosenServer() = SERVER_ENTRY{};
+  toPage2("id1=0\r\n" + entry(2, 100200, 2, "Stale"));
+  EXPECT_EQ(dlg->serverCount, 0);
+  EXPECT_TRUE(dlg->GroupEntries().empty());
+  EXPECT_EQ(chosenServer().id, 0);
+  dlg->OnOK();  // Next does nothing
+  EXPECT_EQ(dlg->page, 2);
+  p().boxAnswers().push_back(plat::IDOK);
+  EXPECT_THROW(dlg->OnCancel(), plat::test::ExitCalled);  // quitting stays possible
+}
+
+TEST_F(LauncherModel, Progress) {
+  EXPECT_EQ(AllFilesBarWidth(0, 0, 0), 0);
+  EXPECT_EQ(AllFilesBarWidth(5000000, 0, 10000000), 254);
+  EXPECT_EQ(AllFilesBarWidth(4000000000LL, 200000000LL, 4200000000LL), 509);
+  EXPECT_EQ(AllFilesBarWidth(2000000000LL, 100000000LL, 4200000000LL), 254);
+  EXPECT_EQ(AllFilesBarWidth(-5, 0, 10), 0);
+  EXPECT_EQ(AllFilesBarWidth(20, 0, 10), 509);
+  EXPECT_EQ(FileBarWidth(100), 509);
+  EXPECT_EQ(FileBarWidth(250), 509);
+  EXPECT_EQ(FileBarWidth(-3), 0);
+  EXPECT_EQ(FilePercent(7, 7), 99);
+  EXPECT_EQ(FilePercent(10, 10), 100);
+  EXPECT_EQ(FilePercent(0, 0), 0);
+  EXPECT_EQ(TransferRate(100, 40, 0), 0);
+  EXPECT_EQ(TransferRate(100, 40, 3), 20);
+  EXPECT_EQ(ByteCountText(1000, 1024, 0, 1024), "1000/1024");
+  EXPECT_EQ(ByteCountText(1025, 4096, 0, 1025), "1KB/4KB");
+
+  // Through the sink: reports queued on the worker, applied in order on the UI thread.
+  toPage3(entry(1, 100100, 2, "Demo"));
+  dlg->totalBytes = 17;
+  dlg->fileCount = 2;
+  dlg->OnFetchVersion("1.1");
+  dlg->OnFileStart();
+  dlg->OnFileProgress(7, 7, 0);
+  pump();
+  EXPECT_EQ(dlg->timerMode, 2);
+  EXPECT_TRUE(host->timerSet(TIMER_DOWNLOADING));
+  EXPECT_FALSE(host->timerSet(TIMER_CONNECTING));
+  EXPECT_EQ(dlg->percent, 99);
+  EXPECT_TRUE(dlg->downloadRunning);
+  EXPECT_EQ(dlg->fetchingVersion, "1.1");
+  EXPECT_EQ(dlg->shownVersion, "1.0");
+  dlg->OnFileDone(7);
+  dlg->OnFetchVersion("1.2");
+  dlg->OnFileStart();
+  dlg->OnFileProgress(10, 10, 0);
+  pump();
+  EXPECT_EQ(dlg->filesDone, 1);
+  EXPECT_EQ(dlg->finishedBytes, 7);
+  EXPECT_EQ(dlg->percent, 100);
+  EXPECT_EQ(dlg->shownVersion, "1.1");
+  dlg->OnFileDone(10);
+  pump();
+  EXPECT_EQ(dlg->percent, 100);
+  EXPECT_FALSE(dlg->downloadRunning);
+}
+
+TEST_F(LauncherModel, Timers) {
+  toPage3(entry(1, 100100, 2, "Demo"));
+  // The connecting text's dots go 0, 1, 2, 3 and around again.
+  std::vector<uint64_t> hashes;
+  for (int i = 0; i < 8; ++i) {
+    EXPECT_EQ(dlg->dots, i % 4);
+    dlg->OnTimer(TIMER_CONNECTING);
+    hashes.push_back(p().dialogRecord().lastHash);
+  }
+  EXPECT_EQ(hashes[0], hashes[4]);
+  EXPECT_NE(hashes[0], hashes[1]);
+  EXPECT_NE(hashes[1], hashes[2]);
+  // 91000 draws the check text while checking, else the download text.
+  dlg->checking = true;
+  const uint64_t before = p().dialogRecord().presents;
+  dlg->OnTimer(TIMER_DOWNLOADING);
+  EXPECT_EQ(p().dialogRecord().presents, before + 1);
+  // 91001 moves the fetched version into the shown one.
+  dlg->fetchingVersion = "1.3";
+  dlg->OnTimer(TIMER_READY);
+  EXPECT_EQ(dlg->shownVersion, "1.3");
+  // Nothing is drawn on other pages.
+  TearDown();
+  SetUp();
+  const uint64_t idle = p().dialogRecord().presents;
+  dlg->OnTimer(TIMER_CONNECTING);
+  dlg->OnTimer(TIMER_READY);
+  EXPECT_EQ(p().dialogRecord().presents, idle);
+}
+
+TEST_F(LauncherModel, MessageMap) {
+  EXPECT_NE(host->send(plat::WM_QUERYDRAGICON, 0, 0), 0);
+  // The event-driven gateway form: a failed connect event is the fatal road.
+  toPage3(entry(1, 100100, 2, "Demo"));
+  host->post(WM_DOOR_SOCKET, 0, static_cast<int32_t>(16u | (10061u << 16)));
+  pump();
+  EXPECT_EQ(host->endCode(), UPDATE_END_FATAL);
+}
+
+}  // namespace

@@ -1,0 +1,53 @@
+#include "updater/notice_fetch.h"
+
+#include "plat/platform.h"
+#include "plat/sockets.h"
+#include "updater/http_head.h"
+#include "updater/http_request.h"
+#include "updater/http_url.h"
+#include "updater/notice_text.h"
+
+namespace updater {
+
+namespace net = plat::net;
+
+namespace {
+
+// Receives that would block in a row before the page is taken as it stands.
+constexpr int IDLE_RECEIVES = 100;
+
+}  // namespace
+
+std::optional<std::string> FetchNoticePage(const std::string& url, const Timing& timing) {
+  const std::optional<HttpUrl> parts = parseHttpUrl(url);
+  if (!parts) return std::nullopt;
+  const std::optional<uint32_t> ip = net::resolveIpv4(parts->server);
+  if (!ip) return std::nullopt;
+  net::Socket s = net::connect(*ip, parts->port, plat::environment().netConnectTimeoutMs);
+  if (!s.valid() || !sendRequest(s, buildHttpRequest(*parts, {}, 0), timing)) return std::nullopt;
+  std::string text;
+  if (!readHttpHead(s, timing, text)) return std::nullopt;
+  const std::string_view head = headPart(text);
+  int status = 0;
+  char cls = 0;
+  if (!parseStatus(head, status, cls) || cls != '2') return std::nullopt;
+  std::string body = text.substr(head.size());
+  char buffer[8192];
+  for (int idle = 0; body.size() < NOTICE_PAGE_MAX && idle < IDLE_RECEIVES;) {
+    size_t done = 0;
+    const net::Io io = net::recv(s, buffer, sizeof buffer, done);
+    if (io == net::Io::Ok && done > 0) {
+      body.append(buffer, done);
+      idle = 0;
+    } else if (io == net::Io::WouldBlock) {
+      ++idle;
+      plat::get().clock().sleepMs(timing.httpHeadWaitMs);
+    } else {
+      break;  // closed or failed: the page as it stands
+    }
+  }
+  if (body.size() > NOTICE_PAGE_MAX) body.resize(NOTICE_PAGE_MAX);
+  return body;
+}
+
+}  // namespace updater

@@ -1,0 +1,14 @@
+// The notice panel's page: one plain GET of a web page into memory, bounded.
+#pragma once
+#include <optional>
+#include <string>
+
+#include "updater/timing.h"
+
+namespace updater {
+
+// The body of `url` (a 2xx answer, no redirects followed), at most NOTICE_PAGE_MAX bytes; nullopt
+// when the page cannot be fetched. Blocks: run it on a worker.
+std::optional<std::string> FetchNoticePage(const std::string& url, const Timing& timing);
+
+}  // namespace updater
