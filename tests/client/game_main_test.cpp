@@ -43,6 +43,7 @@
 #include "ui/auto_fight/auto_fight.h"
 #include "ui/game_screen/game_screen_state.h"
 #include "ui/game_screen/modal_box.h"
+#include "ui/game_screen/pick_mode.h"
 #include "ui/game_screen/window_slots.h"
 #include "ui/notices/notice_lines.h"
 #include "world/battle/battle_words.h"
@@ -231,7 +232,7 @@ TEST_F(GameMain, Frame) {
       {"replay held: only the step, the leave mode unread",
        [](GameMain&) { replay_running.store(0); }, [] { game_leave_mode.mode = GAME_LEAVE_TO_LOGIN; }, true, 1, {}, {},
        false, true, -1},
-      {"pick mode 0: only the pick update", [](GameMain&) { game_screen_state.pick_mode = 0; }, nullptr, true, 1,
+      {"pick mode 0: only the pick update", [](GameMain&) { PICK_MODE = 0; }, nullptr, true, 1,
        {"scene_walk_send_next_waypoint", "scene_draw_frame", "weather_update", "weather_draw",
         "scene_draw_chat_bubbles", "scene_update_zoom", "game_screen_pick_update"},
        {}, true, true, -1},
@@ -447,7 +448,7 @@ TEST_F(GameMain, Start) {
   EXPECT_EQ(scene_refresh_deadline, 34000u);
   EXPECT_EQ(selected_char_id, kOwnId);
   EXPECT_EQ(game_screen_state.pick_target_id, -1);
-  EXPECT_EQ(game_screen_state.pick_mode, -1);
+  EXPECT_EQ(PICK_MODE, -1);
   EXPECT_EQ(game_screen_state.hud_battle_state, -1);
   EXPECT_EQ(g_steps, 0u);
   EXPECT_EQ(seam_call_names(),
@@ -654,7 +655,7 @@ TEST_F(GameMain, End) {
   frameState();
   game_running = 1;
   in_battle_flag = 1;
-  game_screen_state.pick_mode = 2;
+  PICK_MODE = 2;
   game_screen_state.pick_target_id = 5;
   friend_count = 3;
   notice_lines_push("hello");
@@ -665,7 +666,7 @@ TEST_F(GameMain, End) {
   EXPECT_EQ(game_running, 0);
   EXPECT_EQ(weather_display_flag, 0);
   EXPECT_EQ(in_battle_flag, 0);
-  EXPECT_EQ(game_screen_state.pick_mode, -1);
+  EXPECT_EQ(PICK_MODE, -1);
   EXPECT_EQ(game_screen_state.pick_target_id, -1);
   EXPECT_EQ(friend_count, 0);
   EXPECT_EQ(notice_lines().count, 0);

@@ -5,11 +5,12 @@
 
 int32_t AUTO_FIGHT_STATE = 0;
 AUTO_FIGHT_DATA auto_fight_data{};
+AUTO_FIGHT_TIMERS auto_fight_timers{};
 
-// The game screen's fighting logic is not built yet: the step is only recorded.
 void auto_fight_step() { seam_call("auto_fight_step"); }
 
 static const ModuleReset k_reset("auto fight", [] {
   AUTO_FIGHT_STATE = 0;
   auto_fight_data = AUTO_FIGHT_DATA{};
+  auto_fight_timers = AUTO_FIGHT_TIMERS{};
 });

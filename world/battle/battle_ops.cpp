@@ -17,6 +17,10 @@ void battle_create_unit(const BATTLE_UNIT_RECORD& record, int32_t slot) {
   u.id = record.id;
   text_field_set(u.name, name);
   u.hit_points = record.hp;
+  u.hp_max = record.hp_max;
+  u.mp = record.mp;
+  u.mp_max = record.mp_max;
+  u.removal = record.removal;
   u.flags = record.flags;
   u.page_count = record.rank;
 }
@@ -29,6 +33,13 @@ void battle_queue_action(const BATTLE_ACTION& action) {
 
 void battle_update_unit_stats(const BATTLE_UNIT_STATS& record) {
   seam_call("battle_update_unit_stats", record.id, record.hp, record.flags);
+  const int32_t slot = battle_find_unit(record.id);
+  if (slot < 0) return;
+  FIGHT_UNIT& u = fight_units[slot];
+  u.hit_points = record.hp;
+  u.hp_max = record.hp_max;
+  u.mp = record.mp;
+  u.mp_max = record.mp_max;
 }
 
 void battle_apply_unit_status(const BATTLE_UNIT_STATUS& record) {
