@@ -52,4 +52,14 @@ void battle_select_command(int32_t who, int32_t code, int32_t open) {
   seam_call("battle_select_command", who, code, open);
 }
 
+int32_t battle_player_has_skill(int32_t skill) {
+  seam_call("battle_player_has_skill", skill);
+  return -2;
+}
+
+int32_t battle_pet_has_skill(int32_t skill) {
+  seam_call("battle_pet_has_skill", skill);
+  return -2;
+}
+
 void battle_set_command_timer(int32_t who, int32_t op) { seam_call("battle_set_command_timer", who, op); }
