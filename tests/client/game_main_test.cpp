@@ -135,6 +135,7 @@ class GameMain : public TaskTest {
     replay_running.store(1);
     speed_divisor.store(1);
     game_screen_state_reset();
+    PICK_MODE = PICK_NONE;
     MODAL_BOX_HANDLER = nullptr;
     in_battle_flag = 0;
     battle_words_reset();
@@ -263,8 +264,7 @@ TEST_F(GameMain, Frame) {
        {}, true, true, -1},
       {"battle start enters the battle and runs its frame", [](GameMain&) { battle_start_byte = 1; }, nullptr, true, 1,
        plus({"battle_enter"}, kBattleFrame), {16}, true, true, -1},
-      {"auto fight steps", [](GameMain&) { AUTO_FIGHT_STATE = 1; }, nullptr, true, 1, plus(kMapFrame, {"auto_fight_step"}),
-       {}, true, true, -1},
+      {"auto fight steps", [](GameMain&) { AUTO_FIGHT_STATE = 1; }, nullptr, true, 1, kMapFrame, {}, true, true, -1},
       {"refresh deadline passed: the others reload",
        [](GameMain&) {
          scene_refresh_deadline = 4999;
@@ -310,6 +310,12 @@ TEST_F(GameMain, Frame) {
       EXPECT_EQ(game_leave_mode.mode, GAME_LEAVE_NONE);
     }
   }
+  // The map frame takes auto fight's first step.
+  frameState();
+  AUTO_FIGHT_STATE = 1;
+  auto_fight_timers = AUTO_FIGHT_TIMERS{};
+  EXPECT_TRUE(game_main_frame(run));
+  EXPECT_EQ(AUTO_FIGHT_STATE, 3);
   MODAL_BOX_HANDLER = nullptr;
 }
 
