@@ -33,6 +33,7 @@
 #include "social/chat_input/chat_input_box.h"
 #include "social/friends/friend_table.h"
 #include "social/macro/macro_state.h"
+#include "ui/game_screen/pick_mode.h"
 #include "ui/windows/window_close_all.h"
 #include "ui/notices/notice_lines.h"
 
@@ -143,7 +144,7 @@ void game_main_start(GAME_MAIN_RUN& run) {
   frame_input.key_code = 0;
   frame_input.scan_code = 0;
   game_screen_state.pick_target_id = -1;
-  game_screen_state.pick_mode = -1;
+  PICK_MODE = PICK_NONE;
 
   guard(GAME_SITE_CLEAR_BAGS, [] { item_clear_bags(); });
   guard(GAME_SITE_REQ_DETAILS, [] { req_char_details(); });
@@ -185,7 +186,7 @@ int32_t game_main_end(GAME_MAIN_RUN& run) {
   });
   in_battle_flag = 0;
   game_screen_state.pick_target_id = -1;
-  game_screen_state.pick_mode = -1;
+  PICK_MODE = PICK_NONE;
   broadcast_ticker_free_strip();
   return run.result;
 }

@@ -35,6 +35,8 @@
 #include "ui/chat_bubble/chat_bubble.h"
 #include "ui/game_leave/game_leave_mode.h"
 #include "ui/game_screen/game_screen_pick.h"
+#include "ui/game_screen/pick_mode.h"
+#include "ui/game_screen/scene_reload_others.h"
 #include "ui/game_screen/game_screen_state.h"
 #include "ui/game_screen/modal_box.h"
 #include "ui/windows/window_slots.h"
@@ -257,7 +259,7 @@ bool game_main_frame_with(GAME_MAIN_RUN& run, const Step& step) {
       }
       step(GAME_SITE_ZOOM, [] { scene_update_zoom(); });
       if (!replay) step(GAME_SITE_TICKER, [] { broadcast_ticker_run(); });
-      if (game_screen_state.pick_mode >= 0) {
+      if (PICK_MODE >= 0) {
         step(GAME_SITE_PICK, [] { game_screen_pick_update(); });
       } else {
         step(GAME_SITE_NOTICE_LINES, [] { hud_draw_notice_lines(); });

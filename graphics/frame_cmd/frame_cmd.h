@@ -51,6 +51,9 @@ struct MDA_BUTTON {
 // another step, 3 at the end of the command (or an explicit step past it, which plays nothing).
 int32_t mda_run_command(int32_t handle, const char* command, int32_t x, int32_t y, BITMAP16* target, uint32_t flags,
                         int32_t percent, int32_t level, int32_t step);
+// 1 when the media entry of the handle has the command (the interpreter's own lookup, case
+// ignored), else 0; shows nothing, so callers with numbers from the server can ask first.
+int32_t mda_has_command(int32_t handle, const char* command);
 // Sets MDA_EXTERNAL_FLAGS or the goto step from a one-line command ("attack 120", "goto 0",
 // "front", "magic"); anything else shows "Unreadable MDA external command(%s)".
 void mda_parse_external_command(const char* text);

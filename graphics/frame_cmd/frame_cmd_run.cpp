@@ -118,6 +118,14 @@ bool play_frame(const EntryRef& ref, const char* name, const Draw& d, bool secon
 
 }  // namespace
 
+int32_t mda_has_command(int32_t handle, const char* command) {
+  if (handle < 0 || !command) return 0;
+  const int32_t index = mda_find_by_id(handle);
+  if (index < 0) return 0;
+  const int32_t c = mda_find_command(command, index);
+  return c >= 0 && c < mda_table.entries[index].command_count ? 1 : 0;
+}
+
 int32_t mda_run_command(int32_t handle, const char* command, int32_t x, int32_t y, BITMAP16* target, uint32_t flags,
                         int32_t percent, int32_t level, int32_t step) {
   if (handle < 0) return 0;

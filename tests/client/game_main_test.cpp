@@ -43,6 +43,7 @@
 #include "ui/auto_fight/auto_fight.h"
 #include "ui/game_screen/game_screen_state.h"
 #include "ui/game_screen/modal_box.h"
+#include "ui/game_screen/pick_mode.h"
 #include "ui/windows/window_slots.h"
 #include "ui/notices/notice_lines.h"
 #include "world/battle/battle_words.h"
@@ -134,6 +135,7 @@ class GameMain : public TaskTest {
     replay_running.store(1);
     speed_divisor.store(1);
     game_screen_state_reset();
+    PICK_MODE = PICK_NONE;
     MODAL_BOX_HANDLER = nullptr;
     in_battle_flag = 0;
     battle_words_reset();
@@ -231,7 +233,7 @@ TEST_F(GameMain, Frame) {
       {"replay held: only the step, the leave mode unread",
        [](GameMain&) { replay_running.store(0); }, [] { game_leave_mode.mode = GAME_LEAVE_TO_LOGIN; }, true, 1, {}, {},
        false, true, -1},
-      {"pick mode 0: only the pick update", [](GameMain&) { game_screen_state.pick_mode = 0; }, nullptr, true, 1,
+      {"pick mode 0: only the pick update", [](GameMain&) { PICK_MODE = 0; }, nullptr, true, 1,
        {"scene_walk_send_next_waypoint", "scene_draw_frame", "weather_update", "weather_draw",
         "scene_draw_chat_bubbles", "scene_update_zoom", "game_screen_pick_update"},
        {}, true, true, -1},
@@ -262,8 +264,7 @@ TEST_F(GameMain, Frame) {
        {}, true, true, -1},
       {"battle start enters the battle and runs its frame", [](GameMain&) { battle_start_byte = 1; }, nullptr, true, 1,
        plus({"battle_enter"}, kBattleFrame), {16}, true, true, -1},
-      {"auto fight steps", [](GameMain&) { AUTO_FIGHT_STATE = 1; }, nullptr, true, 1, plus(kMapFrame, {"auto_fight_step"}),
-       {}, true, true, -1},
+      {"auto fight steps", [](GameMain&) { AUTO_FIGHT_STATE = 1; }, nullptr, true, 1, kMapFrame, {}, true, true, -1},
       {"refresh deadline passed: the others reload",
        [](GameMain&) {
          scene_refresh_deadline = 4999;
@@ -309,6 +310,12 @@ TEST_F(GameMain, Frame) {
       EXPECT_EQ(game_leave_mode.mode, GAME_LEAVE_NONE);
     }
   }
+  // The map frame takes auto fight's first step.
+  frameState();
+  AUTO_FIGHT_STATE = 1;
+  auto_fight_timers = AUTO_FIGHT_TIMERS{};
+  EXPECT_TRUE(game_main_frame(run));
+  EXPECT_EQ(AUTO_FIGHT_STATE, 3);
   MODAL_BOX_HANDLER = nullptr;
 }
 
@@ -447,7 +454,7 @@ TEST_F(GameMain, Start) {
   EXPECT_EQ(scene_refresh_deadline, 34000u);
   EXPECT_EQ(selected_char_id, kOwnId);
   EXPECT_EQ(game_screen_state.pick_target_id, -1);
-  EXPECT_EQ(game_screen_state.pick_mode, -1);
+  EXPECT_EQ(PICK_MODE, -1);
   EXPECT_EQ(game_screen_state.hud_battle_state, -1);
   EXPECT_EQ(g_steps, 0u);
   EXPECT_EQ(seam_call_names(),
@@ -654,7 +661,7 @@ TEST_F(GameMain, End) {
   frameState();
   game_running = 1;
   in_battle_flag = 1;
-  game_screen_state.pick_mode = 2;
+  PICK_MODE = 2;
   game_screen_state.pick_target_id = 5;
   friend_count = 3;
   notice_lines_push("hello");
@@ -665,7 +672,7 @@ TEST_F(GameMain, End) {
   EXPECT_EQ(game_running, 0);
   EXPECT_EQ(weather_display_flag, 0);
   EXPECT_EQ(in_battle_flag, 0);
-  EXPECT_EQ(game_screen_state.pick_mode, -1);
+  EXPECT_EQ(PICK_MODE, -1);
   EXPECT_EQ(game_screen_state.pick_target_id, -1);
   EXPECT_EQ(friend_count, 0);
   EXPECT_EQ(notice_lines().count, 0);

@@ -17,6 +17,7 @@
 #include "tests/client/handler_payloads.h"
 #include "tests/client/net_msg_fixture.h"
 #include "ui/game_screen/interaction_target.h"
+#include "ui/player_walk/player_walk.h"
 
 namespace {
 
@@ -134,8 +135,9 @@ TEST_F(Senders, StateAroundTheMessage) {
   EXPECT_EQ(pet_table[1].id, 42u);  // the records stay until the reply
 
   // The walk stops before the request; the target is remembered after it.
+  player_walk.by_mouse = 1;
   ASSERT_EQ(req_object_interact(1, 700, 0), 0);
-  EXPECT_EQ(seam_call_count("player_walk_stop"), 1);
+  EXPECT_EQ(player_walk.by_mouse, 0);
   EXPECT_EQ(interaction_target_id, 700u);
   EXPECT_EQ(world->sends.size(), 3u);
 }

@@ -1,6 +1,14 @@
 #include "ui/player_walk/player_walk.h"
 
-#include "client/common/seam_calls.h"
+#include "client/game/frame_input.h"
+#include "core/reset/module_resets.h"
 
-// The map's mouse handling is not built yet: the call is recorded.
-void player_walk_stop() { seam_call("player_walk_stop"); }
+PLAYER_WALK player_walk{};
+
+void player_walk_stop() {
+  player_walk.by_mouse = 0;
+  player_walk.changed_time = frame_input.frame_time;
+  player_walk.next_waypoint = 0;
+}
+
+static const ModuleReset k_reset("player walk", [] { player_walk = PLAYER_WALK{}; });

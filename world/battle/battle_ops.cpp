@@ -17,6 +17,10 @@ void battle_create_unit(const BATTLE_UNIT_RECORD& record, int32_t slot) {
   u.id = record.id;
   text_field_set(u.name, name);
   u.hit_points = record.hp;
+  u.hp_max = record.hp_max;
+  u.mp = record.mp;
+  u.mp_max = record.mp_max;
+  u.removal = record.removal;
   u.flags = record.flags;
   u.page_count = record.rank;
 }
@@ -29,6 +33,13 @@ void battle_queue_action(const BATTLE_ACTION& action) {
 
 void battle_update_unit_stats(const BATTLE_UNIT_STATS& record) {
   seam_call("battle_update_unit_stats", record.id, record.hp, record.flags);
+  const int32_t slot = battle_find_unit(record.id);
+  if (slot < 0) return;
+  FIGHT_UNIT& u = fight_units[slot];
+  u.hit_points = record.hp;
+  u.hp_max = record.hp_max;
+  u.mp = record.mp;
+  u.mp_max = record.mp_max;
 }
 
 void battle_apply_unit_status(const BATTLE_UNIT_STATUS& record) {
@@ -39,6 +50,16 @@ void battle_reset_unit_after_action(int32_t slot) { seam_call("battle_reset_unit
 
 void battle_select_command(int32_t who, int32_t code, int32_t open) {
   seam_call("battle_select_command", who, code, open);
+}
+
+int32_t battle_player_has_skill(int32_t skill) {
+  seam_call("battle_player_has_skill", skill);
+  return -2;
+}
+
+int32_t battle_pet_has_skill(int32_t skill) {
+  seam_call("battle_pet_has_skill", skill);
+  return -2;
 }
 
 void battle_set_command_timer(int32_t who, int32_t op) { seam_call("battle_set_command_timer", who, op); }

@@ -23,6 +23,10 @@ constexpr int32_t BATTLE_WHO_PET = 1;
 // the item window.
 void battle_select_command(int32_t who, int32_t code, int32_t open);
 
+// 0 when the player's (or the pet's) unit knows the skill this battle, else -2.
+int32_t battle_player_has_skill(int32_t skill);
+int32_t battle_pet_has_skill(int32_t skill);
+
 constexpr int32_t BATTLE_TIMER_START = 0;
 constexpr int32_t BATTLE_TIMER_PAUSE = 1;
 constexpr int32_t BATTLE_TIMER_RESUME = 2;

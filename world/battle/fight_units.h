@@ -27,6 +27,8 @@ struct FIGHT_UNIT {
   uint8_t page_count;  // the highest item page the unit may browse
   char name[FIGHT_UNIT_NAME_SIZE];
   int32_t hit_points;
+  int32_t hp_max, mp, mp_max;  // the unit's other values as the battle start or a stats update gave them
+  uint8_t removal;          // the removal state the battle start gave the unit
   uint8_t server_byte;      // the byte at 48 that messages 0xc0006 and 0xc0014 set
   uint32_t flags;           // the flags word at 56 (bits 0x8000 and 0x80000)
   uint8_t byte_61;          // cleared with the flags by 0x130004

@@ -1,0 +1,95 @@
+// Fixture of the game-screen tests (HUD, picking, windows, boxes, auto fight, notices): the scene
+// fixture's headless platform on its fake clock, the fake network with the world link, the
+// start-up media packed from the manifests as mkgame writes them and loaded as the start-up's
+// system-images step loads them, the screen bitmaps and the hit map in 565, and the frame's input
+// scripted per frame. Stand-ins of other subsystems record their calls (client/common/seam_calls.h).
+#pragma once
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "client/common/seam_calls.h"
+#include "client/game/frame_input.h"
+#include "client/game/system_media.h"
+#include "client/game/task_system_init.h"
+#include "graphics/bitmap/screen_buffers.h"
+#include "tests/client/startup_media.h"
+#include "tests/world/scene_fixture.h"
+#include "ui/hud/hit_map.h"
+#include "world/battle/fight_units.h"
+
+namespace ui_test {
+
+// One frame's input as the frame step leaves it in FRAME_INPUT.
+struct FrameIn {
+  int32_t x = 400, y = 300;               // raw mouse
+  int32_t sx = -1, sy = -1;               // scaled mouse; -1: the raw position
+  uint8_t event = 0;                      // input event code (241 left release, 244 left press, ...)
+  uint8_t key = 0;                        // key-code byte
+  uint8_t scan = 0;                       // scan-code byte
+  uint8_t alt = 0, ctrl = 0;
+};
+
+class GameScreenTest : public scene_test::SceneTest {
+ protected:
+  void SetUp() override {
+    SceneTest::SetUp();
+    client_test::write_startup_media(dir);
+    ASSERT_NE(screen_back, nullptr);
+    hit_map_create();
+    ASSERT_EQ(system_images_load(), 0);
+    hp().fakeClock().set(100000);
+    frame_input = FRAME_INPUT{};
+    frame_input.frame_time = now();
+    frame_input.own_char_id = scene_test::kPlayerId;
+    frame_input.own_scene_index = -1;
+    seam_calls_clear();
+  }
+
+  static uint32_t now() { return plat::tier0::msTime(); }
+  // The fake clock moves on and the frame time follows it.
+  void advance(uint32_t ms) {
+    hp().fakeClock().advance(ms);
+    frame_input.frame_time = now();
+  }
+  // Writes one frame's input; the frame time is the clock's.
+  static void input(const FrameIn& in) {
+    frame_input.frame_time = now();
+    frame_input.raw_mouse_x = in.x;
+    frame_input.raw_mouse_y = in.y;
+    frame_input.mouse_x = in.sx < 0 ? in.x : in.sx;
+    frame_input.mouse_y = in.sy < 0 ? in.y : in.sy;
+    frame_input.event_code = in.event;
+    frame_input.key_code = in.key;
+    frame_input.scan_code = in.scan;
+    frame_input.alt_down = in.alt;
+    frame_input.ctrl_down = in.ctrl;
+  }
+
+  // The hit map filled as the scene draw leaves it, then a rectangle of a value.
+  static void hitFill(uint16_t value = HIT_GROUND) { hit_map_fill(value); }
+  static void hitRect(int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint16_t value) {
+    for (int32_t y = y0; y < y1; ++y)
+      for (int32_t x = x0; x < x1; ++x) screen_hit_map->rows[y][x] = value;
+  }
+
+  // A fight unit in use in the slot.
+  static void unit(int32_t slot, uint32_t id) {
+    fight_units[slot] = FIGHT_UNIT{};
+    fight_units[slot].in_use = 1;
+    fight_units[slot].id = id;
+  }
+
+  // The recorded calls of one stand-in, as "name a,b,c text" for readable failures.
+  static std::vector<std::string> calls(const char* name) {
+    std::vector<std::string> out;
+    for (const SEAM_CALL& c : seam_calls_named(name)) {
+      out.push_back(std::to_string(c.a) + "," + std::to_string(c.b) + "," + std::to_string(c.c) +
+                    (c.text.empty() ? "" : " " + c.text));
+    }
+    return out;
+  }
+};
+
+}  // namespace ui_test

@@ -1,0 +1,24 @@
+#include "world/battle/battle_turn.h"
+
+#include "core/reset/module_resets.h"
+#include "world/battle/fight_units.h"
+
+BATTLE_TURN battle_turn;
+int32_t CHAR_DEFAULT_SPELL = -1;
+int32_t PET_DEFAULT_SPELL = -1;
+
+int32_t battle_own_pet_slot() {
+  const int32_t player = battle_turn.player_slot;
+  const int32_t pet = battle_turn.pet_slot;
+  if (player < 0 || player >= FIGHT_UNITS || pet < 0 || pet >= FIGHT_UNITS) return -1;
+  constexpr int32_t kSideSize = FIGHT_UNITS / 2;
+  return player / kSideSize == pet / kSideSize ? pet : -1;
+}
+
+void battle_turn_reset() {
+  battle_turn = BATTLE_TURN{};
+  CHAR_DEFAULT_SPELL = -1;
+  PET_DEFAULT_SPELL = -1;
+}
+
+static const ModuleReset k_reset("battle turn", battle_turn_reset);
