@@ -213,11 +213,11 @@ TEST_F(Boxes, PopUpFrameAndExpiry) {
     EXPECT_EQ(pieceAt(screen_back, right + 8, y0), -1) << "nothing past the right corner";
   }
 
-  // Closed 3000 ms after opening; two expiring in one run both go.
+  // Closed once more than 3000 ms passed; two expiring in one run both go.
   window_manager_reset();
   const int32_t a = popup(100, 100, 60, 44, 0);
   const int32_t b = popup(200, 200, 60, 44, 1);
-  frame_input.frame_time += 2999;
+  frame_input.frame_time += 3000;
   window_lists_run(1);
   EXPECT_EQ(window_list(1).size(), 2u);
   EXPECT_EQ(message_slots[0].in_use, 1);

@@ -1,5 +1,5 @@
 // The pop-up message window's draw callback: a frame tiled from the window frame pieces around
-// the slot's text, closed 3000 ms after it opened.
+// the slot's text in yellow, closed once more than 3000 ms passed since it opened.
 #include "client/game/frame_input.h"
 #include "client/game/task_system_init.h"
 #include "client/ui/message_box.h"
@@ -58,7 +58,7 @@ void message_window_draw() {
     font_draw_text(rect[0] + 16, rect[1] + 16, s.text, 1, screen_back);
     font_set_table_color(0, system_colours[0]);
   }
-  if (frame_input.frame_time - s.open_time >= MESSAGE_WINDOW_MS) {
+  if (frame_input.frame_time - s.open_time > MESSAGE_WINDOW_MS) {
     s.in_use = 0;
     window_request_close(id);
   }
