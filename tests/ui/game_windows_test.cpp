@@ -277,6 +277,7 @@ TEST_F(GameWindows, CloseTopmostSparesTheOwnStallAndThePanel) {
   EXPECT_GE(window_slots[WindowKind::Mall], 0) << "nor the window behind it";
   EXPECT_EQ(window_list(1).size(), 1u);
   EXPECT_EQ(window_list(1)[0].id, popup);
+  EXPECT_TRUE(window_close_requests().empty()) << "no request left behind for a later run";
 }
 
 TEST_F(GameWindows, Leave) {

@@ -14,7 +14,7 @@ void window_close_topmost() {
     if (!e->removed && e->id >= kFirstWindowId) front = e->id;
   }
   if (front < 0 || front == window_slots[WindowKind::OwnStall]) return;
-  window_request_close(front);
+  // Removed at once (marked when a run is on); a close request made outside a run would outlive it.
   window_remove(front, 0);
   for (size_t k = 0; k < WINDOW_KIND_COUNT; ++k) {
     const WindowKind kind = static_cast<WindowKind>(k);
