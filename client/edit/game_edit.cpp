@@ -19,7 +19,7 @@
 #include "social/macro/macro_system.h"
 #include "ui/game_screen/money_colours.h"
 #include "ui/game_screen/modal_box.h"
-#include "ui/game_screen/window_slots.h"
+#include "ui/windows/window_slots.h"
 
 CCommandEdit command_edit;
 CSearchNameEdit search_name_edit;
@@ -271,7 +271,7 @@ int32_t CAmountEdit::on_enter() {
 }
 
 int32_t CTitleEdit::on_enter() {
-  const int32_t slot = window_slots.ids[WINDOW_TITLE];
+  const int32_t slot = window_slots[WindowKind::Title];
   if (slot >= 0 && slot == window_slots.title_window_stored) {
     title_edits[0].get_text(g_title_text, sizeof g_title_text);
     if (g_title_text[0] != '\0') {

@@ -34,7 +34,7 @@
 #include "social/friends/friend_table.h"
 #include "social/macro/macro_state.h"
 #include "ui/game_screen/pick_mode.h"
-#include "ui/game_screen/window_close_all.h"
+#include "ui/windows/window_close_all.h"
 #include "ui/notices/notice_lines.h"
 
 uint32_t (*game_main_frame_step)() = frame_step;

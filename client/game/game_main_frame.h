@@ -38,7 +38,7 @@
 #include "ui/game_screen/pick_mode.h"
 #include "ui/game_screen/game_screen_state.h"
 #include "ui/game_screen/modal_box.h"
-#include "ui/game_screen/window_slots.h"
+#include "ui/windows/window_slots.h"
 #include "ui/hud/hud.h"
 #include "ui/system_menu/system_menu.h"
 #include "world/battle/battle_frame.h"
@@ -174,6 +174,9 @@ void game_main_take_leave_mode(GAME_MAIN_RUN& run, const Step& step) {
       break;
     case GAME_LEAVE_SYSTEM_MENU:
       step(GAME_SITE_SYSTEM_MENU, [] { system_menu_window_open(); });
+      // A leave the opening asked for at once is taken now: the next frame starts with none.
+      if (game_leave_mode.mode == GAME_LEAVE_TO_LOGIN || game_leave_mode.mode == GAME_LEAVE_QUIT)
+        game_main_take_leave_mode(run, step);
       break;
     case GAME_LEAVE_QUIT:
       run.result = -1;
@@ -275,7 +278,7 @@ bool game_main_frame_with(GAME_MAIN_RUN& run, const Step& step) {
       }
     }
     if (scene_refresh_deadline < frame_input.frame_time) step(GAME_SITE_RELOAD_OTHERS, [] { scene_reload_others(); });
-    if (window_slots.ids[WINDOW_BAG] < 0 && item_lock_mode) {
+    if (window_slots[WindowKind::Bag] < 0 && item_lock_mode) {
       step(GAME_SITE_CURSOR, [] { set_mouse_cursor(0); });
       item_lock_mode = 0;
     }

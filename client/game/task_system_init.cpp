@@ -26,7 +26,7 @@
 #include "ui/game_leave/game_leave_mode.h"
 #include "ui/game_screen/game_screen_buttons.h"
 #include "ui/game_screen/game_screen_state.h"
-#include "ui/game_screen/window_slots.h"
+#include "ui/windows/window_slots.h"
 #include "ui/notices/notice_lines.h"
 #include "world/battle/battle_words.h"
 #include "world/map/map_data.h"

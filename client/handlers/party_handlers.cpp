@@ -11,7 +11,7 @@
 #include "client/ui/message_box.h"
 #include "social/chat_log/chat_log.h"
 #include "ui/game_screen/game_screen_words.h"
-#include "ui/game_screen/window_slots.h"
+#include "ui/windows/window_slots.h"
 #include "world/scene/scene_chars.h"
 
 namespace {
@@ -67,7 +67,7 @@ void party_on_apply_result(uint32_t, int32_t status, net_msg::Payload payload) {
       plat::ByteReader r = payload.reader();
       const PARTY_RECORD rec = read_record(r);
       party_applicant_add(rec);
-      if (window_slots.ids[WINDOW_PARTY_APPLICANTS] >= 0) {
+      if (window_slots[WindowKind::PartyApplicants] >= 0) {
         game_screen_words.applicant_selection = -1;
         game_screen_words.applicant_first_shown = 0;
       } else {

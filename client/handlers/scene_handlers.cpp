@@ -17,7 +17,7 @@
 #include "plat/tier0.h"
 #include "social/macro/macro_system.h"
 #include "ui/game_screen/game_screen_words.h"
-#include "ui/game_screen/window_slots.h"
+#include "ui/windows/window_slots.h"
 #include "world/scene/scene_chars.h"
 
 namespace {
@@ -126,7 +126,7 @@ void scene_on_chars_removed(uint32_t, int32_t count, net_msg::Payload payload) {
 void scene_on_enter(uint32_t, int32_t status, net_msg::Payload) {
   if (status == -1) plat::tier0::error("enter scene return error, exit !");
   scene_in_scene = 1;
-  int32_t& slot = window_slots.ids[WINDOW_CLOSED_BY_SCENE_ENTRY];
+  int32_t& slot = window_slots[WINDOW_CLOSED_BY_SCENE_ENTRY];
   if (slot >= 0) {
     window_remove(slot, 0);
     slot = -1;

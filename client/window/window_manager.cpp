@@ -16,7 +16,7 @@
 #include "social/chat_input/chat_input_box.h"
 #include "ui/game_screen/modal_box.h"
 #include "ui/game_screen/tooltip.h"
-#include "ui/game_screen/window_slots.h"
+#include "ui/windows/window_slots.h"
 
 int32_t window_current_id = -1;
 int32_t window_front_id = -1;
@@ -206,8 +206,6 @@ void window_drag_start(int32_t id, uint8_t topmost, int32_t offset_x, int32_t of
   window_drag = WINDOW_DRAG{id, topmost, offset_x, offset_y};
 }
 
-void window_drag_update() {}
-
 const std::vector<WINDOW_ENTRY>& window_list(uint8_t topmost) {
   static std::vector<WINDOW_ENTRY> copies[2];
   std::vector<WINDOW_ENTRY>& out = copies[topmost ? 1 : 0];
@@ -241,7 +239,7 @@ void window_lists_run(uint8_t topmost) {
       changed = true;
     }
   }
-  if (window_slots.ids[WINDOW_SYSTEM_MENU] != -1) candidate = window_slots.ids[WINDOW_SYSTEM_MENU];
+  if (window_slots[WindowKind::SystemMenu] != -1) candidate = window_slots[WindowKind::SystemMenu];
   if (changed) {
     // Ids below 10 are the caller-chosen ones of the normal list.
     window_bring_to_front(candidate, candidate >= kFirstId ? topmost : 0);
@@ -290,7 +288,7 @@ void window_lists_run(uint8_t topmost) {
   }
 
   if (!g_close_requests.empty()) {
-    if (window_slots.ids[WINDOW_MESSAGE_ENTRY] < 0 && window_activate_chat_line) window_activate_chat_line();
+    if (window_slots[WindowKind::MessageEntry] < 0 && window_activate_chat_line) window_activate_chat_line();
     // Copy first: the removals must not see requests added behind them.
     const std::vector<int32_t> requests = g_close_requests;
     for (int32_t id : requests) window_remove(id, topmost);

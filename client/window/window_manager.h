@@ -68,8 +68,8 @@ struct WINDOW_DRAG {
 };
 extern WINDOW_DRAG window_drag;
 void window_drag_start(int32_t id, uint8_t topmost, int32_t offset_x, int32_t offset_y);
-// Per frame: moves the dragged window with the pointer. Does nothing until the game screen's drag
-// lands.
+// Per frame: moves the dragged window with the pointer and ends the drag when the left button is
+// up (ui/windows).
 void window_drag_update();
 
 // The list as it stands, marked entries included (tests and the debug view). The vector is a

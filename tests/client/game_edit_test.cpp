@@ -21,7 +21,7 @@
 #include "graphics/bitmap/bitmap16.h"
 #include "ui/game_screen/money_colours.h"
 #include "ui/game_screen/modal_box.h"
-#include "ui/game_screen/window_slots.h"
+#include "ui/windows/window_slots.h"
 
 namespace {
 
@@ -209,7 +209,7 @@ TEST_F(GameEdit, Sends) {
   pet_table[2].id = 77;
   std::strcpy(pet_table[2].name, "Rex");
   pet_current_index = 2;
-  window_slots.ids[WINDOW_TITLE] = 12;
+  window_slots[WindowKind::Title] = 12;
   window_slots.title_window_stored = 12;
   chat_input_state.target_id = 4242;
   frame_input.own_char_id = 99;
@@ -294,7 +294,7 @@ TEST_F(GameEdit, Sends) {
 
   // A closed title window sends nothing.
   world->sends.clear();
-  window_slots.ids[WINDOW_TITLE] = -1;
+  window_slots[WindowKind::Title] = -1;
   title_edits[0].insert_text("abc");
   title_edits[0].on_enter();
   EXPECT_TRUE(world->sends.empty());

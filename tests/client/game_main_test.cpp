@@ -44,7 +44,7 @@
 #include "ui/game_screen/game_screen_state.h"
 #include "ui/game_screen/modal_box.h"
 #include "ui/game_screen/pick_mode.h"
-#include "ui/game_screen/window_slots.h"
+#include "ui/windows/window_slots.h"
 #include "ui/notices/notice_lines.h"
 #include "world/battle/battle_words.h"
 #include "world/battle/fight_units.h"
@@ -219,9 +219,9 @@ TEST_F(GameMain, Frame) {
   const FrameCase cases[] = {
       {"leave mode 0 draws, presents, then ends with 0", nullptr, [] { game_leave_mode.mode = GAME_LEAVE_TO_LOGIN; },
        true, 1, kMapFrame, {}, true, false, 0},
-      {"leave mode 1 opens the system menu and goes on", nullptr,
+      {"leave mode 1 opens the system menu, whose stand-in quits at once", nullptr,
        [] { game_leave_mode.mode = GAME_LEAVE_SYSTEM_MENU; }, true, 1, plus(kMapFrame, {"system_menu_window_open"}),
-       {}, true, true, -1},
+       {}, true, false, -1},
       {"leave mode 2 ends with -1", nullptr, [] { game_leave_mode.mode = GAME_LEAVE_QUIT; }, true, 1, kMapFrame, {},
        true, false, -1},
       {"link lost 2 ends at once", [](GameMain&) { link_lost_word = 2; }, nullptr, false, 0, {}, {}, false, false, -1},
@@ -274,13 +274,13 @@ TEST_F(GameMain, Frame) {
       {"bag closed with the lock cursor: cursor 0",
        [](GameMain&) {
          item_lock_mode = 1;
-         window_slots.ids[WINDOW_BAG] = -1;
+         window_slots[WindowKind::Bag] = -1;
        },
        nullptr, true, 1, kMapFrame, {}, true, true, -1},
       {"bag open keeps the lock cursor",
        [](GameMain&) {
          item_lock_mode = 1;
-         window_slots.ids[WINDOW_BAG] = 12;
+         window_slots[WindowKind::Bag] = 12;
        },
        nullptr, true, 1, kMapFrame, {}, true, true, -1},
   };
@@ -318,7 +318,7 @@ TEST_F(GameMain, Frame) {
 TEST_F(GameMain, FrameBookkeeping) {
   frameState();
   item_lock_mode = 1;
-  window_slots.ids[WINDOW_BAG] = -1;
+  window_slots[WindowKind::Bag] = -1;
   ASSERT_TRUE(game_main_frame(run));
   EXPECT_EQ(item_lock_mode, 0);
 
@@ -610,7 +610,7 @@ TEST_F(GameMain, StartTakesALeaveModeSetOnTheWay) {
   } cases[] = {
       {"back to the login", GAME_LEAVE_TO_LOGIN, 1, 0, 0},
       {"quit", GAME_LEAVE_QUIT, 1, -1, 0},
-      {"system menu", GAME_LEAVE_SYSTEM_MENU, 0, -1, 1},
+      {"system menu (its stand-in quits)", GAME_LEAVE_SYSTEM_MENU, 1, -1, 1},
       {"none", GAME_LEAVE_NONE, 0, -1, 0},
   };
   for (const Case& c : cases) {
@@ -659,7 +659,7 @@ TEST_F(GameMain, End) {
   game_screen_state.pick_target_id = 5;
   friend_count = 3;
   notice_lines_push("hello");
-  window_slots.ids[WINDOW_BAG] = window_add(0, 0, 10, 10, nullptr, nullptr, 0, 0);
+  window_slots[WindowKind::Bag] = window_add(0, 0, 10, 10, nullptr, nullptr, 0, 0);
   window_add(0, 0, 10, 10, nullptr, nullptr, 0, 1);
   run.result = 0;
   EXPECT_EQ(game_main_end(run), 0);
@@ -672,7 +672,7 @@ TEST_F(GameMain, End) {
   EXPECT_EQ(notice_lines().count, 0);
   EXPECT_TRUE(window_list(0).empty());
   EXPECT_TRUE(window_list(1).empty());
-  EXPECT_EQ(window_slots.ids[WINDOW_BAG], -1);
+  EXPECT_EQ(window_slots[WindowKind::Bag], -1);
   EXPECT_EQ(game_leave_mode.mode, GAME_LEAVE_NONE);
   ASSERT_EQ(seam_calls_named("weather_set").size(), 1u);
   EXPECT_EQ(seam_calls_named("weather_set")[0].a, 0);

@@ -284,10 +284,10 @@ TEST_F(LoginHandlers, SceneEntryNeedsExactly172Bytes) {
 }
 
 TEST_F(LoginHandlers, SceneEnterAndItsFatalError) {
-  window_slots.ids[WINDOW_CLOSED_BY_SCENE_ENTRY] = 12345;  // no such window: the remove fails quietly
+  window_slots[WINDOW_CLOSED_BY_SCENE_ENTRY] = 12345;  // no such window: the remove fails quietly
   dispatch(0x3000c, 0);
   EXPECT_EQ(scene_in_scene, 1);
-  EXPECT_EQ(window_slots.ids[WINDOW_CLOSED_BY_SCENE_ENTRY], -1);
+  EXPECT_EQ(window_slots[WINDOW_CLOSED_BY_SCENE_ENTRY], -1);
   try {
     dispatch(0x3000c, -1);
     ADD_FAILURE() << "no exit";
@@ -448,7 +448,7 @@ TEST_F(LoginHandlers, Applications) {
   dispatch(0x30031, 1, partyRecord(8, "Pal"));
   EXPECT_EQ(party_tables.applicants[0].id, 8u);
   EXPECT_EQ(game_screen_words.applicants_arrived, 1);
-  window_slots.ids[WINDOW_PARTY_APPLICANTS] = 4;
+  window_slots[WindowKind::PartyApplicants] = 4;
   game_screen_words.applicant_first_shown = 3;
   game_screen_words.applicant_selection = 2;
   dispatch(0x30031, 1, partyRecord(9, "Sue"));

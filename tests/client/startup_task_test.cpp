@@ -23,7 +23,7 @@
 #include "tests/client/task_fixture.h"
 #include "ui/game_screen/game_screen_buttons.h"
 #include "ui/game_screen/game_screen_state.h"
-#include "ui/game_screen/window_slots.h"
+#include "ui/windows/window_slots.h"
 #include "ui/notices/notice_lines.h"
 #include "world/battle/battle_words.h"
 #include "world/map/map_data.h"
@@ -170,7 +170,7 @@ TEST_F(StartupTask, BitmapStepsFailWhenABitmapCannotBeMade) {
 // ---- success ----------------------------------------------------------------------------------
 
 TEST_F(StartupTask, SuccessBuildsTheResourcesAndASecondRunOnlyResets) {
-  window_slots.ids[WINDOW_BAG] = 7;
+  window_slots[WindowKind::Bag] = 7;
   friend_table[3].bytes[0] = 1;
   notice_lines().count = 2;
   std::strcpy(chat_log.lines[5].text, "old");
@@ -238,13 +238,13 @@ TEST_F(StartupTask, SuccessBuildsTheResourcesAndASecondRunOnlyResets) {
   task_state_words.counters[0] = 3;
   record_state.mirror = 1;
   task_system_state_block[119] = 1;
-  window_slots.ids[WINDOW_BAG] = 7;
+  window_slots[WindowKind::Bag] = 7;
   EXPECT_EQ(task_system_initialize(), 0);
   EXPECT_EQ(task_state_words.selection[2], -1);
   EXPECT_EQ(task_state_words.counters[0], 0);
   EXPECT_EQ(record_state.mirror, 0);
   EXPECT_EQ(task_system_state_block[119], 0);
-  EXPECT_EQ(window_slots.ids[WINDOW_BAG], 7) << "the chain did not run again";
+  EXPECT_EQ(window_slots[WindowKind::Bag], 7) << "the chain did not run again";
   EXPECT_EQ(mda_table.count, entries);
 }
 
@@ -298,8 +298,8 @@ TEST_F(StartupTask, GameControlRunAgainRestoresTheStartValues) {
   pick_char_id = 4;
   pick_hover_id = 5;
   game_screen_state.hit_code = 3;
-  window_slots.ids[WINDOW_CHAT_PANEL] = 2;
-  window_slots.ids[WINDOW_NPC_LIST] = 0;
+  window_slots[WindowKind::ChatPanel] = 2;
+  window_slots[WindowKind::NpcList] = 0;
   EXPECT_EQ(game_control_init(), 0);
   EXPECT_EQ(music_playing, 0u);
   EXPECT_EQ(music_loop_flag, 0u);

@@ -11,7 +11,7 @@
 #include "client/window/debug_hooks.h"
 #include "tests/client/message_box_fixture.h"
 #include "ui/game_screen/modal_box.h"
-#include "ui/game_screen/window_slots.h"
+#include "ui/windows/window_slots.h"
 
 namespace {
 
@@ -131,7 +131,7 @@ TEST_F(WindowManager, Run) {
     g_inputs.clear();
     g_routes = 0;
 
-    if (c.system_menu >= 0) window_slots.ids[WINDOW_SYSTEM_MENU] = ids[c.system_menu];
+    if (c.system_menu >= 0) window_slots[WindowKind::SystemMenu] = ids[c.system_menu];
     MODAL_BOX_HANDLER = c.modal ? modalHandler : nullptr;
     hp().setMinimised(window, c.minimised);
     frame_input.raw_mouse_x = c.mx;
@@ -236,14 +236,14 @@ TEST_F(WindowManager, ACloseRefocusesTheChatLineOnlyWithoutAMessageEntryWindow) 
   window_lists_run(1);  // empty: nothing closes
   EXPECT_EQ(g_activations, 1);
 
-  window_slots.ids[WINDOW_MESSAGE_ENTRY] = 30;
+  window_slots[WindowKind::MessageEntry] = 30;
   window_add(0, 0, 10, 10, closeSelf, nullptr, 0, 1);
   window_lists_run(1);
   EXPECT_EQ(g_activations, 1);
   EXPECT_TRUE(window_list(1).empty());
 
   // No request, no refocus.
-  window_slots.ids[WINDOW_MESSAGE_ENTRY] = -1;
+  window_slots[WindowKind::MessageEntry] = -1;
   window_add(0, 0, 10, 10, recordDraw, nullptr, 0, 1);
   window_lists_run(1);
   EXPECT_EQ(g_activations, 1);

@@ -11,7 +11,7 @@
 #include "tools/jpegbaseline/jpeg_baseline.h"
 #include "tools/mdawriter/mda_writer.h"
 #include "ui/area_map/area_map_state.h"
-#include "ui/game_screen/window_slots.h"
+#include "ui/windows/window_slots.h"
 #include "world/map/map_cells.h"
 #include "world/map/small_map.h"
 
@@ -174,18 +174,18 @@ TEST_F(MapCells, SmallMapClosesTheMapWindows) {
   const int32_t list = window_add(500, 148, 700, 452, nothing, nothing, 0, 0);
   ASSERT_GE(area, 0);
   ASSERT_GE(list, 0);
-  window_slots.ids[WINDOW_AREA_MAP] = area;
-  window_slots.ids[WINDOW_NPC_LIST] = list;
-  window_slots.ids[WINDOW_WORLD_MAP] = 12345;  // a slot whose window is gone already
+  window_slots[WindowKind::AreaMap] = area;
+  window_slots[WindowKind::NpcList] = list;
+  window_slots[WindowKind::WorldMap] = 12345;  // a slot whose window is gone already
   area_map_click_x = 30;
   area_map_click_y = 40;
   map_build_small_map();
   int32_t rect[4];
   EXPECT_EQ(window_get_rect(area, rect, nullptr, 0), -2);
   EXPECT_EQ(window_get_rect(list, rect, nullptr, 0), -2);
-  EXPECT_EQ(window_slots.ids[WINDOW_AREA_MAP], -1);
-  EXPECT_EQ(window_slots.ids[WINDOW_NPC_LIST], -1);
-  EXPECT_EQ(window_slots.ids[WINDOW_WORLD_MAP], -1);
+  EXPECT_EQ(window_slots[WindowKind::AreaMap], -1);
+  EXPECT_EQ(window_slots[WindowKind::NpcList], -1);
+  EXPECT_EQ(window_slots[WindowKind::WorldMap], -1);
   EXPECT_EQ(area_map_click_x, -1);
   EXPECT_EQ(area_map_click_y, -1);
 }

@@ -2,7 +2,7 @@
 // put back to none by the next frame, and the game must stay closable.
 #include "ui/game_leave/game_leave.h"
 
-#include "ui/game_screen/window_close_all.h"
+#include "ui/windows/window_close_all.h"
 #include "ui/handlers/ui_handlers.h"
 
 void game_on_close_request() {

@@ -3,10 +3,10 @@
 #pragma once
 #include <cstdint>
 
-#include "ui/game_screen/window_slots.h"
+#include "ui/windows/window_slots.h"
 
 // The window kind a scene entry closes when it is open.
-constexpr WindowKind WINDOW_CLOSED_BY_SCENE_ENTRY = WINDOW_SERVER_SWITCH;
+constexpr WindowKind WINDOW_CLOSED_BY_SCENE_ENTRY = WindowKind::ServerSwitch;
 
 struct GAME_SCREEN_WORDS {
   int32_t applicants_arrived;     // raised when an applicant arrives with the window closed

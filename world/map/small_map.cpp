@@ -11,7 +11,7 @@
 #include "graphics/jpg/jpg_load.h"
 #include "graphics/mda/mda.h"
 #include "ui/area_map/area_map_state.h"
-#include "ui/game_screen/window_slots.h"
+#include "ui/windows/window_slots.h"
 #include "world/map/map_data.h"
 
 SMALL_MAP small_map = {};
@@ -32,9 +32,9 @@ constexpr PictureFile kFiles[] = {
 };
 
 void close_map_windows() {
-  for (WindowKind kind : {WINDOW_AREA_MAP, WINDOW_NPC_LIST, WINDOW_WORLD_MAP}) {
-    if (window_slots.ids[kind] != -1) window_remove(window_slots.ids[kind], 0);
-    window_slots.ids[kind] = -1;
+  for (WindowKind kind : {WindowKind::AreaMap, WindowKind::NpcList, WindowKind::WorldMap}) {
+    if (window_slots[kind] != -1) window_remove(window_slots[kind], 0);
+    window_slots[kind] = -1;
   }
   area_map_click_x = area_map_click_y = -1;
 }

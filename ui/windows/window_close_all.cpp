@@ -1,9 +1,9 @@
-#include "ui/game_screen/window_close_all.h"
+#include "ui/windows/window_close_all.h"
 
 #include <vector>
 
 #include "client/window/window_manager.h"
-#include "ui/game_screen/window_slots.h"
+#include "ui/windows/window_slots.h"
 
 void window_close_all() {
   for (uint8_t topmost = 0; topmost < 2; ++topmost) {

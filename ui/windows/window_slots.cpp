@@ -1,4 +1,4 @@
-#include "ui/game_screen/window_slots.h"
+#include "ui/windows/window_slots.h"
 
 #include "core/reset/module_resets.h"
 

@@ -1,0 +1,45 @@
+// The confirm box's modal handler: the macro question box with the stored question, and its
+// answer run after the box is closed.
+#include "client/game/frame_input.h"
+#include "client/sound/sound_front.h"
+#include "client/window/window_manager.h"
+#include "engine/input/input.h"
+#include "social/macro/macro_confirm_box.h"
+#include "ui/boxes/confirm_box.h"
+#include "ui/game_screen/modal_box.h"
+
+namespace {
+
+constexpr uint8_t kRightRelease = 248;
+
+bool over_box(int32_t x, int32_t y) {
+  return x >= MACRO_CONFIRM_X && x <= MACRO_CONFIRM_X + MACRO_CONFIRM_WIDTH && y >= MACRO_CONFIRM_Y &&
+         y <= MACRO_CONFIRM_Y + MACRO_CONFIRM_HEIGHT;
+}
+
+}  // namespace
+
+void confirm_box_handler() {
+  const bool dismissed =
+      frame_input.event_code == kRightRelease && over_box(frame_input.mouse_x, frame_input.mouse_y);
+  const int32_t answer = macro_confirm_box(confirm_box.question);
+  frame_input.event_code = 0;
+  frame_input.key_code = 0;
+  input_clear_key();
+  if (answer != 1 && answer != 0 && !dismissed) return;
+
+  ConfirmCallback run;
+  if (answer == 1) {
+    run = std::move(confirm_box.yes);
+  } else if (answer == 0) {
+    run = std::move(confirm_box.no);
+  } else {
+    int32_t channel = 0;
+    play_sound_effect(0, "EFC\\button03.wav", nullptr, 0, 0, 0, 0, &channel);
+  }
+  // Closed before the answer runs: the answer may open the next box.
+  MODAL_BOX_HANDLER = nullptr;
+  confirm_box_clear();
+  if (window_activate_chat_line) window_activate_chat_line();
+  if (run) run();
+}

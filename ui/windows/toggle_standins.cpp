@@ -1,0 +1,79 @@
+// The windows that are not built yet: each toggle and opener records its call, and the words
+// they own are plain values. Each window's own code replaces its lines here.
+#include "client/common/seam_calls.h"
+#include "core/reset/module_resets.h"
+#include "ui/handlers/ui_handlers.h"
+#include "ui/windows/window_toggles.h"
+
+void attribute_window_toggle() { seam_call("attribute_window_toggle"); }
+void pet_window_toggle() { seam_call("pet_window_toggle"); }
+void spell_list_window_toggle() { seam_call("spell_list_window_toggle"); }
+void char_stat_grid_toggle() { seam_call("char_stat_grid_toggle"); }
+void pet_stat_grid_toggle() { seam_call("pet_stat_grid_toggle"); }
+void pet_command_menu_toggle() { seam_call("pet_command_menu_toggle"); }
+
+void item_toggle_bag_window() { seam_call("item_toggle_bag_window"); }
+int32_t item_drop_on_scene() {
+  seam_call("item_drop_on_scene");
+  return 0;
+}
+bool item_is_dragging() { return false; }
+void stall_set_window_hidden(uint8_t hidden) { seam_call("stall_set_window_hidden", hidden); }
+
+void item_toggle_pet_use_window() { seam_call("item_toggle_pet_use_window"); }
+int32_t give_open_window() {
+  seam_call("give_open_window");
+  return 0;
+}
+void trade_request_start() { seam_call("trade_request_start"); }
+void trade_send_cancel() { seam_call("trade_send_cancel"); }
+uint8_t trade_request_pending = 0;
+uint32_t stall_browse_owner = 0;
+
+void mall_toggle_window() { seam_call("mall_toggle_window"); }
+void mail_open_read_window() { seam_call("mail_open_read_window"); }
+uint8_t mail_new_waiting = 0;
+
+void party_window_toggle() { seam_call("party_window_toggle"); }
+void mission_window_toggle() { seam_call("mission_window_toggle"); }
+void settings_window_toggle() { seam_call("settings_window_toggle"); }
+void friend_list_toggle() { seam_call("friend_list_toggle"); }
+void chat_log_window_toggle() { seam_call("chat_log_window_toggle"); }
+void emote_picker_toggle() { seam_call("emote_picker_toggle"); }
+void chat_channel_menu_toggle() { seam_call("chat_channel_menu_toggle"); }
+void world_map_window_toggle() { seam_call("world_map_window_toggle"); }
+void area_map_window_toggle() { seam_call("area_map_window_toggle"); }
+void help_window_toggle() { seam_call("help_window_toggle"); }
+void message_entry_window_open() { seam_call("message_entry_window_open"); }
+void chat_panel_open() { seam_call("chat_panel_open"); }
+// Until the menu exists its opening quits: the game must stay closable.
+void system_menu_window_open() {
+  seam_call("system_menu_window_open");
+  game_leave_quit();
+}
+
+void friend_request_add(uint32_t char_id, int32_t kind) { seam_call("friend_request_add", char_id, kind); }
+void chat_window_update() { seam_call("chat_window_update"); }
+void chat_window_apply_mode() { seam_call("chat_window_apply_mode"); }
+void chat_log_scroll_line(int32_t key) { seam_call("chat_log_scroll_line", key); }
+uint8_t chat_panel_hold = 0;
+uint8_t chat_log_unseen_lines = 0;
+int32_t CALL_PENDING_COUNT = 0;
+
+void guild_window_toggle() { seam_call("guild_window_toggle"); }
+int32_t guild_get_applicant_count() { return 0; }
+uint8_t guild_notice_flag = 0;
+
+void macro_run_pending_file() { seam_call("macro_run_pending_file"); }
+
+void window_toggle_words_reset() {
+  trade_request_pending = 0;
+  stall_browse_owner = 0;
+  mail_new_waiting = 0;
+  chat_panel_hold = 0;
+  chat_log_unseen_lines = 0;
+  CALL_PENDING_COUNT = 0;
+  guild_notice_flag = 0;
+}
+
+static const ModuleReset k_reset("window toggle words", window_toggle_words_reset);

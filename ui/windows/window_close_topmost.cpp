@@ -1,0 +1,3 @@
+#include "ui/windows/window_close_all.h"
+
+void window_close_topmost() {}

@@ -1,0 +1,86 @@
+// The openers and toggles of the in-game windows that the HUD, the hotkeys and the picks call,
+// with the few words of those windows they read. Until each window is built its toggle only
+// records the call (seam_calls) and its words are plain values that tests set.
+#pragma once
+#include <cstdint>
+
+#include "ui/system_menu/system_menu.h"
+
+// ---- character and pet windows ---------------------------------------------------------------
+void attribute_window_toggle();
+void pet_window_toggle();
+void spell_list_window_toggle();
+void char_stat_grid_toggle();
+void pet_stat_grid_toggle();
+void pet_command_menu_toggle();
+
+// ---- bag, drops and stalls (the lock-mode flag is items/bag's item_lock_mode) ----------------
+void item_toggle_bag_window();
+// Drops the dragged bag item over the scene: 1 when it took the release, else 0.
+int32_t item_drop_on_scene();
+// True while an item icon hangs on the pointer.
+bool item_is_dragging();
+// Shows (0) or hides (1) the own stall's set-up window.
+void stall_set_window_hidden(uint8_t hidden);
+
+// ---- battle items, give, trade, stall browse -------------------------------------------------
+void item_toggle_pet_use_window();
+// Opens the give window for the give target: 0, or -1 while the stall set-up window is open.
+int32_t give_open_window();
+// Asks the picked trade partner for a trade.
+void trade_request_start();
+// Sends the trade cancel request (the trade window's own close is trade_close_window).
+void trade_send_cancel();
+// 1 while a trade request of ours waits for its answer.
+extern uint8_t trade_request_pending;
+// The character whose stall the browse window shows; 0 none.
+extern uint32_t stall_browse_owner;
+
+// ---- mall and mail ---------------------------------------------------------------------------
+void mall_toggle_window();
+// The compose window's opener is items/handlers' mail_open_compose_window.
+void mail_open_read_window();
+// 1 while an unread mail waits.
+extern uint8_t mail_new_waiting;
+
+// ---- missions, small windows, maps, party, chat log, help ------------------------------------
+void party_window_toggle();
+void mission_window_toggle();
+void settings_window_toggle();
+void friend_list_toggle();
+void chat_log_window_toggle();
+void emote_picker_toggle();
+void chat_channel_menu_toggle();
+void world_map_window_toggle();
+void area_map_window_toggle();
+void help_window_toggle();
+void message_entry_window_open();
+// Opens the chat panel (window id 1 on the normal list).
+void chat_panel_open();
+// system_menu_window_open (ui/system_menu/system_menu.h): until the menu is built it quits the
+// game, so that a close request and Escape still end it.
+
+// ---- chat, friends (the panel's line count is chat_panel_visible_lines) ----------------------
+// Asks the server to add the character to the friend records with that kind, or to change it.
+void friend_request_add(uint32_t char_id, int32_t kind);
+void chat_window_update();
+void chat_window_apply_mode();
+// Moves the chat log's view one line: 72 up, 80 down.
+void chat_log_scroll_line(int32_t key);
+// 1 while the chat panel holds its lines (no scrolling as new lines come).
+extern uint8_t chat_panel_hold;
+// 1 while the chat log has lines scrolled past that the player has not seen.
+extern uint8_t chat_log_unseen_lines;
+// How many calls wait for an answer.
+extern int32_t CALL_PENDING_COUNT;
+
+// ---- guild and macro -------------------------------------------------------------------------
+void guild_window_toggle();
+// How many applicants wait for the guild; 0 until the guild is built.
+int32_t guild_get_applicant_count();
+// 1 while the guild has news for the player.
+extern uint8_t guild_notice_flag;
+void macro_run_pending_file();
+
+// The stand-ins' words back to their start values (also part of the module resets).
+void window_toggle_words_reset();
