@@ -36,6 +36,7 @@
 #include "ui/game_leave/game_leave_mode.h"
 #include "ui/game_screen/game_screen_pick.h"
 #include "ui/game_screen/pick_mode.h"
+#include "ui/game_screen/scene_reload_others.h"
 #include "ui/game_screen/game_screen_state.h"
 #include "ui/game_screen/modal_box.h"
 #include "ui/windows/window_slots.h"

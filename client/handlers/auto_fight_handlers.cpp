@@ -7,6 +7,7 @@
 #include "client/ui/message_box.h"
 #include "social/macro/macro_system.h"
 #include "ui/auto_fight/auto_fight.h"
+#include "world/battle/battle_turn.h"
 
 namespace {
 
@@ -72,6 +73,8 @@ void auto_fight_on_bout(uint32_t, int32_t object_id, net_msg::Payload payload) {
   auto_fight_data.skill_word = skill_word;
   auto_fight_data.pre = pre;
   auto_fight_data.skill_id = skill_id;
+  // The fights use it as the player's quick skill.
+  CHAR_DEFAULT_SPELL = skill_id;
   auto_fight_data.request = 1;
   AUTO_FIGHT_STATE = 1;
 }

@@ -17,6 +17,7 @@
 #include "plat/tier0.h"
 #include "social/macro/macro_system.h"
 #include "ui/game_screen/game_screen_words.h"
+#include "ui/game_screen/weather_server_flags.h"
 #include "ui/windows/window_slots.h"
 #include "world/scene/scene_chars.h"
 

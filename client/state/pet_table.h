@@ -24,6 +24,8 @@ struct PET_RECORD {
 };
 
 // Where the client core reads inside the stat block.
+// Where the values hold the pet's HP and MP, each maximum first.
+constexpr int32_t PET_VALUE_HP_MAX = 1, PET_VALUE_HP = 2, PET_VALUE_MP_MAX = 3, PET_VALUE_MP = 4;
 constexpr int32_t PET_DERIVED_VALUES = 5;  // free points and the four attributes: stats[0..4]
 constexpr int32_t PET_STAT_LOOK = 10;      // the u16 at 110: the upper half of stats[10]
 constexpr int32_t PET_STAT_BYTE_112 = 11;  // the byte at 112: the low byte of stats[11]

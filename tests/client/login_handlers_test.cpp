@@ -401,11 +401,12 @@ TEST_F(LoginHandlers, OwnCharacterAndLeavingTheScene) {
 
 TEST_F(LoginHandlers, WeatherAndOptions) {
   dispatch(0x30015, 0, Bytes().u32(0x44));
-  EXPECT_EQ(game_screen_words.weather_flags, 0x44);
   record_state.hold = 1;  // a debug switch keeps the weather off
   dispatch(0x30015, 0, Bytes().u32(0x44));
-  EXPECT_EQ(game_screen_words.weather_flags, 0);
-  EXPECT_EQ(game_screen_words.weather_applies, 2);
+  const std::vector<SEAM_CALL> weather = seam_calls_named("weather_set");
+  ASSERT_EQ(weather.size(), 2u);
+  EXPECT_EQ(weather[0].a, 0x44);
+  EXPECT_EQ(weather[1].a, 0);
   record_state.hold = 0;
   dispatch(0x3001c, 0);
   ASSERT_EQ(sentIds(world), std::vector<uint32_t>{0x3001c});
@@ -551,7 +552,7 @@ TEST_F(LoginHandlers, Truncated) {
       EXPECT_EQ(map_state.map_file[0], '\0');
       EXPECT_TRUE(world->sends.empty());
       EXPECT_EQ(veldra_test::FakeNetModule::chat()->connects, 0);
-      EXPECT_EQ(game_screen_words.weather_applies, 0);
+      EXPECT_EQ(seam_call_count("weather_set"), 0);
     }
   }
   // Counts beyond the payload, and negative ones.

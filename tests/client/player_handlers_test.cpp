@@ -18,6 +18,7 @@
 #include "tools/reswrite/reswrite.h"
 #include "ui/auto_fight/auto_fight.h"
 #include "ui/game_screen/game_screen_state.h"
+#include "world/battle/battle_turn.h"
 #include "world/scene/scene_chars.h"
 
 namespace {
@@ -444,6 +445,7 @@ TEST_F(CoreHandlers, AutoFight) {
     EXPECT_EQ(auto_fight_data.bout, 3);
     EXPECT_EQ(auto_fight_data.skill_word, 0x001F0003u);
     EXPECT_EQ(auto_fight_data.skill_id, 31u);
+    EXPECT_EQ(CHAR_DEFAULT_SPELL, 31);  // the quick skill the fights use
     EXPECT_EQ(auto_fight_data.pre, 0x2850);
     EXPECT_EQ(auto_fight_data.request, 1);
   };

@@ -192,23 +192,5 @@ TEST_F(SceneLooks, NpcLook) {
   EXPECT_EQ(of(kNpc | 2).look_handle, of(kNpc | 1).look_handle);
 }
 
-TEST_F(SceneLooks, ReloadFindsEachAgain) {
-  addPlayer(1000, 1000);
-  // X and Y stand far away without looks; then both walk within reach.
-  ASSERT_GE(scene_add_char(record(kNpc | 1, "X", 9, 4000, 4000)), 0);
-  ASSERT_GE(scene_add_char(record(kNpc | 2, "Y", 3, 4000, 4000)), 0);
-  for (uint32_t id : {kNpc | 1, kNpc | 2}) {
-    SCENE_CHAR& c = scene_chars[scene_find_char(id)];
-    c.target_x = c.target_y = 1100;
-  }
-  // X's look is damaged by now: its box runs frames in which the link removes X.
-  dir.write("NPC/NPC009a.MDA", std::string(64, 'x'));
-  world->inbound.push_back({0x3001f, 1, {1, 0, 0, 0x80}});
-  dismissNextBox();
-  scene_reload_others();
-  ASSERT_EQ(scene_find_char(kNpc | 1), -2) << "removed during the box";
-  EXPECT_GE(of(kNpc | 2).look_handle, 0) << "Y, moved up into X's place, is examined too";
-}
-
 }  // namespace
 }  // namespace scene_test

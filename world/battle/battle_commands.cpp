@@ -12,4 +12,15 @@ void battle_commands_reset() {
   }
 }
 
+void battle_command_store(int32_t side, uint8_t code, uint32_t actor) {
+  if (side < 0 || side > 1) return;
+  BATTLE_COMMAND& c = battle_commands.side[side].current;
+  if (c.code != code) {
+    c.target = 0;
+    c.argument = BATTLE_ARGUMENT_NONE;
+  }
+  c.code = code;
+  c.actor = actor;
+}
+
 static const ModuleReset k_reset("battle commands", battle_commands_reset);

@@ -43,5 +43,9 @@ struct BATTLE_COMMANDS {
 };
 extern BATTLE_COMMANDS battle_commands;
 
+// Stores a code in the side's current record (0 player, 1 pet) with its actor: a code other than
+// the record's forgets the target and the argument.
+void battle_command_store(int32_t side, uint8_t code, uint32_t actor);
+
 // Both records empty (code none, actor and target 0, no argument), nothing ready or sent.
 void battle_commands_reset();

@@ -13,5 +13,3 @@ void scene_walk_send_next_waypoint();
 void scene_update_zoom();
 // Sent when the game main task starts (not while replaying).
 void scene_send_leave_requests();
-// Reloads the looks of the other characters and moves the scene refresh deadline 10 s on.
-void scene_reload_others();

@@ -6,10 +6,10 @@
 #include "client/requests/requests.h"
 #include "core/reset/module_resets.h"
 #include "plat/tier0.h"
+#include "ui/game_screen/scene_reload_others.h"
 #include "world/map/map_cells.h"
 #include "world/map/map_data.h"
 #include "world/scene/scene_chars.h"
-#include "world/scene/scene_frame.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-// The periodic re-examination of the other characters' looks.
+#include "ui/game_screen/scene_reload_others.h"
+
 #include <vector>
 
 #include "client/game/frame_input.h"
 #include "client/game/game_main_state.h"
 #include "world/scene/scene_chars.h"
-#include "world/scene/scene_frame.h"
 
 void scene_reload_others() {
   scene_refresh_deadline = frame_input.frame_time + SCENE_REFRESH_NEXT_MS;
