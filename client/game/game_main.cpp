@@ -35,6 +35,7 @@
 #include "social/macro/macro_state.h"
 #include "ui/game_screen/pick_mode.h"
 #include "ui/windows/window_close_all.h"
+#include "ui/hud/hud_state.h"
 #include "ui/notices/notice_lines.h"
 
 uint32_t (*game_main_frame_step)() = frame_step;
@@ -81,7 +82,7 @@ ResumeEnd resume_wait_state(uint32_t started, uint32_t passes) {
 
 void resume_battle() {
   in_battle_flag = 1;
-  game_screen_state.hud_battle_state = -1;
+  HUD_LAST_CLICK_ID = -1;
   guard(GAME_SITE_RESUME_SEND, [] { net_send_world(kMsgBattleResume, 0, nullptr, 0); });
   battle_resume_word = 0;
   const uint32_t started = plat::get().clock().ms();
@@ -151,7 +152,7 @@ void game_main_start(GAME_MAIN_RUN& run) {
   guard(GAME_SITE_REQ_TITLES, [] { req_title_list(); });
 
   if (battle_return_word != 0) resume_battle();
-  game_screen_state.hud_battle_state = -1;
+  HUD_LAST_CLICK_ID = -1;
 
   game_window_title_show();
   run.leave_request = 0;

@@ -40,7 +40,9 @@
 #include "ui/game_screen/game_screen_state.h"
 #include "ui/game_screen/modal_box.h"
 #include "ui/windows/window_slots.h"
+#include "ui/hud/hit_map.h"
 #include "ui/hud/hud.h"
+#include "ui/hud/hud_state.h"
 #include "ui/system_menu/system_menu.h"
 #include "world/battle/battle_frame.h"
 #include "world/battle/battle_words.h"
@@ -201,7 +203,7 @@ bool game_main_frame_with(GAME_MAIN_RUN& run, const Step& step) {
     return true;
   }
 
-  game_screen_state.hit_code = HIT_CODE_NONE;
+  PICK_AREA = HIT_GROUND;
   game_leave_mode.flag = 0;
   game_leave_mode.mode = GAME_LEAVE_NONE;
   scene_redraw_flag = 0;

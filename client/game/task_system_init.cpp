@@ -27,6 +27,8 @@
 #include "ui/game_leave/game_leave_mode.h"
 #include "ui/game_screen/game_screen_buttons.h"
 #include "ui/game_screen/game_screen_state.h"
+#include "ui/hud/hit_map.h"
+#include "ui/hud/hud_state.h"
 #include "ui/windows/window_slots.h"
 #include "ui/notices/notice_lines.h"
 #include "world/battle/battle_words.h"
@@ -164,7 +166,7 @@ int32_t game_control_init() {
   game_leave_mode.mode = GAME_LEAVE_NONE;
   pick_char_id = -1;
   pick_hover_id = -1;
-  game_screen_state.hit_code = HIT_CODE_NONE;
+  PICK_AREA = HIT_GROUND;
   window_slots_reset();
   weather_display_flag = 0;
   return 0;

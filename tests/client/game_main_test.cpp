@@ -5,6 +5,7 @@
 #include <cstring>
 #include <functional>
 #include <stdexcept>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,8 @@
 #include "world/map/map_data.h"
 #include "ui/auto_fight/auto_fight.h"
 #include "ui/game_screen/game_screen_state.h"
+#include "ui/hud/hit_map.h"
+#include "ui/hud/hud_state.h"
 #include "ui/game_screen/modal_box.h"
 #include "ui/game_screen/pick_mode.h"
 #include "ui/windows/window_slots.h"
@@ -197,6 +200,19 @@ const std::vector<std::string> kBattleFrame = {
     "battle_draw_frame", "scene_draw_chat_bubbles", "hud_draw", "hud_update_notices", "battle_draw_command_text",
     "battle_update_command_countdown", "hud_input", "battle_play_action"};
 
+// The stand-ins the HUD calls inside its own steps (panels, chat panel, macro file, battle panel
+// and cursor); the frame order checks leave them out.
+std::vector<std::string> frameCalls() {
+  static const std::set<std::string> inner = {
+      "hud_draw_player_status_bars", "hud_draw_pet_status_bars", "chat_panel_open", "chat_window_update",
+      "macro_run_pending_file", "battle_draw_player_status_panel", "battle_draw_pet_status_bars",
+      "battle_update_cursor"};
+  std::vector<std::string> out;
+  for (const std::string& n : seam_call_names())
+    if (!inner.count(n)) out.push_back(n);
+  return out;
+}
+
 std::vector<std::string> plus(std::vector<std::string> a, const std::vector<std::string>& b) {
   a.insert(a.end(), b.begin(), b.end());
   return a;
@@ -297,7 +313,7 @@ TEST_F(GameMain, Frame) {
     const int32_t events = macro_event_count();
     EXPECT_EQ(game_main_frame(run), c.goes_on);
     EXPECT_EQ(g_steps, c.steps);
-    EXPECT_EQ(seam_call_names(), c.calls);
+    EXPECT_EQ(frameCalls(), c.calls);
     EXPECT_EQ(macro_events_since(events), c.events);
     EXPECT_EQ(presented.size(), c.presented ? 1u : 0u);
     if (!c.goes_on) {
@@ -456,7 +472,7 @@ TEST_F(GameMain, Start) {
   EXPECT_EQ(selected_char_id, kOwnId);
   EXPECT_EQ(game_screen_state.pick_target_id, -1);
   EXPECT_EQ(PICK_MODE, -1);
-  EXPECT_EQ(game_screen_state.hud_battle_state, -1);
+  EXPECT_EQ(HUD_LAST_CLICK_ID, -1);
   EXPECT_EQ(g_steps, 0u);
   EXPECT_EQ(seam_call_names(),
             (std::vector<std::string>{"guild_info_reset", "weather_set", "item_clear_bags", "macro_state_init"}));
@@ -591,7 +607,7 @@ TEST_F(GameMain, StartBattleResume) {
     EXPECT_EQ(battle_resume_word, 0);
     EXPECT_EQ(in_battle_flag, c.given_up ? 0 : 1);
     EXPECT_EQ(battle_return_word, c.return_word_after);
-    EXPECT_EQ(game_screen_state.hud_battle_state, -1);
+    EXPECT_EQ(HUD_LAST_CLICK_ID, -1);
     EXPECT_EQ(game_running, 1);
     bool told = false;
     for (const std::string& l : hp().debugLines()) {
@@ -734,7 +750,7 @@ TEST_F(GameMain, Guards) {
     ASSERT_TRUE(game_main_frame(run));
     std::vector<std::string> lines;
     EXPECT_EQ(guardLines(&lines), 1);
-    EXPECT_EQ(seam_call_names(), kMapFrame);  // every later step still ran
+    EXPECT_EQ(frameCalls(), kMapFrame);  // every later step still ran
     EXPECT_EQ(presented.size(), 1u);
     if (lines.size() == 1) {
       for (const std::string& other : seen_lines) EXPECT_NE(lines[0], other);
@@ -765,7 +781,7 @@ TEST_F(GameMain, GuardsAcrossTheTask) {
   seam_call_fail("battle_draw_frame");
   ASSERT_TRUE(game_main_frame(run));
   one_line();
-  EXPECT_EQ(seam_call_names(), plus(kBattleFrame, {"battle_leave"}));
+  EXPECT_EQ(frameCalls(), plus(kBattleFrame, {"battle_leave"}));
   EXPECT_EQ(in_battle_flag, 0);
   EXPECT_EQ(presented.size(), 1u);
   seam_call_fail(nullptr);
@@ -819,7 +835,7 @@ TEST_F(GameMain, GuardsCatchMalformedReads) {
   ASSERT_TRUE(game_main_frame(run));
   EXPECT_EQ(guardLines(), 1);
   // The step's counter is lost: no redraw, so no weather and no bubbles.
-  EXPECT_EQ(seam_call_names(),
+  EXPECT_EQ(frameCalls(),
             (std::vector<std::string>{"scene_walk_send_next_waypoint", "scene_draw_frame", "weather_update",
                                       "scene_update_zoom", "hud_draw_notice_lines", "hud_draw", "hud_update_notices",
                                       "hud_input"}));

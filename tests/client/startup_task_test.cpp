@@ -23,6 +23,8 @@
 #include "tests/client/task_fixture.h"
 #include "ui/game_screen/game_screen_buttons.h"
 #include "ui/game_screen/game_screen_state.h"
+#include "ui/hud/hit_map.h"
+#include "ui/hud/hud_state.h"
 #include "ui/windows/window_slots.h"
 #include "ui/notices/notice_lines.h"
 #include "world/battle/battle_words.h"
@@ -297,7 +299,7 @@ TEST_F(StartupTask, GameControlRunAgainRestoresTheStartValues) {
   game_leave_mode = {1, GAME_LEAVE_QUIT};
   pick_char_id = 4;
   pick_hover_id = 5;
-  game_screen_state.hit_code = 3;
+  PICK_AREA = 3;
   window_slots[WindowKind::ChatPanel] = 2;
   window_slots[WindowKind::NpcList] = 0;
   EXPECT_EQ(game_control_init(), 0);
@@ -307,7 +309,7 @@ TEST_F(StartupTask, GameControlRunAgainRestoresTheStartValues) {
   EXPECT_EQ(game_leave_mode.mode, GAME_LEAVE_NONE);
   EXPECT_EQ(pick_char_id, -1);
   EXPECT_EQ(pick_hover_id, -1);
-  EXPECT_EQ(game_screen_state.hit_code, 0xFFFF);
+  EXPECT_EQ(PICK_AREA, 0xFFFF);
   for (int32_t id : window_slots.ids) EXPECT_EQ(id, -1);
 }
 

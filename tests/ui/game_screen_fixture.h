@@ -6,6 +6,8 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -13,8 +15,12 @@
 #include "client/game/frame_input.h"
 #include "client/game/system_media.h"
 #include "client/game/task_system_init.h"
+#include "client/state/mouse_cursor.h"
+#include "tools/mkgame/mkgame.h"
 #include "graphics/bitmap/screen_buffers.h"
+#include "client/settings/settings.h"
 #include "tests/client/startup_media.h"
+#include "tests/support/recording_sound_module.h"
 #include "tests/world/scene_fixture.h"
 #include "ui/hud/hit_map.h"
 #include "world/battle/fight_units.h"
@@ -36,6 +42,12 @@ class GameScreenTest : public scene_test::SceneTest {
   void SetUp() override {
     SceneTest::SetUp();
     client_test::write_startup_media(dir);
+    // One looks folder: the start-up's npc file joins the scene looks under "NPC".
+    std::filesystem::rename(dir.hostPath("npc/npc136a.mda"), dir.hostPath("NPC/npc136a.mda"));
+    std::filesystem::remove(dir.hostPath("npc"));
+    for (const mkgame::GameFile& f : mkgame::cursorFiles()) dir.write(f.path, std::string(f.bytes.begin(), f.bytes.end()));
+    mouse_cursors_load();
+    ASSERT_EQ(colour_control_init(), 0);
     ASSERT_NE(screen_back, nullptr);
     hit_map_create();
     ASSERT_EQ(system_images_load(), 0);
@@ -44,8 +56,25 @@ class GameScreenTest : public scene_test::SceneTest {
     frame_input.frame_time = now();
     frame_input.own_char_id = scene_test::kPlayerId;
     frame_input.own_scene_index = -1;
+    settings.effects = 1;
+    settings.volume = 100;
     seam_calls_clear();
   }
+
+  // How many recorded sound calls name the file (its name as given, case ignored).
+  static int sounds(const std::string& file) {
+    int n = 0;
+    const auto lower = [](std::string t) {
+      for (char& ch : t) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+      return t;
+    };
+    for (const SEAM_CALL& c : seam_calls()) n += c.name == std::string("sound_play_voice_file") &&
+                                                  lower(c.text).find(lower(file)) != std::string::npos;
+    return n;
+  }
+
+  // The cursor shape shown (-1 none yet).
+  static int32_t cursor() { return mouse_cursor_state.current; }
 
   static uint32_t now() { return plat::tier0::msTime(); }
   // The fake clock moves on and the frame time follows it.
@@ -80,6 +109,8 @@ class GameScreenTest : public scene_test::SceneTest {
     fight_units[slot].in_use = 1;
     fight_units[slot].id = id;
   }
+
+  veldra_test::RecordingSoundModule sound_recorder;
 
   // The recorded calls of one stand-in, as "name a,b,c text" for readable failures.
   static std::vector<std::string> calls(const char* name) {

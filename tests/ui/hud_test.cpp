@@ -1,0 +1,845 @@
+// The HUD: what lies under the pointer, the drawing of the panels, bonuses and tooltips, the
+// clicks of each area, the hotkeys and the quick-skill slots.
+#include <cstring>
+#include <string>
+
+#include "client/common/chat_history.h"
+#include "client/state/chat_input_state.h"
+#include "social/chat_input/chat_input_box.h"
+#include "client/state/party_tables.h"
+#include "client/state/pet_table.h"
+#include "client/state/player_state.h"
+#include "client/window/window_manager.h"
+#include "engine/input/input.h"
+#include "items/bag/item_lock.h"
+#include "items/timed_state/timed_state.h"
+#include "social/chat_window/chat_panel_lines.h"
+#include "social/chat_window/chat_window_hidden.h"
+#include "social/macro/macro_system.h"
+#include "tests/support/ppm_dump.h"
+#include "tests/ui/game_screen_fixture.h"
+#include "ui/notices/notice_lines.h"
+#include "ui/game_screen/game_screen_buttons.h"
+#include "ui/game_screen/pick_mode.h"
+#include "ui/windows/window_slots.h"
+#include "ui/hud/hit_map.h"
+#include "ui/hud/hud.h"
+#include "ui/game_screen/modal_box.h"
+#include "ui/hud/hud_battle_panel.h"
+#include "ui/hud/hud_bonuses.h"
+#include "ui/hud/hud_events.h"
+#include "ui/hud/hud_input.h"
+#include "ui/hud/hud_pick.h"
+#include "ui/hud/hud_state.h"
+#include "ui/hud/hud_status_panel.h"
+#include "ui/hud/hud_tooltip.h"
+#include "ui/hud/quick_skill_pick.h"
+#include "ui/windows/window_toggles.h"
+#include "world/battle/battle_commands.h"
+#include "world/battle/battle_turn.h"
+#include "world/battle/fight_units.h"
+#include "world/scene/scene_display.h"
+
+namespace {
+
+using scene_test::kNpc;
+using ui_test::FrameIn;
+
+class Hud : public ui_test::GameScreenTest {
+ protected:
+  void SetUp() override {
+    GameScreenTest::SetUp();
+    ASSERT_EQ(addPlayer(1000, 1000), 0);
+  }
+  static void noDraw() {}
+  static void noInput() {}
+  // A normal window over the rectangle; its id.
+  static int32_t window(int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
+    return window_add(x0, y0, x1, y1, noDraw, noInput, 0, 0);
+  }
+  // The button of the bottom bar or top right with that id.
+  static const MDA_BUTTON& button(int32_t id) {
+    for (int i = 0; i < HUD_BUTTONS; ++i)
+      if (game_screen_button(i).user_value == id) return game_screen_button(i);
+    throw std::runtime_error("no button " + std::to_string(id));
+  }
+  static int32_t macroEvents() {
+    int32_t n = 0;
+    macro_raised_events(&n);
+    return n;
+  }
+  static int32_t lastMacroEvent() {
+    int32_t n = 0;
+    const MACRO_EVENT_RECORD* e = macro_raised_events(&n);
+    return n > 0 ? e[n - 1].event : -1;
+  }
+};
+
+// ---- what lies under the pointer -------------------------------------------------------------
+
+TEST_F(Hud, HitAndPick) {
+  struct Case {
+    const char* name;
+    void (*setup)();
+    FrameIn in;
+    int32_t area, index;
+    bool drawn_on;  // the rest of the HUD draws
+  };
+  const Case cases[] = {
+      {"the ground", [] {}, {.x = 400, .y = 300}, HIT_GROUND, -1, true},
+      {"the left panel", [] { hitRect(0, 0, 100, 100, HIT_LEFT_PANEL); }, {.x = 50, .y = 50}, HIT_LEFT_PANEL, -1, true},
+      {"the third party icon", [] { hitRect(0, 200, 50, 250, 0xFFF7); }, {.x = 10, .y = 210}, 0xFFF7, -1, true},
+      {"a scene character under the scaled position",
+       [] { hitRect(300, 200, 320, 220, 0); }, {.x = 500, .y = 500, .sx = 310, .sy = 210}, HIT_SCENE_CHAR, 0, true},
+      {"a window over the pointer hides everything",
+       [] {
+         hitRect(390, 290, 410, 310, 0);
+         window(380, 280, 420, 320);
+       },
+       {.x = 400, .y = 300}, HIT_WINDOW, -1, false},
+      {"the chat panel is no such window",
+       [] { window_add_plain(0, 400, 800, 560, noDraw, noInput, 0, 1); }, {.x = 400, .y = 450}, HIT_GROUND, -1, true},
+      {"a scaled position off the bitmap reads the ground",
+       [] { hitFill(0); }, {.x = 400, .y = 300, .sx = 900, .sy = 300}, HIT_GROUND, -1, true},
+      {"a stale index (the character left) picks nothing",
+       [] { hitRect(300, 200, 320, 220, 7); }, {.x = 310, .y = 210}, HIT_GROUND, -1, true},
+      {"in battle a unit in use",
+       [] {
+         in_battle_flag = 1;
+         unit(3, 77);
+         hitRect(300, 200, 320, 220, 3);
+       },
+       {.x = 310, .y = 210}, HIT_SCENE_CHAR, 3, true},
+      {"in battle a free slot",
+       [] {
+         in_battle_flag = 1;
+         hitRect(300, 200, 320, 220, 4);
+       },
+       {.x = 310, .y = 210}, HIT_GROUND, -1, true},
+      {"in battle a value of 20 or more",
+       [] {
+         in_battle_flag = 1;
+         hitRect(300, 200, 320, 220, 20);
+       },
+       {.x = 310, .y = 210}, HIT_GROUND, -1, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    window_manager_reset();
+    in_battle_flag = 0;
+    battle_reset_units();
+    hitFill();
+    PICK_AREA = 0x1234;
+    PICK_CHAR_INDEX = 5;
+    c.setup();
+    input(c.in);
+    EXPECT_EQ(hud_pick_update(), c.drawn_on);
+    EXPECT_EQ(PICK_AREA, c.area);
+    EXPECT_EQ(PICK_CHAR_INDEX, c.index);
+  }
+}
+
+// hud_draw writes its areas into the hit map where its frames lie and picks from them.
+TEST_F(Hud, DrawWritesItsAreasIntoTheHitMap) {
+  hitFill();
+  input({.x = 190, .y = 100});
+  hud_draw(screen_back);
+  EXPECT_EQ(hit_map_read(100, 50), HIT_LEFT_PANEL);
+  EXPECT_EQ(hit_map_read(700, 20), HIT_TOP_RIGHT);
+  EXPECT_EQ(hit_map_read(400, 590), HIT_BOTTOM_BAR);
+  EXPECT_EQ(hit_map_read(400, 300), HIT_GROUND);
+  EXPECT_EQ(PICK_AREA, HIT_LEFT_PANEL);
+  EXPECT_EQ(HUD_HOVER_ID, -1);
+
+  // Party icons while the player leads a party, the first member at y 100.
+  scene_chars[0].flags |= SCENE_FLAG_PARTY_LEADER;
+  party_tables.members[0].id = 55;
+  party_tables.members[1].id = 56;
+  for (int k = 2; k < PARTY_MEMBERS; ++k) party_tables.members[k].id = PARTY_FREE_ID;
+  hitFill();
+  hud_draw(screen_back);
+  EXPECT_EQ(hit_map_read(20, 120), HIT_PARTY_FIRST);
+  EXPECT_EQ(hit_map_read(20, 183), HIT_PARTY_FIRST - 1);
+  EXPECT_EQ(hit_map_read(20, 250), HIT_GROUND);
+}
+
+// ---- drawing -----------------------------------------------------------------------------------
+
+TEST_F(Hud, BonusTimes) {
+  struct Case {
+    int32_t left_ms;
+    uint32_t into_second;
+    const char* text;
+  };
+  const Case cases[] = {
+      {61000, 600, "1m"}, {125000, 100, "2m"}, {60000, 0, "1m"},
+      {59000, 500, "59s"}, {59000, 499, ""}, {59000, 999, "59s"},
+  };
+  for (const Case& c : cases) {
+    const uint32_t now = 200000 + c.into_second;
+    const int32_t s = hud_bonus_seconds(now - 1000, static_cast<uint32_t>(c.left_ms) + 1000, now);
+    char text[16];
+    hud_bonus_time_text(s, now, text, sizeof text);
+    EXPECT_STREQ(text, c.text) << c.left_ms << " ms left at " << c.into_second;
+  }
+  // Signed: an entry already past gives a negative count, also across the clock's wrap.
+  EXPECT_EQ(hud_bonus_seconds(0xFFFFF000u, 0x2000, 0x800), 2);
+  EXPECT_EQ(hud_bonus_seconds(1000, 1000, 5000), -3);
+}
+
+TEST_F(Hud, BonusListAgesAndSkipsUnknownKinds) {
+  const uint32_t now = GameScreenTest::now();
+  timed_state_set(2, now, 61000);       // drawn, stays
+  timed_state_set(9, now, 90000);       // no row: kept, not drawn
+  timed_state_set(3, now - 9000, 10500);  // 1.5 s left: goes
+  timed_state_set(5, now - 9000, 5000);   // past: goes
+  // The pointer over the first icon's place.
+  input({.x = HUD_BONUS_RIGHT_X + 5, .y = 10});
+  hud_draw_bonuses(screen_back, now, HUD_BONUS_RIGHT_X + 5, 10);
+  ASSERT_EQ(timed_states.count, 2);
+  EXPECT_EQ(timed_states[0].kind, 2u);
+  EXPECT_EQ(timed_states[1].kind, 9u);
+
+  // Only kind 9 left: nothing at the first place, no tooltip.
+  timed_states_reset();
+  timed_state_set(9, now, 90000);
+  bitmap16_fill(screen_back, 0);
+  hud_draw_bonuses(screen_back, now, HUD_BONUS_RIGHT_X + 5, 10);
+  for (int y = 0; y < 60; ++y)
+    for (int x = 560; x < 650; ++x) ASSERT_EQ(screen_back->rows[y][x], 0) << x << "," << y;
+  EXPECT_EQ(timed_states.count, 1);
+}
+
+TEST_F(Hud, TooltipBoxAndRest) {
+  struct Case {
+    int32_t x, y;
+    const char* text;
+    HUD_TIP_BOX box;
+  };
+  const std::string wide(150, 'w');
+  const Case cases[] = {
+      {100, 100, "HP", {100, 100, 24, 24}},
+      {790, 590, "Help", {760, 576, 40, 24}},
+      {-30, -5, "Help", {0, 0, 40, 24}},
+      {10, 10, wide.c_str(), {0, 10, 800, 24}},  // cut to the screen's width
+  };
+  for (const Case& c : cases) {
+    const HUD_TIP_BOX b = hud_tooltip_box(c.x, c.y, c.text);
+    EXPECT_EQ((std::vector<int32_t>{b.x, b.y, b.w, b.h}), (std::vector<int32_t>{c.box.x, c.box.y, c.box.w, c.box.h}))
+        << c.x << "," << c.y << " " << c.text;
+  }
+  // A double-byte character across the cut goes whole.
+  std::string gbk(HUD_TIP_MAX_BYTES - 1, 'a');
+  gbk += "\xB0\xA1";
+  EXPECT_EQ(hud_tooltip_box(0, 0, gbk.c_str()).w, (HUD_TIP_MAX_BYTES - 1) * 8 + 8);
+
+  const uint32_t t = 50000;
+  EXPECT_FALSE(hud_tooltip_rested(HUD_TIP_BOTTOM_BAR, 10, 10, t));
+  EXPECT_FALSE(hud_tooltip_rested(HUD_TIP_BOTTOM_BAR, 10, 10, t + 999));
+  EXPECT_TRUE(hud_tooltip_rested(HUD_TIP_BOTTOM_BAR, 10, 10, t + 1000));
+  EXPECT_FALSE(hud_tooltip_rested(HUD_TIP_BOTTOM_BAR, 11, 10, t + 1500));  // a move restarts the wait
+  EXPECT_FALSE(hud_tooltip_rested(HUD_TIP_TOP_RIGHT, 11, 10, t + 1500));   // each area on its own
+  EXPECT_TRUE(hud_tooltip_rested(HUD_TIP_BOTTOM_BAR, 11, 10, t + 2500));
+}
+
+TEST_F(Hud, StatusPanelAreasAndTexts) {
+  player_record_set_u32(20, 150);
+  player_record_set_u32(24, 120);
+  player_record_set_u32(28, 80);
+  player_record_set_u32(32, 7);
+  player_record_set_u32(PLAYER_AT_EXP, 100);
+  player_record_set_u32(PLAYER_AT_EXP_NEEDED, 0xFFFFFFF0u);  // the sum passes 2^32
+  std::strcpy(player_state.name, "Hero");
+  struct Case {
+    int32_t x, y, id;
+    const char* tip;
+  };
+  const Case cases[] = {
+      {74, 20, 83, "HP120/150"}, {161, 30, 83, "HP120/150"}, {100, 44, 84, "MP7/80"},
+      {186, 33, 85, "Exp100/4294967380"}, {20, 20, 81, "Hero"}, {162, 20, -1, ""},
+      {110, 72, -1, ""},  // the pet's HP bar without a pet out
+  };
+  for (const Case& c : cases) {
+    HUD_HOVER_ID = -1;
+    EXPECT_EQ(hud_status_panel_hover(c.x, c.y), c.id) << c.x << "," << c.y;
+    if (c.id >= 0) {
+      EXPECT_EQ(HUD_HOVER_ID, c.id);
+      EXPECT_EQ(hud_status_panel_tooltip(c.id), c.tip);
+    }
+  }
+  // With a pet out its areas and texts appear.
+  pet_table[2].id = 900;
+  std::strcpy(pet_table[2].name, "Rex");
+  pet_table[2].values[1] = 60;
+  pet_table[2].values[2] = 30;
+  pet_state.active_index = 2;
+  EXPECT_EQ(hud_status_panel_hover(110, 72), 86);
+  EXPECT_EQ(hud_status_panel_tooltip(86), "HP30/60");
+  EXPECT_EQ(hud_status_panel_hover(70, 70), 82);
+  EXPECT_EQ(hud_status_panel_tooltip(82), "Rex");
+}
+
+// A look the head file lacks draws no portrait and opens no box; the first miss is logged once.
+TEST_F(Hud, MissingPortraitDrawsNothing) {
+  scene_chars[0].look = 99;
+  for (int i = 0; i < 3; ++i) hud_draw(screen_back);
+  EXPECT_TRUE(popups().empty());
+  EXPECT_EQ(MODAL_BOX_HANDLER, nullptr);
+  EXPECT_EQ(logLines("has no MainCommand99").size(), 1u);
+}
+
+TEST_F(Hud, ChatPanelByModeAndBattle) {
+  struct Case {
+    uint8_t hidden;
+    int32_t battle;
+    int opened, updated;
+  };
+  const Case cases[] = {{1, 0, 1, 0}, {1, 1, 1, 0}, {0, 1, 1, 0}, {0, 0, 0, 1}};
+  for (const Case& c : cases) {
+    seam_calls_clear();
+    chat_window_hidden = c.hidden;
+    in_battle_flag = c.battle;
+    hud_draw(screen_back);
+    EXPECT_EQ(seam_call_count("chat_panel_open"), c.opened) << int(c.hidden) << c.battle;
+    EXPECT_EQ(seam_call_count("chat_window_update"), c.updated) << int(c.hidden) << c.battle;
+  }
+}
+
+// ---- input ------------------------------------------------------------------------------------
+
+// A battle button acts on the press and while held, once until the button goes up.
+TEST_F(Hud, BattleButtonHeldActsOnce) {
+  in_battle_flag = 1;
+  unit(0, 5001);
+  battle_turn.player_slot = 0;
+  int32_t ox = 0, oy = 0;
+  hud_battle_panel_origin(&ox, &oy);
+  PICK_AREA = HIT_BATTLE_PANEL;
+  const FrameIn press{.x = ox + 630, .y = oy + 40, .event = HUD_EV_LEFT_PRESS};
+  input(press);
+  hud_input();
+  for (int i = 0; i < 9; ++i) {
+    input({.x = ox + 630, .y = oy + 41 + i % 2, .event = HUD_EV_HELD_MOVE});
+    hud_input();
+  }
+  EXPECT_EQ(calls("battle_select_command"), (std::vector<std::string>{"0,0,1"}));
+  EXPECT_EQ(HUD_HOVER_ID, 101);
+  // Released and pressed again: once more.
+  input({.x = ox + 630, .y = oy + 40, .event = HUD_EV_LEFT_RELEASE});
+  hud_input();
+  input(press);
+  hud_input();
+  EXPECT_EQ(seam_call_count("battle_select_command"), 2);
+}
+
+TEST_F(Hud, BattlePanelRows) {
+  in_battle_flag = 1;
+  unit(0, 5001);
+  unit(1, 5002);
+  battle_turn.player_slot = 0;
+  battle_turn.pet_slot = 1;
+  struct Case {
+    int32_t id;
+    const char* call;
+    std::string args;
+  };
+  const Case cases[] = {
+      {101, "battle_select_command", "0,0,1"}, {106, "battle_select_command", "0,5,1"},
+      {107, "battle_select_command", "0,7,1"}, {111, "battle_select_command", "1,0,1"},
+      {116, "battle_select_command", "1,6,1"}, {121, "battle_select_command", "0,9,1"},
+      {123, "battle_select_command", "1,12,1"}, {109, "battle_select_command", ""},
+  };
+  for (const Case& c : cases) {
+    seam_calls_clear();
+    battle_panel_press(c.id);
+    const std::vector<std::string> got = calls(c.call);
+    EXPECT_EQ(got.empty() ? "" : got[0], c.args) << c.id;
+  }
+  EXPECT_EQ(battle_turn.auto_end_time, now() + 600000);
+  // A pet held by a status (or standing on the enemy side) gives the player command 10.
+  fight_units[1].flags = 0x02;
+  seam_calls_clear();
+  battle_panel_press(116);
+  EXPECT_EQ(calls("battle_select_command"), (std::vector<std::string>{"0,10,1"}));
+  battle_turn.pet_slot = 12;
+  fight_units[1].flags = 0;
+  unit(12, 6000);
+  seam_calls_clear();
+  battle_panel_press(116);
+  EXPECT_EQ(calls("battle_select_command"), (std::vector<std::string>{"0,10,1"}));
+  // Without the player's unit only 106 acts, after asking for the scene status.
+  battle_turn.player_slot = 5;
+  seam_calls_clear();
+  battle_panel_press(101);
+  EXPECT_EQ(seam_call_count("battle_select_command"), 0);
+  battle_panel_press(106);
+  EXPECT_EQ(calls("battle_select_command"), (std::vector<std::string>{"0,5,1"}));
+  ASSERT_FALSE(world->sends.empty());
+  EXPECT_EQ(world->sends.back().id, 0xc0013u);
+}
+
+TEST_F(Hud, CursorOverCharacters) {
+  ASSERT_GE(scene_add_char(record(kNpc | 1, "Near", 1, 1299, 1000)), 0);
+  ASSERT_GE(scene_add_char(record(kNpc | 2, "Far", 1, 1300, 1000)), 0);
+  struct Case {
+    const char* name;
+    uint32_t id;
+    void (*setup)();
+    int32_t cursor;
+  };
+  const Case cases[] = {
+      {"an NPC at 299 px", kNpc | 1, [] {}, 8},
+      {"an NPC at 300 px", kNpc | 2, [] {}, 0},
+      {"the near NPC with the bank open", kNpc | 1, [] { window_slots[WindowKind::Bank] = 30; }, 0},
+      {"the near NPC as a party member", kNpc | 1, [] { scene_chars[0].flags |= SCENE_FLAG_PARTY_MEMBER; }, 0},
+      {"the player itself", scene_test::kPlayerId, [] {}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    window_slots_reset();
+    scene_chars[0].flags = 0;
+    set_mouse_cursor(3);
+    c.setup();
+    PICK_AREA = HIT_SCENE_CHAR;
+    PICK_CHAR_INDEX = scene_find_char(c.id);
+    input({.x = 400, .y = 300});
+    hud_input();
+    EXPECT_EQ(cursor(), c.cursor);
+  }  // Over the ground: the item-use cursor in lock mode, else the plain one; in battle over the
+  // panel the plain one, over the field the battle's own.
+  PICK_AREA = HIT_GROUND;
+  item_lock_mode = 1;
+  hud_input();
+  EXPECT_EQ(cursor(), 12);
+  item_lock_mode = 0;
+  hud_input();
+  EXPECT_EQ(cursor(), 0);
+  in_battle_flag = 1;
+  set_mouse_cursor(3);
+  PICK_AREA = HIT_BATTLE_PANEL;
+  hud_input();
+  EXPECT_EQ(cursor(), 0);
+  PICK_AREA = HIT_GROUND;
+  hud_input();
+  EXPECT_EQ(seam_call_count("battle_update_cursor"), 1);
+}
+
+// Every bottom-bar and top-right button performs its action once, with its macro event.
+TEST_F(Hud, BarAndTopButtons) {
+  struct Case {
+    int32_t id;
+    const char* call;
+    int32_t macro;  // -1 none
+  };
+  const Case cases[] = {
+      {0, "item_toggle_bag_window", 4}, {1, "party_window_toggle", 5},   {5, "mission_window_toggle", -1},
+      {6, "guild_window_toggle", 9},    {7, "settings_window_toggle", 8}, {8, "friend_list_toggle", 7},
+      {9, "spell_list_window_toggle", -1}, {20, "chat_window_apply_mode", -1}, {21, "chat_log_window_toggle", -1},
+      {24, "emote_picker_toggle", -1},  {27, "chat_log_scroll_line", -1}, {41, "world_map_window_toggle", -1},
+      {43, "help_window_toggle", -1},   {44, "mall_toggle_window", -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    seam_calls_clear();
+    const int32_t before = macroEvents();
+    const MDA_BUTTON& b = button(c.id);
+    PICK_AREA = c.id >= 40 ? HIT_TOP_RIGHT : HIT_BOTTOM_BAR;
+    input({.x = b.left + 2, .y = b.top + 2, .event = HUD_EV_LEFT_RELEASE});
+    hud_input();
+    EXPECT_EQ(seam_call_count(c.call), 1);
+    EXPECT_EQ(macroEvents() - before, c.macro < 0 ? 0 : 1);
+    if (c.macro >= 0) {
+      EXPECT_EQ(lastMacroEvent(), c.macro);
+    }
+  }
+  // The mail button reads while new mail waits; the route switch asks the server.
+  mail_new_waiting = 1;
+  PICK_AREA = HIT_TOP_RIGHT;
+  input({.x = button(46).left + 2, .y = button(46).top + 2, .event = HUD_EV_LEFT_RELEASE});
+  hud_input();
+  EXPECT_EQ(seam_call_count("mail_open_read_window"), 1);
+  world->sends.clear();
+  input({.x = button(45).left + 2, .y = button(45).top + 2, .event = HUD_EV_LEFT_RELEASE});
+  hud_input();
+  ASSERT_EQ(world->sends.size(), 1u);
+  EXPECT_EQ(world->sends[0].id, 0x190004u);
+  EXPECT_TRUE(world->sends[0].payload.empty());
+}
+
+TEST_F(Hud, PickModeButtonsAndRefusals) {
+  struct Case {
+    const char* name;
+    int32_t id;
+    void (*setup)();
+    int32_t mode, cursor;
+  };
+  const Case cases[] = {
+      {"attack", 2, [] {}, 2, 3},
+      {"give", 3, [] {}, 3, 4},
+      {"trade", 4, [] {}, 4, 5},
+      {"trade with the own stall open", 4, [] { window_slots[WindowKind::OwnStall] = 40; }, -1, 0},
+      {"give as a party member", 3, [] { scene_chars[0].flags = SCENE_FLAG_PARTY_MEMBER; }, -1, 0},
+      {"attack in battle", 2, [] { in_battle_flag = 1; }, -1, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    window_slots_reset();
+    scene_chars[0].flags = 0;
+    in_battle_flag = 0;
+    PICK_MODE = -1;
+    HUD_LAST_CLICK_ID = -1;
+    set_mouse_cursor(0);
+    c.setup();
+    const MDA_BUTTON& b = button(c.id);
+    PICK_AREA = HIT_BOTTOM_BAR;
+    input({.x = b.left + 2, .y = b.top + 2, .event = HUD_EV_LEFT_RELEASE});
+    hud_input();
+    EXPECT_EQ(PICK_MODE, c.mode);
+    if (c.mode >= 0) {
+      EXPECT_EQ(cursor(), c.cursor);
+    }
+  }
+}
+
+TEST_F(Hud, ChatButtons) {
+  const auto click = [](int32_t id) {
+    const MDA_BUTTON& b = button(id);
+    PICK_AREA = HIT_BOTTOM_BAR;
+    input({.x = b.left + 2, .y = b.top + 2, .event = HUD_EV_LEFT_RELEASE});
+    hud_input();
+  };
+  chat_panel_visible_lines = 21;
+  click(26);
+  EXPECT_EQ(chat_panel_visible_lines, 22);
+  click(26);
+  EXPECT_EQ(chat_panel_visible_lines, 3);
+  click(20);
+  EXPECT_EQ(chat_window_hidden, 1);
+  // Shield and Add Friend name the whisper target, never the player.
+  chat_input_state.target_id = 4321;
+  click(22);
+  click(23);
+  EXPECT_EQ(calls("friend_request_add"), (std::vector<std::string>{"4321,2,0", "4321,0,0"}));
+  chat_input_state.target_id = static_cast<int32_t>(scene_test::kPlayerId);
+  click(22);
+  EXPECT_EQ(seam_call_count("friend_request_add"), 2);
+}
+
+TEST_F(Hud, PanelIconsAndRestores) {
+  pet_table[0].id = 900;
+  pet_state.active_index = 0;
+  struct Case {
+    int32_t x, y;
+    uint8_t event;
+    const char* call;
+    uint32_t message;  // 0: none sent
+  };
+  const Case cases[] = {
+      {20, 20, HUD_EV_LEFT_RELEASE, "attribute_window_toggle", 0},
+      {70, 70, HUD_EV_LEFT_RELEASE, "pet_window_toggle", 0},
+      {20, 20, HUD_EV_RIGHT_RELEASE, "item_toggle_bag_window", 0},
+      {70, 70, HUD_EV_RIGHT_RELEASE, "item_toggle_pet_use_window", 0},
+      {80, 25, HUD_EV_RIGHT_RELEASE, nullptr, 0xd0001},
+      {80, 50, HUD_EV_RIGHT_RELEASE, nullptr, 0xd0002},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y));
+    seam_calls_clear();
+    world->sends.clear();
+    PICK_AREA = HIT_LEFT_PANEL;
+    input({.x = c.x, .y = c.y, .event = c.event});
+    hud_input();
+    if (c.call) {
+      EXPECT_EQ(seam_call_count(c.call), 1);
+    }
+    if (c.message) {
+      ASSERT_EQ(world->sends.size(), 1u);
+      EXPECT_EQ(world->sends[0].id, c.message);
+    }
+  }
+  // A window over the panel keeps the clicks from it.
+  window(0, 0, 120, 120);
+  seam_calls_clear();
+  input({.x = 20, .y = 20, .event = HUD_EV_LEFT_RELEASE});
+  hud_input();
+  EXPECT_EQ(seam_call_count("attribute_window_toggle"), 0);
+}
+
+TEST_F(Hud, BattleInputAndLog) {
+  in_battle_flag = 1;
+  // The bar's first eight buttons are dead in battle; the rest work.
+  PICK_AREA = HIT_BOTTOM_BAR;
+  const MDA_BUTTON& bag = button(0);
+  input({.x = bag.left + 2, .y = bag.top + 2, .event = HUD_EV_LEFT_RELEASE});
+  hud_input();
+  EXPECT_EQ(seam_call_count("item_toggle_bag_window"), 0);
+  const MDA_BUTTON& skills = button(9);
+  input({.x = skills.left + 2, .y = skills.top + 2, .event = HUD_EV_LEFT_RELEASE});
+  hud_input();
+  EXPECT_EQ(seam_call_count("spell_list_window_toggle"), 1);
+  // One log line per new position over the bar.
+  for (int x : {100, 100, 101}) {
+    input({.x = x, .y = 580, .event = HUD_EV_MOVE});
+    hud_input();
+  }
+  EXPECT_EQ(logLines("mouse\t100\t580").size(), 1u);
+  EXPECT_EQ(logLines("mouse\t101\t580").size(), 1u);
+  // A right release on the ground switches the commanded side.
+  battle_turn.player_turn = 1;
+  PICK_AREA = HIT_GROUND;
+  input({.x = 400, .y = 300, .event = HUD_EV_RIGHT_RELEASE});
+  hud_input();
+  EXPECT_EQ(battle_turn.player_turn, 0);
+}
+
+// ---- hotkeys ----------------------------------------------------------------------------------
+
+struct KeyCase {
+  const char* name;
+  FrameIn in;
+  int32_t battle;
+  const char* call;   // the stand-in called once, or null
+  std::string args;   // its first call's arguments ("" to skip)
+  bool used;
+};
+
+TEST_F(Hud, Hotkeys) {
+  const KeyCase cases[] = {
+      {"Alt+B guild", {.scan = 'b', .alt = 1}, 0, "guild_window_toggle", "", true},
+      {"Alt+B in battle: nothing", {.scan = 'B', .alt = 1}, 1, "guild_window_toggle", "", true},
+      {"Alt+C attributes", {.scan = 'c', .alt = 1}, 0, "attribute_window_toggle", "", true},
+      {"Alt+D world map", {.scan = 'd', .alt = 1}, 0, "world_map_window_toggle", "", true},
+      {"Alt+D in battle", {.scan = 'd', .alt = 1}, 1, "battle_select_command", "0,4,1", true},
+      {"Alt+E bag", {.scan = 'e', .alt = 1}, 0, "item_toggle_bag_window", "", true},
+      {"Alt+E in battle", {.scan = 'e', .alt = 1}, 1, "battle_select_command", "0,2,1", true},
+      {"Alt+F friends", {.scan = 'f', .alt = 1}, 0, "friend_list_toggle", "", true},
+      {"Alt+H help", {.scan = 'h', .alt = 1}, 0, "help_window_toggle", "", true},
+      {"Alt+I emotes", {.scan = 'i', .alt = 1}, 1, "emote_picker_toggle", "", true},
+      {"Alt+Q missions", {.scan = 'q', .alt = 1}, 0, "mission_window_toggle", "", true},
+      {"Alt+Q in battle: auto", {.scan = 'q', .alt = 1}, 1, "battle_select_command", "0,9,1", true},
+      {"Alt+R pet window", {.scan = 'r', .alt = 1}, 0, "pet_window_toggle", "", true},
+      {"Alt+R in battle: the pet's 6", {.scan = 'r', .alt = 1}, 1, "battle_select_command", "1,6,1", true},
+      {"Alt+S settings", {.scan = 's', .alt = 1}, 0, "settings_window_toggle", "", true},
+      {"Alt+T party", {.scan = 't', .alt = 1}, 0, "party_window_toggle", "", true},
+      {"Alt+T in battle", {.scan = 't', .alt = 1}, 1, "battle_select_command", "0,3,1", true},
+      {"Alt+V spells", {.scan = 'v', .alt = 1}, 0, "spell_list_window_toggle", "", true},
+      {"Alt+V in battle", {.scan = 'v', .alt = 1}, 1, "battle_select_command", "0,1,1", true},
+      {"Alt+W in battle", {.scan = 'w', .alt = 1}, 1, "battle_select_command", "0,11,1", true},
+      {"Alt+W on the map: unused", {.scan = 'w', .alt = 1}, 0, nullptr, "", false},
+      {"Alt+Z in battle: pet 4, player 5", {.scan = 'z', .alt = 1}, 1, "battle_select_command", "1,4,1", true},
+      {"Ctrl+A in battle", {.scan = 'a', .ctrl = 1}, 1, "battle_select_command", "1,0,1", true},
+      {"Ctrl+W in battle", {.scan = 'w', .ctrl = 1}, 1, "battle_select_command", "1,12,1", true},
+      {"Ctrl+A on the map: nothing", {.scan = 'a', .ctrl = 1}, 0, nullptr, "", false},
+      {"Escape opens the system menu", {.scan = 155}, 0, "system_menu_window_open", "", true},
+      {"Escape in battle: nothing", {.scan = 155}, 1, nullptr, "", false},
+      {"Enter without the reader: nothing", {.key = 13}, 0, nullptr, "", false},
+      {"'H' in the scan byte is no Up", {.scan = 'H'}, 0, nullptr, "", false},
+  };
+  for (const KeyCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    seam_calls_clear();
+    in_battle_flag = c.battle;
+    battle_reset_units();
+    unit(0, 5001);
+    unit(1, 5002);
+    battle_turn.player_slot = 0;
+    battle_turn.pet_slot = 1;
+    input(c.in);
+    EXPECT_EQ(hud_hotkeys(), c.used);
+    if (c.call) {
+      if (c.battle && std::string(c.call) == "guild_window_toggle") {
+        EXPECT_EQ(seam_call_count(c.call), 0);
+      } else {
+        EXPECT_GE(seam_call_count(c.call), 1);
+      }
+      if (!c.args.empty()) {
+        EXPECT_EQ(calls(c.call)[0], c.args);
+      }
+    }
+    if (c.used) {
+      EXPECT_EQ(frame_input.key_code, 0);
+      EXPECT_EQ(frame_input.scan_code, 0);
+      EXPECT_EQ(frame_input.alt_down, 0);
+      EXPECT_EQ(frame_input.ctrl_down, 0);
+    } else {
+      EXPECT_EQ(frame_input.scan_code, c.in.scan);
+    }
+  }
+  in_battle_flag = 1;
+  input({.scan = 'q', .alt = 1});
+  hud_hotkeys();
+  EXPECT_EQ(battle_turn.auto_end_time, now() + 600000);
+}
+
+TEST_F(Hud, HotkeysChatAndScene) {
+  chat_panel_visible_lines = 22;
+  for (int i = 0; i < 3; ++i) {
+    input({.scan = '+', .alt = 1});
+    hud_hotkeys();
+  }
+  EXPECT_EQ(chat_panel_visible_lines, 23);
+  chat_panel_visible_lines = 4;
+  for (int i = 0; i < 3; ++i) {
+    input({.scan = '_', .alt = 1});
+    hud_hotkeys();
+  }
+  EXPECT_EQ(chat_panel_visible_lines, 3);
+  chat_input_state.channel = 5;
+  input({.scan = '.', .alt = 1});
+  hud_hotkeys();
+  EXPECT_EQ(chat_input_state.channel, 0);
+  input({.scan = ',', .alt = 1});
+  hud_hotkeys();
+  EXPECT_EQ(chat_input_state.channel, 5);
+  // F11 cycles the display mode 0, 1, 2.
+  scene_display.mode = 0;
+  for (int expect : {1, 2, 0}) {
+    input({.key = 133});
+    hud_hotkeys();
+    EXPECT_EQ(scene_display.mode, expect);
+  }
+  // Up and Down browse the history, not while a composition runs.
+  chat_line_history_add("first");
+  chat_line_history_add("second");
+  chat_line_history_browse_to_newest();
+  input({.key = 72});
+  EXPECT_TRUE(hud_hotkeys());
+  char text[64] = {};
+  chat_input_box.get_text(text, sizeof text);
+  EXPECT_STREQ(text, "second");
+}
+
+TEST_F(Hud, F5PingsAtMostEvery30Seconds) {
+  struct Step {
+    uint32_t after;
+    size_t sent;
+  };
+  const Step steps[] = {{0, 1}, {29999, 1}, {1, 2}};
+  for (const Step& s : steps) {
+    advance(s.after);
+    input({.key = 63});
+    hud_hotkeys();
+    size_t pings = 0;
+    for (const auto& m : world->sends) pings += m.id == 0x90001u;
+    EXPECT_EQ(pings, s.sent) << s.after;
+  }
+}
+
+// ---- quick-skill slots ---------------------------------------------------------------------------
+
+TEST_F(Hud, QuickSlots) {
+  // From the spell list: F3 takes the selected spell; a copy in another slot empties.
+  window_slots[WindowKind::SpellList] = 20;
+  quick_skill_pick.spell = 28;
+  QUICK_SKILL_SLOTS[8] = {QUICK_SKILL_OWNER_PLAYER, 28};
+  EXPECT_TRUE(hud_quick_slot_key(2));
+  EXPECT_EQ(QUICK_SKILL_SLOTS[2].owner, 0);
+  EXPECT_EQ(QUICK_SKILL_SLOTS[2].skill, 28);
+  EXPECT_EQ(QUICK_SKILL_SLOTS[8].skill, QUICK_SKILL_NONE);
+  // From the pet skill panel when the spell list has nothing new.
+  window_slots[WindowKind::SpellList] = -1;
+  window_slots[WindowKind::PetSkills] = 21;
+  quick_skill_pick.pet_skill = 40;
+  quick_skill_pick.pet_id = 900;
+  EXPECT_TRUE(hud_quick_slot_key(9));  // F10
+  EXPECT_EQ(QUICK_SKILL_SLOTS[9].owner, 900);
+  EXPECT_EQ(QUICK_SKILL_SLOTS[9].skill, 40);
+  window_slots[WindowKind::PetSkills] = -1;
+
+  // In battle: the player's skill (the stand-in knows none: the slot empties).
+  in_battle_flag = 1;
+  unit(0, 5001);
+  battle_turn.player_slot = 0;
+  EXPECT_TRUE(hud_quick_slot_key(2));
+  EXPECT_EQ(calls("battle_player_has_skill"), (std::vector<std::string>{"28,0,0"}));
+  EXPECT_EQ(QUICK_SKILL_SLOTS[2].skill, QUICK_SKILL_NONE);
+  // A pet owner that is not the battle pet: nothing asked, slot kept.
+  pet_table[0].id = 901;
+  pet_state.active_index = 0;
+  unit(1, 6001);
+  battle_turn.pet_slot = 1;
+  EXPECT_FALSE(hud_quick_slot_key(9));
+  EXPECT_EQ(seam_call_count("battle_pet_has_skill"), 0);
+  EXPECT_EQ(QUICK_SKILL_SLOTS[9].skill, 40);
+  // The battle pet, but standing on the enemy side: no pet either.
+  pet_table[0].id = 900;
+  battle_turn.pet_slot = 11;
+  unit(11, 6001);
+  EXPECT_FALSE(hud_quick_slot_key(9));
+  EXPECT_EQ(seam_call_count("battle_pet_has_skill"), 0);
+  // On the player's side: asked, and emptied when the pet lacks it.
+  battle_turn.pet_slot = 1;
+  EXPECT_TRUE(hud_quick_slot_key(9));
+  EXPECT_EQ(calls("battle_pet_has_skill"), (std::vector<std::string>{"40,0,0"}));
+  EXPECT_EQ(QUICK_SKILL_SLOTS[9].owner, QUICK_SKILL_OWNER_NONE);
+  // An empty slot does nothing.
+  EXPECT_FALSE(hud_quick_slot_key(5));
+}
+
+// Alt+S commands the player's default spell as code 1, and the player is commanded.
+TEST_F(Hud, DefaultSpellKeys) {
+  in_battle_flag = 1;
+  unit(0, 5001);
+  unit(1, 5002);
+  battle_turn.player_slot = 0;
+  battle_turn.pet_slot = 1;
+  battle_commands.side[0].current.code = 3;
+  battle_commands.side[0].current.target = 77;
+  CHAR_DEFAULT_SPELL = 28;
+  PET_DEFAULT_SPELL = 41;
+  input({.scan = 's', .alt = 1});
+  hud_hotkeys();
+  EXPECT_EQ(battle_commands.side[0].current.code, 1);
+  EXPECT_EQ(battle_commands.side[0].current.argument, 28);
+  EXPECT_EQ(battle_commands.side[0].current.target, 0u);  // a new code forgets the target
+  EXPECT_EQ(battle_turn.player_turn, 1);
+  input({.scan = 's', .ctrl = 1});
+  hud_hotkeys();
+  EXPECT_EQ(battle_commands.side[1].current.code, 1);
+  EXPECT_EQ(battle_commands.side[1].current.argument, 41);
+  EXPECT_EQ(battle_turn.player_turn, 0);
+  EXPECT_EQ(seam_call_count("settings_window_toggle"), 0);
+}
+
+// ---- a whole frame --------------------------------------------------------------------------------
+
+uint64_t frameHash(const BITMAP16* b) {
+  uint64_t h = 1469598103934665603ull;
+  for (uint32_t y = 0; y < b->height; ++y)
+    for (uint32_t x = 0; x < b->width; ++x) {
+      h = (h ^ (b->rows[y][x] & 0xFF)) * 1099511628211ull;
+      h = (h ^ (b->rows[y][x] >> 8)) * 1099511628211ull;
+    }
+  return h;
+}
+
+// The HUD of a map frame with a hovered button and its tooltip, two timed bonuses and ten notice
+// lines, under the fake rasteriser. The picture is kept with VELDRA_TEST_DUMP.
+TEST_F(Hud, Frame) {
+  hp().fakeClock().set(300600);  // the bonus seconds show in the second half
+  player_record_set_u32(20, 120);
+  player_record_set_u32(24, 40);
+  timed_state_set(2, now(), 61000);
+  timed_state_set(5, now(), 45000);
+  for (int i = 0; i < NOTICE_LINE_COUNT; ++i) std::snprintf(notice_lines().lines[i], NOTICE_LINE_SIZE, "notice %d", i);
+  notice_lines().count = NOTICE_LINE_COUNT;
+  std::snprintf(map_record.title, sizeof map_record.title, "Demo Town");
+  const MDA_BUTTON& help = button(43);
+  const auto frame = [&] {
+    bitmap16_fill(screen_back, 0);
+    hitFill();
+    input({.x = help.left + 3, .y = help.top + 3, .event = HUD_EV_MOVE});
+    hud_draw_notice_lines();
+    hud_draw(screen_back);
+    hud_input();
+  };
+  frame();
+  advance(1000);
+  frame();
+  EXPECT_EQ(HUD_HOVER_ID, 43);
+  EXPECT_EQ(PICK_AREA, HIT_TOP_RIGHT);
+  veldra_test::dumpPpm("hud-frame.ppm", screen_back);
+  EXPECT_EQ(frameHash(screen_back), 3811366786296151431ull);
+}
+
+}  // namespace
