@@ -3,6 +3,8 @@
 #include <memory>
 
 #include "core/reset/module_resets.h"
+#include "graphics/img256/img256.h"
+#include "graphics/img256/window_frame.h"
 #include "graphics/mda/mda.h"
 #include "graphics/mda/mda_names.h"
 #include "graphics/mda/mda_services.h"
@@ -33,21 +35,23 @@ int32_t frame_count_of(const char* path) {
 int32_t system_media_load(const char* name) {
   int32_t handle = -1;
   if (mda_load_file(name, &handle) != 0) return -2;
-  system_media.push_back(SYSTEM_MEDIA_ENTRY{name, handle, {}});
+  system_media.push_back(SYSTEM_MEDIA_ENTRY{name, handle, {}, {}});
   return 0;
 }
 
 int32_t system_media_read_frames(const char* name) {
-  SYSTEM_MEDIA_ENTRY entry{name, -1, {}};
+  SYSTEM_MEDIA_ENTRY entry{name, -1, {}, {}};
   // A count below 1 still asks for frame 0, so that the reader names the fault in its box.
   const int32_t count = frame_count_of(name);
   for (int32_t i = 0; i < (count < 1 ? 1 : count); ++i) {
     uint8_t* frame = nullptr;
-    if (mda_read_frame(name, i, &frame) != 0) {
+    uint32_t size = 0;
+    if (mda_read_frame_sized(name, i, &frame, &size) != 0) {
       free_frames(entry.frames);
       return -2;
     }
     entry.frames.push_back(frame);
+    entry.sizes.push_back(size);
   }
   system_media.push_back(std::move(entry));
   return 0;
@@ -67,7 +71,23 @@ const std::vector<uint8_t*>* system_media_frames(const char* name) {
   return nullptr;
 }
 
+int32_t system_media_frame_images(const char* name, Img256Frame* out, int32_t count) {
+  int32_t set = 0;
+  for (const SYSTEM_MEDIA_ENTRY& e : system_media) {
+    if (!name || e.handle != -1 || !mda_name_equal(e.name.c_str(), e.name.size(), name)) continue;
+    for (int32_t i = 0; i < count; ++i) {
+      out[i] = Img256Frame();
+      if (static_cast<size_t>(i) < e.frames.size() && img256_open(e.frames[i], e.sizes[i], &out[i]) == 0) ++set;
+    }
+    return set;
+  }
+  for (int32_t i = 0; i < count; ++i) out[i] = Img256Frame();
+  return 0;
+}
+
 void system_media_free() {
+  // The window frame pieces are views of info.mda's frames.
+  for (Img256Frame& f : window_frame_images) f = Img256Frame();
   for (SYSTEM_MEDIA_ENTRY& e : system_media) {
     if (e.handle != -1) mda_object_release(&e.handle);
     free_frames(e.frames);

@@ -6,10 +6,13 @@
 #include <string>
 #include <vector>
 
+class Img256Frame;
+
 struct SYSTEM_MEDIA_ENTRY {
   std::string name;
   int32_t handle;                // -1 when the file was read by frames
   std::vector<uint8_t*> frames;  // mda_read_frame buffers, in frame order
+  std::vector<uint32_t> sizes;   // each frame buffer's size
 };
 
 extern std::vector<SYSTEM_MEDIA_ENTRY> system_media;
@@ -24,6 +27,10 @@ int32_t system_media_read_frames(const char* name);
 // by frames (null when none).
 int32_t system_media_handle(const char* name);
 const std::vector<uint8_t*>* system_media_frames(const char* name);
+
+// The file's first count frames (read by frames) as images into out[0..count): the number set;
+// a missing or unreadable frame leaves its image empty (it draws nothing).
+int32_t system_media_frame_images(const char* name, Img256Frame* out, int32_t count);
 
 // Every handle released and every frame buffer freed; the table empty.
 void system_media_free();

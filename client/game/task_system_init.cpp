@@ -18,6 +18,7 @@
 #include "engine/winfont/winfont.h"
 #include "graphics/bitmap/bitmap16.h"
 #include "graphics/frame_cmd/frame_cmd.h"
+#include "graphics/img256/window_frame.h"
 #include "graphics/mda/mda.h"
 #include "graphics/pixel_ops/pixel_ops.h"
 #include "social/chat_log/chat_log.h"
@@ -171,6 +172,7 @@ int32_t game_control_init() {
 
 int32_t system_images_load() {
   if (!load_all(kFirstMedia)) return -2;
+  system_media_frame_images("system\\info.mda", window_frame_images, WINDOW_FRAME_PIECES);
   const int32_t buttons = system_media_handle(kButtonFile);
   for (int i = 0; i < HUD_BUTTONS; ++i) {
     const HUD_BUTTON_DEF& d = hud_button_defs[i];

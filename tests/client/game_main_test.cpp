@@ -145,6 +145,7 @@ class GameMain : public TaskTest {
     item_lock_mode = 0;
     window_slots_reset();
     game_leave_mode = {0, GAME_LEAVE_NONE};
+    net_link.world_connected = 1;  // a quit of an earlier case took the link down
     frame_input.frame_time = 0;
     hp().setMinimised(window, false);
     g_steps = 0;
@@ -556,7 +557,8 @@ TEST_F(GameMain, StartBattleResume) {
        },
        0, 0, true, 0, GAME_RESUME_WAIT_PASSES},
       // Last: the link stays lost.
-      {"ends on link loss", [](GameMain&) { veldra_test::FakeNetModule::world()->lost = true; }, 0, 1000, true, 1},
+      // The loss leaves for the login, which clears the scene entry's words, the return word too.
+      {"ends on link loss", [](GameMain&) { veldra_test::FakeNetModule::world()->lost = true; }, 0, 1000, true, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -666,7 +668,7 @@ TEST_F(GameMain, End) {
   friend_count = 3;
   notice_lines_push("hello");
   window_slots[WindowKind::Bag] = window_add(0, 0, 10, 10, nullptr, nullptr, 0, 0);
-  window_add(0, 0, 10, 10, nullptr, nullptr, 0, 1);
+  window_slots[WindowKind::Help] = window_add(0, 0, 10, 10, nullptr, nullptr, 0, 1);  // a kind on the top-most list
   run.result = 0;
   EXPECT_EQ(game_main_end(run), 0);
   EXPECT_EQ(game_running, 0);
@@ -684,8 +686,8 @@ TEST_F(GameMain, End) {
   EXPECT_EQ(seam_calls_named("weather_set")[0].a, 0);
 }
 
-// Closing the window in the game quits: the close request sets leave mode 2 through the
-// quit operation, the window stays and the task returns -1 at the next frame.
+// Closing the window in the game asks for the system menu (leave mode 1), whose stand-in quits in
+// the same frame: the window stays and the task returns -1.
 TEST_F(GameMain, CloseRequestQuits) {
   uint32_t frames_running = 0;
   g_in_step = [&frames_running](uint32_t n) {

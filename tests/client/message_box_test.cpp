@@ -265,10 +265,9 @@ TEST_F(MessageWindow, ExpiryAfter3000Ms) {
   window_lists_run(1);
   EXPECT_EQ(message_slots[0].in_use, 1);
   ASSERT_EQ(window_list(1).size(), 1u);
-  // Drawn: the one-pixel frame and the text at (x0 + 16, y0 + 16).
+  // Drawn: the text at (x0 + 16, y0 + 16) (the tiled frame is the pop-up tests' own).
   const int32_t x0 = message_slots[0].x, y0 = message_slots[0].y;
-  EXPECT_EQ(screen_back->rows[y0][x0], pixel_ops.pack_rgb(0xFFFFFF));
-  EXPECT_EQ(screen_back->rows[y0 + 16][x0 + 16], winfont_state().colours[0]);
+  EXPECT_EQ(screen_back->rows[y0 + 16][x0 + 16], pixel_ops.pack_rgb(0xFFFF00));
   frame_input.frame_time = 53001;
   window_lists_run(1);
   EXPECT_EQ(message_slots[0].in_use, 0);

@@ -1,5 +1,7 @@
-// Showing a speech bubble over a map speaker: the options, the speaker checks, the rectangle
-// above the look's frame, the 160-byte cut.
+// Showing a speech bubble: the options, the speaker checks, the rectangle above the look's frame on
+// the map, the two battle placements, the cuts on a character boundary.
+#include <climits>
+
 #include "client/settings/settings.h"
 #include "graphics/mda/mda.h"
 #include "tests/world/bubble_fixture.h"
@@ -12,7 +14,7 @@ namespace {
 using scene_test::kNpc;
 constexpr uint32_t kSage = kNpc | 1, kMute = kNpc | 2;
 
-class BubblesShow : public bubble_test::BubbleTest {
+class BoxesBubble : public bubble_test::BubbleTest {
  protected:
   void SetUp() override {
     BubbleTest::SetUp();
@@ -38,7 +40,7 @@ struct NoBubbleCase {
   uint32_t speaker;
 };
 
-TEST_F(BubblesShow, NoBubbleAndNoSlotTaken) {
+TEST_F(BoxesBubble, NoBubbleAndNoSlotTaken) {
   const NoBubbleCase cases[] = {
       {"speech bubbles off", [] { settings.bubbles = 0; }, kSage},
       {"Local filter off", [] { settings.chat_channels[0] = 0; }, kSage},
@@ -57,7 +59,7 @@ TEST_F(BubblesShow, NoBubbleAndNoSlotTaken) {
   }
 }
 
-TEST_F(BubblesShow, MapSpeakerGetsABubbleAboveItsFrame) {
+TEST_F(BoxesBubble, MapSpeakerGetsABubbleAboveItsFrame) {
   const uint32_t now = plat::tier0::msTime();
   chat_bubble_show(kSage, "Hello there!");
   ASSERT_EQ(order(), std::vector<int32_t>{0});
@@ -93,7 +95,7 @@ struct CutCase {
   size_t kept;
 };
 
-TEST_F(BubblesShow, LongTextsAreCutOnACharacterBoundary) {
+TEST_F(BoxesBubble, LongTextsAreCutOnACharacterBoundary) {
   const CutCase cases[] = {
       {"200 plain bytes keep 160", std::string(200, 'a'), 160},
       {"a two-byte character across the limit is dropped whole", std::string(159, 'a') + "\xc4\xe3" + "bb", 159},
@@ -108,10 +110,58 @@ TEST_F(BubblesShow, LongTextsAreCutOnACharacterBoundary) {
   }
 }
 
-TEST_F(BubblesShow, InBattleTheMapCaseShowsNothing) {
-  in_battle_flag = 1;
-  chat_bubble_show(kSage, "Hello there!");
+struct BattleCase {
+  const char* name;
+  int32_t unit_y;       // the speaking unit's y; 0: the speaker is no fight unit
+  std::string text;
+  std::string shown;
+  int32_t x0, y0;       // -1 for y0: computed from the frame
+  bool bubble;
+};
+
+TEST_F(BoxesBubble, InBattleOverTheUnitOrAtTheFixedPlace) {
+  const int32_t hot = frame->hot_y();
+  const std::string straddling = std::string(144, 'a') + "\xc4\xe3" + "zz";  // the character at bytes 159 and 160
+  constexpr int32_t kFixed = INT32_MIN;
+  const BattleCase cases[] = {
+      {"a unit: above its frame", 300, "Hello there!", "Hello there!", 300 - 48 - 4, -1, true},
+      {"a unit far down: never below y 420", 2000, "Hi", "Hi", 300 - 8 - 4, 420, true},
+      {"a scene character that is no unit: the fixed place with its name", 0, "Hi", "#c00ffffSage#N:Hi", kFixed,
+       kFixed, true},
+      {"the named text is cut on a character boundary", 0, straddling,
+       ("#c00ffffSage#N:" + straddling).substr(0, 159), kFixed, kFixed, true},
+  };
+  for (const BattleCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    chat_bubbles_clear();
+    in_battle_flag = 1;
+    battle_reset_units();
+    if (c.unit_y != 0) {
+      fight_units[3].in_use = 1;
+      fight_units[3].id = kSage;
+      fight_units[3].x = 300;
+      fight_units[3].y = c.unit_y;
+      fight_units[3].look_handle = of(kSage).look_handle;
+    }
+    chat_bubble_show(kSage, c.text.c_str());
+    ASSERT_EQ(order().size(), c.bubble ? 1u : 0u);
+    const CHAT_BUBBLE& b = chat_bubbles[order()[0]];
+    EXPECT_EQ(std::string(b.text), c.shown);
+    const int32_t w = 8 * static_cast<int32_t>(c.shown.size());
+    EXPECT_EQ(b.x0, c.x0 == kFixed ? 476 - w / 2 : c.x0);
+    EXPECT_EQ(b.y0, c.y0 == kFixed ? 495 - 20 : c.y0 >= 0 ? c.y0 : c.unit_y - hot - 20 - 24);
+    EXPECT_EQ(b.x1, b.x0 + w + 8);
+    EXPECT_EQ(b.y1, b.y0 + 20 + 12);
+    EXPECT_EQ(b.speaker_id, 0u) << "a battle bubble does not follow anyone";
+  }
+
+  // A speaker that is neither a drawn unit nor a drawn scene character shows nothing.
+  chat_bubbles_clear();
+  battle_reset_units();
+  chat_bubble_show(kMute, "Hi");
+  chat_bubble_show(kNpc | 77, "Hi");
   EXPECT_TRUE(order().empty());
+  in_battle_flag = 0;
 }
 
 }  // namespace

@@ -1,11 +1,16 @@
-// Until the system menu exists a close request quits: a mode that a menu stand-in set would be
-// put back to none by the next frame, and the game must stay closable.
+// A close request of the main window in the game asks for the system menu, unless a play record
+// is replayed or a modal box is open.
+#include "client/game/replay_state.h"
+#include "client/window/window_manager.h"
 #include "ui/game_leave/game_leave.h"
-
+#include "ui/game_leave/game_leave_mode.h"
+#include "ui/game_screen/modal_box.h"
 #include "ui/windows/window_close_all.h"
-#include "ui/handlers/ui_handlers.h"
 
 void game_on_close_request() {
+  if (replaying || MODAL_BOX_HANDLER) return;
   window_close_all();
-  game_leave_quit();
+  game_leave_mode.flag = 1;
+  game_leave_mode.mode = GAME_LEAVE_SYSTEM_MENU;
+  if (window_current_id >= 0) window_request_close(window_current_id);
 }

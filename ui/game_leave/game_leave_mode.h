@@ -14,5 +14,7 @@ struct GAME_LEAVE_MODE {
 
 extern GAME_LEAVE_MODE game_leave_mode;
 
-// Disconnects both server links and asks the game main task to return to the account input.
-void game_leave_to_login();
+// Closes the window whose callback runs and the system menu's slot, sets the leaving flag and
+// leave mode 0 (back to the account input), disconnects both links and clears the in-scene,
+// battle-return and battle-leave words: net_disconnect_all's result.
+int32_t game_leave_to_login();
