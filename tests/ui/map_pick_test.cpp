@@ -11,6 +11,8 @@
 #include "client/game/frame_input.h"
 #include "client/game/game_main_state.h"
 #include "client/record/record.h"
+#include "client/state/mouse_cursor.h"
+#include "client/window/window_manager.h"
 #include "graphics/img256/scene_view_origin.h"
 #include "social/chat_log/chat_log.h"
 #include "client/state/chat_input_state.h"
@@ -19,6 +21,7 @@
 #include "ui/hud/hud_state.h"
 #include "social/macro/macro_system.h"
 #include "tests/support/scene_looks.h"
+#include "tools/curwrite/curwrite.h"
 #include "tests/ui/game_screen_fixture.h"
 #include "ui/game_screen/battle_click.h"
 #include "ui/game_screen/game_screen_pick.h"
@@ -210,6 +213,15 @@ TEST_F(MapPick, Walk) {
     EXPECT_EQ(player_walk.next_waypoint, 0);
     EXPECT_TRUE(world->sends.empty());
   }
+  {
+    SCOPED_TRACE("a right release closes the front window");
+    window_slots[WindowKind::Party] = window_add(0, 0, 100, 100, nullptr, nullptr, 0, 0);
+    window_slots[WindowKind::Missions] = window_add(0, 0, 100, 100, nullptr, nullptr, 0, 0);
+    ground(248, 1300, 1300, 41000);
+    EXPECT_EQ(window_slots[WindowKind::Missions], -1);
+    EXPECT_GE(window_slots[WindowKind::Party], 10);
+    EXPECT_TRUE(world->sends.empty());
+  }
 }
 
 
@@ -390,10 +402,26 @@ TEST_F(MapPickChars, CharsAndModes) {
         {"friend: an NPC", PICK_ADD_FRIEND, kFar, ""},
         {"friend: the player itself", PICK_ADD_FRIEND, kPlayerId, ""},
     };
+    // The cursor shapes of the modes.
+    auto shapeOf = [](int32_t mode) {
+      switch (mode) {
+        case PICK_PARTY_INVITE: return 2;
+        case PICK_ATTACK: return 3;
+        case PICK_GIVE: return 4;
+        case PICK_TRADE: return 5;
+        default: return 6;
+      }
+    };
+    for (int n = 0; n < curwrite::kCursorSetSize; ++n) {
+      const std::vector<uint8_t> bytes = curwrite::cursorSetFile(n);
+      dir.write("system/MOUSE" + std::to_string(n) + ".ani", std::string(bytes.begin(), bytes.end()));  // beside the start-up media
+    }
+    mouse_cursors_load();
     for (const Case& c : cases) {
       SCOPED_TRACE(c.name);
       world->sends.clear();
       seam_calls_clear();
+      set_mouse_cursor(0);
       pick_give_target = pick_trade_partner = 0;
       PICK_MODE = c.mode;
       hitFill();
@@ -408,11 +436,13 @@ TEST_F(MapPickChars, CharsAndModes) {
       if (c.outcome.empty()) {
         EXPECT_TRUE(done.empty());
         EXPECT_EQ(PICK_MODE, c.mode) << "an unfit target keeps the mode on";
+        EXPECT_EQ(mouse_cursor_state.current, shapeOf(c.mode)) << "the mode's cursor every frame";
         continue;
       }
       ASSERT_FALSE(done.empty());
       EXPECT_EQ(done[0], c.outcome);
       EXPECT_EQ(PICK_MODE, PICK_NONE);
+      EXPECT_EQ(mouse_cursor_state.current, 0);
       EXPECT_EQ(pick_attack_target, 0u);
       if (c.mode == PICK_GIVE) {
         EXPECT_EQ(pick_give_target, c.target);
