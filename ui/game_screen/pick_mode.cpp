@@ -6,6 +6,7 @@
 int32_t PICK_MODE = PICK_NONE;
 uint32_t pick_attack_target = 0;
 uint32_t pick_give_target = 0;
+uint32_t pick_trade_partner = 0;
 
 int32_t pick_mode_cursor(int32_t mode) {
   switch (mode) {
@@ -32,4 +33,5 @@ static const ModuleReset k_reset("pick mode", [] {
   PICK_MODE = PICK_NONE;
   pick_attack_target = 0;
   pick_give_target = 0;
+  pick_trade_partner = 0;
 });

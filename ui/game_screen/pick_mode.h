@@ -18,6 +18,8 @@ extern int32_t PICK_MODE;
 // The character ids the attack and give picks fill for their request and window; 0 none.
 extern uint32_t pick_attack_target;
 extern uint32_t pick_give_target;
+// The partner the trade pick chose, whom the trade request asks; 0 none.
+extern uint32_t pick_trade_partner;
 
 // The cursor shape shown while the mode is on; 0 for none and for a value no mode has.
 int32_t pick_mode_cursor(int32_t mode);

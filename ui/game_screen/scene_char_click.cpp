@@ -1,5 +1,71 @@
 #include "ui/game_screen/scene_char_click.h"
 
-#include "client/common/seam_calls.h"
+#include <cstdio>
 
-void hud_click_scene_char() { seam_call("hud_click_scene_char"); }
+#include "client/common/text_field.h"
+#include "client/game/frame_input.h"
+#include "client/net/net_link.h"
+#include "client/requests/requests.h"
+#include "client/state/chat_input_state.h"
+#include "social/chat_log/chat_log.h"
+#include "social/macro/macro_system.h"
+#include "ui/game_screen/char_info.h"
+#include "ui/hud/hud_state.h"
+#include "ui/windows/window_toggles.h"
+#include "world/scene/scene_chars.h"
+
+namespace {
+
+constexpr uint32_t kMsgStallGoods = 0x120004;
+// An NPC talks to the player only from nearer than this (straight line, pixels).
+constexpr int64_t kTalkReach = 300;
+constexpr int8_t kPostureSeated = 3;
+
+bool within(const SCENE_CHAR& a, const SCENE_CHAR& b, int64_t reach) {
+  const int64_t dx = int64_t{a.x} - b.x, dy = int64_t{a.y} - b.y;
+  return dx * dx + dy * dy < reach * reach;
+}
+
+void left_release(int32_t index, int32_t player) {
+  const SCENE_CHAR& c = scene_chars[index];
+  const SCENE_CHAR* p = player >= 0 ? &scene_chars[player] : nullptr;
+  if (c.kind == SCENE_KIND_PLAYER) {
+    const bool stall_open = (c.flags & SCENE_FLAG_STALL) != 0 && p && p->posture != kPostureSeated &&
+                            (p->flags & (SCENE_FLAG_PARTY_MEMBER | SCENE_FLAG_STALL)) == 0;
+    if (stall_open) {
+      net_send_world(kMsgStallGoods, static_cast<int32_t>(c.id), nullptr, 0);
+      return;
+    }
+    player_show_char_info(index);
+    stall_set_window_hidden(0);
+    return;
+  }
+  if (c.kind == SCENE_KIND_NPC && p && within(*p, c, kTalkReach) && (p->flags & SCENE_FLAG_PARTY_MEMBER) == 0)
+    req_object_interact(p->id, c.id, 0);
+}
+
+void right_release(int32_t index, int32_t player) {
+  const SCENE_CHAR& c = scene_chars[index];
+  if (c.kind != SCENE_KIND_PLAYER || index == player) return;
+  chat_input_state.target_id = static_cast<int32_t>(c.id);
+  text_field_set(chat_input_state.target_name, text_field_view(c.name));
+  char line[CHAT_LINE_TEXT_SIZE];
+  std::snprintf(line, sizeof line, "#R The target to whisper is set to be: #N(#Y%s#N)#G%d",
+                chat_input_state.target_name, static_cast<int32_t>(c.id));
+  chat_log_add(7, 0, "", line, 0);
+  macro_raise_event(13, 1);
+}
+
+}  // namespace
+
+void hud_click_scene_char() {
+  // The index may be stale after a nested frame removed characters.
+  const int32_t index = PICK_CHAR_INDEX;
+  if (index < 0 || index >= scene_chars.count) return;
+  const int32_t player = scene_player_slot();
+  switch (frame_input.event_code) {
+    case 245: left_release(index, player); break;
+    case 248: right_release(index, player); break;
+    default: break;
+  }
+}
