@@ -181,8 +181,8 @@ TEST_F(MacroLua, ChunksAreReadOnceAndNamesNormalised) {
   // A fresh state compiles again.
   g_sys->start();
   g_sys->registerHost("record", hostRecord);
-  EXPECT_EQ(g_sys->runFile("system\\main.mda", 0), 1);
-  EXPECT_EQ(reads.size(), 2u);
+  EXPECT_EQ(g_sys->runFile("System\\Main.mda", 0), 1);
+  EXPECT_EQ(reads["System\\Main.mda"], 2);
 }
 
 TEST_F(MacroLua, NestingStopsBelowNineRuns) {
