@@ -5,6 +5,7 @@
 // it: every fallible step runs inside lua_pcall of a plain C function, the host trampoline
 // reserves its stack before entering C++, and a host's exception becomes a Lua error only after
 // its try block has closed.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -40,6 +41,7 @@ constexpr int kHostStack = 8;             // slots a host may push into
 constexpr lua_Integer kRepMax = 1 << 24;  // string.rep's count, also for empty strings
 constexpr lua_Integer kMoveMax = 1 << 24; // table.move's element count
 constexpr const char* kCacheKey = "veldra.macro.chunks";
+constexpr size_t kMessageMax = 300;       // bytes of an error message kept and logged
 
 // Per state: the allocator's account and the instruction count of the current outermost run.
 struct StateAccount {
@@ -388,7 +390,11 @@ class LuaMacroSystem final : public IMacroSystem {
   // Takes the error value off the stack and logs it once per file; always 0.
   uint8_t failWith(const char* name) {
     std::string message = "error object is not a string";
-    if (lua_type(L_, -1) == LUA_TSTRING) message = lua_tostring(L_, -1);
+    if (lua_type(L_, -1) == LUA_TSTRING) {
+      size_t length = 0;
+      const char* text = lua_tolstring(L_, -1, &length);
+      message.assign(text, std::min(length, kMessageMax));  // a script's own error text may be huge
+    }
     lua_pop(L_, 1);
     logError(name, message);
     return 0;

@@ -146,6 +146,7 @@ TEST_F(MacroLua, FailuresReturnZeroAndAreLoggedOnce) {
       {"string.rep of an empty string", "string.rep('', 1 << 40)", "count too large"},
       {"table.move over a huge range", "table.move({}, 1, 1 << 40, 2)", "too many elements"},
       {"a throwing host", "boom()", "xxxx"},
+      {"a huge error text", "error(string.rep('e', 100000))", "eeee"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -155,6 +156,7 @@ TEST_F(MacroLua, FailuresReturnZeroAndAreLoggedOnce) {
     for (int i = 0; i < 100; ++i) ASSERT_EQ(g_sys->runFile("t.mda", 0), 0);
     ASSERT_EQ(log.size(), 1u) << (log.empty() ? "" : log[0]);
     EXPECT_TRUE(logged(c.inLog)) << log[0];
+    EXPECT_LT(log[0].size(), 400u);
   }
   // A harmless metatable is still allowed, and the state still runs after all those errors.
   EXPECT_EQ(run("local t = setmetatable({}, {__index = function() return 3 end}) record(t.x)"), 1);

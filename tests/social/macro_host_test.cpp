@@ -410,6 +410,43 @@ TEST_F(MacroHostDraw, DrawIconKeepsOneFileAndReloadsOnlyOnANewName) {
   EXPECT_EQ(mda_table.count, before);
 }
 
+TEST_F(MacroHostDraw, IconButtonShowsItsHighlightedStepAndAnswersAClick) {
+  std::string manifest;
+  for (int i = 0; i < 7; ++i) {
+    manifest += "image s" + std::to_string(i) + " fill=32x32:#" + (i == 6 ? "FFFFFF" : "200000") +
+                " alpha=255 box=0,0 hot=0,0\n";
+  }
+  manifest += "command MainCommand0\n";
+  for (int i = 0; i < 7; ++i) manifest += "step s" + std::to_string(i) + "\n";
+  const std::vector<uint8_t> b = mdaw::mda_build(mdaw::parse_manifest(manifest, "."));
+  dir.write("system/MacroIcon.MDA", std::string(b.begin(), b.end()));
+  struct Case {
+    const char* what;
+    int32_t mx, my;
+    uint8_t event;
+    double mode;
+    std::vector<double> pushes;
+    bool highlighted;
+  } cases[] = {
+      {"clicked inside", 100, 100, 245, 0, {1}, true},
+      {"hovered inside", 130, 130, 0, 0, {}, true},
+      {"on the edge", 131, 100, 245, 0, {0}, false},
+      {"outside, mode 1", 10, 10, 245, 1, {0}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    screen_back->rows[110][110] = 0;
+    frame_input.mouse_x = c.mx;
+    frame_input.mouse_y = c.my;
+    frame_input.event_code = c.event;
+    EXPECT_EQ(call("marco_get_button_result", {mstr(""), mnum(99), mnum(99), mnum(c.mode)}), c.pushes);
+    const uint16_t p = pixel(110, 110);
+    EXPECT_NE(p, 0);
+    const bool white = (p & 0x1F) > 0x18;  // only step 6 has blue
+    EXPECT_EQ(white, c.highlighted) << std::hex << p;
+  }
+}
+
 TEST_F(MacroHostDraw, BoxBlendsOutlinesAndMarksTheHitMapClippedToTheScreen) {
   for (int y = 0; y < 600; ++y)
     for (int x = 0; x < 800; ++x) screen_back->rows[y][x] = 0;
