@@ -263,11 +263,12 @@ TEST_F(CoreHandlersNotices, Truncated) {
     int32_t arg;
     std::string full;
   };
-  std::vector<Case> cases;
-  cases.push_back({0xf0008, 0, notice(5, 1, 2, "new")});
-  cases.push_back({0x190002, 5, Bytes().u32(1).u32(2).u32(3)});
-  cases.push_back({0x19000a, 0, rankingPage({rankingRecord(1, 1, 1)})});
-  cases.push_back({0x190004, 2, Bytes().u32(101).u16(9).u16(0).u32(102).u16(9).u16(0)});
+  const Case cases[] = {
+      {0xf0008, 0, notice(5, 1, 2, "new")},
+      {0x190002, 5, Bytes().u32(1).u32(2).u32(3)},
+      {0x19000a, 0, rankingPage({rankingRecord(1, 1, 1)})},
+      {0x190004, 2, Bytes().u32(101).u16(9).u16(0).u32(102).u16(9).u16(0)},
+  };
   dispatch(0xf0008, 0, notice(5, 0, 0, "old"));
   server_lines_store(0, line(101, 40, 1), 1);
   for (const Case& c : cases) {
@@ -286,7 +287,7 @@ TEST_F(CoreHandlersNotices, Truncated) {
   for (int32_t count : {3, 0x7FFFFFFF, -1}) {
     SCOPED_TRACE(count);
     const size_t lines = logLines("Except code").size();
-    dispatch(0x190004, count, cases[4].full);
+    dispatch(0x190004, count, cases[3].full);
     EXPECT_EQ(logLines("Except code").size(), lines + 1);
     EXPECT_EQ(server_lines_snapshot().rows[0].available, 1);
     EXPECT_EQ(seam_call_count("server_switch_window_toggle"), 0);
