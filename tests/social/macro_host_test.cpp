@@ -259,6 +259,10 @@ class MacroHostDraw : public MacroTest {
     ASSERT_EQ(screen_buffers_create(), 0);
     hit_map_create();
   }
+  void TearDown() override {
+    screen_buffers_free();
+    MacroTest::TearDown();
+  }
   static uint16_t pixel(int x, int y) { return screen_back->rows[y][x]; }
   void writePanelFile() {
     const std::string manifest =

@@ -32,6 +32,7 @@ class MacroSample : public veldra_test::HeadlessTest {
   }
   void TearDown() override {
     emote_text = saved_;
+    screen_buffers_free();
     HeadlessTest::TearDown();
   }
   RecordingEmoteText texts;
