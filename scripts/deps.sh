@@ -12,6 +12,7 @@ VELDRA_PACKAGES=(
   lame twolame mpg123 ffmpeg hyperfine
   libminizip-dev zlib1g-dev
   nginx-light curl
+  liblua5.4-dev
 )
 
 veldra_install_deps() {

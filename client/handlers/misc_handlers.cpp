@@ -1,5 +1,5 @@
 // Small messages of the game screen: the scene re-entry request, the character-state pair, speech
-// bubbles, the macro state block and the relation notices.
+// bubbles, the server's macro mask and the relation notices.
 #include <string>
 
 #include "client/handlers/client_handlers.h"
@@ -30,13 +30,7 @@ void char_on_speech(uint32_t, int32_t char_id, net_msg::Payload payload) {
   chat_bubble_show(static_cast<uint32_t>(char_id), text.c_str());
 }
 
-void macro_on_state(uint32_t, int32_t, net_msg::Payload payload) {
-  const uint32_t first = payload.u32(0);
-  const uint32_t second = payload.u32(4);
-  macro_state_block.words[0] = first;
-  macro_state_block.words[1] = second;
-  macro_state_block.valid = 1;
-}
+void macro_on_state(uint32_t, int32_t, net_msg::Payload payload) { macro_state_on_mask(payload.data(), payload.size()); }
 
 void relation_on_master_removed(uint32_t, int32_t, net_msg::Payload) {
   chat_log_add(7, 0, "", "#G remove master and apprentice relationship", 0);

@@ -44,6 +44,7 @@ void registerBuiltinModules(IModuleRegistry& reg) {
 
   registerNetClientModule(reg);
   registerFileSystemModules(reg);
+  registerMacroSystemModule(reg);
 }
 
 }  // namespace plat::common

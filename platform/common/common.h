@@ -34,6 +34,8 @@ void registerBuiltinModules(IModuleRegistry& reg);
 // (filesystem_module.cpp).
 void registerNetClientModule(IModuleRegistry& reg);
 void registerFileSystemModules(IModuleRegistry& reg);
+// "macrosystem.dll" (macro_system_lua.cpp): its one object is reset to a fresh library.
+void registerMacroSystemModule(IModuleRegistry& reg);
 
 // The game folder, decided here for both backends and the process: the given folder, else
 // VELDRA_GAME_DIR, else the executable's folder; absolute, normalised, no trailing '/'.

@@ -8,7 +8,7 @@
 #include "client/res/res_tables.h"
 #include "client/ui/message_box.h"
 #include "social/chat_log/chat_log.h"
-#include "social/macro/macro_system.h"
+#include "tests/client/macro_event_watch.h"
 #include "tests/client/handler_payloads.h"
 #include "tests/client/net_msg_fixture.h"
 #include "tools/reswrite/reswrite.h"
@@ -53,13 +53,7 @@ class CoreHandlers : public net_msg_test::NetMsgTest {
     return out;
   }
 
-  static std::vector<int32_t> macroEvents() {
-    int32_t n = 0;
-    const MACRO_EVENT_RECORD* e = macro_raised_events(&n);
-    std::vector<int32_t> out;
-    for (int32_t i = 0; i < n; ++i) out.push_back(e[i].event);
-    return out;
-  }
+  static std::vector<int32_t> macroEvents() { return macro_queued_events(); }
 
   static std::vector<std::string> popups() {
     std::vector<std::string> out;

@@ -15,7 +15,7 @@
 #include "engine/input/input.h"
 #include "items/mail/mail_seams.h"
 #include "social/chat_input/chat_input_box.h"
-#include "social/macro/macro_system.h"
+#include "tests/client/macro_event_watch.h"
 #include "tests/support/fake_net_client.h"
 #include "tests/support/text_fixture.h"
 #include "graphics/bitmap/bitmap16.h"
@@ -37,6 +37,7 @@ class GameEdit : public veldra_test::TextTest {
  protected:
   void SetUp() override {
     TextTest::SetUp();
+    macro_events_watch();
     FakeNetModule::install();
     ASSERT_EQ(net_load_client(), 0);
     ASSERT_EQ(net_connect_world(0x0100007F, 4000, ignoreDispatch), 0);
@@ -177,11 +178,7 @@ TEST_F(GameEdit, Routing) {
   edit_show_chat_line(&chat_input_box);
   edit_list_route_input();
   frame("hi");
-  int32_t count = 0;
-  const MACRO_EVENT_RECORD* events = macro_raised_events(&count);
-  ASSERT_EQ(count, 2);
-  EXPECT_EQ(events[1].event, 10);
-  EXPECT_EQ(events[1].arg, 1);
+  EXPECT_EQ(macro_queued_events(), (std::vector<int32_t>{10, 10}));
   EXPECT_EQ(chat_input_box.max_length, 160);
 
   // With the input method open no key reaches the box, and its windows follow the caret.

@@ -2,6 +2,7 @@
 // reset, over the stand-in seams and the fake network module.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <stdexcept>
@@ -38,7 +39,7 @@
 #include "social/chat_log/chat_log.h"
 #include "social/chat_log/msg_history.h"
 #include "social/friends/friend_table.h"
-#include "social/macro/macro_system.h"
+#include "tests/client/macro_event_watch.h"
 #include "tests/client/task_fixture.h"
 #include "world/map/map_data.h"
 #include "ui/auto_fight/auto_fight.h"
@@ -86,18 +87,11 @@ void set_own_record(uint32_t id, const std::string& name) {
 
 void minimise() { plat::headless()->setMinimised(sys_main_window(), true); }
 
-int32_t macro_event_count() {
-  int32_t n = 0;
-  macro_raised_events(&n);
-  return n;
-}
+int32_t macro_event_count() { return static_cast<int32_t>(macro_state.queue.size()); }
 // The events raised from index from on.
 std::vector<int32_t> macro_events_since(int32_t from) {
-  int32_t n = 0;
-  const MACRO_EVENT_RECORD* e = macro_raised_events(&n);
-  std::vector<int32_t> out;
-  for (int32_t i = from; i < n; ++i) out.push_back(e[i].event);
-  return out;
+  const std::vector<int32_t> all = macro_queued_events();
+  return std::vector<int32_t>(all.begin() + std::min<size_t>(from, all.size()), all.end());
 }
 
 class GameMain : public TaskTest {
@@ -111,6 +105,7 @@ class GameMain : public TaskTest {
 
   void SetUp() override {
     TaskTest::SetUp();
+    macro_events_watch();
     veldra_test::FakeNetModule::install();
     ASSERT_EQ(net_load_client(), 0);
     ASSERT_EQ(net_connect_world(0x0100007F, 4000, real_world_dispatch), 0);
@@ -475,8 +470,12 @@ TEST_F(GameMain, Start) {
   EXPECT_EQ(HUD_LAST_CLICK_ID, -1);
   EXPECT_EQ(g_steps, 0u);
   EXPECT_EQ(seam_call_names(),
-            (std::vector<std::string>{"guild_info_reset", "weather_set", "item_clear_bags", "macro_state_init"}));
+            (std::vector<std::string>{"guild_info_reset", "weather_set", "item_clear_bags"}));
   EXPECT_EQ(seam_calls_named("weather_set")[0].a, 3);
+  // The macro state starts afresh with the per-frame file.
+  EXPECT_STREQ(macro_state.pending, "system\\main_map.mda");
+  EXPECT_EQ(macro_state.pending_enabled, 1);
+  EXPECT_EQ(macro_state.ints[99], -1);
   EXPECT_EQ(guardLines(), 0);
 }
 

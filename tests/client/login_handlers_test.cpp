@@ -19,7 +19,7 @@
 #include "plat/test.h"
 #include "plat/winmsg.h"
 #include "social/chat_log/chat_log.h"
-#include "social/macro/macro_system.h"
+#include "tests/client/macro_event_watch.h"
 #include "social/friends/friend_table.h"
 #include "tests/client/handler_payloads.h"
 #include "tests/client/net_msg_fixture.h"
@@ -261,9 +261,7 @@ TEST_F(LoginHandlers, SceneEntryNeedsExactly172Bytes) {
     dispatch(0x30100, 0, p);
   }
   EXPECT_EQ(map_state.map_file[0], '\0');
-  int32_t events = 0;
-  macro_raised_events(&events);
-  EXPECT_EQ(events, 0);
+  EXPECT_TRUE(macro_queued_events().empty());
 
   scene_in_scene = 1;
   game_screen_words.state_word = 9;
@@ -276,11 +274,7 @@ TEST_F(LoginHandlers, SceneEntryNeedsExactly172Bytes) {
   EXPECT_EQ(game_screen_words.state_word, 0);
   EXPECT_EQ(seam_call_count("map_change"), 0);  // not in the game main task
   dispatch(0x30100, 0, mapRecord("Field", 76, 5));
-  const MACRO_EVENT_RECORD* e = macro_raised_events(&events);
-  ASSERT_EQ(events, 2);
-  EXPECT_EQ(e[0].event, 23);
-  EXPECT_EQ(e[1].event, 24);
-  EXPECT_EQ(e[1].arg, 1);
+  EXPECT_EQ(macro_queued_events(), (std::vector<int32_t>{23, 24}));
 }
 
 TEST_F(LoginHandlers, SceneEnterAndItsFatalError) {

@@ -16,6 +16,7 @@
 #include "client/record/record.h"
 #include "items/shop/shop_flags.h"
 #include "social/chat_log/chat_log.h"
+#include "tests/client/macro_event_watch.h"
 #include "tests/client/message_box_fixture.h"
 #include "tests/support/fake_net_client.h"
 #include "tests/support/scene_looks.h"
@@ -29,6 +30,7 @@ class NetMsgTest : public box_test::BoxTest {
  protected:
   void SetUp() override {
     BoxTest::SetUp();
+    macro_events_watch();
     // The looks the handlers' scene characters wear.
     for (int look = 0; look < 10; ++look) veldra_test::writeSceneLook(dir, look);
     veldra_test::FakeNetModule::install();

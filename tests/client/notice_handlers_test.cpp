@@ -216,10 +216,17 @@ TEST_F(CoreHandlersNotices, SmallMessages) {
   EXPECT_EQ(game_screen_state.char_state_high, 0xFFFE);
   EXPECT_EQ(game_screen_state.char_state_low, 3);
 
-  dispatch(0x130006, 0, Bytes().u32(11).u32(0xFFFFFFFF).u32(99));
-  EXPECT_EQ(macro_state_block.words[0], 11u);
-  EXPECT_EQ(macro_state_block.words[1], 0xFFFFFFFFu);
-  EXPECT_EQ(macro_state_block.valid, 1);
+  // The macro mask is taken only from exactly 8 bytes, low word first.
+  macro_state = MACRO_STATE{};
+  for (const std::string& wrong : {std::string(), Bytes().u32(7).s, Bytes().u32(7).u32(8).u32(9).s}) {
+    dispatch(0x130006, 0, wrong);
+    EXPECT_EQ(macro_state.enabled, 0) << wrong.size();
+    EXPECT_EQ(macro_state.mask, 0u) << wrong.size();
+  }
+  EXPECT_TRUE(logLines("Except code").empty());
+  dispatch(0x130006, 0, Bytes().u32(11).u32(0xFFFFFFFF));
+  EXPECT_EQ(macro_state.mask, 0xFFFFFFFF0000000Bull);
+  EXPECT_EQ(macro_state.enabled, 1);
 
   frame_input.frame_time = 12500;
   server_clock.valid = 1;
@@ -259,7 +266,6 @@ TEST_F(CoreHandlersNotices, Truncated) {
   const Case cases[] = {
       {0xf0008, 0, notice(5, 1, 2, "new")},
       {0x190002, 5, Bytes().u32(1).u32(2).u32(3)},
-      {0x130006, 0, Bytes().u32(7).u32(8)},
       {0x19000a, 0, rankingPage({rankingRecord(1, 1, 1)})},
       {0x190004, 2, Bytes().u32(101).u16(9).u16(0).u32(102).u16(9).u16(0)},
   };
@@ -272,7 +278,6 @@ TEST_F(CoreHandlersNotices, Truncated) {
       dispatchPrefix(c.id, c.arg, c.full, len);
       EXPECT_EQ(logLines("Except code").size(), lines + 1);
       EXPECT_EQ(notices(), (std::vector<std::pair<uint32_t, std::string>>{{5, "old"}}));
-      EXPECT_EQ(macro_state_block.valid, 0);
       EXPECT_EQ(ranking_list.count, 0);
       EXPECT_EQ(server_lines_snapshot().rows[0].load, 40);
       EXPECT_EQ(seam_call_count("server_switch_window_toggle"), 0);
@@ -282,7 +287,7 @@ TEST_F(CoreHandlersNotices, Truncated) {
   for (int32_t count : {3, 0x7FFFFFFF, -1}) {
     SCOPED_TRACE(count);
     const size_t lines = logLines("Except code").size();
-    dispatch(0x190004, count, cases[4].full);
+    dispatch(0x190004, count, cases[3].full);
     EXPECT_EQ(logLines("Except code").size(), lines + 1);
     EXPECT_EQ(server_lines_snapshot().rows[0].available, 1);
     EXPECT_EQ(seam_call_count("server_switch_window_toggle"), 0);

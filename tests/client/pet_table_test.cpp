@@ -13,7 +13,6 @@
 #include "client/state/player_state.h"
 #include "client/ui/message_box.h"
 #include "plat/winmsg.h"
-#include "social/macro/macro_system.h"
 #include "tests/client/battle_payloads.h"
 #include "tests/client/core_handlers_fixture.h"
 #include "tests/support/scene_looks.h"
@@ -120,10 +119,8 @@ TEST_F(CoreHandlersPets, NewPetTakesTheFirstFreeSlotWithItsDetails) {
   ASSERT_EQ(pet_index_by_id(50), 2);
   EXPECT_EQ(pet_state.details[2].valid, 1);
   EXPECT_EQ(pet_state.details[2].details[14], 21u);
-  int32_t n = 0;
-  const MACRO_EVENT_RECORD* ev = macro_raised_events(&n);
-  ASSERT_GE(n, 1);
-  EXPECT_EQ(ev[n - 1].event, 15);
+  ASSERT_FALSE(macroEvents().empty());
+  EXPECT_EQ(macroEvents().back(), 15);
 
   dispatch(0x6000a, 0, petRecord(51, "No") + petDetails(7));
   dispatch(0x6000a, 1, petRecord(52, "Short"));

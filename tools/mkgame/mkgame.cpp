@@ -136,6 +136,7 @@ std::vector<GameFile> gameFiles(const std::string& startupDir) {
   add(gameSceneFiles());
   add(gameMapFiles());
   add(folderFiles());
+  add(macroFiles());
   return out;
 }
 

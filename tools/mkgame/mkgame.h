@@ -35,6 +35,11 @@ std::vector<GameFile> gameMapFiles();
 // boxes and the game screen, the weather's clouds and the chat window's cursor.
 std::vector<GameFile> folderFiles();
 
+// The macro files: system/main_map.mda (the game screen's help script, Lua text), the icon and
+// panel media system/MacroIcon.MDA and system/c1meu005c.MDA, and system/macro_help.txt (three
+// sections separated by "*").
+std::vector<GameFile> macroFiles();
+
 // system/chat/chat_back0.bmp to chat_back4.bmp through the game's BMP writer, into the
 // installed platform's game folder (which has its system/chat folder); throws std::runtime_error.
 void writeChatBackgrounds();

@@ -1,0 +1,74 @@
+#include "social/macro/macro_media.h"
+
+#include <optional>
+
+#include "core/file/whole_file.h"
+#include "core/reset/module_resets.h"
+#include "graphics/mda/mda.h"
+
+namespace {
+
+// One kept media file: loaded, failed or not tried.
+struct KeptMedia {
+  int32_t handle = -1;
+  bool tried = false;
+  std::string name;
+};
+
+struct MacroMedia {
+  KeptMedia icon, panel, drawn;
+  bool text_kept = false;
+  std::string text_name;
+  std::optional<std::string> text;
+};
+MacroMedia g_media;
+
+int32_t load(KeptMedia& kept, const char* name) {
+  if (kept.tried) return kept.handle;
+  kept.tried = true;
+  kept.name = name;
+  int32_t handle = -1;
+  if (mda_load_file(name, &handle) != 0) handle = -1;
+  kept.handle = handle;
+  return kept.handle;
+}
+
+void release(KeptMedia& kept) {
+  if (kept.handle >= 0) mda_object_release(&kept.handle);
+  kept = KeptMedia{};
+}
+
+const ModuleReset k_reset("macro media", [] { g_media = MacroMedia{}; });
+
+}  // namespace
+
+int32_t macro_media_icon_file() { return load(g_media.icon, MACRO_ICON_FILE); }
+int32_t macro_media_panel_file() { return load(g_media.panel, MACRO_PANEL_FILE); }
+
+int32_t macro_media_draw_file(const char* name) {
+  if (g_media.drawn.tried && g_media.drawn.name != name) release(g_media.drawn);
+  return load(g_media.drawn, name);
+}
+
+const std::string* macro_media_text_file(const char* name) {
+  if (!g_media.text_kept || g_media.text_name != name) {
+    g_media.text_kept = true;
+    g_media.text_name = name;
+    g_media.text.reset();
+    FILE_BUFFER buffer;
+    if (load_whole_file(name, &buffer) == 0) {
+      g_media.text.emplace(reinterpret_cast<const char*>(buffer.data), buffer.length);
+    }
+    file_buffer_free(&buffer);
+  }
+  return g_media.text ? &*g_media.text : nullptr;
+}
+
+void macro_media_forget() {
+  release(g_media.icon);
+  release(g_media.panel);
+  release(g_media.drawn);
+  g_media.text_kept = false;
+  g_media.text_name.clear();
+  g_media.text.reset();
+}

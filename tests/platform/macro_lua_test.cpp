@@ -1,0 +1,254 @@
+// The built-in macro library: the Lua sandbox, its limits, the chunk cache, the error log and the
+// host-function calling convention.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "plat/macrosystem.h"
+#include "plat/platform.h"
+#include "tests/support/headless_fixture.h"
+
+namespace {
+
+plat::IMacroSystem* g_sys = nullptr;
+std::vector<std::string> g_seen;  // what record() was called with
+
+// record(...): each argument as its strict type sees it.
+int32_t hostRecord(plat::MacroCallContext* ctx) {
+  for (int32_t i = 1; i <= g_sys->argCount(ctx); ++i) {
+    if (g_sys->argIsNumber(ctx, i)) {
+      g_seen.push_back("n:" + std::to_string(static_cast<long long>(g_sys->argNumber(ctx, i))));
+    } else if (g_sys->argIsString(ctx, i)) {
+      g_seen.push_back(std::string("s:") + g_sys->argString(ctx, i));
+    } else {
+      g_seen.push_back(g_sys->argString(ctx, i) == nullptr ? "other" : "?");
+    }
+  }
+  return 1;
+}
+int32_t hostNone(plat::MacroCallContext*) { return 1; }
+int32_t hostOne(plat::MacroCallContext* ctx) {
+  g_sys->pushNumber(ctx, 7);
+  return 1;
+}
+int32_t hostThrow(plat::MacroCallContext*) {
+  throw std::runtime_error(std::string(200, 'x'));  // a heap-held message: ASan sees a leak
+}
+// exec(name, n): runs another file with n as its argument and pushes the byte.
+int32_t hostExec(plat::MacroCallContext* ctx) {
+  const char* name = g_sys->argString(ctx, 1);
+  const double n = g_sys->argNumber(ctx, 2);
+  g_sys->pushNumber(ctx, g_sys->runFile(name ? name : "", static_cast<int32_t>(n)));
+  return 1;
+}
+
+class MacroLua : public veldra_test::HeadlessTest {
+ protected:
+  void SetUp() override {
+    HeadlessTest::SetUp();
+    plat::ModuleHandle h = plat::get().modules().load("macrosystem.dll");
+    ASSERT_NE(h, 0u);
+    int rc = -1;
+    g_sys = static_cast<plat::IMacroSystem*>(plat::get().modules().factory(h)("macrosystem_001", &rc));
+    ASSERT_NE(g_sys, nullptr);
+    EXPECT_EQ(rc, 0);
+    plat::MacroHooks hooks;
+    hooks.reader = [this](const char* name) -> std::optional<std::string> {
+      ++reads[name];
+      auto it = files.find(name);
+      if (it == files.end()) return std::nullopt;
+      return it->second;
+    };
+    hooks.log = [this](const char* line) { log.push_back(line); };
+    g_sys->setHooks(hooks);
+    startWithHosts();
+    g_seen.clear();
+  }
+  void TearDown() override {
+    g_sys = nullptr;
+    HeadlessTest::TearDown();
+  }
+  void startWithHosts() {
+    g_sys->start();
+    g_sys->registerHost("record", hostRecord);
+    g_sys->registerHost("none", hostNone);
+    g_sys->registerHost("one", hostOne);
+    g_sys->registerHost("boom", hostThrow);
+    g_sys->registerHost("exec", hostExec);
+  }
+  uint8_t run(const std::string& text) {
+    files["t.mda"] = text;
+    g_sys->start();  // a fresh chunk cache for the new text
+    g_sys->registerHost("record", hostRecord);
+    g_sys->registerHost("none", hostNone);
+    g_sys->registerHost("one", hostOne);
+    g_sys->registerHost("boom", hostThrow);
+    g_sys->registerHost("exec", hostExec);
+    return g_sys->runFile("t.mda", 0);
+  }
+  bool logged(const std::string& part) const {
+    for (const std::string& l : log)
+      if (l.find(part) != std::string::npos) return true;
+    return false;
+  }
+
+  std::map<std::string, std::string> files;
+  std::map<std::string, int> reads;
+  std::vector<std::string> log;
+};
+
+TEST_F(MacroLua, FactoryAnswersOnlyItsInterface) {
+  plat::ModuleHandle h = plat::get().modules().load("MACROSYSTEM");
+  ASSERT_NE(h, 0u);
+  int rc = 0;
+  EXPECT_EQ(plat::get().modules().factory(h)("macrosystem_002", &rc), nullptr);
+  EXPECT_EQ(rc, 1);
+  EXPECT_EQ(plat::get().modules().factory(h)("macrosystem_001", nullptr), g_sys);
+}
+
+TEST_F(MacroLua, SandboxRemovesEverythingThatReachesOutOrEscapesTheLimits) {
+  ASSERT_EQ(run("for _, n in ipairs({'dofile','loadfile','load','require','pcall','xpcall','collectgarbage','warn',"
+                "'io','os','package','debug','coroutine'}) do record(n .. '=' .. type(_G[n])) end\n"
+                "for _, n in ipairs({'find','gsub','gmatch','match','dump','pack','unpack'}) do\n"
+                "  record('string.' .. n .. '=' .. type(string[n])) end\n"
+                "record(type(getmetatable('')), ('ab'):upper(), string.rep('ab', 2, ','), utf8.char(72, 105))"),
+            1);
+  std::vector<std::string> expected;
+  for (const char* n : {"dofile", "loadfile", "load", "require", "pcall", "xpcall", "collectgarbage", "warn", "io",
+                        "os", "package", "debug", "coroutine"})
+    expected.push_back(std::string("s:") + n + "=nil");
+  for (const char* n : {"find", "gsub", "gmatch", "match", "dump", "pack", "unpack"})
+    expected.push_back(std::string("s:string.") + n + "=nil");
+  expected.insert(expected.end(), {"s:boolean", "s:AB", "s:ab,ab", "s:Hi"});
+  EXPECT_EQ(g_seen, expected);
+}
+
+TEST_F(MacroLua, FailuresReturnZeroAndAreLoggedOnce) {
+  struct Case {
+    const char* what;
+    std::string text;
+    const char* inLog;
+  };
+  const std::vector<Case> cases = {
+      {"bytecode", std::string("\x1bLuaT\x00\x19\x93\r\n", 10), "attempt to load a binary chunk"},
+      {"syntax error", "record(", "expected"},
+      {"binary media file", std::string("MDA\x01\x00\xff\xfe\x10 junk", 14), "t.mda"},
+      {"run-time error", "local t = nil; t.x = 1", "attempt to index"},
+      {"endless loop", "while true do end", "instruction budget"},
+      {"endless loop through calls", "local function f() return f() end while true do f() end", "instruction budget"},
+      {"table past the memory cap", "local t = {string.rep('x', 1 << 23)} t[2] = t[1] .. 'y' t[3] = t[2] .. 'z'",
+       "not enough memory"},
+      {"__gc metatable", "setmetatable({}, {__gc = function() end})", "__gc"},
+      {"string.rep of an empty string", "string.rep('', 1 << 40)", "count too large"},
+      {"table.move over a huge range", "table.move({}, 1, 1 << 40, 2)", "too many elements"},
+      {"a throwing host", "boom()", "xxxx"},
+      {"a huge error text", "error(string.rep('e', 100000))", "eeee"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    log.clear();
+    files["t.mda"] = c.text;
+    startWithHosts();
+    for (int i = 0; i < 100; ++i) ASSERT_EQ(g_sys->runFile("t.mda", 0), 0);
+    ASSERT_EQ(log.size(), 1u) << (log.empty() ? "" : log[0]);
+    EXPECT_TRUE(logged(c.inLog)) << log[0];
+    EXPECT_LT(log[0].size(), 400u);
+  }
+  // A harmless metatable is still allowed, and the state still runs after all those errors.
+  EXPECT_EQ(run("local t = setmetatable({}, {__index = function() return 3 end}) record(t.x)"), 1);
+  EXPECT_EQ(g_seen, std::vector<std::string>{"n:3"});
+}
+
+TEST_F(MacroLua, MissingFileReturnsZeroAndIsNotCached) {
+  EXPECT_EQ(g_sys->runFile("later.mda", 0), 0);
+  files["later.mda"] = "record('here')";
+  EXPECT_EQ(g_sys->runFile("later.mda", 0), 1);
+  EXPECT_EQ(g_seen, std::vector<std::string>{"s:here"});
+  EXPECT_EQ(reads["later.mda"], 2);
+}
+
+TEST_F(MacroLua, ChunksAreReadOnceAndNamesNormalised) {
+  files["System\\Main.mda"] = "record(...)";
+  for (int i = 0; i < 100; ++i) ASSERT_EQ(g_sys->runFile("System\\Main.mda", i), 1);
+  EXPECT_EQ(g_sys->runFile("system/MAIN.MDA", 5), 1);
+  EXPECT_EQ(reads.size(), 1u);
+  EXPECT_EQ(reads["System\\Main.mda"], 1);
+  EXPECT_EQ(g_seen.size(), 101u);
+  EXPECT_EQ(g_seen.front(), "n:0");
+  EXPECT_EQ(g_seen.back(), "n:5");
+  // A fresh state compiles again.
+  g_sys->start();
+  g_sys->registerHost("record", hostRecord);
+  EXPECT_EQ(g_sys->runFile("System\\Main.mda", 0), 1);
+  EXPECT_EQ(reads["System\\Main.mda"], 2);
+}
+
+TEST_F(MacroLua, NestingStopsBelowNineRuns) {
+  files["deep.mda"] = "local d = ... record(d) record(exec('deep.mda', d + 1))";
+  EXPECT_EQ(g_sys->runFile("deep.mda", 1), 1);
+  // Runs 1..8 record their depth; the ninth is refused (0), the others finish (1).
+  std::vector<std::string> expected;
+  for (int d = 1; d <= 8; ++d) expected.push_back("n:" + std::to_string(d));
+  expected.push_back("n:0");
+  for (int d = 1; d < 8; ++d) expected.push_back("n:1");
+  EXPECT_EQ(g_seen, expected);
+  EXPECT_TRUE(logged("nested deeper than 8"));
+  g_seen.clear();
+  EXPECT_EQ(g_sys->runFile("deep.mda", 8), 1);  // the depth went back to 0
+  EXPECT_EQ(g_seen.front(), "n:8");
+}
+
+TEST_F(MacroLua, BudgetCoversNestedRunsAndResetsPerOutermostRun) {
+  files["spin.mda"] = "for i = 1, 200000 do end";  // well inside the budget alone
+  files["outer.mda"] = "for i = 1, 20 do exec('spin.mda', 0) end record('unreachable')";
+  EXPECT_EQ(g_sys->runFile("outer.mda", 0), 0);
+  EXPECT_TRUE(logged("instruction budget"));
+  EXPECT_TRUE(g_seen.empty());
+  // Each outermost run starts with the whole budget.
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(g_sys->runFile("spin.mda", 0), 1);
+}
+
+TEST_F(MacroLua, StartForgetsGlobalsAndHosts) {
+  files["set.mda"] = "g = 5";
+  files["get.mda"] = "record(type(g))";
+  ASSERT_EQ(g_sys->runFile("set.mda", 0), 1);
+  ASSERT_EQ(g_sys->runFile("get.mda", 0), 1);
+  g_sys->start();
+  EXPECT_EQ(g_sys->runFile("get.mda", 0), 0);  // record is gone too
+  g_sys->registerHost("record", hostRecord);
+  EXPECT_EQ(g_sys->runFile("get.mda", 0), 1);
+  EXPECT_EQ(g_seen, (std::vector<std::string>{"s:number", "s:nil"}));
+}
+
+TEST_F(MacroLua, HostArgumentsAreStrictlyTypedAndPushesAreResults) {
+  ASSERT_EQ(run("record('12', 12, 1.5, nil, {})\n"
+                "local v = none() record(type(v), select('#', none()))\n"
+                "record(one(), select('#', one()))\n"
+                "print('hello', 3)"),
+            1);
+  EXPECT_EQ(g_seen, (std::vector<std::string>{"s:12", "n:12", "n:1", "other", "other", "s:nil", "n:0", "n:7", "n:1"}));
+  EXPECT_TRUE(logged("hello\t3"));
+}
+
+TEST_F(MacroLua, ReRegisteringReplacesTheHost) {
+  files["t.mda"] = "record(one())";
+  g_sys->registerHost("one", hostNone);
+  EXPECT_EQ(g_sys->runFile("t.mda", 0), 1);
+  EXPECT_EQ(g_seen, std::vector<std::string>{});
+}
+
+TEST_F(MacroLua, WithoutReaderHookFilesComeThroughThePathResolver) {
+  g_sys->setHooks({});
+  g_sys->start();
+  g_sys->registerHost("record", hostRecord);
+  dir.write("system/help.mda", "record('disk')");
+  EXPECT_EQ(g_sys->runFile("SYSTEM\\Help.mda", 0), 1);
+  EXPECT_EQ(g_seen, std::vector<std::string>{"s:disk"});
+  EXPECT_EQ(g_sys->runFile("..\\..\\etc\\passwd", 0), 0);
+}
+
+}  // namespace

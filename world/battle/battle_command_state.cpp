@@ -1,0 +1,7 @@
+#include "world/battle/battle_command_state.h"
+
+#include "core/reset/module_resets.h"
+
+BATTLE_COMMAND_STATE battle_command_state{};
+
+static const ModuleReset k_reset("battle command state", [] { battle_command_state = BATTLE_COMMAND_STATE{}; });
