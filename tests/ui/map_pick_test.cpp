@@ -47,7 +47,7 @@ constexpr uint32_t kWalk = 0x30001;
 // The view's origin on the map in most cases: the player (at 1000,1000) stands at (500,300).
 constexpr SCENE_VIEW_ORIGIN kOrigin = {500, 700};
 
-class MapPick : public ui_test::GameScreenTest {
+class MapPickBase : public ui_test::GameScreenTest {
  protected:
   void SetUp() override {
     GameScreenTest::SetUp();  // a 2000 x 2000 map of 20 x 20 cells
@@ -99,6 +99,59 @@ class MapPick : public ui_test::GameScreenTest {
     const MACRO_EVENT_RECORD* r = macro_raised_events(&count);
     for (int32_t i = 0; i < count; ++i) n += r[i].event == event;
     return n;
+  }
+};
+
+// Scene characters beside the player (Hero, look 5, at 1000,1000).
+constexpr uint32_t kAnn = 2001, kSid = 2002;
+constexpr uint32_t kNear = scene_test::kNpc | 1, kFar = scene_test::kNpc | 2, kPetOf = scene_test::kPet | 1;
+
+class MapPick : public MapPickBase {
+ protected:
+  void SetUp() override {
+    MapPickBase::SetUp();
+    ASSERT_GE(scene_add_char(record(kAnn, "Ann", 2, 1100, 1000)), 0);
+    ASSERT_GE(scene_add_char(record(kSid, "Sid", 3, 1150, 1000)), 0);
+    ASSERT_GE(scene_add_char(record(kNear, "Near", 1, 1299, 1000)), 0);  // 299 px away
+    ASSERT_GE(scene_add_char(record(kFar, "Far", 1, 1000, 1300)), 0);    // 300 px away
+    ASSERT_GE(scene_add_char(record(kPetOf, "Pup", 4, 1050, 1000)), 0);
+    chars(kSid).flags = SCENE_FLAG_STALL;
+    world->sends.clear();
+  }
+  static SCENE_CHAR& chars(uint32_t id) { return scene_chars[scene_find_char(id)]; }
+
+  // The HUD's call for the character under the mouse.
+  static void click(uint32_t id, uint8_t event) {
+    PICK_CHAR_INDEX = scene_find_char(id);
+    mouse(event, 500, 300, frame_input.frame_time);
+    hud_click_scene_char();
+  }
+
+  struct Line {
+    int32_t channel;
+    uint32_t sender;
+    std::string text;
+    bool operator==(const Line&) const = default;
+  };
+  // The last n chat log lines, oldest first.
+  static std::vector<Line> lastLines(int32_t n) {
+    std::vector<Line> out;
+    for (int32_t k = n; k >= 1; --k) {
+      if (k > chat_log.count) continue;
+      const CHAT_LINE& l = chat_log.lines[(chat_log.head - k + CHAT_LOG_LINES) % CHAT_LOG_LINES];
+      out.push_back({l.channel, l.sender_id, l.text});
+    }
+    return out;
+  }
+
+  std::vector<std::string> sentIds() const {
+    std::vector<std::string> out;
+    for (const FakeMessage& m : world->sends) {
+      char text[40];
+      std::snprintf(text, sizeof text, "%#x %d", m.id, m.arg);
+      out.emplace_back(text);
+    }
+    return out;
   }
 };
 
@@ -225,60 +278,7 @@ TEST_F(MapPick, Walk) {
 }
 
 
-// Scene characters beside the player (Hero, look 5, at 1000,1000).
-constexpr uint32_t kAnn = 2001, kSid = 2002;
-constexpr uint32_t kNear = scene_test::kNpc | 1, kFar = scene_test::kNpc | 2, kPetOf = scene_test::kPet | 1;
-
-class MapPickChars : public MapPick {
- protected:
-  void SetUp() override {
-    MapPick::SetUp();
-    ASSERT_GE(scene_add_char(record(kAnn, "Ann", 2, 1100, 1000)), 0);
-    ASSERT_GE(scene_add_char(record(kSid, "Sid", 3, 1150, 1000)), 0);
-    ASSERT_GE(scene_add_char(record(kNear, "Near", 1, 1299, 1000)), 0);  // 299 px away
-    ASSERT_GE(scene_add_char(record(kFar, "Far", 1, 1000, 1300)), 0);    // 300 px away
-    ASSERT_GE(scene_add_char(record(kPetOf, "Pup", 4, 1050, 1000)), 0);
-    chars(kSid).flags = SCENE_FLAG_STALL;
-    world->sends.clear();
-  }
-  static SCENE_CHAR& chars(uint32_t id) { return scene_chars[scene_find_char(id)]; }
-
-  // The HUD's call for the character under the mouse.
-  static void click(uint32_t id, uint8_t event) {
-    PICK_CHAR_INDEX = scene_find_char(id);
-    mouse(event, 500, 300, frame_input.frame_time);
-    hud_click_scene_char();
-  }
-
-  struct Line {
-    int32_t channel;
-    uint32_t sender;
-    std::string text;
-    bool operator==(const Line&) const = default;
-  };
-  // The last n chat log lines, oldest first.
-  static std::vector<Line> lastLines(int32_t n) {
-    std::vector<Line> out;
-    for (int32_t k = n; k >= 1; --k) {
-      if (k > chat_log.count) continue;
-      const CHAT_LINE& l = chat_log.lines[(chat_log.head - k + CHAT_LOG_LINES) % CHAT_LOG_LINES];
-      out.push_back({l.channel, l.sender_id, l.text});
-    }
-    return out;
-  }
-
-  std::vector<std::string> sentIds() const {
-    std::vector<std::string> out;
-    for (const FakeMessage& m : world->sends) {
-      char text[40];
-      std::snprintf(text, sizeof text, "%#x %d", m.id, m.arg);
-      out.emplace_back(text);
-    }
-    return out;
-  }
-};
-
-TEST_F(MapPickChars, CharsAndModes) {
+TEST_F(MapPick, CharsAndModes) {
   {
     SCOPED_TRACE("a left click on a player with a stall: its goods, when the player may browse");
     struct Case {
