@@ -20,7 +20,7 @@
 #include "graphics/primitives/gfx16.h"
 #include "graphics/primitives/gfx16_boxes.h"
 #include "items/icon_table/item_icon_table.h"
-#include "social/macro/macro_hint.h"
+#include "ui/boxes/hint_box.h"
 #include "social/macro/macro_host_args.h"
 #include "social/macro/macro_hosts.h"
 #include "social/macro/macro_media.h"
@@ -307,8 +307,8 @@ int32_t marco_draw_hint_message(plat::MacroCallContext* ctx) {
   const int32_t mode = v[8];
   const uint8_t event = frame_input.event_code;
   if (mode == 0 || (mode == 1 && event == MACRO_EVENT_PRESS) || (mode == 2 && event == MACRO_EVENT_247)) {
-    int32_t rect[4] = {v[4], v[5], v[6], v[7]};
-    macro_hint_draw(text, rect);
+    HINT_RECT rect{v[4], v[5], v[6], v[7]};
+    hint_box_draw(text, &rect, 0, -1, 0);
   }
   return 1;
 }

@@ -8,7 +8,7 @@
 #include "social/macro/macro_hosts.h"
 #include "social/macro/macro_state.h"
 #include "social/macro/macro_system.h"
-#include "ui/game_screen/window_slots.h"
+#include "ui/windows/window_slots.h"
 #include "world/battle/battle_command_state.h"
 #include "world/battle/fight_units.h"
 
@@ -25,7 +25,7 @@ int32_t window_value(plat::MacroCallContext* ctx, int which_value) {
   int32_t which = -1;
   int32_t value = kNone;
   if (a.count() == 1 && a.number(1, which) && (which == 0 || which == 1) && window_current_id != -1) {
-    const int32_t id = window_slots.ids[which == 0 ? WINDOW_ATTRIBUTES : WINDOW_PET];
+    const int32_t id = window_slots[which == 0 ? WindowKind::Attributes : WindowKind::Pet];
     int32_t rect[4];
     if (id >= 0 && (window_get_rect(window_current_id, rect, nullptr, 0) == 0 ||
                     window_get_rect(window_current_id, rect, nullptr, 1) == 0)) {
@@ -78,7 +78,7 @@ int32_t marco_set_int_var(plat::MacroCallContext* ctx) {
 
 int32_t marco_get_key(plat::MacroCallContext* ctx) {
   const MacroArgs a = args_of(ctx);
-  if (frame_input.key_code != 0 && window_slots.ids[WINDOW_SPELL_LIST] < 0) a.push(frame_input.key_code);
+  if (frame_input.key_code != 0 && window_slots[WindowKind::SpellList] < 0) a.push(frame_input.key_code);
   return 1;
 }
 

@@ -200,7 +200,7 @@ const std::vector<std::string> kBattleFrame = {
 std::vector<std::string> frameCalls() {
   static const std::set<std::string> inner = {
       "hud_draw_player_status_bars", "hud_draw_pet_status_bars", "chat_panel_open", "chat_window_update",
-      "macro_run_pending_file", "battle_draw_player_status_panel", "battle_draw_pet_status_bars",
+      "battle_draw_player_status_panel", "battle_draw_pet_status_bars",
       "battle_update_cursor"};
   std::vector<std::string> out;
   for (const std::string& n : seam_call_names())

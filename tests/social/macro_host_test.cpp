@@ -15,7 +15,7 @@
 #include "social/macro/macro_state.h"
 #include "tests/social/macro_fixture.h"
 #include "tools/mdawriter/mdapack.h"
-#include "ui/game_screen/window_slots.h"
+#include "ui/windows/window_slots.h"
 #include "ui/hud/hit_map.h"
 #include "world/battle/battle_command_state.h"
 #include "world/battle/fight_units.h"
@@ -92,9 +92,9 @@ TEST_F(MacroHost, Table) {
       {"key: spell list open", "marco_get_key", {},
        [] {
          frame_input.key_code = 'a';
-         window_slots.ids[WINDOW_SPELL_LIST] = 12;
+         window_slots[WindowKind::SpellList] = 12;
        },
-       {}, [] { window_slots.ids[WINDOW_SPELL_LIST] = -1; }},
+       {}, [] { window_slots[WindowKind::SpellList] = -1; }},
       {"key: none", "marco_get_key", {}, nullptr, {}, nullptr},
       {"fast key: 0", "marco_get_fast_key", {}, [] { frame_input.scan_code = 0x30; }, {0}, nullptr},
       {"fast key: 9", "marco_get_fast_key", {}, [] { frame_input.scan_code = 0x39; }, {9}, nullptr},
@@ -213,8 +213,8 @@ TEST_F(MacroHost, Table) {
        {mnum(0), mnum(0), mnum(10), mnum(10), mnum(0), mnum(0), mnum(200), mnum(80), mnum(0), mstr("hint")}, nullptr,
        {}, nullptr},
       // Window rectangles.
-      {"window x: nothing running", "marco_get_window_x", {mnum(0)}, [] { window_slots.ids[WINDOW_ATTRIBUTES] = 10; },
-       {9999}, [] { window_slots.ids[WINDOW_ATTRIBUTES] = -1; }},
+      {"window x: nothing running", "marco_get_window_x", {mnum(0)}, [] { window_slots[WindowKind::Attributes] = 10; },
+       {9999}, [] { window_slots[WindowKind::Attributes] = -1; }},
       {"window y: which 2", "marco_get_window_y", {mnum(2)}, nullptr, {9999}, nullptr},
       {"window x len: no argument", "marco_get_window_x_len", {}, nullptr, {9999}, nullptr},
   };
@@ -242,9 +242,9 @@ TEST_F(MacroHost, WindowRectanglesComeFromTheRunningWindow) {
   for (int which : {0, 1}) {
     for (const auto& [host, value] : rows) {
       SCOPED_TRACE(host);
-      window_slots.ids[which == 0 ? WINDOW_ATTRIBUTES : WINDOW_PET] = -1;
+      window_slots[which == 0 ? WindowKind::Attributes : WindowKind::Pet] = -1;
       EXPECT_EQ(call(host, {mnum(which)}), std::vector<double>{9999});  // that window is closed
-      window_slots.ids[which == 0 ? WINDOW_ATTRIBUTES : WINDOW_PET] = id;
+      window_slots[which == 0 ? WindowKind::Attributes : WindowKind::Pet] = id;
       EXPECT_EQ(call(host, {mnum(which)}), std::vector<double>{value});
     }
   }

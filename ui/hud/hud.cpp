@@ -28,6 +28,7 @@
 #include "client/window/window_manager.h"
 #include "social/chat_window/chat_window_hidden.h"
 #include "ui/windows/window_slots.h"
+#include "social/macro/macro_state.h"
 #include "ui/windows/window_toggles.h"
 #include "world/battle/fight_units.h"
 #include "world/battle/status_bar_draw.h"

@@ -64,8 +64,6 @@ void guild_window_toggle() { seam_call("guild_window_toggle"); }
 int32_t guild_get_applicant_count() { return 0; }
 uint8_t guild_notice_flag = 0;
 
-void macro_run_pending_file() { seam_call("macro_run_pending_file"); }
-
 void window_toggle_words_reset() {
   trade_request_pending = 0;
   stall_browse_owner = 0;

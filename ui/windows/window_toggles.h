@@ -80,7 +80,6 @@ void guild_window_toggle();
 int32_t guild_get_applicant_count();
 // 1 while the guild has news for the player.
 extern uint8_t guild_notice_flag;
-void macro_run_pending_file();
 
 // The stand-ins' words back to their start values (also part of the module resets).
 void window_toggle_words_reset();
