@@ -4,6 +4,7 @@
 // system-images step loads them, the screen bitmaps and the hit map in 565, and the frame's input
 // scripted per frame. Stand-ins of other subsystems record their calls (client/common/seam_calls.h).
 #pragma once
+#include "tests/client/macro_event_watch.h"
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -41,6 +42,7 @@ class GameScreenTest : public scene_test::SceneTest {
  protected:
   void SetUp() override {
     SceneTest::SetUp();
+    macro_events_watch();
     client_test::write_startup_media(dir);
     // One looks folder: the start-up's npc file joins the scene looks under "NPC".
     std::filesystem::rename(dir.hostPath("npc/npc136a.mda"), dir.hostPath("NPC/npc136a.mda"));

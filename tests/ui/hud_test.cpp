@@ -64,14 +64,11 @@ class Hud : public ui_test::GameScreenTest {
     throw std::runtime_error("no button " + std::to_string(id));
   }
   static int32_t macroEvents() {
-    int32_t n = 0;
-    macro_raised_events(&n);
-    return n;
+    return static_cast<int32_t>(macro_queued_events().size());
   }
   static int32_t lastMacroEvent() {
-    int32_t n = 0;
-    const MACRO_EVENT_RECORD* e = macro_raised_events(&n);
-    return n > 0 ? e[n - 1].event : -1;
+    const std::vector<int32_t> queued = macro_queued_events();
+    return queued.empty() ? -1 : queued.back();
   }
 };
 

@@ -95,9 +95,8 @@ class MapPickBase : public ui_test::GameScreenTest {
   }
 
   static int32_t macroEvents(int32_t event) {
-    int32_t n = 0, count = 0;
-    const MACRO_EVENT_RECORD* r = macro_raised_events(&count);
-    for (int32_t i = 0; i < count; ++i) n += r[i].event == event;
+    int32_t n = 0;
+    for (int32_t e : macro_queued_events()) n += e == event;
     return n;
   }
 };

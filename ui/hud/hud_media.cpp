@@ -77,8 +77,14 @@ int32_t hud_media_handle(const char* file) {
   for (const OwnFile& o : g.own) {
     if (mda_name_equal(o.name.c_str(), o.name.size(), file)) return mda_find_by_id(o.handle) >= 0 ? o.handle : -1;
   }
+  // A file the folder lacks is noted once; loading it would open the modal "Unable to launch"
+  // box from inside the frame, every frame.
   int32_t handle = -1;
-  if (mda_load_file(file, &handle) != 0) handle = -1;
+  if (mda_check_file(file) != 0) {
+    sys_log_printf(1, "hud: no %s", file);
+  } else if (mda_load_file(file, &handle) != 0) {
+    handle = -1;
+  }
   g.own.push_back(OwnFile{file, handle});
   return handle;
 }
