@@ -5,7 +5,7 @@
 
 #include "world/scene/scene_chars.h"
 
-struct Img256Frame;
+class Img256Frame;
 
 // The hit value at the pointer this frame (HIT_* of ui/hud/hit_map.h).
 extern int32_t PICK_AREA;

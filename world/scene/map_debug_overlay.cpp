@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "graphics/bitmap/bitmap16.h"
 #include "graphics/img256/scene_view_origin.h"
 #include "graphics/primitives/gfx16_lines.h"
 #include "social/chat_debug/debug_flags.h"
@@ -61,9 +62,13 @@ void draw_cells(BITMAP16* target) {
 
 void draw_object_names(BITMAP16* target) {
   for (const MAP_OBJECT& o : map_record.objects) {
-    const int32_t width = static_cast<int32_t>(std::strlen(o.name)) * kObjectNameByte;
-    scene_text_shadowed(o.x - scene_view_origin.x - width / 2, o.y - scene_view_origin.y - kObjectNameRise, o.name, 0,
-                        target);
+    // Object places come from the map file: worked out in 64 bits, and a name far off the screen
+    // is not drawn.
+    const int64_t width = static_cast<int64_t>(std::strlen(o.name)) * kObjectNameByte;
+    const int64_t x = int64_t{o.x} - scene_view_origin.x - width / 2;
+    const int64_t y = int64_t{o.y} - scene_view_origin.y - kObjectNameRise;
+    if (x < -width || x > target->width || y < -kObjectNameRise || y > target->height) continue;
+    scene_text_shadowed(static_cast<int32_t>(x), static_cast<int32_t>(y), o.name, 0, target);
   }
 }
 
