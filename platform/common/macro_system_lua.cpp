@@ -82,6 +82,14 @@ void budgetHook(lua_State* L, lua_Debug* /*ar*/) {
 
 // ---- the sandbox's replacements -------------------------------------------------------------
 
+// Calls the library function a wrapper holds (its first upvalue) with the wrapper's arguments.
+int callWrapped(lua_State* L) {
+  lua_pushvalue(L, lua_upvalueindex(1));
+  lua_insert(L, 1);
+  lua_call(L, lua_gettop(L) - 1, 1);
+  return 1;
+}
+
 int safeSetmetatable(lua_State* L) {
   const int t = lua_type(L, 2);
   luaL_argexpected(L, t == LUA_TNIL || t == LUA_TTABLE, 2, "nil or table");
@@ -90,30 +98,21 @@ int safeSetmetatable(lua_State* L) {
     if (lua_rawget(L, 2) != LUA_TNIL) return luaL_error(L, "setmetatable: __gc is not allowed");
     lua_pop(L, 1);
   }
-  lua_pushvalue(L, lua_upvalueindex(1));
-  lua_insert(L, 1);
-  lua_call(L, lua_gettop(L) - 1, 1);
-  return 1;
+  return callWrapped(L);
 }
 
 // string.rep and table.move loop in C where the budget cannot see them: their counts are capped.
 int safeRep(lua_State* L) {
   const lua_Integer n = luaL_checkinteger(L, 2);
   if (n > kRepMax) return luaL_error(L, "string.rep: count too large");
-  lua_pushvalue(L, lua_upvalueindex(1));
-  lua_insert(L, 1);
-  lua_call(L, lua_gettop(L) - 1, 1);
-  return 1;
+  return callWrapped(L);
 }
 
 int safeMove(lua_State* L) {
   const lua_Integer f = luaL_checkinteger(L, 2);
   const lua_Integer e = luaL_checkinteger(L, 3);
   if (e >= f && (f < 0 ? e > kMoveMax + f : e - f >= kMoveMax)) return luaL_error(L, "table.move: too many elements");
-  lua_pushvalue(L, lua_upvalueindex(1));
-  lua_insert(L, 1);
-  lua_call(L, lua_gettop(L) - 1, 1);
-  return 1;
+  return callWrapped(L);
 }
 
 void wrapField(lua_State* L, int table, const char* name, lua_CFunction wrapper) {
