@@ -18,6 +18,15 @@ MacroArgs args_of(plat::MacroCallContext* ctx) { return MacroArgs(macro_bound_sy
 
 bool in(int32_t v, int32_t lo, int32_t hi) { return v >= lo && v <= hi; }
 
+// The setters of the script's integer tables: (index, value), stored when the index is in the
+// table; nothing pushed.
+int32_t set_indexed(plat::MacroCallContext* ctx, int32_t* table, int32_t count) {
+  const MacroArgs a = args_of(ctx);
+  int32_t iv[2] = {};
+  if (a.count() == 2 && a.numbers(1, iv) && in(iv[0], 0, count - 1)) table[iv[0]] = iv[1];
+  return 1;
+}
+
 // Rows 19 to 22: a value of the running window's rectangle while the asked window is open.
 int32_t window_value(plat::MacroCallContext* ctx, int which_value) {
   constexpr int32_t kNone = 9999;
@@ -69,12 +78,7 @@ int32_t marco_get_int_var(plat::MacroCallContext* ctx) {
   return 1;
 }
 
-int32_t marco_set_int_var(plat::MacroCallContext* ctx) {
-  const MacroArgs a = args_of(ctx);
-  int32_t iv[2] = {};
-  if (a.count() == 2 && a.numbers(1, iv) && in(iv[0], 0, MACRO_INT_COUNT - 1)) macro_state.ints[iv[0]] = iv[1];
-  return 1;
-}
+int32_t marco_set_int_var(plat::MacroCallContext* ctx) { return set_indexed(ctx, macro_state.ints, MACRO_INT_COUNT); }
 
 int32_t marco_get_key(plat::MacroCallContext* ctx) {
   const MacroArgs a = args_of(ctx);
@@ -131,10 +135,7 @@ int32_t marco_exec_file(plat::MacroCallContext* ctx) {
 }
 
 int32_t marco_set_exec_result(plat::MacroCallContext* ctx) {
-  const MacroArgs a = args_of(ctx);
-  int32_t iv[2] = {};
-  if (a.count() == 2 && a.numbers(1, iv) && in(iv[0], 0, MACRO_RESULT_COUNT - 1)) macro_state.results[iv[0]] = iv[1];
-  return 1;
+  return set_indexed(ctx, macro_state.results, MACRO_RESULT_COUNT);
 }
 
 int32_t marco_get_exec_result(plat::MacroCallContext* ctx) {
