@@ -48,7 +48,7 @@ void CUpdateDlg::paintLabels(plat::Canvas24& s) {
   blitImage(s, "IDR_ZB1_JPG", 366, 79);
   blitImage(s, "IDR_ZB2_JPG", 108, 79);
   s.text(209, 82, bounded(shownVersion), WHITE);
-  s.text(490, 82, bounded(engine.GetTargetVersion()), WHITE);
+  s.text(490, 82, bounded(targetVersion), WHITE);
 }
 
 void CUpdateDlg::paintChosen(plat::Canvas24& s) {

@@ -22,6 +22,7 @@ void CUpdateDlg::OnUpdateStatus(uint32_t code) {
       startWorker("VersionCheckThread", [this] { VersionCheckThread(); });
       return;
     case UPD_VERSION_DONE:
+      targetVersion = engine.GetTargetVersion();
       if (engine.GetFileCount() == 0) {
         if (chosenServer().line != 0) {
           startWorker("DoorQueryThread", [this] { DoorQueryThread(this); });

@@ -152,6 +152,9 @@ class CUpdateDlg final : public plat::IDialog, public IProgressSink {
   uint32_t startTick = 0;
   std::string statusText;
   std::string shownVersion, fetchingVersion;
+  // The engine's target version as the UI thread last took it (when the version check reported):
+  // painting never reads the engine while a worker may be filling its list.
+  std::string targetVersion;
 
   CUpdateEngine engine;
   LauncherServices services;
