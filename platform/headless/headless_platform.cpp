@@ -46,6 +46,9 @@ class FakeShell final : public IShell {
   int openUrl(std::string_view url) override {
     std::lock_guard<std::mutex> lock(p_.recordMutex());
     p_.openedUrls().emplace_back(url);
+    // As with the boxes: a batch run opens no browser, so it says which page it would have shown.
+    if (!plat::test::exitHandlerSet())
+      std::fprintf(stderr, "[open url] %.*s\n", static_cast<int>(url.size()), url.data());
     return p_.openUrlResult();
   }
   int winExec(std::string_view command, int) override {
