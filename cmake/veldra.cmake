@@ -15,9 +15,10 @@ function(veldra_library name)
 endfunction()
 
 # One GoogleTest program per test folder, made of every .cpp in it; each test carries the label
-# and any further test PROPERTIES given as name/value pairs (e.g. FIXTURES_REQUIRED).
+# and any further test PROPERTIES given as name/value pairs (e.g. FIXTURES_REQUIRED). E2E names a
+# gtest filter of whole-program runs in the folder, which carry the label e2e instead.
 function(veldra_test_folder name)
-  cmake_parse_arguments(ARG "" "LABEL" "DEPS;PROPERTIES" ${ARGN})
+  cmake_parse_arguments(ARG "" "LABEL;E2E" "DEPS;PROPERTIES" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(NOT srcs)
     return()
@@ -28,5 +29,11 @@ function(veldra_test_folder name)
   add_executable(${name} ${srcs})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} veldra_test_support veldra_test_main)
   # The support library's main() sets TZ=UTC and the headless platform for every test.
-  gtest_discover_tests(${name} PROPERTIES LABELS ${ARG_LABEL} ${ARG_PROPERTIES} DISCOVERY_TIMEOUT 60)
+  if(ARG_E2E)
+    gtest_discover_tests(${name} TEST_FILTER "-${ARG_E2E}" PROPERTIES LABELS ${ARG_LABEL} ${ARG_PROPERTIES}
+                         DISCOVERY_TIMEOUT 60)
+    gtest_discover_tests(${name} TEST_FILTER "${ARG_E2E}" PROPERTIES LABELS e2e ${ARG_PROPERTIES} DISCOVERY_TIMEOUT 60)
+  else()
+    gtest_discover_tests(${name} PROPERTIES LABELS ${ARG_LABEL} ${ARG_PROPERTIES} DISCOVERY_TIMEOUT 60)
+  endif()
 endfunction()

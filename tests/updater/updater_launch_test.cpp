@@ -15,11 +15,11 @@
 #include <thread>
 
 #include "tests/support/child_process.h"
-#include "tests/support/headless_fixture.h"
 #include "tests/support/nginx_fixture.h"
 #include "tests/support/pipe_feeder.h"
 #include "tools/mkzip/mkzip.h"
 #include "tests/updater/gateway_fixture.h"
+#include "tests/updater/sentinel_fixture.h"
 #include "updater/client_launch.h"
 #include "tools/testserver/server.h"
 
@@ -28,15 +28,16 @@ namespace {
 namespace fs = std::filesystem;
 using gateway_test::Bytes;
 
-class UpdaterLaunch : public veldra_test::HeadlessTest {
+// The game folder lies inside a sentinel folder: nothing outside it may change.
+class UpdaterLaunch : public patch_test::SentinelTest {
  protected:
   void SetUp() override {
-    HeadlessTest::SetUp();
-    fs::copy_file(VELDRA_UPDATE_BIN, dir.hostPath("update"));
-    fs::copy_file(VELDRA_STUB_MAIN_BIN, dir.hostPath("main"));
+    SentinelTest::SetUp();
+    fs::copy_file(VELDRA_UPDATE_BIN, game("update"));
+    fs::copy_file(VELDRA_STUB_MAIN_BIN, game("main"));
     // The publisher's web server: the server list and the version file come from it.
     ASSERT_TRUE(web.start()) << web.error();
-    dir.write("registry.ini", "[HKLM\\Software\\Veldra\\Launcher]\r\nPublisher=http://127.0.0.1:" +
+    put("registry.ini", "[HKLM\\Software\\Veldra\\Launcher]\r\nPublisher=http://127.0.0.1:" +
                                   std::to_string(web.port()) + "\r\n");
     web.writeFile("version.txt", "[version+]\r\n");
   }
@@ -46,7 +47,7 @@ class UpdaterLaunch : public veldra_test::HeadlessTest {
     const int nginx = web.pid();
     EXPECT_TRUE(web.stop());
     EXPECT_FALSE(veldra_test::processAlive(nginx));
-    HeadlessTest::TearDown();
+    SentinelTest::TearDown();
   }
 
   // Runs update against a gateway playing `script` (port 0: a port nothing listens on); the
@@ -72,13 +73,13 @@ class UpdaterLaunch : public veldra_test::HeadlessTest {
     web.writeFile("autoupd/server.txt", "id1=100100\r\nline1=1\r\nloginIP1=127.0.0.1\r\nver1=1.0.1\r\nname1=Demo\r\n"
                                         "loginPort1=" + std::to_string(port) + "\r\nupdateAddr1=" +
                                         web.url("/version.txt") + "\r\n");
-    updatePid_ = veldra_test::startProcess(dir.hostPath("update"), {},
+    updatePid_ = veldra_test::startProcess(game("update"), {},
                                            {{"VELDRA_PLATFORM", "headless"},
                                             {"VELDRA_HEADLESS_CLOCK", "real"},
-                                            {"VELDRA_GAME_DIR", dir.path()},
+                                            {"VELDRA_GAME_DIR", dir.hostPath("game")},
                                             {"VELDRA_DEBUG_OUT", "1"},
                                             {"VELDRA_EVENT_SCRIPT", VELDRA_LAUNCHER_EVENTS}},
-                                           dir.hostPath("stderr.txt"));
+                                           game("stderr.txt"));
     EXPECT_GT(updatePid_, 0);
     lastUpdatePid = updatePid_;
     const std::optional<int> status = veldra_test::waitProcess(updatePid_, 90000);
@@ -86,7 +87,7 @@ class UpdaterLaunch : public veldra_test::HeadlessTest {
     updatePid_ = -1;
     server.stop();
     if (serving.joinable()) serving.join();
-    stderrText = dir.read("stderr.txt");
+    stderrText = get("stderr.txt");
     // The client update started, by the id its debug line gives.
     std::smatch m;
     if (std::regex_search(stderrText, m, std::regex("update: client started, (\\d+) lines, pid (\\d+)"))) {
@@ -101,8 +102,8 @@ class UpdaterLaunch : public veldra_test::HeadlessTest {
   }
   // LaunchClient in this process: the stub gets the block; waits until it has written its report.
   bool launch(const std::vector<uint8_t>& block) {
-    fs::remove(dir.hostPath("launch.txt"));
-    const updater::ClientLaunch l = updater::LaunchClient(dir.hostPath("main"), block);
+    fs::remove(game("launch.txt"));
+    const updater::ClientLaunch l = updater::LaunchClient(game("main"), block);
     if (!l.pid) return false;
     clientPid_ = *l.pid;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
@@ -111,7 +112,7 @@ class UpdaterLaunch : public veldra_test::HeadlessTest {
       std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     clientPid_ = -1;
-    return dir.exists("launch.txt");
+    return has("launch.txt");
   }
   // The stub saw 0 to 3, and beyond them only what the test's own caller left inheritable (a
   // descriptor without close-on-exec reaches any child).
@@ -131,7 +132,7 @@ class UpdaterLaunch : public veldra_test::HeadlessTest {
     }
   }
   std::string report(const std::string& name) {
-    std::istringstream in(dir.exists("launch.txt") ? dir.read("launch.txt") : "");
+    std::istringstream in(has("launch.txt") ? get("launch.txt") : "");
     std::string line;
     while (std::getline(in, line))
       if (line.rfind(name, 0) == 0) return line.substr(name.size());
@@ -171,7 +172,7 @@ TEST_F(UpdaterLaunch, BlocksReachTheClientWhole) {
     SCOPED_TRACE(lines);
     const std::vector<uint8_t> block = veldra_test::PipeFeeder::lines(lines);
     ASSERT_TRUE(launch(block));
-    const std::string got = dir.read("lines.bin");
+    const std::string got = get("lines.bin");
     EXPECT_EQ(got.size(), static_cast<size_t>(lines) * 84);
     EXPECT_EQ(got, std::string(block.begin(), block.end()));
     EXPECT_EQ(report("fd "), "3");
@@ -188,8 +189,8 @@ TEST_F(UpdaterLaunch, OnlyTheReadEndIsInherited) {
 }
 
 TEST_F(UpdaterLaunch, MissingClientGivesAReason) {
-  fs::remove(dir.hostPath("main"));
-  const updater::ClientLaunch l = updater::LaunchClient(dir.hostPath("main"), veldra_test::PipeFeeder::lines(2));
+  fs::remove(game("main"));
+  const updater::ClientLaunch l = updater::LaunchClient(game("main"), veldra_test::PipeFeeder::lines(2));
   EXPECT_FALSE(l.pid);
   EXPECT_NE(l.error.find("main"), std::string::npos) << l.error;
 }
@@ -197,24 +198,24 @@ TEST_F(UpdaterLaunch, MissingClientGivesAReason) {
 TEST_F(UpdaterLaunch, GatewayLinesReachTheClient) {
   for (int lines : {2, 100}) {
     SCOPED_TRACE(lines);
-    fs::remove(dir.hostPath("lines.bin"));
-    fs::remove(dir.hostPath("veldra.cfg"));
+    fs::remove(game("lines.bin"));
+    fs::remove(game("veldra.cfg"));
     EXPECT_EQ(runUpdate(replyWith(lines)), 0) << stderrText;
     EXPECT_EQ(clientLines, lines);
     const Bytes want = expectedLines(lines);
-    EXPECT_EQ(dir.read("lines.bin"), std::string(want.begin(), want.end()));
+    EXPECT_EQ(get("lines.bin"), std::string(want.begin(), want.end()));
     EXPECT_EQ(report("fd "), "3");
     EXPECT_EQ(report("x "), "3");
     EXPECT_EQ(report("y "), "0");
     expectOnlyPipeInherited();
-    const std::string cfg = dir.read("veldra.cfg");
+    const std::string cfg = get("veldra.cfg");
     ASSERT_EQ(cfg.size(), 180u);
     EXPECT_EQ(cfg.substr(76, 4), std::string("\x04\x87\x01\x00", 4));  // 100100
   }
 }
 
 TEST_F(UpdaterLaunch, NoClientProgram) {
-  fs::remove(dir.hostPath("main"));
+  fs::remove(game("main"));
   EXPECT_EQ(runUpdate(replyWith(2)), 0);
   EXPECT_NE(stderrText.find("update: cannot start main: "), std::string::npos) << stderrText;
   EXPECT_EQ(clientLines, -1);
@@ -227,8 +228,8 @@ TEST_F(UpdaterLaunch, GatewayUnreachableIsTheFatalEnd) {
             std::string::npos)
       << stderrText;
   EXPECT_NE(stderrText.find("update: end 10"), std::string::npos);
-  EXPECT_FALSE(dir.exists("veldra.cfg"));
-  EXPECT_FALSE(dir.exists("launch.txt"));
+  EXPECT_FALSE(has("veldra.cfg"));
+  EXPECT_FALSE(has("launch.txt"));
 }
 
 // The launcher walked as a player would (tools/play/launcher.events): the version file decides
@@ -243,13 +244,13 @@ TEST_F(LauncherE2E, UpToDate) {
                            "update: ready 1\n", "update: end 1\n"})
     EXPECT_NE(stderrText.find(line), std::string::npos) << line << stderrText;
   EXPECT_EQ(clientLines, 2);
-  EXPECT_EQ(dir.read("veldra.cfg").substr(76, 4), std::string("\x04\x87\x01\x00", 4));  // 100100
+  EXPECT_EQ(get("veldra.cfg").substr(76, 4), std::string("\x04\x87\x01\x00", 4));  // 100100
 }
 
 TEST_F(LauncherE2E, Patch) {
-  fs::copy_file(VELDRA_STUB_REPLACESELF_BIN, dir.hostPath("replaceself"));
-  dir.write("Update.ini", "[FTPConfig]\r\nServer=kept\r\nCurrentVersion=1.0.0.0\r\n");
-  dir.write("old.txt", "old");
+  fs::copy_file(VELDRA_STUB_REPLACESELF_BIN, game("replaceself"));
+  put("Update.ini", "[FTPConfig]\r\nServer=kept\r\nCurrentVersion=1.0.0.0\r\n");
+  put("old.txt", "old");
   mkzip::Entry added, ini;
   added.name = "new.txt";
   added.data = "patched";
@@ -263,18 +264,21 @@ TEST_F(LauncherE2E, Patch) {
   EXPECT_EQ(runUpdate(replyWith(2)), 0) << stderrText;
   EXPECT_NE(stderrText.find("update: end 2"), std::string::npos) << stderrText;
   EXPECT_EQ(clientLines, -1);
-  EXPECT_EQ(dir.read("new.txt"), "patched");
-  EXPECT_FALSE(dir.exists("old.txt"));
-  EXPECT_FALSE(dir.exists("bin.zip"));
-  EXPECT_EQ(dir.read("Update.ini"), "[FTPConfig]\r\nServer=kept\r\nCurrentVersion=1.0.1.0\r\n");
+  EXPECT_EQ(get("new.txt"), "patched");
+  EXPECT_FALSE(has("old.txt"));
+  EXPECT_FALSE(has("bin.zip"));
+  EXPECT_EQ(get("Update.ini"), "[FTPConfig]\r\nServer=kept\r\nCurrentVersion=1.0.1.0\r\n");
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (!dir.exists("runs.txt") && std::chrono::steady_clock::now() < deadline)
+  while (!has("runs.txt") && std::chrono::steady_clock::now() < deadline)
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  ASSERT_TRUE(dir.exists("runs.txt"));
-  EXPECT_NE(dir.read("runs.txt").find(" args " + std::to_string(lastUpdatePid) + "\n"), std::string::npos)
-      << dir.read("runs.txt") << " pid " << lastUpdatePid;
+  ASSERT_TRUE(has("runs.txt"));
+  EXPECT_NE(get("runs.txt").find(" args " + std::to_string(lastUpdatePid) + "\n"), std::string::npos)
+      << get("runs.txt") << " pid " << lastUpdatePid;
   EXPECT_NE(stderrText.find("update: ready 2\n"), std::string::npos);
-  EXPECT_LT(stderrText.find("update: archive"), stderrText.find("update: ready 2"));
+  // The progress in order: the archive's version, its end, then the ready state.
+  EXPECT_LT(stderrText.find("update: fetching 1.0.1.0"), stderrText.find("update: archive of " + std::to_string(size)));
+  EXPECT_LT(stderrText.find("update: archive of " + std::to_string(size) + " bytes done"),
+            stderrText.find("update: ready 2"));
   // The second run is up to date and reaches the client.
   EXPECT_EQ(runUpdate(replyWith(2)), 0) << stderrText;
   EXPECT_NE(stderrText.find("update: end 1\n"), std::string::npos) << stderrText;
@@ -284,12 +288,19 @@ TEST_F(LauncherE2E, Patch) {
 TEST_F(LauncherE2E, Fatal) {
   // Two windows of tries (15 s each) against a 404.
   fs::remove(web.site() + "/version.txt");
+  std::string settings(180, '\0');
+  settings.replace(76, 4, std::string("\x04\x87\x01\x00", 4));  // 100100, the saved group
+  put("veldra.cfg", settings);
   EXPECT_EQ(runUpdate(replyWith(2)), 255);
-  EXPECT_NE(stderrText.find("[message box] Veldra Saga update client: Server is busy, unable to connect!"),
-            std::string::npos)
-      << stderrText;
+  const size_t box = stderrText.find("[message box] Veldra Saga update client: Server is busy, unable to connect!");
+  EXPECT_NE(box, std::string::npos) << stderrText;
+  // After the box, the download page in place of a browser.
+  const size_t page = stderrText.find("[open url] " + web.url("/download/client.php") + "\n");
+  EXPECT_NE(page, std::string::npos) << stderrText;
+  EXPECT_LT(box, page);
   EXPECT_NE(stderrText.find("update: end 10"), std::string::npos);
-  EXPECT_FALSE(dir.exists("launch.txt"));
+  EXPECT_FALSE(has("launch.txt"));
+  EXPECT_EQ(get("veldra.cfg"), settings);
 }
 
 }  // namespace
