@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/updater/launcher_fixture.h"
+#include "updater/jpg_resource.h"
 #include "updater/launcher_config.h"
 #include "updater/launcher_layout.h"
 #include "updater/ui_text.h"
@@ -149,6 +150,12 @@ TEST_F(LauncherModel, Status) {
       EXPECT_TRUE(started(c.worker));
     } else {
       EXPECT_TRUE(workers.empty());
+    }
+    // The version label takes the check's target when the check reports, not while it runs.
+    if (c.code == UPD_VERSION_DONE) {
+      EXPECT_EQ(dlg->targetVersion, c.versionTxt == files ? "1.1" : "");
+    } else {
+      EXPECT_EQ(dlg->targetVersion, "");
     }
     EXPECT_EQ(dlg->readyState, c.ready);
     EXPECT_EQ(host->ended() ? host->endCode() : 0, c.end);
@@ -369,11 +376,28 @@ TEST_F(LauncherModel, Timers) {
   EXPECT_EQ(hashes[0], hashes[4]);
   EXPECT_NE(hashes[0], hashes[1]);
   EXPECT_NE(hashes[1], hashes[2]);
-  // 91000 draws the check text while checking, else the download text.
+  // 91000 draws the download text on the status line while a download runs, and the check text
+  // at the top left while the door list is written.
+  const plat::Rect statusLine{103, 473, 373, 491}, checkLine{20, 128, 250, 150};
+  const auto changedIn = [](const plat::Canvas24& a, const plat::Canvas24& b, const plat::Rect& r) {
+    for (int32_t y = r.top; y < r.bottom; ++y)
+      for (int32_t x = r.left; x < r.right; ++x)
+        if (a.pixel(x, y) != b.pixel(x, y)) return true;
+    return false;
+  };
+  const auto tick = [&](uint32_t id, const plat::Rect& changes, const plat::Rect& stays) {
+    const plat::Canvas24 before = p().dialogRecord().lastSurface;
+    dlg->OnTimer(id);
+    const plat::Canvas24& after = p().dialogRecord().lastSurface;
+    EXPECT_TRUE(changedIn(before, after, changes));
+    EXPECT_FALSE(changedIn(before, after, stays));
+  };
+  dlg->downloadRunning = true;
+  dlg->fetchingVersion = "1.1";
+  dlg->dots = 1;
+  tick(TIMER_DOWNLOADING, statusLine, checkLine);
   dlg->checking = true;
-  const uint64_t before = p().dialogRecord().presents;
-  dlg->OnTimer(TIMER_DOWNLOADING);
-  EXPECT_EQ(p().dialogRecord().presents, before + 1);
+  tick(TIMER_DOWNLOADING, checkLine, statusLine);
   // 91001 moves the fetched version into the shown one.
   dlg->fetchingVersion = "1.3";
   dlg->OnTimer(TIMER_READY);
@@ -389,6 +413,24 @@ TEST_F(LauncherModel, Timers) {
 
 TEST_F(LauncherModel, MessageMap) {
   EXPECT_NE(host->send(plat::WM_QUERYDRAGICON, 0, 0), 0);
+  // Iconic, the paint is the icon centred and nothing of the page (the notice page's background
+  // would fill the corner).
+  const std::unique_ptr<plat::Canvas24> icon = LoadJpgResource("IDR_ICON_JPG");
+  ASSERT_NE(icon, nullptr);
+  pump();
+  dlg->page = 1;
+  host->show(plat::ShowMode::Minimise);
+  host->invalidate();
+  pump();
+  const plat::Canvas24& s = p().dialogRecord().lastSurface;
+  const int32_t left = (800 - icon->width()) / 2, top = (600 - icon->height()) / 2;
+  EXPECT_EQ(s.pixel(left + 1, top + 1), icon->pixel(1, 1));
+  EXPECT_EQ(s.pixel(left + icon->width() - 2, top + icon->height() - 2),
+            icon->pixel(icon->width() - 2, icon->height() - 2));
+  EXPECT_EQ(s.pixel(5, 5), 0u);
+  EXPECT_NE(LoadJpgResource("IDR_GB1_JPG")->pixel(5, 5), 0u);
+  host->show(plat::ShowMode::Restore);
+  dlg->page = 0;
   // The event-driven gateway form: a failed connect event is the fatal road.
   toPage3(entry(1, 100100, 2, "Demo"));
   host->post(WM_DOOR_SOCKET, 0, static_cast<int32_t>(16u | (10061u << 16)));
