@@ -23,8 +23,10 @@ int32_t FileBarWidth(int32_t percent) {
 
 int32_t FilePercent(int32_t fileSize, int32_t bytesDone) {
   if (fileSize <= 0) return 0;
-  // The same double sum the percent was always computed with: 7 of 7 gives 99.
-  return static_cast<int32_t>(bytesDone / (fileSize * 0.01));
+  // The same double sum the percent was always computed with: 7 of 7 gives 99. A report of far
+  // more bytes than the file's size is held to the int range rather than converted out of it.
+  const double percent = bytesDone / (fileSize * 0.01);
+  return static_cast<int32_t>(std::clamp(percent, 0.0, 2147483647.0));
 }
 
 int32_t TransferRate(int32_t fileSize, int32_t bytesDone, int32_t secondsLeft) {

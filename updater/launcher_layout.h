@@ -19,7 +19,8 @@ plat::Rect ServerButtonRect(int k);
 int32_t AllFilesBarWidth(int64_t finishedBytes, int64_t currentBytes, int64_t totalBytes);
 // The current file's bar: percent x 5.09, 0..509.
 int32_t FileBarWidth(int32_t percent);
-// done / (size x 0.01), truncated (so a whole file may still give 99); 0 for no size.
+// done / (size x 0.01), truncated (so a whole file may still give 99) and held within 0 to the
+// int maximum; 0 for no size.
 int32_t FilePercent(int32_t fileSize, int32_t bytesDone);
 // The remaining bytes over the seconds left; 0 when no seconds are left.
 int32_t TransferRate(int32_t fileSize, int32_t bytesDone, int32_t secondsLeft);

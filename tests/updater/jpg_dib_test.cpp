@@ -99,9 +99,8 @@ TEST_F(JpgDib, Table) {
   EXPECT_EQ(DecodeJpgToDib(junk, sizeof junk), nullptr);
   EXPECT_EQ(DecodeJpgToDib(nullptr, 0), nullptr);
   const std::vector<uint8_t> quad = encode(8, 8, 4);
-  if (!quad.empty()) {
-    EXPECT_EQ(DecodeJpgToDib(quad.data(), quad.size()), nullptr);
-  }
+  ASSERT_FALSE(quad.empty());
+  EXPECT_EQ(DecodeJpgToDib(quad.data(), quad.size()), nullptr);
 
   // Resources: found, missing, empty.
   const std::vector<uint8_t> good = encode(5, 7, 3);

@@ -329,6 +329,8 @@ TEST_F(LauncherModel, Progress) {
   EXPECT_EQ(FilePercent(7, 7), 99);
   EXPECT_EQ(FilePercent(10, 10), 100);
   EXPECT_EQ(FilePercent(0, 0), 0);
+  EXPECT_EQ(FilePercent(1, 2147483647), 2147483647);  // 2e11 percent, held in range
+  EXPECT_EQ(FilePercent(10, -5), 0);
   EXPECT_EQ(TransferRate(100, 40, 0), 0);
   EXPECT_EQ(TransferRate(100, 40, 3), 20);
   EXPECT_EQ(ByteCountText(1000, 1024, 0, 1024), "1000/1024");
