@@ -36,6 +36,15 @@ class MovementSteps : public scene_test::SceneTest {
               0);
   }
   static SCENE_CHAR& at(int32_t index) { return scene_chars[index]; }
+  // The wander area: cells 48..52 both ways (pixels 960..1059); the player in its middle.
+  static void wanderPatch() {
+    blankMap(100, 100, 20, 20);
+    for (int32_t y = 48; y <= 52; ++y) {
+      for (int32_t x = 48; x <= 52; ++x) map_record.cells[static_cast<size_t>(y) * 100 + x] = 0x2000;
+    }
+    makeGrid();
+    addPlayer(1005, 1005);
+  }
 };
 
 TEST_F(MovementSteps, ServerWalk) {
@@ -110,12 +119,7 @@ TEST_F(MovementSteps, LongStepTurnsAndRuns) {
 // An NPC in the wander area walks and pauses by the scripted dice and never leaves the area; one
 // outside the area never moves.
 TEST_F(MovementSteps, WanderStaysInItsArea) {
-  blankMap(100, 100, 20, 20);
-  for (int32_t y = 48; y <= 52; ++y) {
-    for (int32_t x = 48; x <= 52; ++x) map_record.cells[static_cast<size_t>(y) * 100 + x] = 0x2000;
-  }
-  makeGrid();
-  addPlayer(1005, 1005);
+  wanderPatch();
   const int32_t inside = scene_add_char(record(kNpc | 1, "In", 3, 1005, 1005));
   const int32_t outside = scene_add_char(record(kNpc | 2, "Out", 3, 1505, 1505));
   ASSERT_GE(inside, 0);
@@ -159,12 +163,7 @@ uint32_t seed_where(int n, Script script) {
 // The wander state machine over scripted dice: the coin, the idle times, the turn table; each
 // rand() taken once, in order.
 TEST_F(MovementSteps, WanderScript) {
-  blankMap(100, 100, 20, 20);
-  for (int32_t y = 48; y <= 52; ++y) {
-    for (int32_t x = 48; x <= 52; ++x) map_record.cells[static_cast<size_t>(y) * 100 + x] = 0x2000;
-  }
-  makeGrid();
-  addPlayer(1005, 1005);
+  wanderPatch();
   const int32_t npc = scene_add_char(record(kNpc | 1, "In", 3, 1005, 1005));
   ASSERT_GE(npc, 0);
   auto reset = [&](int32_t state, int32_t idle_in, uint16_t x, int8_t dir) {
