@@ -190,7 +190,7 @@ Grid& blocked() {
 void BM_FreeCellFlood(benchmark::State& state) {
   Grid& g = blocked();
   for (auto _ : state) {
-    g.grid.flood_failed_x = g.grid.flood_failed_y = 0;
+    walk_grid_forget_floods(&g.grid);
     int32_t x = 500 * 4, y = 500 * 3;
     walk_find_free_cell(&x, &y, &g.grid);
     benchmark::DoNotOptimize(x);

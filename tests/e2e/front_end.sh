@@ -222,19 +222,22 @@ case $road in
     ;;
   WalkAroundTheWall)
     # In Demo Town with walk.txt: the wanderers walk in their patch, Ada is sent round the wall,
-    # her pet joins her, the wanderer speaks; every file loads and the game ends cleanly. (The
-    # walk itself, step by step, is WalkRoad.AroundTheWall's.) With VELDRA_TEST_DUMP the frames
-    # of the walk are kept.
+    # her pet joins her, the wanderer speaks; then a click on the ground left of Hero sends his
+    # walk request, which the server confirms as his position. Every file loads and the game ends
+    # cleanly. (The walk itself, step by step, is WalkRoad.AroundTheWall's.) With VELDRA_TEST_DUMP
+    # the frames of the walk are kept.
     in_game=1
     need_handlers $road_handlers scene_on_chars_added scene_on_chars_entered scene_on_positions pet_on_follow \
       char_on_speech
     start_server walk.txt
     {
       enter_game
-      close_after 'task enter 100' 10000
+      echo 'AFTER task enter 100'
+      click 4000 100 450   # map (100, 450): three cells left of Hero, open ground
+      printf '10000 WM_CLOSE\n'
     } > "$game_dir/road.script"
     want_tasks='0 5 4 7 6 10 100'
-    want_transcript='world RECV 0x30008 arg=1001|world SEND 0x30100|world SEND 0x60006 arg=2001|world SEND 0x30001 arg=1|world SEND 0x130001'
+    want_transcript='world RECV 0x30008 arg=1001|world SEND 0x30100|world SEND 0x60006 arg=2001|world SEND 0x30001 arg=1|world SEND 0x130001|world RECV 0x30001 arg=1001 len=12|world SEND 0x30001 arg=1 len=12'
     want_stderr='headless: window title Veldra Saga II Online( ENGLISH version 1.0.3 - 6137 ) [ Line 1: Hero ID 1001 ]'
     refused_log='Unable to|is not MDA file|format error|edition error|decode error|map jpg erro|Map File error'
     [ -n "${VELDRA_TEST_DUMP:-}" ] && dump_frames=20

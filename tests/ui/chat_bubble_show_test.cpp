@@ -161,6 +161,13 @@ TEST_F(BoxesBubble, InBattleOverTheUnitOrAtTheFixedPlace) {
   chat_bubble_show(kMute, "Hi");
   chat_bubble_show(kNpc | 77, "Hi");
   EXPECT_TRUE(order().empty());
+  // A unit whose look was never drawn shows nothing, though the scene character of that id was.
+  fight_units[3].in_use = 1;
+  fight_units[3].id = kSage;
+  fight_units[3].look_handle = of(kMute).look_handle;
+  chat_bubble_show(kSage, "Hi");
+  EXPECT_TRUE(order().empty());
+  for (const CHAT_BUBBLE& b : chat_bubbles) EXPECT_EQ(b.in_use, 0);
   in_battle_flag = 0;
 }
 

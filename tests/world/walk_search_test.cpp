@@ -330,22 +330,35 @@ TEST(WalkRegions, Labels) {
   for (const Case& c : cases) EXPECT_EQ(walk_grid_apart(&g.grid, c.x0, c.y0, c.x1, c.y1), c.apart) << c.name;
 }
 
-TEST(FreeCell, ForgottenWhenTheGridIsLabelledAgain) {
+// Floods that found nothing are remembered per target cell, several at once (walkers aiming at
+// different walls each ask every frame), until the grid is labelled again.
+TEST(FreeCell, RememberedUntilTheGridIsLabelledAgain) {
   ArtGrid g(700, 700);
   for (int32_t y = 1; y < 699; ++y) {
     for (int32_t x = 1; x < 699; ++x) g.block(x, y);
   }
   walk_grid_label_regions(&g.grid);
-  int32_t x = 3505, y = 3505;
-  walk_find_free_cell(&x, &y, &g.grid);
-  EXPECT_EQ(x, 3505);
-  walk_find_free_cell(&x, &y, &g.grid);  // the remembered answer
-  EXPECT_EQ(x, 3505);
+  const int32_t targets[2][2] = {{3505, 3505}, {3525, 3505}};
+  for (const auto& t : targets) {
+    int32_t x = t[0], y = t[1];
+    walk_find_free_cell(&x, &y, &g.grid);
+    EXPECT_EQ(x, t[0]);
+  }
+  // A free cell beside both, unseen until the grid is labelled again: both answers come from memory.
   g.grid.cells[351 * 700 + 351] = 0;
+  for (const auto& t : targets) {
+    int32_t x = t[0], y = t[1];
+    walk_find_free_cell(&x, &y, &g.grid);
+    EXPECT_EQ(x, t[0]) << t[0];
+    EXPECT_EQ(y, t[1]) << t[0];
+  }
   walk_grid_label_regions(&g.grid);
-  walk_find_free_cell(&x, &y, &g.grid);
-  EXPECT_EQ(x, 3515);
-  EXPECT_EQ(y, 3515);
+  for (const auto& t : targets) {
+    int32_t x = t[0], y = t[1];
+    walk_find_free_cell(&x, &y, &g.grid);
+    EXPECT_EQ(x, 3515) << t[0];
+    EXPECT_EQ(y, 3515) << t[0];
+  }
 }
 
 TEST(WalkServerStep, Cases) {

@@ -66,8 +66,10 @@ void chat_bubble_show(uint32_t char_id, const char* text) {
   int32_t w = 0, h = 0;
   if (in_battle_flag != 0) {
     const int32_t u = battle_find_unit(char_id);
-    const Img256Frame* unit_frame = u >= 0 ? drawn_frame(fight_units[u].look_handle) : nullptr;
-    if (unit_frame) {
+    if (u >= 0) {
+      // A unit not drawn yet has no place to speak from; it is no scene character in battle.
+      const Img256Frame* unit_frame = drawn_frame(fight_units[u].look_handle);
+      if (!unit_frame) return;
       const FIGHT_UNIT& unit = fight_units[u];
       CHAT_BUBBLE& b = take_bubble(text);
       measure(b.text, &w, &h);

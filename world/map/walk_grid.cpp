@@ -22,7 +22,11 @@ int32_t walk_grid_create(WALK_GRID* grid, int32_t across, int32_t down, int32_t 
   for (size_t i = 0; i < count; ++i) {
     if (map_cells && (map_cells[i] & 0x8000)) cells[i] = WALK_BLOCKED;
   }
-  *grid = WALK_GRID{across, down, cell_width, cell_height, cells, nullptr, 0, 0};
+  grid->width = across;
+  grid->height = down;
+  grid->cell_width = cell_width;
+  grid->cell_height = cell_height;
+  grid->cells = cells;
   walk_grid_reset_border(grid);
   walk_grid_label_regions(grid);  // without memory for the labels the searches still work
   return 0;

@@ -15,14 +15,21 @@ enum WALK_CELL_BIT : uint8_t {
 constexpr uint16_t WALK_REGION_NONE = 0;
 constexpr uint16_t WALK_REGION_MANY = 0xFFFF;
 
+// Blocked cells whose free-cell flood ran out of queue, remembered so that the walkers aiming at
+// them (each asks again every frame) get the same answer without a flood while the grid stays as
+// it is. A few walkers at once may aim at such cells; the oldest is forgotten first.
+constexpr int32_t WALK_FLOOD_MEMORY = 8;
+struct WALK_CELL {
+  int32_t x, y;  // (0, 0): none (a ring cell, never a flood's start)
+};
+
 struct WALK_GRID {
   int32_t width, height;            // in cells
   int32_t cell_width, cell_height;  // in pixels
   uint8_t* cells;                   // width x height, row after row; null when none
   uint16_t* regions;                // one label per cell; null when not labelled
-  // The last blocked cell whose free-cell flood ran out of queue (0, 0: none): the same cell
-  // gives the same answer while the grid stays as it is.
-  int32_t flood_failed_x, flood_failed_y;
+  WALK_CELL flood_failed[WALK_FLOOD_MEMORY];
+  int32_t flood_failed_next;  // the entry the next failed flood overwrites
 };
 
 // The current map's grid (the loader replaces it with each map).
@@ -37,6 +44,8 @@ int32_t walk_grid_create(WALK_GRID* grid, int32_t across, int32_t down, int32_t 
 // after walk_grid_create must be labelled again before the next search. -2 without memory (the
 // grid is left unlabelled, and the searches then search everywhere).
 int32_t walk_grid_label_regions(WALK_GRID* grid);
+// Forgets the cells whose flood failed (the grid's cells were changed).
+void walk_grid_forget_floods(WALK_GRID* grid);
 // True when the two cells are known to lie in different regions (no route joins them).
 bool walk_grid_apart(const WALK_GRID* grid, int32_t x0, int32_t y0, int32_t x1, int32_t y1);
 // Frees the cells and the labels and zeroes the sizes.

@@ -38,7 +38,7 @@ void flood_region(WALK_GRID* g, int32_t x, int32_t y, uint16_t label, std::vecto
 int32_t walk_grid_label_regions(WALK_GRID* grid) {
   std::free(grid->regions);
   grid->regions = nullptr;
-  grid->flood_failed_x = grid->flood_failed_y = 0;
+  walk_grid_forget_floods(grid);
   if (!grid->cells || grid->width <= 0 || grid->height <= 0) return 0;
   const size_t count = static_cast<size_t>(grid->width) * static_cast<size_t>(grid->height);
   grid->regions = static_cast<uint16_t*>(std::calloc(count, sizeof(uint16_t)));
@@ -54,6 +54,11 @@ int32_t walk_grid_label_regions(WALK_GRID* grid) {
     }
   }
   return 0;
+}
+
+void walk_grid_forget_floods(WALK_GRID* grid) {
+  for (WALK_CELL& c : grid->flood_failed) c = WALK_CELL{0, 0};
+  grid->flood_failed_next = 0;
 }
 
 bool walk_grid_apart(const WALK_GRID* grid, int32_t x0, int32_t y0, int32_t x1, int32_t y1) {

@@ -408,7 +408,9 @@ void walk_find_free_cell(int32_t* x, int32_t* y, WALK_GRID* grid) {
   const int32_t cx = clamp_cell(*x < 0 ? 0 : *x / grid->cell_width, grid->width);
   const int32_t cy = clamp_cell(*y < 0 ? 0 : *y / grid->cell_height, grid->height);
   if (!(cell_at(grid, cx, cy) & WALK_BLOCKED)) return;
-  if (cx == grid->flood_failed_x && cy == grid->flood_failed_y) return;
+  for (const WALK_CELL& failed : grid->flood_failed) {
+    if (cx == failed.x && cy == failed.y) return;
+  }
   WALK_NODE* nodes = queue_nodes();
   nodes[0] = WALK_NODE{cx, cy, -1, -1};
   cell_at(grid, cx, cy) |= WALK_VISITED;
@@ -437,8 +439,8 @@ void walk_find_free_cell(int32_t* x, int32_t* y, WALK_GRID* grid) {
     *x = centre_x(grid, free_x);
     *y = centre_y(grid, free_y);
   } else {
-    grid->flood_failed_x = cx;  // walkers aiming here ask again every frame
-    grid->flood_failed_y = cy;
+    grid->flood_failed[grid->flood_failed_next] = WALK_CELL{cx, cy};
+    grid->flood_failed_next = (grid->flood_failed_next + 1) % WALK_FLOOD_MEMORY;
   }
 }
 
