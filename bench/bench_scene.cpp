@@ -125,6 +125,21 @@ int32_t loadLook() {
   return handle;
 }
 
+// An animated map object "flag<i>.mda" at (x, y) showing the look, its first frame w x h.
+void addObject(int32_t i, int32_t x, int32_t y, int32_t look, int32_t w, int32_t h, int32_t steps) {
+  MAP_OBJECT o{};
+  std::snprintf(o.name, sizeof o.name, "flag%d.mda", i);
+  o.kind = MAP_OBJECT_LOOK;
+  o.x = x;
+  o.y = y;
+  o.look = look;
+  o.voice = -1;
+  o.frame_width = w;
+  o.frame_height = h;
+  o.step_count = steps;
+  map_record.objects.push_back(o);
+}
+
 // Characters (every fourth an NPC, the players titled) and animated objects spread across
 // spread_x pixels from the view's left at (1000, 1000) and over its height.
 void fillSortedScene(int32_t chars = kSortedChars, int32_t objects = kSortedObjects, int32_t spread_x = 800) {
@@ -154,19 +169,8 @@ void fillSortedScene(int32_t chars = kSortedChars, int32_t objects = kSortedObje
     std::snprintf(c.name, sizeof c.name, "Char%d", i);
     if (c.kind == SCENE_KIND_PLAYER) std::snprintf(c.title, sizeof c.title, "Title %d", i);
   }
-  for (int32_t i = 0; i < objects; ++i) {
-    MAP_OBJECT o{};
-    std::snprintf(o.name, sizeof o.name, "flag%d.mda", i);
-    o.kind = MAP_OBJECT_LOOK;
-    o.x = 1000 + (i * 41) % spread_x;
-    o.y = 1000 + (i * 67) % 600;
-    o.look = look;
-    o.voice = -1;
-    o.frame_width = 16;
-    o.frame_height = 32;
-    o.step_count = 1;
-    map_record.objects.push_back(o);
-  }
+  for (int32_t i = 0; i < objects; ++i)
+    addObject(i, 1000 + (i * 41) % spread_x, 1000 + (i * 67) % 600, look, 16, 32, 1);
 }
 
 void BM_SceneDrawSorted(benchmark::State& state) {
@@ -296,19 +300,8 @@ struct TownFrame {
     int32_t flag = look;
     for (const MAP_OBJECT& o : map_record.objects)
       if (o.kind == MAP_OBJECT_LOOK && o.look >= 0) flag = o.look;
-    for (int32_t i = 0; i < 30; ++i) {
-      MAP_OBJECT o{};
-      std::snprintf(o.name, sizeof o.name, "flag%d.mda", i);
-      o.kind = MAP_OBJECT_LOOK;
-      o.x = i < 10 ? 480 + i * 70 : (i % 2 ? 50 : 1500);
-      o.y = i < 10 ? 340 + (i % 3) * 200 : 40 * i;
-      o.look = flag;
-      o.voice = -1;
-      o.frame_width = 24;
-      o.frame_height = 48;
-      o.step_count = 3;
-      map_record.objects.push_back(o);
-    }
+    for (int32_t i = 0; i < 30; ++i)
+      addObject(i, i < 10 ? 480 + i * 70 : (i % 2 ? 50 : 1500), i < 10 ? 340 + (i % 3) * 200 : 40 * i, flag, 24, 48, 3);
   }
 
   static void placeEffects(int32_t look) {
@@ -352,35 +345,37 @@ struct TownFrame {
   }
 };
 
-void BM_SceneFrame(benchmark::State& state) {
+// Times body over the town, one call an iteration; done sees the town after the last one.
+template <typename Body, typename Done>
+void overTown(benchmark::State& state, Body body, Done done) {
   TownFrame town;
   if (!town.ok) {
     state.SkipWithError("Demo Town did not load");
     return;
   }
   for (auto _ : state) {
-    town.frame();
+    body(town);
     benchmark::ClobberMemory();
   }
-  // What the frame held: the sorted list (characters, objects and slots near the view) and the
-  // drops in the air or splashing.
-  int32_t drops = 0;
-  for (const WEATHER_DROP& d : weather_state.drops) drops += d.state != 0;
-  state.counters["sorted"] = depth_list.count;
-  state.counters["drops"] = drops;
+  done();
+}
+
+void BM_SceneFrame(benchmark::State& state) {
+  overTown(state, [](TownFrame& town) { town.frame(); },
+           [&state] {
+             // What the frame held: the sorted list (characters, objects and slots near the view)
+             // and the drops in the air or splashing.
+             int32_t drops = 0;
+             for (const WEATHER_DROP& d : weather_state.drops) drops += d.state != 0;
+             state.counters["sorted"] = depth_list.count;
+             state.counters["drops"] = drops;
+           });
 }
 
 // The view's page copy alone, from the same town.
 void BM_AnchorMapDrawView(benchmark::State& state) {
-  TownFrame town;
-  if (!town.ok) {
-    state.SkipWithError("Demo Town did not load");
-    return;
-  }
-  for (auto _ : state) {
-    map_draw_view(town.target, scene_view_origin.x, scene_view_origin.y);
-    benchmark::ClobberMemory();
-  }
+  overTown(
+      state, [](TownFrame& town) { map_draw_view(town.target, scene_view_origin.x, scene_view_origin.y); }, [] {});
 }
 
 void BM_AnchorMemcpyScreen(benchmark::State& state) { bench_ratio::memcpyScreen(state); }
