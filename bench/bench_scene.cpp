@@ -2,6 +2,8 @@
 // sound objects, each object checked every frame, the player among them. Target: under 50 us.
 // The depth-sorted drawing of 300 characters and objects in the view's box with a null media
 // drawer: under 50 us and at most 1.2 x a stable sort of the same keys plus the same calls.
+// The scene's whole frame in Demo Town (the frame, the weather's update and drawing and the
+// speech bubbles) beside a screen memcpy and the view's page copy alone. Target: within 2 ms.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -22,8 +24,27 @@
 #include "tools/mdawriter/mda_writer.h"
 #include "world/scene/scene_draw.h"
 #include "core/reset/module_resets.h"
+#include "client/game/game_main_state.h"
+#include "client/game/task_system_init.h"
+#include "graphics/img256/img256.h"
+#include "graphics/img256/window_frame.h"
+#include "graphics/pixel_ops/pixel_ops.h"
+#include "jpeg/jcodec.h"
+#include "plat/crt.h"
+#include "plat/tier0.h"
+#include "tools/mkgame/mkgame.h"
+#include "tools/mkgame/weather_art.h"
+#include "ui/chat_bubble/chat_bubble.h"
+#include "world/map/map_load.h"
+#include "world/map/map_pages.h"
+#include "world/scene/chat_bubbles.h"
+#include "world/scene/depth_list.h"
+#include "world/scene/scene_frame.h"
 #include "world/map/map_data.h"
 #include "world/scene/scene_chars.h"
+#include "world/scene/scene_effects.h"
+#include "world/weather/weather.h"
+#include "world/weather/weather_module.h"
 
 namespace {
 
@@ -104,6 +125,21 @@ int32_t loadLook() {
   return handle;
 }
 
+// An animated map object "flag<i>.mda" at (x, y) showing the look, its first frame w x h.
+void addObject(int32_t i, int32_t x, int32_t y, int32_t look, int32_t w, int32_t h, int32_t steps) {
+  MAP_OBJECT o{};
+  std::snprintf(o.name, sizeof o.name, "flag%d.mda", i);
+  o.kind = MAP_OBJECT_LOOK;
+  o.x = x;
+  o.y = y;
+  o.look = look;
+  o.voice = -1;
+  o.frame_width = w;
+  o.frame_height = h;
+  o.step_count = steps;
+  map_record.objects.push_back(o);
+}
+
 // Characters (every fourth an NPC, the players titled) and animated objects spread across
 // spread_x pixels from the view's left at (1000, 1000) and over its height.
 void fillSortedScene(int32_t chars = kSortedChars, int32_t objects = kSortedObjects, int32_t spread_x = 800) {
@@ -133,19 +169,8 @@ void fillSortedScene(int32_t chars = kSortedChars, int32_t objects = kSortedObje
     std::snprintf(c.name, sizeof c.name, "Char%d", i);
     if (c.kind == SCENE_KIND_PLAYER) std::snprintf(c.title, sizeof c.title, "Title %d", i);
   }
-  for (int32_t i = 0; i < objects; ++i) {
-    MAP_OBJECT o{};
-    std::snprintf(o.name, sizeof o.name, "flag%d.mda", i);
-    o.kind = MAP_OBJECT_LOOK;
-    o.x = 1000 + (i * 41) % spread_x;
-    o.y = 1000 + (i * 67) % 600;
-    o.look = look;
-    o.voice = -1;
-    o.frame_width = 16;
-    o.frame_height = 32;
-    o.step_count = 1;
-    map_record.objects.push_back(o);
-  }
+  for (int32_t i = 0; i < objects; ++i)
+    addObject(i, 1000 + (i * 41) % spread_x, 1000 + (i * 67) % 600, look, 16, 32, 1);
 }
 
 void BM_SceneDrawSorted(benchmark::State& state) {
@@ -175,31 +200,190 @@ void BM_AnchorStableSortCalls(benchmark::State& state) {
   module_resets_run_all();
 }
 
-// The scene's frame through the real media drawer and the FreeType rasteriser: 120 characters
-// of which about 40 on screen with their labels, 30 animated objects (about 10 on screen). No
-// background pages here (the map's page copy is measured in bench_map). Target: within 2 ms.
-void BM_SceneDrawFrame(benchmark::State& state) {
-  fillSortedScene(120, 30, 2400);
-  plat::FreeTypeOptions o;
-  plat::setGlyphs(plat::makeFreeTypeRasteriser(o));
-  winfont_reset();
-  font_set_face_kind(4);
-  winfont_module_init();
-  BITMAP16* target = bitmap16_create(800, 600);
-  for (auto _ : state) {
+// The headless platform over the scene's folder, installed once: Demo Town with its pages, the
+// clouds and the look of every character, object and effect.
+void installTown() {
+  static const bool ready = [] {
+    const plat::HeadlessOptions o = bench_headless::options("town");
+    plat::installHeadless(o);
+    std::vector<mkgame::GameFile> files = mkgame::gameMapFiles();
+    files.push_back({"system/Cloud.ani", mkgame::weatherCloudFile()});
+    mkgame::writeFiles(o.gameDir, files);
+    return true;
+  }();
+  (void)ready;
+}
+
+// The reference frame: Demo Town (1600 x 1200) with the view at (400, 300) across its four
+// cached pages; 120 characters of which 40 on the screen (30 players with name, title and rank
+// lines, 10 NPCs) and 80 off it; 30 animated objects of which 10 on the screen; 4 effect slots
+// (behind, two sorted, in front); 10 speech bubbles over characters; middle rain and clouds.
+struct TownFrame {
+  BITMAP16* target = nullptr;
+  bool ok = false;
+
+  TownFrame() {
+    module_resets_run_all();
+    installTown();
+    pixel_ops = pixel_ops_family(PIXEL_FORMAT_565);
+    jpeg_register_module();
+    colour_control_init();
+    target = bitmap16_create(800, 600);
+    if (!target || map_load_file("MAP\\MAP001.MAP", 800, 600) != 0) return;
+    const int32_t look = loadLook();
+    placeCharacters(look);
+    placeObjects(look);
+    placeEffects(look);
+    placeBubbles();
+    plat::FreeTypeOptions o;
+    plat::setGlyphs(plat::makeFreeTypeRasteriser(o));
+    winfont_reset();
+    font_set_face_kind(4);
+    winfont_module_init();
+    weather_display_flag = 1;
+    if (weather_init() != 0) return;
+    plat::crt_srand(1);
+    weather_set(0x01000005);
+    for (int i = 0; i < 200; ++i) frame();  // the rain and the clouds reach their steady state
+    ok = true;
+  }
+  ~TownFrame() {
+    weather_exit();
+    bitmap16_free(&target);
+    plat::setGlyphs(nullptr);
+    module_resets_run_all();
+  }
+
+  // What the game main task draws of the scene on a redraw frame, 20 ms after the last one.
+  void frame() {
+    plat::headless()->fakeClock().advance(20);
+    const uint32_t later = plat::tier0::msTime() + CHAT_BUBBLE_SHOW_MS;
+    for (CHAT_BUBBLE& b : chat_bubbles)
+      if (b.in_use) b.expiry = later;  // the bubbles stay
     scene_draw_frame(target);
+    weather_update();
+    weather_draw(target);
+    scene_draw_chat_bubbles(target);
+  }
+
+  static void placeCharacters(int32_t look) {
+    scene_player_id = kPlayer;
+    for (int32_t i = 0; i < 120; ++i) {
+      const int32_t at = scene_alloc_char();
+      if (at < 0) return;
+      SCENE_CHAR& c = scene_chars[at];
+      const bool on_screen = i < 40;
+      c.id = i < 30 || !on_screen ? kPlayer + static_cast<uint32_t>(i) : SCENE_ID_NPC_BIT + static_cast<uint32_t>(i);
+      c.kind = c.id & SCENE_ID_NPC_BIT ? SCENE_KIND_NPC : SCENE_KIND_PLAYER;
+      c.mode = SCENE_MOVE_WALK;  // standing at its target
+      c.look = 0;
+      c.look_handle = look;
+      c.icon = -1;
+      c.owner_id = SCENE_NO_OWNER;
+      // On the screen: a 8 x 5 grid inside the view (400..1200, 300..900); off it: the map's left
+      // and right strips.
+      c.x = static_cast<uint16_t>(on_screen ? 450 + (i % 8) * 95 : (i % 2 ? 100 : 1400) + (i % 5) * 20);
+      c.y = static_cast<uint16_t>(on_screen ? 360 + (i / 8) * 110 : 100 + (i % 40) * 25);
+      if (i == 0) c.x = 800, c.y = 600;  // the player, in the middle of the view
+      c.target_x = c.x;
+      c.target_y = c.y;
+      c.class_byte = static_cast<int8_t>(i % 4);
+      c.rank = static_cast<uint8_t>((i % 8) << 5 | i % 17);
+      std::snprintf(c.name, sizeof c.name, "Walker%d", i);
+      if (c.kind == SCENE_KIND_PLAYER) std::snprintf(c.title, sizeof c.title, "Title %d", i);
+      for (SCENE_FRAME_TRACK& t : c.tracks) t.step_count = 1;
+    }
+  }
+
+  // The town's flag look on 30 objects, 10 of them in the view.
+  static void placeObjects(int32_t look) {
+    int32_t flag = look;
+    for (const MAP_OBJECT& o : map_record.objects)
+      if (o.kind == MAP_OBJECT_LOOK && o.look >= 0) flag = o.look;
+    for (int32_t i = 0; i < 30; ++i)
+      addObject(i, i < 10 ? 480 + i * 70 : (i % 2 ? 50 : 1500), i < 10 ? 340 + (i % 3) * 200 : 40 * i, flag, 24, 48, 3);
+  }
+
+  static void placeEffects(int32_t look) {
+    const uint32_t layers[4] = {SCENE_EFFECT_BEHIND, SCENE_EFFECT_SORTED, SCENE_EFFECT_SORTED, SCENE_EFFECT_FRONT};
+    for (int i = 0; i < 4; ++i) {
+      SCENE_EFFECT& s = scene_effects[i];
+      s.handle = look;
+      s.shown = 1;
+      s.loop = 1;
+      s.layer = layers[i];
+      s.x = 500 + 180 * i;
+      s.y = 500 + 60 * i;
+      s.width = 16;
+      s.height = 32;
+      s.origin_x = 8;
+      s.origin_y = 30;
+    }
+  }
+
+  // Bubbles over ten on-screen characters, their frames from nine 8 x 8 pieces.
+  static void placeBubbles() {
+    static std::vector<uint8_t> pieces[WINDOW_FRAME_PIECES];
+    for (int i = 0; i < WINDOW_FRAME_PIECES; ++i) {
+      pieces[i] = mdaw::img256_encode(mdaw::picture_fill(8, 8, {240, 240, static_cast<uint8_t>(200 + i), 255}), {});
+      img256_open(pieces[i].data(), pieces[i].size(), &window_frame_images[i]);
+    }
+    for (int32_t i = 1; i <= 10; ++i) {
+      const SCENE_CHAR& c = scene_chars[i * 3];
+      const int32_t slot = speech_bubble_find_free_slot();
+      CHAT_BUBBLE& b = chat_bubbles[slot];
+      b.in_use = 1;
+      b.x0 = c.x - 48;
+      b.x1 = c.x + 48;
+      b.y0 = c.y - 90;
+      b.y1 = c.y - 50;
+      std::snprintf(b.text, sizeof b.text, "Hello from %s", c.name);
+      b.speaker_id = c.id;
+      b.speaker_x = c.x;
+      b.speaker_y = c.y;
+    }
+  }
+};
+
+// Times body over the town, one call an iteration; done sees the town after the last one.
+template <typename Body, typename Done>
+void overTown(benchmark::State& state, Body body, Done done) {
+  TownFrame town;
+  if (!town.ok) {
+    state.SkipWithError("Demo Town did not load");
+    return;
+  }
+  for (auto _ : state) {
+    body(town);
     benchmark::ClobberMemory();
   }
-  bitmap16_free(&target);
-  plat::setGlyphs(nullptr);
-  module_resets_run_all();
+  done();
+}
+
+void BM_SceneFrame(benchmark::State& state) {
+  overTown(state, [](TownFrame& town) { town.frame(); },
+           [&state] {
+             // What the frame held: the sorted list (characters, objects and slots near the view)
+             // and the drops in the air or splashing.
+             int32_t drops = 0;
+             for (const WEATHER_DROP& d : weather_state.drops) drops += d.state != 0;
+             state.counters["sorted"] = depth_list.count;
+             state.counters["drops"] = drops;
+           });
+}
+
+// The view's page copy alone, from the same town.
+void BM_AnchorMapDrawView(benchmark::State& state) {
+  overTown(
+      state, [](TownFrame& town) { map_draw_view(town.target, scene_view_origin.x, scene_view_origin.y); }, [] {});
 }
 
 void BM_AnchorMemcpyScreen(benchmark::State& state) { bench_ratio::memcpyScreen(state); }
 
 BENCHMARK(BM_SceneDrawSorted)->Unit(benchmark::kMicrosecond)->UseRealTime();
-BENCHMARK(BM_SceneDrawFrame)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_SceneFrame)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_AnchorMemcpyScreen)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_AnchorMapDrawView)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_AnchorStableSortCalls)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 }  // namespace
@@ -208,5 +392,7 @@ int main(int argc, char** argv) {
   return bench_ratio::run(argc, argv,
                           {{"BM_SceneDrawSorted/real_time", "BM_AnchorStableSortCalls/real_time",
                             "depth-sorted drawing over a stable sort and the calls, target 1.2", false},
-                           bench_ratio::overMemcpy("BM_SceneDrawFrame", "target 2 ms")});
+                           bench_ratio::overMemcpy("BM_SceneFrame", "target 2 ms"),
+                           {"BM_SceneFrame/real_time", "BM_AnchorMapDrawView/real_time",
+                            "time over the view's page copy alone", false}});
 }

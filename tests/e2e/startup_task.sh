@@ -2,7 +2,8 @@
 # main on the headless backend over the start-up file set: the start-up task reaches the account
 # input and a close ends with 0; without system/head.mda the media loader's box and then the
 # step's box are shown and dismissed and the run ends with 255; a close while that box waits ends
-# with 255 too; a chat.res of 379 records makes the start fail with 255.
+# with 255 too; without system/Cloud.ani the weather's install fails with its box and 255; a
+# chat.res of 379 records makes the start fail with 255.
 set -u
 main=$1
 source "$(dirname "$0")/game_dir.sh"
@@ -57,6 +58,18 @@ run_case '800 KEYDOWN RETURN
 1600 WM_CLOSE'
 [ "$code" -eq 255 ] || fail "close during the start-up: main ended with $code, expected 255"
 log | grep -qx 'Read system image error !' || fail "close during the start-up: no step message"
+
+# The weather module is installed last; without its clouds (the loader's box dismissed) the
+# start is fatal.
+fresh
+rm "$run_dir/system/Cloud.ani"
+printf '800 KEYDOWN RETURN\n850 KEYUP RETURN\n' > "$run_dir/events.script"
+run_headless VELDRA_GAME_DIR="$run_dir" VELDRA_EVENT_SCRIPT="$run_dir/events.script" timeout 60 "$main" \
+  2> "$run_dir/stderr.txt"
+code=$?
+[ "$code" -eq 255 ] || fail "no Cloud.ani: main ended with $code, expected 255"
+grep -qF ': install weather failed' "$run_dir/stderr.txt" || fail "no Cloud.ani: no \"install weather failed\" box"
+log | grep -qx 'Unable to connect to the designated server, please run update.exe' && fail "no Cloud.ani: the task table ran"
 
 # The record count sits at byte 260 of a res table.
 fresh

@@ -453,7 +453,7 @@ TEST_F(GameProfile, SceneCharactersFollowTheEnterReply) {
   start("world account demo demo\nworld character demo 1001 Hero 0 0 0 1\nworld scene 1 m 0 0\n"
         "world npc 0x80000001 Smith 101 500 350 dir=6 title=Blacksmith\n"
         "world npc 0x80000002 Guard 101 700 300 mode=2\n"
-        "world player 2001 Aria 2 450 320 class=1 status=21\nwait 20000\n");
+        "world player 2001 Aria 2 450 320 class=1 status=21 title=Ranger\nwait 20000\n");
   login("demo", "demo");
   next();
   client->send(0x30008, 1001);
@@ -483,6 +483,8 @@ TEST_F(GameProfile, SceneCharactersFollowTheEnterReply) {
   ASSERT_EQ(f.payload.size(), 88u);
   plat::ByteReader player(f.payload);
   EXPECT_EQ(player.u32(), 2001u);
+  player.seek(25);
+  EXPECT_EQ(player.fixedString(27), "Ranger");
   player.seek(69);
   EXPECT_EQ(player.u8(), 1);  // mode
   player.seek(72);

@@ -337,6 +337,15 @@ TEST_F(SceneFrame, SortedOrder) {
   EXPECT_EQ(object[0].x, 400);
   EXPECT_EQ(object[0].y, 400);
   EXPECT_EQ(map_record.objects[0].step, 1) << "the object's step advanced";
+
+  // NPC hiding: the NPC's body goes, its starred name stays (at (400, 350), its look 32 high).
+  scene_display.hide_npcs = 1;
+  bitmap16_fill(target, 0);
+  calls().clear();
+  scene_draw_sorted(target);
+  EXPECT_TRUE(callsOf(scene_chars[npc].look_handle).empty());
+  EXPECT_EQ(callsOf(scene_chars[a].look_handle).size(), 1u);
+  EXPECT_TRUE(textAt(400 - 5 * 3 - 11, 350 - 32 - 16, 0)) << "the NPC's name";
 }
 
 TEST_F(SceneFrame, EffectSlots) {

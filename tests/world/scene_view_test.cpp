@@ -88,6 +88,30 @@ TEST_F(SceneView, Follow) {
     EXPECT_EQ(map_page_missing(x, y), -2) << x << "," << y;
   scene_update_view();
   expectOrigin(1600, 600);
+
+  // Four pages across: the cache holds the first three columns, so a view moving into the fourth
+  // loads its two pages, into unused slots, and every page cached before keeps its slot.
+  mapw::MapFile wide = map_test::three_by_two();
+  wide.width = 3200;
+  wide.pages.clear();
+  for (int i = 0; i < 8; ++i) wide.pages.push_back({i % 4, i / 4, map_test::page_of(i % 6)});
+  write_map("WIDE.MAP", wide);
+  ASSERT_EQ(map_load_file("MAP\\WIDE.MAP", 0, 0), 0);
+  placePlayer(2700, 700);
+  MAP_PAGE_SLOT before[MAP_PAGE_SLOTS];
+  std::memcpy(before, map_record.pages, sizeof before);
+  scene_update_view();
+  expectOrigin(2299, 399);
+  int loaded = 0;
+  for (int i = 0; i < MAP_PAGE_SLOTS; ++i) {
+    const MAP_PAGE_SLOT& was = before[i];
+    const MAP_PAGE_SLOT& now = map_record.pages[i];
+    if (was.left == now.left && was.top == now.top) continue;
+    ++loaded;
+    EXPECT_EQ(was.left, MAP_PAGE_UNUSED) << "slot " << i << " held a page";
+    EXPECT_EQ(now.left, 2400) << "slot " << i;
+  }
+  EXPECT_EQ(loaded, 2);
 }
 
 class DebugOverlay : public MapTest {

@@ -264,12 +264,12 @@ bool option(const std::string& t, const char* key, std::string& value) {
 }
 
 // world npc ID NAME LOOK X Y [dir=D] [mode=M] [title=T] | world player ID NAME LOOK X Y [class=C]
-// [status=HEX]
+// [status=HEX] [title=T]
 WorldSceneChar sceneChar(const World& w, const std::vector<std::string>& t, int lineNo) {
   WorldSceneChar c;
   c.npc = t[1] == "npc";
   const char* usage = c.npc ? "world npc ID NAME LOOK X Y [dir=D] [mode=M] [title=T]"
-                            : "world player ID NAME LOOK X Y [class=C] [status=HEX]";
+                            : "world player ID NAME LOOK X Y [class=C] [status=HEX] [title=T]";
   if (t.size() < 7) throw ScriptError(lineNo, usage);
   c.id = u32(t[2], lineNo);
   c.name = name(t[3], lineNo, kWorldSceneCharNameMax, "a scene character's name");
@@ -283,7 +283,7 @@ WorldSceneChar sceneChar(const World& w, const std::vector<std::string>& t, int 
       c.direction = static_cast<int8_t>(number(v, lineNo, INT8_MIN, INT8_MAX));
     } else if (c.npc && option(t[i], "mode", v)) {
       c.mode = static_cast<int8_t>(number(v, lineNo, INT8_MIN, INT8_MAX));
-    } else if (c.npc && option(t[i], "title", v)) {
+    } else if (option(t[i], "title", v)) {
       c.title = name(v, lineNo, kWorldSceneCharTitleMax, "a title");
     } else if (!c.npc && option(t[i], "class", v)) {
       c.classByte = static_cast<int8_t>(number(v, lineNo, INT8_MIN, INT8_MAX));

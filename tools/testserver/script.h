@@ -7,11 +7,11 @@
 //   wait MS | close LINK | end
 //   world account NAME PASSWORD [result=N] [queue=SECONDS,POSITION]
 //   world character ACCOUNT ID NAME RACE LOOK REBIRTH LEVEL
-//   world scene MAP NAME X Y [music=N]
+//   world scene MAP NAME X Y [music=N] [weather=HEX]
 //   world battle-resume MS|never
 //   world walk-echo MS                  the client's walk requests confirmed after MS (default 100)
 //   world npc ID NAME LOOK X Y [dir=D] [mode=M] [title=T]
-//   world player ID NAME LOOK X Y [class=C] [status=HEX]
+//   world player ID NAME LOOK X Y [class=C] [status=HEX] [title=T]
 //   expect gateway connect [within MS]   a connection to the gateway listener was accepted
 //   send gateway reply ITEM ...          the items preceded by their length + 4 (u32)
 //   send gateway raw ITEM ...            the items as written

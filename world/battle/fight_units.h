@@ -39,6 +39,8 @@ struct FIGHT_UNIT {
   int32_t effect_slot = -1;  // battle effect slot showing the spectator, -1 none
   uint32_t shown_command[4];  // the command the unit shows
   uint8_t ready;            // the unit has chosen its command this round
+  // The battle look and its animation groups belong to the battle units module, which sets the
+  // look and the large-look word; battle_unit_build_tracks fills the groups from the look.
   int32_t look_handle = -1;  // media handle of the battle look ("NPC\\NPC%03db.MDA"), -1 none
   uint32_t large_look;       // 1 when the look id is 100 or more; picks the command bases
   FIGHT_ANIM_GROUP anim_groups[FIGHT_UNIT_POSE_GROUPS][FIGHT_UNIT_FACINGS];

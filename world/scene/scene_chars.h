@@ -214,7 +214,7 @@ void mda_flag_release(int32_t handle, uint8_t flag);
 // Clears the release byte of entries a character or a look object still shows.
 void mda_table_keep_used_entries();
 
-// Loads the current map, its music, title and weather (a stand-in that records its calls).
+// Loads the current map, its music, title and weather (world/map/map_load.h).
 void map_change();
 // The scene's frame: the characters updated, the view moved towards the player, the map's pages,
 // then the characters, map objects and effect slots sorted by depth with their labels and signs
