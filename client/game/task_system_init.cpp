@@ -167,6 +167,9 @@ int32_t game_control_init() {
   pick_char_id = -1;
   pick_hover_id = -1;
   PICK_AREA = HIT_GROUND;
+  // The scene, the battle and the HUD write what lies under each pixel into it; without it the
+  // pointer would find nothing but the ground.
+  hit_map_create();
   window_slots_reset();
   weather_display_flag = 0;
   return 0;

@@ -27,8 +27,9 @@ extern INIT_STEP init_chain[INIT_STEPS];
 int32_t task_system_initialize();
 
 // The game-control state at its start: music words 0, the leave request cleared (mode none),
-// picked and hovered ids -1, the hit code 0xFFFF, every window slot closed, the weather display off. Always 0; the game
-// main task runs it again at its end.
+// picked and hovered ids -1, the hit code 0xFFFF, the hit map made (once) and filled with it,
+// every window slot closed, the weather display off. Always 0; the game main task runs it again
+// at its end.
 int32_t game_control_init();
 
 // The steps that have a use of their own.

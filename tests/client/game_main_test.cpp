@@ -258,6 +258,12 @@ TEST_F(GameMain, Frame) {
       {"minimised map frame: no map work, still presented",
        [](GameMain&) { minimise(); }, nullptr, true, 1, {}, {}, true, true, -1},
       {"battle frame", [](GameMain&) { in_battle_flag = 1; }, nullptr, true, 1, kBattleFrame, {16}, true, true, -1},
+      {"battle frame under a modal box: the HUD input, never the box's handler",
+       [](GameMain&) {
+         in_battle_flag = 1;
+         MODAL_BOX_HANDLER = [] { seam_call("modal handler"); };
+       },
+       nullptr, true, 1, kBattleFrame, {16}, true, true, -1},
       {"battle round end: leave, then event 17",
        [](GameMain&) {
          in_battle_flag = 1;

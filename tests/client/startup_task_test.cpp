@@ -311,6 +311,10 @@ TEST_F(StartupTask, GameControlRunAgainRestoresTheStartValues) {
   EXPECT_EQ(pick_hover_id, -1);
   EXPECT_EQ(PICK_AREA, 0xFFFF);
   for (int32_t id : window_slots.ids) EXPECT_EQ(id, -1);
+  ASSERT_NE(screen_hit_map, nullptr) << "the game screen picks through the hit map";
+  EXPECT_EQ(screen_hit_map->width, 800u);
+  EXPECT_EQ(screen_hit_map->height, 600u);
+  EXPECT_EQ(hit_map_read(400, 300), HIT_GROUND);
 }
 
 // ---- map_control_free -------------------------------------------------------------------------

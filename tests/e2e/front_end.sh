@@ -16,10 +16,12 @@ source "$(dirname "$0")/headless_main.sh"
 scripts=$(cd "$(dirname "$0")/../../tools/testserver/scripts" && pwd)
 
 server_pid=
+server_code=
 stop_server() {
   if [ -n "$server_pid" ]; then
     kill "$server_pid" 2>/dev/null
     wait "$server_pid" 2>/dev/null
+    server_code=$?
     server_pid=
   fi
 }
@@ -257,6 +259,34 @@ case $road in
     want_stderr=''
     dump_frames=8
     ;;
+  HudRoad)
+    # The game screen with hud.txt: a click on the ground walks, a click on the merchant (120 px
+    # away) talks to it, a right click on Ada sets the whisper target, Alt+X then a click on the
+    # merchant keeps the trade pick on and a right click ends it, and closing the window leaves
+    # through the system menu's stand-in. The script starts auto fight only once the merchant
+    # was asked, so its restore request follows the clicks; it holds on until the game is gone.
+    in_game=1
+    need_handlers $road_handlers scene_on_chars_added scene_on_chars_entered char_on_full_details auto_fight_on_bout
+    sed -e 's/^send world 0x130010 /expect world 0x40002 within 60000\n&/' -e '$a wait 60000' \
+      "$scripts/hud.txt" > "$game_dir/hud.txt"
+    start_server "$game_dir/hud.txt"
+    {
+      enter_game
+      echo 'AFTER task enter 100'
+      click 2500 150 300   # the ground, 250 px left of Hero: a walk
+      click 3000 520 265   # the merchant
+      printf '4000 MOVE 600 390\n4040 BUTTON down right 600 390\n4120 BUTTON up right 600 390\n'
+      printf '5000 KEYDOWN LALT\n5050 KEYDOWN X\n5110 KEYUP X\n5160 KEYUP LALT\n'
+      click 6000 520 265   # the merchant again: not a trade partner, the pick stays
+      printf '7000 MOVE 300 450\n7040 BUTTON down right 300 450\n7120 BUTTON up right 300 450\n'
+      printf '9000 WM_CLOSE\n'
+    } > "$game_dir/road.script"
+    want_tasks='0 5 4 7 6 10 100'
+    want_transcript='world RECV 0x19000b|world RECV 0x30001 arg=1001 len=12|world RECV 0x40002 arg=-2147483647 len=4|world RECV 0xd0001 arg=0 len=0'
+    want_stderr=''
+    want_server_exit=0
+    refused_log='Except code|MDA wrong command'
+    ;;
   LinkLossRetry)
     # game.txt closes the world link once in the game: the login retry logs in again, the
     # character list re-selects Hero, the chat link's echo ends the wait and the game starts again.
@@ -337,6 +367,9 @@ report() {
   fail=1
 }
 [ "$code" -eq 0 ] || report "main ended with $code, expected 0"
+if [ -n "${want_server_exit:-}" ] && [ "$server_code" != "$want_server_exit" ]; then
+  report "testserver ended with $server_code, expected $want_server_exit"
+fi
 [ "$tasks" = "$want_tasks" ] || report "task switches \"$tasks\", expected \"$want_tasks\""
 grep -q '^Game Exit OK' "$game_dir/error.txt" 2>/dev/null || report "error.txt does not end with Game Exit OK"
 if [ -n "${want_titles:-}" ] && [ "$(grep -cF 'headless: window title' "$game_dir/stderr.txt")" -lt "$want_titles" ]; then

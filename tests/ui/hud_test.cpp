@@ -4,6 +4,7 @@
 #include <string>
 
 #include "client/common/chat_history.h"
+#include "client/ui/message_box.h"
 #include "client/state/chat_input_state.h"
 #include "social/chat_input/chat_input_box.h"
 #include "client/state/party_tables.h"
@@ -16,8 +17,11 @@
 #include "social/chat_window/chat_panel_lines.h"
 #include "social/chat_window/chat_window_hidden.h"
 #include "social/macro/macro_system.h"
+#include "tests/client/fake_emote.h"
 #include "tests/support/ppm_dump.h"
 #include "tests/ui/game_screen_fixture.h"
+#include "ui/boxes/confirm_box.h"
+#include "ui/boxes/hint_box.h"
 #include "ui/notices/notice_lines.h"
 #include "ui/game_screen/game_screen_buttons.h"
 #include "ui/game_screen/pick_mode.h"
@@ -810,9 +814,11 @@ uint64_t frameHash(const BITMAP16* b) {
   return h;
 }
 
-// The HUD of a map frame with a hovered button and its tooltip, two timed bonuses and ten notice
-// lines, under the fake rasteriser. The picture is kept with VELDRA_TEST_DUMP.
+// The HUD of a map frame with a hovered button and its tooltip, two timed bonuses, ten notice
+// lines, a hint box, a confirm box and a pop-up, under the fake rasteriser, in the game main
+// task's order. The picture is kept with VELDRA_TEST_DUMP.
 TEST_F(Hud, Frame) {
+  emote_fake::install_fake_emote();  // the hint box's text as solid spans
   hp().fakeClock().set(300600);  // the bonus seconds show in the second half
   player_record_set_u32(20, 120);
   player_record_set_u32(24, 40);
@@ -828,15 +834,27 @@ TEST_F(Hud, Frame) {
     input({.x = help.left + 3, .y = help.top + 3, .event = HUD_EV_MOVE});
     hud_draw_notice_lines();
     hud_draw(screen_back);
-    hud_input();
+    window_lists_run(0);
+    if (MODAL_BOX_HANDLER) {
+      MODAL_BOX_HANDLER();
+    } else {
+      hud_input();
+    }
+    HINT_RECT hint{-300, 0, 0, 0};  // fresh each frame, left of the pointer
+    hint_box_draw("A hint beside the mouse", &hint, 1, -1, 0);
+    window_lists_run(1);
   };
   frame();
+  EXPECT_EQ(HUD_HOVER_ID, 43);
   advance(1000);
+  show_system_message("A pop-up", 0);
+  confirm_box_open("Leave the game?", [] {}, [] {});
   frame();
   EXPECT_EQ(HUD_HOVER_ID, 43);
   EXPECT_EQ(PICK_AREA, HIT_TOP_RIGHT);
+  EXPECT_EQ(MODAL_BOX_HANDLER, &confirm_box_handler) << "the box stays open without an answer";
   veldra_test::dumpPpm("hud-frame.ppm", screen_back);
-  EXPECT_EQ(frameHash(screen_back), 3811366786296151431ull);
+  EXPECT_EQ(frameHash(screen_back), 18086465537287270191ull);
 }
 
 }  // namespace
