@@ -60,10 +60,6 @@ uint8_t chat_panel_hold = 0;
 uint8_t chat_log_unseen_lines = 0;
 int32_t CALL_PENDING_COUNT = 0;
 
-void guild_window_toggle() { seam_call("guild_window_toggle"); }
-int32_t guild_get_applicant_count() { return 0; }
-uint8_t guild_notice_flag = 0;
-
 void window_toggle_words_reset() {
   trade_request_pending = 0;
   stall_browse_owner = 0;
@@ -71,7 +67,6 @@ void window_toggle_words_reset() {
   chat_panel_hold = 0;
   chat_log_unseen_lines = 0;
   CALL_PENDING_COUNT = 0;
-  guild_notice_flag = 0;
 }
 
 static const ModuleReset k_reset("window toggle words", window_toggle_words_reset);
