@@ -167,6 +167,16 @@ void command_input_finish(bool confirmed) {
   focus_chat_line();
 }
 
+// The modal slot stands in for the HUD's input, which routes the typing otherwise. Enter in the
+// box says the line (0x40006 with the text) and clears the modal slot itself: false then.
+bool route_typing(ModalBoxHandler self) {
+  edit_list_route_input();
+  if (MODAL_BOX_HANDLER == self) return true;
+  plat::get().debugOut("macro dialog close");
+  end_frame();
+  return false;
+}
+
 }  // namespace
 
 void macro_options_layout(int32_t x, int32_t top, int32_t frame_bottom, const MacroOptionSize* sizes, int32_t count) {
@@ -298,6 +308,7 @@ void macro_text_input() {
     end_frame();
     return;
   }
+  if (!route_typing(macro_text_input)) return;
   draw_frame(NPC_DIALOG_FRAME_COMMAND);
   draw_text(ox() + 152, oy() + 21, 419, 125, macro_args.strings[0]);
   draw_buttons();
@@ -313,6 +324,7 @@ void macro_command_input() {
     end_frame();
     return;
   }
+  if (!route_typing(macro_command_input)) return;
   draw_frame(NPC_DIALOG_COMMAND_FRAME);
   draw_text(ox(), oy(), 472, 122, macro_args.strings[0]);
   draw_buttons();
