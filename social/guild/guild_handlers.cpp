@@ -245,7 +245,11 @@ void guild_on_list_page(uint32_t, int32_t arg, net_msg::Payload payload) {
     return;
   }
   GUILD_DIRECTORY& d = guild.directory;
-  for (const GUILD_LIST_ENTRY& e : records) guild_list_insert_sorted(d, e);
+  for (GUILD_LIST_ENTRY& e : records) {
+    text_field_terminate(e.name);
+    text_field_terminate(e.name2);
+    guild_list_insert_sorted(d, e);
+  }
   const int32_t n = static_cast<int32_t>(records.size());
   d.received = static_cast<int32_t>(std::min<int64_t>(int64_t{d.received} + n, kTotalMax));
   if (n == 0) return;

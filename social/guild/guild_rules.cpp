@@ -134,10 +134,7 @@ bool guild_list_insert_sorted(GUILD_DIRECTORY& directory, const GUILD_LIST_ENTRY
   const auto at = std::upper_bound(list.begin(), list.end(), entry, [](const GUILD_LIST_ENTRY& a, const GUILD_LIST_ENTRY& b) {
     return a.key != b.key ? a.key > b.key : a.id < b.id;
   });
-  GUILD_LIST_ENTRY kept = entry;
-  text_field_terminate(kept.name);
-  text_field_terminate(kept.name2);
-  list.insert(at, kept);
+  list.insert(at, entry);
   return true;
 }
 
