@@ -7,18 +7,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 
-#include "core/reset/module_resets.h"
-#include "fuzz/fuzz_support.h"
-#include "graphics/bitmap/screen_buffers.h"
+#include "fuzz/fuzz_macro.h"
 #include "plat/bytes.h"
-#include "plat/test.h"
-#include "social/macro/macro_state.h"
 #include "social/macro/macro_system.h"
-#include "ui/hud/hit_map.h"
 
 namespace {
 
@@ -74,26 +68,7 @@ std::string script(const uint8_t* data, size_t size) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const bool ready = [] {
-    plat::HeadlessOptions o;
-    o.maxDrains = 200;
-    fuzz_support::installHeadlessGameDir("macro_hosts", o);
-    plat::test::setExitHandler(true);
-    return true;
-  }();
-  (void)ready;
-  if (screen_buffers_create() != 0) std::abort();
-  hit_map_create();
-  if (macro_system_load() != 1) std::abort();
-  macro_state_init();
   const std::string text = script(data, size);
-  fuzz_support::writeGameFile("system/hosts.mda", reinterpret_cast<const uint8_t*>(text.data()), text.size());
-  try {
-    macro_exec_file("system\\hosts.mda", 0);
-  } catch (const plat::test::ExitCalled&) {
-  } catch (const plat::test::FrameBudgetExceeded&) {
-  }
-  module_resets_run_all();
-  screen_buffers_free();
+  fuzz_macro::runText("macro_hosts", "hosts.mda", reinterpret_cast<const uint8_t*>(text.data()), text.size(), 0);
   return 0;
 }

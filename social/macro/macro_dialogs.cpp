@@ -1,6 +1,7 @@
 #include "social/macro/macro_dialogs.h"
 
 #include <cstring>
+#include <optional>
 
 #include "client/common/bad_words.h"
 #include "client/edit/game_edit.h"
@@ -73,7 +74,11 @@ void close_dialog() {
   plat::get().debugOut("macro dialog close");
 }
 
-void send_choice(int32_t choice) { net_send_world(kMsgChoice, choice, nullptr, 0); }
+// Closes the NPC dialog with its answer.
+void answer(int32_t choice) {
+  close_dialog();
+  net_send_world(kMsgChoice, choice, nullptr, 0);
+}
 
 void draw_frame(const char* command) {
   if (screen_back) mda_run_command(npc_dialog_media(), command, ox(), oy(), screen_back, kFlagsNormal, 0, 0, 0);
@@ -177,6 +182,41 @@ bool route_typing(ModalBoxHandler self) {
   return false;
 }
 
+// The frame shared by the dialogue and option boxes: the party bit cancels (-1), then the frame,
+// the speaker and the text (of the given height) are drawn. False when the dialog ended.
+bool npc_frame_start(int32_t text_height) {
+  if (player_taken()) {
+    answer(-1);
+    end_frame();
+    return false;
+  }
+  draw_frame(NPC_DIALOG_FRAME_COMMAND);
+  draw_speaker();
+  draw_text(ox() + 152, oy() + 21, 419, text_height, macro_args.strings[0]);
+  return true;
+}
+
+// The frame shared by the two input dialogs: the party bit cancels, the box takes the typing, then
+// the frame, prompt, buttons and box are drawn. The clicked button (None: no click), or nullopt
+// when the dialog already ended this frame.
+struct TextRect {
+  int32_t x, y, w, h;
+};
+std::optional<Button> input_dialog_frame(ModalBoxHandler self, void (*finish)(bool), const char* frame,
+                                         TextRect prompt, void (*draw_box)()) {
+  if (player_taken()) {
+    finish(false);
+    end_frame();
+    return std::nullopt;
+  }
+  if (!route_typing(self)) return std::nullopt;
+  draw_frame(frame);
+  draw_text(prompt.x, prompt.y, prompt.w, prompt.h, macro_args.strings[0]);
+  draw_buttons();
+  if (screen_back) draw_box();
+  return clicked_button();
+}
+
 }  // namespace
 
 void macro_options_layout(int32_t x, int32_t top, int32_t frame_bottom, const MacroOptionSize* sizes, int32_t count) {
@@ -257,33 +297,14 @@ void macro_dialog_open(uint8_t code) {
 }
 
 void macro_dialogue_box() {
-  if (player_taken()) {
-    close_dialog();
-    send_choice(-1);
-    end_frame();
-    return;
-  }
-  draw_frame(NPC_DIALOG_FRAME_COMMAND);
+  if (!npc_frame_start(125)) return;
   draw_arrow();
-  draw_speaker();
-  draw_text(ox() + 152, oy() + 21, 419, 125, macro_args.strings[0]);
-  if (frame_input.event_code == kClick && mouse_in_frame()) {
-    close_dialog();
-    send_choice(-1);
-  }
+  if (frame_input.event_code == kClick && mouse_in_frame()) answer(-1);
   end_frame();
 }
 
 void macro_option_box() {
-  if (player_taken()) {
-    close_dialog();
-    send_choice(-1);
-    end_frame();
-    return;
-  }
-  draw_frame(NPC_DIALOG_FRAME_COMMAND);
-  draw_speaker();
-  draw_text(ox() + 152, oy() + 21, 419, 131, macro_args.strings[0]);
+  if (!npc_frame_start(131)) return;
   int32_t chosen = -1;
   for (int32_t i = 0; i < macro_options.count; ++i) {
     const MACRO_OPTION& o = macro_options.options[i];
@@ -295,41 +316,22 @@ void macro_option_box() {
     draw_text(o.rect[0], o.rect[1], 800 - o.rect[0], 20, o.text);
     if (over && frame_input.event_code == kClick) chosen = i;
   }
-  if (chosen >= 0) {
-    close_dialog();
-    send_choice(chosen);
-  }
+  if (chosen >= 0) answer(chosen);
   end_frame();
 }
 
 void macro_text_input() {
-  if (player_taken()) {
-    text_input_finish(false);
-    end_frame();
-    return;
-  }
-  if (!route_typing(macro_text_input)) return;
-  draw_frame(NPC_DIALOG_FRAME_COMMAND);
-  draw_text(ox() + 152, oy() + 21, 419, 125, macro_args.strings[0]);
-  draw_buttons();
-  if (screen_back) command_edit.draw(screen_back);
-  const Button b = clicked_button();
-  if (b != Button::None) text_input_finish(b == Button::Confirm);
+  const std::optional<Button> b = input_dialog_frame(
+      macro_text_input, text_input_finish, NPC_DIALOG_FRAME_COMMAND, {ox() + 152, oy() + 21, 419, 125},
+      [] { command_edit.draw(screen_back); });
+  if (b && *b != Button::None) text_input_finish(*b == Button::Confirm);
   end_frame();
 }
 
 void macro_command_input() {
-  if (player_taken()) {
-    command_input_finish(false);
-    end_frame();
-    return;
-  }
-  if (!route_typing(macro_command_input)) return;
-  draw_frame(NPC_DIALOG_COMMAND_FRAME);
-  draw_text(ox(), oy(), 472, 122, macro_args.strings[0]);
-  draw_buttons();
-  if (screen_back) edit_draw_offset_ex(ox(), oy(), screen_back);
-  const Button b = clicked_button();
+  const std::optional<Button> b = input_dialog_frame(macro_command_input, command_input_finish,
+                                                     NPC_DIALOG_COMMAND_FRAME, {ox(), oy(), 472, 122},
+                                                     [] { edit_draw_offset_ex(ox(), oy(), screen_back); });
   if (b == Button::Cancel) {
     command_input_finish(false);
   } else if (b == Button::Confirm && edit_get_count() > 0) {
