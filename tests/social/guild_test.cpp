@@ -153,6 +153,13 @@ TEST_F(Guild, LeavingAndRemoval) {
   EXPECT_EQ(guild_player_guild_id(), 0u);
   EXPECT_FALSE(guild_manage_window_is_open());
   EXPECT_EQ(guildLines().back(), "Guild declaration|#rHero#yremoved from the guild");
+  // Leaving: the player's own id is tested before the value is taken as a count.
+  joinGuild(7, 2);
+  dispatch(0x100007, 1, members({member(1, "Ann", 3, 1)}));
+  dispatch(0x100010, static_cast<int32_t>(kOwnId), "");
+  EXPECT_EQ(guild.member_count, 0);
+  EXPECT_EQ(guild_player_guild_id(), 0u);
+  EXPECT_EQ(guildLines().back(), "Guild declaration|#rHero#yleaves the guild");
 }
 
 TEST_F(Guild, Applicants) {
