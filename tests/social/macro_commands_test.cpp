@@ -101,6 +101,22 @@ TEST_F(MacroCommands, IgnoredWhileAnItemWindowIsOpen) {
   EXPECT_EQ(chat_log.count, 1);
 }
 
+TEST_F(MacroCommands, WindowsOpenOnlyWhenClosed) {
+  seam_calls_clear();
+  for (int i = 0; i < 2; ++i) {
+    run(0x54, "");
+    run(0x57, "");
+    run(0x58, "");  // no area map in the current map: nothing
+  }
+  EXPECT_EQ(seam_call_count("mission_window_toggle"), 1);
+  EXPECT_EQ(seam_call_count("attribute_window_toggle"), 1);
+  EXPECT_EQ(seam_call_count("area_map_window_toggle"), 0);
+  // 0x53 asks for the member details before its dialog opens.
+  run(0x53, "");
+  EXPECT_EQ(world->sends.back().id, 0x100023u);
+  EXPECT_NE(MODAL_BOX_HANDLER, nullptr);
+}
+
 TEST_F(MacroCommands, Options) {
   struct Case {
     std::string text;
