@@ -23,6 +23,7 @@
 #include "ui/game_screen/modal_box.h"
 #include "ui/hud/hud_sound.h"
 #include "ui/npc_dialog/npc_dialog_frame.h"
+#include "ui/windows/window_slots.h"
 #include "world/scene/scene_chars.h"
 
 MACRO_DIALOG_STATE macro_dialog;
@@ -182,6 +183,18 @@ bool route_typing(ModalBoxHandler self) {
   return false;
 }
 
+// Before an input dialog: the key bytes cleared and the text viewer (the other two-button
+// window) closed, so that only the dialog takes the typing.
+void prepare_input() {
+  frame_input.key_code = 0;
+  frame_input.scan_code = 0;
+  int32_t& viewer = window_slots[WindowKind::TextViewer];
+  if (viewer >= 0) {
+    if (window_remove(viewer, 0) != 0) window_remove(viewer, 1);
+    viewer = -1;
+  }
+}
+
 // The frame shared by the dialogue and option boxes: the party bit cancels (-1), then the frame,
 // the speaker and the text (of the given height) are drawn. False when the dialog ended.
 bool npc_frame_start(int32_t text_height) {
@@ -278,16 +291,14 @@ void macro_dialog_open(uint8_t code) {
       edit_show_at(&command_edit, r, kTextInputMax);
       edit_place_and_focus(&command_edit, r);
       command_edit.clear_text();
-      frame_input.key_code = 0;
-      frame_input.scan_code = 0;
+      prepare_input();
       MODAL_BOX_HANDLER = macro_text_input;
       break;
     }
     case 0x52:
       edit_show_chat_line_ex();
       password_edit.base_rect = CTL_RECT{33, 57, 401, 73};
-      frame_input.key_code = 0;
-      frame_input.scan_code = 0;
+      prepare_input();
       MODAL_BOX_HANDLER = macro_command_input;
       break;
     default:
