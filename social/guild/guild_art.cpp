@@ -5,6 +5,8 @@
 
 #include "client/game/system_mda.h"
 #include "client/game/task_system_init.h"
+#include "client/game/frame_input.h"
+#include "engine/emote/emote_text.h"
 #include "engine/winfont/winfont.h"
 #include "graphics/bitmap/screen_buffers.h"
 #include "graphics/frame_cmd/frame_cmd.h"
@@ -13,6 +15,7 @@
 namespace {
 constexpr uint32_t kFlagsNormal = 2;
 constexpr int kSecondColour = 1;
+constexpr float kEmoteSpeed = 0.07f;
 }  // namespace
 
 void guild_draw_command(int32_t n, int32_t x, int32_t y) {
@@ -30,6 +33,12 @@ void guild_draw_text(int32_t x, int32_t y, const char* text, bool second) {
 }
 
 void guild_sound(const char* name) { hud_play_sound(name); }
+
+void guild_flush_text() {
+  if (emote_text && screen_back) {
+    emote_text->emote_text_flush(frame_input.mouse_x, frame_input.mouse_y, kEmoteSpeed, screen_back, 0);
+  }
+}
 
 int32_t guild_page(int32_t scroll, int32_t step, int32_t count) {
   const int64_t moved = int64_t{scroll} + step;

@@ -30,6 +30,8 @@ void guild_draw_command(int32_t n, int32_t x, int32_t y);
 // A text at (x, y); second: the second text colour (online members).
 void guild_draw_text(int32_t x, int32_t y, const char* text, bool second = false);
 void guild_sound(const char* name);
+// Draws the emote-coded texts queued this frame (nothing else in the game screen's frame does).
+void guild_flush_text();
 // Paging a list by step within 0..count - 1 (0 for an empty list).
 int32_t guild_page(int32_t scroll, int32_t step, int32_t count);
 // The row index shown at a visible row, or -1 when the list has no such row.

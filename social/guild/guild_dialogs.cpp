@@ -59,6 +59,7 @@ void close_modal() {
 }
 
 void end_frame() {
+  guild_flush_text();
   frame_input.event_code = 0;
   frame_input.key_code = 0;
   input_clear_key();

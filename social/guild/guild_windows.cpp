@@ -170,7 +170,10 @@ void guild_info_window_draw() {
   const int32_t lines = guild_notice_count_lines(g.notice);
   if (guild_windows.notice_top > lines) guild_windows.notice_top = 0;
   const char* from = g.notice + guild_notice_line_start(g.notice, guild_windows.notice_top);
-  if (emote_text && from[0] != '\0') emote_text->emote_text_draw_line(r.x0 + 32, r.y0 + 291, 300 - 32, 387 - 291, from);
+  if (emote_text && from[0] != '\0') {
+    emote_text->emote_text_draw_line(r.x0 + 32, r.y0 + 291, 300 - 32, 387 - 291, from);
+    guild_flush_text();
+  }
 }
 
 void guild_info_window_input() {

@@ -36,6 +36,7 @@ constexpr uint8_t kPress = 242, kPressAlt = 244, kClick = 245;
 constexpr uint32_t kFlagsNormal = 2;
 constexpr uint32_t kArrowA = 0x10, kArrowB = 0x12;
 constexpr uint32_t kBlinkMs = 40;
+constexpr float kEmoteSpeed = 0.07f;
 constexpr int32_t kTextInputMax = 160;
 constexpr int kNpcNameColour = 3;
 constexpr int kHighlightColour = 5;
@@ -64,7 +65,11 @@ bool player_taken() {
   return i >= 0 && i < scene_chars.count && (scene_chars[i].flags & SCENE_FLAG_PARTY_MEMBER) != 0;
 }
 
+// The texts queued this frame are drawn now: nothing else in the game screen's frame draws them.
 void end_frame() {
+  if (emote_text && screen_back) {
+    emote_text->emote_text_flush(frame_input.mouse_x, frame_input.mouse_y, kEmoteSpeed, screen_back, 0);
+  }
   frame_input.event_code = 0;
   frame_input.key_code = 0;
   input_clear_key();
