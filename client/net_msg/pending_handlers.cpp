@@ -75,35 +75,6 @@
   X(market_on_order_result) \
   X(market_on_order_list) \
   X(friend_on_removed) \
-  X(guild_on_info) \
-  X(guild_on_member_list) \
-  X(guild_on_applicant_list) \
-  X(guild_on_member_joined) \
-  X(guild_on_member_left) \
-  X(guild_on_member_info) \
-  X(guild_on_application_result) \
-  X(guild_on_applicant_refused) \
-  X(guild_on_member_removed) \
-  X(guild_on_message) \
-  X(guild_on_list_page) \
-  X(guild_on_applicant_request) \
-  X(guild_on_disband) \
-  X(guild_on_appointment) \
-  X(guild_on_deposal) \
-  X(guild_on_leader_appointment) \
-  X(guild_on_member_details) \
-  X(guild_on_info_word0) \
-  X(guild_on_fund) \
-  X(guild_on_member_count) \
-  X(guild_on_info_word3) \
-  X(guild_on_info_word4) \
-  X(guild_on_level) \
-  X(guild_on_affiche_text) \
-  X(guild_on_officer_line) \
-  X(guild_on_member_online) \
-  X(guild_on_member_offline) \
-  X(guild_on_affiche_line) \
-  X(guild_on_list_total) \
   /* end of the list */
 
 #define NET_MSG_PENDING_DEFINE(name) \

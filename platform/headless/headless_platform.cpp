@@ -220,6 +220,11 @@ void HeadlessPlatformImpl::debugOut(std::string_view text) {
       dumpName_ = "task" + id;
       dumpAt_ = clock_.elapsed() + 1500;
       screenDumps_ = 0;
+    } else if (!options_.dumpDir.empty() && text.find("macro dialog open") != std::string_view::npos) {
+      // The server's dialogs hold the screen too: their first settled frame is a picture of its own.
+      dumpName_ = "macro-dialog";
+      dumpAt_ = clock_.elapsed() + 500;
+      screenDumps_ = 0;
     }
     if (!options_.dumpDir.empty()) dialogDumpTag_ = dumpTag(text);
   }

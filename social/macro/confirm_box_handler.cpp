@@ -1,12 +1,12 @@
 // The confirm box's modal handler: the macro question box with the stored question, and its
 // answer run after the box is closed.
 #include "client/game/frame_input.h"
-#include "client/sound/sound_front.h"
 #include "client/window/window_manager.h"
 #include "engine/input/input.h"
 #include "social/macro/macro_confirm_box.h"
 #include "ui/boxes/confirm_box.h"
 #include "ui/game_screen/modal_box.h"
+#include "ui/hud/hud_sound.h"
 
 namespace {
 
@@ -34,8 +34,7 @@ void confirm_box_handler() {
   } else if (answer == 0) {
     run = std::move(confirm_box.no);
   } else {
-    int32_t channel = 0;
-    play_sound_effect(0, "EFC\\button03.wav", nullptr, 0, 0, 0, 0, &channel);
+    hud_play_sound(HUD_SOUND_CLOSE);
   }
   // Closed before the answer runs: the answer may open the next box.
   MODAL_BOX_HANDLER = nullptr;

@@ -41,6 +41,7 @@ constexpr int32_t kIconSize = 32;
 constexpr int kNormalTextColour = 0;
 constexpr int kItemNameColour = 2;
 constexpr size_t kSectionMax = 1023;
+constexpr float kEmoteSpeed = 0.07f;
 
 MacroArgs args_of(plat::MacroCallContext* ctx) { return MacroArgs(macro_bound_system(), ctx); }
 
@@ -89,11 +90,13 @@ void run_command(int32_t handle, const char* command, int64_t x, int64_t y, uint
   mda_run_command(handle, command, static_cast<int32_t>(x), static_cast<int32_t>(y), screen_back, flags, 0, 0, step);
 }
 
-// Queues emote-coded text into a rectangle (the renderer draws it at the next flush).
+// Draws emote-coded text into a rectangle.
 void emote_text_in(int64_t x, int64_t y, int64_t w, int64_t h, const char* text) {
   if (!emote_text || !fits(x) || !fits(y) || !fits(w) || !fits(h)) return;
   emote_text->emote_text_draw_line(static_cast<int32_t>(x), static_cast<int32_t>(y), static_cast<int32_t>(w),
                                    static_cast<int32_t>(h), text);
+  // Drawn at once: nothing else in the game screen's frame draws queued texts.
+  if (screen_back) emote_text->emote_text_flush(frame_input.mouse_x, frame_input.mouse_y, kEmoteSpeed, screen_back, 0);
 }
 
 void font_text_at(int64_t x, int64_t y, const char* text) {

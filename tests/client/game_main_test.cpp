@@ -38,6 +38,7 @@
 #include "social/chat_debug/debug_flags.h"
 #include "social/chat_log/chat_log.h"
 #include "social/chat_log/msg_history.h"
+#include "social/guild/guild_state.h"
 #include "social/friends/friend_table.h"
 #include "tests/client/macro_event_watch.h"
 #include "tests/client/task_fixture.h"
@@ -476,7 +477,7 @@ TEST_F(GameMain, Start) {
   EXPECT_EQ(HUD_LAST_CLICK_ID, -1);
   EXPECT_EQ(g_steps, 0u);
   EXPECT_EQ(seam_call_names(),
-            (std::vector<std::string>{"guild_info_reset", "weather_set", "item_clear_bags"}));
+            (std::vector<std::string>{"weather_set", "item_clear_bags"}));
   EXPECT_EQ(seam_calls_named("weather_set")[0].a, 3);
   // The macro state starts afresh with the per-frame file.
   EXPECT_STREQ(macro_state.pending, "system\\main_map.mda");
@@ -848,7 +849,7 @@ TEST_F(GameMain, GuardsCatchMalformedReads) {
 
 TEST_F(GameMain, GuardsAtStart) {
   game_main_frame_step = stub_step;
-  seam_call_fail("guild_info_reset");
+  seam_call_fail("weather_set");
   game_main_start(run);
   EXPECT_EQ(guardLines(), 1);
   EXPECT_EQ(sentIds(), startSends());
@@ -895,6 +896,8 @@ TEST_F(GameMain, SessionReset) {
   msg_history.tail = 3;
   chat_log_add(6, 0, "", "line", 0);
   fight_units[0].in_use = 1;
+  guild.info_valid = 1;
+  guild.card_shown = 1;
   session_state_reset();
   EXPECT_EQ(player_state.status, 0);
   EXPECT_EQ(pet_table[0].id, 0u);
@@ -905,7 +908,8 @@ TEST_F(GameMain, SessionReset) {
   EXPECT_EQ(msg_history.tail, 0);
   EXPECT_EQ(chat_log.count, 0);
   EXPECT_EQ(fight_units[0].in_use, 0);
-  EXPECT_EQ(seam_call_count("guild_info_reset"), 1);
+  EXPECT_EQ(guild.info_valid, 0);
+  EXPECT_EQ(guild.card_shown, 0);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "social/chat_log/chat_log.h"
 #include "client/res/res_tables.h"
 #include "client/state/core_state.h"
 #include "client/state/player_state.h"
@@ -407,12 +408,13 @@ TEST_F(CoreHandlers, Quests) {
 }
 
 TEST_F(CoreHandlers, MacroCommand) {
-  dispatch(0x40004, 34, "abc");
-  const std::vector<SEAM_CALL> calls = seam_calls_named("macro_run_server_command");
-  ASSERT_EQ(calls.size(), 1u);
-  EXPECT_EQ(calls[0].a, 34);
-  EXPECT_EQ(calls[0].b, 3);
-  EXPECT_EQ(calls[0].text, "abc");
+  // The command's code is the argument's low byte: 0x141 is the System line 0x41.
+  chat_log_reset();
+  dispatch(0x40004, 0x141, std::string("abc\0", 4));
+  ASSERT_EQ(chat_log.count, 1);
+  const CHAT_LINE& line = chat_log.lines[(chat_log.head + CHAT_LOG_LINES - 1) % CHAT_LOG_LINES];
+  EXPECT_EQ(line.channel, 6);
+  EXPECT_STREQ(line.text, "abc");
 }
 
 TEST_F(CoreHandlers, AutoFight) {

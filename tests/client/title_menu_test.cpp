@@ -23,6 +23,7 @@
 #include "graphics/mda/mda.h"
 #include "plat/video.h"
 #include "social/chat_log/msg_history.h"
+#include "social/guild/guild_state.h"
 #include "tests/client/char_screens_fixture.h"
 #include "tests/support/recording_music.h"
 
@@ -254,6 +255,12 @@ TEST_F(MainMenu, StartAndLeave) {
     EXPECT_EQ(seam_call_names(), std::vector<std::string>{"chat_window_show"});
     EXPECT_EQ(seam_calls()[0].a, 0);
   });
+  // The guild's member list, applicants, directory and message go at the menu.
+  guild.members[0].id = 5;
+  guild.member_count = 1;
+  guild.applicants.push_back(GUILD_APPLICANT{6, "Eve"});
+  guild.directory.entries.push_back(GUILD_LIST_ENTRY{});
+  guild.message[0] = 'm';
   enter();
   EXPECT_EQ(task_select_mainfunction(), 0);
   EXPECT_TRUE(checked);
@@ -263,8 +270,12 @@ TEST_F(MainMenu, StartAndLeave) {
   for (const veldra_test::MusicCall& c : music.calls)
     if (c.op == "music_set_volume") volume = c.value;
   EXPECT_EQ(volume, 100) << "menu volume 100 at the settings' 100 percent";
-  EXPECT_EQ(seam_call_names(), (std::vector<std::string>{"chat_window_show", "guild_paged_list_reset",
-                                                         "guild_members_reset", "guild_applicants_free"}));
+  EXPECT_EQ(seam_call_names(), (std::vector<std::string>{"chat_window_show"}));
+  EXPECT_EQ(guild.member_count, 0);
+  EXPECT_EQ(guild.members[0].id, 0u);
+  EXPECT_EQ(guild_get_applicant_count(), 0);
+  EXPECT_TRUE(guild.directory.entries.empty());
+  EXPECT_EQ(guild.message[0], '\0');
   EXPECT_FALSE(dir.exists("veldra.cfg"));
   EXPECT_EQ(mda_table.count, 0);
   expectLinesInOrder({"menu begin", "menu begin play mp3", "menu begin end mp3", "menu begin changeeffect",

@@ -48,6 +48,24 @@ case $road in
     want_stderr='headless: window title Veldra Saga II Online( ENGLISH version 1.0.3 - 6137 ) [ Line 1: Guest ID 1002 ]'
     character=1002
     ;;
+  macro)
+    # The server's macro commands: the dialogue clicked (-1), "Bank" chosen (1), "Hero" entered.
+    options=(--macro)
+    want_tasks='0 5 4 7 6 10 100'
+    want_transcript="game: login demo status 0|game: login demo status 0|$game_start|world RECV 0x40003 arg=-1 len=0|world RECV 0x40003 arg=1 len=0|world RECV 0x40006 arg=0 len=5"
+    want_log="$module_lines|Error Macro code 153|$free_lines"
+    want_stderr='macro command 0x20|macro dialog open|macro dialog close|chat 6: You chose the bank.'
+    character=1001
+    ;;
+  guild)
+    # The guild: the lists asked for, the fund warning, Bob's line, the directory paged.
+    options=(--guild)
+    want_tasks='0 5 4 7 6 10 100'
+    want_transcript="game: login demo status 0|game: login demo status 0|world RECV 0x100007|world RECV 0x100006|world RECV 0x100008|world RECV 0x100017 arg=20 |world RECV 0x100017 arg=1310740 |world RECV 0x100017 arg=2621460 |world RECV 0x100016 arg=-2147483647|world RECV 0x100023"
+    want_log="$module_lines|$free_lines"
+    want_stderr='chat 3: Not enough Guild Construction Fund|chat 3: Hello, guild!|macro command 0x51|macro command 0x53|macro dialog close'
+    character=1001
+    ;;
   *)
     echo "unknown road $road"
     exit 2
@@ -84,6 +102,13 @@ cut -d' ' -f2- "$out/play.transcript" > "$out/events.txt" 2>/dev/null
 in_order "$out/events.txt" transcript F "$want_transcript"
 in_order "$out/events.txt" transcript F "$chat"
 unset IFS
+if [ "$road" = guild ]; then
+  # Each directory page is asked for at least 300 ms after the previous one came; Apply sent
+  # nothing (the player has a guild).
+  awk '$2 == "world" && $3 == "RECV" && $4 == "0x100017" { t = substr($1, 2) + 0; if (n++ && t - last < 0.3) bad = 1; last = t }
+       END { exit !(n == 3 && !bad) }' "$out/play.transcript" || report "the directory pages were not asked for 300 ms apart"
+  grep -q 'RECV 0x100012' "$out/play.transcript" && report "Apply sent 0x100012"
+fi
 if [ "$road" = patch ]; then
   grep -q '^Demo patch 1.0.1.0' "$out/game/patch/readme.txt" 2>/dev/null || report "the patch's file is not in the game folder"
   grep -q 'CurrentVersion=1.0.1.0' "$out/game/Update.ini" 2>/dev/null || report "Update.ini does not record 1.0.1.0"

@@ -16,6 +16,7 @@
 #include "tests/tools/running_server.h"
 #include "tools/testserver/script.h"
 #include "tools/testserver/world_records.h"
+#include "social/guild/guild_records.h"
 
 namespace {
 
@@ -119,7 +120,7 @@ TEST(GameWorld, BadDeclarationsNameTheirLine) {
       {"world scene 1 m 0 0 sky=1", "unexpected"},
       {"world account a a queue=5", "queue=SECONDS,POSITION"},
       {"world account a a colour=red", "unexpected"},
-      {"world weather rain", "account, character, scene, npc, player, battle-resume or walk-echo"},
+      {"world weather rain", "account, character, scene, npc, player, battle-resume, walk-echo or guilds"},
       {"world walk-echo soon", "bad number"},
       {"world walk-echo", "world walk-echo MS"},
       {"world npc 0x80000001 Smith 101 5", "world npc ID NAME LOOK X Y"},
@@ -145,7 +146,7 @@ TEST(GameWorld, BadDeclarationsNameTheirLine) {
 
 TEST(GameWorld, ShippedScriptsParse) {
   for (const char* name : {"login.txt", "queue.txt", "empty.txt", "game.txt", "ticker.txt", "demo.txt", "scene.txt",
-                           "walk.txt"}) {
+                           "walk.txt", "macro.txt", "guild.txt"}) {
     std::ifstream in(std::string(VELDRA_TESTSERVER_SCRIPTS) + "/" + name, std::ios::binary);
     ASSERT_TRUE(in) << name;
     std::ostringstream text;
@@ -511,6 +512,72 @@ TEST_F(GameProfile, NewConnectionLogsInAgain) {
   client = std::make_unique<RawClient>(server->world());
   client->send(0x30007, 0);
   EXPECT_EQ(next().arg, -1);
+}
+
+}  // namespace
+
+namespace {
+
+// The guild records as items, read back with the client's own walks.
+TEST(GameWorld, GuildItems) {
+  const Script s = Script::parse(
+      "send world 0x100006 0 ginfo:1,-400,12,4,5,3,Knights,Ada,Hero,\"one#etwo, three\"\n"
+      "send world 0x100007 1 gmember:0x10,Bob,12,1 gapplicant:7,Eve gdetail:9,Cid,1,30,2,-5,1,0\n"
+      "send world 0x100011 0 gcard:40,Dan,0,15,99,3,6,7,86400 glist:0x80000005,Guild,Lead,9,-3\n");
+  ASSERT_EQ(s.steps.size(), 3u);
+  auto bytes = [&](size_t step, size_t item) -> const Bytes& { return s.steps[step].frame.items[item].bytes; };
+  ASSERT_EQ(bytes(0, 0).size(), GUILD_INFO_SIZE);
+  GUILD_INFO g{};
+  plat::ByteReader r(bytes(0, 0));
+  plat::readFields(r, GUILD_INFO_FIELDS, g, GUILD_INFO_WALK);
+  EXPECT_EQ(g.fund, -400);
+  EXPECT_EQ(g.level, 3);
+  EXPECT_STREQ(g.name3, "Hero");
+  EXPECT_STREQ(g.notice, "one#etwo, three");
+  const size_t sizes[] = {GUILD_MEMBER_SIZE, GUILD_APPLICANT_SIZE, GUILD_MEMBER_DETAIL_SIZE};
+  for (size_t i = 0; i < 3; ++i) EXPECT_EQ(bytes(1, i).size(), sizes[i]);
+  GUILD_MEMBER_DETAIL d{};
+  plat::ByteReader rd(bytes(1, 2));
+  plat::readFields(rd, GUILD_MEMBER_DETAIL_FIELDS, d, GUILD_MEMBER_DETAIL_WALK);
+  EXPECT_EQ(d.number, -5);
+  EXPECT_EQ(d.race, 2);
+  EXPECT_EQ(bytes(2, 0).size(), GUILD_CARD_SIZE);
+  GUILD_LIST_ENTRY e{};
+  plat::ByteReader re(bytes(2, 1));
+  plat::readFields(re, GUILD_LIST_ENTRY_FIELDS, e, GUILD_LIST_ENTRY_WALK);
+  EXPECT_EQ(e.id, 0x80000005u);
+  EXPECT_EQ(e.key, -3);
+  EXPECT_STREQ(e.name2, "Lead");
+  for (const char* bad : {"send world 1 0 gmember:1,Bob,12", "send world 1 0 glist:1,a,b,300,0"}) {
+    EXPECT_THROW(Script::parse(bad), ScriptError) << bad;
+  }
+  EXPECT_EQ(Script::parse("world guilds 45").world.guilds, 45u);
+}
+
+TEST_F(GameProfile, GuildDirectoryPages) {
+  start("world guilds 45\nwait 60000\n");
+  client->send(0x100017, (40 << 16) | 20);
+  Frame f = next();
+  ASSERT_EQ(f.id, 0x100017u);
+  ASSERT_EQ(f.arg, 5);
+  ASSERT_EQ(f.payload.size(), 5 * GUILD_LIST_ENTRY_SIZE);
+  GUILD_LIST_ENTRY e{};
+  plat::ByteReader r(f.payload);
+  plat::readFields(r, GUILD_LIST_ENTRY_FIELDS, e, GUILD_LIST_ENTRY_WALK);
+  EXPECT_EQ(e.id, 41u);  // every third id (1, 4, ...) carries the top bit
+  EXPECT_STREQ(e.name, "Guild 41");
+  EXPECT_EQ(e.key, 5);
+  plat::readFields(r, GUILD_LIST_ENTRY_FIELDS, e, GUILD_LIST_ENTRY_WALK);
+  EXPECT_EQ(e.id, 42u);
+  EXPECT_EQ(e.key, 4);
+  client->send(0x100016, static_cast<int32_t>(0x80000004u));
+  f = next();
+  EXPECT_EQ(f.id, 0x100016u);
+  EXPECT_EQ(std::string(f.payload.begin(), f.payload.end()), std::string("Message of guild 4", 19));
+  client->send(0x100012, 4);
+  f = next();
+  EXPECT_EQ(f.id, 0x100012u);
+  EXPECT_EQ(f.arg, 0);
 }
 
 }  // namespace

@@ -447,7 +447,13 @@ TEST_F(Hud, BarAndTopButtons) {
     PICK_AREA = c.id >= 40 ? HIT_TOP_RIGHT : HIT_BOTTOM_BAR;
     input({.x = b.left + 2, .y = b.top + 2, .event = HUD_EV_LEFT_RELEASE});
     hud_input();
-    EXPECT_EQ(seam_call_count(c.call), 1);
+    if (std::string(c.call) == "guild_window_toggle") {
+      // The guild's own window: opened, then closed again for the next case.
+      EXPECT_GE(window_slots[WindowKind::Guild], 0);
+      guild_window_toggle();
+    } else {
+      EXPECT_EQ(seam_call_count(c.call), 1);
+    }
     EXPECT_EQ(macroEvents() - before, c.macro < 0 ? 0 : 1);
     if (c.macro >= 0) {
       EXPECT_EQ(lastMacroEvent(), c.macro);
@@ -648,8 +654,9 @@ TEST_F(Hud, Hotkeys) {
     input(c.in);
     EXPECT_EQ(hud_hotkeys(), c.used);
     if (c.call) {
-      if (c.battle && std::string(c.call) == "guild_window_toggle") {
-        EXPECT_EQ(seam_call_count(c.call), 0);
+      if (std::string(c.call) == "guild_window_toggle") {
+        EXPECT_EQ(window_slots[WindowKind::Guild] >= 0, !c.battle);
+        if (window_slots[WindowKind::Guild] >= 0) guild_window_toggle();
       } else {
         EXPECT_GE(seam_call_count(c.call), 1);
       }

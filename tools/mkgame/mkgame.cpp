@@ -118,6 +118,7 @@ std::vector<GameFile> gameFiles(const std::string& startupDir) {
   merge(frontEndMedia());
   merge(sceneLookMedia());
   merge(battleLookMedia());
+  merge(guildMedia());
   std::vector<GameFile> out;
   for (const MediaFile& m : media) out.push_back({m.path, mdaw::mda_build(m.file)});
   std::set<std::string> taken;

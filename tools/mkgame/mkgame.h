@@ -79,6 +79,9 @@ std::vector<MediaFile> sceneLookMedia();
 // The battle looks of the same figures ("npc/NPC%03db.MDA"): commands 0 to 35, command n with
 // n % 5 + 1 steps, for the battle's animation groups.
 std::vector<MediaFile> battleLookMedia();
+// The guild windows' backgrounds and buttons (commands of "system/c1meu018b.mda") and the NPC
+// dialogue frames of "system/npctalk.mda".
+std::vector<MediaFile> guildMedia();
 
 // The title's and the main menu's share of the front end: the menu's media file (seven
 // decorations as frames 0 to 6, then the buttons' commands 0 to 8), and the menu picture, the

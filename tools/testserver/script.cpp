@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "plat/sockets.h"
+#include "tools/testserver/guild_items.h"
 #include "plat/text_lines.h"
 
 namespace testserver {
@@ -229,7 +230,16 @@ PayloadItem item(const std::string& t, int lineNo) {
     else
       throw ScriptError(lineNo, "addr: takes world or chat");
   } else {
-    throw ScriptError(lineNo, "unknown payload item \"" + kind + "\"");
+    std::optional<std::vector<uint8_t>> record;
+    try {
+      record = guildItem(kind, value, [lineNo](const std::string& t, int64_t lo, int64_t hi) {
+        return number(t, lineNo, lo, hi);
+      });
+    } catch (const std::invalid_argument& e) {
+      throw ScriptError(lineNo, e.what());
+    }
+    if (!record) throw ScriptError(lineNo, "unknown payload item \"" + kind + "\"");
+    it.bytes = std::move(*record);
   }
   return it;
 }
@@ -365,9 +375,12 @@ void worldLine(World& w, const std::vector<std::string>& t, int lineNo) {
   } else if (what == "walk-echo") {
     if (t.size() != 3) throw ScriptError(lineNo, "world walk-echo MS");
     w.walkEchoMs = static_cast<uint32_t>(number(t[2], lineNo, 0, 600000));
+  } else if (what == "guilds") {
+    if (t.size() != 3) throw ScriptError(lineNo, "world guilds N");
+    w.guilds = static_cast<uint32_t>(number(t[2], lineNo, 0, 0xFFFF));
   } else {
-    throw ScriptError(lineNo,
-                      "world account, character, scene, npc, player, battle-resume or walk-echo, not \"" + what + "\"");
+    throw ScriptError(lineNo, "world account, character, scene, npc, player, battle-resume, walk-echo or guilds, not \"" +
+                                  what + "\"");
   }
 }
 

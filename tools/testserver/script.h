@@ -12,6 +12,7 @@
 //   world walk-echo MS                  the client's walk requests confirmed after MS (default 100)
 //   world npc ID NAME LOOK X Y [dir=D] [mode=M] [title=T]
 //   world player ID NAME LOOK X Y [class=C] [status=HEX] [title=T]
+//   world guilds N                      a directory of N guilds answering 0x100017, 0x100016, 0x100012
 //   expect gateway connect [within MS]   a connection to the gateway listener was accepted
 //   send gateway reply ITEM ...          the items preceded by their length + 4 (u32)
 //   send gateway raw ITEM ...            the items as written
@@ -22,6 +23,7 @@
 //   line:"NAME",ID,ADDR,PORT,LOAD,AVAIL  one 84-byte server line; ADDR dotted or world, PORT a
 //                                        number or world (the world listener's)
 //   lstr:"..." lhex:0A0B.. lfile:PATH    a u32 length, then the bytes (PATH from the current folder)
+//   ginfo: gmember: gapplicant: gleft: gdetail: gcard: glist:   the guild records (guild_items.h)
 // The gateway speaks no framing: the updater connects, sends nothing and reads one reply.
 #pragma once
 #include <cstdint>
@@ -125,6 +127,8 @@ struct World {
   std::optional<uint32_t> battleResumeMs;
   // The client's walk request (0x30001) comes back as the character's position after this long.
   uint32_t walkEchoMs = 100;
+  // The guild directory the responders page through (`world guilds N`); 0: none.
+  uint32_t guilds = 0;
 
   const WorldAccount* account(std::string_view name) const;
 };

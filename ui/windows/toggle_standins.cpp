@@ -3,11 +3,31 @@
 #include "client/common/seam_calls.h"
 #include "core/reset/module_resets.h"
 #include "ui/handlers/ui_handlers.h"
+#include "ui/windows/window_slots.h"
 #include "ui/windows/window_toggles.h"
 
-void attribute_window_toggle() { seam_call("attribute_window_toggle"); }
-void pet_window_toggle() { seam_call("pet_window_toggle"); }
-void spell_list_window_toggle() { seam_call("spell_list_window_toggle"); }
+namespace {
+// The windows the server's macro commands open only while closed: their slots flip, so a second
+// command sees them open. No window stands behind the id.
+constexpr int32_t kStandInWindowId = 0x7FFF0000;
+void flip(WindowKind kind) {
+  int32_t& slot = window_slots[kind];
+  slot = slot < 0 ? kStandInWindowId + static_cast<int32_t>(kind) : -1;
+}
+}  // namespace
+
+void attribute_window_toggle() {
+  seam_call("attribute_window_toggle");
+  flip(WindowKind::Attributes);
+}
+void pet_window_toggle() {
+  seam_call("pet_window_toggle");
+  flip(WindowKind::Pet);
+}
+void spell_list_window_toggle() {
+  seam_call("spell_list_window_toggle");
+  flip(WindowKind::SpellList);
+}
 void char_stat_grid_toggle() { seam_call("char_stat_grid_toggle"); }
 void pet_stat_grid_toggle() { seam_call("pet_stat_grid_toggle"); }
 void pet_command_menu_toggle() { seam_call("pet_command_menu_toggle"); }
@@ -35,14 +55,20 @@ void mail_open_read_window() { seam_call("mail_open_read_window"); }
 uint8_t mail_new_waiting = 0;
 
 void party_window_toggle() { seam_call("party_window_toggle"); }
-void mission_window_toggle() { seam_call("mission_window_toggle"); }
+void mission_window_toggle() {
+  seam_call("mission_window_toggle");
+  flip(WindowKind::Missions);
+}
 void settings_window_toggle() { seam_call("settings_window_toggle"); }
 void friend_list_toggle() { seam_call("friend_list_toggle"); }
 void chat_log_window_toggle() { seam_call("chat_log_window_toggle"); }
 void emote_picker_toggle() { seam_call("emote_picker_toggle"); }
 void chat_channel_menu_toggle() { seam_call("chat_channel_menu_toggle"); }
 void world_map_window_toggle() { seam_call("world_map_window_toggle"); }
-void area_map_window_toggle() { seam_call("area_map_window_toggle"); }
+void area_map_window_toggle() {
+  seam_call("area_map_window_toggle");
+  flip(WindowKind::AreaMap);
+}
 void help_window_toggle() { seam_call("help_window_toggle"); }
 void message_entry_window_open() { seam_call("message_entry_window_open"); }
 void chat_panel_open() { seam_call("chat_panel_open"); }
@@ -60,10 +86,6 @@ uint8_t chat_panel_hold = 0;
 uint8_t chat_log_unseen_lines = 0;
 int32_t CALL_PENDING_COUNT = 0;
 
-void guild_window_toggle() { seam_call("guild_window_toggle"); }
-int32_t guild_get_applicant_count() { return 0; }
-uint8_t guild_notice_flag = 0;
-
 void window_toggle_words_reset() {
   trade_request_pending = 0;
   stall_browse_owner = 0;
@@ -71,7 +93,6 @@ void window_toggle_words_reset() {
   chat_panel_hold = 0;
   chat_log_unseen_lines = 0;
   CALL_PENDING_COUNT = 0;
-  guild_notice_flag = 0;
 }
 
 static const ModuleReset k_reset("window toggle words", window_toggle_words_reset);

@@ -76,7 +76,7 @@ extern int32_t CALL_PENDING_COUNT;
 
 // ---- guild and macro -------------------------------------------------------------------------
 void guild_window_toggle();
-// How many applicants wait for the guild; 0 until the guild is built.
+// How many applicants wait for the guild.
 int32_t guild_get_applicant_count();
 // 1 while the guild has news for the player.
 extern uint8_t guild_notice_flag;

@@ -1,0 +1,45 @@
+// Harness of the fuzz targets that run macro text through the real library and host functions:
+// a headless platform over a fresh game folder, the screen and hit map the drawing hosts use, and
+// a fresh script state for each input.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "core/reset/module_resets.h"
+#include "fuzz/fuzz_support.h"
+#include "graphics/bitmap/screen_buffers.h"
+#include "plat/test.h"
+#include "social/macro/macro_state.h"
+#include "social/macro/macro_system.h"
+#include "ui/hud/hit_map.h"
+
+namespace fuzz_macro {
+
+// Writes the text as the game folder's "system/<file>" and runs it as "system\<file>" with arg;
+// every module goes back to its start afterwards.
+inline void runText(const std::string& tag, const std::string& file, const uint8_t* text, size_t size, int32_t arg) {
+  static const bool ready = [&tag] {
+    plat::HeadlessOptions o;
+    o.maxDrains = 200;  // a nested modal loop ends quickly with FrameBudgetExceeded
+    fuzz_support::installHeadlessGameDir(tag, o);
+    plat::test::setExitHandler(true);
+    return true;
+  }();
+  (void)ready;
+  if (screen_buffers_create() != 0) std::abort();
+  hit_map_create();
+  if (macro_system_load() != 1) std::abort();
+  macro_state_init();  // a fresh state: nothing cached from the last input
+  fuzz_support::writeGameFile("system/" + file, text, size);
+  try {
+    macro_exec_file(("system\\" + file).c_str(), arg);
+  } catch (const plat::test::ExitCalled&) {
+  } catch (const plat::test::FrameBudgetExceeded&) {
+  }
+  module_resets_run_all();
+  screen_buffers_free();
+}
+
+}  // namespace fuzz_macro

@@ -1,0 +1,259 @@
+// The server's macro commands: decoding against the table, the option list and the dialogs'
+// answers on the world link.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "client/common/bad_words.h"
+#include "client/common/seam_calls.h"
+#include "client/edit/game_edit.h"
+#include "social/macro/macro_commands.h"
+#include "social/macro/macro_dialogs.h"
+#include "social/macro/macro_state.h"
+#include "tests/client/net_msg_fixture.h"
+#include "ui/game_screen/interaction_target.h"
+#include "ui/game_screen/modal_box.h"
+#include "ui/npc_dialog/npc_dialog_frame.h"
+#include "ui/windows/window_slots.h"
+
+namespace {
+
+using MacroCommands = net_msg_test::NetMsgTest;
+
+std::string z(const std::string& s) { return s + std::string(1, '\0'); }
+
+void run(int32_t code, const std::string& payload) {
+  macro_run_server_command(code, reinterpret_cast<const uint8_t*>(payload.data()), static_cast<uint32_t>(payload.size()));
+}
+
+const CHAT_LINE& lastLine() { return chat_log.lines[(chat_log.head + CHAT_LOG_LINES - 1) % CHAT_LOG_LINES]; }
+
+TEST_F(MacroCommands, Decode) {
+  // The code is the argument's low byte; a payload's trailing bytes are ignored.
+  run(0x141, z("abc") + "tail");
+  ASSERT_EQ(chat_log.count, 1);
+  EXPECT_EQ(lastLine().channel, 6);
+  EXPECT_STREQ(lastLine().text, "abc");
+  run(0x140, z("Welcome"));
+  EXPECT_EQ(popups(), (std::vector<std::string>{"Welcome"}));
+
+  // A 2,000-byte string keeps 1,023 bytes and the next argument is read behind its NUL.
+  run(0x21, z(std::string(2000, 'a')) + z("X&Y"));
+  EXPECT_EQ(std::string(macro_args.strings[0]), std::string(1023, 'a'));
+  EXPECT_STREQ(macro_args.strings[1], "X&Y");
+  EXPECT_EQ(macro_options.count, 2);
+  EXPECT_EQ(MODAL_BOX_HANDLER, macro_option_box);
+  MODAL_BOX_HANDLER = nullptr;
+
+  // Only the six dialogue rows reset and fill the slots.
+  std::strcpy(macro_args.strings[2], "kept");
+  macro_args.ints[0] = 5;
+  run(0x41, z("line"));
+  EXPECT_STREQ(macro_args.strings[2], "kept");
+  EXPECT_EQ(macro_args.ints[0], 5);
+  run(0x27, z("hi"));
+  EXPECT_STREQ(macro_args.strings[0], "hi");
+  EXPECT_STREQ(macro_args.strings[2], "");
+  EXPECT_EQ(macro_args.ints[0], -1);
+  MODAL_BOX_HANDLER = nullptr;
+
+  // The shop's word is an unsigned 16-bit value, low byte first.
+  seam_calls_clear();
+  run(0x22, std::string("\x34\x92", 2));
+  const auto calls = seam_calls_named("macro_item_command");
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_EQ(calls[0].a, 0x22);
+  EXPECT_EQ(calls[0].b, 0x9234);
+}
+
+TEST_F(MacroCommands, ErrorsOpenNothing) {
+  struct Case {
+    int32_t code;
+    std::string payload;
+    const char* text;
+  } cases[] = {
+      {0x99, "", "Error Macro code 153"},
+      {0x20, "no terminator", "Decode Macro Error!(Length)"},
+      {0x22, std::string("\x01", 1), "Decode Macro Error!(Length)"},
+      {0x21, z("question") + "opt", "Decode Macro Error!(Length)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.code);
+    seam_calls_clear();
+    scheduleMessage(elapsedMs() + 50, plat::WM_KEYDOWN, 0x0D, 0x001C0001);  // dismisses the box
+    run(c.code, c.payload);
+    EXPECT_EQ(logLines(c.text).size(), 1u);
+    EXPECT_EQ(MODAL_BOX_HANDLER, nullptr);
+    EXPECT_EQ(seam_call_count("macro_item_command"), 0);
+    std::remove((dir.path() + "/error.txt").c_str());
+  }
+}
+
+TEST_F(MacroCommands, IgnoredWhileAnItemWindowIsOpen) {
+  for (WindowKind kind : {WindowKind::Bank, WindowKind::SecondStorage, WindowKind::StallSetup}) {
+    window_slots[kind] = 12;
+    run(0x41, z("nothing"));
+    window_slots[kind] = -1;
+  }
+  EXPECT_EQ(chat_log.count, 0);
+  run(0x41, z("now"));
+  EXPECT_EQ(chat_log.count, 1);
+}
+
+TEST_F(MacroCommands, WindowsOpenOnlyWhenClosed) {
+  seam_calls_clear();
+  for (int i = 0; i < 2; ++i) {
+    run(0x54, "");
+    run(0x57, "");
+    run(0x58, "");  // no area map in the current map: nothing
+  }
+  EXPECT_EQ(seam_call_count("mission_window_toggle"), 1);
+  EXPECT_EQ(seam_call_count("attribute_window_toggle"), 1);
+  EXPECT_EQ(seam_call_count("area_map_window_toggle"), 0);
+  // 0x53 asks for the member details before its dialog opens.
+  run(0x53, "");
+  EXPECT_EQ(world->sends.back().id, 0x100023u);
+  EXPECT_NE(MODAL_BOX_HANDLER, nullptr);
+}
+
+TEST_F(MacroCommands, Options) {
+  struct Case {
+    std::string text;
+    std::vector<std::string> options;
+  } cases[] = {
+      {"A&B&", {"A", "B"}},
+      {"A&&B", {"A", "", "B"}},
+      {"&", {""}},
+      {"", {}},
+      {"1&2&3&4&5&6&7&8&9&10&11&12&13&14&15", {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12", "13", "14"}},
+      // A double-byte character across byte 79 stays whole or goes.
+      {std::string(77, 'a') + "\xD6\xD0" + std::string(20, 'b'), {std::string(77, 'a') + "\xD6\xD0"}},
+      {std::string(78, 'a') + "\xD6\xD0" + std::string(20, 'b'), {std::string(78, 'a')}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    macro_options_split(c.text.c_str());
+    std::vector<std::string> got;
+    for (int32_t i = 0; i < macro_options.count; ++i) got.emplace_back(macro_options.options[i].text);
+    EXPECT_EQ(got, c.options);
+  }
+  // Options reaching 20 pixels above the frame's bottom go to a second column.
+  macro_options_split("a&b&c&d&e&f&g&h");
+  MacroOptionSize sizes[8];
+  for (auto& s : sizes) s = {30, 20};
+  macro_options_layout(100, 400, 560, sizes, 8);
+  const int32_t want[8][2] = {{268, 400}, {268, 420}, {268, 440}, {268, 460}, {268, 480}, {268, 500}, {461, 400}, {461, 420}};
+  for (int i = 0; i < 8; ++i) {
+    EXPECT_EQ(macro_options.options[i].rect[0], want[i][0]) << i;
+    EXPECT_EQ(macro_options.options[i].rect[1], want[i][1]) << i;
+    EXPECT_EQ(macro_options.options[i].rect[2], want[i][0] + 30) << i;
+  }
+}
+
+class MacroDialogs : public net_msg_test::NetMsgTest {
+ protected:
+  void click(int32_t x, int32_t y, uint8_t event = 245) {
+    frame_input.mouse_x = x;
+    frame_input.mouse_y = y;
+    frame_input.event_code = event;
+    ASSERT_NE(MODAL_BOX_HANDLER, nullptr);
+    MODAL_BOX_HANDLER();
+  }
+  std::vector<veldra_test::FakeMessage> sendsOf(uint32_t id) const {
+    std::vector<veldra_test::FakeMessage> out;
+    for (const auto& s : world->sends)
+      if (s.id == id) out.push_back(s);
+    return out;
+  }
+  static std::string payloadText(const veldra_test::FakeMessage& m) { return std::string(m.payload.begin(), m.payload.end()); }
+  // The player in the scene, taken into a party or not.
+  void placePlayer(uint32_t flags) {
+    const int32_t i = scene_alloc_char();
+    ASSERT_GE(i, 0);
+    scene_chars[i].id = 77;
+    scene_chars[i].flags = flags;
+    scene_player_id = 77;
+    scene_player_index = i;
+  }
+  int32_t ox() const { return npc_dialog_frame.x; }
+  int32_t oy() const { return npc_dialog_frame.y; }
+};
+
+TEST_F(MacroDialogs, AnswersOnTheWorldLink) {
+  // The dialogue box: a click inside the frame answers -1; outside it waits.
+  run(0x20, z("Welcome, traveller."));
+  click(ox() - 5, oy() - 5);
+  EXPECT_NE(MODAL_BOX_HANDLER, nullptr);
+  click(ox() + 10, oy() + 10);
+  EXPECT_EQ(MODAL_BOX_HANDLER, nullptr);
+  ASSERT_EQ(sendsOf(0x40003).size(), 1u);
+  EXPECT_EQ(sendsOf(0x40003)[0].arg, -1);
+  EXPECT_TRUE(sendsOf(0x40003)[0].payload.empty());
+
+  // The option box: a click on an option answers its index.
+  run(0x21, z("Where to?") + z("Shop&Bank&Leave"));
+  ASSERT_EQ(macro_options.count, 3);
+  const int32_t* r = macro_options.options[1].rect;
+  click(r[0] + 1, r[1] + 1);
+  EXPECT_EQ(MODAL_BOX_HANDLER, nullptr);
+  ASSERT_EQ(sendsOf(0x40003).size(), 2u);
+  EXPECT_EQ(sendsOf(0x40003)[1].arg, 1);
+  // Every frame eats the key and event bytes.
+  EXPECT_EQ(frame_input.event_code, 0);
+}
+
+TEST_F(MacroDialogs, TextInput) {
+  static const char kWords[][BAD_WORD_SIZE] = {"darn"};
+  filter_bad_words_set_provider([] { return BAD_WORD_LIST{kWords, 1}; });
+  run(0x50, z("Your name?"));
+  command_edit.insert_text("Hero darn");
+  click(ox() + 251, oy() + 83);
+  EXPECT_EQ(MODAL_BOX_HANDLER, nullptr);
+  ASSERT_EQ(sendsOf(0x40006).size(), 1u);
+  EXPECT_EQ(payloadText(sendsOf(0x40006)[0]), z("Hero ****"));
+  filter_bad_words_set_provider(nullptr);
+
+  // Cancel answers without a payload; so does the player being taken into a party.
+  run(0x50, z("Again?"));
+  click(ox() + 399, oy() + 103);
+  ASSERT_EQ(sendsOf(0x40006).size(), 2u);
+  EXPECT_TRUE(sendsOf(0x40006)[1].payload.empty());
+  run(0x50, z("Again?"));
+  placePlayer(SCENE_FLAG_PARTY_MEMBER);
+  click(ox() + 251, oy() + 83);
+  ASSERT_EQ(sendsOf(0x40006).size(), 3u);
+  EXPECT_TRUE(sendsOf(0x40006)[2].payload.empty());
+  EXPECT_EQ(MODAL_BOX_HANDLER, nullptr);
+}
+
+TEST_F(MacroDialogs, CommandInput) {
+  // Confirm needs a typed line and hands it to the box's own Enter, which says it.
+  run(0x52, z("Command?"));
+  click(ox() + 260, oy() + 90);
+  EXPECT_NE(MODAL_BOX_HANDLER, nullptr);
+  for (char c : std::string("go")) password_edit.insert_char(static_cast<uint8_t>(c));
+  click(ox() + 260, oy() + 90);
+  EXPECT_EQ(MODAL_BOX_HANDLER, nullptr);
+  ASSERT_EQ(sendsOf(0x40006).size(), 1u);
+  EXPECT_EQ(payloadText(sendsOf(0x40006)[0]).substr(0, 2), "go");
+
+  run(0x52, z("Command?"));
+  click(ox() + 337, oy() + 83);
+  ASSERT_EQ(sendsOf(0x40006).size(), 2u);
+  EXPECT_TRUE(sendsOf(0x40006)[1].payload.empty());
+}
+
+TEST_F(MacroDialogs, PartyBitCancelsTheNpcDialogs) {
+  placePlayer(0);
+  run(0x21, z("Where to?") + z("A&B"));
+  click(0, 0, 0);
+  EXPECT_NE(MODAL_BOX_HANDLER, nullptr);
+  scene_chars[scene_player_index].flags |= SCENE_FLAG_PARTY_MEMBER;
+  click(0, 0, 0);
+  EXPECT_EQ(MODAL_BOX_HANDLER, nullptr);
+  ASSERT_EQ(sendsOf(0x40003).size(), 1u);
+  EXPECT_EQ(sendsOf(0x40003)[0].arg, -1);
+}
+
+}  // namespace
