@@ -26,7 +26,6 @@ int32_t give_open_window() {
   return 0;
 }
 void trade_request_start() { seam_call("trade_request_start"); }
-void trade_send_cancel() { seam_call("trade_send_cancel"); }
 uint8_t trade_request_pending = 0;
 uint32_t stall_browse_owner = 0;
 

@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 
+#include "items/containers/item_offers.h"
 #include "ui/system_menu/system_menu.h"
 
 // ---- character and pet windows ---------------------------------------------------------------
@@ -29,8 +30,7 @@ void item_toggle_pet_use_window();
 int32_t give_open_window();
 // Asks the picked trade partner for a trade.
 void trade_request_start();
-// Sends the trade cancel request (the trade window's own close is trade_close_window).
-void trade_send_cancel();
+// trade_send_cancel (the trade window's own close is trade_close_window): items' offers.
 // 1 while a trade request of ours waits for its answer.
 extern uint8_t trade_request_pending;
 // The character whose stall the browse window shows; 0 none.
