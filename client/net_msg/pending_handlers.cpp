@@ -11,24 +11,9 @@
 // X(name): a handler; V(name, id): a handler without arguments, called for that one id.
 #define NET_MSG_PENDING(X, V) \
   V(give_on_open, 0x40012) \
-  X(item_on_list) \
-  X(item_on_slots_update) \
-  X(item_on_drop_result) \
-  X(item_on_move) \
-  X(item_on_use_result) \
-  X(item_on_gold_change) \
-  X(item_on_give_result) \
-  X(item_on_equip_result) \
-  X(item_on_container_list) \
   X(item_on_details) \
-  X(shop_on_goods_list) \
-  X(item_on_slot_update) \
   X(mall_on_goods_list) \
   X(mall_on_purchase_result) \
-  X(item_on_swap) \
-  X(item_on_gold_ingot_balance) \
-  X(item_on_silver_ingot_balance) \
-  X(item_on_silver_ingot_delta) \
   X(pet_on_info) \
   X(gear_on_result) \
   X(gear_on_open) \

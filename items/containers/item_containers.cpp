@@ -1,10 +1,12 @@
 #include "items/containers/item_containers.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "core/reset/module_resets.h"
 #include "items/bag/bag_clear.h"
 #include "items/bag/bag_page.h"
+#include "plat/platform.h"
 
 namespace {
 
@@ -62,12 +64,23 @@ void item_page_clear(ITEM_BAG_PAGE& page) {
   page.partner_trade = ITEM_TRADE_OFFER{};
 }
 
-void item_clear_bags() {
+void item_clear_pages() {
   for (ITEM_BAG_PAGE& page : g_items.pages) {
     item_page_clear(page);
     for (ITEM_SLOT& s : page.slots) item_slot_clear_word(s);
   }
+}
+
+void item_clear_bags() {
+  item_clear_pages();
   bag_page = 0;
+}
+
+void item_place_store(const ITEM_PLACE& place, const ITEM_SLOT& slot) {
+  item_place_slot(place) = slot;
+  char line[64];
+  std::snprintf(line, sizeof line, "item 0x%x %d %d", item_encode_place(place), slot.id, slot.amount);
+  plat::get().debugOut(line);
 }
 
 void item_page_load_working() {

@@ -77,8 +77,14 @@ ITEM_CONTAINERS& item_containers();
 ITEM_SLOT& item_place_slot(const ITEM_PLACE& place);
 ITEM_BODY& item_place_detail(const ITEM_PLACE& place);
 
+// Writes a slot into a valid place and reports it on the debugger output as
+// "item CODE ID AMOUNT" (every place an item reply writes goes through here).
+void item_place_store(const ITEM_PLACE& place, const ITEM_SLOT& slot);
+
 // Empties all four bag pages (icon words -1) and sets the current page to 0.
 void item_clear_bags();
+// Empties all four bag pages without touching the current page (the item list).
+void item_clear_pages();
 // Empties one bag page as the item list does (icon halves); the page's head fields included.
 void item_page_clear(ITEM_BAG_PAGE& page);
 // Copies the current bag (bank) page into its working copy when that page is loaded; otherwise

@@ -47,7 +47,7 @@ void item_entry_lay_effects(const ITEM_ENTRY_MSG& e, ITEM_BODY& body) {
 bool item_entry_apply(const ITEM_ENTRY_MSG& e) {
   ITEM_PLACE place;
   if (!item_decode_code(e.code, &place)) return false;
-  item_place_slot(place) = e.slot;
+  item_place_store(place, e.slot);
   if (const ITEM_DEF* def = item_find_def(static_cast<uint32_t>(e.slot.id))) {
     ITEM_BODY& detail = item_place_detail(place);
     detail = item_def_body(*def);
