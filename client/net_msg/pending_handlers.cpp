@@ -11,7 +11,6 @@
 // X(name): a handler; V(name, id): a handler without arguments, called for that one id.
 #define NET_MSG_PENDING(X, V) \
   V(give_on_open, 0x40012) \
-  X(item_on_details) \
   X(mall_on_goods_list) \
   X(mall_on_purchase_result) \
   X(pet_on_info) \

@@ -113,13 +113,19 @@ void item_page_commit_working() {
   page.partner_trade = w.partner_trade;
 }
 
+ITEM_DEF item_record_of(const ITEM_SLOT& slot, const ITEM_BODY& detail) {
+  ITEM_DEF record;
+  plat::ByteWriter w;
+  item_slot_write(w, slot);
+  std::memcpy(record.bytes, w.data().data(), ITEM_HEAD_SIZE);
+  item_def_set_body(record, detail);
+  return record;
+}
+
 bool item_slot_as_def(ITEM_DEF* out, int32_t page, int32_t slot) {
   std::memset(out->bytes, 0, sizeof out->bytes);
   if (page < 0 || page >= ITEM_BAG_PAGES || slot < 0 || slot >= ITEM_BAG_SLOTS) return false;
-  plat::ByteWriter w;
-  item_slot_write(w, g_items.pages[page].slots[slot]);
-  std::memcpy(out->bytes, w.data().data(), ITEM_HEAD_SIZE);
-  item_def_set_body(*out, g_items.pages[page].details[slot]);
+  *out = item_record_of(g_items.pages[page].slots[slot], g_items.pages[page].details[slot]);
   return true;
 }
 

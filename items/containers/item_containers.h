@@ -95,6 +95,8 @@ void bank_page_load_working();
 // their flags) back into the current page; slots and detail copies stay.
 void item_page_commit_working();
 
+// A definition-shaped record of a slot: its 20 bytes as the head, the detail copy as the body.
+ITEM_DEF item_record_of(const ITEM_SLOT& slot, const ITEM_BODY& detail);
 // Builds a record from a bag slot: its 20 bytes as the head, its detail copy as the body. False
 // (and a zeroed record) for a page or slot out of range.
 bool item_slot_as_def(ITEM_DEF* out, int32_t page, int32_t slot);
