@@ -6,5 +6,6 @@
 
 extern int32_t bank_storage_kind;
 
-void bank_send_deposit_item(int32_t slot, int32_t amount);
-void bank_send_withdraw_item(int32_t slot, int32_t amount);
+// A bag slot's units into a bank slot, and back.
+void bank_send_deposit_item(int32_t bag_slot, int32_t amount, int32_t bank_slot);
+void bank_send_withdraw_item(int32_t bank_slot, int32_t amount, int32_t bag_slot);

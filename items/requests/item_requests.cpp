@@ -64,10 +64,11 @@ int item_send_drop() {
   return send(MSG_ITEM_DROP, w.selected + c.source_page * ITEM_BAG_SLOTS);
 }
 
+bool item_use_throttled() { return g_use.sent && frame_input.frame_time - g_use.last < USE_INTERVAL_MS; }
+
 int item_send_use_value(int32_t value) {
-  const uint32_t now = frame_input.frame_time;
-  if (g_use.sent && now - g_use.last < USE_INTERVAL_MS) return -1;
-  g_use = {1, now};
+  if (item_use_throttled()) return -1;
+  g_use = {1, frame_input.frame_time};
   return send(MSG_ITEM_USE, value);
 }
 

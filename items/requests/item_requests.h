@@ -19,6 +19,8 @@ int item_send_drop();
 // Uses the working copy's selected slot of the current page; at most one use request (of any
 // sender) per 100 ms.
 int item_send_use();
+// True while a use request was sent less than 100 ms ago.
+bool item_use_throttled();
 // The same throttle for a use request whose value the caller built (a bank slot).
 int item_send_use_value(int32_t value);
 // Moves an item: kinds 0 bag, 2 bank, or the storage kind. Nothing is sent while the working

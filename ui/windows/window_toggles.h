@@ -4,7 +4,9 @@
 #pragma once
 #include <cstdint>
 
+#include "items/bag/bag_window.h"
 #include "items/containers/item_offers.h"
+#include "items/stall/stall_seams.h"
 #include "ui/system_menu/system_menu.h"
 
 // ---- character and pet windows ---------------------------------------------------------------
@@ -15,14 +17,7 @@ void char_stat_grid_toggle();
 void pet_stat_grid_toggle();
 void pet_command_menu_toggle();
 
-// ---- bag, drops and stalls (the lock-mode flag is items/bag's item_lock_mode) ----------------
-void item_toggle_bag_window();
-// Drops the dragged bag item over the scene: 1 when it took the release, else 0.
-int32_t item_drop_on_scene();
-// True while an item icon hangs on the pointer.
-bool item_is_dragging();
-// Shows (0) or hides (1) the own stall's set-up window.
-void stall_set_window_hidden(uint8_t hidden);
+// ---- bag, drops and stalls (items/bag and items/stall; the lock-mode flag is item_lock_mode) --
 
 // ---- battle items, give, trade, stall browse -------------------------------------------------
 void item_toggle_pet_use_window();
