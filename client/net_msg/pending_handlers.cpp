@@ -23,8 +23,6 @@
   X(trade_on_partner_offer) \
   X(trade_on_offer_withdrawn) \
   V(trade_close_window, 0x80007) \
-  X(shop_on_buy_result) \
-  X(shop_on_sell_result) \
   X(bank_on_deposit_gold_result) \
   X(bank_on_withdraw_gold_result) \
   X(bank_on_list) \
