@@ -83,25 +83,21 @@ void item_place_store(const ITEM_PLACE& place, const ITEM_SLOT& slot) {
   plat::get().debugOut(line);
 }
 
-void item_page_load_working() {
-  const ITEM_BAG_PAGE& page = g_items.pages[current_bag_page()];
+namespace {
+// A loaded page is copied whole; otherwise the copy is zeroed with its slots emptied.
+template <class Page>
+void load_working(const Page& page, Page& working) {
   if (page.loaded) {
-    g_items.working = page;
+    working = page;
     return;
   }
-  std::memset(static_cast<void*>(&g_items.working), 0, sizeof g_items.working);
-  for (ITEM_SLOT& s : g_items.working.slots) item_slot_clear_half(s);
+  std::memset(static_cast<void*>(&working), 0, sizeof working);
+  for (ITEM_SLOT& s : working.slots) item_slot_clear_half(s);
 }
+}  // namespace
 
-void bank_page_load_working() {
-  const BANK_PAGE& page = g_items.bank[current_bank_page()];
-  if (page.loaded) {
-    g_items.bank_working = page;
-    return;
-  }
-  std::memset(static_cast<void*>(&g_items.bank_working), 0, sizeof g_items.bank_working);
-  for (ITEM_SLOT& s : g_items.bank_working.slots) item_slot_clear_half(s);
-}
+void item_page_load_working() { load_working(g_items.pages[current_bag_page()], g_items.working); }
+void bank_page_load_working() { load_working(g_items.bank[current_bank_page()], g_items.bank_working); }
 
 void item_page_commit_working() {
   ITEM_BAG_PAGE& page = g_items.pages[current_bag_page()];
