@@ -10,6 +10,7 @@
 #include "core/reset/module_resets.h"
 #include "engine/interface/filesystem_binding.h"
 #include "items/item_def/item_def.h"
+#include "plat/cp936.h"
 
 namespace {
 
@@ -82,5 +83,7 @@ int32_t scene_name_count() { return g_scenes.count; }
 
 std::string_view scene_name_text(const SCENE_NAME_RECORD& record) {
   const void* nul = std::memchr(record.name, 0, SCENE_NAME_SIZE);
-  return {record.name, nul ? static_cast<size_t>(static_cast<const char*>(nul) - record.name) : SCENE_NAME_SIZE};
+  const std::string_view text(record.name,
+                              nul ? static_cast<size_t>(static_cast<const char*>(nul) - record.name) : SCENE_NAME_SIZE);
+  return text.substr(0, plat::cp936::wholeLength(text, text.size()));
 }

@@ -5,6 +5,7 @@
 
 #include "core/grow_array.h"
 #include "core/reset/module_resets.h"
+#include "plat/cp936.h"
 
 namespace {
 
@@ -61,7 +62,8 @@ std::string_view item_body_text(const ITEM_BODY& body, ItemText text) {
     if (std::string_view(f.name) == k_fields[static_cast<int>(text)]) spec = &f;
   const char* start = reinterpret_cast<const char*>(body.bytes + spec->offset);
   const void* nul = std::memchr(start, 0, spec->width);
-  return {start, nul ? static_cast<size_t>(static_cast<const char*>(nul) - start) : spec->width};
+  const std::string_view s(start, nul ? static_cast<size_t>(static_cast<const char*>(nul) - start) : spec->width);
+  return s.substr(0, plat::cp936::wholeLength(s, s.size()));  // no half character at the end
 }
 
 int16_t item_body_no_limit(const ITEM_BODY& body) { return body_i16(body, "no limit"); }

@@ -107,6 +107,12 @@ TEST_F(ItemTip, Golden) {
   item_body_set_effects(c.pages[0].details[0], ItemEffects::A, {{1, 0, 0, 0}, {9, 0, 0, 0}});
   EXPECT_STREQ(tip_text_bag(0, 0), "#C66ffffRecord Stone#E#N");
 
+  // A text ending in half a character loses that half.
+  ITEM_BODY half = stone;
+  std::memcpy(half.bytes + plat::fieldOffset(ITEM_BODY_FIELDS, "description"), "Holds\xB5", 7);
+  c.pages[0].details[0] = half;
+  EXPECT_STREQ(tip_text_bag(0, 0), "#C66ffffRecord Stone#E#NHolds");
+
   // A 31-byte name without its NUL stays within its field.
   ITEM_BODY full = item_def_body(*item_find_def(5));
   std::memset(full.bytes, 'n', 31);
