@@ -7,7 +7,6 @@
 #include "graphics/frame_cmd/frame_cmd.h"
 #include "graphics/img256/img256.h"
 #include "graphics/img256/img256_draw.h"
-#include "graphics/mda/mda.h"
 #include "plat/platform.h"
 
 namespace {
@@ -25,11 +24,15 @@ constexpr DEFAULT_RECT k_defaults[] = {
     {ITEM_FRAME_BUY_TITLE, 40, 60, 286, 40},    {ITEM_FRAME_SELL_TITLE, 40, 60, 289, 40},
 };
 
+constexpr int32_t MENU_FRAMES = ITEM_FRAME_SELL_TITLE + 1;
+
+// The start-up reads the file frame by frame; the images are opened over those buffers.
 const Img256Frame* frame_image(int32_t frame) {
-  const int32_t entry = mda_find_by_id(system_media_handle(MENU_FILE));
-  if (entry < 0) return nullptr;
-  const Img256Frame* f = mda_frame_image(entry, frame);
-  return f && f->valid() ? f : nullptr;
+  static Img256Frame frames[MENU_FRAMES];
+  if (frame < 0 || frame >= MENU_FRAMES) return nullptr;
+  for (Img256Frame& f : frames) f = Img256Frame{};
+  system_media_frame_images(MENU_FILE, frames, MENU_FRAMES);
+  return frames[frame].valid() ? &frames[frame] : nullptr;
 }
 
 }  // namespace
@@ -44,7 +47,7 @@ WINDOW_RECT item_window_rect(int32_t frame) {
 
 void item_window_draw_frame(int32_t frame, int32_t x, int32_t y) {
   const Img256Frame* f = frame_image(frame);
-  if (f && screen_back) img256_draw(x - f->box_x(), y - f->box_y(), f, screen_back);
+  if (f && screen_back) img256_draw(x, y, f, screen_back);
 }
 
 void item_window_button(int32_t command, int32_t x, int32_t y) {

@@ -8,6 +8,7 @@
 #include "items/bag/bag_page.h"
 #include "items/bag/bag_window.h"
 #include "items/bag/item_lock.h"
+#include "items/common/item_window_art.h"
 #include "items/containers/item_containers.h"
 #include "items/drag/item_drag.h"
 #include "items/owner/item_owner.h"
@@ -269,6 +270,12 @@ TEST_F(BagWindow, LevelTags) {
   EXPECT_EQ(bag_hit(333, 34), BAG_CONTROL_CLOSE);
   EXPECT_EQ(bag_hit(150, 208), -1);
   EXPECT_EQ(bag_hit(150, 207), BAG_CONTROL_EQUIPPED + 6);
+
+  // The windows' places come from the frames of the window art (the lower panel's box is 0,0).
+  const WINDOW_RECT panel = item_window_rect(ITEM_FRAME_LOWER_PANEL);
+  EXPECT_EQ((std::vector<int32_t>{panel.x0, panel.y0, panel.x1, panel.y1}), (std::vector<int32_t>{0, 0, 282, 130}));
+  const WINDOW_RECT bag = item_window_rect(ITEM_FRAME_BAG);
+  EXPECT_EQ((std::vector<int32_t>{bag.x0, bag.y0, bag.x1, bag.y1}), (std::vector<int32_t>{420, 40, 790, 470}));
 }
 
 }  // namespace
