@@ -78,8 +78,15 @@ void item_clear_bags() {
 
 void item_place_store(const ITEM_PLACE& place, const ITEM_SLOT& slot) {
   item_place_slot(place) = slot;
+  item_place_report(item_encode_place(place));
+}
+
+void item_place_report(uint32_t code) {
+  ITEM_PLACE place;
+  if (!item_decode_code(code, &place)) return;
+  const ITEM_SLOT& slot = item_place_slot(place);
   char line[64];
-  std::snprintf(line, sizeof line, "item 0x%x %d %d", item_encode_place(place), slot.id, slot.amount);
+  std::snprintf(line, sizeof line, "item 0x%x %d %d", code, slot.id, slot.amount);
   plat::get().debugOut(line);
 }
 

@@ -80,6 +80,8 @@ ITEM_BODY& item_place_detail(const ITEM_PLACE& place);
 // Writes a slot into a valid place and reports it on the debugger output as
 // "item CODE ID AMOUNT" (every place an item reply writes goes through here).
 void item_place_store(const ITEM_PLACE& place, const ITEM_SLOT& slot);
+// The same line for a place a reply changed in place (a valid code; others tell nothing).
+void item_place_report(uint32_t code);
 
 // Empties all four bag pages (icon words -1) and sets the current page to 0.
 void item_clear_bags();

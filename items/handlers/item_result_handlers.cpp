@@ -10,13 +10,17 @@
 void item_on_drop_result(uint32_t, int32_t result, net_msg::Payload) {
   if (result >= 0) {
     item_slot_take(static_cast<uint32_t>(result), 999);
+    item_place_report(static_cast<uint32_t>(result));
     if (result < 24) stall_price_clear(result);
   } else if (result == -3) {
     show_system_message(ITEM_TEXT_LOCKED, 0);
   }
 }
 
-void item_on_use_result(uint32_t, int32_t code, net_msg::Payload) { item_slot_take(static_cast<uint32_t>(code), 1); }
+void item_on_use_result(uint32_t, int32_t code, net_msg::Payload) {
+  item_slot_take(static_cast<uint32_t>(code), 1);
+  item_place_report(static_cast<uint32_t>(code));
+}
 
 void item_on_give_result(uint32_t, int32_t result, net_msg::Payload) {
   switch (result) {

@@ -138,6 +138,9 @@ TEST_F(ItemMessages, DropUseGive) {
   EXPECT_EQ(C().pages[0].slots[8].amount, 1);
   dispatch(0x70005, 8);
   EXPECT_EQ(C().pages[0].slots[8].id, -1);
+  const auto& lines = hp().debugLines();
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "item 0x8 2001 1"), lines.end());
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "item 0x7 -1 0"), lines.end());
 
   message_slots_clear();
   for (int32_t v : {-5, -4, -3, -2, -1, 0, 1}) dispatch(0x70007, v);
