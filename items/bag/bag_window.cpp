@@ -149,6 +149,19 @@ void draw_equipped(int32_t x0, int32_t y0) {
   }
 }
 
+// The hover look of the control under the mouse; none while an item is picked up.
+void draw_hover(int32_t x0, int32_t y0) {
+  if (item_drag.active) return;
+  const int32_t hit = bag_hit(frame_input.raw_mouse_x - x0, frame_input.raw_mouse_y - y0);
+  if (hit == BAG_CONTROL_CLOSE) item_window_button(1, x0 + 333, y0 + 34);
+  if (hit == BAG_CONTROL_LOCK) item_window_button(item_lock_mode ? 186 : 185, x0 + 309, y0 + 291);
+  if (hit == BAG_CONTROL_STALL) item_window_button(94, x0 + 292, y0 + 370);
+  if (hit >= BAG_CONTROL_TAB && hit < BAG_CONTROL_TAB + 4) {
+    const int32_t tab = hit - BAG_CONTROL_TAB;
+    if (page_open(tab)) item_window_button(tab * 3 + 2, x0 + k_tab_x[tab], y0 + k_tab_y[tab]);
+  }
+}
+
 void bag_draw() {
   int32_t r[4];
   uint32_t state = 0;
@@ -161,6 +174,7 @@ void bag_draw() {
   for (int32_t t = 1; t < 4; ++t) item_window_button(3 * t, x0 + k_tab_x[t], y0 + k_tab_y[t]);
   item_window_button(item_lock_mode ? 186 : 184, x0 + 309, y0 + 291);
   if (bag_page >= 0 && bag_page < 4) item_window_button(bag_page * 3 + 2, x0 + k_tab_x[bag_page], y0 + k_tab_y[bag_page]);
+  draw_hover(x0, y0);
   draw_equipped(x0, y0);
   if (item_money.loaded) {
     char text[MONEY_TEXT_SIZE];
