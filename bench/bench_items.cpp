@@ -1,13 +1,21 @@
 // The item table's lookups: item_find_def of the last of 20,000 records through the id index
 // against a search from the front, and the item list (96 entries over 20,000 records) against
-// the same list with the search from the front for each entry.
+// the same list with the search from the front for each entry; and one frame of the NPC shop's
+// buy window with 24 goods and a shown 1 KB tooltip against the tooltip box alone.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
-#include "bench/bench_headless.h"
 #include "bench/bench_ratio.h"
+#include "bench/emote_renderer.h"
+#include "client/game/frame_input.h"
+#include "items/money/item_money.h"
+#include "items/shop/shop_goods.h"
+#include "items/shop/shop_windows.h"
+#include "items/tip/tip_box.h"
+#include "items/tip/tip_state.h"
 #include "items/containers/item_entry.h"
 #include "items/handlers/items_handlers.h"
 #include "items/item_def/item_def.h"
@@ -18,7 +26,7 @@ constexpr uint32_t kRecords = 20000;
 
 void fill_table() {
   static const bool filled = [] {
-    bench_headless::install_once();
+    emote_text = &bench_emote::renderer();  // the platform, the screen and the text renderer
     item_defs_clear();
     for (uint32_t id = 1; id <= kRecords; ++id) {
       ITEM_DEF d{};
@@ -80,11 +88,51 @@ void BM_AnchorItemOnListLinear(benchmark::State& state) {
 }
 BENCHMARK(BM_AnchorItemOnListLinear)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
+// The buy window's goods, a selection and a tooltip of 1 KB shown over the first cell.
+void shop_scene() {
+  fill_table();
+  shop_open_buy_window();
+  for (int32_t row = 0; row < SHOP_GOODS_ROWS; ++row) {
+    shop_goods.rows[row].id = row + 1;
+    shop_goods.rows[row].amount = 1;
+    shop_goods.rows[row].icon = static_cast<int16_t>(row);
+    shop_goods.rows[row].price = 20 + row;
+  }
+  shop_goods.loaded = 1;
+  shop_goods.selected = 0;
+  shop_goods.amount = 2;
+  item_money.pocket = 5000;
+  item_money.loaded = 1;
+  std::string text;
+  while (text.size() < 1000) text += "#C00ff24Small Potion#E#NRestores a little blood.#E";
+  tip_state.hovered_row = 0;
+  tip_show_text(text.c_str(), TIP_TEXT_SIZE - 1, TIP_KIND_SHOP);
+  frame_input = FRAME_INPUT{};
+  frame_input.raw_mouse_x = frame_input.mouse_x = 40 + 26 + 5;
+  frame_input.raw_mouse_y = frame_input.mouse_y = 60 + 56 + 5;
+}
+
+void BM_ShopBuyFrame(benchmark::State& state) {
+  shop_scene();
+  for (auto _ : state) {
+    frame_input.event_code = 0;
+    shop_buy_window_run();
+  }
+}
+BENCHMARK(BM_ShopBuyFrame)->UseRealTime()->Unit(benchmark::kMicrosecond);
+
+void BM_AnchorTipDrawBox(benchmark::State& state) {
+  shop_scene();
+  for (auto _ : state) tip_draw_box(0, shop_goods.rows[0]);
+}
+BENCHMARK(BM_AnchorTipDrawBox)->UseRealTime()->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 
 int main(int argc, char** argv) {
   return bench_ratio::run(
       argc, argv,
       {{"BM_ItemFindDef/real_time", "BM_AnchorItemFindLinear/real_time", "time over the search from the front, at most 0.02", false},
-       {"BM_ItemOnList/real_time", "BM_AnchorItemOnListLinear/real_time", "time over the list with searches from the front, at most 0.1", false}});
+       {"BM_ItemOnList/real_time", "BM_AnchorItemOnListLinear/real_time", "time over the list with searches from the front, at most 0.1", false},
+       {"BM_ShopBuyFrame/real_time", "BM_AnchorTipDrawBox/real_time", "time over the tooltip box alone, at most 3", false}});
 }
