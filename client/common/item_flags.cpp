@@ -3,5 +3,5 @@
 
 bool item_flag_check(uint32_t item_id) {
   const ITEM_DEF* def = item_find_def(item_id);
-  return def && (def->flags & ITEM_FLAG_MAILABLE) != 0;
+  return def && (item_def_flags(*def) & ITEM_FLAG_MAILABLE) != 0;
 }

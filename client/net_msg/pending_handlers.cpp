@@ -11,24 +11,8 @@
 // X(name): a handler; V(name, id): a handler without arguments, called for that one id.
 #define NET_MSG_PENDING(X, V) \
   V(give_on_open, 0x40012) \
-  X(item_on_list) \
-  X(item_on_slots_update) \
-  X(item_on_drop_result) \
-  X(item_on_move) \
-  X(item_on_use_result) \
-  X(item_on_gold_change) \
-  X(item_on_give_result) \
-  X(item_on_equip_result) \
-  X(item_on_container_list) \
-  X(item_on_details) \
-  X(shop_on_goods_list) \
-  X(item_on_slot_update) \
   X(mall_on_goods_list) \
   X(mall_on_purchase_result) \
-  X(item_on_swap) \
-  X(item_on_gold_ingot_balance) \
-  X(item_on_silver_ingot_balance) \
-  X(item_on_silver_ingot_delta) \
   X(pet_on_info) \
   X(gear_on_result) \
   X(gear_on_open) \
@@ -39,8 +23,6 @@
   X(trade_on_partner_offer) \
   X(trade_on_offer_withdrawn) \
   V(trade_close_window, 0x80007) \
-  X(shop_on_buy_result) \
-  X(shop_on_sell_result) \
   X(bank_on_deposit_gold_result) \
   X(bank_on_withdraw_gold_result) \
   X(bank_on_list) \

@@ -1,5 +1,5 @@
 // The icon of the item the player drags, drawn above every window.
 #pragma once
 
-// Draws nothing until the bag's item drag lands.
+// While an item is picked up and has an icon: its small icon 10 px left of and above the mouse.
 void item_draw_drag_icon();

@@ -1,12 +1,13 @@
 #include "social/guild/guild_windows.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 
 #include "client/game/frame_input.h"
 #include "core/reset/module_resets.h"
 #include "engine/emote/emote_text.h"
-#include "items/money/item_draw_money.h"
+#include "items/money/money_text.h"
 #include "social/guild/guild_art.h"
 #include "social/guild/guild_requests.h"
 #include "social/guild/guild_rules.h"
@@ -161,12 +162,15 @@ void guild_info_window_draw() {
   guild_draw_text(x, r.y0 + 75, g.name1);
   guild_draw_text(x, r.y0 + 105, g.name2);
   guild_draw_text(x, r.y0 + 137, g.name3);
-  item_draw_money(x, r.y0 + 168, g.amount1, screen_back);
-  item_draw_money(x, r.y0 + 199, g.fund, screen_back);
+  char money[MONEY_TEXT_SIZE];
+  // Amounts past the int range show as the largest the money text can hold.
+  const auto amount = [](int64_t v) { return static_cast<int32_t>(std::min<int64_t>(v, INT32_MAX)); };
+  item_draw_money(amount(g.amount1), money, x, r.y0 + 168, -1);
+  item_draw_money(g.fund, money, x, r.y0 + 199, -1);
   draw_number(x, r.y0 + 229, "%lld", g.member_count);
   draw_number(x2, r.y0 + 168, "%lld", g.level);
-  item_draw_money(x2, r.y0 + 199, g.amount4, screen_back);
-  item_draw_money(x2, r.y0 + 229, g.amount5, screen_back);
+  item_draw_money(amount(g.amount4), money, x2, r.y0 + 199, -1);
+  item_draw_money(amount(g.amount5), money, x2, r.y0 + 229, -1);
   const int32_t lines = guild_notice_count_lines(g.notice);
   if (guild_windows.notice_top > lines) guild_windows.notice_top = 0;
   const char* from = g.notice + guild_notice_line_start(g.notice, guild_windows.notice_top);

@@ -25,8 +25,8 @@
 #include "plat/headless.h"
 #include "plat/tier0.h"
 #include "plat/winmsg.h"
-#include "tests/support/fake_item_defs.h"
 #include "tests/support/headless_fixture.h"
+#include "tests/support/item_tables.h"
 #include "ui/notices/notice_lines.h"
 #include "world/scene/view_rect.h"
 
@@ -370,9 +370,9 @@ TEST_F(CoreUtils, ViewRectAndItemFlag) {
   EXPECT_EQ(r.y1, 600);
 
   EXPECT_FALSE(item_flag_check(1001));  // no table yet: no definition
-  FakeItemDefs defs;
-  defs.add({1001, ITEM_FLAG_MAILABLE});
-  defs.add({1002, static_cast<uint8_t>(~ITEM_FLAG_MAILABLE)});
+  itemwrite::ItemSpec mailable = veldra_test::plain_item(1001, "Letter"), kept = veldra_test::plain_item(1002, "Seal");
+  mailable.mailable = true;
+  veldra_test::load_item_tables(dir, {mailable, kept});
   EXPECT_TRUE(item_flag_check(1001));
   EXPECT_FALSE(item_flag_check(1002));
   EXPECT_FALSE(item_flag_check(1003));

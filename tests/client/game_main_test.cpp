@@ -21,7 +21,6 @@
 #include "client/game/game_running.h"
 #include "client/game/session_state.h"
 #include "client/net_msg/net_dispatch.h"
-#include "plat/bytes.h"
 #include "client/startup/client_hooks.h"
 #include "client/state/login_state.h"
 #include "client/state/map_record.h"
@@ -31,10 +30,14 @@
 #include "client/state/quest_tables.h"
 #include "client/window/window_manager.h"
 #include "engine/engine_main/engine_main.h"
+#include "engine/interface/filesystem_binding.h"
 #include "engine/system/system.h"
 #include "items/bag/bag_page.h"
 #include "items/bag/item_lock.h"
+#include "items/containers/item_containers.h"
+#include "items/item_def/item_bin.h"
 #include "items/timed_state/timed_state.h"
+#include "plat/bytes.h"
 #include "social/chat_debug/debug_flags.h"
 #include "social/chat_log/chat_log.h"
 #include "social/chat_log/msg_history.h"
@@ -42,17 +45,18 @@
 #include "social/friends/friend_table.h"
 #include "tests/client/macro_event_watch.h"
 #include "tests/client/task_fixture.h"
-#include "world/map/map_data.h"
+#include "tests/support/item_tables.h"
 #include "ui/auto_fight/auto_fight.h"
 #include "ui/game_screen/game_screen_state.h"
-#include "ui/hud/hit_map.h"
-#include "ui/hud/hud_state.h"
 #include "ui/game_screen/modal_box.h"
 #include "ui/game_screen/pick_mode.h"
-#include "ui/windows/window_slots.h"
+#include "ui/hud/hit_map.h"
+#include "ui/hud/hud_state.h"
 #include "ui/notices/notice_lines.h"
+#include "ui/windows/window_slots.h"
 #include "world/battle/battle_words.h"
 #include "world/battle/fight_units.h"
+#include "world/map/map_data.h"
 
 namespace {
 
@@ -449,6 +453,8 @@ TEST_F(GameMain, Start) {
   game_main_frame_step = stub_step;
   player_state.status = 9;
   bag_page = 3;
+  item_containers().pages[2].loaded = 1;
+  item_containers().pages[2].slots[5].id = 2001;
   own_timed_state_flag = 1;
   frame_input.frame_time = 4000;
   frame_input.key_code = 13;
@@ -469,6 +475,8 @@ TEST_F(GameMain, Start) {
   EXPECT_EQ(own_timed_state_flag, 0);
   EXPECT_EQ(player_state.status, 0);  // the session reset ran
   EXPECT_EQ(bag_page, 0);
+  EXPECT_EQ(item_containers().pages[2].loaded, 0);  // the bags were emptied
+  EXPECT_EQ(item_containers().pages[2].slots[5].id, -1);
   EXPECT_EQ(frame_input.key_code, 0);
   EXPECT_EQ(scene_refresh_deadline, 34000u);
   EXPECT_EQ(selected_char_id, kOwnId);
@@ -477,7 +485,7 @@ TEST_F(GameMain, Start) {
   EXPECT_EQ(HUD_LAST_CLICK_ID, -1);
   EXPECT_EQ(g_steps, 0u);
   EXPECT_EQ(seam_call_names(),
-            (std::vector<std::string>{"weather_set", "item_clear_bags"}));
+            (std::vector<std::string>{"weather_set"}));
   EXPECT_EQ(seam_calls_named("weather_set")[0].a, 3);
   // The macro state starts afresh with the per-frame file.
   EXPECT_STREQ(macro_state.pending, "system\\main_map.mda");
@@ -874,13 +882,16 @@ TEST_F(GameMain, GameRun) {
     if (row.function) row.function = [] { return int32_t{-1}; };  // row 0 quits at once
   debug_flags[DEBUG_FLAG_MODE] = 1;
   hp().cursorRecord().shown = false;
+  veldra_test::write_item_tables(dir, {veldra_test::plain_item(2001, "Small Potion")}, {{1, "Demo Town"}});
+  filesystem_load();
   EXPECT_EQ(game_run(), 1);
   EXPECT_EQ(std::vector<uint8_t>(debug_flags, debug_flags + DEBUG_FLAGS), (std::vector<uint8_t>{0, 1, 1, 1, 1, 1, 1}));
   EXPECT_TRUE(hp().cursorRecord().shown);
   const std::vector<std::string> names = seam_call_names();
-  EXPECT_EQ(names, (std::vector<std::string>{"item_load_item_bin", "scene_load_scene_bin", "battle_free_graphics"}));
-  EXPECT_EQ(seam_calls_named("item_load_item_bin")[0].text, "config/item_bin.cfg");
-  EXPECT_EQ(seam_calls_named("scene_load_scene_bin")[0].text, "config/scene.bin");
+  EXPECT_EQ(names, (std::vector<std::string>{"battle_free_graphics"}));
+  // Both tables were loaded before the task loop.
+  EXPECT_NE(item_find_def(2001), nullptr);
+  EXPECT_EQ(scene_name_count(), 1);
 }
 
 TEST_F(GameMain, SessionReset) {

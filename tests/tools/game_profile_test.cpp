@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -120,7 +121,7 @@ TEST(GameWorld, BadDeclarationsNameTheirLine) {
       {"world scene 1 m 0 0 sky=1", "unexpected"},
       {"world account a a queue=5", "queue=SECONDS,POSITION"},
       {"world account a a colour=red", "unexpected"},
-      {"world weather rain", "account, character, scene, npc, player, battle-resume, walk-echo or guilds"},
+      {"world weather rain", "account, character, scene, npc, player, battle-resume, walk-echo, guilds, items"},
       {"world walk-echo soon", "bad number"},
       {"world walk-echo", "world walk-echo MS"},
       {"world npc 0x80000001 Smith 101 5", "world npc ID NAME LOOK X Y"},
@@ -145,8 +146,11 @@ TEST(GameWorld, BadDeclarationsNameTheirLine) {
 }
 
 TEST(GameWorld, ShippedScriptsParse) {
+  // The scripts name files from the source tree's root, where scripts/play runs the server.
+  const std::filesystem::path before = std::filesystem::current_path();
+  std::filesystem::current_path(std::string(VELDRA_TESTSERVER_SCRIPTS) + "/../../..");
   for (const char* name : {"login.txt", "queue.txt", "empty.txt", "game.txt", "ticker.txt", "demo.txt", "scene.txt",
-                           "walk.txt", "macro.txt", "guild.txt"}) {
+                           "walk.txt", "macro.txt", "guild.txt", "shop.txt"}) {
     std::ifstream in(std::string(VELDRA_TESTSERVER_SCRIPTS) + "/" + name, std::ios::binary);
     ASSERT_TRUE(in) << name;
     std::ostringstream text;
@@ -155,6 +159,7 @@ TEST(GameWorld, ShippedScriptsParse) {
     EXPECT_TRUE(s.world.hasScene) << name;
     EXPECT_NE(s.world.account("demo"), nullptr) << name;
   }
+  std::filesystem::current_path(before);
 }
 
 TEST(GameWorld, BattleResumeDelayOrNever) {

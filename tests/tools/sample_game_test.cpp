@@ -13,8 +13,11 @@
 #include "client/common/web_addresses.h"
 #include "client/res/res_tables.h"
 #include "client/settings/settings.h"
+#include "engine/interface/filesystem_binding.h"
 #include "graphics/bitmap/bitmap16.h"
 #include "graphics/bmp/bmp.h"
+#include "items/item_def/item_bin.h"
+#include "items/item_def/item_def.h"
 #include "jpeg/jcodec.h"
 #include "plat/cursor.h"
 #include "plat/platform.h"
@@ -64,28 +67,20 @@ class SampleGame : public veldra_test::HeadlessTest {
 };
 
 TEST_F(SampleGame, Writers) {
-  // The item table: header, count, the first record's fields at their offsets.
+  // The item table (itemwrite from tools/mkgame/items.txt): header, count, the first record.
   const Bytes& items = bytesOf("config/item_bin.cfg");
-  ASSERT_EQ(items.size(), 256u + 4 + 88 * 272u);
+  const itemwrite::Manifest manifest = mkgame::sampleItems();
+  ASSERT_EQ(items.size(), 256u + 4 + manifest.items.size() * 272u);
   EXPECT_EQ(Bytes(items.begin(), items.begin() + 256), Bytes(256, 0));
-  EXPECT_EQ(u32(items, 256), 88u);
-  const size_t r = 260;
-  EXPECT_EQ(u32(items, r + 0), 1001u);              // id
-  EXPECT_EQ(u16(items, r + 8), 0u);                 // icon
-  EXPECT_EQ(str(items, r + 20, 31), "Helm 1");      // name
-  EXPECT_EQ(u16(items, r + 184), 5u);               // level
-  EXPECT_EQ(u16(items, r + 192), 1u);               // gear kind
-  EXPECT_EQ(u32(items, r + 196), 0x05005003u);      // level 5 and intelligence 3
-  EXPECT_EQ(items[r + 188], 0x20);                  // mailable
-  EXPECT_EQ(items[r + 272 + 188], 0x00);            // the second is not
-  EXPECT_EQ(u32(items, r + 84 * 272), 10000u);      // the record-position items last
+  EXPECT_EQ(u32(items, 256), manifest.items.size());
+  EXPECT_EQ(u32(items, 260), manifest.items[0].id);
+  EXPECT_EQ(str(items, 260 + 20, 31), manifest.items[0].name);
 
   const Bytes& scenes = bytesOf("config/scene.bin");
   ASSERT_EQ(scenes.size(), 256u + 4 + 4 * 36u);
   EXPECT_EQ(u32(scenes, 256), 4u);
   EXPECT_EQ(u32(scenes, 260), 1u);
   EXPECT_EQ(str(scenes, 264, 32), "Demo Town");
-  EXPECT_THROW(mkgame::sceneTable({{9, std::string(32, 'x')}}), std::invalid_argument);
 
   // Sounds: PCM WAVE, 16-bit mono at 22,050 Hz, under every name the client plays.
   for (const char* path : {"efc/button01.wav", "efc/thunder.wav", "music/MUS001.MP3", "music/menu01.MP3"}) {
@@ -211,26 +206,21 @@ TEST_F(SampleGame, Folder) {
   for (int n = 0; n < 4; ++n)
     EXPECT_NE(clouds.find("\"MainCommand" + std::to_string(n) + "\" steps=2"), std::string::npos) << n;
 
-  // The item and scene tables with the record field tables: whole records, named, terminated.
-  const Bytes items = read("config/item_bin.cfg");
-  ASSERT_GE(items.size(), 260u);
-  const uint32_t count = u32(items, 256);
-  ASSERT_EQ(items.size(), 260 + count * mkgame::kItemRecordSize);
-  int mailable = 0, positions = 0;
-  for (uint32_t i = 0; i < count; ++i) {
-    const size_t at = 260 + i * mkgame::kItemRecordSize;
-    const uint32_t id = u32(items, at + plat::fieldOffset(mkgame::ITEM_RECORD_FIELDS, "id"));
-    const size_t name = at + plat::fieldOffset(mkgame::ITEM_RECORD_FIELDS, "name");
-    EXPECT_NE(id, 0u);
-    EXPECT_FALSE(str(items, name, 31).empty()) << id;
-    EXPECT_LT(str(items, name, 31).size(), 31u) << id;
-    mailable += (items[at + 188] & 0x20) != 0;
-    positions += id == 10000 || id == 82020 || id == 49146 || id == 49152;
-  }
+  // The item and scene tables through the client's loaders: the items the roads use.
+  filesystem_load();
+  item_load_item_bin("config/item_bin.cfg");
+  EXPECT_EQ(scene_load_scene_bin("config/scene.bin"), 0);
+  int mailable = 0;
+  for (int32_t i = 0; i < item_def_count(); ++i) mailable += (item_def_flags(item_defs()[i]) & ITEM_FLAG_MAILABLE) != 0;
   EXPECT_GT(mailable, 0);
-  EXPECT_EQ(positions, 4);
-  const Bytes scenes = read("config/scene.bin");
-  ASSERT_EQ(scenes.size(), 260 + u32(scenes, 256) * mkgame::kSceneRecordSize);
+  for (uint32_t id : {2001u, 2002u, 3001u, 10000u, 82020u, 49146u, 49152u, 49176u, 34001u, 36001u})
+    EXPECT_NE(item_find_def(id), nullptr) << id;
+  for (int32_t place = 0; place < 7; ++place) {
+    bool found = false;
+    for (int32_t i = 0; i < item_def_count(); ++i) found |= item_kind_to_slot(item_def_id(item_defs()[i])) == place;
+    EXPECT_TRUE(found) << "gear for place " << place;
+  }
+  EXPECT_EQ(scene_name_text(scene_names()[0]), "Demo Town");
 
   // Every sound opens under the spelling the client asks for.
   for (const char* path : {"EFC\\button01.wav", "EFC\\button02.wav", "EFC\\button03.wav", "EFC\\money.wav",

@@ -1,5 +1,6 @@
 // The in-game window rules: a sample window built on the contract helpers runs through the real
 // window lists and drag; closing all windows or the front one; leaving the game screen.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "client/net_msg/pending_handlers.h"
 #include "client/window/window_manager.h"
 #include "items/bag/item_lock.h"
+#include "items/trade/trade_seams.h"
 #include "tests/ui/game_screen_fixture.h"
 #include "ui/boxes/confirm_box.h"
 #include "ui/game_leave/game_leave.h"
@@ -195,6 +197,9 @@ void open_every_kind() {
 std::vector<WindowCloseBy> g_attribute_closes;
 
 TEST_F(GameWindows, CloseAll) {
+  auto cancels = [this] {
+    return std::count_if(world->sends.begin(), world->sends.end(), [](const auto& m) { return m.id == 0x80003u; });
+  };
   for (uint8_t leaving : {0, 1}) {
     SCOPED_TRACE(leaving ? "leaving" : "in play");
     window_manager_reset();
@@ -206,6 +211,8 @@ TEST_F(GameWindows, CloseAll) {
     pick_give_target = 5;
     pick_attack_target = 6;
     trade_request_pending = 1;
+    trade_seams.partner_id = 9;
+    world->sends.clear();
     MODAL_BOX_HANDLER = confirm_box_handler;
     confirm_box.yes = [] {};
     confirm_box.no = [] {};
@@ -235,7 +242,7 @@ TEST_F(GameWindows, CloseAll) {
     EXPECT_EQ(window_list(0).size() + window_list(1).size(), kept_windows);
     EXPECT_EQ(g_attribute_closes, std::vector<WindowCloseBy>{WindowCloseBy::All});
     // The trade is cancelled through its own requests, once for the window and once for the request.
-    EXPECT_EQ(seam_call_count("trade_send_cancel"), 2);
+    EXPECT_EQ(cancels(), 2);
     EXPECT_EQ(net_msg_pending_drops(0x80007), trade_closes + 1) << "the trade window's own close";
     EXPECT_EQ(trade_request_pending, 0);
     EXPECT_EQ(seam_call_count("battle_close_player_menus"), 1);
@@ -248,8 +255,9 @@ TEST_F(GameWindows, CloseAll) {
     // A second call finds nothing pending: no second cancel.
     seam_calls_clear();
     window_slots[WindowKind::Trade] = -1;
+    world->sends.clear();
     window_close_all();
-    EXPECT_EQ(seam_call_count("trade_send_cancel"), 0);
+    EXPECT_EQ(cancels(), 0);
   }
 }
 

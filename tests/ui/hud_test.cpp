@@ -46,6 +46,24 @@
 
 namespace {
 
+// Calls of an operation since the seam log was cleared; the bag, which is built, counts its
+// openings and closings on the debugger output instead.
+size_t g_debug_mark = 0;
+const std::vector<std::string>* g_debug_lines = nullptr;
+int calls_of(const char* call) {
+  if (std::string(call) != "item_toggle_bag_window") return seam_call_count(call);
+  int n = 0;
+  const std::vector<std::string>& lines = *g_debug_lines;
+  for (size_t i = g_debug_mark; i < lines.size(); ++i)
+    n += lines[i].rfind("window open bag", 0) == 0 || lines[i].rfind("window close bag", 0) == 0;
+  return n;
+}
+void mark_calls(const std::vector<std::string>& lines) {
+  seam_calls_clear();
+  g_debug_lines = &lines;
+  g_debug_mark = lines.size();
+}
+
 using scene_test::kNpc;
 using ui_test::FrameIn;
 
@@ -441,7 +459,7 @@ TEST_F(Hud, BarAndTopButtons) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.id);
-    seam_calls_clear();
+    mark_calls(hp().debugLines());
     const int32_t before = macroEvents();
     const MDA_BUTTON& b = button(c.id);
     PICK_AREA = c.id >= 40 ? HIT_TOP_RIGHT : HIT_BOTTOM_BAR;
@@ -452,7 +470,7 @@ TEST_F(Hud, BarAndTopButtons) {
       EXPECT_GE(window_slots[WindowKind::Guild], 0);
       guild_window_toggle();
     } else {
-      EXPECT_EQ(seam_call_count(c.call), 1);
+      EXPECT_EQ(calls_of(c.call), 1);
     }
     EXPECT_EQ(macroEvents() - before, c.macro < 0 ? 0 : 1);
     if (c.macro >= 0) {
@@ -551,13 +569,13 @@ TEST_F(Hud, PanelIconsAndRestores) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y));
-    seam_calls_clear();
+    mark_calls(hp().debugLines());
     world->sends.clear();
     PICK_AREA = HIT_LEFT_PANEL;
     input({.x = c.x, .y = c.y, .event = c.event});
     hud_input();
     if (c.call) {
-      EXPECT_EQ(seam_call_count(c.call), 1);
+      EXPECT_EQ(calls_of(c.call), 1);
     }
     if (c.message) {
       ASSERT_EQ(world->sends.size(), 1u);
@@ -574,12 +592,13 @@ TEST_F(Hud, PanelIconsAndRestores) {
 
 TEST_F(Hud, BattleInputAndLog) {
   in_battle_flag = 1;
+  mark_calls(hp().debugLines());
   // The bar's first eight buttons are dead in battle; the rest work.
   PICK_AREA = HIT_BOTTOM_BAR;
   const MDA_BUTTON& bag = button(0);
   input({.x = bag.left + 2, .y = bag.top + 2, .event = HUD_EV_LEFT_RELEASE});
   hud_input();
-  EXPECT_EQ(seam_call_count("item_toggle_bag_window"), 0);
+  EXPECT_EQ(calls_of("item_toggle_bag_window"), 0);
   const MDA_BUTTON& skills = button(9);
   input({.x = skills.left + 2, .y = skills.top + 2, .event = HUD_EV_LEFT_RELEASE});
   hud_input();
@@ -644,7 +663,8 @@ TEST_F(Hud, Hotkeys) {
   };
   for (const KeyCase& c : cases) {
     SCOPED_TRACE(c.name);
-    seam_calls_clear();
+    if (window_slots[WindowKind::Bag] >= 0) item_toggle_bag_window();  // each case on a clear screen
+    mark_calls(hp().debugLines());
     in_battle_flag = c.battle;
     battle_reset_units();
     unit(0, 5001);
@@ -658,7 +678,7 @@ TEST_F(Hud, Hotkeys) {
         EXPECT_EQ(window_slots[WindowKind::Guild] >= 0, !c.battle);
         if (window_slots[WindowKind::Guild] >= 0) guild_window_toggle();
       } else {
-        EXPECT_GE(seam_call_count(c.call), 1);
+        EXPECT_GE(calls_of(c.call), 1);
       }
       if (!c.args.empty()) {
         EXPECT_EQ(calls(c.call)[0], c.args);

@@ -14,6 +14,7 @@
 #include "client/state/mouse_cursor.h"
 #include "client/window/window_manager.h"
 #include "graphics/img256/scene_view_origin.h"
+#include "items/stall/stall_seams.h"
 #include "social/chat_log/chat_log.h"
 #include "client/state/chat_input_state.h"
 #include "ui/game_screen/char_info.h"
@@ -298,6 +299,7 @@ TEST_F(MapPick, CharsAndModes) {
       chars(kPlayerId).flags = 0;
       chars(kPlayerId).posture = 0;
       c.setup();
+      stall_window_hidden = 1;
       world->sends.clear();
       chat_log_reset();
       seam_calls_clear();
@@ -308,7 +310,7 @@ TEST_F(MapPick, CharsAndModes) {
       } else {
         EXPECT_TRUE(world->sends.empty());
         EXPECT_EQ(chat_log.count, 5) << "the character's card instead";
-        EXPECT_EQ(calls("stall_set_window_hidden"), std::vector<std::string>{"0,0,0"});
+        EXPECT_EQ(stall_window_hidden, 0);
       }
     }
     chars(kPlayerId).flags = 0;

@@ -46,8 +46,9 @@ std::vector<GameFile> folderFiles() {
   out.push_back({"registry.ini", registryFile()});
   // The version the sample site's patch starts from.
   out.push_back({"Update.ini", bytesOf("[FTPConfig]\r\nCurrentVersion=" + std::string(SITE_BASE_VERSION) + "\r\n")});
-  out.push_back({"config/item_bin.cfg", itemTable(sampleItems())});
-  out.push_back({"config/scene.bin", sceneTable(sampleScenes())});
+  const itemwrite::Manifest items = sampleItems();
+  out.push_back({"config/item_bin.cfg", itemwrite::itemTable(items.items)});
+  out.push_back({"config/scene.bin", itemwrite::sceneTable(items.scenes)});
   out.push_back({"system/Cloud.ani", weatherCloudFile()});
   out.push_back({"system/chat/chat_curor.ani", curwrite::writeAni({curwrite::arrowPicture(24, 0xF0E6C8)})});
   const struct {

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/testserver/item_records.h"
 #include "tools/testserver/script.h"
 
 namespace testserver {
@@ -51,6 +52,14 @@ struct RunState {
     std::vector<uint8_t> record;
   };
   std::vector<WalkEcho> walkEchoes;
+  // The items model: one character's bag (by slot code, 4 pages of 24) and money, taken from the
+  // `world` declarations on the first item request and changed by the requests after it.
+  struct Items {
+    bool loaded = false;
+    int32_t pocket = 0, bank = 0;
+    int32_t openShop = 0;  // the shop of the NPC last talked to
+    ItemSlotSpec bag[96];
+  } items;
 };
 
 // What a responder can do: send frames, read the listeners' addresses, the world and the run.

@@ -10,6 +10,8 @@
 #include "plat/sockets.h"
 #include "tools/testserver/guild_items.h"
 #include "plat/text_lines.h"
+#include "tools/itemwrite/itemwrite.h"
+#include "tools/testserver/item_records.h"
 
 namespace testserver {
 
@@ -171,6 +173,47 @@ PayloadItem lineItem(const std::string& value, int lineNo) {
   return it;
 }
 
+// slot:ID,AMOUNT,ICON,PRICE[,LOCKED[,HIGHLIGHT]] and
+// entry:CODE,ID,AMOUNT,ICON,PRICE[,LOCKED[,HIGHLIGHT]][,A=C:V][,B=C:V][,C=C:V] (a group's
+// effects fill its places in order).
+PayloadItem itemRecord(bool entry, const std::string& value, int lineNo) {
+  const char* form = entry ? "entry:CODE,ID,AMOUNT,ICON,PRICE[,LOCKED[,HIGHLIGHT]][,A=C:V][,B=C:V][,C=C:V]"
+                           : "slot:ID,AMOUNT,ICON,PRICE[,LOCKED[,HIGHLIGHT]]";
+  std::vector<std::string> f = splitCommas(value);
+  const size_t first = entry ? 1 : 0;
+  if (f.size() < first + 4) throw ScriptError(lineNo, form);
+  ItemSlotSpec s;
+  s.id = arg32(f[first], lineNo);
+  s.amount = static_cast<int32_t>(number(f[first + 1], lineNo, INT32_MIN, INT32_MAX));
+  s.icon = static_cast<int16_t>(number(f[first + 2], lineNo, INT16_MIN, INT16_MAX));
+  s.price = static_cast<int32_t>(number(f[first + 3], lineNo, INT32_MIN, INT32_MAX));
+  ItemEffectGroup groups[3];
+  int used[3] = {0, 0, 0};
+  size_t plain = 0;
+  for (size_t i = first + 4; i < f.size(); ++i) {
+    const std::string& x = f[i];
+    if (x.size() > 2 && x[1] == '=' && (x[0] == 'A' || x[0] == 'B' || x[0] == 'C')) {
+      if (!entry) throw ScriptError(lineNo, form);
+      const int g = x[0] - 'A';
+      const size_t colon = x.find(':');
+      if (colon == std::string::npos || used[g] >= (g == 2 ? 4 : 3)) throw ScriptError(lineNo, form);
+      groups[g].code[used[g]] = static_cast<int16_t>(number(x.substr(2, colon - 2), lineNo, INT16_MIN, INT16_MAX));
+      groups[g].value[used[g]++] = static_cast<int32_t>(number(x.substr(colon + 1), lineNo, INT32_MIN, INT32_MAX));
+    } else if (plain < 2 && used[0] + used[1] + used[2] == 0) {
+      (plain++ == 0 ? s.locked : s.highlight) = static_cast<uint8_t>(number(x, lineNo, 0, 255));
+    } else {
+      throw ScriptError(lineNo, form);
+    }
+  }
+  PayloadItem it;
+  if (entry) {
+    appendItemEntry(it.bytes, u32(f[0], lineNo), s, groups[0], groups[1], groups[2]);
+  } else {
+    appendItemSlot(it.bytes, s);
+  }
+  return it;
+}
+
 std::vector<uint8_t> fileBytes(const std::string& path, int lineNo) {
   std::ifstream in(path, std::ios::binary);
   if (!in) throw ScriptError(lineNo, "cannot read \"" + path + "\"");
@@ -209,6 +252,8 @@ PayloadItem item(const std::string& t, int lineNo) {
     if (value.size() < 2 || value.front() != '"' || value.back() != '"') throw ScriptError(lineNo, "str needs quotes");
     const std::string body = unquote(value, lineNo);
     it.bytes.assign(body.begin(), body.end());
+  } else if (kind == "slot" || kind == "entry") {
+    return itemRecord(kind == "entry", value, lineNo);
   } else if (kind == "line") {
     return lineItem(value, lineNo);
   } else if (kind == "lstr" || kind == "lhex" || kind == "lfile") {
@@ -278,7 +323,7 @@ bool option(const std::string& t, const char* key, std::string& value) {
 WorldSceneChar sceneChar(const World& w, const std::vector<std::string>& t, int lineNo) {
   WorldSceneChar c;
   c.npc = t[1] == "npc";
-  const char* usage = c.npc ? "world npc ID NAME LOOK X Y [dir=D] [mode=M] [title=T]"
+  const char* usage = c.npc ? "world npc ID NAME LOOK X Y [dir=D] [mode=M] [title=T] [shop=N]"
                             : "world player ID NAME LOOK X Y [class=C] [status=HEX] [title=T]";
   if (t.size() < 7) throw ScriptError(lineNo, usage);
   c.id = u32(t[2], lineNo);
@@ -293,6 +338,8 @@ WorldSceneChar sceneChar(const World& w, const std::vector<std::string>& t, int 
       c.direction = static_cast<int8_t>(number(v, lineNo, INT8_MIN, INT8_MAX));
     } else if (c.npc && option(t[i], "mode", v)) {
       c.mode = static_cast<int8_t>(number(v, lineNo, INT8_MIN, INT8_MAX));
+    } else if (c.npc && option(t[i], "shop", v)) {
+      c.shop = static_cast<int32_t>(number(v, lineNo, 1, INT32_MAX));
     } else if (option(t[i], "title", v)) {
       c.title = name(v, lineNo, kWorldSceneCharTitleMax, "a title");
     } else if (!c.npc && option(t[i], "class", v)) {
@@ -306,6 +353,46 @@ WorldSceneChar sceneChar(const World& w, const std::vector<std::string>& t, int 
   for (const WorldSceneChar& o : w.sceneChars)
     if (o.id == c.id) throw ScriptError(lineNo, "scene character id " + std::to_string(c.id) + " declared twice");
   return c;
+}
+
+// world items FILE | world gold ID POCKET BANK | world bag ID CODE ITEM AMOUNT [locked] |
+// world shop N ITEM:PRICE ...
+void itemsLine(WorldItems& w, const std::vector<std::string>& t, int lineNo) {
+  const std::string& what = t[1];
+  if (what == "items") {
+    if (t.size() != 3) throw ScriptError(lineNo, "world items FILE");
+    const std::vector<uint8_t> text = fileBytes(t[2], lineNo);
+    try {
+      for (const itemwrite::ItemSpec& it : itemwrite::parseManifest(std::string(text.begin(), text.end())).items)
+        w.icons.emplace_back(it.id, it.icon);
+    } catch (const itemwrite::ManifestError& e) {
+      throw ScriptError(lineNo, t[2] + ": " + e.what());
+    }
+  } else if (what == "gold") {
+    if (t.size() != 5) throw ScriptError(lineNo, "world gold ID POCKET BANK");
+    w.gold.push_back({u32(t[2], lineNo), static_cast<int32_t>(number(t[3], lineNo, 0, INT32_MAX)),
+                      static_cast<int32_t>(number(t[4], lineNo, 0, INT32_MAX))});
+  } else if (what == "bag") {
+    if (t.size() != 6 && !(t.size() == 7 && t[6] == "locked"))
+      throw ScriptError(lineNo, "world bag ID CODE ITEM AMOUNT [locked]");
+    WorldBagItem b{u32(t[2], lineNo), static_cast<uint32_t>(number(t[3], lineNo, 0, 95)), u32(t[4], lineNo),
+                   static_cast<int32_t>(number(t[5], lineNo, 1, INT32_MAX)), t.size() == 7};
+    for (const WorldBagItem& o : w.bag)
+      if (o.character == b.character && o.code == b.code) throw ScriptError(lineNo, "bag place declared twice");
+    w.bag.push_back(b);
+  } else {
+    if (t.size() < 4 || t.size() > 27) throw ScriptError(lineNo, "world shop N ITEM:PRICE ... (1 to 24 goods)");
+    WorldShop shop;
+    shop.number = static_cast<int32_t>(number(t[2], lineNo, 1, INT32_MAX));
+    if (w.shop(shop.number)) throw ScriptError(lineNo, "shop " + t[2] + " declared twice");
+    for (size_t i = 3; i < t.size(); ++i) {
+      const size_t colon = t[i].find(':');
+      if (colon == std::string::npos) throw ScriptError(lineNo, "world shop N ITEM:PRICE ...");
+      shop.goods.emplace_back(u32(t[i].substr(0, colon), lineNo),
+                              static_cast<int32_t>(number(t[i].substr(colon + 1), lineNo, 0, INT32_MAX)));
+    }
+    w.shops.push_back(std::move(shop));
+  }
 }
 
 void worldLine(World& w, const std::vector<std::string>& t, int lineNo) {
@@ -372,6 +459,8 @@ void worldLine(World& w, const std::vector<std::string>& t, int lineNo) {
     if (w.battleResume) throw ScriptError(lineNo, "one world battle-resume only");
     w.battleResume = true;
     if (t[2] != "never") w.battleResumeMs = static_cast<uint32_t>(number(t[2], lineNo, 0, 600000));
+  } else if (what == "items" || what == "gold" || what == "bag" || what == "shop") {
+    itemsLine(w.items, t, lineNo);
   } else if (what == "walk-echo") {
     if (t.size() != 3) throw ScriptError(lineNo, "world walk-echo MS");
     w.walkEchoMs = static_cast<uint32_t>(number(t[2], lineNo, 0, 600000));
@@ -379,8 +468,9 @@ void worldLine(World& w, const std::vector<std::string>& t, int lineNo) {
     if (t.size() != 3) throw ScriptError(lineNo, "world guilds N");
     w.guilds = static_cast<uint32_t>(number(t[2], lineNo, 0, 0xFFFF));
   } else {
-    throw ScriptError(lineNo, "world account, character, scene, npc, player, battle-resume, walk-echo or guilds, not \"" +
-                                  what + "\"");
+    throw ScriptError(lineNo,
+                      "world account, character, scene, npc, player, battle-resume, walk-echo, guilds, items, gold, "
+                      "bag or shop, not \"" + what + "\"");
   }
 }
 
@@ -425,6 +515,18 @@ const char* linkName(Link l) {
     case Link::Gateway: return "gateway";
   }
   return "?";
+}
+
+int16_t WorldItems::icon(uint32_t item) const {
+  for (const auto& [id, icon] : icons)
+    if (id == item) return icon;
+  return 0;
+}
+
+const WorldShop* WorldItems::shop(int32_t number) const {
+  for (const WorldShop& s : shops)
+    if (s.number == number) return &s;
+  return nullptr;
 }
 
 const WorldAccount* World::account(std::string_view name) const {

@@ -113,6 +113,32 @@ struct WorldSceneChar {
   int8_t mode = 0;
   int8_t classByte = 0;
   uint32_t status = 0;
+  int32_t shop = 0;  // npc shop=N: the goods of `world shop N` (0 none)
+};
+
+// The items model's declarations: a character's money, bag places and the NPC shops' goods.
+struct WorldGold {
+  uint32_t character = 0;
+  int32_t pocket = 0, bank = 0;
+};
+struct WorldBagItem {
+  uint32_t character = 0;
+  uint32_t code = 0;  // page x 24 + slot
+  uint32_t item = 0;
+  int32_t amount = 0;
+  bool locked = false;
+};
+struct WorldShop {
+  int32_t number = 0;
+  std::vector<std::pair<uint32_t, int32_t>> goods;  // item and unit price, at most 24
+};
+struct WorldItems {
+  std::vector<std::pair<uint32_t, int16_t>> icons;  // the item table's icons, by `world items FILE`
+  std::vector<WorldGold> gold;
+  std::vector<WorldBagItem> bag;
+  std::vector<WorldShop> shops;
+  int16_t icon(uint32_t item) const;
+  const WorldShop* shop(int32_t number) const;
 };
 
 struct World {
@@ -129,6 +155,7 @@ struct World {
   uint32_t walkEchoMs = 100;
   // The guild directory the responders page through (`world guilds N`); 0: none.
   uint32_t guilds = 0;
+  WorldItems items;
 
   const WorldAccount* account(std::string_view name) const;
 };

@@ -1,5 +1,5 @@
-// The hover tooltip of the game screen.
+// The hover tooltip of the game screen (items/tip keeps its state).
 #pragma once
 
-// Hides the tooltip; every new window calls it. Does nothing until the tooltip lands.
+// Hides the tooltip: rows 255, shown flag 0, time of change now; every new window calls it.
 void tip_hide();

@@ -32,13 +32,6 @@ void char_stat_grid_toggle() { seam_call("char_stat_grid_toggle"); }
 void pet_stat_grid_toggle() { seam_call("pet_stat_grid_toggle"); }
 void pet_command_menu_toggle() { seam_call("pet_command_menu_toggle"); }
 
-void item_toggle_bag_window() { seam_call("item_toggle_bag_window"); }
-int32_t item_drop_on_scene() {
-  seam_call("item_drop_on_scene");
-  return 0;
-}
-bool item_is_dragging() { return false; }
-void stall_set_window_hidden(uint8_t hidden) { seam_call("stall_set_window_hidden", hidden); }
 
 void item_toggle_pet_use_window() { seam_call("item_toggle_pet_use_window"); }
 int32_t give_open_window() {
@@ -46,7 +39,6 @@ int32_t give_open_window() {
   return 0;
 }
 void trade_request_start() { seam_call("trade_request_start"); }
-void trade_send_cancel() { seam_call("trade_send_cancel"); }
 uint8_t trade_request_pending = 0;
 uint32_t stall_browse_owner = 0;
 

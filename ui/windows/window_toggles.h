@@ -4,6 +4,9 @@
 #pragma once
 #include <cstdint>
 
+#include "items/bag/bag_window.h"
+#include "items/containers/item_offers.h"
+#include "items/stall/stall_seams.h"
 #include "ui/system_menu/system_menu.h"
 
 // ---- character and pet windows ---------------------------------------------------------------
@@ -14,14 +17,7 @@ void char_stat_grid_toggle();
 void pet_stat_grid_toggle();
 void pet_command_menu_toggle();
 
-// ---- bag, drops and stalls (the lock-mode flag is items/bag's item_lock_mode) ----------------
-void item_toggle_bag_window();
-// Drops the dragged bag item over the scene: 1 when it took the release, else 0.
-int32_t item_drop_on_scene();
-// True while an item icon hangs on the pointer.
-bool item_is_dragging();
-// Shows (0) or hides (1) the own stall's set-up window.
-void stall_set_window_hidden(uint8_t hidden);
+// ---- bag, drops and stalls (items/bag and items/stall; the lock-mode flag is item_lock_mode) --
 
 // ---- battle items, give, trade, stall browse -------------------------------------------------
 void item_toggle_pet_use_window();
@@ -29,8 +25,7 @@ void item_toggle_pet_use_window();
 int32_t give_open_window();
 // Asks the picked trade partner for a trade.
 void trade_request_start();
-// Sends the trade cancel request (the trade window's own close is trade_close_window).
-void trade_send_cancel();
+// trade_send_cancel (the trade window's own close is trade_close_window): items' offers.
 // 1 while a trade request of ours waits for its answer.
 extern uint8_t trade_request_pending;
 // The character whose stall the browse window shows; 0 none.

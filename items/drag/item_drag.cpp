@@ -1,0 +1,18 @@
+#include "items/drag/item_drag.h"
+
+#include "core/reset/module_resets.h"
+
+ITEM_DRAG item_drag;
+
+void item_drag_end() {
+  item_drag.active = 0;
+  item_drag.take_off = 0;
+  item_drag.item_id = item_drag.pick = item_drag.previous_pick = item_drag.icon = -1;
+}
+
+static const ModuleReset k_reset("item drag", [] {
+  item_drag = ITEM_DRAG{};
+  item_drag_end();
+  item_drag.gear_place = -1;
+  item_drag.last_drawn = -1;
+});

@@ -1,0 +1,19 @@
+// What the item Parts need of the own stall before its set-up window is built: the price of
+// each slot of bag page 0 with the count of priced slots (item moves and drops keep them in
+// step), and whether the own stall is open.
+#pragma once
+#include <cstdint>
+
+struct STALL_PRICES {
+  int32_t price[24];
+  int32_t count;
+};
+extern STALL_PRICES stall_prices;
+extern uint8_t stall_own_open;
+// 1 while the own stall runs: the stall set-up window's callbacks then return at once.
+extern uint8_t stall_window_hidden;
+// Shows (0) or hides (1) the own stall's set-up window.
+void stall_set_window_hidden(uint8_t hidden);
+
+// Clears the price of a page-0 slot that has one, lowering the count.
+void stall_price_clear(int32_t slot);

@@ -1,0 +1,182 @@
+// The test server's items: the `slot:` and `entry:` payload items against the client's own
+// record writer, the `world` item declarations, and the items model's answers.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "items/containers/item_entry.h"
+#include "plat/bytes.h"
+#include "tests/tools/raw_client.h"
+#include "tests/tools/running_server.h"
+#include "tools/testserver/script.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+using testserver::Script;
+using testserver::ScriptError;
+
+Bytes sendPayload(const std::string& items) {
+  const Script s = Script::parse("send world 0x70001 0 " + items);
+  Bytes out;
+  for (const auto& it : s.steps.at(0).frame.items) out.insert(out.end(), it.bytes.begin(), it.bytes.end());
+  return out;
+}
+
+TEST(TestServerItems, PayloadItemsAreTheClientsRecords) {
+  ITEM_SLOT slot;
+  slot.id = 2001;
+  slot.amount = 3;
+  slot.icon = 28;
+  slot.price = 20;
+  slot.locked = 1;
+  slot.highlight = 2;
+  plat::ByteWriter w;
+  item_slot_write(w, slot);
+  EXPECT_EQ(sendPayload("slot:2001,3,28,20,1,2"), w.data());
+
+  ITEM_ENTRY_MSG e;
+  e.code = 0x02000005;
+  e.slot = slot;
+  e.slot.highlight = 0;
+  e.slot.locked = 0;
+  e.a = {{1, 0, 0, 0}, {50, 0, 0, 0}};
+  e.b = {{10, 12, 0, 0}, {-30, 4, 0, 0}};
+  e.c = {{0, 0, 0, 0}, {0, 0, 0, 0}};
+  e.c.code[0] = 307;
+  e.c.value[0] = 5;
+  plat::ByteWriter we;
+  item_entry_write(we, e);
+  EXPECT_EQ(sendPayload("entry:0x02000005,2001,3,28,20,A=1:50,B=10:-30,B=12:4,C=307:5"), we.data());
+  EXPECT_EQ(sendPayload("slot:-1,0,-1,0").size(), 20u);
+
+  for (const char* bad : {"slot:1,2,3", "slot:1,2,3,4,5,6,7", "slot:1,2,3,4,A=1:2", "entry:1,2,3,4",
+                          "entry:0,1,1,1,1,A=1:1,A=2:2,A=3:3,A=4:4", "entry:0,1,1,1,1,A=1", "slot:1,2,70000,4"}) {
+    EXPECT_THROW(Script::parse(std::string("send world 1 0 ") + bad), ScriptError) << bad;
+  }
+}
+
+TEST(TestServerItems, DeclarationsNameTheirLine) {
+  const Script s = Script::parse(
+      "world gold 1001 5000 100\n"
+      "world bag 1001 0 2001 3\n"
+      "world bag 1001 1 3001 1 locked\n"
+      "world shop 1 2001:20 2002:35 3001:500\n"
+      "world npc 7 Merchant 101 5 5 shop=1\n");
+  ASSERT_EQ(s.world.items.bag.size(), 2u);
+  EXPECT_TRUE(s.world.items.bag[1].locked);
+  ASSERT_NE(s.world.items.shop(1), nullptr);
+  EXPECT_EQ(s.world.items.shop(1)->goods[2].second, 500);
+  EXPECT_EQ(s.world.sceneChars[0].shop, 1);
+  const struct {
+    const char* text;
+    int line;
+  } cases[] = {
+      {"world gold 1 5", 1},
+      {"world bag 1 0 2001 3\nworld bag 1 0 2002 1", 2},
+      {"world bag 1 96 2001 3", 1},
+      {"world bag 1 0 2001 3 sealed", 1},
+      {"world shop 1", 1},
+      {"world shop 1 2001:20\nworld shop 1 2002:3", 2},
+      {"world shop 1 2001", 1},
+      {"world items /no/such/file", 1},
+      {"world npc 7 M 101 5 5 shop=0", 1},
+      {"world player 7 M 101 5 5 shop=1", 1},
+  };
+  for (const auto& c : cases) {
+    try {
+      Script::parse(c.text);
+      ADD_FAILURE() << "accepted: " << c.text;
+    } catch (const ScriptError& e) {
+      EXPECT_EQ(e.line, c.line) << c.text << " -> " << e.what();
+    }
+  }
+}
+
+class ItemsModel : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    testserver::Options o;
+    o.profile = "game";
+    o.maxSeconds = 20;
+    server = std::make_unique<veldra_test::RunningServer>(
+        "world gold 1001 100 7\n"
+        "world bag 1001 0 2001 3\n"
+        "world bag 1001 1 3001 1 locked\n"
+        "world shop 1 2001:20 3001:500\n"
+        "world npc 7 Merchant 101 5 5 shop=1\n"
+        "wait 20000\n",
+        o);
+    ASSERT_TRUE(server->listening());
+    client = std::make_unique<veldra_test::RawClient>(server->world());
+    ASSERT_TRUE(client->s.valid());
+  }
+  // The value of the next frame with the id (other frames skipped).
+  int32_t answer(uint32_t want, Bytes* payload = nullptr) {
+    uint32_t id = 0;
+    int32_t arg = 0;
+    Bytes p;
+    while (client->next(id, arg, p))
+      if (id == want) {
+        if (payload) *payload = p;
+        return arg;
+      }
+    ADD_FAILURE() << "no frame " << std::hex << want;
+    return 0;
+  }
+  std::unique_ptr<veldra_test::RunningServer> server;
+  std::unique_ptr<veldra_test::RawClient> client;
+};
+
+TEST_F(ItemsModel, ShopRoad) {
+  Bytes payload;
+  client->send(0x70001, 0);
+  answer(0x70001, &payload);
+  EXPECT_EQ(payload.size(), 2 * ITEM_ENTRY_SIZE);
+  answer(0x70006, &payload);
+  EXPECT_EQ(payload, (Bytes{100, 0, 0, 0, 7, 0, 0, 0, 0, 0, 0, 0}));
+
+  // Talking to the merchant opens shop 1 and lists its goods.
+  client->send(0x40002, 7, {0, 0, 0, 0});
+  EXPECT_EQ(answer(0x40004, &payload), 0x22);
+  EXPECT_EQ(payload, (Bytes{1, 0}));
+  EXPECT_EQ(answer(0x7000e, &payload), 2);
+  EXPECT_EQ(payload.size(), 40u);
+
+  // Buying: more than the gold pays for, then five potions (a full bag is -3).
+  client->send(0xa0001, (1 << 16) | 1);
+  EXPECT_EQ(answer(0xa0001), -2);
+  client->send(0xa0001, 5);
+  EXPECT_EQ(answer(0x70002), 1);
+  answer(0x70006, &payload);
+  EXPECT_EQ(payload[0], 0);  // 100 - 5 x 20
+  EXPECT_EQ(answer(0xa0001), 0);
+
+  // Selling: the locked sword is refused, too many potions too, then two at half the price.
+  client->send(0xa0002, (1 << 16) | 1);
+  EXPECT_EQ(answer(0xa0002), -3);
+  client->send(0xa0002, 9);
+  EXPECT_EQ(answer(0xa0002), -2);
+  client->send(0xa0002, 2);
+  answer(0x70006, &payload);
+  EXPECT_EQ(payload[0], 20);
+  EXPECT_EQ(answer(0xa0002), 0);
+
+  // Move and use answers; the transcript tells each change.
+  client->send(0x70004, 0, {0, 0, 0, 0, 5, 0, 0, 0, 0, 0});
+  EXPECT_EQ(answer(0x70004, &payload), 2);
+  EXPECT_EQ(payload.size(), 48u);
+  client->send(0x70005, 5);
+  EXPECT_EQ(answer(0x70005), 5);
+  client->send(0x70003, 1);
+  EXPECT_EQ(answer(0x70003), -3);
+  const std::vector<std::string> t = server->server().transcript();
+  std::string all;
+  for (const std::string& l : t) all += l + "\n";
+  for (const char* line : {"items: bought 5 of 2001", "items: sold 2 of place 0", "items: moved 0 to 5", "items: used 5"})
+    EXPECT_NE(all.find(line), std::string::npos) << line;
+}
+
+}  // namespace

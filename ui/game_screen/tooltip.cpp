@@ -1,3 +1,0 @@
-#include "ui/game_screen/tooltip.h"
-
-void tip_hide() {}
