@@ -8,6 +8,7 @@
 #include "client/common/bad_words.h"
 #include "client/common/seam_calls.h"
 #include "client/edit/game_edit.h"
+#include "items/shop/shop_windows.h"
 #include "social/macro/macro_commands.h"
 #include "social/macro/macro_dialogs.h"
 #include "social/macro/macro_state.h"
@@ -59,12 +60,31 @@ TEST_F(MacroCommands, Decode) {
   MODAL_BOX_HANDLER = nullptr;
 
   // The shop's word is an unsigned 16-bit value, low byte first.
-  seam_calls_clear();
   run(0x22, std::string("\x34\x92", 2));
+  EXPECT_EQ(macro_args.ints[0], 0x9234);
+  MODAL_BOX_HANDLER = nullptr;
+}
+
+TEST_F(MacroCommands, ItemCommandsOpenTheirWindows) {
+  // The shops take the modal slot, the bag opens only when closed, the windows still to come
+  // are recorded.
+  run(0x22, std::string("\x01\x00", 2));
+  EXPECT_EQ(MODAL_BOX_HANDLER, shop_buy_window_run);
+  MODAL_BOX_HANDLER = nullptr;
+  run(0x23, "");
+  EXPECT_EQ(MODAL_BOX_HANDLER, shop_sell_window_run);
+  MODAL_BOX_HANDLER = nullptr;
+  ASSERT_LT(window_slots[WindowKind::Bag], 0);
+  run(0x55, "");
+  const int32_t bag = window_slots[WindowKind::Bag];
+  EXPECT_GE(bag, 0);
+  run(0x55, "");
+  EXPECT_EQ(window_slots[WindowKind::Bag], bag);
+  seam_calls_clear();
+  run(0x59, "");
   const auto calls = seam_calls_named("macro_item_command");
   ASSERT_EQ(calls.size(), 1u);
-  EXPECT_EQ(calls[0].a, 0x22);
-  EXPECT_EQ(calls[0].b, 0x9234);
+  EXPECT_EQ(calls[0].a, 0x59);
 }
 
 TEST_F(MacroCommands, ErrorsOpenNothing) {
