@@ -26,8 +26,10 @@ void onPage(const Incoming& in, Replies& out) {
   for (uint32_t i = offset; i < total && i < offset + count; ++i, ++n) {
     GUILD_LIST_ENTRY e{};
     e.id = (i + 1) | (i % 3 == 0 ? kOpenBit : 0);
-    std::snprintf(e.name, sizeof e.name, "Guild %u", i + 1);
-    std::snprintf(e.name2, sizeof e.name2, "Leader %u", i + 1);
+    // A directory holds at most 65,535 guilds, so the number fits the names.
+    const unsigned number = static_cast<uint16_t>(i + 1);
+    std::snprintf(e.name, sizeof e.name, "Guild %u", number);
+    std::snprintf(e.name2, sizeof e.name2, "Leader %u", number);
     e.number = static_cast<uint8_t>(1 + i % 50);
     e.key = static_cast<int32_t>(total - i);
     plat::writeFields(w, e, GUILD_LIST_ENTRY_WALK);
