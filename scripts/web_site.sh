@@ -35,10 +35,13 @@ http {
   }
 }
 EOF
+    rm -f "$work/nginx.pid"
     "$nginx" -e stderr -p "$work" -c "$work/nginx.conf" > "$work/nginx.log" 2>&1 &
     web_pid=$!
-    for _ in $(seq 100); do
-      (exec 3<>"/dev/tcp/127.0.0.1/$web_port") 2>/dev/null && return 0
+    # nginx writes its pid file once it holds the port. A connect alone is no sign: on a port
+    # already taken it reaches the other server while this one still retries its bind.
+    for _ in $(seq 400); do
+      [ "$(cat "$work/nginx.pid" 2>/dev/null)" = "$web_pid" ] && return 0
       kill -0 "$web_pid" 2>/dev/null || break
       sleep 0.05
     done

@@ -132,6 +132,8 @@ void CUpdateDlg::OnOK() {
           plat::get().debugOut("update: server list not fetched");
       });
       ReadServerList();
+      // Page 1 takes input from here on; a press during the fetch was dropped.
+      plat::get().debugOut("update: server list read, " + std::to_string(serverCount) + " entries");
       return;
     }
     case 1: {

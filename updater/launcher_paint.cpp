@@ -92,6 +92,8 @@ void CUpdateDlg::paintProgress(plat::Canvas24& s) {
 void CUpdateDlg::onPaint(plat::Canvas24& s) {
   s.setCellSize(TEXT_CELL);
   if (host && host->minimised()) {
+    // The surface still holds the last page: the iconic look starts from an erased background.
+    s.fill(plat::Rect{0, 0, s.width(), s.height()}, 0);
     if (icon_) s.blit((s.width() - icon_->width()) / 2, (s.height() - icon_->height()) / 2, icon_->width(),
                       icon_->height(), *icon_, 0, 0, plat::BlitOp::Copy);
     return;

@@ -47,12 +47,20 @@ start_server() {
 key() { printf '%d KEYDOWN %s\n%d KEYUP %s\n' "$1" "$2" $(($1 + 60)) "$2"; }
 click() { printf '%d MOVE %d %d\n%d BUTTON down left %d %d\n%d BUTTON up left %d %d\n' \
   "$1" "$2" "$3" $(($1 + 40)) "$2" "$3" $(($1 + 120)) "$2" "$3"; }
-login() {  # login ACCOUNT PASSWORD: typed into the account screen, Tab between, Enter submits
+hex() { printf '%s' "$1" | od -An -tx1 | tr -d ' \n' | tr a-f A-F; }
+# login ACCOUNT PASSWORD: typed into the account screen, Tab between, Enter submits. The screen
+# takes a frame's characters and drops its key when one was typed, so each step waits for the
+# frame that took the one before (its "input" line): on a loaded machine a stalled frame would
+# otherwise take the name, the Tab and the password at once.
+login() {
   echo 'AFTER task enter 5'
   printf '2000 TEXT %s\n' "$1"
-  key 2300 TAB
-  printf '2600 TEXT %s\n' "$2"
-  key 2900 RETURN
+  echo "AFTER chars=$(hex "$1")"
+  key 300 TAB
+  echo 'AFTER input key=9 scan'
+  printf '300 TEXT %s\n' "$2"
+  echo "AFTER chars=$(hex "$2")"
+  key 300 RETURN
 }
 close_after() {  # close_after TEXT [MS]
   printf 'AFTER %s\n%d WM_CLOSE\n' "$1" "${2:-2000}"

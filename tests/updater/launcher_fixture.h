@@ -1,9 +1,13 @@
 // The launcher dialog in the headless dialog kit with fake services: fetches that write what the
-// test says, a gateway that answers as told, workers kept until the test runs them.
+// test says, a gateway that answers as told, workers kept until the test runs them, the notice
+// page kept until the test delivers it.
 #pragma once
+#include <chrono>
+#include <condition_variable>
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -54,6 +58,16 @@ class LauncherTest : public HeadlessTest {
     };
     s.startThread = [this](const char* name, std::function<void()> work) { workers.emplace_back(name, std::move(work)); };
     s.notice.fetch = [](const std::string&) { return std::optional<std::string>("<p>notice</p>"); };
+    // The notice page comes from the view's own thread, whenever that thread runs: kept here, it
+    // cannot end the intro or land between a test's steps (deliverNotices hands it over).
+    notices = std::make_shared<NoticePosts>();
+    s.notice.post = [n = notices](uint32_t wParam) {
+      {
+        std::lock_guard<std::mutex> lock(n->mutex);
+        n->held.push_back(wParam);
+      }
+      n->arrived.notify_all();
+    };
     plat::test::setExitHandler(true);
     host = std::make_unique<plat::DialogHost>();
     ASSERT_TRUE(host->open(*dlg));
@@ -81,6 +95,18 @@ class LauncherTest : public HeadlessTest {
     }
     return ran;
   }
+  // Waits for the notice view's worker to post, then posts what it sent to the dialog; false when
+  // nothing came. The bound is real time: the worker is a real thread, slow on a loaded machine.
+  bool deliverNotices() {
+    std::vector<uint32_t> posts;
+    {
+      std::unique_lock<std::mutex> lock(notices->mutex);
+      notices->arrived.wait_for(lock, std::chrono::seconds(30), [this] { return !notices->held.empty(); });
+      posts.swap(notices->held);
+    }
+    for (uint32_t wParam : posts) host->post(plat::WM_NOTICE_VIEW, wParam, 0);
+    return !posts.empty();
+  }
   bool started(const std::string& name) const {
     for (const auto& w : workers)
       if (w.first == name) return true;
@@ -103,6 +129,12 @@ class LauncherTest : public HeadlessTest {
            "=http://127.0.0.1/v" + k + "/version.txt\r\n";
   }
 
+  struct NoticePosts {
+    std::mutex mutex;
+    std::condition_variable arrived;
+    std::vector<uint32_t> held;  // wParams of WM_NOTICE_VIEW not yet handed to the dialog
+  };
+
   std::unique_ptr<updater::CUpdateDlg> dlg;
   std::unique_ptr<plat::DialogHost> host;
   std::map<std::string, std::string> site;  // URL suffix -> body
@@ -110,6 +142,7 @@ class LauncherTest : public HeadlessTest {
   std::vector<uint32_t> fetchWindows;
   std::vector<std::pair<std::string, std::function<void()>>> workers;
   std::vector<uint32_t> selfReplaced;
+  std::shared_ptr<NoticePosts> notices;
   int doorAnswer = 0;
   bool clientRunning = false;
 };

@@ -415,12 +415,19 @@ TEST_F(LauncherModel, Timers) {
 
 TEST_F(LauncherModel, MessageMap) {
   EXPECT_NE(host->send(plat::WM_QUERYDRAGICON, 0, 0), 0);
-  // Iconic, the paint is the icon centred and nothing of the page (the notice page's background
-  // would fill the corner).
+  // The notice page's arrival reaches the view.
+  ASSERT_TRUE(deliverNotices());
+  pump();
+  EXPECT_EQ(dlg->noticeFrame->view.text, "notice");
+  // Iconic, the paint is the icon centred and nothing of the page shown before (its background
+  // would stay in the corner).
   const std::unique_ptr<plat::Canvas24> icon = LoadJpgResource("IDR_ICON_JPG");
   ASSERT_NE(icon, nullptr);
-  pump();
   dlg->page = 1;
+  host->invalidate();
+  pump();
+  ASSERT_NE(LoadJpgResource("IDR_GB1_JPG")->pixel(5, 5), 0u);
+  ASSERT_EQ(p().dialogRecord().lastSurface.pixel(5, 5), LoadJpgResource("IDR_GB1_JPG")->pixel(5, 5));
   host->show(plat::ShowMode::Minimise);
   host->invalidate();
   pump();
@@ -430,7 +437,6 @@ TEST_F(LauncherModel, MessageMap) {
   EXPECT_EQ(s.pixel(left + icon->width() - 2, top + icon->height() - 2),
             icon->pixel(icon->width() - 2, icon->height() - 2));
   EXPECT_EQ(s.pixel(5, 5), 0u);
-  EXPECT_NE(LoadJpgResource("IDR_GB1_JPG")->pixel(5, 5), 0u);
   host->show(plat::ShowMode::Restore);
   dlg->page = 0;
   // The event-driven gateway form: a failed connect event is the fatal road.
