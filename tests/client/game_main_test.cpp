@@ -137,7 +137,7 @@ class GameMain : public TaskTest {
     MODAL_BOX_HANDLER = nullptr;
     in_battle_flag = 0;
     battle_words_reset();
-    battle_reset_units();
+    fight_units_clear();
     pet_state_reset();
     AUTO_FIGHT_STATE = 0;
     item_lock_mode = 0;
@@ -157,7 +157,8 @@ class GameMain : public TaskTest {
 
   // What a start sends: the scene's start requests, then the login's own.
   static std::vector<uint32_t> startSends() {
-    return {0x50001, 0x70006, 0x60001, 0xb0003, 0x50005, 0xe0002, 0x190007, 0x19000b};
+    // The battle's unit reset at the entry asks for the skill and quest lists first.
+    return {0xb0001, 0x40005, 0x50001, 0x70006, 0x60001, 0xb0003, 0x50005, 0xe0002, 0x190007, 0x19000b};
   }
   std::vector<uint32_t> sentIds() const {
     std::vector<uint32_t> ids;
@@ -193,7 +194,7 @@ const std::vector<std::string> kMapFrame = {
     "scene_update_zoom", "hud_draw_notice_lines", "hud_draw", "hud_update_notices", "hud_input"};
 const std::vector<std::string> kBattleFrame = {
     "battle_draw_frame", "scene_draw_chat_bubbles", "hud_draw", "hud_update_notices", "battle_draw_command_text",
-    "battle_update_command_countdown", "hud_input", "battle_play_action"};
+    "battle_update_command_countdown", "hud_input"};
 
 // The stand-ins the HUD calls inside its own steps (panels, chat panel, macro file, battle panel
 // and cursor); the frame order checks leave them out.
@@ -271,7 +272,7 @@ TEST_F(GameMain, Frame) {
          minimise();
        },
        nullptr, true, 1,
-       {"battle_draw_command_text", "battle_update_command_countdown", "hud_input", "battle_play_action",
+       {"battle_draw_command_text", "battle_update_command_countdown", "hud_input",
         "battle_leave"},
        {}, true, true, -1},
       {"battle start enters the battle and runs its frame", [](GameMain&) { battle_start_byte = 1; }, nullptr, true, 1,
@@ -578,7 +579,7 @@ TEST_F(GameMain, StartBattleResume) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     seam_calls_clear();
-    battle_reset_units();
+    fight_units_clear();
     in_battle_flag = 0;
     veldra_test::FakeNetModule::world()->sends.clear();
     hp().debugLines().clear();
@@ -597,12 +598,12 @@ TEST_F(GameMain, StartBattleResume) {
     EXPECT_LE(waited, c.max_ms);
     const std::vector<uint32_t> ids = sentIds();
     if (c.name != std::string("ends when the world link is down")) {
-      ASSERT_GE(ids.size(), 7u);
-      EXPECT_EQ(ids[6], 0xf0005u);
+      ASSERT_GE(ids.size(), 9u);
+      EXPECT_EQ(ids[8], 0xf0005u);
     }
     // The two countdowns started and resumed, the player's side ready; or nothing of the battle.
     EXPECT_EQ(seam_call_count("battle_set_command_timer"), c.given_up ? 0 : 4);
-    for (int i = 0; i < FIGHT_UNITS; ++i) EXPECT_EQ(fight_units[i].ready, i < 10 && !c.given_up ? 1 : 0) << i;
+    for (int i = 0; i < FIGHT_UNITS; ++i) EXPECT_EQ(fight_units[i].loaded, i < 10 && !c.given_up ? 1 : 0) << i;
     EXPECT_EQ(battle_resume_word, 0);
     EXPECT_EQ(in_battle_flag, c.given_up ? 0 : 1);
     EXPECT_EQ(battle_return_word, c.return_word_after);

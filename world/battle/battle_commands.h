@@ -32,7 +32,8 @@ static_assert(plat::walkMatchesLayout<BATTLE_COMMAND>(BATTLE_COMMAND_FIELDS, BAT
 
 struct BATTLE_COMMAND_SIDE {
   BATTLE_COMMAND current;
-  BATTLE_COMMAND last;  // what went out last
+  BATTLE_COMMAND sent_copy;  // what went out this round; code none: nothing
+  BATTLE_COMMAND last;       // what went out last this battle (the auto command repeats it)
   uint8_t ready;        // the current command is complete
   uint8_t sent;         // sent this round and not changed since
 };
@@ -49,3 +50,20 @@ void battle_command_store(int32_t side, uint8_t code, uint32_t actor);
 
 // Both records empty (code none, actor and target 0, no argument), nothing ready or sent.
 void battle_commands_reset();
+
+constexpr int32_t BATTLE_WHO_PLAYER = 0;
+constexpr int32_t BATTLE_WHO_PET = 1;
+// Sets the current command of the player (0) or the pet (1); open lets the item command open
+// the item window.
+void battle_select_command(int32_t who, int32_t code, int32_t open);
+
+// 0 when the player's (or the pet's) unit knows the skill this battle, else -2.
+int32_t battle_player_has_skill(int32_t skill);
+int32_t battle_pet_has_skill(int32_t skill);
+
+constexpr int32_t BATTLE_TIMER_START = 0;
+constexpr int32_t BATTLE_TIMER_PAUSE = 1;
+constexpr int32_t BATTLE_TIMER_RESUME = 2;
+constexpr int32_t BATTLE_TIMER_RESTART = 3;
+// Controls the command countdown of the player (0) or the pet (1).
+void battle_set_command_timer(int32_t who, int32_t op);

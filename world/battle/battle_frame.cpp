@@ -24,6 +24,5 @@ void battle_leave() {
 }
 
 void battle_draw_frame(BITMAP16* /*target*/) { seam_call("battle_draw_frame"); }
-void battle_play_action(BITMAP16* /*target*/) { seam_call("battle_play_action"); }
 void battle_draw_command_text() { seam_call("battle_draw_command_text"); }
 void battle_update_command_countdown() { seam_call("battle_update_command_countdown"); }

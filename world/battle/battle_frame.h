@@ -9,6 +9,5 @@ void battle_enter();
 // Ends the battle: the in-battle flag 0 and the scene refresh deadline moved on.
 void battle_leave();
 void battle_draw_frame(BITMAP16* target);
-void battle_play_action(BITMAP16* target);
 void battle_draw_command_text();
 void battle_update_command_countdown();
