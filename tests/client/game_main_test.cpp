@@ -50,6 +50,8 @@
 #include "ui/game_screen/pick_mode.h"
 #include "ui/windows/window_slots.h"
 #include "ui/notices/notice_lines.h"
+#include "tests/support/battle_art.h"
+#include "world/battle/battle_graphics.h"
 #include "world/battle/battle_words.h"
 #include "world/battle/fight_units.h"
 
@@ -105,6 +107,7 @@ class GameMain : public TaskTest {
 
   void SetUp() override {
     TaskTest::SetUp();
+    veldra_test::writeBattleArt(dir);
     macro_events_watch();
     veldra_test::FakeNetModule::install();
     ASSERT_EQ(net_load_client(), 0);
@@ -192,8 +195,9 @@ class GameMainNoAdapter : public GameMain {
 const std::vector<std::string> kMapFrame = {
     "scene_walk_send_next_waypoint", "scene_draw_frame", "weather_update", "weather_draw", "scene_draw_chat_bubbles",
     "scene_update_zoom", "hud_draw_notice_lines", "hud_draw", "hud_update_notices", "hud_input"};
+// (The battle's own drawing, entry and leaving are the battle's tests'.)
 const std::vector<std::string> kBattleFrame = {
-    "battle_draw_frame", "scene_draw_chat_bubbles", "hud_draw", "hud_update_notices", "battle_draw_command_text",
+    "scene_draw_chat_bubbles", "hud_draw", "hud_update_notices", "battle_draw_command_text",
     "battle_update_command_countdown", "hud_input"};
 
 // The stand-ins the HUD calls inside its own steps (panels, chat panel, macro file, battle panel
@@ -259,24 +263,6 @@ TEST_F(GameMain, Frame) {
       {"minimised map frame: no map work, still presented",
        [](GameMain&) { minimise(); }, nullptr, true, 1, {}, {}, true, true, -1},
       {"battle frame", [](GameMain&) { in_battle_flag = 1; }, nullptr, true, 1, kBattleFrame, {16}, true, true, -1},
-      {"battle round end: leave, then event 17",
-       [](GameMain&) {
-         in_battle_flag = 1;
-         battle_round_end_byte = 1;
-       },
-       nullptr, true, 1, plus(kBattleFrame, {"battle_leave"}), {16, 17}, true, true, -1},
-      {"minimised battle round end: leave without events 16 and 17",
-       [](GameMain&) {
-         in_battle_flag = 1;
-         battle_round_end_byte = 1;
-         minimise();
-       },
-       nullptr, true, 1,
-       {"battle_draw_command_text", "battle_update_command_countdown", "hud_input",
-        "battle_leave"},
-       {}, true, true, -1},
-      {"battle start enters the battle and runs its frame", [](GameMain&) { battle_start_byte = 1; }, nullptr, true, 1,
-       plus({"battle_enter"}, kBattleFrame), {16}, true, true, -1},
       {"auto fight steps", [](GameMain&) { AUTO_FIGHT_STATE = 1; }, nullptr, true, 1, kMapFrame, {}, true, true, -1},
       {"refresh deadline passed: the others reload",
        [](GameMain&) {
@@ -356,7 +342,7 @@ TEST_F(GameMain, FrameBookkeeping) {
   frame_input.frame_time = 9000;
   ASSERT_TRUE(game_main_frame(run));
   EXPECT_EQ(in_battle_flag, 0);
-  EXPECT_EQ(scene_refresh_deadline, 19000u);
+  EXPECT_EQ(scene_refresh_deadline, frame_input.frame_time + 30000);  // leaving plays its transition
   EXPECT_EQ(battle_round_end_byte, 0);
 
   // A battle resumed later is not left on the old round end.
@@ -777,12 +763,11 @@ TEST_F(GameMain, GuardsAcrossTheTask) {
   presented.clear();
   hp().debugLines().clear();
   in_battle_flag = 1;
-  battle_round_end_byte = 1;
-  seam_call_fail("battle_draw_frame");
+  seam_call_fail("battle_draw_command_text");
   ASSERT_TRUE(game_main_frame(run));
   one_line();
-  EXPECT_EQ(frameCalls(), plus(kBattleFrame, {"battle_leave"}));
-  EXPECT_EQ(in_battle_flag, 0);
+  EXPECT_EQ(frameCalls(), kBattleFrame);
+  EXPECT_EQ(in_battle_flag, 1);
   EXPECT_EQ(presented.size(), 1u);
   seam_call_fail(nullptr);
 
@@ -813,7 +798,7 @@ TEST_F(GameMain, GuardsAcrossTheTask) {
 
 TEST_F(GameMain, GuardsKeepTheBookkeeping) {
   frameState();
-  seam_call_fail("battle_enter");
+  seam_call_fail("battle_close_player_menus");  // inside the battle entry
   battle_start_byte = 1;
   ASSERT_TRUE(game_main_frame(run));
   EXPECT_EQ(battle_start_byte, 0);
@@ -872,7 +857,8 @@ TEST_F(GameMain, GameRun) {
   EXPECT_EQ(std::vector<uint8_t>(debug_flags, debug_flags + DEBUG_FLAGS), (std::vector<uint8_t>{0, 1, 1, 1, 1, 1, 1}));
   EXPECT_TRUE(hp().cursorRecord().shown);
   const std::vector<std::string> names = seam_call_names();
-  EXPECT_EQ(names, (std::vector<std::string>{"item_load_item_bin", "scene_load_scene_bin", "battle_free_graphics"}));
+  EXPECT_EQ(names, (std::vector<std::string>{"item_load_item_bin", "scene_load_scene_bin"}));
+  EXPECT_EQ(scene_full_redraw_word, 1);  // the battle graphics were freed
   EXPECT_EQ(seam_calls_named("item_load_item_bin")[0].text, "config/item_bin.cfg");
   EXPECT_EQ(seam_calls_named("scene_load_scene_bin")[0].text, "config/scene.bin");
 }

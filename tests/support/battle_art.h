@@ -1,0 +1,32 @@
+// The sample folder's battle art (menu, item, number and banner media, the field picture and the
+// battle looks), written into a test's game folder, built once per test program.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "graphics/jpg/jpg_load.h"
+#include "jpeg/jcodec.h"
+#include "tests/support/temp_game_dir.h"
+#include "tools/mkgame/mkgame.h"
+
+namespace veldra_test {
+
+inline const std::vector<mkgame::GameFile>& battleArt() {
+  static const std::vector<mkgame::GameFile> files = [] {
+    std::vector<mkgame::GameFile> out = mkgame::battleArtFiles();
+    for (const std::vector<mkgame::MediaFile>& list : {mkgame::battleArtMedia(), mkgame::battleLookMedia()})
+      for (const mkgame::MediaFile& m : list) out.push_back({m.path, mdaw::mda_build(m.file)});
+    return out;
+  }();
+  return files;
+}
+
+// Also registers the JPEG codec module that the field picture's decode goes through.
+inline void writeBattleArt(const TempGameDir& dir) {
+  jpeg_register_module();
+  jpg_codec_reset();
+  for (const mkgame::GameFile& f : battleArt())
+    dir.write(f.path, std::string(f.bytes.begin(), f.bytes.end()));
+}
+
+}  // namespace veldra_test
