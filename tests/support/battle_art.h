@@ -25,8 +25,11 @@ inline const std::vector<mkgame::GameFile>& battleArt() {
 inline void writeBattleArt(const TempGameDir& dir) {
   jpeg_register_module();
   jpg_codec_reset();
-  for (const mkgame::GameFile& f : battleArt())
-    dir.write(f.path, std::string(f.bytes.begin(), f.bytes.end()));
+  // The tests' look folder is "NPC" (a host folder of another case would be a second folder).
+  for (const mkgame::GameFile& f : battleArt()) {
+    const std::string path = f.path.rfind("npc/", 0) == 0 ? "NPC/" + f.path.substr(4) : f.path;
+    dir.write(path, std::string(f.bytes.begin(), f.bytes.end()));
+  }
 }
 
 }  // namespace veldra_test
