@@ -1,5 +1,6 @@
 // What the battle needs of the bag until the bag's own module lands: the request for the item
-// list, the end of an item drag, the current page's loaded flag and the four 24-slot bag pages.
+// list, the end of an item drag, the current page's loaded flag, the four 24-slot bag pages and
+// the battle item windows' toggles.
 #pragma once
 #include <cstdint>
 
@@ -24,3 +25,6 @@ extern int32_t item_drag_words[4];
 int item_request_list();
 // Ends any item drag: the four drag words -1.
 void item_drag_reset();
+// The battle item windows of the player and the pet: the toggles record their calls.
+void item_toggle_battle_window();
+void item_toggle_battle_pet_window();

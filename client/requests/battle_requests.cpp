@@ -1,6 +1,8 @@
 #include "client/net/net_link.h"
 #include "client/requests/requests.h"
 #include "world/battle/battle_commands.h"
+#include "world/battle/battle_turn.h"
+#include "world/battle/fight_units.h"
 
 namespace {
 
@@ -13,6 +15,8 @@ int send_command(int32_t who, uint32_t id) {
   const int result = net_send_world(id, 0, w.data().data(), static_cast<uint32_t>(w.size()));
   side.sent = 1;
   side.sent_copy = command;
+  const int32_t target_slot = command.target != 0 ? battle_find_unit(command.target) : -1;
+  battle_turn.last_target_slot[who] = static_cast<uint8_t>(target_slot >= 0 ? target_slot : 0);
   side.last = command;
   battle_commands.last_stored = 1;
   return result;

@@ -196,8 +196,9 @@ const std::vector<std::string> kMapFrame = {
     "scene_walk_send_next_waypoint", "scene_draw_frame", "weather_update", "weather_draw", "scene_draw_chat_bubbles",
     "scene_update_zoom", "hud_draw_notice_lines", "hud_draw", "hud_update_notices", "hud_input"};
 // (The battle's own drawing, entry and leaving are the battle's tests'.)
+// The HUD's status panel runs the countdown before its bars.
 const std::vector<std::string> kBattleFrame = {
-    "scene_draw_chat_bubbles", "hud_draw", "hud_update_notices", "battle_draw_command_text",
+    "scene_draw_chat_bubbles", "hud_draw", "battle_update_command_countdown", "hud_update_notices", "battle_draw_command_text",
     "battle_update_command_countdown", "hud_input"};
 
 // The stand-ins the HUD calls inside its own steps (panels, chat panel, macro file, battle panel
