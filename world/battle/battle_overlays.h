@@ -30,6 +30,8 @@ struct BATTLE_BANNER {
 extern BATTLE_BANNER battle_banner;
 // Inactive at offset -32.
 void battle_banner_reset();
+// Starts the banner sliding in with the text, held for hold_ms once in.
+void battle_banner_show(const char* text, uint32_t hold_ms);
 // An active banner starts sliding out.
 void battle_banner_slide_out();
 
