@@ -14,6 +14,7 @@
 #include "core/reset/module_resets.h"
 #include "items/battle_item_standins.h"
 #include "ui/windows/battle_window_standins.h"
+#include "world/battle/battle_frame.h"
 #include "world/battle/battle_menus.h"
 #include "world/battle/battle_ops.h"
 #include "world/battle/battle_turn.h"
@@ -40,11 +41,6 @@ bool has_code(int32_t who, uint8_t code) {
   if (code > 12) return false;
   if (who == BATTLE_WHO_PLAYER) return code != 6 && code != 12;
   return code != 5 && code != 10 && code != 11;
-}
-
-uint32_t divisor() {
-  const int32_t d = replaying ? speed_divisor.load() : 1;
-  return d > 0 ? static_cast<uint32_t>(d) : 1u;
 }
 
 }  // namespace
@@ -246,7 +242,7 @@ void battle_set_command_timer(int32_t who, int32_t op) {
       break;
     case BATTLE_TIMER_RESUME:
       if (c.running) break;
-      for (int32_t s = 0; s < 2; ++s) c.start[s] += (now - c.pause[s]) * divisor();
+      for (int32_t s = 0; s < 2; ++s) c.start[s] += (now - c.pause[s]) * battle_speed_factor();
       c.running = 1;
       break;
     case BATTLE_TIMER_RESTART:
@@ -282,12 +278,12 @@ void battle_update_command_countdown() {
   BATTLE_COUNTDOWN& c = battle_turn.countdown;
   if (!c.running || !battle_slot_in_use(battle_turn.player_slot)) return;
   const uint32_t now = frame_input.frame_time;
-  const uint32_t elapsed = (now - c.start[0]) * divisor();
+  const uint32_t elapsed = (now - c.start[0]) * battle_speed_factor();
   if (battle_commands.side[BATTLE_WHO_PLAYER].ready) req_battle_command();
   battle_check_player_command_sent();
   c.percent[0] = battle_countdown_fill(elapsed, c.limit[0]);
   if (battle_slot_in_use(battle_own_pet_slot())) {
-    const uint32_t pet_elapsed = (now - c.start[1]) * divisor();
+    const uint32_t pet_elapsed = (now - c.start[1]) * battle_speed_factor();
     if (battle_commands.side[BATTLE_WHO_PET].ready) req_battle_pet_command();
     battle_check_pet_command_sent();
     c.percent[1] = battle_countdown_fill(pet_elapsed, c.limit[1]);

@@ -51,11 +51,6 @@ constexpr uint32_t kFrameMs = 40;
 constexpr uint32_t kSceneCheckMs = 30000;
 constexpr int32_t kChatChannelSystem = 7;
 
-int32_t divisor() {
-  const int32_t d = replaying ? speed_divisor.load() : 1;
-  return d > 0 ? d : 1;
-}
-
 void play_music(const char* name) {
   char path[64];
   std::snprintf(path, sizeof path, "MUSIC\\%s", name);
@@ -169,7 +164,7 @@ void battle_enter() {
 void battle_draw_finish_frame() {
   const int32_t player = player_unit();
   if (player < 0 || fight_units[player].hp <= 0 || battle_graphics.media[BATTLE_MEDIA_ITEM] < 0) return;
-  if (frame_counter() % static_cast<uint64_t>(divisor()) != 0 || !battle_round_end_byte || !screen_back) return;
+  if (frame_counter() % battle_speed_factor() != 0 || !battle_round_end_byte || !screen_back) return;
   battle_draw_frame(screen_back);
   if (battle_turn.action_count > 1) {
     battle_draw_item_frame_at(12, 370, 180, screen_back);
@@ -199,7 +194,7 @@ void battle_leave() {
     input_set_wait_start();
     const uint32_t n = frame_step();
     record_capture_frame();
-    if (n % static_cast<uint32_t>(divisor()) == 0 && draw_present_slot && screen_back) draw_present_slot(screen_back);
+    if (n % battle_speed_factor() == 0 && draw_present_slot && screen_back) draw_present_slot(screen_back);
     input_wait_since_start(kFrameMs);
   }
   const int32_t own = scene_find_char(frame_input.own_char_id);

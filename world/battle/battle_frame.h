@@ -16,6 +16,10 @@ void battle_first_round_wait();
 // One frame of the finished battle with the player's action count.
 void battle_draw_finish_frame();
 
+// The replay speed factor the battle's time steps and drawn frames go by: speed_divisor while a
+// replay runs, else 1.
+uint32_t battle_speed_factor();
+
 using BattleOverlay = void (*)(BITMAP16* target);
 // One battle frame of frame_ms (divided by the speed factor while replaying): the battle, the
 // bubbles, the overlay, the HUD, the command text, the window lists and the HUD input, presented

@@ -17,17 +17,17 @@ namespace {
 
 constexpr uint32_t kCutMs = 4000;
 
-int32_t divisor() {
-  const int32_t d = replaying ? speed_divisor.load() : 1;
-  return d > 0 ? d : 1;
-}
-
 }  // namespace
+
+uint32_t battle_speed_factor() {
+  const int32_t d = replaying ? speed_divisor.load() : 1;
+  return d > 0 ? static_cast<uint32_t>(d) : 1u;
+}
 
 bool battle_frame_step(uint32_t frame_ms, BattleOverlay overlay) {
   input_set_wait_start();
-  const int32_t d = divisor();
-  const bool draw = frame_step() % static_cast<uint32_t>(d) == 0;
+  const uint32_t d = battle_speed_factor();
+  const bool draw = frame_step() % d == 0;
   const bool cut = client_debug_switch_set() &&
                    static_cast<int32_t>(frame_input.frame_time - battle_turn.action_start) > static_cast<int32_t>(kCutMs);
   window_drag_update();
@@ -43,6 +43,6 @@ bool battle_frame_step(uint32_t frame_ms, BattleOverlay overlay) {
   hud_input();
   record_capture_frame();
   if (draw && draw_present_slot && screen_back) draw_present_slot(screen_back);
-  input_wait_since_start(frame_ms / static_cast<uint32_t>(d));
+  input_wait_since_start(frame_ms / d);
   return cut;
 }
