@@ -182,6 +182,74 @@ std::vector<uint8_t> fileBytes(const std::string& path, int lineNo) {
   return out;
 }
 
+// The comma-separated fields of a battle item; count fields exactly, or between min and count.
+std::vector<std::string> fields(const std::string& v, size_t min, size_t count, const char* usage, int lineNo) {
+  std::vector<std::string> out;
+  size_t from = 0;
+  for (;;) {
+    const size_t comma = v.find(',', from);
+    out.push_back(v.substr(from, comma == std::string::npos ? std::string::npos : comma - from));
+    if (comma == std::string::npos) break;
+    from = comma + 1;
+  }
+  if (out.size() < min || out.size() > count) throw ScriptError(lineNo, std::string("usage: ") + usage);
+  return out;
+}
+
+std::string name(const std::string& t, int lineNo, size_t max, const char* what, bool mayBeEmpty);
+
+// The battle's records: a unit of a battle start (68 bytes), its values (28), a status (12),
+// three words, a command (16) and an action's head (24).
+bool battleItem(const std::string& kind, const std::string& value, int lineNo, std::vector<uint8_t>& b) {
+  auto i32v = [&](const std::string& t) { return static_cast<uint32_t>(number(t, lineNo, INT32_MIN, 0xFFFFFFFFll)); };
+  if (kind == "unit") {
+    const auto f = fields(value, 10, 12, "unit:SLOT,ID,NAME,HPMAX,HP,MPMAX,MP,CLASS,LOOK,TYPE[,FLAGS[,RANK]]", lineNo);
+    const std::string unitName = name(f[2], lineNo, 24, "a unit's name", false);
+    le(b, static_cast<uint64_t>(static_cast<uint8_t>(number(f[0], lineNo, -128, 127))), 1);
+    le(b, 0, 3);
+    le(b, 1, 1);
+    le(b, 0, 3);
+    le(b, u32(f[1], lineNo), 4);
+    std::vector<uint8_t> n(unitName.begin(), unitName.end());
+    n.resize(24, 0);
+    b.insert(b.end(), n.begin(), n.end());
+    for (int k = 3; k <= 6; ++k) le(b, i32v(f[k]), 4);
+    le(b, static_cast<uint64_t>(number(f[7], lineNo, 0, 0xFF)), 1);
+    le(b, 0, 1);
+    le(b, static_cast<uint64_t>(number(f[8], lineNo, 0, 0xFFFF)), 2);
+    le(b, u32(f[9], lineNo), 4);
+    le(b, f.size() > 10 ? u32(f[10], lineNo) : 0, 4);
+    le(b, f.size() > 11 ? static_cast<uint64_t>(number(f[11], lineNo, 0, 0xFF)) : 0, 1);
+    le(b, 0, 3);
+  } else if (kind == "values") {
+    for (const std::string& x : fields(value, 7, 7, "values:ID,HPMAX,HP,MPMAX,MP,CLASSLOOK,FLAGS", lineNo))
+      le(b, i32v(x), 4);
+  } else if (kind == "status") {
+    for (const std::string& x : fields(value, 3, 3, "status:ID,FLAGS,VALUE", lineNo)) le(b, i32v(x), 4);
+  } else if (kind == "rec12") {
+    for (const std::string& x : fields(value, 3, 3, "rec12:A,B,C", lineNo)) le(b, i32v(x), 4);
+  } else if (kind == "cmd") {
+    const auto f = fields(value, 4, 4, "cmd:CODE,ACTOR,TARGET,ARG", lineNo);
+    le(b, static_cast<uint64_t>(number(f[0], lineNo, 0, 0xFF)), 1);
+    le(b, 0, 3);
+    le(b, u32(f[1], lineNo), 4);
+    le(b, u32(f[2], lineNo), 4);
+    le(b, static_cast<uint64_t>(number(f[3], lineNo, 0, 0xFFFF)), 2);
+    le(b, 0, 2);
+  } else if (kind == "action") {
+    const auto f = fields(value, 6, 6, "action:KIND,ACTOR,TARGET,EXTRA,N,M", lineNo);
+    le(b, static_cast<uint64_t>(number(f[0], lineNo, 0, 0xFF)), 4);
+    le(b, u32(f[1], lineNo), 4);
+    le(b, u32(f[2], lineNo), 4);
+    le(b, static_cast<uint64_t>(number(f[3], lineNo, 0, 0xFF)), 4);
+    le(b, static_cast<uint64_t>(number(f[4], lineNo, 0, 0xFF)) | static_cast<uint64_t>(number(f[5], lineNo, 0, 0xFF)) << 8, 4);
+    le(b, 0, 4);
+  } else {
+    return false;
+  }
+  return true;
+}
+
 PayloadItem item(const std::string& t, int lineNo) {
   const size_t colon = t.find(':');
   if (colon == std::string::npos) throw ScriptError(lineNo, "bad payload item \"" + t + "\"");
@@ -228,7 +296,7 @@ PayloadItem item(const std::string& t, int lineNo) {
       it.kind = PayloadItem::AddrChat;
     else
       throw ScriptError(lineNo, "addr: takes world or chat");
-  } else {
+  } else if (!battleItem(kind, value, lineNo, it.bytes)) {
     throw ScriptError(lineNo, "unknown payload item \"" + kind + "\"");
   }
   return it;
