@@ -296,6 +296,9 @@ PayloadItem item(const std::string& t, int lineNo) {
       it.kind = PayloadItem::AddrChat;
     else
       throw ScriptError(lineNo, "addr: takes world or chat");
+  } else if (kind == "char") {
+    it.kind = PayloadItem::CharRecord;
+    it.charId = u32(value, lineNo);
   } else if (!battleItem(kind, value, lineNo, it.bytes)) {
     throw ScriptError(lineNo, "unknown payload item \"" + kind + "\"");
   }
@@ -404,7 +407,8 @@ void worldLine(World& w, const std::vector<std::string>& t, int lineNo) {
       if (o.id == c.id) throw ScriptError(lineNo, "character id " + std::to_string(c.id) + " declared twice");
     w.characters.push_back(std::move(c));
   } else if (what == "scene") {
-    if (t.size() < 6 || t.size() > 8) throw ScriptError(lineNo, "world scene MAP NAME X Y [music=N] [weather=HEX]");
+    if (t.size() < 6 || t.size() > 9)
+      throw ScriptError(lineNo, "world scene MAP NAME X Y [music=N] [battle-music=N] [weather=HEX]");
     if (w.hasScene) throw ScriptError(lineNo, "one world scene only");
     WorldScene sc;
     sc.map = static_cast<int32_t>(number(t[2], lineNo, INT32_MIN, INT32_MAX));
@@ -415,6 +419,8 @@ void worldLine(World& w, const std::vector<std::string>& t, int lineNo) {
       std::string v;
       if (option(t[i], "music", v)) {
         sc.music = static_cast<int32_t>(number(v, lineNo, INT32_MIN, INT32_MAX));
+      } else if (option(t[i], "battle-music", v)) {
+        sc.battleMusic = static_cast<int32_t>(number(v, lineNo, INT32_MIN, INT32_MAX));
       } else if (option(t[i], "weather", v)) {
         sc.weather = static_cast<uint32_t>(number("0x" + v, lineNo, 0, 0xFFFFFFFFll));
       } else {

@@ -7,7 +7,7 @@
 //   wait MS | close LINK | end
 //   world account NAME PASSWORD [result=N] [queue=SECONDS,POSITION]
 //   world character ACCOUNT ID NAME RACE LOOK REBIRTH LEVEL
-//   world scene MAP NAME X Y [music=N]
+//   world scene MAP NAME X Y [music=N] [battle-music=N]
 //   world battle-resume MS|never
 //   world walk-echo MS                  the client's walk requests confirmed after MS (default 100)
 //   world npc ID NAME LOOK X Y [dir=D] [mode=M] [title=T]
@@ -37,7 +37,8 @@ enum class Link { World = 0, Chat = 1, Gateway = 2 };
 const char* linkName(Link l);
 
 struct PayloadItem {
-  enum Kind { Bytes, AddrWorld, AddrChat, Line } kind = Bytes;
+  enum Kind { Bytes, AddrWorld, AddrChat, Line, CharRecord } kind = Bytes;
+  uint32_t charId = 0;  // CharRecord: the world character whose scene record goes here
   std::vector<uint8_t> bytes;  // Bytes; Line: the record, its world fields filled when sent
   bool lineWorldAddr = false;  // Line: address and port of the world listener
   bool lineWorldPort = false;
@@ -95,6 +96,7 @@ struct WorldScene {
   std::string name;  // at most 15 bytes
   uint16_t x = 0, y = 0;
   int32_t music = 1;
+  std::optional<int32_t> battleMusic;  // the second music number (offset 28); default: music
   uint32_t weather = 0;  // the entry's weather word (offset 60)
 };
 

@@ -1,4 +1,5 @@
 // The test server's loop: listeners, connections, script steps, responders and the transcript.
+#include "tools/testserver/world_records.h"
 #include "tools/testserver/server.h"
 
 #include <chrono>
@@ -152,10 +153,21 @@ struct Server::Impl final : Replies {
     flush(l);
   }
 
-  std::vector<uint8_t> build(const FrameSpec& f) {
+  // The payload; a char: item of an undeclared character leaves its id in missing.
+  std::vector<uint8_t> build(const FrameSpec& f, int64_t* missing = nullptr) {
     std::vector<uint8_t> p;
     for (const PayloadItem& it : f.items) {
-      if (it.kind == PayloadItem::Bytes) {
+      if (it.kind == PayloadItem::CharRecord) {
+        const WorldCharacter* found = nullptr;
+        for (const WorldCharacter& c : script.world.characters)
+          if (c.id == it.charId) found = &c;
+        if (!found) {
+          if (missing) *missing = it.charId;
+          continue;
+        }
+        const std::vector<uint8_t> r = ownSceneRecord(script.world.scene, *found);
+        p.insert(p.end(), r.begin(), r.end());
+      } else if (it.kind == PayloadItem::Bytes) {
         p.insert(p.end(), it.bytes.begin(), it.bytes.end());
       } else if (it.kind == PayloadItem::Line) {
         // The world listener's address and port go where the script asked for them.
@@ -481,7 +493,13 @@ int Server::run() {
             m.log("FAIL line " + std::to_string(s.line) + ": no " + linkName(s.link) + " client to send to");
             failed = true;
           } else {
-            std::vector<uint8_t> p = m.build(s.frame);
+            int64_t missing = -1;
+            std::vector<uint8_t> p = m.build(s.frame, &missing);
+            if (missing >= 0) {
+              m.log("FAIL line " + std::to_string(s.line) + ": no world character " + std::to_string(missing));
+              failed = true;
+              break;
+            }
             if (s.kind == Step::Raw)
               m.sendRaw(s.link, p);
             else
