@@ -606,3 +606,39 @@ TEST_F(TestServer, BattleItems) {
 }
 
 }  // namespace
+
+namespace {
+
+// expect ... is: the payload must equal the items' bytes; a timeout shows the last payload of
+// that id. A char: item of a character the script does not declare fails its step.
+TEST_F(TestServer, ExpectIsAndCharItems) {
+  {
+    InProcessServer srv("expect world hello\nexpect world 0xc0005 0 within 2000 is cmd:0,1001,7,0xFFFF\nend\n");
+    RawClient c(srv.world());
+    c.send(0, 1);
+    c.send(0xc0005, 0, {0, 0, 0, 0, 0xE9, 3, 0, 0, 7, 0, 0, 0, 0xFF, 0xFF, 0, 0});
+    EXPECT_EQ(srv.finish(), 0);
+  }
+  {
+    InProcessServer srv("expect world hello\nexpect world 0xc0005 0 within 200 is u8:1 u8:2\nend\n");
+    RawClient c(srv.world());
+    c.send(0, 1);
+    c.send(0xc0005, 0, {1, 3});
+    EXPECT_EQ(srv.finish(), 1);
+    const std::vector<std::string> t = srv.transcript();
+    ASSERT_FALSE(t.empty());
+    EXPECT_EQ(t.back(), "FAIL line 2: expect world 0xc0005 arg=0 is 2 bytes not met within 200 ms; last payload 0103");
+  }
+  {
+    InProcessServer srv("expect world hello\nsend world 0x30060 0 char:1001\nend\n");
+    RawClient c(srv.world());
+    c.send(0, 1);
+    EXPECT_EQ(srv.finish(), 1);
+    const std::vector<std::string> t = srv.transcript();
+    ASSERT_FALSE(t.empty());
+    EXPECT_EQ(t.back(), "FAIL line 2: no world character 1001");
+  }
+  EXPECT_THROW(testserver::Script::parse("expect world 1 is char:5\n"), testserver::ScriptError);
+}
+
+}  // namespace

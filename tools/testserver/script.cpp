@@ -525,7 +525,7 @@ Script Script::parse(std::string_view text) {
         st.kind = Step::Expect;
         st.id = u32(t[2], lineNo);
       }
-      if (i < t.size() && t[i] != "within" && t[i].rfind("len=", 0) != 0) {
+      if (i < t.size() && t[i] != "within" && t[i] != "is" && t[i].rfind("len=", 0) != 0) {
         if (t[i] != "any") st.arg = arg32(t[i], lineNo);
         ++i;
       }
@@ -534,6 +534,14 @@ Script Script::parse(std::string_view text) {
           st.length = u32(t[i].substr(4), lineNo);
         } else if (t[i] == "within" && i + 1 < t.size()) {
           st.withinMs = u32(t[++i], lineNo);
+        } else if (t[i] == "is" && st.kind == Step::Expect && i + 1 < t.size()) {
+          std::vector<uint8_t> want;
+          for (++i; i < t.size(); ++i) {
+            const PayloadItem it = item(t[i], lineNo);
+            if (it.kind != PayloadItem::Bytes) throw ScriptError(lineNo, "is takes byte items only");
+            want.insert(want.end(), it.bytes.begin(), it.bytes.end());
+          }
+          st.payload = std::move(want);
         } else {
           throw ScriptError(lineNo, "unexpected \"" + t[i] + "\"");
         }

@@ -1,6 +1,6 @@
 // The test server's script: one step per line, '#' starts a comment.
 //   expect LINK hello [VALUE|any]
-//   expect LINK ID [ARG|any] [len=N] [within MS]
+//   expect LINK ID [ARG|any] [len=N] [within MS] [is ITEM ...]
 //   send LINK ID ARG [ITEM ...]
 //   raw LINK ITEM [ITEM ...]        the items' bytes with no frame around them
 //   on LINK ID reply LINK ID ARG [ITEM ...]
@@ -62,6 +62,7 @@ struct Step {
   uint32_t id = 0;                 // Expect, On
   std::optional<int32_t> arg;      // Expect, ExpectHello: none = any
   std::optional<uint32_t> length;  // Expect len=
+  std::optional<std::vector<uint8_t>> payload;  // Expect is ITEM ...: the exact payload
   uint32_t withinMs = 5000;        // Expect, ExpectHello, ExpectConnect
   uint32_t waitMs = 0;             // Wait
   FrameSpec frame;                 // Send; On's reply; Raw and the gateway's (link and items only)

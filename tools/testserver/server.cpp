@@ -332,7 +332,8 @@ struct Server::Impl final : Replies {
 
   bool matches(const Step& s, const Received& r) const {
     if (s.kind == Step::ExpectHello) return r.id == nf::kHelloId && (!s.arg || *s.arg == r.arg);
-    return r.id == s.id && (!s.arg || *s.arg == r.arg) && (!s.length || *s.length == r.payload.size());
+    return r.id == s.id && (!s.arg || *s.arg == r.arg) && (!s.length || *s.length == r.payload.size()) &&
+           (!s.payload || *s.payload == r.payload);
   }
 
   bool takeExpected(const Step& s) {
@@ -354,11 +355,29 @@ struct Server::Impl final : Replies {
     return true;
   }
 
+  // With an exact payload expected: the last payload of that id received, in hex.
+  std::string lastPayload(const Step& s) {
+    if (!s.payload) return {};
+    const std::deque<Received>& inbox = at(s.link).inbox;
+    for (auto it = inbox.rbegin(); it != inbox.rend(); ++it) {
+      if (it->id != s.id) continue;
+      static const char* kHex = "0123456789abcdef";
+      std::string h;
+      for (uint8_t b : it->payload) {
+        h += kHex[b >> 4];
+        h += kHex[b & 15];
+      }
+      return "; last payload " + h;
+    }
+    return "; none received";
+  }
+
   std::string describe(const Step& s) const {
     if (s.kind == Step::ExpectConnect) return std::string("expect ") + linkName(s.link) + " connect";
     std::string d = std::string("expect ") + linkName(s.link) + (s.kind == Step::ExpectHello ? " hello" : " " + hex(s.id));
     if (s.arg) d += " arg=" + std::to_string(*s.arg);
     if (s.length) d += " len=" + std::to_string(*s.length);
+    if (s.payload) d += " is " + std::to_string(s.payload->size()) + " bytes";
     return d;
   }
 };
@@ -469,7 +488,7 @@ int Server::run() {
             done = true;
           } else if (now - stepStart > std::chrono::milliseconds(s.withinMs)) {
             m.log("FAIL line " + std::to_string(s.line) + ": " + m.describe(s) + " not met within " +
-                  std::to_string(s.withinMs) + " ms");
+                  std::to_string(s.withinMs) + " ms" + m.lastPayload(s));
             failed = true;
           }
           break;
