@@ -1,10 +1,16 @@
 // The battle's overlays: float texts, the banner, danger and praise.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "client/game/frame_input.h"
+#include "tests/support/battle_art.h"
 #include "tests/world/scene_fixture.h"
+#include "world/battle/battle_draw.h"
+#include "world/battle/battle_graphics.h"
+#include "world/battle/battle_ops.h"
 #include "world/battle/battle_float_texts.h"
 #include "world/battle/battle_overlays.h"
 #include "world/battle/battle_turn.h"
@@ -86,6 +92,93 @@ TEST_F(BattleDraw, FloatTexts) {
   for (int i = 1; i < BATTLE_FLOAT_TEXTS; ++i) battle_add_float_text(i, 0, 0, 0, 1000, "1");
   battle_add_float_text(99, 0, 0, 0, 1000, "2");
   for (const BATTLE_FLOAT_TEXT& t : battle_float_texts) EXPECT_NE(t.x, 99);
+}
+
+}  // namespace
+
+namespace {
+
+struct MediaRun {
+  int32_t handle;
+  std::string command;
+  uint32_t mode;
+};
+std::vector<MediaRun>& runs() {
+  static std::vector<MediaRun> r;
+  return r;
+}
+int32_t record_run(int32_t handle, const char* command, int32_t, int32_t, BITMAP16*, uint32_t mode, int32_t,
+                   int32_t) {
+  runs().push_back({handle, command, mode});
+  return 0;
+}
+
+class BattleDrawUnits : public scene_test::SceneTest {
+ protected:
+  void SetUp() override {
+    SceneTest::SetUp();
+    veldra_test::writeBattleArt(dir);
+    battle_media_run = record_run;
+    runs().clear();
+  }
+  static void make(int32_t slot, uint16_t look, uint32_t type) {
+    BATTLE_UNIT_RECORD r{};
+    r.id = 500 + static_cast<uint32_t>(slot);
+    std::strcpy(r.name, "U");
+    r.hp_max = r.hp = 10;
+    r.look = look;
+    r.type = type;
+    battle_create_unit(r, slot);
+    fight_units[slot].loaded = 1;
+  }
+  static std::vector<std::string> commandsOf(int32_t handle) {
+    std::vector<std::string> out;
+    for (const MediaRun& r : runs())
+      if (r.handle == handle) out.push_back(r.command);
+    return out;
+  }
+};
+
+TEST_F(BattleDrawUnits, PosesDownUnitsAndOverlays) {
+  make(0, 1, 2);     // a small look: attacks at bases 8, 12 and 16
+  make(10, 101, 2);  // a large look: attack 1 at base 8
+  struct Case {
+    int32_t slot;
+    uint32_t pose, facing;
+    const char* command;
+  } cases[] = {{0, 0, 1, "MainCommand1"},  {0, 2, 0, "MainCommand8"}, {0, 3, 0, "MainCommand12"}, {0, 1, 2, "MainCommand6"},
+               {10, 2, 3, "MainCommand11"}, {10, 5, 1, "MainCommand13"}, {10, 8, 0, "MainCommand20"},
+               {10, 7, 3, "MainCommand7"}};
+  for (const Case& c : cases) {
+    runs().clear();
+    fight_units[c.slot].pose = c.pose;
+    fight_units[c.slot].facing = c.facing;
+    battle_draw_unit(c.slot, nullptr);
+    EXPECT_EQ(commandsOf(fight_units[c.slot].look_handle), std::vector<std::string>{c.command})
+        << c.slot << " pose " << c.pose;
+  }
+  // Down: type 3 shows the down marker (no look), type 2 being removed shows the box.
+  fight_units[10].flags = 0x8000;
+  fight_units[10].type = 3;
+  runs().clear();
+  battle_draw_unit(10, nullptr);
+  EXPECT_TRUE(commandsOf(fight_units[10].look_handle).empty());
+  fight_units[10].type = 2;
+  fight_units[10].removal = 2;
+  runs().clear();
+  battle_draw_unit(10, nullptr);
+  ASSERT_EQ(runs().size(), 1u);
+  EXPECT_EQ(runs()[0].command, "MainCommand1");
+  // An overlay flag loads its media once and runs it each frame.
+  fight_units[0].flags = 0x10;
+  runs().clear();
+  battle_draw_unit(0, nullptr);
+  const int32_t overlay = battle_graphics.overlays[1];
+  ASSERT_GE(overlay, 0);
+  battle_draw_unit(0, nullptr);
+  EXPECT_EQ(battle_graphics.overlays[1], overlay);
+  EXPECT_EQ(commandsOf(overlay).size(), 2u);
+  EXPECT_EQ(runs()[0].mode, BATTLE_MODE_UNIT);
 }
 
 }  // namespace

@@ -16,6 +16,8 @@
 #include "graphics/mda/mda.h"
 #include "graphics/primitives/gfx16_boxes.h"
 #include "ui/hud/hit_map.h"
+#include "ui/hud/hud_media.h"
+#include "world/battle/battle_commands.h"
 #include "world/battle/battle_camera.h"
 #include "world/battle/battle_frame.h"
 #include "world/battle/battle_graphics.h"
@@ -40,6 +42,22 @@ constexpr int32_t kHpBarWidth = 80;
 struct DrawState {
   uint32_t pose_timer[FIGHT_UNITS] = {};
   bool look_error_shown = false;
+  int32_t box_handle = -1;
+  bool box_error_shown = false;
+};
+
+constexpr const char* kTargetSigns[2] = {"system\\playeraction.mda", "system\\petaction.mda"};
+constexpr uint32_t kSignMode = 18;
+constexpr const char* kBoxFile = "npc\\Npc136a.MDA";
+
+struct Overlay {
+  uint32_t flag;
+  const char* file;
+};
+constexpr Overlay kOverlays[BATTLE_OVERLAYS] = {
+    {0x400, "ani\\skl010.mda"}, {0x10, "ani\\skl005.mda"},  {0x2, "ani\\skl003.mda"},
+    {0x20, "ani\\skl008.mda"},  {0x40, "ani\\skl006.mda"},  {0x80, "ani\\skl007.mda"},
+    {0x800, "ani\\skl009.mda"}, {0x1000, "ani\\skl011.mda"}, {0x4, "ani\\skl004.mda"},
 };
 DrawState g;
 
@@ -78,6 +96,7 @@ void battle_draw_unit(int32_t slot, BITMAP16* target) {
   if (!battle_slot_in_use(slot) || !fight_units[slot].visible) return;
   FIGHT_UNIT& u = fight_units[slot];
   const int32_t sx = battle_camera_screen_x(u.x), sy = battle_camera_screen_y(u.y);
+  const int32_t zoom = battle_view(battle_camera.view).zoom;
   const int32_t entry = mda_find_by_id(u.look_handle);
   if (entry < 0) {
     if (!g.look_error_shown) {
@@ -87,33 +106,66 @@ void battle_draw_unit(int32_t slot, BITMAP16* target) {
     }
     return;
   }
-  const int32_t group = pose_group(u.pose);
-  const uint32_t facing = u.facing % FIGHT_UNIT_FACINGS;
-  uint32_t base = 4, frame = 0;
-  if (group >= 0) {
-    FIGHT_ANIM_GROUP& a = u.anim_groups[group][facing];
-    base = a.base;
-    // Standing loops, lying down stops at the last frame.
-    if ((u.pose == FIGHT_POSE_STAND || u.pose == FIGHT_POSE_DOWN) &&
-        static_cast<int32_t>(frame_input.frame_time - g.pose_timer[slot]) >= static_cast<int32_t>(kPoseFrameMs)) {
-      g.pose_timer[slot] = frame_input.frame_time;
-      if (a.frame + 1 < a.frame_count) ++a.frame;
-      else if (u.pose == FIGHT_POSE_STAND) a.frame = 0;
-    }
-    frame = a.frame;
+  // The target signs of the player's and the pet's current commands.
+  for (int32_t who = 0; who < 2; ++who) {
+    if (battle_commands.side[who].current.target != u.id) continue;
+    battle_media_run(hud_media_handle(kTargetSigns[who]), "MainCommand0", sx, sy, target, kSignMode, 0, 0);
   }
-  const uint32_t command = base + facing;
+  const bool down = (u.flags & FIGHT_FLAG_DOWN) != 0;
+  const uint32_t type = u.type & 0xFF;
+  bool name_shown = true;
   const bool hovered = hit_map_read(frame_input.mouse_x, frame_input.mouse_y) == static_cast<uint16_t>(slot);
-  if (command < static_cast<uint32_t>(mda_table.entries[entry].command_count)) {
-    char name[32];
-    std::snprintf(name, sizeof name, "MainCommand%u", command);
-    hit_map_write_on(static_cast<uint16_t>(slot));
-    battle_media_run(u.look_handle, name, sx, sy, target, hovered ? BATTLE_MODE_UNIT_HOVER : BATTLE_MODE_UNIT,
-                     battle_view(battle_camera.view).zoom, static_cast<int32_t>(frame));
-    hit_map_write_off();
+  if (down && (type == 3 || type == 4 || (type == 0 && u.look >= 100))) {
+    battle_draw_item_frame(sx, sy, target);
+  } else if (down && (type == 2 || type == FIGHT_TYPE_CHIEF || type == FIGHT_TYPE_PET) && u.removal == 2) {
+    // The removed unit leaves a box behind.
+    if (g.box_handle < 0 && mda_load_file(kBoxFile, &g.box_handle) != 0) {
+      g.box_handle = -1;
+      if (!g.box_error_shown) show_system_message("box mda error", 0);
+      g.box_error_shown = true;
+    }
+    if (g.box_handle >= 0) battle_media_run(g.box_handle, "MainCommand1", sx, sy, target, BATTLE_MODE_UNIT, zoom, 0);
+    name_shown = false;
+  } else {
+    const int32_t group = pose_group(down ? FIGHT_POSE_DOWN : u.pose);
+    const uint32_t facing = u.facing % FIGHT_UNIT_FACINGS;
+    uint32_t base = 4, frame = 0;
+    if (group >= 0) {
+      FIGHT_ANIM_GROUP& a = u.anim_groups[group][facing];
+      base = a.base;
+      // Standing loops, lying down stops at the last frame.
+      const bool animated = u.pose == FIGHT_POSE_STAND || u.pose == FIGHT_POSE_DOWN || down;
+      if (animated &&
+          static_cast<int32_t>(frame_input.frame_time - g.pose_timer[slot]) >= static_cast<int32_t>(kPoseFrameMs)) {
+        g.pose_timer[slot] = frame_input.frame_time;
+        if (a.frame + 1 < a.frame_count) ++a.frame;
+        else if (!down && u.pose == FIGHT_POSE_STAND) a.frame = 0;
+      }
+      frame = a.frame;
+    }
+    const uint32_t command = base + facing;
+    if (command < static_cast<uint32_t>(mda_table.entries[entry].command_count)) {
+      char name[32];
+      std::snprintf(name, sizeof name, "MainCommand%u", command);
+      hit_map_write_on(static_cast<uint16_t>(slot));
+      battle_media_run(u.look_handle, name, sx, sy, target, hovered ? BATTLE_MODE_UNIT_HOVER : BATTLE_MODE_UNIT, zoom,
+                       static_cast<int32_t>(frame));
+      hit_map_write_off();
+    }
+  }
+  // Status overlays, each loaded at its first use.
+  for (int32_t i = 0; i < BATTLE_OVERLAYS; ++i) {
+    if (!(u.flags & kOverlays[i].flag)) continue;
+    int32_t& h = battle_graphics.overlays[i];
+    if (h < 0 && mda_load_file(kOverlays[i].file, &h) != 0) h = -1;
+    if (h >= 0) battle_media_run(h, "MainCommand0", sx, sy, target, 0, zoom, battle_graphics.overlay_frames[i]);
   }
   if (slot < FIGHT_SIDE_UNITS) hp_bar(u, sx, sy, target);
-  scene_text_centred(sx, sy + kNameDrop, u.name, rank_colour(u.rank), target);
+  // A character whose client has not loaded the battle yet.
+  if (slot % 2 == 0 && !u.loaded)
+    battle_media_run(battle_graphics.media[BATTLE_MEDIA_HEAD], "MainCommand12", sx - 8, sy + kNameDrop - 120, target,
+                     0, 0, 0);
+  if (name_shown) scene_text_centred(sx, sy + kNameDrop, u.name, rank_colour(u.rank), target);
 }
 
 void battle_draw_unit_name(int32_t slot, BITMAP16* target) {
@@ -150,6 +202,7 @@ void battle_draw_frame(BITMAP16* target) {
 }
 
 static const ModuleReset k_reset("battle draw", [] {
+  mda_object_release(&g.box_handle);
   g = DrawState{};
   battle_darken_levels[0] = battle_darken_levels[1] = 0;
   battle_media_run = battle_media_run_default;
