@@ -39,10 +39,11 @@ case $road in
     want_stderr='update: fetching 1.0.1.0|update: end 2|replaceself: update started|update: end 1|headless: window title Veldra Saga II Online( ENGLISH version 1.0.3 - 6137 ) [ Line 1: Hero ID 1001 ]'
     character=1001
     ;;
-  battle)
+  battle|battle_small)
     # One battle after the entry: Alt+A's attack goes out once, two actions are answered, and the
     # client leaves the battle screen once its own character is back.
     options=(--battle)
+    [ "$road" = battle_small ] && options=(--battle-small)
     want_tasks='0 5 4 7 6 10 100'
     want_transcript="game: login demo status 0|game: login demo status 0|world RECV 0x30008 arg=1001|$game_start|world RECV 0xc0002|world RECV 0xc0005|world RECV 0xc0007|world RECV 0xc0007|world RECV 0xc0010"
     want_log="$module_lines|$free_lines"
@@ -94,7 +95,7 @@ cut -d' ' -f2- "$out/play.transcript" > "$out/events.txt" 2>/dev/null
 in_order "$out/events.txt" transcript F "$want_transcript"
 in_order "$out/events.txt" transcript F "$chat"
 unset IFS
-if [ "$road" = battle ]; then
+if [ "$road" = battle ] || [ "$road" = battle_small ]; then
   sends=$(grep -c 'world RECV 0xc0005' "$out/events.txt")
   [ "$sends" = 1 ] || report "$sends commands sent, expected one"
 fi

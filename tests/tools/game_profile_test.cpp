@@ -145,7 +145,7 @@ TEST(GameWorld, BadDeclarationsNameTheirLine) {
 
 TEST(GameWorld, ShippedScriptsParse) {
   for (const char* name : {"login.txt", "queue.txt", "empty.txt", "game.txt", "ticker.txt", "demo.txt", "scene.txt",
-                           "walk.txt", "battle.txt"}) {
+                           "walk.txt", "battle.txt", "battle-small.txt"}) {
     std::ifstream in(std::string(VELDRA_TESTSERVER_SCRIPTS) + "/" + name, std::ios::binary);
     ASSERT_TRUE(in) << name;
     std::ostringstream text;
