@@ -8,7 +8,11 @@
 #include "client/game/frame_input.h"
 #include "tests/support/battle_art.h"
 #include "tests/world/scene_fixture.h"
+#include "graphics/bitmap/bitmap16.h"
+#include "ui/hud/hit_map.h"
+#include "world/battle/battle_camera.h"
 #include "world/battle/battle_draw.h"
+#include "world/battle/battle_frame.h"
 #include "world/battle/battle_graphics.h"
 #include "world/battle/battle_ops.h"
 #include "world/battle/battle_float_texts.h"
@@ -179,6 +183,40 @@ TEST_F(BattleDrawUnits, PosesDownUnitsAndOverlays) {
   EXPECT_EQ(battle_graphics.overlays[1], overlay);
   EXPECT_EQ(commandsOf(overlay).size(), 2u);
   EXPECT_EQ(runs()[0].mode, BATTLE_MODE_UNIT);
+}
+
+}  // namespace
+
+namespace {
+
+// A fixed battle at view 67: the field 1:1 from the camera's origin, the units' slots in the hit
+// map, nothing outside the upper 800 x 450.
+TEST_F(BattleDrawUnits, Frame) {
+  battle_media_run = battle_media_run_default;
+  hit_map_create();
+  battle_graphics.background = bitmap16_create(BATTLE_FIELD_WIDTH, BATTLE_FIELD_HEIGHT);
+  for (uint32_t y = 0; y < battle_graphics.background->height; ++y)
+    for (uint32_t x = 0; x < battle_graphics.background->width; ++x)
+      battle_graphics.background->rows[y][x] = static_cast<uint16_t>(x * 3 + y * 7);
+  make(0, 1, 1);
+  make(10, 101, 2);
+  battle_set_view(BATTLE_VIEW_DEFAULT, 410, 410);
+  BITMAP16* screen = bitmap16_create(800, 600);
+  for (uint32_t y = 0; y < 600; ++y)
+    for (uint32_t x = 0; x < 800; ++x) screen->rows[y][x] = 0x1234;
+  frame_input.mouse_x = frame_input.mouse_y = -100;
+  battle_draw_frame(screen);
+  EXPECT_EQ(screen->rows[5][5], static_cast<uint16_t>((5 + 410) * 3 + (5 + 410) * 7));
+  EXPECT_EQ(screen->rows[449][799], static_cast<uint16_t>((799 + 410) * 3 + (449 + 410) * 7));
+  EXPECT_EQ(screen->rows[450][0], 0x1234);  // the HUD's part stays
+  // The slime (slot 10, at 540, 680) stands left of the view; the hero (slot 0, 1080, 680) in it.
+  const int32_t hx = battle_camera_screen_x(fight_units[0].x), hy = battle_camera_screen_y(fight_units[0].y);
+  bool hero_hit = false;
+  for (int32_t dy = -60; dy <= 0 && !hero_hit; ++dy)
+    for (int32_t dx = -20; dx <= 20 && !hero_hit; ++dx) hero_hit = hit_map_read(hx + dx, hy + dy) == 0;
+  EXPECT_TRUE(hero_hit);
+  EXPECT_EQ(hit_map_read(5, 5), HIT_GROUND);
+  bitmap16_free(&screen);
 }
 
 }  // namespace
