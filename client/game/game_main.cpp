@@ -99,7 +99,7 @@ void resume_battle() {
     return;
   }
   guard(GAME_SITE_RESUME_TIMERS, [] { battle_timers_start(); });
-  for (int i = 0; i < kReadyUnits; ++i) fight_units[i].ready = 1;
+  for (int i = 0; i < kReadyUnits; ++i) fight_units[i].loaded = 1;
   battle_resume_word = 0;
 }
 

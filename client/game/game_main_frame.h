@@ -44,6 +44,7 @@
 #include "ui/hud/hud.h"
 #include "ui/hud/hud_state.h"
 #include "ui/system_menu/system_menu.h"
+#include "world/battle/battle_actions.h"
 #include "world/battle/battle_frame.h"
 #include "world/battle/battle_words.h"
 #include "world/battle/fight_units.h"

@@ -8,7 +8,7 @@
 #include "social/chat_log/chat_log.h"
 #include "social/chat_log/msg_history.h"
 #include "social/guild/guild_info.h"
-#include "world/battle/fight_units.h"
+#include "world/battle/battle_ops.h"
 
 void session_state_reset() {
   player_state_reset();

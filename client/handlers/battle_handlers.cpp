@@ -39,7 +39,7 @@ constexpr SpectatorPlace kSpectatorPlaces[SPECTATOR_SLOTS] = {
 constexpr int32_t kSpectatorCommand = 7;
 
 void side_ready(uint8_t value) {
-  for (int32_t i = 0; i < kSideUnits; ++i) fight_units[i].ready = value;
+  for (int32_t i = 0; i < kSideUnits; ++i) fight_units[i].loaded = value;
 }
 
 bool player_has_unit() { return battle_find_unit(frame_input.own_char_id) >= 0; }
@@ -53,18 +53,19 @@ void spectator_notice(const std::string& name) {
 
 // Shows the onlooker in the slot as a battle effect and keeps its effect slot.
 void show_spectator(int32_t s) {
-  FIGHT_UNIT& u = spectator_slots[s];
+  SPECTATOR_SLOT& slot = spectator_slots[s];
+  const FIGHT_UNIT& u = slot.unit;
   char path[64];
   std::snprintf(path, sizeof path, "npc\\npc%03da.MDA", static_cast<int>(u.look));
   const uint8_t mirrored = s > 1 ? 1 : 0;
   const int32_t media = mda_find_by_name(path);
   if (media < 0) {
     const int32_t e = battle_add_effect(path, u.x, u.y, mirrored, kSpectatorCommand);
-    u.effect_slot = e >= 0 ? e : -1;
+    slot.effect_slot = e >= 0 ? e : -1;
     return;
   }
   const int32_t e = battle_effect_free_slot();
-  u.effect_slot = e;
+  slot.effect_slot = e;
   if (e < 0) return;
   int32_t width = 1, height = 1;
   const int32_t entry = mda_find_by_id(media);
@@ -82,7 +83,7 @@ void show_spectator(int32_t s) {
 
 void battle_on_unit_ready(uint32_t, int32_t unit_id, net_msg::Payload) {
   const int32_t i = battle_find_unit(static_cast<uint32_t>(unit_id));
-  if (i >= 0) fight_units[i].ready = 1;
+  if (i >= 0) fight_units[i].loaded = 1;
 }
 
 void battle_on_all_ready(uint32_t, int32_t, net_msg::Payload) {
@@ -92,7 +93,7 @@ void battle_on_all_ready(uint32_t, int32_t, net_msg::Payload) {
 
 void battle_on_round_end(uint32_t, int32_t, net_msg::Payload) {
   const int32_t own = battle_find_unit(frame_input.own_char_id);
-  if (own >= 0 && fight_units[own].hit_points <= 0) {
+  if (own >= 0 && fight_units[own].hp <= 0) {
     sys_save_screenshot();
     auto_fight_data.request = 0;
   }
@@ -161,10 +162,10 @@ void scene_on_battle_flag_clear(uint32_t, int32_t char_id, net_msg::Payload) {
 }
 
 void battle_on_spectator_left(uint32_t, int32_t spectator_id, net_msg::Payload) {
-  for (FIGHT_UNIT& u : spectator_slots) {
-    if (!u.in_use || u.id != static_cast<uint32_t>(spectator_id)) continue;
-    if (u.effect_slot >= 0 && u.effect_slot < BATTLE_EFFECT_SLOTS) battle_effects[u.effect_slot].active = 0;
-    u = FIGHT_UNIT{};
+  for (SPECTATOR_SLOT& slot : spectator_slots) {
+    if (!slot.unit.in_use || slot.unit.id != static_cast<uint32_t>(spectator_id)) continue;
+    if (slot.effect_slot >= 0 && slot.effect_slot < BATTLE_EFFECT_SLOTS) battle_effects[slot.effect_slot].active = 0;
+    slot = SPECTATOR_SLOT{};
     return;
   }
 }
@@ -192,16 +193,16 @@ void battle_on_spectators(uint32_t, int32_t count, net_msg::Payload payload) {
     }
     game_screen_state.spectator_news = 1;
     int32_t s = 0;
-    while (s < SPECTATOR_SLOTS && spectator_slots[s].in_use) ++s;
+    while (s < SPECTATOR_SLOTS && spectator_slots[s].unit.in_use) ++s;
     if (s == SPECTATOR_SLOTS) continue;
-    FIGHT_UNIT& u = spectator_slots[s];
-    u = FIGHT_UNIT{};
+    spectator_slots[s] = SPECTATOR_SLOT{};
+    FIGHT_UNIT& u = spectator_slots[s].unit;
     u.in_use = 1;
-    u.shown = 1;
+    u.visible = 1;
     u.id = r.id;
     text_field_set(u.name, name);
     u.look = static_cast<uint16_t>(r.look);
-    u.join_time = frame_input.frame_time;
+    spectator_slots[s].join_time = frame_input.frame_time;
     u.x = kSpectatorPlaces[s].x;
     u.y = kSpectatorPlaces[s].y;
     show_spectator(s);
@@ -236,7 +237,7 @@ void battle_on_start(uint32_t, int32_t count, net_msg::Payload payload) {
 void battle_on_unit_tag(uint32_t, int32_t unit_id, net_msg::Payload payload) {
   for (int32_t i = 0; i < kSideUnits; i += 2) {
     FIGHT_UNIT& u = fight_units[i];
-    if (u.in_use && u.id == static_cast<uint32_t>(unit_id)) u.ready = payload.empty() ? 0 : 1;
+    if (u.in_use && u.id == static_cast<uint32_t>(unit_id)) u.loaded = payload.empty() ? 0 : 1;
   }
 }
 
@@ -244,5 +245,5 @@ void battle_on_unit_flag(uint32_t, int32_t unit_id, net_msg::Payload) {
   const int32_t i = battle_find_unit(static_cast<uint32_t>(unit_id));
   if (i < 0) return;
   fight_units[i].flags = (fight_units[i].flags & ~0x80000u) | 0x8000u;
-  fight_units[i].byte_61 = 0;
+  fight_units[i].removal = 0;
 }

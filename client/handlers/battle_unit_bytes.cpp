@@ -15,5 +15,5 @@ std::vector<BATTLE_UNIT_BYTE> battle_unit_bytes_read(plat::ByteReader& pairs, in
 void battle_unit_bytes_apply(const std::vector<BATTLE_UNIT_BYTE>& pairs) {
   for (const BATTLE_UNIT_BYTE& p : pairs)
     for (FIGHT_UNIT& u : fight_units)
-      if (u.in_use && u.id == p.id) u.server_byte = p.value;
+      if (u.in_use && u.id == p.id) u.timing_class = p.value;
 }

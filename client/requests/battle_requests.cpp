@@ -1,7 +1,7 @@
 #include "client/net/net_link.h"
 #include "client/requests/requests.h"
 #include "world/battle/battle_commands.h"
-#include "world/battle/battle_ops.h"
+#include "world/battle/battle_turn.h"
 #include "world/battle/fight_units.h"
 
 namespace {
@@ -13,18 +13,12 @@ int send_command(int32_t who, uint32_t id) {
   plat::ByteWriter w;
   plat::writeFields(w, command, BATTLE_COMMAND_WALK);
   const int result = net_send_world(id, 0, w.data().data(), static_cast<uint32_t>(w.size()));
+  side.sent = 1;
+  side.sent_copy = command;
+  const int32_t target_slot = command.target != 0 ? battle_find_unit(command.target) : -1;
+  battle_turn.last_target_slot[who] = static_cast<uint8_t>(target_slot >= 0 ? target_slot : 0);
   side.last = command;
   battle_commands.last_stored = 1;
-  side.sent = 1;
-  // The unit shows the command it sent.
-  const int32_t unit = battle_find_unit(command.actor);
-  if (unit >= 0) {
-    uint32_t* shown = fight_units[unit].shown_command;
-    shown[0] = command.code;
-    shown[1] = command.actor;
-    shown[2] = command.target;
-    shown[3] = command.argument;
-  }
   return result;
 }
 

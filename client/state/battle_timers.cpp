@@ -1,5 +1,6 @@
 #include "client/state/battle_timers.h"
 
+#include "world/battle/battle_commands.h"
 #include "world/battle/battle_ops.h"
 
 void battle_timers_start() {

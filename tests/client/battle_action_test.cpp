@@ -12,6 +12,7 @@
 #include "tests/client/battle_payloads.h"
 #include "tests/client/core_handlers_fixture.h"
 #include "world/battle/battle_state.h"
+#include "world/battle/battle_turn.h"
 #include "world/battle/fight_units.h"
 
 namespace {
@@ -28,6 +29,7 @@ class CoreHandlersBattleAction : public CoreHandlers {
   void SetUp() override {
     CoreHandlers::SetUp();
     frame_input.own_char_id = 5;
+    handler_test::battleLook(12);
     dispatch(0xc0016, 2, battleUnit(0, 5, "Me") + battleUnit(10, 900, "Wolf"));
     seam_calls_clear();
   }
@@ -67,22 +69,21 @@ TEST_F(CoreHandlersBattleAction, EachKindFillsItsData) {
     seam_calls_clear();
     dispatch(0xc0006, 0, c.payload);
     EXPECT_TRUE(logLines("Except code").empty());
-    const auto queued = seam_calls_named("battle_queue_action");
-    ASSERT_EQ(queued.size(), 1u);
-    EXPECT_EQ(queued[0].a, static_cast<uint8_t>(c.payload[0]));
-    EXPECT_EQ(queued[0].b, 5);
-    EXPECT_EQ(seam_call_count("battle_update_unit_stats"), c.units);
-    EXPECT_EQ(seam_call_names().back(), c.units ? "battle_update_unit_stats" : "battle_queue_action");
+    EXPECT_EQ(battle_turn.action_pending, 1);
+    EXPECT_EQ(static_cast<uint8_t>(battle_turn.action_kind), static_cast<uint8_t>(c.payload[0]));
+    EXPECT_EQ(battle_turn.action_actor, 5u);
+    battle_turn.action_pending = 0;
   }
   // What the cases left, kind by kind (the later kinds do not touch the earlier data).
   const BATTLE_ACTION_DATA& d = battle_action_data;
+  EXPECT_EQ(fight_units[0].server.hp, 10);  // the last case's unit record reached the server copy
   EXPECT_EQ(player_state.battle_values[0], 11);
   EXPECT_EQ(player_state.battle_values[1], 22);
   EXPECT_EQ(player_state.battle_values[3], 33);  // first, second, fourth, third
   EXPECT_EQ(player_state.battle_values[2], 77);  // kind 1's value after its records
   EXPECT_EQ(d.target_words[0], 0u);              // the second kind-2 action had no record
-  EXPECT_EQ(fight_units[0].server_byte, 6);      // kind 100's pair came last
-  EXPECT_EQ(fight_units[10].server_byte, 4);     // kind 6's pair
+  EXPECT_EQ(fight_units[0].timing_class, 6);      // kind 100's pair came last
+  EXPECT_EQ(fight_units[10].timing_class, 4);     // kind 6's pair
   EXPECT_EQ(d.new_unit.id, 902u);
   EXPECT_STREQ(d.new_unit.name, "Other");
   EXPECT_EQ(d.list_count, 2);
@@ -100,12 +101,12 @@ TEST_F(CoreHandlersBattleAction, KindOneListsAndKindTwoTargets) {
   dispatch(0xc0006, 0, actionCases()[2].payload);
   EXPECT_EQ(battle_action_data.target_words[0], 2u);
   EXPECT_EQ(battle_action_data.target_words[1], 3u);
-  // A negative count byte is no pairs.
-  EXPECT_EQ(fight_units[0].server_byte, 0);
-  EXPECT_EQ(fight_units[10].server_byte, 0);
+  // A negative count byte is no pairs: both keep the battle start's class.
+  EXPECT_EQ(fight_units[0].timing_class, 3);
+  EXPECT_EQ(fight_units[10].timing_class, 3);
   dispatch(0xc0006, 0, actionCases()[3].payload);
-  EXPECT_EQ(fight_units[0].server_byte, 8);
-  EXPECT_EQ(fight_units[10].server_byte, 9);
+  EXPECT_EQ(fight_units[0].timing_class, 8);
+  EXPECT_EQ(fight_units[10].timing_class, 9);
 }
 
 // The new pet's name fills its 24 bytes: 23 are kept, never half a double-byte character.
@@ -127,10 +128,11 @@ TEST_F(CoreHandlersBattleAction, TruncatedAtEveryBoundary) {
       net_dispatch_message(0xc0006, 0, bytes.data(), static_cast<uint32_t>(len), false);
       EXPECT_EQ(logLines("Except code").size(), lines + 1);
       EXPECT_TRUE(seam_calls().empty());
+      EXPECT_EQ(battle_turn.action_pending, 0);
       EXPECT_EQ(battle_action_data.list_count, 0);
       EXPECT_EQ(battle_action_data.new_unit.id, 0u);
       EXPECT_EQ(player_state.battle_values[2], 0);
-      EXPECT_EQ(fight_units[0].server_byte, 0);
+      EXPECT_EQ(fight_units[0].timing_class, 3);
       EXPECT_TRUE(popups().empty());
     }
   }

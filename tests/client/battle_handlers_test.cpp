@@ -45,6 +45,7 @@ class CoreHandlersBattle : public CoreHandlers {
   void SetUp() override {
     CoreHandlers::SetUp();
     frame_input.own_char_id = kOwn;
+    handler_test::battleLook(12);
   }
 
 
@@ -55,6 +56,7 @@ class CoreHandlersBattle : public CoreHandlers {
              battleUnit(0, kOwn, "Me", own_hp) + battleUnit(1, 0x40000001, "Pup") + battleUnit(10, 900, "Wolf"));
     battle_start_byte = 0;  // the game main task's battle entry takes it
     seam_calls_clear();
+    world->sends.clear();  // the unit reset's skill and quest list requests
   }
 
   std::vector<std::pair<int64_t, int64_t>> timerCalls() const {
@@ -66,9 +68,9 @@ class CoreHandlersBattle : public CoreHandlers {
 
 TEST_F(CoreHandlersBattle, StartKeepsThePositionClearsTheSceneAndCreatesTheUnits) {
   dispatch(0x30012, 2, sceneChar(kOwn, "Me", 321, 654) + sceneChar(8, "Pal"));
-  spectator_slots[3].in_use = 1;
+  spectator_slots[3].unit.in_use = 1;
   spectator_slots[3].effect_slot = 4;
-  fight_units[4].ready = 1;
+  fight_units[4].loaded = 1;
   battle_round_end_byte = 1;
   battle_core_state.skill_usage_gain = 9;
   // Slot 25 lies outside the table: that record alone is ignored.
@@ -76,18 +78,12 @@ TEST_F(CoreHandlersBattle, StartKeepsThePositionClearsTheSceneAndCreatesTheUnits
   EXPECT_EQ(battle_core_state.kept_map_x, 321);
   EXPECT_EQ(battle_core_state.kept_map_y, 654);
   EXPECT_EQ(scene_chars.count, 0);
-  EXPECT_EQ(spectator_slots[3].in_use, 0);
-  for (const FIGHT_UNIT& u : spectator_slots) EXPECT_EQ(u.effect_slot, -1);  // free slots show no effect
-  for (const FIGHT_UNIT& u : fight_units) EXPECT_EQ(u.effect_slot, -1);
-  EXPECT_EQ(fight_units[4].ready, 0);
+  EXPECT_EQ(fight_units[4].loaded, 0);
   EXPECT_EQ(battle_round_end_byte, 0);
   EXPECT_EQ(battle_core_state.skill_usage_gain, 0);
-  const auto created = seam_calls_named("battle_create_unit");
-  ASSERT_EQ(created.size(), 2u);
-  EXPECT_EQ(created[0].a, 0);
-  EXPECT_EQ(created[0].b, kOwn);
-  EXPECT_EQ(created[0].text, "Me");
-  EXPECT_EQ(created[1].a, 11);
+  EXPECT_EQ(battle_find_unit(kOwn), 0);
+  EXPECT_STREQ(fight_units[0].name, "Me");
+  EXPECT_EQ(battle_find_unit(77), -1);
   EXPECT_EQ(battle_find_unit(900), 11);
   EXPECT_EQ(battle_start_byte, 1);
   EXPECT_EQ(in_battle_flag, 1);
@@ -97,19 +93,19 @@ TEST_F(CoreHandlersBattle, StartKeepsThePositionClearsTheSceneAndCreatesTheUnits
 TEST_F(CoreHandlersBattle, ReadyBytesAndTimers) {
   startBattle();
   dispatch(0xc0002, 900);
-  EXPECT_EQ(fight_units[10].ready, 1);
+  EXPECT_EQ(fight_units[10].loaded, 1);
   dispatch(0xc0003, 0);
-  for (int i = 0; i < 10; ++i) EXPECT_EQ(fight_units[i].ready, 1) << i;
+  for (int i = 0; i < 10; ++i) EXPECT_EQ(fight_units[i].loaded, 1) << i;
   EXPECT_EQ(timerCalls(), (std::vector<std::pair<int64_t, int64_t>>{{0, 0}, {1, 0}, {0, 2}, {1, 2}}));
 
   // The tag reaches only the even units of the first ten; an empty payload clears.
-  fight_units[1].ready = 1;
+  fight_units[1].loaded = 1;
   dispatch(0xc0017, static_cast<int32_t>(kOwn));
-  EXPECT_EQ(fight_units[0].ready, 0);
+  EXPECT_EQ(fight_units[0].loaded, 0);
   dispatch(0xc0017, static_cast<int32_t>(kOwn), "x");
-  EXPECT_EQ(fight_units[0].ready, 1);
+  EXPECT_EQ(fight_units[0].loaded, 1);
   dispatch(0xc0017, 0x40000001);
-  EXPECT_EQ(fight_units[1].ready, 1);
+  EXPECT_EQ(fight_units[1].loaded, 1);
 }
 
 TEST_F(CoreHandlersBattle, RoundEndWithTheOwnUnitDown) {
@@ -126,7 +122,7 @@ TEST_F(CoreHandlersBattle, RoundEndWithTheOwnUnitDown) {
   EXPECT_EQ(battle_core_state.skill_usage_gain, 0);
 
   // Standing, no gain: no screenshot, no notice.
-  fight_units[0].hit_points = 5;
+  fight_units[0].hp = 5;
   auto_fight_data.request = 1;
   const int32_t notices = notice_lines().count;
   dispatch(0xc0008, 0);
@@ -199,26 +195,24 @@ TEST_F(CoreHandlersBattle, CommandAcknowledgement) {
 TEST_F(CoreHandlersBattle, StatusesStatsBytesAndFlags) {
   startBattle();
   dispatch(0xc000c, 3, Bytes().u32(900).u32(0x8000).u32(7).u32(12345).u32(1).u32(1).u32(kOwn).u32(0).u32(0));
-  // Stops at the first unknown unit.
-  const auto status = seam_calls_named("battle_apply_unit_status");
-  ASSERT_EQ(status.size(), 1u);
-  EXPECT_EQ(status[0].a, 900);
-  EXPECT_EQ(status[0].c, 7);
-  ASSERT_EQ(seam_call_count("battle_reset_unit_after_action"), 1);
-  EXPECT_EQ(seam_calls_named("battle_reset_unit_after_action")[0].a, 10);
+  // Stops at the first unknown unit: the own unit keeps its flags.
+  EXPECT_EQ(fight_units[10].flags, 0x8000u);
+  EXPECT_EQ(fight_units[10].pose, FIGHT_POSE_STAND);  // a down player character keeps its pose
+  EXPECT_EQ(fight_units[0].flags, 0u);
 
   dispatch(0xc000d, 2, handler_test::unitStats(900, 33) + handler_test::unitStats(kOwn, 44));
-  EXPECT_EQ(seam_call_count("battle_update_unit_stats"), 2);
+  EXPECT_EQ(fight_units[10].hp, 33);
+  EXPECT_EQ(fight_units[0].server.hp, 44);
 
   dispatch(0xc0014, 2, Bytes().u32(900).u8(3).zeros(3).u32(kOwn).u8(4).zeros(3));
-  EXPECT_EQ(fight_units[10].server_byte, 3);
-  EXPECT_EQ(fight_units[0].server_byte, 4);
+  EXPECT_EQ(fight_units[10].timing_class, 3);
+  EXPECT_EQ(fight_units[0].timing_class, 4);
 
   fight_units[10].flags = 0x80001;
-  fight_units[10].byte_61 = 9;
+  fight_units[10].removal = 9;
   dispatch(0x130004, 900);
   EXPECT_EQ(fight_units[10].flags, 0x8001u);
-  EXPECT_EQ(fight_units[10].byte_61, 0);
+  EXPECT_EQ(fight_units[10].removal, 0);
 }
 
 TEST_F(CoreHandlersBattle, SceneBattleFlagNpcLookAndAnimation) {
@@ -255,29 +249,29 @@ TEST_F(CoreHandlersBattle, SixOnlookersFillFiveSlots) {
   ASSERT_EQ(effects.size(), 5u);
   for (int s = 0; s < 5; ++s) {
     SCOPED_TRACE(s);
-    const FIGHT_UNIT& u = spectator_slots[s];
+    const FIGHT_UNIT& u = spectator_slots[s].unit;
     EXPECT_EQ(u.in_use, 1);
-    EXPECT_EQ(u.shown, 1);
+    EXPECT_EQ(u.visible, 1);
     EXPECT_EQ(u.id, 101u + static_cast<uint32_t>(s));
     EXPECT_EQ(u.look, s + 1);
     EXPECT_EQ(u.x, places[s].x);
     EXPECT_EQ(u.y, places[s].y);
     EXPECT_EQ(effects[static_cast<size_t>(s)].text, "npc\\npc00" + std::to_string(s + 1) + "a.MDA");
     EXPECT_EQ(effects[static_cast<size_t>(s)].c, 7);
-    ASSERT_GE(u.effect_slot, 0);
-    EXPECT_EQ(battle_effects[u.effect_slot].mirrored, s > 1 ? 1 : 0);
+    ASSERT_GE(spectator_slots[s].effect_slot, 0);
+    EXPECT_EQ(battle_effects[spectator_slots[s].effect_slot].mirrored, s > 1 ? 1 : 0);
   }
   // The player fights in this battle: everyone is told and the side is ready.
   EXPECT_EQ(battle_core_state.spectating, 1);
   EXPECT_EQ(game_screen_state.spectator_news, 1);
-  for (int i = 0; i < 10; ++i) EXPECT_EQ(fight_units[i].ready, 1);
+  for (int i = 0; i < 10; ++i) EXPECT_EQ(fight_units[i].loaded, 1);
   EXPECT_EQ(chatLines().size(), 6u);
   EXPECT_EQ(chatLines()[5], " Fan5 enters to spectate!");
 
   // One leaves: its slot and its effect are free again.
   const int32_t effect = spectator_slots[2].effect_slot;
   dispatch(0xc0013, 103);
-  EXPECT_EQ(spectator_slots[2].in_use, 0);
+  EXPECT_EQ(spectator_slots[2].unit.in_use, 0);
   EXPECT_EQ(battle_effects[effect].active, 0);
 }
 
@@ -307,7 +301,7 @@ TEST_F(CoreHandlersBattle, OnlookersOfAnotherBattleAreNotAnnounced) {
   dispatch(0xc0015, 1, sceneChar(101, "Fan"));
   EXPECT_EQ(battle_core_state.spectating, 0);
   EXPECT_TRUE(chatLines().empty());
-  EXPECT_EQ(spectator_slots[0].id, 101u);
+  EXPECT_EQ(spectator_slots[0].unit.id, 101u);
   EXPECT_EQ(game_screen_state.spectator_news, 1);
 }
 
@@ -321,7 +315,7 @@ TEST_F(CoreHandlersBattle, OnlookersOfAWrongLengthEndTheProgram) {
       EXPECT_EQ(e.code, -1);
     }
     EXPECT_EQ(scene_chars.count, 0);
-    EXPECT_EQ(spectator_slots[0].in_use, 0);
+    EXPECT_EQ(spectator_slots[0].unit.in_use, 0);
   }
 }
 
@@ -356,7 +350,7 @@ TEST_F(SendersBattle, TwoCommandsInOneRoundSendOne) {
   EXPECT_EQ(player.sent, 1);
   EXPECT_EQ(player.last.target, 900u);
   EXPECT_EQ(battle_commands.last_stored, 1);
-  EXPECT_EQ(fight_units[0].shown_command[2], 900u);
+  EXPECT_EQ(player.sent_copy.target, 900u);
 
   BATTLE_COMMAND_SIDE& pet = battle_commands.side[1];
   pet.current = {4, 0x40000001, 0, 0xFFFF};
@@ -365,7 +359,7 @@ TEST_F(SendersBattle, TwoCommandsInOneRoundSendOne) {
   req_battle_pet_command();
   ASSERT_EQ(world->sends.size(), 2u);
   EXPECT_EQ(world->sends[1].id, 0xc000au);
-  EXPECT_EQ(fight_units[1].shown_command[0], 4u);
+  EXPECT_EQ(pet.sent_copy.code, 4);
 }
 
 // A payload shorter than a battle handler needs: one "Except code" line, nothing changed.

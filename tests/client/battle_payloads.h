@@ -1,9 +1,11 @@
 // Payload builders of the pet and battle messages for the handler tests and benchmarks.
 #pragma once
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
+#include "graphics/mda/mda.h"
 #include "tests/client/handler_payloads.h"
 
 namespace handler_test {
@@ -69,6 +71,16 @@ inline std::string unitBytes(int8_t count, const std::vector<std::pair<uint32_t,
   b.u8(static_cast<uint8_t>(count));
   for (const auto& p : pairs) b.u32(p.first).u8(p.second).zeros(3);
   return b;
+}
+
+// An empty media entry under a battle look's path, so that battle starts can create their
+// units without the look files.
+inline void battleLook(uint16_t look) {
+  char path[32];
+  std::snprintf(path, sizeof path, "NPC\\NPC%03ub.MDA", static_cast<unsigned>(look));
+  if (mda_find_by_name(path) >= 0) return;
+  const int32_t index = mda_table_add_entry();
+  if (index >= 0) std::snprintf(mda_table.entries[index].file_name, sizeof mda_table.entries[index].file_name, "%s", path);
 }
 
 }  // namespace handler_test

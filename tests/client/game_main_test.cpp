@@ -45,6 +45,7 @@
 #include "social/friends/friend_table.h"
 #include "tests/client/macro_event_watch.h"
 #include "tests/client/task_fixture.h"
+#include "tests/support/battle_art.h"
 #include "tests/support/item_tables.h"
 #include "ui/auto_fight/auto_fight.h"
 #include "ui/game_screen/game_screen_state.h"
@@ -54,6 +55,7 @@
 #include "ui/hud/hud_state.h"
 #include "ui/notices/notice_lines.h"
 #include "ui/windows/window_slots.h"
+#include "world/battle/battle_graphics.h"
 #include "world/battle/battle_words.h"
 #include "world/battle/fight_units.h"
 #include "world/map/map_data.h"
@@ -110,6 +112,7 @@ class GameMain : public TaskTest {
 
   void SetUp() override {
     TaskTest::SetUp();
+    veldra_test::writeBattleArt(dir);
     macro_events_watch();
     veldra_test::FakeNetModule::install();
     ASSERT_EQ(net_load_client(), 0);
@@ -142,7 +145,7 @@ class GameMain : public TaskTest {
     MODAL_BOX_HANDLER = nullptr;
     in_battle_flag = 0;
     battle_words_reset();
-    battle_reset_units();
+    fight_units_clear();
     pet_state_reset();
     AUTO_FIGHT_STATE = 0;
     item_lock_mode = 0;
@@ -162,7 +165,8 @@ class GameMain : public TaskTest {
 
   // What a start sends: the scene's start requests, then the login's own.
   static std::vector<uint32_t> startSends() {
-    return {0x50001, 0x70006, 0x60001, 0xb0003, 0x50005, 0xe0002, 0x190007, 0x19000b};
+    // The battle's unit reset at the entry asks for the skill and quest lists first.
+    return {0xb0001, 0x40005, 0x50001, 0x70006, 0x60001, 0xb0003, 0x50005, 0xe0002, 0x190007, 0x19000b};
   }
   std::vector<uint32_t> sentIds() const {
     std::vector<uint32_t> ids;
@@ -196,9 +200,11 @@ class GameMainNoAdapter : public GameMain {
 const std::vector<std::string> kMapFrame = {
     "scene_walk_send_next_waypoint", "scene_draw_frame", "weather_update", "weather_draw", "scene_draw_chat_bubbles",
     "scene_update_zoom", "hud_draw_notice_lines", "hud_draw", "hud_update_notices", "hud_input"};
+// (The battle's own drawing, entry and leaving are the battle's tests'.)
+// The HUD's status panel runs the countdown before its bars.
 const std::vector<std::string> kBattleFrame = {
-    "battle_draw_frame", "scene_draw_chat_bubbles", "hud_draw", "hud_update_notices", "battle_draw_command_text",
-    "battle_update_command_countdown", "hud_input", "battle_play_action"};
+    "scene_draw_chat_bubbles", "hud_draw", "battle_update_command_countdown", "hud_update_notices", "battle_draw_command_text",
+    "battle_update_command_countdown", "hud_input"};
 
 // The stand-ins the HUD calls inside its own steps (panels, chat panel, macro file, battle panel
 // and cursor); the frame order checks leave them out.
@@ -269,24 +275,6 @@ TEST_F(GameMain, Frame) {
          MODAL_BOX_HANDLER = [] { seam_call("modal handler"); };
        },
        nullptr, true, 1, kBattleFrame, {16}, true, true, -1},
-      {"battle round end: leave, then event 17",
-       [](GameMain&) {
-         in_battle_flag = 1;
-         battle_round_end_byte = 1;
-       },
-       nullptr, true, 1, plus(kBattleFrame, {"battle_leave"}), {16, 17}, true, true, -1},
-      {"minimised battle round end: leave without events 16 and 17",
-       [](GameMain&) {
-         in_battle_flag = 1;
-         battle_round_end_byte = 1;
-         minimise();
-       },
-       nullptr, true, 1,
-       {"battle_draw_command_text", "battle_update_command_countdown", "hud_input", "battle_play_action",
-        "battle_leave"},
-       {}, true, true, -1},
-      {"battle start enters the battle and runs its frame", [](GameMain&) { battle_start_byte = 1; }, nullptr, true, 1,
-       plus({"battle_enter"}, kBattleFrame), {16}, true, true, -1},
       {"auto fight steps", [](GameMain&) { AUTO_FIGHT_STATE = 1; }, nullptr, true, 1, kMapFrame, {}, true, true, -1},
       {"refresh deadline passed: the others reload",
        [](GameMain&) {
@@ -366,7 +354,7 @@ TEST_F(GameMain, FrameBookkeeping) {
   frame_input.frame_time = 9000;
   ASSERT_TRUE(game_main_frame(run));
   EXPECT_EQ(in_battle_flag, 0);
-  EXPECT_EQ(scene_refresh_deadline, 19000u);
+  EXPECT_EQ(scene_refresh_deadline, frame_input.frame_time + 30000);  // leaving plays its transition
   EXPECT_EQ(battle_round_end_byte, 0);
 
   // A battle resumed later is not left on the old round end.
@@ -593,7 +581,7 @@ TEST_F(GameMain, StartBattleResume) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     seam_calls_clear();
-    battle_reset_units();
+    fight_units_clear();
     in_battle_flag = 0;
     veldra_test::FakeNetModule::world()->sends.clear();
     hp().debugLines().clear();
@@ -612,12 +600,12 @@ TEST_F(GameMain, StartBattleResume) {
     EXPECT_LE(waited, c.max_ms);
     const std::vector<uint32_t> ids = sentIds();
     if (c.name != std::string("ends when the world link is down")) {
-      ASSERT_GE(ids.size(), 7u);
-      EXPECT_EQ(ids[6], 0xf0005u);
+      ASSERT_GE(ids.size(), 9u);
+      EXPECT_EQ(ids[8], 0xf0005u);
     }
     // The two countdowns started and resumed, the player's side ready; or nothing of the battle.
     EXPECT_EQ(seam_call_count("battle_set_command_timer"), c.given_up ? 0 : 4);
-    for (int i = 0; i < FIGHT_UNITS; ++i) EXPECT_EQ(fight_units[i].ready, i < 10 && !c.given_up ? 1 : 0) << i;
+    for (int i = 0; i < FIGHT_UNITS; ++i) EXPECT_EQ(fight_units[i].loaded, i < 10 && !c.given_up ? 1 : 0) << i;
     EXPECT_EQ(battle_resume_word, 0);
     EXPECT_EQ(in_battle_flag, c.given_up ? 0 : 1);
     EXPECT_EQ(battle_return_word, c.return_word_after);
@@ -791,12 +779,11 @@ TEST_F(GameMain, GuardsAcrossTheTask) {
   presented.clear();
   hp().debugLines().clear();
   in_battle_flag = 1;
-  battle_round_end_byte = 1;
-  seam_call_fail("battle_draw_frame");
+  seam_call_fail("battle_draw_command_text");
   ASSERT_TRUE(game_main_frame(run));
   one_line();
-  EXPECT_EQ(frameCalls(), plus(kBattleFrame, {"battle_leave"}));
-  EXPECT_EQ(in_battle_flag, 0);
+  EXPECT_EQ(frameCalls(), kBattleFrame);
+  EXPECT_EQ(in_battle_flag, 1);
   EXPECT_EQ(presented.size(), 1u);
   seam_call_fail(nullptr);
 
@@ -827,7 +814,7 @@ TEST_F(GameMain, GuardsAcrossTheTask) {
 
 TEST_F(GameMain, GuardsKeepTheBookkeeping) {
   frameState();
-  seam_call_fail("battle_enter");
+  seam_call_fail("battle_close_player_menus");  // inside the battle entry
   battle_start_byte = 1;
   ASSERT_TRUE(game_main_frame(run));
   EXPECT_EQ(battle_start_byte, 0);
@@ -888,7 +875,8 @@ TEST_F(GameMain, GameRun) {
   EXPECT_EQ(std::vector<uint8_t>(debug_flags, debug_flags + DEBUG_FLAGS), (std::vector<uint8_t>{0, 1, 1, 1, 1, 1, 1}));
   EXPECT_TRUE(hp().cursorRecord().shown);
   const std::vector<std::string> names = seam_call_names();
-  EXPECT_EQ(names, (std::vector<std::string>{"battle_free_graphics"}));
+  EXPECT_EQ(names, (std::vector<std::string>{}));
+  EXPECT_EQ(scene_full_redraw_word, 1);  // the battle graphics were freed
   // Both tables were loaded before the task loop.
   EXPECT_NE(item_find_def(2001), nullptr);
   EXPECT_EQ(scene_name_count(), 1);

@@ -39,6 +39,17 @@ case $road in
     want_stderr='update: fetching 1.0.1.0|update: end 2|replaceself: update started|update: end 1|headless: window title Veldra Saga II Online( ENGLISH version 1.0.3 - 6137 ) [ Line 1: Hero ID 1001 ]'
     character=1001
     ;;
+  battle|battle_small)
+    # One battle after the entry: Alt+A's attack goes out once, two actions are answered, and the
+    # client leaves the battle screen once its own character is back.
+    options=(--battle)
+    [ "$road" = battle_small ] && options=(--battle-small)
+    want_tasks='0 5 4 7 6 10 100'
+    want_transcript="game: login demo status 0|game: login demo status 0|world RECV 0x30008 arg=1001|$game_start|world RECV 0xc0002|world RECV 0xc0005|world RECV 0xc0007|world RECV 0xc0007|world RECV 0xc0010"
+    want_log="$module_lines|$free_lines"
+    want_stderr='battle enter|battle leave'
+    character=1001
+    ;;
   title)
     options=(--title)
     want_tasks='0 1 2 3 4 7 6 10 100'
@@ -108,6 +119,10 @@ if [ "$road" = guild ]; then
   awk '$2 == "world" && $3 == "RECV" && $4 == "0x100017" { t = substr($1, 2) + 0; if (n++ && t - last < 0.3) bad = 1; last = t }
        END { exit !(n == 3 && !bad) }' "$out/play.transcript" || report "the directory pages were not asked for 300 ms apart"
   grep -q 'RECV 0x100012' "$out/play.transcript" && report "Apply sent 0x100012"
+fi
+if [ "$road" = battle ] || [ "$road" = battle_small ]; then
+  sends=$(grep -c 'world RECV 0xc0005' "$out/events.txt")
+  [ "$sends" = 1 ] || report "$sends commands sent, expected one"
 fi
 if [ "$road" = patch ]; then
   grep -q '^Demo patch 1.0.1.0' "$out/game/patch/readme.txt" 2>/dev/null || report "the patch's file is not in the game folder"

@@ -150,7 +150,8 @@ TEST(GameWorld, ShippedScriptsParse) {
   const std::filesystem::path before = std::filesystem::current_path();
   std::filesystem::current_path(std::string(VELDRA_TESTSERVER_SCRIPTS) + "/../../..");
   for (const char* name : {"login.txt", "queue.txt", "empty.txt", "game.txt", "ticker.txt", "demo.txt", "scene.txt",
-                           "walk.txt", "macro.txt", "guild.txt", "shop.txt"}) {
+                           "walk.txt", "macro.txt", "guild.txt", "shop.txt", "battle.txt",
+                           "battle-small.txt"}) {
     std::ifstream in(std::string(VELDRA_TESTSERVER_SCRIPTS) + "/" + name, std::ios::binary);
     ASSERT_TRUE(in) << name;
     std::ostringstream text;

@@ -546,3 +546,99 @@ TEST_F(TestServer, ClientLoginAgainstTheProgram) {
 }
 
 }  // namespace
+
+namespace {
+
+// The battle's payload items, each against its bytes; a long name and a short field list refuse.
+TEST_F(TestServer, BattleItems) {
+  InProcessServer srv(
+      "expect world hello\n"
+      "send world 0xc0016 2 unit:10,0x40000001,Slime,60,59,0,0,3,101,2 unit:0,1001,\"He\\x41\",1,2,3,4,5,6,7,8,9\n"
+      "send world 0xc0006 0 action:0,1001,0x40000001,0,1,2 values:1,2,3,4,5,0x00650003,-1 status:1,2,3 "
+      "rec12:7,8,9 cmd:0,1001,0x40000001,0xFFFF\n"
+      "end\n");
+  RawClient c(srv.world());
+  c.send(0, 0x2030001);
+  uint32_t id = 0;
+  int32_t arg = 0;
+  Bytes p;
+  ASSERT_TRUE(c.next(id, arg, p));
+  auto le32 = [](Bytes& b, uint32_t v) {
+    for (int i = 0; i < 4; ++i) b.push_back(static_cast<uint8_t>(v >> (8 * i)));
+  };
+  auto unit = [&](int8_t slot, uint32_t uid, std::string nm, std::vector<uint32_t> v, uint8_t cls, uint16_t look,
+                  uint32_t type, uint32_t flags, uint8_t rank) {
+    Bytes b = {static_cast<uint8_t>(slot), 0, 0, 0, 1, 0, 0, 0};
+    le32(b, uid);
+    nm.resize(24, '\0');
+    b.insert(b.end(), nm.begin(), nm.end());
+    for (uint32_t x : v) le32(b, x);
+    b.push_back(cls);
+    b.push_back(0);
+    b.push_back(static_cast<uint8_t>(look));
+    b.push_back(static_cast<uint8_t>(look >> 8));
+    le32(b, type);
+    le32(b, flags);
+    b.push_back(rank);
+    b.insert(b.end(), {0, 0, 0});
+    return b;
+  };
+  Bytes want = unit(10, 0x40000001, "Slime", {60, 59, 0, 0}, 3, 101, 2, 0, 0);
+  const Bytes second = unit(0, 1001, "HeA", {1, 2, 3, 4}, 5, 6, 7, 8, 9);
+  want.insert(want.end(), second.begin(), second.end());
+  EXPECT_EQ(p.size(), 136u);
+  EXPECT_EQ(p, want);
+  ASSERT_TRUE(c.next(id, arg, p));
+  Bytes act;
+  for (uint32_t x : {0u, 1001u, 0x40000001u, 0u, 0x201u, 0u}) le32(act, x);
+  for (uint32_t x : {1u, 2u, 3u, 4u, 5u, 0x00650003u, 0xFFFFFFFFu, 1u, 2u, 3u, 7u, 8u, 9u}) le32(act, x);
+  act.insert(act.end(), {0, 0, 0, 0});
+  le32(act, 1001);
+  le32(act, 0x40000001);
+  act.insert(act.end(), {0xFF, 0xFF, 0, 0});
+  EXPECT_EQ(p, act);
+  EXPECT_EQ(srv.finish(), 0);
+
+  for (const char* bad : {"send world 0xc0016 1 unit:0,1,ABCDEFGHIJKLMNOPQRSTUVWXY,1,1,1,1,0,1,1\n",
+                          "send world 0xc0016 1 unit:0,1,A,1,1\n", "send world 0xc0006 0 cmd:1,2,3\n"}) {
+    EXPECT_THROW(testserver::Script::parse(bad), testserver::ScriptError) << bad;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// expect ... is: the payload must equal the items' bytes; a timeout shows the last payload of
+// that id. A char: item of a character the script does not declare fails its step.
+TEST_F(TestServer, ExpectIsAndCharItems) {
+  {
+    InProcessServer srv("expect world hello\nexpect world 0xc0005 0 within 2000 is cmd:0,1001,7,0xFFFF\nend\n");
+    RawClient c(srv.world());
+    c.send(0, 1);
+    c.send(0xc0005, 0, {0, 0, 0, 0, 0xE9, 3, 0, 0, 7, 0, 0, 0, 0xFF, 0xFF, 0, 0});
+    EXPECT_EQ(srv.finish(), 0);
+  }
+  {
+    InProcessServer srv("expect world hello\nexpect world 0xc0005 0 within 200 is u8:1 u8:2\nend\n");
+    RawClient c(srv.world());
+    c.send(0, 1);
+    c.send(0xc0005, 0, {1, 3});
+    EXPECT_EQ(srv.finish(), 1);
+    const std::vector<std::string> t = srv.transcript();
+    ASSERT_FALSE(t.empty());
+    EXPECT_EQ(t.back(), "FAIL line 2: expect world 0xc0005 arg=0 is 2 bytes not met within 200 ms; last payload 0103");
+  }
+  {
+    InProcessServer srv("expect world hello\nsend world 0x30060 0 char:1001\nend\n");
+    RawClient c(srv.world());
+    c.send(0, 1);
+    EXPECT_EQ(srv.finish(), 1);
+    const std::vector<std::string> t = srv.transcript();
+    ASSERT_FALSE(t.empty());
+    EXPECT_EQ(t.back(), "FAIL line 2: no world character 1001");
+  }
+  EXPECT_THROW(testserver::Script::parse("expect world 1 is char:5\n"), testserver::ScriptError);
+}
+
+}  // namespace

@@ -37,7 +37,7 @@ class AutoFight : public ui_test::GameScreenTest {
   // skill known at level 1 and aimed at enemies.
   void fresh() {
     in_battle_flag = 0;
-    battle_reset_units();
+    fight_units_clear();
     battle_turn_reset();
     battle_commands_reset();
     player_state_reset();
@@ -69,7 +69,7 @@ class AutoFight : public ui_test::GameScreenTest {
   static void fighter(int32_t slot, uint32_t id) {
     unit(slot, id);
     FIGHT_UNIT& u = fight_units[slot];
-    u.hit_points = u.hp_max = u.mp = u.mp_max = 100;
+    u.hp = u.hp_max = u.mp = u.mp_max = 100;
   }
   static const BATTLE_COMMAND& player() { return battle_commands.side[BATTLE_WHO_PLAYER].current; }
   static const BATTLE_COMMAND& pet() { return battle_commands.side[BATTLE_WHO_PET].current; }
@@ -102,8 +102,8 @@ TEST_F(AutoFight, Battle) {
     uint8_t pet_code;
   };
   const Case cases[] = {
-      {"HP at 49 % of a threshold of 50 heals", [] { fight_units[2].hit_points = 49; }, 7, 0, BATTLE_CODE_NONE},
-      {"HP at 50 % fights", [] { fight_units[2].hit_points = 50; }, 1, kFoe, 4},
+      {"HP at 49 % of a threshold of 50 heals", [] { fight_units[2].hp = 49; }, 7, 0, BATTLE_CODE_NONE},
+      {"HP at 50 % fights", [] { fight_units[2].hp = 50; }, 1, kFoe, 4},
       {"MP at 49 % heals mana", [] { fight_units[2].mp = 49; }, 8, 0, BATTLE_CODE_NONE},
       {"no quick skill escapes", [] { CHAR_DEFAULT_SPELL = -1; }, 5, 0, BATTLE_CODE_NONE},
       {"a quick skill the player lacks escapes", [] { CHAR_DEFAULT_SPELL = kSkill + 1; }, 5, 0, BATTLE_CODE_NONE},
@@ -128,11 +128,11 @@ TEST_F(AutoFight, Battle) {
        BATTLE_CODE_NONE},
       {"a hurt pet heals while there is nothing to fight",
        [] {
-         fight_units[3].hit_points = 10;
+         fight_units[3].hp = 10;
          fight_units[10].in_use = fight_units[11].in_use = 0;
        },
        BATTLE_CODE_NONE, 0, 7},
-      {"a hurt pet defends once there is a target", [] { fight_units[3].hit_points = 10; }, 1, kFoe, 4},
+      {"a hurt pet defends once there is a target", [] { fight_units[3].hp = 10; }, 1, kFoe, 4},
       {"a pet slot on the enemies' side is no pet",
        [] {
          fighter(9, kMe);
@@ -144,13 +144,13 @@ TEST_F(AutoFight, Battle) {
       {"maxima above 2^31 / 100: 50 % fights",
        [] {
          fight_units[2].hp_max = 2000000000;
-         fight_units[2].hit_points = 1000000000;
+         fight_units[2].hp = 1000000000;
        },
        1, kFoe, 4},
       {"maxima above 2^31 / 100: just below 50 % heals",
        [] {
          fight_units[2].hp_max = 2000000000;
-         fight_units[2].hit_points = 999999999;
+         fight_units[2].hp = 999999999;
        },
        7, 0, BATTLE_CODE_NONE},
   };
@@ -177,7 +177,7 @@ TEST_F(AutoFight, Battle) {
 
 TEST_F(AutoFight, BattleTimeline) {
   battleUnits();
-  fight_units[2].hit_points = 49;
+  fight_units[2].hp = 49;
   AUTO_FIGHT_STATE = AUTO_FIGHT_ASKED;
   step();
   EXPECT_EQ(popUps("auto fight state "), 1);
@@ -198,7 +198,7 @@ TEST_F(AutoFight, BattleTimeline) {
   step();
   EXPECT_EQ(player().code, 5);
   EXPECT_EQ(auto_fight_timers.hp_restore, 0);
-  fight_units[2].hit_points = 100;
+  fight_units[2].hp = 100;
   advance(500);
   step();
   EXPECT_EQ(player().code, 5);
@@ -206,11 +206,11 @@ TEST_F(AutoFight, BattleTimeline) {
 
   // A heal that works: the flags clear once the player fights again.
   battle_commands_reset();
-  fight_units[2].hit_points = 49;
+  fight_units[2].hp = 49;
   advance(500);
   step();
   EXPECT_EQ(player().code, 7);
-  fight_units[2].hit_points = 60;
+  fight_units[2].hp = 60;
   advance(499);
   step();
   EXPECT_EQ(player().code, 7) << "500 ms pace";

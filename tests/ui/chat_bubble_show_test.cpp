@@ -135,7 +135,7 @@ TEST_F(BoxesBubble, InBattleOverTheUnitOrAtTheFixedPlace) {
     SCOPED_TRACE(c.name);
     chat_bubbles_clear();
     in_battle_flag = 1;
-    battle_reset_units();
+    fight_units_clear();
     if (c.unit_y != 0) {
       fight_units[3].in_use = 1;
       fight_units[3].id = kSage;
@@ -157,7 +157,7 @@ TEST_F(BoxesBubble, InBattleOverTheUnitOrAtTheFixedPlace) {
 
   // A speaker that is neither a drawn unit nor a drawn scene character shows nothing.
   chat_bubbles_clear();
-  battle_reset_units();
+  fight_units_clear();
   chat_bubble_show(kMute, "Hi");
   chat_bubble_show(kNpc | 77, "Hi");
   EXPECT_TRUE(order().empty());

@@ -146,7 +146,7 @@ TEST_F(Hud, HitAndPick) {
     SCOPED_TRACE(c.name);
     window_manager_reset();
     in_battle_flag = 0;
-    battle_reset_units();
+    fight_units_clear();
     hitFill();
     PICK_AREA = 0x1234;
     PICK_CHAR_INDEX = 5;
@@ -666,7 +666,7 @@ TEST_F(Hud, Hotkeys) {
     if (window_slots[WindowKind::Bag] >= 0) item_toggle_bag_window();  // each case on a clear screen
     mark_calls(hp().debugLines());
     in_battle_flag = c.battle;
-    battle_reset_units();
+    fight_units_clear();
     unit(0, 5001);
     unit(1, 5002);
     battle_turn.player_slot = 0;

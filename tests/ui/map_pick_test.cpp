@@ -510,7 +510,7 @@ TEST_F(MapPick, CharsAndModes) {
 TEST_F(MapPick, BattleUnitsAndReload) {
   constexpr uint32_t kMe = 501, kPup = 502, kFoe = 601, kFoe2 = 602;
   auto fresh = [] {
-    battle_reset_units();
+    fight_units_clear();
     battle_turn_reset();
     battle_commands_reset();
     in_battle_flag = 1;

@@ -98,7 +98,8 @@ TEST_F(Pager, HighestPageSource) {
   } cases[] = {
       {1, 3, 0, 0, 0, 3, "the player record"},
       {0, 3, 0, 0, 0, 0, "a record not loaded"},
-      {1, 3, 1, 1, 5, 5, "in battle: the player's fight unit"},
+      {1, 3, 1, 1, 2, 2, "in battle: the player's fight unit"},
+      {1, 3, 1, 1, 5, 3, "in battle: a rank above 3 reads as 3"},
       {1, 3, 1, 0, 5, 0, "in battle without the player's unit"},
   };
   for (const Case& c : cases) {
@@ -108,7 +109,7 @@ TEST_F(Pager, HighestPageSource) {
     fight_units[4] = FIGHT_UNIT{};
     fight_units[4].in_use = static_cast<uint8_t>(c.unit_in_use);
     fight_units[4].id = 77;
-    fight_units[4].page_count = static_cast<uint8_t>(c.unit_pages);
+    fight_units[4].rank = static_cast<uint8_t>(c.unit_pages);
     // Click next until it stops moving: the page ends at the highest page (or stays at 2).
     bag_page = 0;
     for (int i = 0; i < 8; ++i) run(145, 55, 245);

@@ -10,6 +10,7 @@
 #include "graphics/img256/scene_view_origin.h"
 #include "client/common/seam_calls.h"
 #include "graphics/mda/mda.h"
+#include "world/battle/battle_graphics.h"
 #include "world/map/small_map.h"
 #include "world/scene/extra_media.h"
 #include "tests/world/map_fixture.h"
@@ -389,7 +390,7 @@ TEST_F(MapLoad, SceneFreeMap) {
   EXPECT_TRUE(map_image_hits.empty());
   EXPECT_TRUE(map_record.cells.empty());
   EXPECT_TRUE(map_record.images.empty());
-  EXPECT_EQ(seam_call_count("battle_free_graphics"), 1);
+  EXPECT_EQ(scene_full_redraw_word, 1);  // the battle graphics were freed
   scene_free_map();  // twice is harmless
 }
 

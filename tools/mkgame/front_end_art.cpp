@@ -322,6 +322,8 @@ std::vector<uint8_t> titleFilm() {
 
 }  // namespace
 
+std::vector<uint8_t> jpegPicture(const Picture& p) { return jpeg(p); }
+
 std::vector<MediaFile> frontEndMedia() {
   std::vector<MediaFile> out = {
       {"system/Button.mda", buttonMda()},     {"system/c1meu008.MDA", accountMda()},

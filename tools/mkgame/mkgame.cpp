@@ -119,6 +119,7 @@ std::vector<GameFile> gameFiles(const std::string& startupDir) {
   merge(sceneLookMedia());
   merge(battleLookMedia());
   merge(guildMedia());
+  merge(battleArtMedia());
   std::vector<GameFile> out;
   for (const MediaFile& m : media) out.push_back({m.path, mdaw::mda_build(m.file)});
   std::set<std::string> taken;
@@ -136,6 +137,7 @@ std::vector<GameFile> gameFiles(const std::string& startupDir) {
   add(frontEndArt());
   add(gameSceneFiles());
   add(gameMapFiles());
+  add(battleArtFiles());
   add(folderFiles());
   add(macroFiles());
   return out;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/mdawriter/img256_writer.h"
 #include "tools/mdawriter/mda_writer.h"
 
 namespace mkgame {
@@ -82,6 +83,13 @@ std::vector<MediaFile> battleLookMedia();
 // The guild windows' backgrounds and buttons (commands of "system/c1meu018b.mda") and the NPC
 // dialogue frames of "system/npctalk.mda".
 std::vector<MediaFile> guildMedia();
+// The battle screen's media: the menu, item, number, banner, hit, flash and head files, the
+// status overlays, the box and the head command; and the field picture "system/fightback.mda"
+// (a 1600 x 900 JPEG).
+std::vector<MediaFile> battleArtMedia();
+std::vector<GameFile> battleArtFiles();
+// A picture as a baseline JPEG through the codec's own encoder.
+std::vector<uint8_t> jpegPicture(const mdaw::Picture& p);
 
 // The title's and the main menu's share of the front end: the menu's media file (seven
 // decorations as frames 0 to 6, then the buttons' commands 0 to 8), and the menu picture, the

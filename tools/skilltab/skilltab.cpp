@@ -1,6 +1,9 @@
 #include "tools/skilltab/skilltab.h"
 
+#include <cstdio>
 #include <cstring>
+
+#include "engine/skill_level/skill_definitions.h"
 
 namespace skilltab {
 
@@ -26,6 +29,18 @@ std::vector<uint8_t> table_bytes() {
     std::memcpy(&f, &r.factor, 4);
     put(uint32_t(r.level_value)), put(uint32_t(r.rounds)), put(uint32_t(r.targets)), put(uint32_t(r.basic_attack));
     put(f), put(uint32_t(r.spare[0])), put(uint32_t(r.spare[1]));
+  }
+  return out;
+}
+
+std::vector<uint8_t> definition_bytes() {
+  std::vector<uint8_t> out(size_t{SKILL_DEFINITIONS} * SKILL_DEFINITION_SIZE, 0);
+  for (int32_t id = 0; id < SKILL_DEFINITIONS; ++id) {
+    uint8_t* r = out.data() + static_cast<size_t>(id) * SKILL_DEFINITION_SIZE;
+    r[0] = skill_is_attack_skill(id) ? 1 : 0;
+    r[2] = static_cast<uint8_t>(id);
+    std::snprintf(reinterpret_cast<char*>(r + SKILL_DEFINITION_NAME_AT), SKILL_DEFINITION_NAME_SIZE, "Skill %d",
+                  static_cast<int>(id));
   }
   return out;
 }

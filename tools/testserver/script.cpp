@@ -226,6 +226,74 @@ std::vector<uint8_t> fileBytes(const std::string& path, int lineNo) {
   return out;
 }
 
+// The comma-separated fields of a battle item; count fields exactly, or between min and count.
+std::vector<std::string> fields(const std::string& v, size_t min, size_t count, const char* usage, int lineNo) {
+  std::vector<std::string> out;
+  size_t from = 0;
+  for (;;) {
+    const size_t comma = v.find(',', from);
+    out.push_back(v.substr(from, comma == std::string::npos ? std::string::npos : comma - from));
+    if (comma == std::string::npos) break;
+    from = comma + 1;
+  }
+  if (out.size() < min || out.size() > count) throw ScriptError(lineNo, std::string("usage: ") + usage);
+  return out;
+}
+
+std::string name(const std::string& t, int lineNo, size_t max, const char* what, bool mayBeEmpty);
+
+// The battle's records: a unit of a battle start (68 bytes), its values (28), a status (12),
+// three words, a command (16) and an action's head (24).
+bool battleItem(const std::string& kind, const std::string& value, int lineNo, std::vector<uint8_t>& b) {
+  auto i32v = [&](const std::string& t) { return static_cast<uint32_t>(number(t, lineNo, INT32_MIN, 0xFFFFFFFFll)); };
+  if (kind == "unit") {
+    const auto f = fields(value, 10, 12, "unit:SLOT,ID,NAME,HPMAX,HP,MPMAX,MP,CLASS,LOOK,TYPE[,FLAGS[,RANK]]", lineNo);
+    const std::string unitName = name(f[2], lineNo, 24, "a unit's name", false);
+    le(b, static_cast<uint64_t>(static_cast<uint8_t>(number(f[0], lineNo, -128, 127))), 1);
+    le(b, 0, 3);
+    le(b, 1, 1);
+    le(b, 0, 3);
+    le(b, u32(f[1], lineNo), 4);
+    std::vector<uint8_t> n(unitName.begin(), unitName.end());
+    n.resize(24, 0);
+    b.insert(b.end(), n.begin(), n.end());
+    for (int k = 3; k <= 6; ++k) le(b, i32v(f[k]), 4);
+    le(b, static_cast<uint64_t>(number(f[7], lineNo, 0, 0xFF)), 1);
+    le(b, 0, 1);
+    le(b, static_cast<uint64_t>(number(f[8], lineNo, 0, 0xFFFF)), 2);
+    le(b, u32(f[9], lineNo), 4);
+    le(b, f.size() > 10 ? u32(f[10], lineNo) : 0, 4);
+    le(b, f.size() > 11 ? static_cast<uint64_t>(number(f[11], lineNo, 0, 0xFF)) : 0, 1);
+    le(b, 0, 3);
+  } else if (kind == "values") {
+    for (const std::string& x : fields(value, 7, 7, "values:ID,HPMAX,HP,MPMAX,MP,CLASSLOOK,FLAGS", lineNo))
+      le(b, i32v(x), 4);
+  } else if (kind == "status") {
+    for (const std::string& x : fields(value, 3, 3, "status:ID,FLAGS,VALUE", lineNo)) le(b, i32v(x), 4);
+  } else if (kind == "rec12") {
+    for (const std::string& x : fields(value, 3, 3, "rec12:A,B,C", lineNo)) le(b, i32v(x), 4);
+  } else if (kind == "cmd") {
+    const auto f = fields(value, 4, 4, "cmd:CODE,ACTOR,TARGET,ARG", lineNo);
+    le(b, static_cast<uint64_t>(number(f[0], lineNo, 0, 0xFF)), 1);
+    le(b, 0, 3);
+    le(b, u32(f[1], lineNo), 4);
+    le(b, u32(f[2], lineNo), 4);
+    le(b, static_cast<uint64_t>(number(f[3], lineNo, 0, 0xFFFF)), 2);
+    le(b, 0, 2);
+  } else if (kind == "action") {
+    const auto f = fields(value, 6, 6, "action:KIND,ACTOR,TARGET,EXTRA,N,M", lineNo);
+    le(b, static_cast<uint64_t>(number(f[0], lineNo, 0, 0xFF)), 4);
+    le(b, u32(f[1], lineNo), 4);
+    le(b, u32(f[2], lineNo), 4);
+    le(b, static_cast<uint64_t>(number(f[3], lineNo, 0, 0xFF)), 4);
+    le(b, static_cast<uint64_t>(number(f[4], lineNo, 0, 0xFF)) | static_cast<uint64_t>(number(f[5], lineNo, 0, 0xFF)) << 8, 4);
+    le(b, 0, 4);
+  } else {
+    return false;
+  }
+  return true;
+}
+
 PayloadItem item(const std::string& t, int lineNo) {
   const size_t colon = t.find(':');
   if (colon == std::string::npos) throw ScriptError(lineNo, "bad payload item \"" + t + "\"");
@@ -274,7 +342,10 @@ PayloadItem item(const std::string& t, int lineNo) {
       it.kind = PayloadItem::AddrChat;
     else
       throw ScriptError(lineNo, "addr: takes world or chat");
-  } else {
+  } else if (kind == "char") {
+    it.kind = PayloadItem::CharRecord;
+    it.charId = u32(value, lineNo);
+  } else if (!battleItem(kind, value, lineNo, it.bytes)) {
     std::optional<std::vector<uint8_t>> record;
     try {
       record = guildItem(kind, value, [lineNo](const std::string& t, int64_t lo, int64_t hi) {
@@ -433,7 +504,8 @@ void worldLine(World& w, const std::vector<std::string>& t, int lineNo) {
       if (o.id == c.id) throw ScriptError(lineNo, "character id " + std::to_string(c.id) + " declared twice");
     w.characters.push_back(std::move(c));
   } else if (what == "scene") {
-    if (t.size() < 6 || t.size() > 8) throw ScriptError(lineNo, "world scene MAP NAME X Y [music=N] [weather=HEX]");
+    if (t.size() < 6 || t.size() > 9)
+      throw ScriptError(lineNo, "world scene MAP NAME X Y [music=N] [battle-music=N] [weather=HEX]");
     if (w.hasScene) throw ScriptError(lineNo, "one world scene only");
     WorldScene sc;
     sc.map = static_cast<int32_t>(number(t[2], lineNo, INT32_MIN, INT32_MAX));
@@ -444,6 +516,8 @@ void worldLine(World& w, const std::vector<std::string>& t, int lineNo) {
       std::string v;
       if (option(t[i], "music", v)) {
         sc.music = static_cast<int32_t>(number(v, lineNo, INT32_MIN, INT32_MAX));
+      } else if (option(t[i], "battle-music", v)) {
+        sc.battleMusic = static_cast<int32_t>(number(v, lineNo, INT32_MIN, INT32_MAX));
       } else if (option(t[i], "weather", v)) {
         sc.weather = static_cast<uint32_t>(number("0x" + v, lineNo, 0, 0xFFFFFFFFll));
       } else {
@@ -566,7 +640,7 @@ Script Script::parse(std::string_view text) {
         st.kind = Step::Expect;
         st.id = u32(t[2], lineNo);
       }
-      if (i < t.size() && t[i] != "within" && t[i].rfind("len=", 0) != 0) {
+      if (i < t.size() && t[i] != "within" && t[i] != "is" && t[i].rfind("len=", 0) != 0) {
         if (t[i] != "any") st.arg = arg32(t[i], lineNo);
         ++i;
       }
@@ -575,6 +649,14 @@ Script Script::parse(std::string_view text) {
           st.length = u32(t[i].substr(4), lineNo);
         } else if (t[i] == "within" && i + 1 < t.size()) {
           st.withinMs = u32(t[++i], lineNo);
+        } else if (t[i] == "is" && st.kind == Step::Expect && i + 1 < t.size()) {
+          std::vector<uint8_t> want;
+          for (++i; i < t.size(); ++i) {
+            const PayloadItem it = item(t[i], lineNo);
+            if (it.kind != PayloadItem::Bytes) throw ScriptError(lineNo, "is takes byte items only");
+            want.insert(want.end(), it.bytes.begin(), it.bytes.end());
+          }
+          st.payload = std::move(want);
         } else {
           throw ScriptError(lineNo, "unexpected \"" + t[i] + "\"");
         }

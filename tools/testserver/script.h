@@ -1,13 +1,13 @@
 // The test server's script: one step per line, '#' starts a comment.
 //   expect LINK hello [VALUE|any]
-//   expect LINK ID [ARG|any] [len=N] [within MS]
+//   expect LINK ID [ARG|any] [len=N] [within MS] [is ITEM ...]
 //   send LINK ID ARG [ITEM ...]
 //   raw LINK ITEM [ITEM ...]        the items' bytes with no frame around them
 //   on LINK ID reply LINK ID ARG [ITEM ...]
 //   wait MS | close LINK | end
 //   world account NAME PASSWORD [result=N] [queue=SECONDS,POSITION]
 //   world character ACCOUNT ID NAME RACE LOOK REBIRTH LEVEL
-//   world scene MAP NAME X Y [music=N] [weather=HEX]
+//   world scene MAP NAME X Y [music=N] [weather=HEX] [battle-music=N]
 //   world battle-resume MS|never
 //   world walk-echo MS                  the client's walk requests confirmed after MS (default 100)
 //   world npc ID NAME LOOK X Y [dir=D] [mode=M] [title=T]
@@ -39,7 +39,8 @@ enum class Link { World = 0, Chat = 1, Gateway = 2 };
 const char* linkName(Link l);
 
 struct PayloadItem {
-  enum Kind { Bytes, AddrWorld, AddrChat, Line } kind = Bytes;
+  enum Kind { Bytes, AddrWorld, AddrChat, Line, CharRecord } kind = Bytes;
+  uint32_t charId = 0;  // CharRecord: the world character whose scene record goes here
   std::vector<uint8_t> bytes;  // Bytes; Line: the record, its world fields filled when sent
   bool lineWorldAddr = false;  // Line: address and port of the world listener
   bool lineWorldPort = false;
@@ -63,6 +64,7 @@ struct Step {
   uint32_t id = 0;                 // Expect, On
   std::optional<int32_t> arg;      // Expect, ExpectHello: none = any
   std::optional<uint32_t> length;  // Expect len=
+  std::optional<std::vector<uint8_t>> payload;  // Expect is ITEM ...: the exact payload
   uint32_t withinMs = 5000;        // Expect, ExpectHello, ExpectConnect
   uint32_t waitMs = 0;             // Wait
   FrameSpec frame;                 // Send; On's reply; Raw and the gateway's (link and items only)
@@ -97,6 +99,7 @@ struct WorldScene {
   std::string name;  // at most 15 bytes
   uint16_t x = 0, y = 0;
   int32_t music = 1;
+  std::optional<int32_t> battleMusic;  // the second music number (offset 28); default: music
   uint32_t weather = 0;  // the entry's weather word (offset 60)
 };
 

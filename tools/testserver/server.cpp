@@ -1,4 +1,5 @@
 // The test server's loop: listeners, connections, script steps, responders and the transcript.
+#include "tools/testserver/world_records.h"
 #include "tools/testserver/server.h"
 
 #include <chrono>
@@ -152,10 +153,21 @@ struct Server::Impl final : Replies {
     flush(l);
   }
 
-  std::vector<uint8_t> build(const FrameSpec& f) {
+  // The payload; a char: item of an undeclared character leaves its id in missing.
+  std::vector<uint8_t> build(const FrameSpec& f, int64_t* missing = nullptr) {
     std::vector<uint8_t> p;
     for (const PayloadItem& it : f.items) {
-      if (it.kind == PayloadItem::Bytes) {
+      if (it.kind == PayloadItem::CharRecord) {
+        const WorldCharacter* found = nullptr;
+        for (const WorldCharacter& c : script.world.characters)
+          if (c.id == it.charId) found = &c;
+        if (!found) {
+          if (missing) *missing = it.charId;
+          continue;
+        }
+        const std::vector<uint8_t> r = ownSceneRecord(script.world.scene, *found);
+        p.insert(p.end(), r.begin(), r.end());
+      } else if (it.kind == PayloadItem::Bytes) {
         p.insert(p.end(), it.bytes.begin(), it.bytes.end());
       } else if (it.kind == PayloadItem::Line) {
         // The world listener's address and port go where the script asked for them.
@@ -320,7 +332,8 @@ struct Server::Impl final : Replies {
 
   bool matches(const Step& s, const Received& r) const {
     if (s.kind == Step::ExpectHello) return r.id == nf::kHelloId && (!s.arg || *s.arg == r.arg);
-    return r.id == s.id && (!s.arg || *s.arg == r.arg) && (!s.length || *s.length == r.payload.size());
+    return r.id == s.id && (!s.arg || *s.arg == r.arg) && (!s.length || *s.length == r.payload.size()) &&
+           (!s.payload || *s.payload == r.payload);
   }
 
   bool takeExpected(const Step& s) {
@@ -342,11 +355,29 @@ struct Server::Impl final : Replies {
     return true;
   }
 
+  // With an exact payload expected: the last payload of that id received, in hex.
+  std::string lastPayload(const Step& s) {
+    if (!s.payload) return {};
+    const std::deque<Received>& inbox = at(s.link).inbox;
+    for (auto it = inbox.rbegin(); it != inbox.rend(); ++it) {
+      if (it->id != s.id) continue;
+      static const char* kHex = "0123456789abcdef";
+      std::string h;
+      for (uint8_t b : it->payload) {
+        h += kHex[b >> 4];
+        h += kHex[b & 15];
+      }
+      return "; last payload " + h;
+    }
+    return "; none received";
+  }
+
   std::string describe(const Step& s) const {
     if (s.kind == Step::ExpectConnect) return std::string("expect ") + linkName(s.link) + " connect";
     std::string d = std::string("expect ") + linkName(s.link) + (s.kind == Step::ExpectHello ? " hello" : " " + hex(s.id));
     if (s.arg) d += " arg=" + std::to_string(*s.arg);
     if (s.length) d += " len=" + std::to_string(*s.length);
+    if (s.payload) d += " is " + std::to_string(s.payload->size()) + " bytes";
     return d;
   }
 };
@@ -457,7 +488,7 @@ int Server::run() {
             done = true;
           } else if (now - stepStart > std::chrono::milliseconds(s.withinMs)) {
             m.log("FAIL line " + std::to_string(s.line) + ": " + m.describe(s) + " not met within " +
-                  std::to_string(s.withinMs) + " ms");
+                  std::to_string(s.withinMs) + " ms" + m.lastPayload(s));
             failed = true;
           }
           break;
@@ -481,7 +512,13 @@ int Server::run() {
             m.log("FAIL line " + std::to_string(s.line) + ": no " + linkName(s.link) + " client to send to");
             failed = true;
           } else {
-            std::vector<uint8_t> p = m.build(s.frame);
+            int64_t missing = -1;
+            std::vector<uint8_t> p = m.build(s.frame, &missing);
+            if (missing >= 0) {
+              m.log("FAIL line " + std::to_string(s.line) + ": no world character " + std::to_string(missing));
+              failed = true;
+              break;
+            }
             if (s.kind == Step::Raw)
               m.sendRaw(s.link, p);
             else

@@ -84,14 +84,7 @@ std::vector<uint8_t> charEntry(const WorldCharacter& c) {
   return out.take();
 }
 
-std::vector<uint8_t> sceneEntry(const WorldScene& scene, const WorldCharacter& c) {
-  SceneEntryWire w{};
-  copyText(w.name, sizeof w.name, scene.name);
-  w.map = scene.map;
-  w.music = w.music2 = w.music3 = scene.music;
-  // The small-map picture: frame map - 1 of the sample folder's "system/smallmap.mda".
-  w.values44[0] = scene.map - 1;
-  w.block60[0] = static_cast<int32_t>(scene.weather);
+std::vector<uint8_t> ownSceneRecord(const WorldScene& scene, const WorldCharacter& c) {
   SceneCharWire self{};
   self.id = c.id;
   copyText(self.name, sizeof self.name, c.name);
@@ -101,9 +94,22 @@ std::vector<uint8_t> sceneEntry(const WorldScene& scene, const WorldCharacter& c
   self.y = self.targetY = scene.y;
   self.direction = 1;
   self.icon = -1;
-  plat::ByteWriter selfBytes;
-  plat::writeFields(selfBytes, self, walkSceneChar);
-  std::memcpy(w.self, selfBytes.data().data(), kSceneCharSize);
+  plat::ByteWriter out;
+  plat::writeFields(out, self, walkSceneChar);
+  return out.take();
+}
+
+std::vector<uint8_t> sceneEntry(const WorldScene& scene, const WorldCharacter& c) {
+  SceneEntryWire w{};
+  copyText(w.name, sizeof w.name, scene.name);
+  w.map = scene.map;
+  w.music = w.music2 = w.music3 = scene.music;
+  if (scene.battleMusic) w.music2 = *scene.battleMusic;
+  // The small-map picture: frame map - 1 of the sample folder's "system/smallmap.mda".
+  w.values44[0] = scene.map - 1;
+  w.block60[0] = static_cast<int32_t>(scene.weather);
+  const std::vector<uint8_t> self = ownSceneRecord(scene, c);
+  std::memcpy(w.self, self.data(), kSceneCharSize);
   plat::ByteWriter out;
   plat::writeFields(out, w, walkSceneEntry);
   return out.take();

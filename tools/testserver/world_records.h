@@ -90,6 +90,8 @@ std::vector<uint8_t> sceneNpcs(const World& w, int32_t& count);
 std::vector<uint8_t> scenePlayers(const World& w, int32_t& count);
 // The scene entry for a character entering the world's scene.
 std::vector<uint8_t> sceneEntry(const WorldScene& scene, const WorldCharacter& c);
+// The 84-byte scene record of the character at the scene's position (the entry's own record).
+std::vector<uint8_t> ownSceneRecord(const WorldScene& scene, const WorldCharacter& c);
 // The create request's name field: the text up to its NUL; false when the field has none.
 bool createName(std::span<const uint8_t> payload, std::string& name);
 

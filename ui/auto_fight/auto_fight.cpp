@@ -86,7 +86,7 @@ void battle_step() {
     battle_command_store(BATTLE_WHO_PLAYER, kCodeEscape, me.id);
     return;
   }
-  if (below(me.hit_points, me.hp_max, hp_threshold())) {
+  if (below(me.hp, me.hp_max, hp_threshold())) {
     battle_command_store(BATTLE_WHO_PLAYER, kCodeHealHp, me.id);
     if (!t.hp_restore) {
       t.hp_restore = 1;
@@ -116,7 +116,7 @@ void battle_step() {
   }
   t.hp_restore = t.mp_restore = 0;
   const int32_t pet = battle_pet_unit();
-  if (pet >= 0 && below(fight_units[pet].hit_points, fight_units[pet].hp_max, hp_threshold()))
+  if (pet >= 0 && below(fight_units[pet].hp, fight_units[pet].hp_max, hp_threshold()))
     battle_command_store(BATTLE_WHO_PET, kCodeHealHp, fight_units[pet].id);
   const uint32_t target = first_target(battle_skill_def(skill).target_side != 0);
   if (target == 0) return;

@@ -18,6 +18,7 @@
 #include "ui/hud/hud_input.h"
 #include "ui/hud/hud_pick_modes.h"
 #include "ui/windows/window_toggles.h"
+#include "world/battle/battle_commands.h"
 #include "world/battle/battle_ops.h"
 #include "world/battle/battle_turn.h"
 #include "world/battle/fight_units.h"

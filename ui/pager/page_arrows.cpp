@@ -25,7 +25,7 @@ constexpr uint32_t FLAGS_GREYED = 0x2002;
 int32_t highest_page() {
   if (in_battle_flag) {
     const int32_t unit = battle_find_unit(frame_input.own_char_id);
-    return unit >= 0 && unit < FIGHT_UNITS ? fight_units[unit].page_count : 0;
+    return unit >= 0 && unit < FIGHT_UNITS ? fight_unit_rank_pages(fight_units[unit]) : 0;
   }
   return player_record_loaded ? player_record.page_count : 0;
 }

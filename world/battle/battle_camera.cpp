@@ -1,12 +1,47 @@
-// Stand-in camera until the battle drawing owns it: the whole field at 1:1 from (0, 0).
 #include "world/battle/battle_camera.h"
 
+#include <algorithm>
+
 #include "core/reset/module_resets.h"
+#include "world/battle/battle_graphics.h"
+#include "world/battle/battle_turn.h"
 
-BATTLE_CAMERA battle_camera = {};
+BATTLE_CAMERA battle_camera;
+BATTLE_DEFAULT_CAMERA battle_default_camera;
 
-int32_t battle_camera_scale_x() { return 1000; }
-int32_t battle_camera_scale_y() { return 1000; }
+namespace {
+
+struct ViewTable {
+  BATTLE_VIEW views[BATTLE_VIEWS];
+  ViewTable() {
+    for (int32_t i = 0; i < BATTLE_VIEWS; ++i) {
+      BATTLE_VIEW& v = views[i];
+      v.zoom = 50 + static_cast<int32_t>(0.75 * i);
+      v.width = 80000 / v.zoom;
+      v.height = v.width * 9 / 16;
+      // In floating point: integer division would lose the fraction of 800 / width.
+      v.scale_x = static_cast<int32_t>(800.0 / v.width * 1000.0);
+      v.scale_y = static_cast<int32_t>(450.0 / v.height * 1000.0);
+    }
+  }
+};
+const ViewTable k_views;
+
+int32_t clamp_view(int32_t view) { return std::clamp(view, 0, BATTLE_VIEWS - 1); }
+
+void clamp_origin(const BATTLE_VIEW& v, int32_t* x, int32_t* y) {
+  *x = std::max(0, std::min(*x, BATTLE_FIELD_WIDTH - v.width));
+  *y = std::max(0, std::min(*y, BATTLE_FIELD_HEIGHT - v.height));
+}
+
+int32_t step_toward(int32_t value, int32_t goal) { return value < goal ? value + 1 : value > goal ? value - 1 : value; }
+
+}  // namespace
+
+const BATTLE_VIEW& battle_view(int32_t view) { return k_views.views[clamp_view(view)]; }
+
+int32_t battle_camera_scale_x() { return battle_view(battle_camera.view).scale_x; }
+int32_t battle_camera_scale_y() { return battle_view(battle_camera.view).scale_y; }
 
 int32_t battle_camera_screen_x(int32_t x) {
   return static_cast<int32_t>((int64_t{x} - battle_camera.origin_x) * battle_camera_scale_x() / 1000);
@@ -15,4 +50,31 @@ int32_t battle_camera_screen_y(int32_t y) {
   return static_cast<int32_t>((int64_t{y} - battle_camera.origin_y) * battle_camera_scale_y() / 1000);
 }
 
-static const ModuleReset k_reset("battle camera", [] { battle_camera = {}; });
+void battle_set_view(int32_t view, int32_t origin_x, int32_t origin_y) {
+  battle_camera.view = clamp_view(view);
+  clamp_origin(battle_view(battle_camera.view), &origin_x, &origin_y);
+  battle_camera.origin_x = origin_x;
+  battle_camera.origin_y = origin_y;
+}
+
+void battle_view_origin_for(int32_t view, int32_t x, int32_t y, int32_t* origin_x, int32_t* origin_y) {
+  const BATTLE_VIEW& v = battle_view(view);
+  int32_t ox = x - v.width / 2, oy = y - v.height / 2;
+  clamp_origin(v, &ox, &oy);
+  if (origin_x) *origin_x = ox;
+  if (origin_y) *origin_y = oy;
+}
+
+void battle_camera_step() {
+  BATTLE_CAMERA& c = battle_camera;
+  c.view = clamp_view(step_toward(c.view, battle_turn.camera_target_view));
+  const BATTLE_VIEW& v = battle_view(c.view);
+  c.origin_x = step_toward(c.origin_x, battle_turn.camera_target_x - v.width / 2);
+  c.origin_y = step_toward(c.origin_y, battle_turn.camera_target_y - v.height / 2);
+  clamp_origin(v, &c.origin_x, &c.origin_y);
+}
+
+static const ModuleReset k_reset("battle camera", [] {
+  battle_camera = BATTLE_CAMERA{};
+  battle_default_camera = BATTLE_DEFAULT_CAMERA{};
+});

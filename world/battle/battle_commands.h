@@ -1,5 +1,6 @@
-// The player's and the pet's battle commands: the record being chosen, the one sent this round
-// and the last one of the battle, which the auto command repeats.
+// The command phase: the player's and the pet's records (the one being chosen, the one sent this
+// round and the last one of the battle, which the auto command repeats), their completeness and
+// correction, the countdowns, the skill lookups and the hint lines.
 #pragma once
 #include <cstdint>
 
@@ -32,7 +33,8 @@ static_assert(plat::walkMatchesLayout<BATTLE_COMMAND>(BATTLE_COMMAND_FIELDS, BAT
 
 struct BATTLE_COMMAND_SIDE {
   BATTLE_COMMAND current;
-  BATTLE_COMMAND last;  // what went out last
+  BATTLE_COMMAND sent_copy;  // what went out this round; code none: nothing
+  BATTLE_COMMAND last;       // what went out last this battle (the auto command repeats it)
   uint8_t ready;        // the current command is complete
   uint8_t sent;         // sent this round and not changed since
 };
@@ -49,3 +51,44 @@ void battle_command_store(int32_t side, uint8_t code, uint32_t actor);
 
 // Both records empty (code none, actor and target 0, no argument), nothing ready or sent.
 void battle_commands_reset();
+
+constexpr int32_t BATTLE_WHO_PLAYER = 0;
+constexpr int32_t BATTLE_WHO_PET = 1;
+// Sets the current command of the player (0) or the pet (1); open lets the item command open
+// the item window.
+void battle_select_command(int32_t who, int32_t code, int32_t open);
+
+// 0 when the player's (or the pet's) unit knows the skill this battle, else -2.
+int32_t battle_player_has_skill(int32_t skill);
+int32_t battle_pet_has_skill(int32_t skill);
+
+// The record is complete for its side (0 player, 1 pet): a code the side lacks never is.
+bool battle_command_complete(int32_t who, const BATTLE_COMMAND& c);
+// The per-frame correction of a record's target and argument.
+void battle_validate_command(int32_t who, uint8_t code, uint32_t own_id, uint32_t* target, uint16_t* argument);
+bool battle_command_equal(const BATTLE_COMMAND& a, const BATTLE_COMMAND& b);
+// The sent byte cleared when the current record differs from the sent copy.
+void battle_check_player_command_sent();
+void battle_check_pet_command_sent();
+
+// Index 0..19 in the player's skill list (0..7 in the pet's), or -1; ids below 0 never match.
+int32_t battle_player_skill_index(int32_t id);
+int32_t battle_pet_skill_index(int32_t id);
+
+// The four hint lines: player command, player target, pet command, pet target.
+constexpr int32_t BATTLE_HINT_LINES = 4;
+constexpr int32_t BATTLE_HINT_LINE_SIZE = 80;
+extern char battle_hint_lines[BATTLE_HINT_LINES][BATTLE_HINT_LINE_SIZE];
+// The record's two lines, cut on a character boundary.
+void battle_compose_hint(int32_t who, const BATTLE_COMMAND& c, char (&command_line)[BATTLE_HINT_LINE_SIZE],
+                         char (&target_line)[BATTLE_HINT_LINE_SIZE]);
+
+// Countdown fill: 100 past the limit, else min(100, elapsed x 100 / limit).
+int32_t battle_countdown_fill(uint32_t elapsed, uint32_t limit);
+
+constexpr int32_t BATTLE_TIMER_START = 0;
+constexpr int32_t BATTLE_TIMER_PAUSE = 1;
+constexpr int32_t BATTLE_TIMER_RESUME = 2;
+constexpr int32_t BATTLE_TIMER_RESTART = 3;
+// Controls the command countdown of the player (0) or the pet (1).
+void battle_set_command_timer(int32_t who, int32_t op);

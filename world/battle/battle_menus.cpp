@@ -1,6 +1,29 @@
 #include "world/battle/battle_menus.h"
 
 #include "client/common/seam_calls.h"
+#include "client/window/window_manager.h"
+#include "ui/windows/window_slots.h"
 
-void battle_close_player_menus() { seam_call("battle_close_player_menus"); }
-void battle_close_pet_menus() { seam_call("battle_close_pet_menus"); }
+namespace {
+
+void close(WindowKind kind) {
+  int32_t& id = window_slots[kind];
+  if (id >= 0) window_remove(id, 0);
+  id = -1;
+}
+
+}  // namespace
+
+void battle_close_player_menus() {
+  seam_call("battle_close_player_menus");
+  close(WindowKind::BattleSkills);
+  close(WindowKind::BattleItems);
+  close(WindowKind::CreatureInfo);
+}
+
+void battle_close_pet_menus() {
+  seam_call("battle_close_pet_menus");
+  close(WindowKind::PetBattleSkills);
+  close(WindowKind::BattlePetItems);
+  close(WindowKind::CreatureInfo);
+}

@@ -1,5 +1,9 @@
 #include "world/battle/battle_turn.h"
 
+#include <cstdarg>
+#include <cstdio>
+
+#include "client/common/text_field.h"
 #include "core/reset/module_resets.h"
 #include "world/battle/fight_units.h"
 
@@ -13,6 +17,15 @@ int32_t battle_own_pet_slot() {
   if (player < 0 || player >= FIGHT_UNITS || pet < 0 || pet >= FIGHT_UNITS) return -1;
   constexpr int32_t kSideSize = FIGHT_UNITS / 2;
   return player / kSideSize == pet / kSideSize ? pet : -1;
+}
+
+void battle_log_linef(const char* format, ...) {
+  char line[BATTLE_LOG_LINE_SIZE * 2];
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(line, sizeof line, format, args);
+  va_end(args);
+  text_field_set(battle_turn.log_line, line);
 }
 
 void battle_turn_reset() {

@@ -3,8 +3,21 @@
 #include "core/reset/module_resets.h"
 
 FIGHT_UNIT fight_units[FIGHT_UNITS];
-FIGHT_UNIT spectator_slots[SPECTATOR_SLOTS];
+SPECTATOR_SLOT spectator_slots[SPECTATOR_SLOTS];
 int32_t in_battle_flag = 0;
+
+const FIGHT_PLACE FIGHT_HOME_PLACES[FIGHT_UNITS] = {
+    {1080, 680}, {980, 680}, {1030, 750}, {930, 750}, {1130, 610}, {1030, 610}, {980, 820},
+    {880, 820},  {1180, 540}, {1080, 540}, {540, 680}, {640, 680},  {490, 750},  {590, 750},
+    {590, 610},  {690, 610},  {440, 820},  {540, 820}, {640, 540},  {740, 540},
+};
+
+uint32_t battle_countdown_limit(uint32_t timing_class) {
+  const uint32_t c = timing_class < FIGHT_TIMING_CLASSES ? timing_class : FIGHT_TIMING_CLASSES - 1;
+  return 3000 + 80 * c;
+}
+
+uint8_t fight_unit_rank_pages(const FIGHT_UNIT& u) { return u.rank > 3 ? 3 : u.rank; }
 
 int32_t battle_find_unit(uint32_t id) {
   for (int32_t i = 0; i < FIGHT_UNITS; ++i) {
@@ -13,12 +26,18 @@ int32_t battle_find_unit(uint32_t id) {
   return -1;
 }
 
-void battle_reset_units() {
+bool battle_slot_in_use(int32_t slot) { return slot >= 0 && slot < FIGHT_UNITS && fight_units[slot].in_use != 0; }
+
+void battle_clear_spectators() {
+  for (SPECTATOR_SLOT& s : spectator_slots) s = SPECTATOR_SLOT{};
+}
+
+void fight_units_clear() {
   for (FIGHT_UNIT& u : fight_units) u = FIGHT_UNIT{};
-  for (FIGHT_UNIT& u : spectator_slots) u = FIGHT_UNIT{};
+  battle_clear_spectators();
 }
 
 static const ModuleReset k_reset("fight units", [] {
-  battle_reset_units();
+  fight_units_clear();
   in_battle_flag = 0;
 });

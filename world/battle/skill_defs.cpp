@@ -1,8 +1,12 @@
 #include "world/battle/skill_defs.h"
 
+#include <cstring>
 #include <map>
 
 #include "core/reset/module_resets.h"
+#include "engine/skill_level/skill_definitions.h"
+#include "plat/bytes.h"
+#include "plat/cp936.h"
 
 namespace {
 
@@ -11,11 +15,33 @@ std::map<int32_t, BATTLE_SKILL_DEF>& defs() {
   return m;
 }
 
+bool in_table(int32_t skill) { return skill >= 0 && skill < SKILL_DEFINITIONS; }
+
+plat::ByteReader record(int32_t skill) {
+  return plat::ByteReader(skill_definition_bytes + static_cast<size_t>(skill) * SKILL_DEFINITION_SIZE,
+                          SKILL_DEFINITION_SIZE);
+}
+
 }  // namespace
 
 BATTLE_SKILL_DEF battle_skill_def(int32_t skill) {
   const auto it = defs().find(skill);
-  return it != defs().end() ? it->second : BATTLE_SKILL_DEF{};
+  if (it != defs().end()) return it->second;
+  BATTLE_SKILL_DEF d{};
+  if (in_table(skill)) {
+    plat::ByteReader r = record(skill);
+    d.target_side = r.i16("target word");
+  }
+  return d;
+}
+
+std::string battle_skill_name(int32_t skill) {
+  if (!in_table(skill)) return {};
+  const char* name =
+      reinterpret_cast<const char*>(skill_definition_bytes + static_cast<size_t>(skill) * SKILL_DEFINITION_SIZE +
+                                    SKILL_DEFINITION_NAME_AT);
+  const std::string_view view(name, strnlen(name, SKILL_DEFINITION_NAME_SIZE));
+  return std::string(view.substr(0, plat::cp936::wholeLength(view, view.size())));
 }
 
 void battle_skill_def_set(int32_t skill, const BATTLE_SKILL_DEF& def) { defs()[skill] = def; }

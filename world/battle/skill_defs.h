@@ -1,8 +1,9 @@
-// The skill definitions as far as the battle's automatic choices read them: the side a skill aims
-// at, its base MP cost and its MP multiplier. The definitions file is not read yet: every skill
-// has the empty record (aimed at the own side, no cost) until it is; tests set records.
+// The skill definitions as the battle reads them: the side a skill aims at, its name and its
+// animation number; the MP cost the automatic choices read stays 0 until the definitions carry
+// it (tests set records).
 #pragma once
 #include <cstdint>
+#include <string>
 
 struct BATTLE_SKILL_DEF {
   int16_t target_side;  // 0: the own side (slots 0..9), else the enemies (slots 10..19)
@@ -10,7 +11,9 @@ struct BATTLE_SKILL_DEF {
   float mp_multiplier;
 };
 
-// The skill's record; the empty one for a skill without a definition.
+// The skill's record; an id outside the table has target word 0 and no cost.
 BATTLE_SKILL_DEF battle_skill_def(int32_t skill);
+// The skill's shown name, empty outside the table.
+std::string battle_skill_name(int32_t skill);
 // Tests: gives the skill that record (until the reset).
 void battle_skill_def_set(int32_t skill, const BATTLE_SKILL_DEF& def);

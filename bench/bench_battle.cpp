@@ -1,0 +1,98 @@
+// The battle frame beside its anchor, the scaled blit of the camera's view of the field alone:
+// 20 units and 30 float texts at view 67 with a null media drawer; and the per-frame command
+// work (the command text with its validation and the countdown) with an empty media table.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include "bench/bench_headless.h"
+#include "client/game/frame_input.h"
+#include "graphics/bitmap/bitmap16.h"
+#include "graphics/bitmap/blit_scaled.h"
+#include "graphics/mda/mda.h"
+#include "world/battle/battle_camera.h"
+#include "world/battle/battle_commands.h"
+#include "world/battle/battle_draw.h"
+#include "world/battle/battle_float_texts.h"
+#include "world/battle/battle_frame.h"
+#include "world/battle/battle_graphics.h"
+#include "world/battle/battle_turn.h"
+#include "world/battle/fight_units.h"
+
+namespace {
+
+int32_t null_drawer(int32_t, const char*, int32_t, int32_t, BITMAP16*, uint32_t, int32_t, int32_t) { return 0; }
+
+struct Battle {
+  BITMAP16* screen = nullptr;
+  Battle() {
+    bench_headless::install_once();
+    screen = bitmap16_create(800, 600);
+    battle_graphics.background = bitmap16_create(BATTLE_FIELD_WIDTH, BATTLE_FIELD_HEIGHT);
+    for (uint32_t y = 0; y < battle_graphics.background->height; ++y)
+      for (uint32_t x = 0; x < battle_graphics.background->width; ++x)
+        battle_graphics.background->rows[y][x] = static_cast<uint16_t>(x * 7 + y * 13);
+    const int32_t entry = mda_table_add_entry();
+    mda_table.entries[entry].command_count = 40;
+    const int32_t look = mda_table.entries[entry].id;
+    for (int32_t s = 0; s < FIGHT_UNITS; ++s) {
+      FIGHT_UNIT& u = fight_units[s];
+      u.in_use = u.visible = u.loaded = 1;
+      u.id = 1000 + static_cast<uint32_t>(s);
+      std::snprintf(u.name, sizeof u.name, "Unit %d", static_cast<int>(s));
+      u.hp_max = 100;
+      u.hp = 50 + s;
+      u.look_handle = look;
+      u.x = FIGHT_HOME_PLACES[s].x;
+      u.y = FIGHT_HOME_PLACES[s].y;
+    }
+    for (int32_t i = 0; i < BATTLE_FLOAT_TEXTS; ++i)
+      battle_add_float_text(400 + i * 20, 500, i % 2, 0, 0x7FFFFFFF, "1234");
+    battle_turn.player_slot = 0;
+    battle_turn.pet_slot = 1;
+    battle_set_view(BATTLE_VIEW_DEFAULT, 410, 410);
+    battle_media_run = null_drawer;
+  }
+};
+
+Battle& battle() {
+  static Battle b;
+  return b;
+}
+
+void BM_BattleDrawFrame(benchmark::State& state) {
+  Battle& b = battle();
+  for (auto _ : state) {
+    battle_draw_frame(b.screen);
+    benchmark::DoNotOptimize(b.screen->rows[0][0]);
+  }
+}
+
+void BM_AnchorBlitView(benchmark::State& state) {
+  Battle& b = battle();
+  const BATTLE_VIEW& v = battle_view(battle_camera.view);
+  for (auto _ : state) {
+    gfx16_blit_scaled(0, 0, 800, 450, b.screen, battle_camera.origin_x, battle_camera.origin_y, v.width, v.height,
+                      battle_graphics.background);
+    benchmark::DoNotOptimize(b.screen->rows[0][0]);
+  }
+}
+
+void BM_BattleCommandWork(benchmark::State& state) {
+  battle();
+  battle_turn.countdown.running = 1;
+  battle_commands.side[0].current = {0, 1000, 1010, 0xFFFF};
+  for (auto _ : state) {
+    battle_draw_command_text();
+    battle_update_command_countdown();
+    battle_commands.side[0].sent = 1;  // no sends: the work alone
+    benchmark::DoNotOptimize(battle_commands.side[0].ready);
+  }
+}
+
+}  // namespace
+
+BENCHMARK(BM_BattleDrawFrame)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_AnchorBlitView)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_BattleCommandWork)->Unit(benchmark::kMicrosecond)->UseRealTime();

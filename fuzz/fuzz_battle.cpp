@@ -1,0 +1,82 @@
+// Sequences of the battle messages through the real dispatcher into the real battle state, mixed
+// with command choices of any code and the battle's per-frame work (validation and hint lines,
+// the countdown, the pending action and the frame into a memory bitmap): no sanitizer report and
+// a state the next message can run on.
+//
+// Input: one byte per step: its low bit chooses a message (then as fuzz/fuzz_dispatch.h gives a
+// message: form, row or id, argument, length, payload) or the frame work (then who, code and an
+// open byte for battle_select_command).
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "client/game/frame_input.h"
+#include "client/handlers/client_handlers.h"
+#include "client/net_msg/net_msg_table.h"
+#include "fuzz/fuzz_dispatch.h"
+#include "graphics/bitmap/bitmap16.h"
+#include "world/battle/battle_actions.h"
+#include "world/battle/battle_commands.h"
+#include "world/battle/battle_frame.h"
+#include "world/battle/battle_turn.h"
+#include "world/battle/fight_units.h"
+
+namespace {
+
+constexpr net_msg::Handler kBattleHandlers[] = {
+    battle_on_unit_ready, battle_on_all_ready, battle_on_action, battle_on_round_end, battle_on_command_ack,
+    battle_on_status, battle_on_stats, battle_on_spectator_left, battle_on_unit_bytes, battle_on_spectators,
+    battle_on_start, battle_on_unit_tag, battle_on_unit_flag,
+};
+
+void step(plat::ByteReader& in, std::span<const uint32_t> rows, BITMAP16* screen) {
+  const uint8_t kind = in.u8();
+  if (kind & 1) {
+    const uint8_t form = in.u8();
+    const uint32_t id = (form & 0x80) ? in.u32() : rows[in.u8() % rows.size()];
+    const int32_t arg = in.i32();
+    const size_t len = std::min<size_t>(in.u16(), in.remaining());
+    const auto bytes = in.bytes(len);
+    std::unique_ptr<uint8_t[]> exact(len ? new uint8_t[len] : nullptr);
+    if (len) std::copy(bytes.begin(), bytes.end(), exact.get());
+    net_dispatch_message(id, arg, exact.get(), static_cast<uint32_t>(len), false);
+    return;
+  }
+  // The player's unit as the entry finds it, so that the command phase has a side.
+  battle_turn.player_slot = battle_find_unit(frame_input.own_char_id);
+  battle_turn.pet_slot = battle_turn.player_slot >= 0 ? battle_turn.player_slot + 1 : -1;
+  const uint8_t who = in.u8(), code = in.u8(), open = in.u8();
+  battle_select_command(who & 1, code, open & 1);
+  battle_draw_command_text();
+  battle_update_command_countdown();
+  battle_play_action(screen);
+  battle_draw_frame(screen);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static const std::vector<uint32_t> rows = [] {
+    fuzz_dispatch::setUp("battle");
+    std::vector<uint32_t> ids;
+    for (const NET_MSG_ROW& row : net_msg_table())
+      if (std::find(std::begin(kBattleHandlers), std::end(kBattleHandlers), row.handler) != std::end(kBattleHandlers))
+        ids.push_back(static_cast<uint32_t>(row.id));
+    if (ids.empty()) std::abort();
+    return ids;
+  }();
+  static BITMAP16* screen = bitmap16_create(800, 600);
+  frame_input.own_char_id = 1001;
+  plat::ByteReader in(data, size);
+  try {
+    for (int i = 0; i < fuzz_dispatch::kMaxMessages && !in.empty(); ++i) step(in, rows, screen);
+  } catch (const plat::MalformedInput&) {
+  } catch (const plat::test::ExitCalled&) {
+  } catch (const plat::test::FrameBudgetExceeded&) {
+  }
+  module_resets_run_all();
+  plat::headless()->debugLines().clear();
+  return 0;
+}

@@ -1,0 +1,222 @@
+// The battle's overlays: float texts, the banner, danger and praise.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "client/game/frame_input.h"
+#include "tests/support/battle_art.h"
+#include "tests/world/scene_fixture.h"
+#include "graphics/bitmap/bitmap16.h"
+#include "ui/hud/hit_map.h"
+#include "world/battle/battle_camera.h"
+#include "world/battle/battle_draw.h"
+#include "world/battle/battle_frame.h"
+#include "world/battle/battle_graphics.h"
+#include "world/battle/battle_ops.h"
+#include "world/battle/battle_float_texts.h"
+#include "world/battle/battle_overlays.h"
+#include "world/battle/battle_turn.h"
+#include "world/battle/fight_units.h"
+
+namespace {
+
+using BattleDraw = scene_test::SceneTest;
+
+void units(int32_t count, int32_t low) {
+  fight_units_clear();
+  for (int32_t i = 0; i < count; ++i) {
+    fight_units[i].in_use = 1;
+    fight_units[i].hp_max = 30000000;  // 5 x HP overflows 32 bits here
+    fight_units[i].hp = i < low ? 5999999 : 6000000;
+  }
+}
+
+TEST_F(BattleDraw, Overlays) {
+  frame_input.frame_time = 1000;
+  // Danger: more than half low moves the level one step a frame up to 5, else down to 0.
+  units(5, 3);
+  for (int i = 0; i < 7; ++i) battle_draw_overlays(nullptr);
+  EXPECT_EQ(battle_turn.danger_flag, 1);
+  EXPECT_EQ(battle_turn.danger_level, 5);
+  units(4, 2);
+  battle_draw_overlays(nullptr);
+  EXPECT_EQ(battle_turn.danger_flag, 0);
+  EXPECT_EQ(battle_turn.danger_level, 4);
+  fight_units[0].hp = 0;  // below 1 counts low
+  fight_units[1].hp = 6000000;
+  fight_units[2].hp = 0;
+  fight_units[3].hp = 0;
+  battle_draw_overlays(nullptr);
+  EXPECT_EQ(battle_turn.danger_level, 5);
+
+  // Praise: one step every 40 ms while set, the flag cleared above 20, then down to 0.
+  battle_turn.praise_flag = 1;
+  for (int i = 0; i < 25; ++i) {
+    frame_input.frame_time += 40;
+    battle_draw_overlays(nullptr);
+  }
+  EXPECT_EQ(battle_turn.praise_flag, 0);
+  EXPECT_EQ(battle_turn.praise_level, 17);  // 21, then four steps down
+  frame_input.frame_time += 10;
+  battle_draw_overlays(nullptr);
+  EXPECT_EQ(battle_turn.praise_level, 17);  // within 40 ms: no step
+
+  // Banner: in 2 px a frame to 8, held, out below -32.
+  battle_banner_show("~C1Round~C0", 100);
+  for (int i = 0; i < 20; ++i) battle_draw_overlays(nullptr);
+  EXPECT_EQ(battle_banner.phase, 1);
+  EXPECT_EQ(battle_banner.offset, 8);
+  frame_input.frame_time += 100;
+  battle_draw_overlays(nullptr);
+  EXPECT_EQ(battle_banner.phase, 2);
+  for (int i = 0; i < 30; ++i) battle_draw_overlays(nullptr);
+  EXPECT_EQ(battle_banner.active, 0);
+  EXPECT_EQ(battle_banner.offset, -32);
+}
+
+TEST_F(BattleDraw, FloatTexts) {
+  frame_input.frame_time = 5000;
+  battle_add_float_text(100, 200, 1, 1, 100, "123");
+  battle_add_float_text(100, 200, 0, 1, 100, "H");
+  battle_add_float_text(100, 200, 0, 0, 100, "M");
+  battle_draw_overlays(nullptr);
+  EXPECT_EQ(battle_float_texts[0].y, 197);  // rises 3 px a frame
+  EXPECT_EQ(battle_float_texts[1].y, 200);  // "H" does not
+  EXPECT_EQ(battle_float_texts[2].y, 200);  // not rising
+  frame_input.frame_time += 100;
+  battle_draw_overlays(nullptr);
+  EXPECT_EQ(battle_float_texts[0].in_use, 0);  // its time is up
+  // The text is cut to 79 bytes on a character boundary; a 31st text is dropped.
+  battle_clear_float_texts();
+  const std::string long_text = std::string(78, '1') + "\xD6\xD0";
+  battle_add_float_text(0, 0, 0, 0, 1000, long_text.c_str());
+  EXPECT_EQ(std::string(battle_float_texts[0].text), std::string(78, '1'));
+  for (int i = 1; i < BATTLE_FLOAT_TEXTS; ++i) battle_add_float_text(i, 0, 0, 0, 1000, "1");
+  battle_add_float_text(99, 0, 0, 0, 1000, "2");
+  for (const BATTLE_FLOAT_TEXT& t : battle_float_texts) EXPECT_NE(t.x, 99);
+}
+
+}  // namespace
+
+namespace {
+
+struct MediaRun {
+  int32_t handle;
+  std::string command;
+  uint32_t mode;
+};
+std::vector<MediaRun>& runs() {
+  static std::vector<MediaRun> r;
+  return r;
+}
+int32_t record_run(int32_t handle, const char* command, int32_t, int32_t, BITMAP16*, uint32_t mode, int32_t,
+                   int32_t) {
+  runs().push_back({handle, command, mode});
+  return 0;
+}
+
+class BattleDrawUnits : public scene_test::SceneTest {
+ protected:
+  void SetUp() override {
+    SceneTest::SetUp();
+    veldra_test::writeBattleArt(dir);
+    battle_media_run = record_run;
+    runs().clear();
+  }
+  static void make(int32_t slot, uint16_t look, uint32_t type) {
+    BATTLE_UNIT_RECORD r{};
+    r.id = 500 + static_cast<uint32_t>(slot);
+    std::strcpy(r.name, "U");
+    r.hp_max = r.hp = 10;
+    r.look = look;
+    r.type = type;
+    battle_create_unit(r, slot);
+    fight_units[slot].loaded = 1;
+  }
+  static std::vector<std::string> commandsOf(int32_t handle) {
+    std::vector<std::string> out;
+    for (const MediaRun& r : runs())
+      if (r.handle == handle) out.push_back(r.command);
+    return out;
+  }
+};
+
+TEST_F(BattleDrawUnits, PosesDownUnitsAndOverlays) {
+  make(0, 1, 2);     // a small look: attacks at bases 8, 12 and 16
+  make(10, 101, 2);  // a large look: attack 1 at base 8
+  struct Case {
+    int32_t slot;
+    uint32_t pose, facing;
+    const char* command;
+  } cases[] = {{0, 0, 1, "MainCommand1"},  {0, 2, 0, "MainCommand8"}, {0, 3, 0, "MainCommand12"}, {0, 1, 2, "MainCommand6"},
+               {10, 2, 3, "MainCommand11"}, {10, 5, 1, "MainCommand13"}, {10, 8, 0, "MainCommand20"},
+               {10, 7, 3, "MainCommand7"}};
+  for (const Case& c : cases) {
+    runs().clear();
+    fight_units[c.slot].pose = c.pose;
+    fight_units[c.slot].facing = c.facing;
+    battle_draw_unit(c.slot, nullptr);
+    EXPECT_EQ(commandsOf(fight_units[c.slot].look_handle), std::vector<std::string>{c.command})
+        << c.slot << " pose " << c.pose;
+  }
+  // Down: type 3 shows the down marker (no look), type 2 being removed shows the box.
+  fight_units[10].flags = 0x8000;
+  fight_units[10].type = 3;
+  runs().clear();
+  battle_draw_unit(10, nullptr);
+  EXPECT_TRUE(commandsOf(fight_units[10].look_handle).empty());
+  fight_units[10].type = 2;
+  fight_units[10].removal = 2;
+  runs().clear();
+  battle_draw_unit(10, nullptr);
+  ASSERT_EQ(runs().size(), 1u);
+  EXPECT_EQ(runs()[0].command, "MainCommand1");
+  // An overlay flag loads its media once and runs it each frame.
+  fight_units[0].flags = 0x10;
+  runs().clear();
+  battle_draw_unit(0, nullptr);
+  const int32_t overlay = battle_graphics.overlays[1];
+  ASSERT_GE(overlay, 0);
+  battle_draw_unit(0, nullptr);
+  EXPECT_EQ(battle_graphics.overlays[1], overlay);
+  EXPECT_EQ(commandsOf(overlay).size(), 2u);
+  EXPECT_EQ(runs()[0].mode, BATTLE_MODE_UNIT);
+}
+
+}  // namespace
+
+namespace {
+
+// A fixed battle at view 67: the field 1:1 from the camera's origin, the units' slots in the hit
+// map, nothing outside the upper 800 x 450.
+TEST_F(BattleDrawUnits, Frame) {
+  battle_media_run = battle_media_run_default;
+  hit_map_create();
+  battle_graphics.background = bitmap16_create(BATTLE_FIELD_WIDTH, BATTLE_FIELD_HEIGHT);
+  for (uint32_t y = 0; y < battle_graphics.background->height; ++y)
+    for (uint32_t x = 0; x < battle_graphics.background->width; ++x)
+      battle_graphics.background->rows[y][x] = static_cast<uint16_t>(x * 3 + y * 7);
+  make(0, 1, 1);
+  make(10, 101, 2);
+  battle_set_view(BATTLE_VIEW_DEFAULT, 410, 410);
+  BITMAP16* screen = bitmap16_create(800, 600);
+  for (uint32_t y = 0; y < 600; ++y)
+    for (uint32_t x = 0; x < 800; ++x) screen->rows[y][x] = 0x1234;
+  frame_input.mouse_x = frame_input.mouse_y = -100;
+  battle_draw_frame(screen);
+  EXPECT_EQ(screen->rows[5][5], static_cast<uint16_t>((5 + 410) * 3 + (5 + 410) * 7));
+  EXPECT_EQ(screen->rows[449][799], static_cast<uint16_t>((799 + 410) * 3 + (449 + 410) * 7));
+  EXPECT_EQ(screen->rows[450][0], 0x1234);  // the HUD's part stays
+  // The slime (slot 10, at 540, 680) stands left of the view; the hero (slot 0, 1080, 680) in it.
+  const int32_t hx = battle_camera_screen_x(fight_units[0].x), hy = battle_camera_screen_y(fight_units[0].y);
+  bool hero_hit = false;
+  for (int32_t dy = -60; dy <= 0 && !hero_hit; ++dy)
+    for (int32_t dx = -20; dx <= 20 && !hero_hit; ++dx) hero_hit = hit_map_read(hx + dx, hy + dy) == 0;
+  EXPECT_TRUE(hero_hit);
+  EXPECT_EQ(hit_map_read(5, 5), HIT_GROUND);
+  bitmap16_free(&screen);
+}
+
+}  // namespace

@@ -1,0 +1,209 @@
+#include "world/battle/battle_draw.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+#include "client/front/front_buttons.h"
+#include "client/game/frame_input.h"
+#include "core/log/log.h"
+#include "engine/winfont/winfont.h"
+#include "core/reset/module_resets.h"
+#include "client/ui/message_box.h"
+#include "graphics/bitmap/blit_scaled.h"
+#include "graphics/frame_cmd/frame_cmd.h"
+#include "graphics/img256/img256.h"
+#include "graphics/mda/mda.h"
+#include "graphics/primitives/gfx16_boxes.h"
+#include "ui/hud/hit_map.h"
+#include "ui/hud/hud_media.h"
+#include "world/battle/battle_commands.h"
+#include "world/battle/battle_camera.h"
+#include "world/battle/battle_frame.h"
+#include "world/battle/battle_graphics.h"
+#include "world/battle/battle_overlays.h"
+#include "world/battle/battle_turn.h"
+#include "world/battle/fight_units.h"
+#include "world/scene/scene_draw_parts.h"
+
+int32_t battle_media_run_default(int32_t handle, const char* command, int32_t x, int32_t y, BITMAP16* target,
+                                 uint32_t mode, int32_t zoom, int32_t step) {
+  return mda_run_command(handle, command, x, y, target, mode, zoom, 0, step);
+}
+BattleMediaRun battle_media_run = battle_media_run_default;
+int32_t battle_darken_levels[2] = {};
+
+namespace {
+
+constexpr uint32_t kPoseFrameMs = 40;
+constexpr int32_t kNameDrop = 10;
+constexpr int32_t kHpBarWidth = 80;
+
+struct DrawState {
+  uint32_t pose_timer[FIGHT_UNITS] = {};
+  bool look_error_shown = false;
+  int32_t box_handle = -1;
+  bool box_error_shown = false;
+};
+
+constexpr const char* kTargetSigns[2] = {"system\\playeraction.mda", "system\\petaction.mda"};
+constexpr uint32_t kSignMode = 18;
+constexpr const char* kBoxFile = "npc\\Npc136a.MDA";
+
+struct Overlay {
+  uint32_t flag;
+  const char* file;
+};
+constexpr Overlay kOverlays[BATTLE_OVERLAYS] = {
+    {0x400, "ani\\skl010.mda"}, {0x10, "ani\\skl005.mda"},  {0x2, "ani\\skl003.mda"},
+    {0x20, "ani\\skl008.mda"},  {0x40, "ani\\skl006.mda"},  {0x80, "ani\\skl007.mda"},
+    {0x800, "ani\\skl009.mda"}, {0x1000, "ani\\skl011.mda"}, {0x4, "ani\\skl004.mda"},
+};
+DrawState g;
+
+// The animation group of a pose (poses 1 and 7 have none).
+int32_t pose_group(uint32_t pose) {
+  switch (pose) {
+    case FIGHT_POSE_STAND: return 0;
+    case FIGHT_POSE_ATTACK1: return 1;
+    case FIGHT_POSE_ATTACK2: return 2;
+    case FIGHT_POSE_ATTACK3: return 3;
+    case FIGHT_POSE_CAST: return 4;
+    case FIGHT_POSE_USE: return 5;
+    case FIGHT_POSE_DOWN: return 6;
+    default: return -1;
+  }
+}
+
+int32_t rank_colour(uint8_t rank) {
+  static constexpr int32_t kClassOf[4] = {0, 1, 2, 3};
+  return scene_class_colour(kClassOf[rank <= 3 ? rank : 0]);
+}
+
+void hp_bar(const FIGHT_UNIT& u, int32_t sx, int32_t sy, BITMAP16* target) {
+  const int64_t max = std::max<int64_t>(1, u.hp_max);
+  const int64_t hp = std::clamp<int64_t>(u.hp, 0, max);
+  const int32_t fill = static_cast<int32_t>(kHpBarWidth * (hp * 100 / max) / 100);
+  const int32_t x = sx - kHpBarWidth / 2, y = sy + kNameDrop;
+  gfx16_fill_rect(x + 1, y + 1, kHpBarWidth + 1, 4, scene_colour(1), target);
+  gfx16_fill_rect(x, y, kHpBarWidth + 1, 4, scene_colour(0), target);
+  if (fill > 0) gfx16_fill_rect(x, y, fill, 3, scene_colour(2), target);
+}
+
+}  // namespace
+
+void battle_draw_unit(int32_t slot, BITMAP16* target) {
+  if (!battle_slot_in_use(slot) || !fight_units[slot].visible) return;
+  FIGHT_UNIT& u = fight_units[slot];
+  const int32_t sx = battle_camera_screen_x(u.x), sy = battle_camera_screen_y(u.y);
+  const int32_t zoom = battle_view(battle_camera.view).zoom;
+  const int32_t entry = mda_find_by_id(u.look_handle);
+  if (entry < 0) {
+    if (!g.look_error_shown) {
+      g.look_error_shown = true;
+      show_system_message("fight_npc_mda_error", 0);
+      sys_log_printf(1, "%d mda losted file id =%d", static_cast<int>(u.look_handle), static_cast<int>(u.look));
+    }
+    return;
+  }
+  // The target signs of the player's and the pet's current commands.
+  for (int32_t who = 0; who < 2; ++who) {
+    if (battle_commands.side[who].current.target != u.id) continue;
+    battle_media_run(hud_media_handle(kTargetSigns[who]), "MainCommand0", sx, sy, target, kSignMode, 0, 0);
+  }
+  const bool down = (u.flags & FIGHT_FLAG_DOWN) != 0;
+  const uint32_t type = u.type & 0xFF;
+  bool name_shown = true;
+  const bool hovered = hit_map_read(frame_input.mouse_x, frame_input.mouse_y) == static_cast<uint16_t>(slot);
+  if (down && (type == 3 || type == 4 || (type == 0 && u.look >= 100))) {
+    battle_draw_item_frame(sx, sy, target);
+  } else if (down && (type == 2 || type == FIGHT_TYPE_CHIEF || type == FIGHT_TYPE_PET) && u.removal == 2) {
+    // The removed unit leaves a box behind.
+    if (g.box_handle < 0 && mda_load_file(kBoxFile, &g.box_handle) != 0) {
+      g.box_handle = -1;
+      if (!g.box_error_shown) show_system_message("box mda error", 0);
+      g.box_error_shown = true;
+    }
+    if (g.box_handle >= 0) battle_media_run(g.box_handle, "MainCommand1", sx, sy, target, BATTLE_MODE_UNIT, zoom, 0);
+    name_shown = false;
+  } else {
+    const int32_t group = pose_group(down ? FIGHT_POSE_DOWN : u.pose);
+    const uint32_t facing = u.facing % FIGHT_UNIT_FACINGS;
+    uint32_t base = 4, frame = 0;
+    if (group >= 0) {
+      FIGHT_ANIM_GROUP& a = u.anim_groups[group][facing];
+      base = a.base;
+      // Standing loops, lying down stops at the last frame.
+      const bool animated = u.pose == FIGHT_POSE_STAND || u.pose == FIGHT_POSE_DOWN || down;
+      if (animated &&
+          static_cast<int32_t>(frame_input.frame_time - g.pose_timer[slot]) >= static_cast<int32_t>(kPoseFrameMs)) {
+        g.pose_timer[slot] = frame_input.frame_time;
+        if (a.frame + 1 < a.frame_count) ++a.frame;
+        else if (!down && u.pose == FIGHT_POSE_STAND) a.frame = 0;
+      }
+      frame = a.frame;
+    }
+    const uint32_t command = base + facing;
+    if (command < static_cast<uint32_t>(mda_table.entries[entry].command_count)) {
+      char name[32];
+      std::snprintf(name, sizeof name, "MainCommand%u", command);
+      hit_map_write_on(static_cast<uint16_t>(slot));
+      battle_media_run(u.look_handle, name, sx, sy, target, hovered ? BATTLE_MODE_UNIT_HOVER : BATTLE_MODE_UNIT, zoom,
+                       static_cast<int32_t>(frame));
+      hit_map_write_off();
+    }
+  }
+  // Status overlays, each loaded at its first use.
+  for (int32_t i = 0; i < BATTLE_OVERLAYS; ++i) {
+    if (!(u.flags & kOverlays[i].flag)) continue;
+    int32_t& h = battle_graphics.overlays[i];
+    if (h < 0 && mda_load_file(kOverlays[i].file, &h) != 0) h = -1;
+    if (h >= 0) battle_media_run(h, "MainCommand0", sx, sy, target, 0, zoom, battle_graphics.overlay_frames[i]);
+  }
+  if (slot < FIGHT_SIDE_UNITS) hp_bar(u, sx, sy, target);
+  // A character whose client has not loaded the battle yet.
+  if (slot % 2 == 0 && !u.loaded)
+    battle_media_run(battle_graphics.media[BATTLE_MEDIA_HEAD], "MainCommand12", sx - 8, sy + kNameDrop - 120, target,
+                     0, 0, 0);
+  if (name_shown) scene_text_centred(sx, sy + kNameDrop, u.name, rank_colour(u.rank), target);
+}
+
+void battle_draw_unit_name(int32_t slot, BITMAP16* target) {
+  if (!battle_slot_in_use(slot)) return;
+  const FIGHT_UNIT& u = fight_units[slot];
+  int32_t height = 0;
+  const int32_t entry = mda_find_by_id(u.look_handle);
+  const Img256Frame* f = entry >= 0 ? mda_last_drawn_frame(entry) : nullptr;
+  if (f && f->valid()) height = f->height();
+  scene_text_centred(battle_camera_screen_x(u.x), battle_camera_screen_y(u.y) - height - 11, u.name, 0, target);
+}
+
+void battle_draw_frame(BITMAP16* target) {
+  if (battle_turn.camera_follow) battle_camera_step();
+  if (front_minimised() || !target) return;
+  const uint16_t under_mouse = hit_map_read(frame_input.mouse_x, frame_input.mouse_y);
+  hit_map_fill(HIT_GROUND);
+  const BATTLE_VIEW& v = battle_view(battle_camera.view);
+  gfx16_blit_scaled(0, 0, 800, 450, target, battle_camera.origin_x, battle_camera.origin_y, v.width, v.height,
+                    battle_graphics.background);
+  // Units by their y; a stable sort keeps equal places in slot order.
+  std::vector<int32_t> order;
+  for (int32_t s = 0; s < FIGHT_UNITS; ++s)
+    if (fight_units[s].in_use && fight_units[s].visible) order.push_back(s);
+  std::stable_sort(order.begin(), order.end(), [](int32_t a, int32_t b) { return fight_units[a].y < fight_units[b].y; });
+  for (int32_t s : order) battle_draw_unit(s, target);
+  if (under_mouse < FIGHT_UNITS) battle_draw_unit_name(under_mouse, target);
+  battle_draw_overlays(target);
+  if (battle_slot_in_use(battle_turn.player_slot) && frame_input.mouse_x >= 0 && frame_input.mouse_x <= 799 &&
+      frame_input.mouse_y >= 0 && frame_input.mouse_y <= 387) {
+    font_draw_text(frame_input.mouse_x, frame_input.mouse_y + 32,
+                   battle_turn.player_turn ? "~O1 Player chose target~O0" : "~O3 Pet chose target~O0", 1, target);
+  }
+}
+
+static const ModuleReset k_reset("battle draw", [] {
+  mda_object_release(&g.box_handle);
+  g = DrawState{};
+  battle_darken_levels[0] = battle_darken_levels[1] = 0;
+  battle_media_run = battle_media_run_default;
+});
