@@ -77,6 +77,19 @@ case $road in
     want_stderr='chat 3: Not enough Guild Construction Fund|chat 3: Hello, guild!|macro command 0x51|macro command 0x53|macro dialog close'
     character=1001
     ;;
+  shop)
+    # The bag and the merchant's shop opened by the server, the tips of the bag's first slot and
+    # the first goods row, two potions bought (3 + 2 = 5, 40 gold), the sword of place 1 sold for
+    # half its 500 (its tip asked for on the way), the sell window closed.
+    options=(--shop)
+    want_tasks='0 5 4 7 6 10 100'
+    want_transcript="game: login demo status 0|game: login demo status 0|$game_start|world RECV 0xa0001 arg=2 len=0|items: bought 2 of 2001|world RECV 0xa0002 arg=65537 len=0|items: sold 1 of place 1"
+    want_log="$module_lines|$free_lines"
+    want_stderr='macro command 0x55|macro command 0x22|macro command 0x23'
+    # The shop's own lines, in the order the road makes them.
+    want_shop='window open bag|tip 0 0|window open shop-buy|tip 4 0|item 0x0 2001 5|gold 4960 0|window open shop-sell|tip 0 1|item 0x1 -1 0|gold 5210 0|window close shop-sell'
+    character=1001
+    ;;
   *)
     echo "unknown road $road"
     exit 2
@@ -113,6 +126,14 @@ cut -d' ' -f2- "$out/play.transcript" > "$out/events.txt" 2>/dev/null
 in_order "$out/events.txt" transcript F "$want_transcript"
 in_order "$out/events.txt" transcript F "$chat"
 unset IFS
+if [ "$road" = shop ]; then
+  IFS='|'
+  in_order "$out/play.log" "debugger output" xF "$want_shop"
+  unset IFS
+  grep -F ' FAIL ' "$out/play.transcript" && report "the server's script failed"
+  # Nothing is asked for again once the bag's list came.
+  [ "$(grep -c 'RECV 0x70001' "$out/play.transcript")" -le 2 ] || report "the item list was asked for again and again"
+fi
 if [ "$road" = guild ]; then
   # Each directory page is asked for at least 300 ms after the previous one came; Apply sent
   # nothing (the player has a guild).

@@ -4,6 +4,7 @@
 
 #include "client/edit/game_edit.h"
 #include "client/state/mouse_cursor.h"
+#include "client/state/player_state.h"
 #include "items/bag/amount_window.h"
 #include "items/bag/bag_page.h"
 #include "items/bag/bag_window.h"
@@ -39,7 +40,7 @@ class BagWindow : public ui_test::GameScreenTest {
     sword.gearKind = 1;  // place 2
     veldra_test::load_item_tables(dir, {veldra_test::plain_item(2001, "Small Potion", 28), sword,
                                         veldra_test::plain_item(49176, "Experience Scroll", 33)});
-    item_owner.record_received = 1;
+    player_state.details_valid = 1;
     item_owner.bag_grade = 1;
     for (ITEM_BAG_PAGE& p : C().pages) p.loaded = 1;
     C().pages[2].loaded = C().pages[3].loaded = 0;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "client/state/player_state.h"
 #include "items/bag/bag_page.h"
 #include "items/containers/item_containers.h"
 #include "items/drag/item_drag.h"
@@ -58,7 +59,7 @@ TEST_F(ItemMessages, List) {
   bag_page = 2;
   C().pages[3].give.code[0] = 4;  // a later list empties every offer group
   C().pages[3].loaded = 1;
-  item_owner.record_received = 1;
+  dispatch(0x50005, 0, std::string(60, '\0'));  // the own record: the character details
   item_owner.bag_grade = 1;
   const std::string payload = entry(5, slot(2001, 3), {{1, 0, 0, 0}, {90, 0, 0, 0}}) + entry(96, slot(3001, 1)) +
                               entry(0x01000001, slot(3001, 1)) + entry(30, slot(9999, 2)) + std::string(40, '\x7f');
@@ -79,10 +80,10 @@ TEST_F(ItemMessages, List) {
   EXPECT_NE(std::find(lines.begin(), lines.end(), "item 0x1e 9999 2"), lines.end());
 
   // Before the own record arrived no page is loaded; the grade is capped at 3.
-  item_owner.record_received = 0;
+  player_state.details_valid = 0;
   dispatch(0x70001, 0, payload);
   EXPECT_EQ(C().pages[0].loaded, 0);
-  item_owner.record_received = 1;
+  player_state.details_valid = 1;
   item_owner.bag_grade = 9;
   dispatch(0x70001, 0, "");
   EXPECT_EQ(C().pages[3].loaded, 1);
@@ -305,7 +306,7 @@ TEST_F(ItemMessages, Truncated) {
       {0x70011, 0, entry(0, slot(2001, 1))},
       {0x70014, 2, placed(0, slot(2001, 1)) + placed(1, slot(2001, 1))},
   };
-  item_owner.record_received = 1;
+  player_state.details_valid = 1;
   std::vector<uint8_t> before(sizeof(ITEM_CONTAINERS));
   size_t lines = logLines("Except code").size();
   for (const auto& c : cases) {
