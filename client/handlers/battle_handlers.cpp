@@ -36,7 +36,7 @@ struct SpectatorPlace {
 };
 constexpr SpectatorPlace kSpectatorPlaces[SPECTATOR_SLOTS] = {
     {500, 470}, {550, 480}, {490, 520}, {440, 530}, {450, 680}};
-constexpr int32_t kSpectatorCommand = 7;
+constexpr const char* kSpectatorCommand = "MainCommand7";
 
 void side_ready(uint8_t value) {
   for (int32_t i = 0; i < kSideUnits; ++i) fight_units[i].loaded = value;
@@ -60,23 +60,16 @@ void show_spectator(int32_t s) {
   const uint8_t mirrored = s > 1 ? 1 : 0;
   const int32_t media = mda_find_by_name(path);
   if (media < 0) {
-    const int32_t e = battle_add_effect(path, u.x, u.y, mirrored, kSpectatorCommand);
+    const int32_t e = battle_add_effect(path, u.x, u.y, 1, 0, 0, BATTLE_LAYER_SORTED, kSpectatorCommand);
     slot.effect_slot = e >= 0 ? e : -1;
+    if (e >= 0) battle_effects[e].mirrored = mirrored;
     return;
   }
   const int32_t e = battle_effect_free_slot();
   slot.effect_slot = e;
   if (e < 0) return;
-  int32_t width = 1, height = 1;
-  const int32_t entry = mda_find_by_id(media);
-  if (entry >= 0) {
-    const Img256Frame* frame = mda_frame_image(entry, 0);
-    if (frame && frame->valid()) {
-      width = frame->width();
-      height = frame->height();
-    }
-  }
-  battle_effects[e] = BATTLE_EFFECT{1, media, u.x, u.y, width, height, mirrored, kSpectatorCommand};
+  battle_effect_set(e, media, u.x, u.y, 1, 0, 0, BATTLE_LAYER_SORTED, kSpectatorCommand);
+  battle_effects[e].mirrored = mirrored;
 }
 
 }  // namespace
@@ -164,7 +157,7 @@ void scene_on_battle_flag_clear(uint32_t, int32_t char_id, net_msg::Payload) {
 void battle_on_spectator_left(uint32_t, int32_t spectator_id, net_msg::Payload) {
   for (SPECTATOR_SLOT& slot : spectator_slots) {
     if (!slot.unit.in_use || slot.unit.id != static_cast<uint32_t>(spectator_id)) continue;
-    if (slot.effect_slot >= 0 && slot.effect_slot < BATTLE_EFFECT_SLOTS) battle_effects[slot.effect_slot].active = 0;
+    if (slot.effect_slot >= 0 && slot.effect_slot < BATTLE_EFFECT_SLOTS) battle_effects[slot.effect_slot].shown = 0;
     slot = SPECTATOR_SLOT{};
     return;
   }

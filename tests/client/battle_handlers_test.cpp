@@ -20,6 +20,7 @@
 #include "social/chat_log/chat_log.h"
 #include "tests/client/battle_payloads.h"
 #include "tests/client/core_handlers_fixture.h"
+#include "tests/support/scene_looks.h"
 #include "ui/auto_fight/auto_fight.h"
 #include "ui/game_screen/game_screen_state.h"
 #include "ui/notices/notice_lines.h"
@@ -37,6 +38,7 @@ using handler_test::battleUnit;
 using handler_test::Bytes;
 using handler_test::petRecord;
 using handler_test::sceneChar;
+using veldra_test::writeSceneLook;
 
 constexpr uint32_t kOwn = 5;
 
@@ -113,11 +115,16 @@ TEST_F(CoreHandlersBattle, RoundEndWithTheOwnUnitDown) {
   auto_fight_data.request = 1;
   battle_core_state.skill_usage_gain = 12;
   const uint32_t shots = sys_screenshot_count();
+  writeSceneLook(dir, 3);
+  ASSERT_EQ(battle_add_effect("npc\\npc003a.MDA", 1, 2, 1, 0, 0, BATTLE_LAYER_BACK, "MainCommand0"), 0);
+  const int32_t media = battle_effects[0].media_id;
   dispatch(0xc0008, 0);
   EXPECT_EQ(sys_screenshot_count(), shots + 1);
   EXPECT_EQ(auto_fight_data.request, 0);
   EXPECT_EQ(battle_round_end_byte, 1);
-  EXPECT_EQ(seam_call_count("battle_free_effects"), 1);
+  // The effects are freed with their media.
+  EXPECT_EQ(battle_effects[0].media_id, -1);
+  EXPECT_LT(mda_find_by_id(media), 0);
   EXPECT_STREQ(notice_lines().lines[0], "~C2\xA1\xAFs skill usage ~C4+12~C2 points~C0");
   EXPECT_EQ(battle_core_state.skill_usage_gain, 0);
 
@@ -240,13 +247,12 @@ TEST_F(CoreHandlersBattle, SixOnlookersFillFiveSlots) {
   std::string six;
   for (uint32_t i = 0; i < 6; ++i) six += sceneChar(101 + i, "Fan" + std::to_string(i));
   for (size_t i = 0; i < 6; ++i) six[101 * 0 + i * 84 + 52] = static_cast<char>(i + 1);  // look numbers 1..6
+  for (int look = 1; look <= 6; ++look) writeSceneLook(dir, look);
   dispatch(0xc0015, 6, six);
   EXPECT_EQ(scene_chars.count, 6);
   struct Place {
     int32_t x, y;
   } places[] = {{500, 470}, {550, 480}, {490, 520}, {440, 530}, {450, 680}};
-  const auto effects = seam_calls_named("battle_add_effect");
-  ASSERT_EQ(effects.size(), 5u);
   for (int s = 0; s < 5; ++s) {
     SCOPED_TRACE(s);
     const FIGHT_UNIT& u = spectator_slots[s].unit;
@@ -256,10 +262,21 @@ TEST_F(CoreHandlersBattle, SixOnlookersFillFiveSlots) {
     EXPECT_EQ(u.look, s + 1);
     EXPECT_EQ(u.x, places[s].x);
     EXPECT_EQ(u.y, places[s].y);
-    EXPECT_EQ(effects[static_cast<size_t>(s)].text, "npc\\npc00" + std::to_string(s + 1) + "a.MDA");
-    EXPECT_EQ(effects[static_cast<size_t>(s)].c, 7);
-    ASSERT_GE(spectator_slots[s].effect_slot, 0);
-    EXPECT_EQ(battle_effects[spectator_slots[s].effect_slot].mirrored, s > 1 ? 1 : 0);
+    // Each look is loaded into its own effect slot, sorted with the units and looping.
+    ASSERT_EQ(spectator_slots[s].effect_slot, s);
+    const BATTLE_EFFECT& e = battle_effects[s];
+    const int32_t entry = mda_find_by_id(e.media_id);
+    ASSERT_GE(entry, 0);
+    EXPECT_STREQ(mda_table.entries[entry].file_name, ("npc\\npc00" + std::to_string(s + 1) + "a.MDA").c_str());
+    EXPECT_STREQ(e.command, "MainCommand7");
+    EXPECT_EQ(e.x, places[s].x);
+    EXPECT_EQ(e.y, places[s].y);
+    EXPECT_EQ(e.width, 16);  // the look's first frame
+    EXPECT_EQ(e.height, 32);
+    EXPECT_EQ(e.layer, BATTLE_LAYER_SORTED);
+    EXPECT_EQ(e.loop, 1);
+    EXPECT_EQ(e.shown, 1);
+    EXPECT_EQ(e.mirrored, s > 1 ? 1 : 0);
   }
   // The player fights in this battle: everyone is told and the side is ready.
   EXPECT_EQ(battle_core_state.spectating, 1);
@@ -268,11 +285,11 @@ TEST_F(CoreHandlersBattle, SixOnlookersFillFiveSlots) {
   EXPECT_EQ(chatLines().size(), 6u);
   EXPECT_EQ(chatLines()[5], " Fan5 enters to spectate!");
 
-  // One leaves: its slot and its effect are free again.
+  // One leaves: its slot is free again and its effect no longer shown.
   const int32_t effect = spectator_slots[2].effect_slot;
   dispatch(0xc0013, 103);
   EXPECT_EQ(spectator_slots[2].unit.in_use, 0);
-  EXPECT_EQ(battle_effects[effect].active, 0);
+  EXPECT_EQ(battle_effects[effect].shown, 0);
 }
 
 TEST_F(CoreHandlersBattle, AnOnlookersLookAlreadyLoadedTakesAnEffectSlotDirectly) {
@@ -280,20 +297,22 @@ TEST_F(CoreHandlersBattle, AnOnlookersLookAlreadyLoadedTakesAnEffectSlotDirectly
   ASSERT_GE(index, 0);
   std::strcpy(mda_table.entries[index].file_name, "npc\\npc002a.MDA");
   const int32_t media = mda_table.entries[index].id;
-  battle_effects[0].active = 1;  // taken by a skill effect
+  battle_effects[0].media_id = 77;  // taken by a skill effect
   std::string one = sceneChar(101, "Fan");
   one[52] = 2;
+  const int32_t entries = mda_table.count;
   dispatch(0xc0015, 1, one);
-  EXPECT_EQ(seam_call_count("battle_add_effect"), 0);
+  EXPECT_EQ(mda_table.count, entries);  // nothing loaded again
   ASSERT_EQ(spectator_slots[0].effect_slot, 1);
   const BATTLE_EFFECT& e = battle_effects[1];
-  EXPECT_EQ(e.active, 1);
+  EXPECT_EQ(e.shown, 1);
   EXPECT_EQ(e.media_id, media);
   EXPECT_EQ(e.x, 500);
   EXPECT_EQ(e.y, 470);
   EXPECT_EQ(e.width, 1);  // no frames
   EXPECT_EQ(e.height, 1);
-  EXPECT_EQ(e.command, 7);
+  EXPECT_STREQ(e.command, "MainCommand7");
+  battle_effects[0].media_id = -1;
   mda_table_reset();
 }
 

@@ -1,6 +1,7 @@
 // The battle's overlays: float texts, the banner, danger and praise.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -12,6 +13,9 @@
 #include "ui/hud/hit_map.h"
 #include "world/battle/battle_camera.h"
 #include "world/battle/battle_draw.h"
+#include "world/battle/battle_effects.h"
+#include "world/battle/battle_script_objects.h"
+#include "client/ui/message_box.h"
 #include "world/battle/battle_frame.h"
 #include "world/battle/battle_graphics.h"
 #include "world/battle/battle_ops.h"
@@ -111,10 +115,11 @@ std::vector<MediaRun>& runs() {
   static std::vector<MediaRun> r;
   return r;
 }
+int32_t run_result = 0;  // what the recording runner reports
 int32_t record_run(int32_t handle, const char* command, int32_t, int32_t, BITMAP16*, uint32_t mode, int32_t,
                    int32_t) {
   runs().push_back({handle, command, mode});
-  return 0;
+  return run_result;
 }
 
 class BattleDrawUnits : public scene_test::SceneTest {
@@ -123,6 +128,7 @@ class BattleDrawUnits : public scene_test::SceneTest {
     SceneTest::SetUp();
     veldra_test::writeBattleArt(dir);
     battle_media_run = record_run;
+    run_result = 0;
     runs().clear();
   }
   static void make(int32_t slot, uint16_t look, uint32_t type) {
@@ -183,6 +189,114 @@ TEST_F(BattleDrawUnits, PosesDownUnitsAndOverlays) {
   EXPECT_EQ(battle_graphics.overlays[1], overlay);
   EXPECT_EQ(commandsOf(overlay).size(), 2u);
   EXPECT_EQ(runs()[0].mode, BATTLE_MODE_UNIT);
+}
+
+constexpr const char* kAnim = "ani\\skl003.mda";  // two steps
+
+TEST_F(BattleDrawUnits, EffectSlots) {
+  frame_input.frame_time = 100;
+  // Twenty slots; a 21st effect is refused, so is a media that cannot be loaded.
+  for (int32_t i = 0; i < BATTLE_EFFECT_SLOTS; ++i)
+    ASSERT_EQ(battle_add_effect(kAnim, i, 2 * i, 0, 0, 0, BATTLE_LAYER_BACK, "MainCommand0"), i);
+  EXPECT_EQ(battle_add_effect(kAnim, 0, 0, 0, 0, 0, BATTLE_LAYER_BACK, "MainCommand0"), -2);
+  const BATTLE_EFFECT& e = battle_effects[3];
+  EXPECT_EQ(e.x, 3);
+  EXPECT_EQ(e.y, 6);
+  EXPECT_EQ(e.width, 30);  // the first frame's size
+  EXPECT_EQ(e.height, 30);
+  EXPECT_EQ(e.shown, 1);
+  EXPECT_EQ(e.frame_timer, 100u);
+  const int32_t media = battle_effects[0].media_id;
+  battle_free_effects();
+  EXPECT_LT(mda_find_by_id(media), 0);
+  for (const BATTLE_EFFECT& f : battle_effects) {
+    EXPECT_EQ(f.media_id, -1);
+    EXPECT_EQ(f.shown, 1);
+  }
+  EXPECT_EQ(battle_add_effect("ani\\none.mda", 0, 0, 0, 0, 0, BATTLE_LAYER_BACK, "MainCommand0"), -2);
+  EXPECT_EQ(battle_effects[0].media_id, -1);
+  // A command longer than the slot holds is cut, not overrun.
+  const std::string long_command(300, 'C');
+  ASSERT_EQ(battle_add_effect(kAnim, 0, 0, 0, 0, 0, BATTLE_LAYER_BACK, long_command.c_str()), 0);
+  EXPECT_EQ(std::string(battle_effects[0].command), long_command.substr(0, BATTLE_EFFECT_COMMAND_SIZE - 1));
+}
+
+TEST_F(BattleDrawUnits, EffectModesAndTimers) {
+  frame_input.frame_time = 1000;
+  ASSERT_EQ(battle_add_effect(kAnim, 0, 0, 1, 0, 1, BATTLE_LAYER_BACK, "MainCommand0"), 0);
+  ASSERT_EQ(battle_add_effect(kAnim, 0, 0, 0, 0, 0, BATTLE_LAYER_SORTED, "MainCommand0"), 1);
+  struct Step {
+    uint32_t advance_ms;
+    uint32_t back_mode, sorted_mode;
+  } steps[] = {
+      {0, 64 | 16 | 2, 1 | 2},  // due at once
+      {10, 64 | 16, 1},         // waiting
+      {20, 64 | 16, 1 | 2},     // the sorted effect steps every 30 ms
+      {15, 64 | 16 | 2, 1},     // the others every 45 ms
+  };
+  for (const Step& st : steps) {
+    frame_input.frame_time += st.advance_ms;
+    runs().clear();
+    battle_draw_effect(0, nullptr);
+    battle_draw_effect(1, nullptr);
+    ASSERT_EQ(runs().size(), 2u);
+    EXPECT_EQ(runs()[0].mode, st.back_mode) << frame_input.frame_time;
+    EXPECT_EQ(runs()[1].mode, st.sorted_mode) << frame_input.frame_time;
+  }
+}
+
+TEST_F(BattleDrawUnits, EffectEnds) {
+  battle_media_run = battle_media_run_default;
+  BITMAP16* screen = bitmap16_create(800, 600);
+  frame_input.frame_time = 1000;
+  ASSERT_EQ(battle_add_effect(kAnim, 100, 100, 1, 0, 0, BATTLE_LAYER_BACK, "MainCommand0"), 0);  // loops
+  ASSERT_EQ(battle_add_effect(kAnim, 100, 100, 0, 1, 0, BATTLE_LAYER_BACK, "MainCommand0"), 1);  // freed
+  ASSERT_EQ(battle_add_effect(kAnim, 100, 100, 0, 0, 0, BATTLE_LAYER_BACK, "MainCommand0"), 2);  // hidden
+  const int32_t freed = battle_effects[1].media_id;
+  for (int i = 0; i < 10; ++i) {
+    battle_draw_effects_back(screen);
+    frame_input.frame_time += 45;
+  }
+  EXPECT_EQ(battle_effects[0].finished, 0);
+  EXPECT_EQ(battle_effects[0].shown, 1);
+  EXPECT_EQ(battle_effects[1].media_id, -1);
+  EXPECT_LT(mda_find_by_id(freed), 0);
+  EXPECT_EQ(battle_effects[2].finished, 1);
+  EXPECT_EQ(battle_effects[2].shown, 0);
+  EXPECT_GE(mda_find_by_id(battle_effects[2].media_id), 0);
+  bitmap16_free(&screen);
+}
+
+// Layer 0 first, then units, layer-1 effects and script objects by y (equal places in that
+// order), then layer 2; a script object that cannot run names its file.
+TEST_F(BattleDrawUnits, DepthOrder) {
+  make(0, 1, 1);
+  fight_units[0].y = 500;
+  const int32_t look = fight_units[0].look_handle;
+  int32_t h[4];
+  const struct {
+    int32_t y;
+    uint32_t layer;
+  } effects[] = {{500, BATTLE_LAYER_FRONT}, {500, BATTLE_LAYER_SORTED}, {100, BATTLE_LAYER_SORTED}, {900, BATTLE_LAYER_BACK}};
+  for (int i = 0; i < 4; ++i) {
+    char path[32];
+    std::snprintf(path, sizeof path, "ani\\skl%03d.mda", 4 + i);
+    ASSERT_EQ(battle_add_effect(path, 0, effects[i].y, 0, 0, 0, effects[i].layer, "MainCommand0"), i);
+    h[i] = battle_effects[i].media_id;
+  }
+  battle_script_objects.push_back({h[0], 0, 1, 0, 0, 500});
+  runs().clear();
+  run_result = 1;
+  battle_draw_depth_list(nullptr);
+  std::vector<int32_t> order;
+  for (const MediaRun& r : runs()) order.push_back(r.handle);
+  EXPECT_EQ(order, (std::vector<int32_t>{h[3], h[2], look, h[1], h[0], h[0]}));
+  message_slots_clear();
+  run_result = 0;
+  battle_draw_depth_list(nullptr);
+  bool named = false;
+  for (const MESSAGE_SLOT& m : message_slots) named |= m.in_use && std::string(m.text) == "filename:ani\\skl004.mda ";
+  EXPECT_TRUE(named);
 }
 
 }  // namespace

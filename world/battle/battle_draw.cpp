@@ -18,10 +18,12 @@
 #include "ui/hud/hit_map.h"
 #include "ui/hud/hud_media.h"
 #include "world/battle/battle_commands.h"
+#include "world/battle/battle_effects.h"
 #include "world/battle/battle_camera.h"
 #include "world/battle/battle_frame.h"
 #include "world/battle/battle_graphics.h"
 #include "world/battle/battle_overlays.h"
+#include "world/battle/battle_script_objects.h"
 #include "world/battle/battle_turn.h"
 #include "world/battle/fight_units.h"
 #include "world/scene/scene_draw_parts.h"
@@ -88,6 +90,34 @@ void hp_bar(const FIGHT_UNIT& u, int32_t sx, int32_t sy, BITMAP16* target) {
   gfx16_fill_rect(x + 1, y + 1, kHpBarWidth + 1, 4, scene_colour(1), target);
   gfx16_fill_rect(x, y, kHpBarWidth + 1, 4, scene_colour(0), target);
   if (fill > 0) gfx16_fill_rect(x, y, fill, 3, scene_colour(2), target);
+}
+
+// What the depth list holds: a unit's slot, a layer-1 effect's slot or a script object's index.
+enum class DepthKind : uint8_t { Unit, Effect, Script };
+struct DepthItem {
+  int32_t key;
+  DepthKind kind;
+  int32_t index;
+};
+
+// An onlooker's name, centred 10 px below its place.
+void spectator_name(int32_t s, BITMAP16* target) {
+  const FIGHT_UNIT& u = spectator_slots[s].unit;
+  if (!u.in_use) return;
+  scene_text_centred(battle_camera_screen_x(u.x), battle_camera_screen_y(u.y) + kNameDrop, u.name, 0, target);
+}
+
+void draw_script_object(const BATTLE_SCRIPT_OBJECT& o, BITMAP16* target) {
+  char name[32];
+  std::snprintf(name, sizeof name, "MainCommand%d", static_cast<int>(o.command));
+  const int32_t zoom = battle_view(battle_camera.view).zoom + o.zoom_offset;
+  if (battle_media_run(o.media_id, name, battle_camera_screen_x(o.x), battle_camera_screen_y(o.y), target, o.mode,
+                       zoom, 0) != 0)
+    return;
+  const int32_t entry = mda_find_by_id(o.media_id);
+  char line[MDA_PATH_SIZE + 16];
+  std::snprintf(line, sizeof line, "filename:%s ", entry >= 0 ? mda_table.entries[entry].file_name : "");
+  show_system_message(line, 0);
 }
 
 }  // namespace
@@ -178,6 +208,31 @@ void battle_draw_unit_name(int32_t slot, BITMAP16* target) {
   scene_text_centred(battle_camera_screen_x(u.x), battle_camera_screen_y(u.y) - height - 11, u.name, 0, target);
 }
 
+void battle_draw_depth_list(BITMAP16* target) {
+  // Units, layer-1 effects and script objects by their y; a stable sort keeps equal places in
+  // that order (and units in slot order).
+  std::vector<DepthItem> order;
+  for (int32_t s = 0; s < FIGHT_UNITS; ++s)
+    if (fight_units[s].in_use && fight_units[s].visible) order.push_back({fight_units[s].y, DepthKind::Unit, s});
+  for (int32_t e = 0; e < BATTLE_EFFECT_SLOTS; ++e)
+    if (battle_effects[e].layer == BATTLE_LAYER_SORTED && battle_effects[e].media_id >= 0)
+      order.push_back({battle_effects[e].y, DepthKind::Effect, e});
+  for (size_t i = 0; i < battle_script_objects.size(); ++i)
+    order.push_back({battle_script_objects[i].y, DepthKind::Script, static_cast<int32_t>(i)});
+  std::stable_sort(order.begin(), order.end(), [](const DepthItem& a, const DepthItem& b) { return a.key < b.key; });
+  battle_draw_effects_back(target);
+  for (int32_t s = 0; s < 2; ++s) spectator_name(s, target);
+  for (const DepthItem& d : order) {
+    switch (d.kind) {
+      case DepthKind::Unit: battle_draw_unit(d.index, target); break;
+      case DepthKind::Effect: battle_draw_effect(d.index, target); break;
+      case DepthKind::Script: draw_script_object(battle_script_objects[static_cast<size_t>(d.index)], target); break;
+    }
+  }
+  for (int32_t s = 2; s < SPECTATOR_SLOTS; ++s) spectator_name(s, target);
+  battle_draw_effects_front(target);
+}
+
 void battle_draw_frame(BITMAP16* target) {
   if (battle_turn.camera_follow) battle_camera_step();
   if (front_minimised() || !target) return;
@@ -186,12 +241,7 @@ void battle_draw_frame(BITMAP16* target) {
   const BATTLE_VIEW& v = battle_view(battle_camera.view);
   gfx16_blit_scaled(0, 0, 800, 450, target, battle_camera.origin_x, battle_camera.origin_y, v.width, v.height,
                     battle_graphics.background);
-  // Units by their y; a stable sort keeps equal places in slot order.
-  std::vector<int32_t> order;
-  for (int32_t s = 0; s < FIGHT_UNITS; ++s)
-    if (fight_units[s].in_use && fight_units[s].visible) order.push_back(s);
-  std::stable_sort(order.begin(), order.end(), [](int32_t a, int32_t b) { return fight_units[a].y < fight_units[b].y; });
-  for (int32_t s : order) battle_draw_unit(s, target);
+  battle_draw_depth_list(target);
   if (under_mouse < FIGHT_UNITS) battle_draw_unit_name(under_mouse, target);
   battle_draw_overlays(target);
   if (battle_slot_in_use(battle_turn.player_slot) && frame_input.mouse_x >= 0 && frame_input.mouse_x <= 799 &&

@@ -22,3 +22,6 @@ extern int32_t battle_darken_levels[2];
 
 void battle_draw_unit(int32_t slot, BITMAP16* target);
 void battle_draw_unit_name(int32_t slot, BITMAP16* target);
+// Layer-0 effects, the onlookers' names, then units, layer-1 effects and script objects by y, then
+// layer-2 effects.
+void battle_draw_depth_list(BITMAP16* target);

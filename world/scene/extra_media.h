@@ -1,9 +1,9 @@
-// Media played on the map outside the scene characters: two slot tables (50 and 20 slots).
+// Media played on the map outside the scene characters (50 slots); the start-up also empties the
+// battle's 20 effect slots, the second table.
 #pragma once
 #include <cstdint>
 
 constexpr int EXTRA_MEDIA_SLOTS = 50;
-constexpr int EXTRA_MEDIA_SMALL_SLOTS = 20;
 
 struct EXTRA_MEDIA_SLOT {
   int32_t handles[2];  // media handles, -1 none
@@ -16,7 +16,6 @@ struct EXTRA_MEDIA_SLOT {
 };
 
 extern EXTRA_MEDIA_SLOT extra_media_slots[EXTRA_MEDIA_SLOTS];
-extern EXTRA_MEDIA_SLOT extra_media_small_slots[EXTRA_MEDIA_SMALL_SLOTS];
 
-// Both tables empty: handles -1, words and flags 0, each slot free.
+// Both tables empty: handles -1, words and flags 0, each slot free (the battle's shown).
 void extra_media_reset();

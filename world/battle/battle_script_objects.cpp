@@ -1,0 +1,7 @@
+#include "world/battle/battle_script_objects.h"
+
+#include "core/reset/module_resets.h"
+
+std::vector<BATTLE_SCRIPT_OBJECT> battle_script_objects;
+
+static const ModuleReset k_reset("battle script objects", [] { battle_script_objects.clear(); });
