@@ -10,6 +10,8 @@
 #include "tests/support/battle_art.h"
 #include "tests/world/scene_fixture.h"
 #include "graphics/bitmap/bitmap16.h"
+#include "graphics/frame_cmd/frame_cmd.h"
+#include "graphics/pixel_ops/pixel_ops.h"
 #include "ui/hud/hit_map.h"
 #include "world/battle/battle_camera.h"
 #include "world/battle/battle_draw.h"
@@ -110,6 +112,7 @@ struct MediaRun {
   int32_t handle;
   std::string command;
   uint32_t mode;
+  const uint8_t* palette;  // the palette table the run saw
 };
 std::vector<MediaRun>& runs() {
   static std::vector<MediaRun> r;
@@ -118,7 +121,7 @@ std::vector<MediaRun>& runs() {
 int32_t run_result = 0;  // what the recording runner reports
 int32_t record_run(int32_t handle, const char* command, int32_t, int32_t, BITMAP16*, uint32_t mode, int32_t,
                    int32_t) {
-  runs().push_back({handle, command, mode});
+  runs().push_back({handle, command, mode, mda_palette_table});
   return run_result;
 }
 
@@ -267,6 +270,50 @@ TEST_F(BattleDrawUnits, EffectEnds) {
   bitmap16_free(&screen);
 }
 
+// In the even 250 ms periods a status flag tints the look (the first of its four tables) and
+// flag 0x8 greys it; the odd periods draw it plain.
+TEST_F(BattleDrawUnits, StatusTints) {
+  make(0, 1, 1);
+  const int32_t look = fight_units[0].look_handle;
+  struct Case {
+    uint32_t flags, time;
+    uint32_t mode;
+    int32_t red, green, blue;  // the table's first entry, -1: no table
+  } cases[] = {
+      {0x1, 0, BATTLE_MODE_UNIT | 0x200, 0, 0x60, 0},
+      {0x1 | 0x200, 100, BATTLE_MODE_UNIT | 0x200, 0, 0x60, 0},
+      {0x100, 0, BATTLE_MODE_UNIT | 0x200, 0x50, 0, 0x60},
+      {0x4000, 0, BATTLE_MODE_UNIT | 0x200, 0, 0, 0x60},
+      {0x200, 0, BATTLE_MODE_UNIT | 0x200, 0x60, 0, 0},
+      {0x200, 250, BATTLE_MODE_UNIT, -1, -1, -1},
+      {0x8, 500, BATTLE_MODE_UNIT | 0x2000, -1, -1, -1},
+      {0x8, 750, BATTLE_MODE_UNIT, -1, -1, -1},
+      {0, 0, BATTLE_MODE_UNIT, -1, -1, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.flags);
+    SCOPED_TRACE(c.time);
+    fight_units[0].flags = c.flags;
+    frame_input.frame_time = c.time;
+    runs().clear();
+    battle_draw_unit(0, nullptr);
+    std::vector<MediaRun> own;
+    for (const MediaRun& r : runs())
+      if (r.handle == look) own.push_back(r);
+    ASSERT_EQ(own.size(), 1u);
+    EXPECT_EQ(own[0].mode, c.mode);
+    if (c.red < 0) {
+      EXPECT_EQ(own[0].palette, nullptr);
+    } else {
+      ASSERT_NE(own[0].palette, nullptr);
+      EXPECT_EQ(own[0].palette[0], c.red);
+      EXPECT_EQ(own[0].palette[1], c.green);
+      EXPECT_EQ(own[0].palette[2], c.blue);
+    }
+  }
+  EXPECT_EQ(mda_palette_table, nullptr);  // nothing left for the next drawer
+}
+
 // Layer 0 first, then units, layer-1 effects and script objects by y (equal places in that
 // order), then layer 2; a script object that cannot run names its file.
 TEST_F(BattleDrawUnits, DepthOrder) {
@@ -330,6 +377,17 @@ TEST_F(BattleDrawUnits, Frame) {
     for (int32_t dx = -20; dx <= 20 && !hero_hit; ++dx) hero_hit = hit_map_read(hx + dx, hy + dy) == 0;
   EXPECT_TRUE(hero_hit);
   EXPECT_EQ(hit_map_read(5, 5), HIT_GROUND);
+
+  // Each darkening level above 0 takes the colour times the level off the field, the HUD's
+  // part stays.
+  battle_darken_levels[0] = 2;
+  battle_darken_levels[1] = 1;
+  battle_draw_frame(screen);
+  uint16_t expected = static_cast<uint16_t>((5 + 410) * 3 + (5 + 410) * 7);
+  pixel_ops.darken(&expected, 32, 32, 32);
+  pixel_ops.darken(&expected, 16, 16, 16);
+  EXPECT_EQ(screen->rows[5][5], expected);
+  EXPECT_EQ(screen->rows[450][0], 0x1234);
   bitmap16_free(&screen);
 }
 

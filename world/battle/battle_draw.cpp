@@ -15,7 +15,9 @@
 #include "graphics/img256/img256.h"
 #include "graphics/mda/mda.h"
 #include "graphics/primitives/gfx16_boxes.h"
+#include "graphics/pixel_ops/pixel_ops.h"
 #include "ui/hud/hit_map.h"
+#include "ui/hud/hud_battle_panel.h"
 #include "ui/hud/hud_media.h"
 #include "world/battle/battle_commands.h"
 #include "world/battle/battle_effects.h"
@@ -26,6 +28,7 @@
 #include "world/battle/battle_script_objects.h"
 #include "world/battle/battle_turn.h"
 #include "world/battle/fight_units.h"
+#include "world/scene/scene_display.h"
 #include "world/scene/scene_draw_parts.h"
 
 int32_t battle_media_run_default(int32_t handle, const char* command, int32_t x, int32_t y, BITMAP16* target,
@@ -33,11 +36,18 @@ int32_t battle_media_run_default(int32_t handle, const char* command, int32_t x,
   return mda_run_command(handle, command, x, y, target, mode, zoom, 0, step);
 }
 BattleMediaRun battle_media_run = battle_media_run_default;
+namespace {
+constexpr int32_t kDarkenStep = 16;  // placeholder colour: 16 of each channel a level
+constexpr int32_t kFieldScreenHeight = 450;  // without the panel: the field's part of the screen
+}  // namespace
 int32_t battle_darken_levels[2] = {};
+int32_t battle_darken_colour[3] = {kDarkenStep, kDarkenStep, kDarkenStep};
 
 namespace {
 
 constexpr uint32_t kPoseFrameMs = 40;
+constexpr uint32_t kTintPeriodMs = 250;
+constexpr int32_t BATTLE_TINTS = 4;
 constexpr int32_t kNameDrop = 10;
 constexpr int32_t kHpBarWidth = 80;
 
@@ -99,6 +109,69 @@ struct DepthItem {
   DepthKind kind;
   int32_t index;
 };
+
+// The status tints: a colour ORed into the look's palette (placeholder colours).
+struct TintTable {
+  uint8_t bytes[IMG256_PALETTE_SIZE];
+};
+TintTable tint_table(uint8_t r, uint8_t g, uint8_t b) {
+  TintTable t{};
+  for (size_t i = 0; i < IMG256_PALETTE_SIZE; i += 3) {
+    t.bytes[i] = r;
+    t.bytes[i + 1] = g;
+    t.bytes[i + 2] = b;
+  }
+  return t;
+}
+const TintTable& status_tint(int32_t which) {
+  static const TintTable kTints[BATTLE_TINTS] = {tint_table(0, 0x60, 0), tint_table(0x50, 0, 0x60),
+                                                 tint_table(0, 0, 0x60), tint_table(0x60, 0, 0)};
+  return kTints[which];
+}
+
+// The tint a unit's flags call for, tested in order, or -1.
+int32_t tint_of(uint32_t flags) {
+  if (flags & 0x1) return 0;
+  if (flags & 0x100) return 1;
+  if (flags & (0x2000 | 0x4000)) return 2;
+  if (flags & 0x200) return 3;
+  return -1;
+}
+
+struct LookMode {
+  uint32_t mode;
+  const uint8_t* palette;
+};
+
+// The draw mode and palette table of a look: the highlight under the mouse, and in the even
+// 250 ms periods the status tint and the grey of flag 0x8.
+LookMode look_mode(uint32_t flags, bool hovered) {
+  LookMode m{hovered ? BATTLE_MODE_UNIT_HOVER : BATTLE_MODE_UNIT,
+             hovered ? scene_palette_table(SCENE_PALETTE_HIGHLIGHT) : nullptr};
+  if ((frame_input.frame_time / kTintPeriodMs) % 2 != 0) return m;
+  const int32_t tint = tint_of(flags);
+  if (tint >= 0) {
+    // The tint takes the palette table, so the highlight's growth goes.
+    m.mode = (m.mode & ~static_cast<uint32_t>(MDA_PAL_GROW)) | MDA_PAL_OR;
+    m.palette = status_tint(tint).bytes;
+  }
+  if (flags & 0x8) m.mode |= MDA_PAL_GREY;
+  return m;
+}
+
+// The field above the HUD's panel darkened by the darkening colour times the level.
+void darken_field(int32_t level, BITMAP16* target) {
+  if (level <= 0) return;
+  int32_t ox = 0, top = 0;
+  hud_battle_panel_origin(&ox, &top);
+  if (top <= 0) top = kFieldScreenHeight;
+  const uint32_t rows = std::min<uint32_t>(static_cast<uint32_t>(top), target->height);
+  const uint32_t cols = std::min<uint32_t>(800, target->width);
+  const int32_t r = battle_darken_colour[0] * level, g = battle_darken_colour[1] * level,
+                b = battle_darken_colour[2] * level;
+  for (uint32_t y = 0; y < rows; ++y)
+    for (uint32_t x = 0; x < cols; ++x) pixel_ops.darken(&target->rows[y][x], r, g, b);
+}
 
 // An onlooker's name, centred 10 px below its place.
 void spectator_name(int32_t s, BITMAP16* target) {
@@ -178,8 +251,10 @@ void battle_draw_unit(int32_t slot, BITMAP16* target) {
       char name[32];
       std::snprintf(name, sizeof name, "MainCommand%u", command);
       hit_map_write_on(static_cast<uint16_t>(slot));
-      battle_media_run(u.look_handle, name, sx, sy, target, hovered ? BATTLE_MODE_UNIT_HOVER : BATTLE_MODE_UNIT, zoom,
-                       static_cast<int32_t>(frame));
+      const LookMode look = look_mode(u.flags, hovered);
+      mda_palette_table = look.palette;
+      battle_media_run(u.look_handle, name, sx, sy, target, look.mode, zoom, static_cast<int32_t>(frame));
+      mda_palette_table = nullptr;
       hit_map_write_off();
     }
   }
@@ -241,7 +316,9 @@ void battle_draw_frame(BITMAP16* target) {
   const BATTLE_VIEW& v = battle_view(battle_camera.view);
   gfx16_blit_scaled(0, 0, 800, 450, target, battle_camera.origin_x, battle_camera.origin_y, v.width, v.height,
                     battle_graphics.background);
+  darken_field(battle_darken_levels[0], target);
   battle_draw_depth_list(target);
+  darken_field(battle_darken_levels[1], target);
   if (under_mouse < FIGHT_UNITS) battle_draw_unit_name(under_mouse, target);
   battle_draw_overlays(target);
   if (battle_slot_in_use(battle_turn.player_slot) && frame_input.mouse_x >= 0 && frame_input.mouse_x <= 799 &&
@@ -255,5 +332,6 @@ static const ModuleReset k_reset("battle draw", [] {
   mda_object_release(&g.box_handle);
   g = DrawState{};
   battle_darken_levels[0] = battle_darken_levels[1] = 0;
+  for (int32_t& c : battle_darken_colour) c = kDarkenStep;
   battle_media_run = battle_media_run_default;
 });

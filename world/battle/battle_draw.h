@@ -19,6 +19,8 @@ constexpr uint32_t BATTLE_MODE_UNIT_HOVER = 4225;
 
 // The darkening levels other parts of the game screen may set (0: off).
 extern int32_t battle_darken_levels[2];
+// The darkening colour: each level takes this much more off red, green and blue.
+extern int32_t battle_darken_colour[3];
 
 void battle_draw_unit(int32_t slot, BITMAP16* target);
 void battle_draw_unit_name(int32_t slot, BITMAP16* target);
