@@ -8,6 +8,8 @@
 
 #include "client/game/frame_input.h"
 #include "tests/support/battle_art.h"
+#include "tests/support/ppm_dump.h"
+#include "tests/support/scene_looks.h"
 #include "tests/world/scene_fixture.h"
 #include "graphics/bitmap/bitmap16.h"
 #include "graphics/frame_cmd/frame_cmd.h"
@@ -389,6 +391,52 @@ TEST_F(BattleDrawUnits, Frame) {
   EXPECT_EQ(screen->rows[5][5], expected);
   EXPECT_EQ(screen->rows[450][0], 0x1234);
   bitmap16_free(&screen);
+}
+
+// A fixed battle through the real drawer at view 67: two sides (one tinted, one hovered), effects
+// in the three layers, an onlooker with its figure and name, float texts and a darkened field, as
+// a golden hash of the frame (VELDRA_TEST_DUMP writes the picture).
+TEST_F(BattleDrawUnits, Sheet) {
+  battle_media_run = battle_media_run_default;
+  hit_map_create();
+  veldra_test::writeSceneLook(dir, 1);
+  ASSERT_EQ(battle_load_graphics(), 0);
+  for (uint32_t y = 0; y < battle_graphics.background->height; ++y)
+    for (uint32_t x = 0; x < battle_graphics.background->width; ++x)
+      battle_graphics.background->rows[y][x] = pixel_ops.pack_rgb(0x304020 + ((x / 8) % 32) * 0x10000 + (y / 8) % 32);
+  frame_input.frame_time = 1000;  // an even tint period
+  make(0, 1, 1);
+  make(1, 2, 1);
+  make(10, 101, 2);
+  make(11, 3, 2);
+  fight_units[0].flags = 0x1;
+  fight_units[11].flags = 0x10;
+  fight_units[10].x = 800;
+  fight_units[11].x = 700;
+  battle_set_view(BATTLE_VIEW_DEFAULT, 410, 410);
+  ASSERT_GE(battle_add_effect("ani\\skl004.mda", 1000, 700, 1, 0, 0, BATTLE_LAYER_BACK, "MainCommand0"), 0);
+  ASSERT_GE(battle_add_effect("ani\\skl005.mda", 900, 690, 0, 1, 1, BATTLE_LAYER_SORTED, "MainCommand0"), 0);
+  ASSERT_GE(battle_add_effect("ani\\skl006.mda", 760, 640, 0, 0, 0, BATTLE_LAYER_FRONT, "MainCommand0"), 0);
+  SPECTATOR_SLOT& fan = spectator_slots[0];
+  fan.unit.in_use = fan.unit.visible = 1;
+  std::strcpy(fan.unit.name, "Fan");
+  fan.unit.x = 500;
+  fan.unit.y = 470;
+  fan.effect_slot = battle_add_effect("npc\\npc001a.MDA", 500, 470, 1, 0, 0, BATTLE_LAYER_SORTED, "MainCommand7");
+  ASSERT_GE(fan.effect_slot, 0);
+  battle_add_float_text(1000, 600, 1, 1, 2000, "1234");
+  battle_add_float_text(850, 620, 0, 0, 2000, "M");
+  battle_darken_levels[0] = 1;
+  frame_input.mouse_x = battle_camera_screen_x(fight_units[10].x);
+  frame_input.mouse_y = battle_camera_screen_y(fight_units[10].y) - 10;
+  BITMAP16* screen = bitmap16_create(800, 600);
+  bitmap16_fill(screen, 0x2104);
+  battle_draw_frame(screen);  // fills the hit map for the hover
+  bitmap16_fill(screen, 0x2104);
+  battle_draw_frame(screen);
+  EXPECT_EQ(veldra_test::frameHash("battle_sheet.ppm", screen), 15454387080022248981ull) << "a changed frame: look at it with VELDRA_TEST_DUMP";
+  bitmap16_free(&screen);
+  battle_free_graphics();
 }
 
 }  // namespace

@@ -442,11 +442,7 @@ TEST_F(SceneFrame, Sheet) {
   for (int i = 1; i < DEBUG_FLAGS; ++i) debug_flags[i] = 1;
   bitmap16_fill(target, 0x2104);
   scene_draw_frame(target);
-  uint64_t hash = 1469598103934665603ull;
-  for (int32_t y = 0; y < 600; ++y)
-    for (int32_t x = 0; x < 800; ++x) hash = (hash ^ target->rows[y][x]) * 1099511628211ull;
-  veldra_test::dumpPpm("scene_sheet.ppm", target);
-  EXPECT_EQ(hash, 2694962156047677595ull) << "a changed frame: look at it with VELDRA_TEST_DUMP";
+  EXPECT_EQ(veldra_test::frameHash("scene_sheet.ppm", target), 2694962156047677595ull) << "a changed frame: look at it with VELDRA_TEST_DUMP";
 }
 
 TEST_F(SceneFrame, HoverBlink) {
