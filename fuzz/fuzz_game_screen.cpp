@@ -114,7 +114,7 @@ void setUnits(uint8_t arg) {
     fight_units[i] = FIGHT_UNIT{};
     fight_units[i].in_use = ((arg >> 1) + i) % 3 != 0;
     fight_units[i].id = kPlayerId + static_cast<uint32_t>(i);
-    fight_units[i].hit_points = fight_units[i].hp_max = 100;
+    fight_units[i].hp = fight_units[i].hp_max = 100;
     fight_units[i].flags = i % 5 == 0 ? 0x80000u : 0u;
   }
   battle_turn.player_slot = (arg >> 2) % 21 - 1;
