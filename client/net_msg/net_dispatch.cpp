@@ -102,6 +102,8 @@ NetRecordWriter net_dispatch_set_record_writer(NetRecordWriter writer) {
   return old;
 }
 
+void net_dispatch_record(const RECORD_ENTRY& entry) { g_record_writer(entry); }
+
 void net_dispatch_reset() {
   g_record_writer = record_write_entry;
   g_unknown_told.clear();

@@ -1,9 +1,6 @@
-// The chat line: the edit box the player types chat into, its Enter action and the private
-// message sender.
+// The chat line: the edit box the player types chat into and its Enter action.
 #pragma once
 #include <cstdint>
-#include <string>
-#include <vector>
 
 #include "engine/edit/edit_box.h"
 
@@ -24,12 +21,3 @@ extern CChatInputBox chat_input_box;
 // The chat line's Enter: until the chat is built it only clears the line.
 int32_t chat_input_on_line(CChatInputBox* box);
 
-// Sends a private message (text, the sender's id, the addressee's id). Until the chat is built
-// the calls are only kept.
-void chat_send_mail(const char* text, uint32_t from_id, int32_t to_id);
-struct CHAT_MAIL_RECORD {
-  std::string text;
-  uint32_t from_id;
-  int32_t to_id;
-};
-const std::vector<CHAT_MAIL_RECORD>& chat_sent_mail();

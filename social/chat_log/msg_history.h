@@ -35,3 +35,10 @@ extern MSG_HISTORY msg_history;
 
 // Every record cleared, head and tail 0.
 void msg_history_reset();
+// Appends a record at head; when the ring is full the oldest goes. Name and text are cut to their
+// fields on a character boundary.
+void msg_history_add(uint32_t sender, uint32_t recipient, uint32_t time, const char* name, const char* text);
+
+// The time as "YYYY-MM-DD hh:mm" in local time, in one shared 128-byte buffer that the next call
+// overwrites; "----" when the time cannot be converted.
+const char* chat_format_timestamp(uint32_t time);

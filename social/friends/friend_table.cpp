@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/reset/module_resets.h"
+#include "plat/bytes.h"
 
 FRIEND_RECORD friend_table[FRIEND_RECORDS] = {};
 int32_t friend_count = 0;
@@ -22,6 +23,15 @@ void friend_table_reset() {
   std::memset(friend_table, 0, sizeof friend_table);
   friend_count = 0;
   record("friend_table_reset", 0, 0);
+}
+
+int32_t friend_find_by_id(uint32_t id) {
+  for (int32_t i = 0; i < friend_count && i < FRIEND_RECORDS; ++i) {
+    plat::ByteReader r(friend_table[i].bytes, FRIEND_RECORD_SIZE);
+    r.seek(4);
+    if (r.u32("id") == id) return i;
+  }
+  return -1;
 }
 
 void friend_display_rebuild() { record("friend_display_rebuild", 0, 0); }

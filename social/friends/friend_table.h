@@ -15,6 +15,8 @@ extern int32_t friend_count;
 
 // Every record zeroed and the count 0.
 void friend_table_reset();
+// The slot of the record holding that character id among the records in use, or -1.
+int32_t friend_find_by_id(uint32_t id);
 constexpr int FRIEND_RECORD_WORDS = 22;
 
 // The friend list's operations, until the friend windows are built: each records its call.
