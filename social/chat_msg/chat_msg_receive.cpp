@@ -62,14 +62,14 @@ void on_said(int32_t arg, net_msg::Payload payload, int32_t channel, const char*
   const uint32_t speaker = static_cast<uint32_t>(arg);
   if (find_speaker(speaker, channel == CH_LOCAL, name)) {
     if (channel == CH_PARTY || arg >= 0)
-      chat_log_add(channel, speaker, name.c_str(), line.text.c_str(), static_cast<int32_t>(line.attachment));
+      chat_log_add(channel, speaker, name.c_str(), line.text.c_str(), line.attachment);
     chat_bubble_show(speaker, line.text.c_str());
   }
   chat_log_file_line(label, name.c_str(), line.text.c_str());
 }
 
 void add_line(int32_t channel, const CHAT_WIRE_LINE& line, const char* label) {
-  chat_log_add(channel, line.sender, line.name.c_str(), line.text.c_str(), static_cast<int32_t>(line.attachment));
+  chat_log_add(channel, line.sender, line.name.c_str(), line.text.c_str(), line.attachment);
   chat_log_file_line(label, line.name.c_str(), line.text.c_str());
 }
 

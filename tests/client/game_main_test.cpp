@@ -392,11 +392,11 @@ TEST_F(GameMain, FrameScreenshotLine) {
   ASSERT_TRUE(game_main_frame(run));
   ASSERT_TRUE(game_main_frame(run));
   EXPECT_STREQ(sys_screenshot_path(), "");
-  ASSERT_EQ(chat_log.count, 1);
+  ASSERT_EQ(chat_log_count(), 1);
   const CHAT_LINE& line = chat_log.lines[0];
   EXPECT_EQ(line.channel, 7);
-  EXPECT_EQ(line.sender_id, 0u);
-  EXPECT_STREQ(line.sender, "");
+  EXPECT_EQ(line.sender, 0u);
+  EXPECT_STREQ(line.name, "");
   EXPECT_EQ(std::string(line.text), "Save pictures:" + path);
 }
 
@@ -897,7 +897,7 @@ TEST_F(GameMain, SessionReset) {
   EXPECT_EQ(quest_state.counts[0], 0);
   EXPECT_EQ(quest_state.tables[0][0].range, -1);
   EXPECT_EQ(msg_history.tail, 0);
-  EXPECT_EQ(chat_log.count, 0);
+  EXPECT_EQ(chat_log_count(), 0);
   EXPECT_EQ(fight_units[0].in_use, 0);
   EXPECT_EQ(seam_call_count("guild_info_reset"), 1);
 }

@@ -30,7 +30,7 @@ struct Line {
   int32_t channel;
   uint32_t sender;
   std::string name, text;
-  int32_t attachment;
+  uint32_t attachment;
   bool operator==(const Line&) const = default;
 };
 std::ostream& operator<<(std::ostream& o, const Line& l) {
@@ -41,7 +41,7 @@ class ChatMsg : public ChatTest {
  protected:
   std::vector<Line> lines() const {
     std::vector<Line> out;
-    for (const CHAT_LINE& l : chatLog()) out.push_back({l.channel, l.sender_id, l.sender, l.text, l.extra});
+    for (const CHAT_LINE& l : chatLog()) out.push_back({l.channel, l.sender, l.name, l.text, l.attachment});
     return out;
   }
   std::vector<std::string> bubbles() const {

@@ -6,6 +6,7 @@
 #include "client/common/chat_history.h"
 #include "client/state/chat_input_state.h"
 #include "social/chat_input/chat_input_box.h"
+#include "social/chat_log/chat_log.h"
 #include "client/state/party_tables.h"
 #include "client/state/pet_table.h"
 #include "client/state/player_state.h"
@@ -432,7 +433,7 @@ TEST_F(Hud, BarAndTopButtons) {
       {0, "item_toggle_bag_window", 4}, {1, "party_window_toggle", 5},   {5, "mission_window_toggle", -1},
       {6, "guild_window_toggle", 9},    {7, "settings_window_toggle", 8}, {8, "friend_list_toggle", 7},
       {9, "spell_list_window_toggle", -1}, {20, "chat_window_apply_mode", -1}, {21, "chat_log_window_toggle", -1},
-      {24, "emote_picker_toggle", -1},  {27, "chat_log_scroll_line", -1}, {41, "world_map_window_toggle", -1},
+      {24, "emote_picker_toggle", -1},  {41, "world_map_window_toggle", -1},
       {43, "help_window_toggle", -1},   {44, "mall_toggle_window", -1},
   };
   for (const Case& c : cases) {
@@ -449,6 +450,15 @@ TEST_F(Hud, BarAndTopButtons) {
       EXPECT_EQ(lastMacroEvent(), c.macro);
     }
   }
+  // The scroll buttons move the chat panel's view one line up and down.
+  for (const char* text : {"a", "b", "c"}) chat_log_add(7, 0, nullptr, text, 0);
+  PICK_AREA = HIT_BOTTOM_BAR;
+  input({.x = button(27).left + 2, .y = button(27).top + 2, .event = HUD_EV_LEFT_RELEASE});
+  hud_input();
+  EXPECT_EQ(chat_log.view, 2);
+  input({.x = button(28).left + 2, .y = button(28).top + 2, .event = HUD_EV_LEFT_RELEASE});
+  hud_input();
+  EXPECT_EQ(chat_log.view, 3);
   // The mail button reads while new mail waits; the route switch asks the server.
   mail_new_waiting = 1;
   PICK_AREA = HIT_TOP_RIGHT;

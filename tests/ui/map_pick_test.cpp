@@ -136,9 +136,9 @@ class MapPick : public MapPickBase {
   static std::vector<Line> lastLines(int32_t n) {
     std::vector<Line> out;
     for (int32_t k = n; k >= 1; --k) {
-      if (k > chat_log.count) continue;
+      if (k > chat_log_count()) continue;
       const CHAT_LINE& l = chat_log.lines[(chat_log.head - k + CHAT_LOG_LINES) % CHAT_LOG_LINES];
-      out.push_back({l.channel, l.sender_id, l.text});
+      out.push_back({l.channel, l.sender, l.text});
     }
     return out;
   }
@@ -304,10 +304,10 @@ TEST_F(MapPick, CharsAndModes) {
       click(kSid, 245);
       if (c.goods) {
         EXPECT_EQ(sentIds(), std::vector<std::string>{"0x120004 2002"});
-        EXPECT_EQ(chat_log.count, 0);
+        EXPECT_EQ(chat_log_count(), 0);
       } else {
         EXPECT_TRUE(world->sends.empty());
-        EXPECT_EQ(chat_log.count, 5) << "the character's card instead";
+        EXPECT_EQ(chat_log_count(), 5) << "the character's card instead";
         EXPECT_EQ(calls("stall_set_window_hidden"), std::vector<std::string>{"0,0,0"});
       }
     }
@@ -336,7 +336,7 @@ TEST_F(MapPick, CharsAndModes) {
     chat_log_reset();
     int32_t before = macroEvents(13);
     for (uint32_t id : {kPlayerId, kNear, kPetOf}) click(id, 248);
-    EXPECT_EQ(chat_log.count, 0);
+    EXPECT_EQ(chat_log_count(), 0);
     EXPECT_EQ(macroEvents(13), before);
     click(kAnn, 248);
     EXPECT_EQ(chat_input_state.target_id, static_cast<int32_t>(kAnn));
@@ -366,7 +366,7 @@ TEST_F(MapPick, CharsAndModes) {
     }
     chat_log_reset();
     for (int32_t index : {-1, scene_chars.count}) player_show_char_info(index);
-    EXPECT_EQ(chat_log.count, 0) << "an index outside the scene";
+    EXPECT_EQ(chat_log_count(), 0) << "an index outside the scene";
   }
   {
     SCOPED_TRACE("the pick modes");
@@ -500,7 +500,7 @@ TEST_F(MapPick, CharsAndModes) {
     mouse(245, 500, 300, frame_input.frame_time);
     hud_click_scene_char();
     EXPECT_TRUE(world->sends.empty());
-    EXPECT_EQ(chat_log.count, 0);
+    EXPECT_EQ(chat_log_count(), 0);
   }
 }
 

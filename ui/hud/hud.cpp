@@ -15,6 +15,7 @@
 #include "graphics/img256/img256_draw.h"
 #include "graphics/pixel_ops/pixel_ops.h"
 #include "social/chat_input/chat_input_box.h"
+#include "social/chat_log/chat_log.h"
 #include "ui/game_screen/game_screen_buttons.h"
 #include "ui/hud/hit_map.h"
 #include "ui/hud/hud_battle_panel.h"

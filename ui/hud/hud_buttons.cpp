@@ -10,6 +10,7 @@
 #include "engine/draw/draw.h"
 #include "engine/engine_main/engine_main.h"
 #include "items/handlers/items_handlers.h"
+#include "social/chat_log/chat_log.h"
 #include "social/chat_window/chat_panel_lines.h"
 #include "social/chat_window/chat_window_hidden.h"
 #include "social/macro/macro_system.h"
