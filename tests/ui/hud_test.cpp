@@ -298,7 +298,7 @@ TEST_F(Hud, ChatPanelByModeAndBattle) {
     chat_window_hidden = c.hidden;
     in_battle_flag = c.battle;
     hud_draw(screen_back);
-    EXPECT_EQ(seam_call_count("chat_panel_open"), c.opened) << int(c.hidden) << c.battle;
+    EXPECT_EQ(window_slots[WindowKind::ChatPanel] == 1, c.opened == 1) << int(c.hidden) << c.battle;
     EXPECT_EQ(seam_call_count("chat_window_update"), c.updated) << int(c.hidden) << c.battle;
   }
 }

@@ -45,7 +45,6 @@ void world_map_window_toggle() { seam_call("world_map_window_toggle"); }
 void area_map_window_toggle() { seam_call("area_map_window_toggle"); }
 void help_window_toggle() { seam_call("help_window_toggle"); }
 void message_entry_window_open() { seam_call("message_entry_window_open"); }
-void chat_panel_open() { seam_call("chat_panel_open"); }
 // Until the menu exists its opening quits: the game must stay closable.
 void system_menu_window_open() {
   seam_call("system_menu_window_open");
