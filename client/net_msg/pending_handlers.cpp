@@ -74,7 +74,6 @@
   X(market_on_trade_result) \
   X(market_on_order_result) \
   X(market_on_order_list) \
-  X(friend_on_removed) \
   X(guild_on_info) \
   X(guild_on_member_list) \
   X(guild_on_applicant_list) \

@@ -17,7 +17,7 @@
 #include "social/chat_msg/chat_msg_handlers.h"
 #include "social/chat_msg/chat_msg_state.h"
 #include "social/chat_msg/chat_payload.h"
-#include "social/friends/friend_table.h"
+#include "social/friends/friend_list.h"
 #include "ui/chat_bubble/chat_bubble.h"
 #include "ui/windows/text_viewer.h"
 #include "ui/windows/window_toggles.h"
@@ -131,7 +131,7 @@ void chat_on_mail(uint32_t, int32_t, net_msg::Payload payload) {
   const size_t text_n = plat::cp936::wholeLength(line.text, sizeof last.text - 1);
   std::memcpy(last.text, line.text.data(), text_n);
   std::strncpy(last.time, chat_format_timestamp(line.time), sizeof last.time - 1);
-  if (friend_find_by_id(line.sender) < 0) friend_request_add(line.sender, 1);
+  if (!friend_find_by_id(line.sender)) friend_request_add(line.sender, 1);
   msg_history_add(line.sender, frame_input.own_char_id, line.time, line.name.c_str(), line.text.c_str());
   if (CALL_PENDING_COUNT > 0) --CALL_PENDING_COUNT;
   chat_log_file_line("MAIL", line.name.c_str(), line.text.c_str());

@@ -175,9 +175,10 @@ TEST_F(ChatMsg, WaitingMailAndRefusals) {
   const uint32_t kCarol = 3003;
   chatDispatch(0x40249, 0, formD(kCarol, 1001, 1109661900, "Carol", "hi there"));
   EXPECT_EQ(CALL_PENDING_COUNT, 1);
-  EXPECT_EQ(seam_calls_named("friend_request_add").size(), 1u);
-  EXPECT_EQ(seam_calls_named("friend_request_add")[0].a, kCarol);
-  EXPECT_EQ(seam_calls_named("friend_request_add")[0].b, 1);
+  ASSERT_EQ(world->sends.size(), 1u);
+  EXPECT_EQ(world->sends[0].id, 0x30017u);
+  EXPECT_EQ(world->sends[0].arg, int32_t(kCarol));
+  EXPECT_EQ(world->sends[0].payload, (std::vector<uint8_t>{1, 0, 0, 0}));
   ASSERT_EQ(msg_history.head, 1);
   EXPECT_EQ(msg_history.records[0].sender_id, kCarol);
   EXPECT_EQ(msg_history.records[0].recipient_id, 1001u);
@@ -188,16 +189,13 @@ TEST_F(ChatMsg, WaitingMailAndRefusals) {
   EXPECT_TRUE(lines().empty()) << "private messages stay out of the ring";
 
   // A friend is not asked for again; the count stops at 0.
-  friend_count = 1;
-  plat::ByteWriter w;
-  w.u32(0);
-  w.u32(kCarol);
-  std::memcpy(friend_table[0].bytes, w.data().data(), 8);
-  seam_calls_clear();
+  friend_table[0].level = 1;
+  friend_table[0].id = kCarol;
+  world->sends.clear();
   chatDispatch(0x40249, 0, formD(kCarol, 1001, 0, "Carol", "again"));
   chatDispatch(0x40249, 0, formD(kCarol, 1001, 0, "Carol", "and again"));
   EXPECT_EQ(CALL_PENDING_COUNT, 0);
-  EXPECT_EQ(seam_call_count("friend_request_add"), 0);
+  EXPECT_TRUE(world->sends.empty());
   EXPECT_EQ(msg_history.head, 3);
 
   chatDispatch(0x40247, 0, {});

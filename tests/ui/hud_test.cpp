@@ -524,12 +524,18 @@ TEST_F(Hud, ChatButtons) {
   EXPECT_EQ(chat_window_hidden, 1);
   // Shield and Add Friend name the whisper target, never the player.
   chat_input_state.target_id = 4321;
+  world->sends.clear();
   click(22);
   click(23);
-  EXPECT_EQ(calls("friend_request_add"), (std::vector<std::string>{"4321,2,0", "4321,0,0"}));
+  ASSERT_EQ(world->sends.size(), 2u);
+  for (size_t i = 0; i < 2; ++i) {
+    EXPECT_EQ(world->sends[i].id, 0x30017u);
+    EXPECT_EQ(world->sends[i].arg, 4321);
+    EXPECT_EQ(world->sends[i].payload, (std::vector<uint8_t>{uint8_t(i == 0 ? 2 : 0), 0, 0, 0}));
+  }
   chat_input_state.target_id = static_cast<int32_t>(scene_test::kPlayerId);
   click(22);
-  EXPECT_EQ(seam_call_count("friend_request_add"), 2);
+  EXPECT_EQ(world->sends.size(), 2u);
 }
 
 TEST_F(Hud, PanelIconsAndRestores) {

@@ -396,8 +396,8 @@ TEST_F(MapPick, CharsAndModes) {
         {"trade: an NPC", PICK_TRADE, kNear, ""},
         {"trade: a player with a stall", PICK_TRADE, kSid, ""},
         {"trade: the player itself", PICK_TRADE, kPlayerId, ""},
-        {"friend: another player", PICK_ADD_FRIEND, kAnn, "friend_request_add"},
-        {"friend: a player with a stall", PICK_ADD_FRIEND, kSid, "friend_request_add"},
+        {"friend: another player", PICK_ADD_FRIEND, kAnn, "0x30017 "},
+        {"friend: a player with a stall", PICK_ADD_FRIEND, kSid, "0x30017 "},
         {"friend: an NPC", PICK_ADD_FRIEND, kFar, ""},
         {"friend: the player itself", PICK_ADD_FRIEND, kPlayerId, ""},
     };
@@ -430,7 +430,7 @@ TEST_F(MapPick, CharsAndModes) {
       game_screen_pick_update();
       EXPECT_EQ(frame_input.event_code, 0) << "the input is consumed";
       std::vector<std::string> done = sentIds();
-      for (const char* name : {"give_open_window", "trade_request_start", "friend_request_add"})
+      for (const char* name : {"give_open_window", "trade_request_start"})
         if (seam_call_count(name) > 0) done.emplace_back(name);
       if (c.outcome.empty()) {
         EXPECT_TRUE(done.empty());
@@ -439,7 +439,7 @@ TEST_F(MapPick, CharsAndModes) {
         continue;
       }
       ASSERT_FALSE(done.empty());
-      EXPECT_EQ(done[0], c.outcome);
+      EXPECT_EQ(done[0].substr(0, c.outcome.size()), c.outcome);
       EXPECT_EQ(PICK_MODE, PICK_NONE);
       EXPECT_EQ(mouse_cursor_state.current, 0);
       EXPECT_EQ(pick_attack_target, 0u);
@@ -450,7 +450,8 @@ TEST_F(MapPick, CharsAndModes) {
         EXPECT_EQ(pick_trade_partner, c.target);
       }
       if (c.mode == PICK_ADD_FRIEND) {
-        EXPECT_EQ(calls("friend_request_add"), std::vector<std::string>{std::to_string(c.target) + ",0,0"});
+        EXPECT_EQ(world->sends.back().arg, int32_t(c.target));
+        EXPECT_EQ(world->sends.back().payload, (std::vector<uint8_t>{0, 0, 0, 0}));
       }
     }
   }

@@ -13,6 +13,7 @@
 #include "social/chat_log/chat_log.h"
 #include "social/chat_window/chat_panel_lines.h"
 #include "social/chat_window/chat_window_hidden.h"
+#include "social/friends/friend_list.h"
 #include "social/macro/macro_system.h"
 #include "ui/hud/hud_events.h"
 #include "ui/hud/hud_input.h"

@@ -51,7 +51,6 @@ void system_menu_window_open() {
   game_leave_quit();
 }
 
-void friend_request_add(uint32_t char_id, int32_t kind) { seam_call("friend_request_add", char_id, kind); }
 void chat_window_update() { seam_call("chat_window_update"); }
 void chat_window_apply_mode() { seam_call("chat_window_apply_mode"); }
 int32_t CALL_PENDING_COUNT = 0;

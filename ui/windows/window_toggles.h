@@ -61,8 +61,6 @@ void chat_panel_open();
 // game, so that a close request and Escape still end it.
 
 // ---- chat, friends (the panel's line count, hold flag and scrolling: social/chat_log) ---------
-// Asks the server to add the character to the friend records with that kind, or to change it.
-void friend_request_add(uint32_t char_id, int32_t kind);
 void chat_window_update();
 void chat_window_apply_mode();
 // How many calls wait for an answer.
