@@ -20,6 +20,7 @@
 #include "graphics/primitives/gfx16_lines.h"
 #include "social/chat_log/chat_line_format.h"
 #include "social/chat_log/chat_log.h"
+#include "social/chat_log/chat_text_measure.h"
 #include "ui/windows/panel_origins.h"
 
 int32_t chat_panel_rect[4] = {};
@@ -33,7 +34,6 @@ constexpr float kEmoteSpeed = 0.07f;
 constexpr int32_t kLabelColumn = 40;  // text starts this far right of the panel's left edge
 constexpr int32_t kLabelW = 38, kLabelH = 16;
 constexpr int kPanelAlpha = 128, kHeldAlpha = 60, kStripeAlpha = 30;
-constexpr int32_t kMeasureHeight = 600;
 constexpr int32_t kPageLines = 6;
 constexpr int32_t kViewStripeW = 358;
 
@@ -43,13 +43,6 @@ struct Shown {
   int32_t index;
 };
 std::array<Shown, CHAT_LOG_LINES> g_shown;
-
-// The height the renderer lays the text out to in that width (nothing kept).
-int32_t line_height(const char* text, int32_t x, int32_t y, int32_t width) {
-  plat::Rect r{x, y, x + width, y + kMeasureHeight};
-  emote_text->emote_text_layout(text, &r, 0, nullptr, 0);
-  return r.height();
-}
 
 uint16_t view_colour(int32_t channel) {
   switch (channel) {
@@ -80,7 +73,7 @@ void draw_shown(int32_t count, int32_t left, int32_t bottom, int32_t text_x, int
   for (int32_t k = 0; k < count; ++k) {
     char text[CHAT_LINE_FORMAT_SIZE];
     const char* label = chat_line_format(*g_shown[k].line, style, text, sizeof text);
-    const int32_t h = line_height(text, text_x, y, text_w);
+    const int32_t h = chat_text_height(text, text_x, y, text_w);
     y -= h;
     if (g_shown[k].index % 2 == 0)
       message_box_fill(left, y, stripe_w, h, ui_colour(UiColour::Stripe), screen_back, kStripeAlpha);
@@ -104,7 +97,7 @@ int32_t gather_view(int32_t cursor, int32_t limit) {
     --i;
     char text[CHAT_LINE_FORMAT_SIZE];
     chat_line_format(v.lines[i], ChatFormatStyle::View, text, sizeof text);
-    const int32_t h = line_height(text, 0, 0, CHAT_VIEW_W);
+    const int32_t h = chat_text_height(text, 0, 0, CHAT_VIEW_W);
     if (sum + h >= limit) break;
     sum += h;
     g_shown[n++] = Shown{&v.lines[i], i};
@@ -127,7 +120,7 @@ void chat_panel_draw() {
     i = chat_log_prev(i);
     char text[CHAT_LINE_FORMAT_SIZE];
     chat_line_format(chat_log.lines[i], ChatFormatStyle::Panel, text, sizeof text);
-    const int32_t h = line_height(text, left + kLabelColumn, top, width);
+    const int32_t h = chat_text_height(text, left + kLabelColumn, top, width);
     if (sum + h >= height) break;
     sum += h;
     g_shown[n++] = Shown{&chat_log.lines[i], i};
