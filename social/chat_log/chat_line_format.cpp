@@ -11,7 +11,8 @@ constexpr const char* kLabels[] = {"Local", "Party", "Whisper", "Guild", "Trade"
 
 const char* chat_line_format(const CHAT_LINE& line, ChatFormatStyle style, char* out, size_t size) {
   const int32_t ch = line.channel;
-  const bool named = (ch >= 0 && ch <= 5 && ch != 2) || (ch == 9 && style == ChatFormatStyle::Panel);
+  const bool named = (ch >= 0 && ch <= 5 && ch != 2) || (ch == 9 && style != ChatFormatStyle::View) ||
+                     (ch == 8 && style == ChatFormatStyle::Window);
   if (named) {
     std::snprintf(out, size, "#C00FFFF%s: #N%s", line.name, line.text);
   } else if (ch == 2) {

@@ -11,6 +11,7 @@ constexpr size_t CHAT_LINE_FORMAT_SIZE = 256;
 enum class ChatFormatStyle {
   Panel,  // the in-game panel and the chat window: GM lines have their label and name too
   View,   // the chat-log window's channel view
+  Window,  // the separate chat window: unlabelled lines (8) carry their name too
 };
 
 // The line's label ("Local", ... "GM"; null for channel 8 and unknown channels) with the text in

@@ -23,6 +23,7 @@
 #include "graphics/mda/mda.h"
 #include "plat/video.h"
 #include "social/chat_log/msg_history.h"
+#include "social/chat_window/chat_window.h"
 #include "tests/client/char_screens_fixture.h"
 #include "tests/support/recording_music.h"
 
@@ -251,9 +252,10 @@ TEST_F(MainMenu, StartAndLeave) {
     EXPECT_EQ(msg_history.head, 0);
     EXPECT_EQ(msg_history.tail, 0);
     EXPECT_GE(worldLink()->disconnects, 1);
-    EXPECT_EQ(seam_call_names(), std::vector<std::string>{"chat_window_show"});
-    EXPECT_EQ(seam_calls()[0].a, 0);
+    EXPECT_TRUE(seam_call_names().empty());
+    EXPECT_EQ(chat_window_values.shown, 0) << "the chat window hidden";
   });
+  chat_window_values.shown = 1;
   enter();
   EXPECT_EQ(task_select_mainfunction(), 0);
   EXPECT_TRUE(checked);
@@ -263,7 +265,7 @@ TEST_F(MainMenu, StartAndLeave) {
   for (const veldra_test::MusicCall& c : music.calls)
     if (c.op == "music_set_volume") volume = c.value;
   EXPECT_EQ(volume, 100) << "menu volume 100 at the settings' 100 percent";
-  EXPECT_EQ(seam_call_names(), (std::vector<std::string>{"chat_window_show", "guild_paged_list_reset",
+  EXPECT_EQ(seam_call_names(), (std::vector<std::string>{"guild_paged_list_reset",
                                                          "guild_members_reset", "guild_applicants_free"}));
   EXPECT_FALSE(dir.exists("veldra.cfg"));
   EXPECT_EQ(mda_table.count, 0);

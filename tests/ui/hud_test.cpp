@@ -299,7 +299,6 @@ TEST_F(Hud, ChatPanelByModeAndBattle) {
     in_battle_flag = c.battle;
     hud_draw(screen_back);
     EXPECT_EQ(window_slots[WindowKind::ChatPanel] == 1, c.opened == 1) << int(c.hidden) << c.battle;
-    EXPECT_EQ(seam_call_count("chat_window_update"), c.updated) << int(c.hidden) << c.battle;
   }
 }
 
@@ -432,7 +431,7 @@ TEST_F(Hud, BarAndTopButtons) {
   const Case cases[] = {
       {0, "item_toggle_bag_window", 4}, {1, "party_window_toggle", 5},   {5, "mission_window_toggle", -1},
       {6, "guild_window_toggle", 9},    {7, "settings_window_toggle", 8}, {8, "friend_list_toggle", 7},
-      {9, "spell_list_window_toggle", -1}, {20, "chat_window_apply_mode", -1}, {21, "chat_log_window_toggle", -1},
+      {9, "spell_list_window_toggle", -1}, {21, "chat_log_window_toggle", -1},
       {24, "emote_picker_toggle", -1},  {41, "world_map_window_toggle", -1},
       {43, "help_window_toggle", -1},   {44, "mall_toggle_window", -1},
   };

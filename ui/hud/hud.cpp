@@ -27,6 +27,7 @@
 #include "ui/hud/hud_status_panel.h"
 #include "ui/hud/hud_tooltip.h"
 #include "client/window/window_manager.h"
+#include "social/chat_window/chat_window.h"
 #include "social/chat_window/chat_window_hidden.h"
 #include "ui/windows/window_slots.h"
 #include "social/macro/macro_state.h"

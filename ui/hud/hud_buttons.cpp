@@ -12,6 +12,7 @@
 #include "items/handlers/items_handlers.h"
 #include "social/chat_log/chat_log.h"
 #include "social/chat_window/chat_panel_lines.h"
+#include "social/chat_window/chat_window.h"
 #include "social/chat_window/chat_window_hidden.h"
 #include "social/friends/friend_list.h"
 #include "social/macro/macro_system.h"

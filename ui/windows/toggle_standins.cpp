@@ -51,8 +51,6 @@ void system_menu_window_open() {
   game_leave_quit();
 }
 
-void chat_window_update() { seam_call("chat_window_update"); }
-void chat_window_apply_mode() { seam_call("chat_window_apply_mode"); }
 int32_t CALL_PENDING_COUNT = 0;
 
 void guild_window_toggle() { seam_call("guild_window_toggle"); }

@@ -61,8 +61,6 @@ void chat_panel_open();
 // game, so that a close request and Escape still end it.
 
 // ---- chat, friends (the panel's line count, hold flag and scrolling: social/chat_log) ---------
-void chat_window_update();
-void chat_window_apply_mode();
 // How many calls wait for an answer.
 extern int32_t CALL_PENDING_COUNT;
 
