@@ -1,16 +1,12 @@
 // The chat link's dispatcher: the in-dispatch flag, recording, and one guarded handler per id.
 //
-// The guard stands in for a per-handler exception frame: a read past the payload
-// (plat::MalformedInput) or any other std::exception in a handler is logged as
-// "Except code : chat_msg N,MSG: <id>,<arg>" and the message is dropped. The test harness's
-// control exceptions pass through.
+// A read past the payload or any other std::exception in a handler is logged as
+// "Except code : chat_msg N,MSG: <id>,<arg>" and the message is dropped.
 #include "social/chat_msg/chat_msg_dispatch.h"
 
-#include <exception>
-
-#include "client/common/exception_log.h"
 #include "client/game/frame_input.h"
 #include "client/net/net_link.h"
+#include "client/net_msg/dispatch_guard.h"
 #include "client/net_msg/net_dispatch.h"
 #include "client/record/record.h"
 #include "social/chat_msg/chat_msg_handlers.h"
@@ -45,27 +41,13 @@ constexpr CHAT_MSG_ROW kRows[] = {
 
 template <typename F>
 void guarded(int site, uint32_t id, int32_t arg, F&& f) {
-  try {
-    f();
-  } catch (const std::exception&) {
-    exception_log_msg("chat_msg", site, id, arg);
-  }
+  dispatch_guarded("chat_msg", site, id, arg, f);
 }
-
-// Puts the chat dispatch flag back to what it was, also when an exception passes, so that an
-// outer dispatch stays marked when a handler's nested frame loop dispatched a replayed message.
-struct ChatDispatchScope {
-  uint8_t saved;
-  ChatDispatchScope() : saved(net_link.chat_dispatching) { net_link.chat_dispatching = 1; }
-  ~ChatDispatchScope() { net_link.chat_dispatching = saved; }
-  ChatDispatchScope(const ChatDispatchScope&) = delete;
-  ChatDispatchScope& operator=(const ChatDispatchScope&) = delete;
-};
 
 }  // namespace
 
 int chat_msg_dispatch(uint32_t id, int32_t arg, const uint8_t* payload, uint32_t len, bool do_not_record) {
-  const ChatDispatchScope busy;
+  const DispatchFlagScope busy(net_link.chat_dispatching);
   const net_msg::Payload view(payload, len);
   if (!do_not_record && (record_state.recording || record_state.mirror)) {
     guarded(CHAT_MSG_SITE_RECORD, id, arg, [&] {
