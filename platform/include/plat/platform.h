@@ -293,6 +293,7 @@ struct Environment {
   std::string eventScript;    // VELDRA_EVENT_SCRIPT
   uint32_t frameLimit = 0;    // VELDRA_FRAME_LIMIT, 0 = none
   bool headlessRealClock = false;  // VELDRA_HEADLESS_CLOCK=real
+  Size headlessScreen{1024, 768};  // VELDRA_HEADLESS_SCREEN=WxH
   std::string testDump;            // VELDRA_TEST_DUMP: a folder for pictures of a run
   uint32_t testDumpFrames = 1;     // VELDRA_TEST_DUMP_FRAMES: frames dumped per screen
   bool debugOut = false;      // VELDRA_DEBUG_OUT=1
