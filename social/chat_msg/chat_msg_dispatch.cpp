@@ -14,7 +14,12 @@
 
 namespace {
 
-constexpr uint32_t kGuildLine = 0x40078;
+constexpr uint32_t kGuildLine = GUILD_CHAT_IN;
+
+// The guild's handler takes the sender (the argument) and the bytes.
+void on_guild_line(uint32_t, int32_t arg, net_msg::Payload payload) {
+  guild_chat_on_line(static_cast<uint32_t>(arg), payload.data(), payload.size());
+}
 
 struct CHAT_MSG_ROW {
   uint32_t id;
@@ -25,7 +30,7 @@ struct CHAT_MSG_ROW {
 constexpr CHAT_MSG_ROW kRows[] = {
     {0x40074, CHAT_MSG_SITE_FIRST_HANDLER + 0, chat_on_local},
     {0x40076, CHAT_MSG_SITE_FIRST_HANDLER + 1, chat_on_party},
-    {kGuildLine, CHAT_MSG_SITE_FIRST_HANDLER + 2, guild_chat_on_line},
+    {kGuildLine, CHAT_MSG_SITE_FIRST_HANDLER + 2, on_guild_line},
     {0x40080, CHAT_MSG_SITE_FIRST_HANDLER + 3, chat_on_trade_rule},
     {0x40082, CHAT_MSG_SITE_FIRST_HANDLER + 4, chat_on_world},
     {0x40084, CHAT_MSG_SITE_FIRST_HANDLER + 5, chat_on_whisper},
