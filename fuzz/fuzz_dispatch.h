@@ -1,4 +1,5 @@
-// Harness of the fuzz targets that feed message sequences to the real world dispatcher.
+// Harness of the fuzz targets that feed message sequences to a real receive dispatcher (the world
+// one unless the target names another, with its in-dispatch flag).
 //
 // Input: one switch byte (bit 0 recording, bit 1 mirroring), then up to 64 messages, each
 //   u8 form: bit 7 a raw u32 id follows, else a u8 row index follows; bit 6 do_not_record;
@@ -37,7 +38,8 @@ inline void setUp(const std::string& tag) {
   plat::test::setExitHandler(true);
 }
 
-inline void runSequence(plat::ByteReader& in, std::span<const uint32_t> rows) {
+inline void runSequence(plat::ByteReader& in, std::span<const uint32_t> rows, NetDispatchFn dispatch,
+                        const uint8_t* flag) {
   const uint8_t switches = in.u8();
   if (switches & 1) record_start();
   if (switches & 2) record_state.mirror = 1;
@@ -52,17 +54,18 @@ inline void runSequence(plat::ByteReader& in, std::span<const uint32_t> rows) {
     const uint8_t* payload = exact.get();
     uint8_t none = 0;
     if (len == 0 && !(form & 0x20)) payload = &none;  // a pointer with nothing behind it
-    net_dispatch_message(id, arg, payload, static_cast<uint32_t>(len), (form & 0x40) != 0);
-    if (net_link.world_dispatching != 0) std::abort();  // the flag must come back
+    dispatch(id, arg, payload, static_cast<uint32_t>(len), (form & 0x40) != 0);
+    if (*flag != 0) std::abort();  // the flag must come back
   }
 }
 
 // One input: the sequence, then every module back to its start, so that no input sees what an
 // earlier one wrote.
-inline int runInput(const uint8_t* data, size_t size, std::span<const uint32_t> rows) {
+inline int runInput(const uint8_t* data, size_t size, std::span<const uint32_t> rows,
+                    NetDispatchFn dispatch = net_dispatch_message, const uint8_t* flag = &net_link.world_dispatching) {
   plat::ByteReader in(data, size);
   try {
-    runSequence(in, rows);
+    runSequence(in, rows, dispatch, flag);
   } catch (const plat::MalformedInput&) {
     // The input ended inside a message head: the messages before it ran.
   } catch (const plat::test::ExitCalled&) {

@@ -16,6 +16,7 @@
 #include "plat/platform.h"
 #include "plat/tier0.h"
 #include "social/chat_input/chat_input_box.h"
+#include "social/chat_msg/chat_msg_send.h"
 #include "social/macro/macro_system.h"
 #include "ui/game_screen/money_colours.h"
 #include "ui/game_screen/modal_box.h"
@@ -59,13 +60,13 @@ void send_text(uint32_t id, int32_t arg, const char* text) {
 }
 
 // A line of chat for the world, or a private message while the target window is open.
-void say_or_mail(const char* text) {
+void say_or_mail(char* text) {
   if (window_slots.message_target < 1) {
     MODAL_BOX_HANDLER = nullptr;
     edit_activate(&chat_input_box);  // also drops the frame's typed characters and keys
     send_text(MSG_CHAT_SAY, 0, text);
   } else {
-    chat_send_mail(text, frame_input.own_char_id, chat_input_state.target_id);
+    chat_send_mail(text, frame_input.own_char_id, static_cast<uint32_t>(chat_input_state.target_id));
     window_slots.message_target_last = window_slots.message_target;
     window_slots.message_target = -1;
   }

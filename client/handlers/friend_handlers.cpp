@@ -9,7 +9,7 @@
 #include "client/state/core_state.h"
 #include "client/ui/message_box.h"
 #include "social/chat_msg/chat_msg_dispatch.h"
-#include "social/friends/friend_table.h"
+#include "social/friends/friend_list.h"
 #include "ui/game_leave/game_leave_mode.h"
 
 namespace {
@@ -18,9 +18,9 @@ namespace {
 constexpr const char* kNotOnline = "The player doesn\xA1\xAFt exsit or is offline.";
 constexpr int32_t kFriendNameMax = 14;
 
-void read_words(net_msg::Payload payload, uint32_t (&words)[FRIEND_RECORD_WORDS]) {
+FRIEND_RECORD read_record(net_msg::Payload payload) {
   plat::ByteReader r = payload.reader();
-  for (uint32_t& w : words) w = r.u32("friend record");
+  return friend_record_read(r);
 }
 
 }  // namespace
@@ -48,10 +48,9 @@ void friend_on_list(uint32_t, int32_t count, net_msg::Payload payload) {
   plat::ByteReader r = payload.records(count, FRIEND_RECORD_SIZE);
   const int32_t kept = count < FRIEND_RECORDS ? count : FRIEND_RECORDS;
   std::vector<FRIEND_RECORD> records(static_cast<size_t>(kept));
-  for (FRIEND_RECORD& f : records) r.copy(f.bytes, FRIEND_RECORD_SIZE, "friend record");
+  for (FRIEND_RECORD& f : records) f = friend_record_read(r);
   friend_table_reset();
   for (int32_t i = 0; i < kept; ++i) friend_table[i] = records[static_cast<size_t>(i)];
-  friend_count = kept;
   friend_display_rebuild();
 }
 
@@ -61,9 +60,7 @@ void friend_on_add_result(uint32_t, int32_t status, net_msg::Payload payload) {
   } else if (status == -2) {
     show_system_message("The target doesn\xA1\xAFt open the friendlist switch!", 0);
   } else if (status == 0 && payload.size() == FRIEND_RECORD_SIZE) {
-    uint32_t words[FRIEND_RECORD_WORDS];
-    read_words(payload, words);
-    friend_on_added(words);
+    friend_on_added(read_record(payload));
   } else if (status == 1 && !payload.empty()) {
     const std::string name = payload.text(0, kFriendNameMax);
     char text[64];
@@ -74,9 +71,7 @@ void friend_on_add_result(uint32_t, int32_t status, net_msg::Payload payload) {
 
 void friend_on_record_msg(uint32_t, int32_t status, net_msg::Payload payload) {
   if (status == 0 && payload.size() == FRIEND_RECORD_SIZE) {
-    uint32_t words[FRIEND_RECORD_WORDS];
-    read_words(payload, words);
-    friend_on_record(words);
+    friend_on_record(read_record(payload));
   } else if (status == -1) {
     show_system_message("Your friend is not online!", 0);
   }

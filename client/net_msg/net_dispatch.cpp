@@ -7,13 +7,12 @@
 #include "client/net_msg/net_dispatch.h"
 
 #include <cstdio>
-#include <exception>
 #include <unordered_set>
 
-#include "client/common/exception_log.h"
 #include "client/game/frame_input.h"
 #include "client/game/game_main_state.h"
 #include "client/net/net_link.h"
+#include "client/net_msg/dispatch_guard.h"
 #include "client/net_msg/net_msg_table.h"
 #include "client/net_msg/pending_handlers.h"
 #include "client/record/record.h"
@@ -45,32 +44,17 @@ void tell_unknown(uint32_t id, int32_t arg, uint32_t len) {
 
 template <typename F>
 void guarded(int site, uint32_t id, int32_t arg, F&& f) {
-  try {
-    f();
-  } catch (const std::exception&) {
-    exception_log_msg("net_msg", site, id, arg);
-  }
+  dispatch_guarded("net_msg", site, id, arg, f);
 }
 
 // The login reply, the chat address, the character list and the mirror switch are never
 // recorded.
 bool recordable(uint32_t id) { return id != 0x20001 && id != 0x30004 && id != 0x30007 && id != MSG_RECORD_MIRROR; }
 
-// Puts the world dispatch flag back to what it was, also when an exception passes. Restoring
-// (not clearing) keeps an outer dispatch marked when a handler's nested frame loop dispatched a
-// replayed message.
-struct DispatchFlagScope {
-  uint8_t saved;
-  DispatchFlagScope() : saved(net_link.world_dispatching) { net_link.world_dispatching = 1; }
-  ~DispatchFlagScope() { net_link.world_dispatching = saved; }
-  DispatchFlagScope(const DispatchFlagScope&) = delete;
-  DispatchFlagScope& operator=(const DispatchFlagScope&) = delete;
-};
-
 }  // namespace
 
 int net_dispatch_message(uint32_t id, int32_t arg, const uint8_t* payload, uint32_t len, bool do_not_record) {
-  const DispatchFlagScope busy;
+  const DispatchFlagScope busy(net_link.world_dispatching);
   scene_redraw_flag = 1;
   const net_msg::Payload view(payload, len);
 
@@ -101,6 +85,8 @@ NetRecordWriter net_dispatch_set_record_writer(NetRecordWriter writer) {
   g_record_writer = writer ? writer : record_write_entry;
   return old;
 }
+
+void net_dispatch_record(const RECORD_ENTRY& entry) { g_record_writer(entry); }
 
 void net_dispatch_reset() {
   g_record_writer = record_write_entry;

@@ -24,4 +24,6 @@ constexpr int NET_MSG_SITE_HANDLER = 2;
 // already told.
 using NetRecordWriter = void (*)(const RECORD_ENTRY& entry);
 NetRecordWriter net_dispatch_set_record_writer(NetRecordWriter writer);
+// Hands an entry to that writer (the chat dispatcher records through it too).
+void net_dispatch_record(const RECORD_ENTRY& entry);
 void net_dispatch_reset();

@@ -56,7 +56,6 @@
   X(market_on_trade_result) \
   X(market_on_order_result) \
   X(market_on_order_list) \
-  X(friend_on_removed) \
   /* end of the list */
 
 #define NET_MSG_PENDING_DEFINE(name) \

@@ -27,6 +27,7 @@ constexpr size_t PLAYER_AT_HP_MAX = 20;      // base words 1 to 4: HP and MP, ea
 constexpr size_t PLAYER_AT_HP = 24;
 constexpr size_t PLAYER_AT_MP_MAX = 28;
 constexpr size_t PLAYER_AT_MP = 32;
+constexpr size_t PLAYER_AT_GOLD = 36;        // base word 5: the pocket gold
 constexpr size_t PLAYER_AT_EXP = 44;         // base word 7
 constexpr size_t PLAYER_AT_EXP_NEEDED = 48;  // base word 8
 constexpr size_t PLAYER_AT_REPUTATION = 116;  // u8

@@ -59,6 +59,15 @@ Environment readEnvironment() {
   e.headlessRealClock = clock == "real";
   if (!clock.empty() && clock != "real" && clock != "fake")
     std::fprintf(stderr, "VELDRA_HEADLESS_CLOCK: \"%s\" is neither real nor fake, using fake\n", clock.c_str());
+  const std::string screen = envText("VELDRA_HEADLESS_SCREEN");
+  if (!screen.empty()) {
+    int w = 0, h = 0;
+    char tail = 0;
+    if (std::sscanf(screen.c_str(), "%dx%d%c", &w, &h, &tail) == 2 && w >= 640 && w <= 16384 && h >= 480 && h <= 16384)
+      e.headlessScreen = Size{w, h};
+    else
+      std::fprintf(stderr, "VELDRA_HEADLESS_SCREEN: \"%s\" is not WxH, using 1024x768\n", screen.c_str());
+  }
   e.netConnectTimeoutMs = envCount("VELDRA_NET_CONNECT_TIMEOUT_MS", e.netConnectTimeoutMs);
   e.netMaxPayload = envCount("VELDRA_NET_MAX_PAYLOAD", e.netMaxPayload);
   const std::string first = envText("VELDRA_FIRST_TASK");
@@ -158,6 +167,7 @@ void installFromEnvironment(int argc, char** argv) {
     HeadlessOptions o;  // the backend resolves the game folder
     o.frameLimit = env.frameLimit;
     o.realClock = env.headlessRealClock;
+    o.screen = env.headlessScreen;
     o.dumpDir = env.testDump;
     o.dumpFrames = env.testDumpFrames;
     if (!env.eventScript.empty()) o.script = loadEventScript(env.eventScript);

@@ -52,11 +52,22 @@ class HeadlessWindows final : public IWindowSystem {
   WindowId mainWindow() override;
   std::string lastError() override { return lastError_; }
   int32_t defWindowProc(const Msg& m) override;
+  // Keeps the last canvas of each window: its FNV-1a hash over the source rectangle's pixels and
+  // how many were presented.
+  bool presentCanvas(WindowId w, const Canvas24& canvas, Rect source) override;
+  struct Presented {
+    uint64_t hash = 0;
+    int count = 0;
+    int32_t width = 0, height = 0;
+    std::vector<uint8_t> pixels;  // B,G,R rows of the source rectangle
+  };
+  const Presented* presented(WindowId w) const;
 
   // Test controls.
   void setMinimised(WindowId w, bool minimised);
   void focus(WindowId w, bool on);
   void setCreateFails(bool fails) { createFails_ = fails; }
+  std::map<WindowId, Presented> presented_;
   const Rec* rec(WindowId w) const;
   WindowProc procOf(WindowId w) const;
   // The title as last set, code page 936.
@@ -201,6 +212,14 @@ class HeadlessPlatformImpl final : public HeadlessPlatform, public common::Trans
   std::vector<std::vector<std::string>>& execs() override { return execs_; }
   void setShellResult(int openUrlResult, int winExecResult) override;
   void setWindowCreateFails(bool fails) override { windows_.setCreateFails(fails); }
+  uint64_t canvasHash(WindowId w) const override {
+    const HeadlessWindows::Presented* p = windows_.presented(w);
+    return p ? p->hash : 0;
+  }
+  int canvasPresents(WindowId w) const override {
+    const HeadlessWindows::Presented* p = windows_.presented(w);
+    return p ? p->count : 0;
+  }
   std::string windowTitle(WindowId w) const override { return windows_.title(w); }
   void setAnotherCopyRunning(bool running) override { anotherCopy_.store(running); }
   void setProcessList(std::optional<std::vector<ProcessEntry>> list) override {

@@ -1,6 +1,7 @@
 // Headless windows: records whose state the test controls.
 #include "common/window_close.h"
 #include "headless/headless_impl.h"
+#include "plat/canvas24.h"
 #include "plat/winmsg.h"
 
 namespace plat::headless_impl {
@@ -169,6 +170,32 @@ WindowProc HeadlessWindows::procOf(WindowId w) const {
 std::string HeadlessWindows::title(WindowId w) const {
   const Rec* r = rec(w);
   return r ? r->desc.titleCp936 : std::string();
+}
+
+bool HeadlessWindows::presentCanvas(WindowId w, const Canvas24& canvas, Rect source) {
+  if (!exists(w) || source.left < 0 || source.top < 0 || source.right > canvas.width() ||
+      source.bottom > canvas.height() || source.width() <= 0 || source.height() <= 0)
+    return false;
+  Presented& p = presented_[w];
+  p.width = source.width();
+  p.height = source.height();
+  p.pixels.clear();
+  uint64_t h = 14695981039346656037ull;
+  for (int32_t y = source.top; y < source.bottom; ++y) {
+    const uint8_t* row = canvas.row(y) + 3 * source.left;
+    for (int32_t i = 0; i < 3 * source.width(); ++i) {
+      h = (h ^ row[i]) * 1099511628211ull;
+      p.pixels.push_back(row[i]);
+    }
+  }
+  p.hash = h;
+  ++p.count;
+  return true;
+}
+
+const HeadlessWindows::Presented* HeadlessWindows::presented(WindowId w) const {
+  auto it = presented_.find(w);
+  return it == presented_.end() ? nullptr : &it->second;
 }
 
 }  // namespace plat::headless_impl

@@ -40,6 +40,8 @@ class SdlWindows final : public IWindowSystem {
   WindowId mainWindow() override { return main_; }
   std::string lastError() override { return lastError_; }
   int32_t defWindowProc(const Msg& m) override;
+  bool presentCanvas(WindowId w, const Canvas24& canvas, Rect source) override;
+  FrameMetrics frameMetrics() override;
 
   SDL_Window* sdlWindow(WindowId w) const;
   const WindowDesc* desc(WindowId w) const;

@@ -1,5 +1,9 @@
 // Windows on SDL2: not resizable; the caller places them (centring included).
+#include <algorithm>
+#include <cstring>
+
 #include "common/window_close.h"
+#include "plat/canvas24.h"
 #include "plat/cp936.h"
 #include "plat/winmsg.h"
 #include "sdl/sdl_impl.h"
@@ -195,6 +199,40 @@ void SdlWindows::setFocus(WindowId w) {
 int32_t SdlWindows::defWindowProc(const Msg& m) {
   if (m.message == WM_CLOSE) destroy(m.window == kNoWindow ? main_ : m.window);
   return 0;
+}
+
+// Through the window's own surface: the chat window is not the display's window, so it never
+// touches the renderer of the main window.
+bool SdlWindows::presentCanvas(WindowId w, const Canvas24& canvas, Rect source) {
+  SDL_Window* win = sdlWindow(w);
+  if (!win) return false;
+  SDL_Surface* surface = SDL_GetWindowSurface(win);
+  if (!surface) return false;
+  const int32_t width = std::min({source.width(), surface->w, canvas.width() - source.left});
+  const int32_t height = std::min({source.height(), surface->h, canvas.height() - source.top});
+  if (width <= 0 || height <= 0 || source.left < 0 || source.top < 0) return false;
+  if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
+  for (int32_t y = 0; y < height; ++y) {
+    const uint8_t* src = canvas.row(source.top + y) + 3 * source.left;
+    auto* dst = static_cast<uint8_t*>(surface->pixels) + static_cast<size_t>(y) * static_cast<size_t>(surface->pitch);
+    for (int32_t x = 0; x < width; ++x) {
+      const Uint32 px = SDL_MapRGB(surface->format, src[3 * x + 2], src[3 * x + 1], src[3 * x]);
+      std::memcpy(dst + static_cast<size_t>(x) * surface->format->BytesPerPixel, &px, surface->format->BytesPerPixel);
+    }
+  }
+  if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+  return SDL_UpdateWindowSurface(win) == 0;
+}
+
+IWindowSystem::FrameMetrics SdlWindows::frameMetrics() {
+  FrameMetrics f;
+  int top = 0, left = 0, bottom = 0, right = 0;
+  if (SDL_Window* win = sdlWindow(main_); win && SDL_GetWindowBordersSize(win, &top, &left, &bottom, &right) == 0) {
+    f.frameW = left;
+    f.frameH = bottom;
+    f.caption = top - bottom > 0 ? top - bottom : top;
+  }
+  return f;
 }
 
 }  // namespace plat::sdl

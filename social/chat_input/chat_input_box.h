@@ -1,13 +1,20 @@
-// The chat line: the edit box the player types chat into, its Enter action and the private
-// message sender.
+// The chat line: the edit box the player types chat into and what Enter does with a line.
 #pragma once
 #include <cstdint>
-#include <string>
-#include <vector>
 
 #include "engine/edit/edit_box.h"
 
 constexpr int32_t CHAT_LINE_MAX_LENGTH = 160;
+constexpr size_t CHAT_INPUT_BUFFER_SIZE = 2048;
+
+constexpr const char* CHAT_TRADE_LEVEL_TEXT = "You should reach level 30 to use Trade channel.";
+constexpr const char* CHAT_WORLD_LEVEL_TEXT = "You should reach level 6 and pay 500 gold to use World channel.";
+constexpr const char* CHAT_FLOOD_TEXT = "#R#S Please do not fllod!#N";
+constexpr const char* CHAT_EMOTIONS_TEXT = "Messages are allowed to have more than 3 emotions.";
+constexpr const char* CHAT_NO_TARGET_TEXT = "#R#S You have no target to whisper. #N";
+constexpr int32_t CHAT_TRADE_LEVEL = 30, CHAT_WORLD_LEVEL = 6, CHAT_WORLD_GOLD = 500;
+constexpr uint32_t CHAT_INTERVAL_TRADE = 30000, CHAT_INTERVAL_WORLD = 10000, CHAT_INTERVAL_GM = 30000,
+                   CHAT_INTERVAL_OTHER = 2000;
 
 class CChatInputBox : public CEditBox {
  public:
@@ -21,15 +28,12 @@ class CChatInputBox : public CEditBox {
 
 extern CChatInputBox chat_input_box;
 
-// The chat line's Enter: until the chat is built it only clears the line.
-int32_t chat_input_on_line(CChatInputBox* box);
+// The one box as at program start (empty, 160 bytes at most) and emptied at its end.
+void chat_input_box_init();
+void chat_input_box_destroy();
 
-// Sends a private message (text, the sender's id, the addressee's id). Until the chat is built
-// the calls are only kept.
-void chat_send_mail(const char* text, uint32_t from_id, int32_t to_id);
-struct CHAT_MAIL_RECORD {
-  std::string text;
-  uint32_t from_id;
-  int32_t to_id;
-};
-const std::vector<CHAT_MAIL_RECORD>& chat_sent_mail();
+// Enter in the chat line: debug commands, the one-line channel prefix and emotes, the channel's
+// level, gold and interval rules, the emotion limits and the banned words, then the channel's
+// sender with the attachment word (taken and cleared); the line goes into the input history and
+// the box is emptied.
+int32_t chat_input_on_line(CChatInputBox* box);

@@ -33,5 +33,31 @@ struct MSG_HISTORY {
 
 extern MSG_HISTORY msg_history;
 
+// The records of one correspondent, oldest first, for the message panel.
+struct MSG_HISTORY_VIEW {
+  MSG_HISTORY_RECORD records[MSG_HISTORY_RECORDS];
+  int32_t count;
+  int32_t start;   // 0 after a filter
+  int32_t cursor;  // one past the newest record shown
+};
+extern MSG_HISTORY_VIEW msg_history_view;
+
+// The message panel's text area, from the panel's corner.
+constexpr int32_t MSG_HISTORY_X = 22, MSG_HISTORY_Y = 76, MSG_HISTORY_W = 400, MSG_HISTORY_H = 200;
+
+// Rebuilds the view with every record the id sent or received, oldest first.
+void msg_history_filter(uint32_t id);
+// Draws the records that fit 200 pixels back from the view's cursor, newest at the bottom: each
+// text with its header (time stamp and sender) above it on a stripe.
+void msg_history_panel_draw();
+// Scrolls the view one record: 'H' back while the records above fill the area, 'P' forward.
+void msg_history_page_scroll(int32_t key);
 // Every record cleared, head and tail 0.
 void msg_history_reset();
+// Appends a record at head; when the ring is full the oldest goes. Name and text are cut to their
+// fields on a character boundary.
+void msg_history_add(uint32_t sender, uint32_t recipient, uint32_t time, const char* name, const char* text);
+
+// The time as "YYYY-MM-DD hh:mm" in local time, in one shared 128-byte buffer that the next call
+// overwrites; "----" when the time cannot be converted.
+const char* chat_format_timestamp(uint32_t time);

@@ -1,42 +1,67 @@
 #include "social/friends/friend_table.h"
 
-#include <cstring>
-#include <vector>
-
 #include "core/reset/module_resets.h"
 
 FRIEND_RECORD friend_table[FRIEND_RECORDS] = {};
-int32_t friend_count = 0;
+FRIEND_DISPLAY_LIST friend_display[FRIEND_KINDS] = {};
+uint8_t friend_selection[FRIEND_RECORDS] = {};
+int32_t friend_selected = 0;
+FRIEND_RECORD friend_details = {};
 
 namespace {
-std::vector<FRIEND_CALL> g_calls;
-void record(const char* name, uint32_t id, uint32_t value, const uint32_t* words = nullptr) {
-  if (g_calls.size() >= 4096) return;
-  FRIEND_CALL c{name, id, value, {}};
-  if (words) std::memcpy(c.words, words, sizeof c.words);
-  g_calls.push_back(c);
+FRIEND_RECORD free_record() {
+  FRIEND_RECORD f{};
+  f.level = -1;
+  return f;
 }
 }  // namespace
 
-void friend_table_reset() {
-  std::memset(friend_table, 0, sizeof friend_table);
-  friend_count = 0;
-  record("friend_table_reset", 0, 0);
+FRIEND_RECORD friend_record_read(plat::ByteReader& r) {
+  FRIEND_RECORD f{};
+  plat::readFields(r, FRIEND_RECORD_FIELDS, f, FRIEND_RECORD_WALK);
+  f.name[sizeof f.name - 1] = '\0';
+  f.line2[sizeof f.line2 - 1] = '\0';
+  f.line3[sizeof f.line3 - 1] = '\0';
+  return f;
 }
 
-void friend_display_rebuild() { record("friend_display_rebuild", 0, 0); }
-void friend_on_added(const uint32_t (&words)[FRIEND_RECORD_WORDS]) { record("friend_on_added", words[0], 0, words); }
-void friend_on_record(const uint32_t (&words)[FRIEND_RECORD_WORDS]) { record("friend_on_record", words[0], 0, words); }
-void friend_on_online_state(uint32_t id, uint8_t state) { record("friend_on_online_state", id, state); }
-void friend_on_kind(uint32_t id, uint32_t kind) { record("friend_on_kind", id, kind); }
-void friend_on_points(uint32_t id, uint32_t points) { record("friend_on_points", id, points); }
+int32_t friend_in_use_count() {
+  int32_t n = 0;
+  for (const FRIEND_RECORD& f : friend_table) n += friend_in_use(f) ? 1 : 0;
+  return n;
+}
 
-const FRIEND_CALL* friend_calls(int32_t* count) {
-  if (count) *count = static_cast<int32_t>(g_calls.size());
-  return g_calls.data();
+void friend_table_reset() {
+  for (FRIEND_RECORD& f : friend_table) f = free_record();
+}
+
+int32_t friend_slot_of(uint32_t id) {
+  for (int32_t i = 0; i < FRIEND_RECORDS; ++i)
+    if (friend_in_use(friend_table[i]) && friend_table[i].id == id) return i;
+  return -1;
+}
+
+int32_t friend_find_by_id(uint32_t id) { return friend_slot_of(id) >= 0 ? 1 : 0; }
+
+void friend_display_rebuild() {
+  for (uint8_t& s : friend_selection) s = 0;
+  friend_selected = 0;
+  for (FRIEND_DISPLAY_LIST& list : friend_display) {
+    for (FRIEND_RECORD& e : list.entries) e = free_record();
+    list.count = list.scroll = 0;
+  }
+  // Online records first, then offline ones; each record goes into one list once.
+  for (const bool online : {true, false}) {
+    for (const FRIEND_RECORD& f : friend_table) {
+      if (!friend_in_use(f) || (f.online != 0) != online || f.kind >= FRIEND_KINDS) continue;
+      FRIEND_DISPLAY_LIST& list = friend_display[f.kind];
+      if (list.count < FRIEND_RECORDS) list.entries[list.count++] = f;
+    }
+  }
 }
 
 static const ModuleReset k_reset("friend table", [] {
   friend_table_reset();
-  g_calls.clear();
+  friend_display_rebuild();
+  friend_details = free_record();
 });

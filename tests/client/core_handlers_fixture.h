@@ -65,8 +65,7 @@ class CoreHandlers : public net_msg_test::NetMsgTest {
   // The chat log's lines, oldest first.
   static std::vector<std::string> chatLines() {
     std::vector<std::string> out;
-    const int32_t start = (chat_log.head - chat_log.count + CHAT_LOG_LINES) % CHAT_LOG_LINES;
-    for (int32_t i = 0; i < chat_log.count; ++i) out.emplace_back(chat_log.lines[(start + i) % CHAT_LOG_LINES].text);
+    for (int32_t i = 0; i < chat_log_count(); ++i) out.emplace_back(chat_log.lines[(chat_log.tail + i) % CHAT_LOG_LINES].text);
     return out;
   }
 

@@ -15,6 +15,7 @@
 #include "engine/input/input.h"
 #include "items/mail/mail_seams.h"
 #include "social/chat_input/chat_input_box.h"
+#include "social/chat_log/msg_history.h"
 #include "tests/client/macro_event_watch.h"
 #include "tests/support/fake_net_client.h"
 #include "tests/support/text_fixture.h"
@@ -41,6 +42,7 @@ class GameEdit : public veldra_test::TextTest {
     FakeNetModule::install();
     ASSERT_EQ(net_load_client(), 0);
     ASSERT_EQ(net_connect_world(0x0100007F, 4000, ignoreDispatch), 0);
+    ASSERT_EQ(net_connect_chat(0x0100007F, 4001, 1, ignoreDispatch), 0);
     world = FakeNetModule::world();
     std::memset(g_words, 0, sizeof g_words);
     std::strcpy(g_words[0], "darn");
@@ -262,10 +264,12 @@ TEST_F(GameEdit, Sends) {
   EXPECT_LE(titleSent.size(), 32u);
 
   // The private message went to the stored target and closed its window.
-  ASSERT_EQ(chat_sent_mail().size(), 1u);
-  EXPECT_EQ(chat_sent_mail()[0].text, "psst");
-  EXPECT_EQ(chat_sent_mail()[0].from_id, 99u);
-  EXPECT_EQ(chat_sent_mail()[0].to_id, 4242);
+  ASSERT_EQ(FakeNetModule::chat()->sends.size(), 1u);
+  EXPECT_EQ(FakeNetModule::chat()->sends[0].id, 0x40250u);
+  ASSERT_EQ(msg_history.head, 1);
+  EXPECT_STREQ(msg_history.records[0].text, "psst");
+  EXPECT_EQ(msg_history.records[0].sender_id, 99u);
+  EXPECT_EQ(msg_history.records[0].recipient_id, 4242u);
   EXPECT_EQ(window_slots.message_target_last, 15);
 
   // A line said to the world closes the open modal window and drops the frame's typed input.

@@ -14,6 +14,7 @@
 #include "client/state/map_record.h"
 #include "client/state/mouse_cursor.h"
 #include "plat/cursor.h"
+#include "social/chat_window/chat_window_hidden.h"
 #include "tests/client/handler_payloads.h"
 #include "tests/client/task_fixture.h"
 #include "tools/curwrite/curwrite.h"
@@ -31,6 +32,9 @@ class GameLogin : public task_test::TaskTest {
  protected:
   void SetUp() override {
     TaskTest::SetUp();
+    // The full-screen switch: the chat window's mode sets the hidden flag once the map is there.
+    settings.full_screen = 1;
+    chat_window_hidden = 0;
     settings.music = 1;
     settings.volume = 100;
     // Map 7: 1600 x 1200 without pictures.
@@ -93,7 +97,7 @@ TEST_F(GameLogin, WaitsForTheSceneThenLoadsItsMapAndMusic) {
   ASSERT_EQ(volumes.size(), 1u);
   EXPECT_EQ(volumes[0]->value, 100);
   // The chat window follows its setting once the map is there.
-  EXPECT_EQ(seam_call_count("chat_window_mode_apply"), 1);
+  EXPECT_EQ(chat_window_hidden, 1);
 }
 
 // The scene entry that ends otherwise (-1) still loads the map; a map already loaded is not
@@ -119,7 +123,7 @@ TEST_F(GameLogin, SceneWordAndLoadedMap) {
     EXPECT_EQ(presented.size() - presents, c.in_scene == 1 ? 1u : 0u);
     EXPECT_EQ(map7Loaded(), c.loads == 1);
     EXPECT_EQ(musicCalls("music_open_file").size(), static_cast<size_t>(c.loads));
-    EXPECT_EQ(seam_call_count("chat_window_mode_apply"), 1);
+    EXPECT_EQ(chat_window_hidden, 1);
   }
 }
 
@@ -131,7 +135,7 @@ TEST_F(GameLogin, FailingMapShowsItsPathAndEnds) {
   EXPECT_EQ(task_game_login(), -1);
   EXPECT_EQ(logged("Unable to load map file(MAP\\MAP007.MAP)"), 1) << errorTxt();
   EXPECT_TRUE(musicCalls("music_open_file").empty());
-  EXPECT_EQ(seam_call_count("chat_window_mode_apply"), 0);
+  EXPECT_EQ(chat_window_hidden, 0);
 }
 
 TEST_F(GameLogin, TheTaskTableRunsIt) {

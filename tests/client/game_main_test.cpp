@@ -391,11 +391,11 @@ TEST_F(GameMain, FrameScreenshotLine) {
   ASSERT_TRUE(game_main_frame(run));
   ASSERT_TRUE(game_main_frame(run));
   EXPECT_STREQ(sys_screenshot_path(), "");
-  ASSERT_EQ(chat_log.count, 1);
+  ASSERT_EQ(chat_log_count(), 1);
   const CHAT_LINE& line = chat_log.lines[0];
   EXPECT_EQ(line.channel, 7);
-  EXPECT_EQ(line.sender_id, 0u);
-  EXPECT_STREQ(line.sender, "");
+  EXPECT_EQ(line.sender, 0u);
+  EXPECT_STREQ(line.name, "");
   EXPECT_EQ(std::string(line.text), "Save pictures:" + path);
 }
 
@@ -683,7 +683,7 @@ TEST_F(GameMain, End) {
   in_battle_flag = 1;
   PICK_MODE = 2;
   game_screen_state.pick_target_id = 5;
-  friend_count = 3;
+  for (int i = 0; i < 3; ++i) friend_table[i].level = 1;
   notice_lines_push("hello");
   window_slots[WindowKind::Bag] = window_add(0, 0, 10, 10, nullptr, nullptr, 0, 0);
   window_slots[WindowKind::Help] = window_add(0, 0, 10, 10, nullptr, nullptr, 0, 1);  // a kind on the top-most list
@@ -694,7 +694,7 @@ TEST_F(GameMain, End) {
   EXPECT_EQ(in_battle_flag, 0);
   EXPECT_EQ(PICK_MODE, -1);
   EXPECT_EQ(game_screen_state.pick_target_id, -1);
-  EXPECT_EQ(friend_count, 0);
+  EXPECT_EQ(friend_in_use_count(), 0);
   EXPECT_EQ(notice_lines().count, 0);
   EXPECT_TRUE(window_list(0).empty());
   EXPECT_TRUE(window_list(1).empty());
@@ -800,14 +800,14 @@ TEST_F(GameMain, GuardsAcrossTheTask) {
 
   // An end whose weather faults still closes everything and returns the result.
   hp().debugLines().clear();
-  friend_count = 2;
+  for (int i = 0; i < 2; ++i) friend_table[i].level = 1;
   notice_lines_push("hello");
   run.result = 0;
   EXPECT_EQ(game_main_end(run), 0);
   one_line();
   EXPECT_EQ(game_running, 0);
   EXPECT_EQ(weather_display_flag, 0);
-  EXPECT_EQ(friend_count, 0);
+  EXPECT_EQ(friend_in_use_count(), 0);
   EXPECT_EQ(notice_lines().count, 0);
   seam_call_fail(nullptr);
 }
@@ -905,7 +905,7 @@ TEST_F(GameMain, SessionReset) {
   EXPECT_EQ(quest_state.counts[0], 0);
   EXPECT_EQ(quest_state.tables[0][0].range, -1);
   EXPECT_EQ(msg_history.tail, 0);
-  EXPECT_EQ(chat_log.count, 0);
+  EXPECT_EQ(chat_log_count(), 0);
   EXPECT_EQ(fight_units[0].in_use, 0);
   EXPECT_EQ(guild.info_valid, 0);
   EXPECT_EQ(guild.card_shown, 0);

@@ -315,20 +315,18 @@ TEST_F(LoginHandlers, ChatAddressRefusedLeavesToLogin) {
 
 TEST_F(LoginHandlers, FriendsAndSearch) {
   std::string list;
-  for (uint32_t i = 0; i < 3; ++i) list += Bytes().u32(i + 1).zeros(84).s;
+  for (uint32_t i = 0; i < 3; ++i) list += Bytes().u32(i + 1).u32(i + 1).zeros(80).s;
   dispatch(0x30016, 3, list);
-  EXPECT_EQ(friend_count, 3);
-  EXPECT_EQ(friend_table[2].bytes[0], 3);
-  dispatch(0x3001a, 7, Bytes().u8(1));
-  dispatch(0x3001d, 7, Bytes().u32(4));
-  dispatch(0x30020, 7, Bytes().u32(90));
-  int32_t n = 0;
-  const FRIEND_CALL* calls = friend_calls(&n);
-  std::vector<std::string> names;
-  for (int32_t i = 0; i < n; ++i) names.emplace_back(calls[i].name);
-  EXPECT_EQ(names, (std::vector<std::string>{"friend_table_reset", "friend_display_rebuild", "friend_on_online_state",
-                                              "friend_on_kind", "friend_on_points"}));
-  EXPECT_EQ(calls[4].value, 90u);
+  EXPECT_EQ(friend_in_use_count(), 3);
+  EXPECT_EQ(friend_table[2].online, 3);
+  EXPECT_EQ(friend_display[0].count, 3);
+  dispatch(0x3001a, 2, Bytes().u8(1));
+  dispatch(0x3001d, 2, Bytes().u32(1));
+  dispatch(0x30020, 2, Bytes().u32(90));
+  EXPECT_EQ(friend_table[1].online, 1);
+  EXPECT_EQ(friend_table[1].kind, 1);
+  EXPECT_EQ(friend_table[1].relation_points, 90u);
+  EXPECT_EQ(friend_display[1].count, 1);
 
   dispatch(0x30017, 1, "Zed");
   dispatch(0x3001e, 0, Bytes().u32(1).s);  // not 28 bytes
@@ -562,7 +560,7 @@ TEST_F(LoginHandlers, Truncated) {
       EXPECT_EQ(logLines("Except code").size(), lines + (dropped ? 1 : 0));
       EXPECT_EQ(static_cast<size_t>(scene_chars.count), scene_before.size());
       EXPECT_EQ(position_message_count, 0u);
-      EXPECT_EQ(friend_count, 0);
+      EXPECT_EQ(friend_in_use_count(), 0);
     }
   }
 }

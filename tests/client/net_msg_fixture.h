@@ -85,8 +85,7 @@ class NetMsgTest : public box_test::BoxTest {
   // The chat log's lines, oldest first.
   std::vector<CHAT_LINE> chatLog() const {
     std::vector<CHAT_LINE> out;
-    const int32_t start = (chat_log.head - chat_log.count + CHAT_LOG_LINES) % CHAT_LOG_LINES;
-    for (int32_t i = 0; i < chat_log.count; ++i) out.push_back(chat_log.lines[(start + i) % CHAT_LOG_LINES]);
+    for (int32_t i = 0; i < chat_log_count(); ++i) out.push_back(chat_log.lines[(chat_log.tail + i) % CHAT_LOG_LINES]);
     return out;
   }
   // Their texts.

@@ -45,12 +45,12 @@ TEST_F(PartyTables, RemovingTheMiddleMemberCompacts) {
   party_member_remove(2);
   EXPECT_EQ(ids(party_tables.members, PARTY_MEMBERS), (std::vector<uint32_t>{1, 3, F, F, F}));
   EXPECT_STREQ(party_tables.members[1].name, "Three");
-  ASSERT_EQ(chat_log.count, 1);
+  ASSERT_EQ(chat_log_count(), 1);
   EXPECT_STREQ(chat_log.lines[0].text, "Note! Two left the party.");
   EXPECT_EQ(chat_log.lines[0].channel, 7);
   // An unknown id says nothing.
   party_member_remove(99);
-  EXPECT_EQ(chat_log.count, 1);
+  EXPECT_EQ(chat_log_count(), 1);
 }
 
 TEST_F(PartyTables, ApplicantsKeepTheirOrder) {

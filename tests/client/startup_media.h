@@ -23,6 +23,11 @@ inline void write_startup_media(const veldra_test::TempGameDir& dir) {
   }
   const std::vector<uint8_t> clouds = mkgame::weatherCloudFile();
   dir.write("system/Cloud.ani", std::string(clouds.begin(), clouds.end()));
+  // The chat window's first background: a 4 x 4 24-bit BMP of one colour.
+  std::string bmp = std::string("BM") + std::string("\x66\0\0\0", 4) + std::string(4, '\0') +
+                    std::string("\x36\0\0\0\x28\0\0\0\x04\0\0\0\x04\0\0\0\x01\0\x18\0", 20) + std::string(24, '\0');
+  for (int i = 0; i < 16; ++i) bmp += "\x40\x30\x20";
+  dir.write("system/chat/chat_back0.bmp", bmp);
 }
 
 }  // namespace client_test

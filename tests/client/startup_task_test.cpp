@@ -173,7 +173,7 @@ TEST_F(StartupTask, BitmapStepsFailWhenABitmapCannotBeMade) {
 
 TEST_F(StartupTask, SuccessBuildsTheResourcesAndASecondRunOnlyResets) {
   window_slots[WindowKind::Bag] = 7;
-  friend_table[3].bytes[0] = 1;
+  friend_table[3].level = 1;
   notice_lines().count = 2;
   std::strcpy(chat_log.lines[5].text, "old");
   msg_history.head = 4;
@@ -187,7 +187,7 @@ TEST_F(StartupTask, SuccessBuildsTheResourcesAndASecondRunOnlyResets) {
   EXPECT_EQ(frame_counter(), frames_before + 1) << "one frame step at the end";
 
   for (int32_t id : window_slots.ids) EXPECT_EQ(id, -1);
-  EXPECT_EQ(friend_table[3].bytes[0], 0);
+  EXPECT_EQ(friend_table[3].level, -1);
   EXPECT_EQ(notice_lines().count, 0);
   EXPECT_EQ(chat_log.lines[5].text[0], 0);
   EXPECT_EQ(msg_history.head, 0);

@@ -24,6 +24,7 @@
 #include "plat/video.h"
 #include "social/chat_log/msg_history.h"
 #include "social/guild/guild_state.h"
+#include "social/chat_window/chat_window.h"
 #include "tests/client/char_screens_fixture.h"
 #include "tests/support/recording_music.h"
 
@@ -252,8 +253,8 @@ TEST_F(MainMenu, StartAndLeave) {
     EXPECT_EQ(msg_history.head, 0);
     EXPECT_EQ(msg_history.tail, 0);
     EXPECT_GE(worldLink()->disconnects, 1);
-    EXPECT_EQ(seam_call_names(), std::vector<std::string>{"chat_window_show"});
-    EXPECT_EQ(seam_calls()[0].a, 0);
+    EXPECT_TRUE(seam_call_names().empty());
+    EXPECT_EQ(chat_window_values.shown, 0) << "the chat window hidden";
   });
   // The guild's member list, applicants, directory and message go at the menu.
   guild.members[0].id = 5;
@@ -261,6 +262,7 @@ TEST_F(MainMenu, StartAndLeave) {
   guild.applicants.push_back(GUILD_APPLICANT{6, "Eve"});
   guild.directory.entries.push_back(GUILD_LIST_ENTRY{});
   guild.message[0] = 'm';
+  chat_window_values.shown = 1;
   enter();
   EXPECT_EQ(task_select_mainfunction(), 0);
   EXPECT_TRUE(checked);
@@ -270,7 +272,7 @@ TEST_F(MainMenu, StartAndLeave) {
   for (const veldra_test::MusicCall& c : music.calls)
     if (c.op == "music_set_volume") volume = c.value;
   EXPECT_EQ(volume, 100) << "menu volume 100 at the settings' 100 percent";
-  EXPECT_EQ(seam_call_names(), (std::vector<std::string>{"chat_window_show"}));
+  EXPECT_TRUE(seam_call_names().empty());
   EXPECT_EQ(guild.member_count, 0);
   EXPECT_EQ(guild.members[0].id, 0u);
   EXPECT_EQ(guild_get_applicant_count(), 0);

@@ -436,6 +436,47 @@ TEST_F(GameProfile, ChatHelloGetsTheValueEcho) {
   EXPECT_EQ(next().id, 0x30007u);
 }
 
+// Typed chat lines come back as the lines the client receives.
+TEST_F(GameProfile, ChatLinesComeBack) {
+  start("world account demo demo\nworld character demo 1001 Hero 0 0 0 1\nworld scene 1 m 0 0\n"
+        "world player 1002 Bob 1 10 10\nwait 20000\n");
+  RawClient chat(server->chat());
+  ASSERT_TRUE(chat.s.valid());
+  const auto formA = [](uint32_t sender, const std::string& text) {
+    plat::ByteWriter w;
+    w.u32(sender);
+    w.u8(0);
+    w.u8(static_cast<uint8_t>(text.size()));
+    w.zeros(2);
+    w.bytes(text.data(), text.size());
+    w.u8(0);
+    return w.take();
+  };
+  const Bytes said{'h', 'i', 0};
+  chat.send(0x40075, 1001, said);
+  chat.send(0x40083, 0, formA(1001, " hi all"));
+  chat.send(0x40081, 0, formA(1001, "just chatting"));
+  Bytes whisper = formA(1001, "psst");
+  whisper.insert(whisper.begin() + 4, {0xEA, 0x03, 0, 0});  // recipient 1002
+  chat.send(0x40085, 0, whisper);
+  uint32_t id = 0;
+  int32_t arg = 0;
+  Bytes payload;
+  ASSERT_TRUE(chat.next(id, arg, payload));
+  EXPECT_EQ(id, 0x40074u);
+  EXPECT_EQ(arg, 1001);
+  EXPECT_EQ(payload, said);
+  ASSERT_TRUE(chat.next(id, arg, payload));
+  EXPECT_EQ(id, 0x40082u);
+  EXPECT_EQ(payload, (Bytes{0xE9, 0x03, 0, 0, 4, 7, 0, 0, 'H', 'e', 'r', 'o', ' ', 'h', 'i', ' ', 'a', 'l', 'l', 0}));
+  ASSERT_TRUE(chat.next(id, arg, payload));
+  EXPECT_EQ(id, 0x40080u);
+  EXPECT_EQ(arg, -1) << "no key word";
+  ASSERT_TRUE(chat.next(id, arg, payload));
+  EXPECT_EQ(id, 0x40084u);
+  EXPECT_EQ(payload, (Bytes{0xE9, 0x03, 0, 0, 0xEA, 0x03, 0, 0, 3, 4, 0, 0, 'B', 'o', 'b', 'p', 's', 's', 't', 0}));
+}
+
 // With `world battle-resume MS` the entering character has a battle to resume: 0xf0005 comes
 // before the enter reply, and the client's 0xf0005 is answered with 0xf0006 after MS.
 TEST_F(GameProfile, BattleResumeAfterItsDelay) {

@@ -7,6 +7,7 @@
 #include "client/ui/message_box.h"
 #include "client/state/chat_input_state.h"
 #include "social/chat_input/chat_input_box.h"
+#include "social/chat_log/chat_log.h"
 #include "client/state/party_tables.h"
 #include "client/state/pet_table.h"
 #include "client/state/player_state.h"
@@ -319,8 +320,7 @@ TEST_F(Hud, ChatPanelByModeAndBattle) {
     chat_window_hidden = c.hidden;
     in_battle_flag = c.battle;
     hud_draw(screen_back);
-    EXPECT_EQ(seam_call_count("chat_panel_open"), c.opened) << int(c.hidden) << c.battle;
-    EXPECT_EQ(seam_call_count("chat_window_update"), c.updated) << int(c.hidden) << c.battle;
+    EXPECT_EQ(window_slots[WindowKind::ChatPanel] == 1, c.opened == 1) << int(c.hidden) << c.battle;
   }
 }
 
@@ -453,8 +453,8 @@ TEST_F(Hud, BarAndTopButtons) {
   const Case cases[] = {
       {0, "item_toggle_bag_window", 4}, {1, "party_window_toggle", 5},   {5, "mission_window_toggle", -1},
       {6, "guild_window_toggle", 9},    {7, "settings_window_toggle", 8}, {8, "friend_list_toggle", 7},
-      {9, "spell_list_window_toggle", -1}, {20, "chat_window_apply_mode", -1}, {21, "chat_log_window_toggle", -1},
-      {24, "emote_picker_toggle", -1},  {27, "chat_log_scroll_line", -1}, {41, "world_map_window_toggle", -1},
+      {9, "spell_list_window_toggle", -1}, {21, "chat_log_window_toggle", -1},
+      {24, "emote_picker_toggle", -1},  {41, "world_map_window_toggle", -1},
       {43, "help_window_toggle", -1},   {44, "mall_toggle_window", -1},
   };
   for (const Case& c : cases) {
@@ -477,6 +477,15 @@ TEST_F(Hud, BarAndTopButtons) {
       EXPECT_EQ(lastMacroEvent(), c.macro);
     }
   }
+  // The scroll buttons move the chat panel's view one line up and down.
+  for (const char* text : {"a", "b", "c"}) chat_log_add(7, 0, nullptr, text, 0);
+  PICK_AREA = HIT_BOTTOM_BAR;
+  input({.x = button(27).left + 2, .y = button(27).top + 2, .event = HUD_EV_LEFT_RELEASE});
+  hud_input();
+  EXPECT_EQ(chat_log.view, 2);
+  input({.x = button(28).left + 2, .y = button(28).top + 2, .event = HUD_EV_LEFT_RELEASE});
+  hud_input();
+  EXPECT_EQ(chat_log.view, 3);
   // The mail button reads while new mail waits; the route switch asks the server.
   mail_new_waiting = 1;
   PICK_AREA = HIT_TOP_RIGHT;
@@ -542,12 +551,18 @@ TEST_F(Hud, ChatButtons) {
   EXPECT_EQ(chat_window_hidden, 1);
   // Shield and Add Friend name the whisper target, never the player.
   chat_input_state.target_id = 4321;
+  world->sends.clear();
   click(22);
   click(23);
-  EXPECT_EQ(calls("friend_request_add"), (std::vector<std::string>{"4321,2,0", "4321,0,0"}));
+  ASSERT_EQ(world->sends.size(), 2u);
+  for (size_t i = 0; i < 2; ++i) {
+    EXPECT_EQ(world->sends[i].id, 0x30017u);
+    EXPECT_EQ(world->sends[i].arg, 4321);
+    EXPECT_EQ(world->sends[i].payload, (std::vector<uint8_t>{uint8_t(i == 0 ? 2 : 0), 0, 0, 0}));
+  }
   chat_input_state.target_id = static_cast<int32_t>(scene_test::kPlayerId);
   click(22);
-  EXPECT_EQ(seam_call_count("friend_request_add"), 2);
+  EXPECT_EQ(world->sends.size(), 2u);
 }
 
 TEST_F(Hud, PanelIconsAndRestores) {

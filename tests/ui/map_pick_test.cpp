@@ -137,9 +137,9 @@ class MapPick : public MapPickBase {
   static std::vector<Line> lastLines(int32_t n) {
     std::vector<Line> out;
     for (int32_t k = n; k >= 1; --k) {
-      if (k > chat_log.count) continue;
+      if (k > chat_log_count()) continue;
       const CHAT_LINE& l = chat_log.lines[(chat_log.head - k + CHAT_LOG_LINES) % CHAT_LOG_LINES];
-      out.push_back({l.channel, l.sender_id, l.text});
+      out.push_back({l.channel, l.sender, l.text});
     }
     return out;
   }
@@ -306,10 +306,10 @@ TEST_F(MapPick, CharsAndModes) {
       click(kSid, 245);
       if (c.goods) {
         EXPECT_EQ(sentIds(), std::vector<std::string>{"0x120004 2002"});
-        EXPECT_EQ(chat_log.count, 0);
+        EXPECT_EQ(chat_log_count(), 0);
       } else {
         EXPECT_TRUE(world->sends.empty());
-        EXPECT_EQ(chat_log.count, 5) << "the character's card instead";
+        EXPECT_EQ(chat_log_count(), 5) << "the character's card instead";
         EXPECT_EQ(stall_window_hidden, 0);
       }
     }
@@ -338,7 +338,7 @@ TEST_F(MapPick, CharsAndModes) {
     chat_log_reset();
     int32_t before = macroEvents(13);
     for (uint32_t id : {kPlayerId, kNear, kPetOf}) click(id, 248);
-    EXPECT_EQ(chat_log.count, 0);
+    EXPECT_EQ(chat_log_count(), 0);
     EXPECT_EQ(macroEvents(13), before);
     click(kAnn, 248);
     EXPECT_EQ(chat_input_state.target_id, static_cast<int32_t>(kAnn));
@@ -368,7 +368,7 @@ TEST_F(MapPick, CharsAndModes) {
     }
     chat_log_reset();
     for (int32_t index : {-1, scene_chars.count}) player_show_char_info(index);
-    EXPECT_EQ(chat_log.count, 0) << "an index outside the scene";
+    EXPECT_EQ(chat_log_count(), 0) << "an index outside the scene";
   }
   {
     SCOPED_TRACE("the pick modes");
@@ -398,8 +398,8 @@ TEST_F(MapPick, CharsAndModes) {
         {"trade: an NPC", PICK_TRADE, kNear, ""},
         {"trade: a player with a stall", PICK_TRADE, kSid, ""},
         {"trade: the player itself", PICK_TRADE, kPlayerId, ""},
-        {"friend: another player", PICK_ADD_FRIEND, kAnn, "friend_request_add"},
-        {"friend: a player with a stall", PICK_ADD_FRIEND, kSid, "friend_request_add"},
+        {"friend: another player", PICK_ADD_FRIEND, kAnn, "0x30017 "},
+        {"friend: a player with a stall", PICK_ADD_FRIEND, kSid, "0x30017 "},
         {"friend: an NPC", PICK_ADD_FRIEND, kFar, ""},
         {"friend: the player itself", PICK_ADD_FRIEND, kPlayerId, ""},
     };
@@ -432,7 +432,7 @@ TEST_F(MapPick, CharsAndModes) {
       game_screen_pick_update();
       EXPECT_EQ(frame_input.event_code, 0) << "the input is consumed";
       std::vector<std::string> done = sentIds();
-      for (const char* name : {"give_open_window", "trade_request_start", "friend_request_add"})
+      for (const char* name : {"give_open_window", "trade_request_start"})
         if (seam_call_count(name) > 0) done.emplace_back(name);
       if (c.outcome.empty()) {
         EXPECT_TRUE(done.empty());
@@ -441,7 +441,7 @@ TEST_F(MapPick, CharsAndModes) {
         continue;
       }
       ASSERT_FALSE(done.empty());
-      EXPECT_EQ(done[0], c.outcome);
+      EXPECT_EQ(done[0].substr(0, c.outcome.size()), c.outcome);
       EXPECT_EQ(PICK_MODE, PICK_NONE);
       EXPECT_EQ(mouse_cursor_state.current, 0);
       EXPECT_EQ(pick_attack_target, 0u);
@@ -452,7 +452,8 @@ TEST_F(MapPick, CharsAndModes) {
         EXPECT_EQ(pick_trade_partner, c.target);
       }
       if (c.mode == PICK_ADD_FRIEND) {
-        EXPECT_EQ(calls("friend_request_add"), std::vector<std::string>{std::to_string(c.target) + ",0,0"});
+        EXPECT_EQ(world->sends.back().arg, int32_t(c.target));
+        EXPECT_EQ(world->sends.back().payload, (std::vector<uint8_t>{0, 0, 0, 0}));
       }
     }
   }
@@ -502,7 +503,7 @@ TEST_F(MapPick, CharsAndModes) {
     mouse(245, 500, 300, frame_input.frame_time);
     hud_click_scene_char();
     EXPECT_TRUE(world->sends.empty());
-    EXPECT_EQ(chat_log.count, 0);
+    EXPECT_EQ(chat_log_count(), 0);
   }
 }
 

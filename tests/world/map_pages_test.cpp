@@ -96,9 +96,9 @@ TEST_F(MapPages, Compose) {
   chat_log_reset();
   map_compose_view(out, work, -10, 0);  // two corners lie outside the map
   int errors = 0;
-  for (int i = 0; i < chat_log.count; ++i) {
+  for (int i = 0; i < chat_log_count(); ++i) {
     const CHAT_LINE& line = chat_log.lines[i];
-    if (line.channel == 7 && std::string(line.sender) == "screen error") ++errors;
+    if (line.channel == 7 && std::string(line.name) == "screen error") ++errors;
   }
   EXPECT_EQ(errors, 2);
   bitmap16_free(&work);

@@ -226,13 +226,13 @@ TEST_F(Weather, WindAndItsLine) {
     update();
     EXPECT_EQ(weather_state.wind_direction, direction);
     EXPECT_EQ(weather_state.strength[2], strength);
-    ASSERT_EQ(chat_log.count, m.lines);
+    ASSERT_EQ(chat_log_count(), m.lines);
     if (m.lines) {
       char report[WEATHER_TEXT_SIZE];
       weather_format_report(report, sizeof report);
       EXPECT_EQ(chat_log.lines[0].channel, 7);
-      EXPECT_EQ(chat_log.lines[0].sender_id, 0u);
-      EXPECT_STREQ(chat_log.lines[0].sender, "");
+      EXPECT_EQ(chat_log.lines[0].sender, 0u);
+      EXPECT_STREQ(chat_log.lines[0].name, "");
       EXPECT_STREQ(chat_log.lines[0].text, report);
     }
   }

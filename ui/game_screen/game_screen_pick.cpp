@@ -1,3 +1,4 @@
+#include "social/friends/friend_list.h"
 #include "ui/game_screen/game_screen_pick.h"
 
 #include "client/game/frame_input.h"

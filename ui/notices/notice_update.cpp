@@ -7,6 +7,7 @@
 #include "client/window/window_manager.h"
 #include "core/reset/module_resets.h"
 #include "client/net/net_link.h"
+#include "social/chat_log/chat_log.h"
 #include "ui/game_screen/game_screen_words.h"
 #include "ui/game_screen/modal_box.h"
 #include "ui/hud/hud.h"
@@ -94,7 +95,7 @@ void hud_update_notices() {
   if (!in_battle_flag) {
     if (game_screen_words.applicants_arrived) draw_news(kPartyNews, target);
     if (guild_notice_flag && guild_get_applicant_count() > 0) draw_news(kGuildNews, target);
-    if (chat_log_unseen_lines) draw_news(kUnseenNews, target);
+    if (chat_log_unseen_lines()) draw_news(kUnseenNews, target);
   }
   check_stall_browse();
   send_chat_link();

@@ -63,27 +63,18 @@ void area_map_window_toggle() {
 }
 void help_window_toggle() { seam_call("help_window_toggle"); }
 void message_entry_window_open() { seam_call("message_entry_window_open"); }
-void chat_panel_open() { seam_call("chat_panel_open"); }
 // Until the menu exists its opening quits: the game must stay closable.
 void system_menu_window_open() {
   seam_call("system_menu_window_open");
   game_leave_quit();
 }
 
-void friend_request_add(uint32_t char_id, int32_t kind) { seam_call("friend_request_add", char_id, kind); }
-void chat_window_update() { seam_call("chat_window_update"); }
-void chat_window_apply_mode() { seam_call("chat_window_apply_mode"); }
-void chat_log_scroll_line(int32_t key) { seam_call("chat_log_scroll_line", key); }
-uint8_t chat_panel_hold = 0;
-uint8_t chat_log_unseen_lines = 0;
 int32_t CALL_PENDING_COUNT = 0;
 
 void window_toggle_words_reset() {
   trade_request_pending = 0;
   stall_browse_owner = 0;
   mail_new_waiting = 0;
-  chat_panel_hold = 0;
-  chat_log_unseen_lines = 0;
   CALL_PENDING_COUNT = 0;
 }
 

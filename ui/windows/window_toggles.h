@@ -55,17 +55,7 @@ void chat_panel_open();
 // system_menu_window_open (ui/system_menu/system_menu.h): until the menu is built it quits the
 // game, so that a close request and Escape still end it.
 
-// ---- chat, friends (the panel's line count is chat_panel_visible_lines) ----------------------
-// Asks the server to add the character to the friend records with that kind, or to change it.
-void friend_request_add(uint32_t char_id, int32_t kind);
-void chat_window_update();
-void chat_window_apply_mode();
-// Moves the chat log's view one line: 72 up, 80 down.
-void chat_log_scroll_line(int32_t key);
-// 1 while the chat panel holds its lines (no scrolling as new lines come).
-extern uint8_t chat_panel_hold;
-// 1 while the chat log has lines scrolled past that the player has not seen.
-extern uint8_t chat_log_unseen_lines;
+// ---- chat, friends (the panel's line count, hold flag and scrolling: social/chat_log) ---------
 // How many calls wait for an answer.
 extern int32_t CALL_PENDING_COUNT;
 

@@ -157,6 +157,9 @@ class HeadlessPlatform : public Platform {
   virtual std::vector<std::vector<std::string>>& execs() = 0;  // winExec argument vectors
   virtual void setShellResult(int openUrlResult, int winExecResult) = 0;
   virtual void setWindowCreateFails(bool fails) = 0;
+  // The last canvas presented to a window (presentCanvas): its FNV-1a hash and how many came.
+  virtual uint64_t canvasHash(WindowId w) const = 0;
+  virtual int canvasPresents(WindowId w) const = 0;
   virtual void setAnotherCopyRunning(bool running) = 0;
   // Replaces the process list (nullopt: the list cannot be built) until useRealProcessList().
   virtual void setProcessList(std::optional<std::vector<ProcessEntry>> list) = 0;

@@ -19,6 +19,7 @@
 namespace plat {
 
 struct IAudioDevice;  // plat/audio.h
+class Canvas24;       // plat/canvas24.h
 
 // ---- clock and ticks ------------------------------------------------------------------------
 
@@ -104,6 +105,17 @@ struct IWindowSystem {
   // Default handling of a message: WM_CLOSE destroys the window (WM_DESTROY delivered
   // synchronously); every other message does nothing and gives 0.
   virtual int32_t defWindowProc(const Msg& m) = 0;
+  // Copies the source rectangle of a 24-bit canvas to the window's client area (the chat window
+  // draws itself this way); false when the window cannot show it.
+  virtual bool presentCanvas(WindowId w, const Canvas24& canvas, Rect source) {
+    (void)w, (void)canvas, (void)source;
+    return false;
+  }
+  // The frame width, frame height and caption height of a top-level window.
+  struct FrameMetrics {
+    int32_t frameW = 4, frameH = 4, caption = 19;
+  };
+  virtual FrameMetrics frameMetrics() { return {}; }
 };
 
 struct IEventPump {
@@ -281,6 +293,7 @@ struct Environment {
   std::string eventScript;    // VELDRA_EVENT_SCRIPT
   uint32_t frameLimit = 0;    // VELDRA_FRAME_LIMIT, 0 = none
   bool headlessRealClock = false;  // VELDRA_HEADLESS_CLOCK=real
+  Size headlessScreen{1024, 768};  // VELDRA_HEADLESS_SCREEN=WxH
   std::string testDump;            // VELDRA_TEST_DUMP: a folder for pictures of a run
   uint32_t testDumpFrames = 1;     // VELDRA_TEST_DUMP_FRAMES: frames dumped per screen
   bool debugOut = false;      // VELDRA_DEBUG_OUT=1

@@ -1,0 +1,250 @@
+// The separate chat window: placement and hover as pure functions, then the window on the
+// headless platform with the fixed-measure emote stand-in: creation, showing by screen size, the
+// panes, target picking, link clicks, the buttons and the backgrounds.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "client/state/chat_input_state.h"
+#include "graphics/bmp/bmp_format.h"
+#include "plat/winmsg.h"
+#include "social/chat_window/chat_window.h"
+#include "social/chat_window/chat_window_hidden.h"
+#include "social/chat_window/chat_window_layout.h"
+#include "tests/client/fake_emote.h"
+#include "tests/social/chat_fixture.h"
+#include "ui/windows/link_request.h"
+
+namespace chat_test {
+namespace {
+
+// A w x h BMP of one colour at bits 24, or a palette image at 8.
+std::string bmp(int32_t w, int32_t h, uint16_t bits, uint8_t r = 10, uint8_t g = 20, uint8_t b = 30) {
+  const uint64_t stride = bits == 24 ? bmp_stride24(w) : bmp_stride8(w);
+  const uint32_t palette = bits == 24 ? 0 : 1024;
+  plat::ByteWriter wr;
+  wr.u8('B');
+  wr.u8('M');
+  wr.u32(static_cast<uint32_t>(BMP_HEAD_SIZE + palette + stride * static_cast<uint64_t>(h)));
+  wr.u32(0);
+  wr.u32(static_cast<uint32_t>(BMP_HEAD_SIZE + palette));
+  wr.u32(40);
+  wr.i32(w);
+  wr.i32(h);
+  wr.u16(1);
+  wr.u16(bits);
+  wr.zeros(24);
+  wr.zeros(palette);
+  for (int32_t y = 0; y < h; ++y) {
+    std::vector<uint8_t> row(stride, 0);
+    for (int32_t x = 0; bits == 24 && x < w; ++x) {
+      row[3 * size_t(x)] = b;
+      row[3 * size_t(x) + 1] = g;
+      row[3 * size_t(x) + 2] = r;
+    }
+    wr.bytes(row.data(), row.size());
+  }
+  return std::string(wr.data().begin(), wr.data().end());
+}
+
+TEST(ChatWindowLogic, Placement) {
+  const CHAT_WINDOW_FRAME f{4, 4, 19};
+  const struct {
+    const char* name;
+    plat::Rect main, own;
+    int32_t screen;
+    plat::Rect to;
+    bool resized;
+  } cases[] = {
+      {"main at the left edge: right", {0, 10, 808, 633}, {900, 0, 1128, 627}, 1280, {808, 10, 1036, 637}, false},
+      {"room right, window right of the middle", {300, 0, 1108, 623}, {1000, 0, 1228, 627}, 1920, {1108, 0, 1336, 627}, false},
+      {"window left of the middle: left", {300, 0, 1108, 623}, {100, 0, 328, 627}, 1920, {72, 0, 300, 627}, false},
+      {"right clamped", {50, 0, 1200, 623}, {0, 0, 228, 627}, 1280, {1200, 0, 1280, 627}, true},
+      {"left clamped", {150, 5, 958, 628}, {0, 0, 228, 627}, 1000, {0, 5, 150, 632}, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const CHAT_WINDOW_PLACE p = chat_window_placement(c.main, c.own, c.screen, f);
+    EXPECT_EQ((std::vector<int32_t>{p.rect.left, p.rect.top, p.rect.right, p.rect.bottom}),
+              (std::vector<int32_t>{c.to.left, c.to.top, c.to.right, c.to.bottom}));
+    EXPECT_EQ(p.resized, c.resized);
+  }
+  // The size at creation: 220 and the frames, less when the screen has no room, never below 160.
+  EXPECT_EQ(chat_window_initial_rect({0, 0, 800, 623}, 1280, f).width(), 228);
+  EXPECT_EQ(chat_window_initial_rect({0, 0, 800, 623}, 1000, f).width(), 192);
+  EXPECT_EQ(chat_window_initial_rect({480, 0, 1280, 623}, 1280, f).width(), 160);
+  EXPECT_EQ(chat_window_initial_rect({0, 0, 800, 623}, 1280, f).height(), 19 + 600 + 8);
+}
+
+TEST(ChatWindowLogic, Hover) {
+  const struct {
+    int32_t x, y, button;
+  } cases[] = {{16, 580, -1}, {17, 580, 0},  {39, 580, 0},  {40, 580, 1},  {63, 580, 1}, {64, 580, 2},
+               {87, 580, 2},  {88, 580, 3},  {109, 580, 3}, {110, 580, -1}, {50, 575, -1}, {50, 576, 1}};
+  for (const auto& c : cases) EXPECT_EQ(chat_window_hovered_button(c.x, c.y), c.button) << c.x << "," << c.y;
+}
+
+class ChatWindow : public ChatTest {
+ protected:
+  void SetUp() override {
+    ChatTest::SetUp();
+    fake = emote_fake::install_fake_emote();
+    hp().options().screen = plat::Size{1280, 1024};
+    dir.mkdir("system/chat");
+    dir.write("system/chat/chat_back0.bmp", bmp(64, 32, 24));
+    chat_log_reset();
+    frame_input.frame_time = 100000;
+  }
+  void TearDown() override {
+    chat_window_destroy();
+    ChatTest::TearDown();
+  }
+  static int32_t send(uint32_t message, int32_t x = 0, int32_t y = 0) {
+    plat::Msg m;
+    m.window = chat_window_get().window;
+    m.message = message;
+    m.lParam = (y << 16) | (x & 0xFFFF);
+    return chat_window_wndproc(m);
+  }
+  void update() {
+    frame_input.frame_time += 200;
+    chat_window_update();
+  }
+  emote_fake::FakeEmote* fake = nullptr;
+};
+
+TEST_F(ChatWindow, SmallScreenRefusesAndFailuresLeaveTheGameRunning) {
+  hp().options().screen = plat::Size{800, 600};
+  ASSERT_EQ(chat_window_create(0, 0), 0);
+  chat_window_hidden = 0;
+  chat_window_show(1);
+  EXPECT_EQ(chat_window_hidden, 1);
+  EXPECT_EQ(hp().canvasPresents(chat_window_get().window), 0);
+  chat_window_destroy();
+
+  // No background, or no second window: 0x80004005, logged, and later shows do nothing.
+  dir.write("system/chat/chat_back0.bmp", bmp(8, 8, 8));
+  EXPECT_EQ(chat_window_create(0, 0), int32_t(0x80004005u));
+  hp().setWindowCreateFails(true);
+  dir.write("system/chat/chat_back0.bmp", bmp(8, 8, 24));
+  EXPECT_EQ(chat_window_create(0, 0), int32_t(0x80004005u));
+  hp().setWindowCreateFails(false);
+  chat_window_show(1);
+  EXPECT_EQ(logLines("chat window:").size(), 2u);
+}
+
+TEST_F(ChatWindow, PanesClicksAndButtons) {
+  ASSERT_EQ(chat_window_create(0, 0), 0);
+  const plat::WindowId id = chat_window_get().window;
+  chat_window_hidden = 0;
+  chat_window_show(1);
+  EXPECT_EQ(hp().canvasPresents(id), 1);
+  EXPECT_EQ(chat_window_get().client_rect.width(), 220);
+
+  chat_log_add(5, kBob, "Bob", "hi all", 0x55);
+  chat_log_add(6, 0, nullptr, "restart soon", 0);
+  chat_log_add(0, 1001, "Hero", "hello", 0);
+  update();
+  const CHAT_PANE& upper = chat_window_get().panes[CHAT_WINDOW_UPPER];
+  const CHAT_PANE& lower = chat_window_get().panes[CHAT_WINDOW_LOWER];
+  ASSERT_EQ(upper.count, 1);
+  EXPECT_EQ(upper.lines[0].y, 200);
+  ASSERT_EQ(lower.count, 2);
+  EXPECT_STREQ(lower.lines[0].text, "#C00FFFFHero: #Nhello");
+  EXPECT_EQ(lower.lines[0].y, 600 - 25 - 20);
+  EXPECT_EQ(lower.lines[1].y, 600 - 25 - 40);
+  EXPECT_EQ(hp().canvasPresents(id), 2);
+
+  // Within 100 ms nothing is redrawn.
+  frame_input.frame_time += 50;
+  chat_window_update();
+  EXPECT_EQ(hp().canvasPresents(id), 2);
+
+  // Right clicks: the own line and System change nothing; Bob's line names him.
+  chat_input_state.target_id = -1;
+  send(plat::WM_RBUTTONDOWN, 100, 560);  // Hero's line
+  update();
+  send(plat::WM_RBUTTONDOWN, 100, 210);  // the upper pane
+  update();
+  EXPECT_EQ(chat_input_state.target_id, -1);
+  send(plat::WM_RBUTTONDOWN, 100, 540);
+  update();
+  EXPECT_EQ(chat_input_state.target_id, int32_t(kBob));
+  EXPECT_STREQ(chat_input_state.target_name, "Bob");
+  EXPECT_STREQ(chat_log.lines[chat_log_prev(chat_log.head)].text, "#R Chat target is #N(#YBob#N)#G1002");
+
+  // A left click on Bob's line (moved up by the notice) hands the link over.
+  update();
+  int32_t bobY = -1;
+  for (int32_t k = 0; k < lower.count; ++k)
+    if (lower.lines[k].line.sender == kBob) bobY = lower.lines[k].y;
+  ASSERT_GT(bobY, 220);
+  send(plat::WM_LBUTTONDOWN, 100, bobY + 5);
+  update();
+  EXPECT_EQ(link_request_state.value, kBob);
+  EXPECT_EQ(link_request_state.flag, 0x55u);
+
+  // The buttons: hold, scroll up, then hide.
+  const int32_t view = chat_log.view;
+  send(plat::WM_LBUTTONDOWN, 50, 580);
+  update();
+  EXPECT_EQ(chat_panel_hold, 1);
+  send(plat::WM_LBUTTONDOWN, 70, 580);
+  update();
+  EXPECT_EQ(chat_log.view, chat_log_prev(view));
+  send(plat::WM_LBUTTONDOWN, 20, 580);
+  update();
+  EXPECT_EQ(chat_window_hidden, 1);
+  EXPECT_EQ(chat_window_values.shown, 0);
+  chat_panel_hold = 0;
+}
+
+TEST_F(ChatWindow, ReuseBySequenceAndHold) {
+  ASSERT_EQ(chat_window_create(0, 0), 0);
+  chat_window_hidden = 0;
+  chat_window_show(1);
+  chat_log_add(5, kBob, "Bob", "first", 0);
+  update();
+  const size_t measured = fake->layouts.size();
+  update();
+  EXPECT_EQ(fake->layouts.size(), measured) << "a shown line is not laid out again";
+  // 1,024 new lines reuse the same ring entry: its new line is laid out anew.
+  for (int i = 0; i < 1024; ++i) chat_log_add(5, kBob, "Bob", ("n" + std::to_string(i)).c_str(), 0);
+  update();
+  EXPECT_STREQ(chat_window_get().panes[CHAT_WINDOW_LOWER].lines[0].text, "#C00FFFFBob: #Nn1023");
+
+  // Clearing the hold flag empties the panes; they refill from the newest line.
+  chat_panel_hold = 1;
+  update();
+  chat_log_add(5, kBob, "Bob", "while held", 0);
+  update();
+  EXPECT_STREQ(chat_window_get().panes[CHAT_WINDOW_LOWER].lines[0].text, "#C00FFFFBob: #Nn1023");
+  chat_panel_hold = 0;
+  chat_log.view = chat_log.head;
+  update();
+  EXPECT_STREQ(chat_window_get().panes[CHAT_WINDOW_LOWER].lines[0].text, "#C00FFFFBob: #Nwhile held");
+}
+
+TEST_F(ChatWindow, BackgroundsAndProcedure) {
+  ASSERT_EQ(chat_window_create(0, 0), 0);
+  for (int i = 1; i < 5; ++i) dir.write("system/chat/chat_back" + std::to_string(i) + ".bmp", bmp(16, 16, 24, 200));
+  for (int i = 1; i <= 5; ++i) {
+    send(plat::WM_LBUTTONDBLCLK);
+    EXPECT_EQ(chat_window_values.background, i % 5);
+  }
+  EXPECT_EQ(chat_window_get().back->pixel(100, 10), plat::rgb24(10, 20, 30)) << "background 0 again";
+  EXPECT_EQ(chat_window_get().back->pixel(100, 220), plat::rgb24(128, 128, 128)) << "the separator";
+  dir.write("system/chat/chat_back1.bmp", bmp(8, 8, 8));
+  send(plat::WM_LBUTTONDBLCLK);
+  EXPECT_EQ(popups(), std::vector<std::string>{"bmp bitsPixel erro"});
+  EXPECT_EQ(chat_window_values.background, 0);
+  EXPECT_EQ(chat_window_get().back->pixel(100, 10), plat::rgb24(10, 20, 30)) << "the old pixels stay";
+
+  // Close is ignored; keys go to the main window.
+  EXPECT_EQ(send(plat::WM_CLOSE), 0);
+  EXPECT_TRUE(plat::get().windows().exists(chat_window_get().window));
+}
+
+}  // namespace
+}  // namespace chat_test
