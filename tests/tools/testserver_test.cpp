@@ -184,11 +184,10 @@ TEST_F(TestServer, PayloadItemsAreWrittenAsGiven) {
       "send world 0x30004 -2 u8:1 u16:0x0203 u32:0x04050607 i32:-1 zero:2 hex:0A0b str:\"a\\x41\\\"\" addr:chat\n"
       "end\n");
   RawClient c(srv.world());
-  c.send(0, 0x2030001);
   uint32_t id = 0;
   int32_t arg = 0;
   Bytes p;
-  ASSERT_TRUE(c.next(id, arg, p));
+  ASSERT_TRUE(c.helloThenNext(id, arg, p));
   EXPECT_EQ(id, 0x30004u);
   EXPECT_EQ(arg, -2);
   Bytes want = {1, 3, 2, 7, 6, 5, 4, 0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0x0A, 0x0B, 'a', 'A', '"', 127, 0, 0, 1};
@@ -558,11 +557,10 @@ TEST_F(TestServer, BattleItems) {
       "rec12:7,8,9 cmd:0,1001,0x40000001,0xFFFF\n"
       "end\n");
   RawClient c(srv.world());
-  c.send(0, 0x2030001);
   uint32_t id = 0;
   int32_t arg = 0;
   Bytes p;
-  ASSERT_TRUE(c.next(id, arg, p));
+  ASSERT_TRUE(c.helloThenNext(id, arg, p));
   auto le32 = [](Bytes& b, uint32_t v) {
     for (int i = 0; i < 4; ++i) b.push_back(static_cast<uint8_t>(v >> (8 * i)));
   };
