@@ -34,14 +34,8 @@ constexpr net_msg::Handler kBattleHandlers[] = {
 void step(plat::ByteReader& in, std::span<const uint32_t> rows, BITMAP16* screen) {
   const uint8_t kind = in.u8();
   if (kind & 1) {
-    const uint8_t form = in.u8();
-    const uint32_t id = (form & 0x80) ? in.u32() : rows[in.u8() % rows.size()];
-    const int32_t arg = in.i32();
-    const size_t len = std::min<size_t>(in.u16(), in.remaining());
-    const auto bytes = in.bytes(len);
-    std::unique_ptr<uint8_t[]> exact(len ? new uint8_t[len] : nullptr);
-    if (len) std::copy(bytes.begin(), bytes.end(), exact.get());
-    net_dispatch_message(id, arg, exact.get(), static_cast<uint32_t>(len), false);
+    const fuzz_dispatch::Message m = fuzz_dispatch::readMessage(in, rows);
+    net_dispatch_message(m.id, m.arg, m.payload.block.get(), static_cast<uint32_t>(m.payload.length), false);
     return;
   }
   // The player's unit as the entry finds it, so that the command phase has a side.
@@ -69,14 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }();
   static BITMAP16* screen = bitmap16_create(800, 600);
   frame_input.own_char_id = 1001;
-  plat::ByteReader in(data, size);
-  try {
+  return fuzz_dispatch::runGuarded(data, size, [&](plat::ByteReader& in) {
     for (int i = 0; i < fuzz_dispatch::kMaxMessages && !in.empty(); ++i) step(in, rows, screen);
-  } catch (const plat::MalformedInput&) {
-  } catch (const plat::test::ExitCalled&) {
-  } catch (const plat::test::FrameBudgetExceeded&) {
-  }
-  module_resets_run_all();
-  plat::headless()->debugLines().clear();
-  return 0;
+  });
 }

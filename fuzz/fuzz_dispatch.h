@@ -38,34 +38,64 @@ inline void setUp(const std::string& tag) {
   plat::test::setExitHandler(true);
 }
 
+// The next payload of at most `wanted` bytes (cut to what is left), in a block of exactly its
+// length; the block is null when the payload is empty.
+struct Payload {
+  std::unique_ptr<uint8_t[]> block;
+  size_t length = 0;
+};
+
+inline Payload readPayload(plat::ByteReader& in, size_t wanted) {
+  Payload p;
+  p.length = std::min<size_t>(wanted, in.remaining());
+  const auto bytes = in.bytes(p.length);
+  if (p.length) {
+    p.block.reset(new uint8_t[p.length]);
+    std::copy(bytes.begin(), bytes.end(), p.block.get());
+  }
+  return p;
+}
+
+// One message as the input gives it: form, id or row index, argument, length and payload.
+struct Message {
+  uint8_t form = 0;
+  uint32_t id = 0;
+  int32_t arg = 0;
+  Payload payload;
+};
+
+inline Message readMessage(plat::ByteReader& in, std::span<const uint32_t> rows) {
+  Message m;
+  m.form = in.u8();
+  m.id = (m.form & 0x80) ? in.u32() : rows[in.u8() % rows.size()];
+  m.arg = in.i32();
+  const uint16_t wanted = in.u16();
+  m.payload = readPayload(in, wanted);
+  return m;
+}
+
 inline void runSequence(plat::ByteReader& in, std::span<const uint32_t> rows, NetDispatchFn dispatch,
                         const uint8_t* flag) {
   const uint8_t switches = in.u8();
   if (switches & 1) record_start();
   if (switches & 2) record_state.mirror = 1;
   for (int i = 0; i < kMaxMessages && !in.empty(); ++i) {
-    const uint8_t form = in.u8();
-    const uint32_t id = (form & 0x80) ? in.u32() : rows[in.u8() % rows.size()];
-    const int32_t arg = in.i32();
-    const size_t len = std::min<size_t>(in.u16(), in.remaining());
-    const auto bytes = in.bytes(len);
-    std::unique_ptr<uint8_t[]> exact(len ? new uint8_t[len] : nullptr);
-    if (len) std::copy(bytes.begin(), bytes.end(), exact.get());
-    const uint8_t* payload = exact.get();
+    const Message m = readMessage(in, rows);
+    const uint8_t* payload = m.payload.block.get();
     uint8_t none = 0;
-    if (len == 0 && !(form & 0x20)) payload = &none;  // a pointer with nothing behind it
-    dispatch(id, arg, payload, static_cast<uint32_t>(len), (form & 0x40) != 0);
+    if (m.payload.length == 0 && !(m.form & 0x20)) payload = &none;  // a pointer with nothing behind it
+    dispatch(m.id, m.arg, payload, static_cast<uint32_t>(m.payload.length), (m.form & 0x40) != 0);
     if (*flag != 0) std::abort();  // the flag must come back
   }
 }
 
-// One input: the sequence, then every module back to its start, so that no input sees what an
-// earlier one wrote.
-inline int runInput(const uint8_t* data, size_t size, std::span<const uint32_t> rows,
-                    NetDispatchFn dispatch = net_dispatch_message, const uint8_t* flag = &net_link.world_dispatching) {
+// One input through `body`, then every module back to its start, so that no input sees what an
+// earlier one wrote. An input that ends early, exits or loops modally ends its run there.
+template <class Body>
+int runGuarded(const uint8_t* data, size_t size, Body&& body) {
   plat::ByteReader in(data, size);
   try {
-    runSequence(in, rows, dispatch, flag);
+    body(in);
   } catch (const plat::MalformedInput&) {
     // The input ended inside a message head: the messages before it ran.
   } catch (const plat::test::ExitCalled&) {
@@ -74,6 +104,12 @@ inline int runInput(const uint8_t* data, size_t size, std::span<const uint32_t> 
   module_resets_run_all();
   plat::headless()->debugLines().clear();  // each run tells its unknown ids again
   return 0;
+}
+
+// One input: the message sequence under runGuarded.
+inline int runInput(const uint8_t* data, size_t size, std::span<const uint32_t> rows,
+                    NetDispatchFn dispatch = net_dispatch_message, const uint8_t* flag = &net_link.world_dispatching) {
+  return runGuarded(data, size, [&](plat::ByteReader& in) { runSequence(in, rows, dispatch, flag); });
 }
 
 }  // namespace fuzz_dispatch

@@ -21,14 +21,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return true;
   }();
   (void)ready;
-  plat::ByteReader in(data, size);
-  try {
+  return fuzz_dispatch::runGuarded(data, size, [](plat::ByteReader& in) {
     const uint16_t code = in.u16();
-    const size_t len = std::min<size_t>(in.u16(), in.remaining());
-    const auto bytes = in.bytes(len);
-    std::unique_ptr<uint8_t[]> exact(len ? new uint8_t[len] : nullptr);
-    std::copy(bytes.begin(), bytes.end(), exact.get());
-    macro_run_server_command(code, exact.get(), static_cast<uint32_t>(len));
+    const uint16_t wanted = in.u16();
+    const fuzz_dispatch::Payload payload = fuzz_dispatch::readPayload(in, wanted);
+    macro_run_server_command(code, payload.block.get(), static_cast<uint32_t>(payload.length));
     for (int frame = 0; frame < 8 && MODAL_BOX_HANDLER && !in.empty(); ++frame) {
       frame_input.mouse_x = in.u16() % 900;
       frame_input.mouse_y = in.u16() % 700;
@@ -37,11 +34,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       frame_input.frame_time = in.u32();
       MODAL_BOX_HANDLER();
     }
-  } catch (const plat::MalformedInput&) {
-  } catch (const plat::test::ExitCalled&) {
-  } catch (const plat::test::FrameBudgetExceeded&) {
-  }
-  module_resets_run_all();
-  plat::headless()->debugLines().clear();
-  return 0;
+  });
 }

@@ -45,6 +45,11 @@ int32_t guild_page(int32_t scroll, int32_t step, int32_t count) {
   return static_cast<int32_t>(std::max<int64_t>(0, std::min<int64_t>(moved, int64_t{count} - 1)));
 }
 
+int32_t guild_scroll_page(int32_t scroll, bool up, int32_t rows, int32_t count) {
+  guild_sound(GUILD_SOUND_SCROLL);
+  return guild_page(scroll, up ? -rows : rows, count);
+}
+
 int32_t guild_row_index(int32_t scroll, int32_t visible_row, int32_t count) {
   const int64_t i = int64_t{scroll} + visible_row;
   return i >= 0 && i < count ? static_cast<int32_t>(i) : -1;

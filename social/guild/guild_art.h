@@ -34,5 +34,7 @@ void guild_sound(const char* name);
 void guild_flush_text();
 // Paging a list by step within 0..count - 1 (0 for an empty list).
 int32_t guild_page(int32_t scroll, int32_t step, int32_t count);
+// A list's up or down button pressed: the scroll sound, and the scroll a page of rows up or down.
+int32_t guild_scroll_page(int32_t scroll, bool up, int32_t rows, int32_t count);
 // The row index shown at a visible row, or -1 when the list has no such row.
 int32_t guild_row_index(int32_t scroll, int32_t visible_row, int32_t count);

@@ -221,8 +221,7 @@ void guild_directory_dialog() {
     switch (hit) {
       case kListUp:
       case kListDown:
-        guild_sound(GUILD_SOUND_SCROLL);
-        d.view.scroll = guild_page(d.view.scroll, hit == kListUp ? -kDirectoryRows : kDirectoryRows, count);
+        d.view.scroll = guild_scroll_page(d.view.scroll, hit == kListUp, kDirectoryRows, count);
         break;
       case kMessageUp:
         guild_sound(GUILD_SOUND_SCROLL);
@@ -263,8 +262,7 @@ void guild_position_dialog() {
     switch (hit) {
       case kPosUp:
       case kPosDown:
-        guild_sound(GUILD_SOUND_SCROLL);
-        guild.detail_view.scroll = guild_page(guild.detail_view.scroll, hit == kPosUp ? -kPositionRows : kPositionRows, count);
+        guild.detail_view.scroll = guild_scroll_page(guild.detail_view.scroll, hit == kPosUp, kPositionRows, count);
         break;
       case kAppoint:
       case kDepose:

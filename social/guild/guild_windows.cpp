@@ -283,17 +283,14 @@ void guild_manage_window_input() {
         break;
       case kMembersUp:
       case kMembersDown:
-        guild_sound(GUILD_SOUND_SCROLL);
         guild.member_view.scroll =
-            guild_page(guild.member_view.scroll, hit == kMembersUp ? -kMemberRows : kMemberRows, guild.member_count);
+            guild_scroll_page(guild.member_view.scroll, hit == kMembersUp, kMemberRows, guild.member_count);
         guild.member_view.selected = -1;
         break;
       case kApplicantsUp:
       case kApplicantsDown:
-        guild_sound(GUILD_SOUND_SCROLL);
-        guild.applicant_view.scroll = guild_page(guild.applicant_view.scroll,
-                                                 hit == kApplicantsUp ? -kApplicantRows : kApplicantRows,
-                                                 guild_get_applicant_count());
+        guild.applicant_view.scroll = guild_scroll_page(guild.applicant_view.scroll, hit == kApplicantsUp,
+                                                        kApplicantRows, guild_get_applicant_count());
         guild.applicant_view.selected = -1;
         break;
       case kAccept:

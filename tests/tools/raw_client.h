@@ -27,6 +27,11 @@ struct RawClient {
     plat::netframe::append(b, id, arg, payload.data(), static_cast<uint32_t>(payload.size()));
     send(b);
   }
+  // Says hello as the client would, then takes the first frame the script sends back.
+  bool helloThenNext(uint32_t& id, int32_t& arg, std::vector<uint8_t>& payload) {
+    send(0, 0x2030001);
+    return next(id, arg, payload);
+  }
   // The next frame within 5 s; false when the server closed or nothing came.
   bool next(uint32_t& id, int32_t& arg, std::vector<uint8_t>& payload) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);

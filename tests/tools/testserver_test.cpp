@@ -66,6 +66,19 @@ class InProcessServer : public veldra_test::RunningServer {
 
 using veldra_test::RawClient;
 
+// A script that answers the client's hello with `sends`, a client that said hello, and the first
+// frame it got back (got is false when none came).
+struct HelloRun {
+  InProcessServer srv;
+  RawClient c;
+  uint32_t id = 0;
+  int32_t arg = 0;
+  Bytes p;
+  bool got;
+  explicit HelloRun(const std::string& sends)
+      : srv("expect world hello\n" + sends + "end\n"), c(srv.world()), got(c.helloThenNext(id, arg, p)) {}
+};
+
 // One fixture for the whole suite: a headless platform with SYSTEM and the real message box (the
 // box_test fixture); the program's scratch folder is the game folder; the client tests bind the
 // links with startClient().
@@ -179,16 +192,10 @@ TEST_F(TestServer, ScriptErrorsNameTheLine) {
 }
 
 TEST_F(TestServer, PayloadItemsAreWrittenAsGiven) {
-  InProcessServer srv(
-      "expect world hello\n"
-      "send world 0x30004 -2 u8:1 u16:0x0203 u32:0x04050607 i32:-1 zero:2 hex:0A0b str:\"a\\x41\\\"\" addr:chat\n"
-      "end\n");
-  RawClient c(srv.world());
-  c.send(0, 0x2030001);
-  uint32_t id = 0;
-  int32_t arg = 0;
-  Bytes p;
-  ASSERT_TRUE(c.next(id, arg, p));
+  HelloRun run(
+      "send world 0x30004 -2 u8:1 u16:0x0203 u32:0x04050607 i32:-1 zero:2 hex:0A0b str:\"a\\x41\\\"\" addr:chat\n");
+  auto& [srv, c, id, arg, p, got] = run;
+  ASSERT_TRUE(got);
   EXPECT_EQ(id, 0x30004u);
   EXPECT_EQ(arg, -2);
   Bytes want = {1, 3, 2, 7, 6, 5, 4, 0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0x0A, 0x0B, 'a', 'A', '"', 127, 0, 0, 1};
@@ -551,18 +558,12 @@ namespace {
 
 // The battle's payload items, each against its bytes; a long name and a short field list refuse.
 TEST_F(TestServer, BattleItems) {
-  InProcessServer srv(
-      "expect world hello\n"
+  HelloRun run(
       "send world 0xc0016 2 unit:10,0x40000001,Slime,60,59,0,0,3,101,2 unit:0,1001,\"He\\x41\",1,2,3,4,5,6,7,8,9\n"
       "send world 0xc0006 0 action:0,1001,0x40000001,0,1,2 values:1,2,3,4,5,0x00650003,-1 status:1,2,3 "
-      "rec12:7,8,9 cmd:0,1001,0x40000001,0xFFFF\n"
-      "end\n");
-  RawClient c(srv.world());
-  c.send(0, 0x2030001);
-  uint32_t id = 0;
-  int32_t arg = 0;
-  Bytes p;
-  ASSERT_TRUE(c.next(id, arg, p));
+      "rec12:7,8,9 cmd:0,1001,0x40000001,0xFFFF\n");
+  auto& [srv, c, id, arg, p, got] = run;
+  ASSERT_TRUE(got);
   auto le32 = [](Bytes& b, uint32_t v) {
     for (int i = 0; i < 4; ++i) b.push_back(static_cast<uint8_t>(v >> (8 * i)));
   };

@@ -42,15 +42,17 @@ std::vector<uint8_t> bytesOf(const R& r, Walk walk) {
 
 std::optional<std::vector<uint8_t>> guildItem(const std::string& kind, const std::string& value,
                                               const GuildNumber& number) {
-  auto need = [](const std::vector<std::string>& f, size_t n, const char* form) {
+  // Exactly n fields, else the item's form as the complaint.
+  auto fields = [&](size_t n, const char* form) {
+    std::vector<std::string> f = fieldsOf(value, n);
     if (f.size() != n) throw std::invalid_argument(form);
+    return f;
   };
   auto u8 = [&](const std::string& t) { return static_cast<uint8_t>(number(t, 0, 0xFF)); };
   auto u32 = [&](const std::string& t) { return static_cast<uint32_t>(number(t, INT32_MIN, 0xFFFFFFFFll)); };
   auto i32 = [&](const std::string& t) { return static_cast<int32_t>(u32(t)); };
   if (kind == "ginfo") {
-    const auto f = fieldsOf(value, 10);
-    need(f, 10, "ginfo:A1,FUND,COUNT,A4,A5,LEVEL,NAME1,NAME2,NAME3,NOTICE");
+    const auto f = fields(10, "ginfo:A1,FUND,COUNT,A4,A5,LEVEL,NAME1,NAME2,NAME3,NOTICE");
     GUILD_INFO g{};
     g.amount1 = u32(f[0]);
     g.fund = i32(f[1]);
@@ -65,8 +67,7 @@ std::optional<std::vector<uint8_t>> guildItem(const std::string& kind, const std
     return bytesOf(g, GUILD_INFO_WALK);
   }
   if (kind == "gmember") {
-    const auto f = fieldsOf(value, 4);
-    need(f, 4, "gmember:ID,NAME,POS,ONLINE");
+    const auto f = fields(4, "gmember:ID,NAME,POS,ONLINE");
     GUILD_MEMBER m{};
     m.id = u32(f[0]);
     text(m.name, f[1]);
@@ -75,16 +76,14 @@ std::optional<std::vector<uint8_t>> guildItem(const std::string& kind, const std
     return bytesOf(m, GUILD_MEMBER_WALK);
   }
   if (kind == "gapplicant" || kind == "gleft") {
-    const auto f = fieldsOf(value, 2);
-    need(f, 2, "gapplicant:ID,NAME");
+    const auto f = fields(2, "gapplicant:ID,NAME");
     GUILD_APPLICANT a{};
     a.id = u32(f[0]);
     text(a.name, f[1]);
     return bytesOf(a, GUILD_APPLICANT_WALK);
   }
   if (kind == "gdetail") {
-    const auto f = fieldsOf(value, 8);
-    need(f, 8, "gdetail:ID,NAME,A,B,RACE,NUM,POS,ONLINE");
+    const auto f = fields(8, "gdetail:ID,NAME,A,B,RACE,NUM,POS,ONLINE");
     GUILD_MEMBER_DETAIL d{};
     d.id = u32(f[0]);
     text(d.name, f[1]);
@@ -97,8 +96,7 @@ std::optional<std::vector<uint8_t>> guildItem(const std::string& kind, const std
     return bytesOf(d, GUILD_MEMBER_DETAIL_WALK);
   }
   if (kind == "gcard") {
-    const auto f = fieldsOf(value, 9);
-    need(f, 9, "gcard:BASE,NAME,A,B,ID,RACE,N1,N2,TIME");
+    const auto f = fields(9, "gcard:BASE,NAME,A,B,ID,RACE,N1,N2,TIME");
     GUILD_CARD c{};
     c.picture_base = i32(f[0]);
     text(c.name, f[1]);
@@ -112,8 +110,7 @@ std::optional<std::vector<uint8_t>> guildItem(const std::string& kind, const std
     return bytesOf(c, GUILD_CARD_WALK);
   }
   if (kind == "glist") {
-    const auto f = fieldsOf(value, 5);
-    need(f, 5, "glist:ID,NAME,NAME2,NUM,KEY");
+    const auto f = fields(5, "glist:ID,NAME,NAME2,NUM,KEY");
     GUILD_LIST_ENTRY e{};
     e.id = u32(f[0]);
     text(e.name, f[1]);
