@@ -121,7 +121,6 @@ void battle_enter() {
     net_disconnect_all(1);
     return;
   }
-  plat::get().debugOut("battle enter");
   const int32_t page = bag_page >= 0 && bag_page < ITEM_BAG_PAGES ? bag_page : 0;
   if (!item_containers().pages[page].loaded) item_request_list();
   battle_commands_reset();
@@ -139,6 +138,8 @@ void battle_enter() {
   }
   window_close_all();
   if (!client_debug_switch_set()) screen_transition_random3(plat::crt_rand() % 9);
+  // Said once the battle screen is up and takes input, so that scripts may act on it.
+  plat::get().debugOut("battle enter");
 
   BATTLE_TURN& t = battle_turn;
   if (t.auto_fight && !before(frame_input.frame_time, t.auto_end_time)) {
