@@ -28,12 +28,13 @@ void run(int32_t code, const std::string& payload) {
   macro_run_server_command(code, reinterpret_cast<const uint8_t*>(payload.data()), static_cast<uint32_t>(payload.size()));
 }
 
+int32_t chatLineCount() { return (chat_log.head - chat_log.tail + CHAT_LOG_LINES) % CHAT_LOG_LINES; }
 const CHAT_LINE& lastLine() { return chat_log.lines[(chat_log.head + CHAT_LOG_LINES - 1) % CHAT_LOG_LINES]; }
 
 TEST_F(MacroCommands, Decode) {
   // The code is the argument's low byte; a payload's trailing bytes are ignored.
   run(0x141, z("abc") + "tail");
-  ASSERT_EQ(chat_log.count, 1);
+  ASSERT_EQ(chatLineCount(), 1);
   EXPECT_EQ(lastLine().channel, 6);
   EXPECT_STREQ(lastLine().text, "abc");
   run(0x140, z("Welcome"));
@@ -116,9 +117,9 @@ TEST_F(MacroCommands, IgnoredWhileAnItemWindowIsOpen) {
     run(0x41, z("nothing"));
     window_slots[kind] = -1;
   }
-  EXPECT_EQ(chat_log.count, 0);
+  EXPECT_EQ(chatLineCount(), 0);
   run(0x41, z("now"));
-  EXPECT_EQ(chat_log.count, 1);
+  EXPECT_EQ(chatLineCount(), 1);
 }
 
 TEST_F(MacroCommands, WindowsOpenOnlyWhenClosed) {
