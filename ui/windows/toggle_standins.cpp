@@ -16,10 +16,6 @@ void flip(WindowKind kind) {
 }
 }  // namespace
 
-void attribute_window_toggle() {
-  seam_call("attribute_window_toggle");
-  flip(WindowKind::Attributes);
-}
 void pet_window_toggle() {
   seam_call("pet_window_toggle");
   flip(WindowKind::Pet);
@@ -29,6 +25,7 @@ void spell_list_window_toggle() {
   flip(WindowKind::SpellList);
 }
 void char_stat_grid_toggle() { seam_call("char_stat_grid_toggle"); }
+void title_window_toggle() { seam_call("title_window_toggle"); }
 void pet_stat_grid_toggle() { seam_call("pet_stat_grid_toggle"); }
 void pet_command_menu_toggle() { seam_call("pet_command_menu_toggle"); }
 
