@@ -22,6 +22,7 @@
 #include "ui/windows/text_viewer.h"
 #include "ui/windows/window_slots.h"
 #include "ui/windows/window_toggles.h"
+#include "world/battle/battle_ops.h"
 #include "world/battle/fight_units.h"
 
 namespace chat_test {
