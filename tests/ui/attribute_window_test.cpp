@@ -154,27 +154,34 @@ TEST_F(AttributeWindow, ClosingPaths) {
 
 TEST_F(AttributeWindow, GridAndTitleControls) {
   open();
-  click(ATTR_DETAILS);
-  EXPECT_EQ(seam_call_count("char_stat_grid_toggle"), 1);
   click(ATTR_TITLE);
   EXPECT_EQ(seam_call_count("title_window_toggle"), 1);
+  // Details opens the grid behind the window (the details asked for while missing).
+  click(ATTR_DETAILS);
+  const int32_t grid = window_slots[WindowKind::CharStatGrid];
+  ASSERT_GE(grid, 0);
+  EXPECT_EQ(window_front_id, window_slots[WindowKind::Attributes]);
+  ASSERT_EQ(world->sends.size(), 1u);
+  EXPECT_EQ(world->sends[0].id, 0x50005u);
   // With the grid open Escape closes only the grid; a second Escape closes the window.
-  window_slots[WindowKind::CharStatGrid] = 77;
   free_points(2);
   click(1);
-  seam_calls_clear();
+  at(200, 200, kLeftRelease);  // the empty area: the grid goes back behind the window, still open
+  EXPECT_GE(window_slots[WindowKind::CharStatGrid], 0);
+  EXPECT_EQ(window_front_id, window_slots[WindowKind::Attributes]);
   at(200, 200, kHover, kEscape);
-  EXPECT_EQ(seam_call_count("char_stat_grid_toggle"), 1);
+  EXPECT_EQ(window_slots[WindowKind::CharStatGrid], -1);
   EXPECT_TRUE(is_open());
   EXPECT_EQ(pending(1), 1);
-  // An empty-area click puts an open grid back behind the window: two toggles.
-  seam_calls_clear();
-  at(200, 200, kLeftRelease);
-  EXPECT_EQ(seam_call_count("char_stat_grid_toggle"), 2);
-  window_slots[WindowKind::CharStatGrid] = -1;
   at(200, 200, kHover, kEscape);
   EXPECT_FALSE(is_open());
   EXPECT_EQ(pending(1), 0);
+  // A right click closes an open grid with the window.
+  open();
+  click(ATTR_DETAILS);
+  at(200, 200, kRightRelease);
+  EXPECT_FALSE(is_open());
+  EXPECT_EQ(window_slots[WindowKind::CharStatGrid], -1);
 }
 
 TEST_F(AttributeWindow, OwnStallAndDrag) {

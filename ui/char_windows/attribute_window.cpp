@@ -5,18 +5,15 @@
 #include <cstring>
 
 #include "client/game/frame_input.h"
-#include "client/game/system_media.h"
 #include "client/game/task_system_init.h"
 #include "client/requests/requests.h"
 #include "client/state/login_state.h"
 #include "client/state/player_state.h"
 #include "engine/winfont/winfont.h"
-#include "graphics/bitmap/screen_buffers.h"
-#include "graphics/frame_cmd/frame_cmd.h"
-#include "items/common/item_window_art.h"
 #include "items/money/money_text.h"
 #include "social/macro/macro_system.h"
 #include "ui/boxes/hint_box.h"
+#include "ui/char_windows/char_window_art.h"
 #include "ui/hud/hud_sound.h"
 #include "ui/windows/window_close_hooks.h"
 #include "ui/windows/window_contract.h"
@@ -26,9 +23,6 @@ namespace {
 
 constexpr int32_t kPictureFrame = 1;
 constexpr WINDOW_RECT kDefaultRect = {20, 60, 20 + 370, 60 + 450};
-constexpr uint8_t EVENT_HOVER = 0, EVENT_LEFT_PRESS = 241, EVENT_LEFT_HELD = 242, EVENT_LEFT_RELEASE = 245,
-                  EVENT_RIGHT_RELEASE = 248;
-constexpr uint8_t KEY_ESCAPE = 155;
 // Text colours of the system colour table.
 constexpr int kWhite = 0, kRed = 2, kGreen = 3, kBlue = 4, kMagenta = 6, kLightBlue = 11;
 
@@ -70,24 +64,8 @@ const struct HookInstall {
   HookInstall() { window_kind_set_close_hook(WindowKind::Attributes, attribute_window_close_hook); }
 } k_hook;
 
-WINDOW_RECT picture_rect() {
-  const WINDOW_RECT r = item_window_rect(kPictureFrame);
-  return r.x1 > r.x0 ? r : kDefaultRect;
-}
-
-void button(const char* file, int32_t frame, int32_t x, int32_t y, uint32_t flags) {
-  const int32_t handle = system_media_handle(file);
-  char name[32];
-  std::snprintf(name, sizeof name, "MainCommand%d", frame);
-  if (screen_back && mda_has_command(handle, name)) mda_run_command(handle, name, x, y, screen_back, flags, 0, 0, 0);
-}
-void map_button(int32_t frame, int32_t x, int32_t y) { button("system\\mapbutton.mda", frame, x, y, 2); }
-
-void text(int32_t x, int32_t y, const char* t) {
-  if (!t || !t[0]) return;
-  font_draw_text(0, 0, "~Z1", 1, nullptr);
-  font_draw_text(x, y, t, 1, screen_back);
-}
+void map_button(int32_t frame, int32_t x, int32_t y) { char_window_button(frame, x, y); }
+void text(int32_t x, int32_t y, const char* t) { char_window_text(x, y, t); }
 void number(int32_t x, int32_t y, const char* format, int32_t a, int32_t b = 0) {
   char t[48];
   std::snprintf(t, sizeof t, format, a, b);
@@ -165,7 +143,7 @@ const char* attribute_hint(int32_t k) { return k >= 1 && k <= 4 ? k_hints[k - 1]
 void attribute_window_toggle() {
   if (window_own_stall_open()) return;
   macro_raise_event(0, 1);
-  window_toggle(WindowKind::Attributes, picture_rect(), attribute_window_draw, attribute_window_input, 0, 0, nullptr);
+  window_toggle(WindowKind::Attributes, char_window_rect(kPictureFrame, kDefaultRect), attribute_window_draw, attribute_window_input, 0, 0, nullptr);
 }
 
 void attribute_window_escape() {
@@ -178,12 +156,11 @@ void attribute_window_escape() {
 }
 
 void attribute_window_draw() {
-  int32_t rc[4];
-  uint32_t state = 0;
-  if (window_current_id < 0 || window_get_rect(window_current_id, rc, &state, 0) != 0) return;
-  const int32_t x0 = rc[0], y0 = rc[1];
-  item_window_draw_frame(kPictureFrame, x0, y0);
-  button("system\\mend.mda", 0, x0 + 10, y0 + 240, 4);
+  WINDOW_RECT rc{};
+  if (!char_window_current_rect(&rc)) return;
+  const int32_t x0 = rc.x0, y0 = rc.y0;
+  char_window_picture(kPictureFrame, x0, y0);
+  char_window_command("system\\mend.mda", 0, x0 + 10, y0 + 240, 4);
   text(x0 + 73, y0 + 87, player_state.title);
   text(x0 + 73, y0 + 113, player_state.name);
   text(x0 + 73, y0 + 165, own_look_race());

@@ -24,9 +24,7 @@ void spell_list_window_toggle() {
   seam_call("spell_list_window_toggle");
   flip(WindowKind::SpellList);
 }
-void char_stat_grid_toggle() { seam_call("char_stat_grid_toggle"); }
 void title_window_toggle() { seam_call("title_window_toggle"); }
-void pet_stat_grid_toggle() { seam_call("pet_stat_grid_toggle"); }
 void pet_command_menu_toggle() { seam_call("pet_command_menu_toggle"); }
 
 
