@@ -155,14 +155,16 @@ TEST_F(AttributeWindow, ClosingPaths) {
 TEST_F(AttributeWindow, GridAndTitleControls) {
   open();
   click(ATTR_TITLE);
-  EXPECT_EQ(seam_call_count("title_window_toggle"), 1);
+  EXPECT_GE(window_slots[WindowKind::Title], 0);
+  title_window_toggle();
   // Details opens the grid behind the window (the details asked for while missing).
   click(ATTR_DETAILS);
   const int32_t grid = window_slots[WindowKind::CharStatGrid];
   ASSERT_GE(grid, 0);
   EXPECT_EQ(window_front_id, window_slots[WindowKind::Attributes]);
-  ASSERT_EQ(world->sends.size(), 1u);
-  EXPECT_EQ(world->sends[0].id, 0x50005u);
+  ASSERT_EQ(world->sends.size(), 3u);  // the title list asked for by both title toggles
+  EXPECT_EQ(world->sends[0].id, 0xe0002u);
+  EXPECT_EQ(world->sends[2].id, 0x50005u);
   // With the grid open Escape closes only the grid; a second Escape closes the window.
   free_points(2);
   click(1);

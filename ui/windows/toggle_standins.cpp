@@ -24,7 +24,6 @@ void spell_list_window_toggle() {
   seam_call("spell_list_window_toggle");
   flip(WindowKind::SpellList);
 }
-void title_window_toggle() { seam_call("title_window_toggle"); }
 
 
 void item_toggle_pet_use_window() { seam_call("item_toggle_pet_use_window"); }
