@@ -12,8 +12,10 @@
 #include "tests/ui/game_screen_fixture.h"
 #include "ui/auto_fight/auto_fight.h"
 #include "ui/char_windows/stat_grids.h"
+#include "ui/hud/hud_battle_panel.h"
 #include "ui/windows/window_slots.h"
 #include "ui/windows/window_toggles.h"
+#include "world/battle/battle_turn.h"
 #include "world/battle/fight_units.h"
 
 namespace {
@@ -112,6 +114,21 @@ TEST_F(StatGrids, BattlePlacement) {
             (std::vector<int32_t>{home[0] - 324, home[1] - 104, home[2] - 324, home[3] - 104}));
   EXPECT_EQ(rect_of(WindowKind::PetStatGrid),
             (std::vector<int32_t>{home[0] + 50, home[1] - 104, home[2] + 50, home[3] - 104}));
+}
+
+TEST_F(StatGrids, BattlePanelButtons) {
+  in_battle_flag = 1;
+  unit(0, 5001);
+  battle_turn.player_slot = 0;
+  battle_panel_press(110);  // no battle pet: nothing
+  EXPECT_EQ(window_slots[WindowKind::PetStatGrid], -1);
+  pet_table[2].id = 44;
+  pet_state.active_index = 2;
+  battle_panel_press(110);
+  EXPECT_EQ(pet_current_index, 2);
+  EXPECT_GE(window_slots[WindowKind::PetStatGrid], 0);
+  battle_panel_press(100);
+  EXPECT_GE(window_slots[WindowKind::CharStatGrid], 0);
 }
 
 TEST_F(StatGrids, CloseControlEdges) {
