@@ -95,8 +95,7 @@ class GuildTest : public net_msg_test::NetMsgTest {
   }
   std::vector<std::string> guildLines(int32_t channel = 3) const {
     std::vector<std::string> out;
-    const int32_t count = (chat_log.head - chat_log.tail + CHAT_LOG_LINES) % CHAT_LOG_LINES;
-    for (int32_t k = count; k >= 1; --k) {
+    for (int32_t k = chat_log_count(); k >= 1; --k) {
       const CHAT_LINE& l = chat_log.lines[(chat_log.head + CHAT_LOG_LINES - k) % CHAT_LOG_LINES];
       if (l.channel == channel) out.push_back(std::string(l.name) + "|" + l.text);
     }

@@ -28,13 +28,12 @@ void run(int32_t code, const std::string& payload) {
   macro_run_server_command(code, reinterpret_cast<const uint8_t*>(payload.data()), static_cast<uint32_t>(payload.size()));
 }
 
-int32_t chatLineCount() { return (chat_log.head - chat_log.tail + CHAT_LOG_LINES) % CHAT_LOG_LINES; }
 const CHAT_LINE& lastLine() { return chat_log.lines[(chat_log.head + CHAT_LOG_LINES - 1) % CHAT_LOG_LINES]; }
 
 TEST_F(MacroCommands, Decode) {
   // The code is the argument's low byte; a payload's trailing bytes are ignored.
   run(0x141, z("abc") + "tail");
-  ASSERT_EQ(chatLineCount(), 1);
+  ASSERT_EQ(chat_log_count(), 1);
   EXPECT_EQ(lastLine().channel, 6);
   EXPECT_STREQ(lastLine().text, "abc");
   run(0x140, z("Welcome"));
@@ -117,9 +116,9 @@ TEST_F(MacroCommands, IgnoredWhileAnItemWindowIsOpen) {
     run(0x41, z("nothing"));
     window_slots[kind] = -1;
   }
-  EXPECT_EQ(chatLineCount(), 0);
+  EXPECT_EQ(chat_log_count(), 0);
   run(0x41, z("now"));
-  EXPECT_EQ(chatLineCount(), 1);
+  EXPECT_EQ(chat_log_count(), 1);
 }
 
 TEST_F(MacroCommands, WindowsOpenOnlyWhenClosed) {
@@ -130,7 +129,7 @@ TEST_F(MacroCommands, WindowsOpenOnlyWhenClosed) {
     run(0x58, "");  // no area map in the current map: nothing
   }
   EXPECT_EQ(seam_call_count("mission_window_toggle"), 1);
-  EXPECT_EQ(seam_call_count("attribute_window_toggle"), 1);
+  EXPECT_GE(window_slots[WindowKind::Attributes], 0);  // opened once: a second toggle closes it
   EXPECT_EQ(seam_call_count("area_map_window_toggle"), 0);
   // 0x53 asks for the member details before its dialog opens.
   run(0x53, "");

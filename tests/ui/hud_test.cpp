@@ -565,6 +565,20 @@ TEST_F(Hud, ChatButtons) {
   EXPECT_EQ(world->sends.size(), 2u);
 }
 
+// The built windows among the toggles: their slot shows the call.
+struct RealWindow {
+  const char* call;
+  WindowKind kind;
+  void (*toggle)();
+};
+const RealWindow* real_window(const char* call) {
+  static const RealWindow k_windows[] = {{"guild_window_toggle", WindowKind::Guild, guild_window_toggle},
+                                         {"attribute_window_toggle", WindowKind::Attributes, attribute_window_toggle}};
+  for (const RealWindow& w : k_windows)
+    if (std::string(w.call) == call) return &w;
+  return nullptr;
+}
+
 TEST_F(Hud, PanelIconsAndRestores) {
   pet_table[0].id = 900;
   pet_state.active_index = 0;
@@ -589,7 +603,10 @@ TEST_F(Hud, PanelIconsAndRestores) {
     PICK_AREA = HIT_LEFT_PANEL;
     input({.x = c.x, .y = c.y, .event = c.event});
     hud_input();
-    if (c.call) {
+    if (const RealWindow* w = c.call ? real_window(c.call) : nullptr) {
+      EXPECT_GE(window_slots[w->kind], 0);
+      w->toggle();
+    } else if (c.call) {
       EXPECT_EQ(calls_of(c.call), 1);
     }
     if (c.message) {
@@ -602,7 +619,7 @@ TEST_F(Hud, PanelIconsAndRestores) {
   seam_calls_clear();
   input({.x = 20, .y = 20, .event = HUD_EV_LEFT_RELEASE});
   hud_input();
-  EXPECT_EQ(seam_call_count("attribute_window_toggle"), 0);
+  EXPECT_EQ(window_slots[WindowKind::Attributes], -1);
 }
 
 TEST_F(Hud, BattleInputAndLog) {
@@ -689,9 +706,9 @@ TEST_F(Hud, Hotkeys) {
     input(c.in);
     EXPECT_EQ(hud_hotkeys(), c.used);
     if (c.call) {
-      if (std::string(c.call) == "guild_window_toggle") {
-        EXPECT_EQ(window_slots[WindowKind::Guild] >= 0, !c.battle);
-        if (window_slots[WindowKind::Guild] >= 0) guild_window_toggle();
+      if (const RealWindow* w = real_window(c.call)) {
+        EXPECT_EQ(window_slots[w->kind] >= 0, !c.battle);
+        if (window_slots[w->kind] >= 0) w->toggle();
       } else {
         EXPECT_GE(calls_of(c.call), 1);
       }

@@ -2,6 +2,7 @@
 
 #include "client/game/frame_input.h"
 #include "client/requests/requests.h"
+#include "client/state/pet_table.h"
 #include "engine/winfont/winfont.h"
 #include "graphics/img256/img256.h"
 #include "graphics/img256/img256_draw.h"
@@ -9,6 +10,7 @@
 #include "ui/hud/hud_media.h"
 #include "ui/hud/hud_status_panel.h"
 #include "ui/hud/hud_tooltip.h"
+#include "ui/windows/window_toggles.h"
 #include "world/battle/battle_hud_draw.h"
 #include "world/battle/battle_commands.h"
 #include "world/battle/battle_ops.h"
@@ -111,6 +113,12 @@ void battle_panel_press(int32_t id) {
   }
   if (!player_unit_present()) return;
   switch (id) {
+    case 100: char_stat_grid_toggle(); break;
+    case 110:  // the battle pet's grid: it becomes the shown pet
+      if (pet_state.active_index == PET_NO_INDEX) break;
+      pet_current_index = pet_state.active_index;
+      pet_stat_grid_toggle();
+      break;
     case 101: player(0); break;
     case 102: player(1); break;
     case 103: player(2); break;

@@ -16,10 +16,6 @@ void flip(WindowKind kind) {
 }
 }  // namespace
 
-void attribute_window_toggle() {
-  seam_call("attribute_window_toggle");
-  flip(WindowKind::Attributes);
-}
 void pet_window_toggle() {
   seam_call("pet_window_toggle");
   flip(WindowKind::Pet);
@@ -28,9 +24,6 @@ void spell_list_window_toggle() {
   seam_call("spell_list_window_toggle");
   flip(WindowKind::SpellList);
 }
-void char_stat_grid_toggle() { seam_call("char_stat_grid_toggle"); }
-void pet_stat_grid_toggle() { seam_call("pet_stat_grid_toggle"); }
-void pet_command_menu_toggle() { seam_call("pet_command_menu_toggle"); }
 
 
 void item_toggle_pet_use_window() { seam_call("item_toggle_pet_use_window"); }

@@ -14,6 +14,7 @@ void attribute_window_toggle();
 void pet_window_toggle();
 void spell_list_window_toggle();
 void char_stat_grid_toggle();
+void title_window_toggle();
 void pet_stat_grid_toggle();
 void pet_command_menu_toggle();
 
