@@ -35,6 +35,7 @@
 #include "ui/windows/window_close_all.h"
 #include "ui/windows/window_contract.h"
 #include "ui/windows/window_slots.h"
+#include "ui/windows/window_toggles.h"
 #include "world/battle/battle_turn.h"
 #include "world/battle/fight_units.h"
 #include "world/map/map_data.h"
@@ -204,7 +205,7 @@ void checkSlots() {
   int32_t rect[4];
   for (size_t k = 0; k < WINDOW_KIND_COUNT; ++k) {
     const int32_t id = window_slots[static_cast<WindowKind>(k)];
-    if (id < 0) continue;
+    if (id < 0 || id >= WINDOW_STANDIN_ID_BASE) continue;  // closed, or a stand-in naming no window
     if (window_get_rect(id, rect, nullptr, 0) != 0 && window_get_rect(id, rect, nullptr, 1) != 0) std::abort();
   }
 }

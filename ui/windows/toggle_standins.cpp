@@ -8,11 +8,10 @@
 
 namespace {
 // The windows the server's macro commands open only while closed: their slots flip, so a second
-// command sees them open. No window stands behind the id.
-constexpr int32_t kStandInWindowId = 0x7FFF0000;
+// command sees them open.
 void flip(WindowKind kind) {
   int32_t& slot = window_slots[kind];
-  slot = slot < 0 ? kStandInWindowId + static_cast<int32_t>(kind) : -1;
+  slot = slot < 0 ? WINDOW_STANDIN_ID_BASE + static_cast<int32_t>(kind) : -1;
 }
 }  // namespace
 

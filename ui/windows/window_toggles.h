@@ -9,6 +9,10 @@
 #include "items/stall/stall_seams.h"
 #include "ui/system_menu/system_menu.h"
 
+// The slot value the stand-in toggles of windows not built yet give their kind (base + kind): no
+// window stands behind it.
+constexpr int32_t WINDOW_STANDIN_ID_BASE = 0x7FFF0000;
+
 // ---- character and pet windows ---------------------------------------------------------------
 void attribute_window_toggle();
 void pet_window_toggle();
