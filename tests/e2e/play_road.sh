@@ -60,12 +60,13 @@ case $road in
     character=1002
     ;;
   macro)
-    # The server's macro commands: the dialogue clicked (-1), "Bank" chosen (1), "Hero" entered.
+    # The server's macro commands: a typed character reports event 10 and the sample macro shows
+    # its help box; the dialogue clicked (-1), "Bank" chosen (1), "Hero" entered.
     options=(--macro)
     want_tasks='0 5 4 7 6 10 100'
-    want_transcript="game: login demo status 0|game: login demo status 0|$game_start|world RECV 0x40003 arg=-1 len=0|world RECV 0x40003 arg=1 len=0|world RECV 0x40006 arg=0 len=5"
+    want_transcript="game: login demo status 0|game: login demo status 0|$game_start|world RECV 0x130006 arg=0 len=8|world RECV 0x40003 arg=-1 len=0|world RECV 0x40003 arg=1 len=0|world RECV 0x40006 arg=0 len=5"
     want_log="$module_lines|Error Macro code 153|$free_lines"
-    want_stderr='macro command 0x20|macro dialog open|macro dialog close|chat 6: You chose the bank.'
+    want_stderr='macro help box Chat|macro command 0x20|macro dialog open|macro dialog close|chat 6: You chose the bank.'
     character=1001
     ;;
   guild)

@@ -6,9 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "client/game/frame_input.h"
+#include "client/state/chat_input_state.h"
 #include "client/state/player_state.h"
 #include "client/window/window_manager.h"
+#include "social/chat_input/chat_input_box.h"
 #include "social/chat_msg/chat_msg_dispatch.h"
+#include "social/chat_msg/chat_msg_state.h"
 #include "social/guild/guild_art.h"
 #include "social/guild/guild_chat.h"
 #include "social/guild/guild_rules.h"
@@ -95,9 +99,9 @@ class GuildTest : public net_msg_test::NetMsgTest {
   }
   std::vector<std::string> guildLines(int32_t channel = 3) const {
     std::vector<std::string> out;
-    for (int32_t k = chat_log.count; k >= 1; --k) {
+    for (int32_t k = chat_log_count(); k >= 1; --k) {
       const CHAT_LINE& l = chat_log.lines[(chat_log.head + CHAT_LOG_LINES - k) % CHAT_LOG_LINES];
-      if (l.channel == channel) out.push_back(std::string(l.sender) + "|" + l.text);
+      if (l.channel == channel) out.push_back(std::string(l.name) + "|" + l.text);
     }
     return out;
   }
@@ -365,7 +369,7 @@ TEST_F(GuildChat, LinesInAndOut) {
   const std::string with = text + std::string(1, '\0') + std::string("\x07\x00\x00\x00", 4);
   chat_msg_dispatch(0x40078, 42, reinterpret_cast<const uint8_t*>(with.data()), static_cast<uint32_t>(with.size()), false);
   EXPECT_EQ(guildLines(), (std::vector<std::string>{"Bob|hi guild"}));
-  EXPECT_EQ(chat_log.lines[(chat_log.head + CHAT_LOG_LINES - 1) % CHAT_LOG_LINES].extra, 7);
+  EXPECT_EQ(chat_log.lines[(chat_log.head + CHAT_LOG_LINES - 1) % CHAT_LOG_LINES].attachment, 7u);
 
   // Out: 168 bytes at most, whole characters, the NUL, the attachment when there is one.
   EXPECT_EQ(guild_chat_send("", kOwnId, 0), static_cast<int32_t>(0x80004005u));
@@ -378,6 +382,35 @@ TEST_F(GuildChat, LinesInAndOut) {
   EXPECT_EQ(chat->sends[0].payload, (std::vector<uint8_t>{'h', 'e', 'l', 'l', 'o', 0, 9, 0, 0, 0}));
   EXPECT_EQ(chat->sends[1].payload.size(), 168u);  // 167 and the NUL: the character goes
   EXPECT_EQ(chat->sends[2].payload.size(), 169u);  // 166 and a whole character
+}
+
+// ":G" in the chat line sends one line on the guild channel with the player's id;
+// a member's line goes to the chat file under "Guild", a stranger's nowhere.
+TEST_F(GuildChat, TypedLineAndChatFile) {
+  ASSERT_EQ(net_connect_chat(0x0100007F, 4001, 1, chat_msg_dispatch), 0);
+  veldra_test::FakeNetClient* chat = veldra_test::FakeNetModule::chat();
+  ASSERT_NE(chat, nullptr);
+  frame_input.own_char_id = kOwnId;
+  frame_input.frame_time = 100000;
+  chat_input_state.channel = 0;
+  chat_input_state.last_sent_time = 0;
+  chat_input_box.clear_text();
+  chat_input_box.insert_text(":G hi guild");
+  chat_input_on_line(&chat_input_box);
+  ASSERT_EQ(chat->sends.size(), 1u);
+  EXPECT_EQ(chat->sends[0].id, GUILD_CHAT_OUT);
+  EXPECT_EQ(chat->sends[0].arg, static_cast<int32_t>(kOwnId));
+  const std::string sent = std::string(" hi guild") + '\0';
+  EXPECT_EQ(chat->sends[0].payload, std::vector<uint8_t>(sent.begin(), sent.end()));
+  EXPECT_EQ(chat_input_state.channel, 0) << "the prefix holds for one line";
+
+  dispatch(0x100007, 1, members({member(42, "Bob", 12, 1)}));
+  dir.mkdir("log");
+  chat_msg_state.chat_file = 1;
+  const std::string line = std::string("hello\x01") + '\0';
+  chat_msg_dispatch(GUILD_CHAT_IN, 42, reinterpret_cast<const uint8_t*>(line.data()), static_cast<uint32_t>(line.size()), false);
+  chat_msg_dispatch(GUILD_CHAT_IN, 43, reinterpret_cast<const uint8_t*>(line.data()), static_cast<uint32_t>(line.size()), false);
+  EXPECT_EQ(dir.read("log/chat.txt"), "Guild:  Bob : hello \r\n");
 }
 
 using GuildWindows = GuildTest;
