@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "client/game/frame_input.h"
+#include "client/game/system_mda.h"
 #include "client/state/chat_input_state.h"
 #include "client/state/player_state.h"
 #include "client/window/window_manager.h"
@@ -22,6 +23,11 @@
 #include "ui/game_screen/modal_box.h"
 #include "ui/windows/window_slots.h"
 #include "social/macro/macro_state.h"
+#include "graphics/bitmap/bitmap16.h"
+#include "graphics/bitmap/screen_buffers.h"
+#include "graphics/mda/mda.h"
+#include "tests/support/ppm_dump.h"
+#include "tools/mdawriter/mdapack.h"
 
 namespace {
 
@@ -482,6 +488,32 @@ TEST_F(GuildWindows, InfoWindowWithoutAGuild) {
   guild_info_window_input();
   window_current_id = -1;
   EXPECT_TRUE(guild_manage_window_is_open());
+}
+
+// The info window of a guild with its info in, over the art of the guild table: a golden hash,
+// and the picture under VELDRA_TEST_DUMP.
+TEST_F(GuildWindows, InfoWindowPicture) {
+  std::string manifest;
+  for (const GUILD_ART_SIZE& a : GUILD_ART_TABLE) {
+    const std::string n = std::to_string(a.command);
+    manifest += "image g" + n + " fill=" + std::to_string(a.width) + "x" + std::to_string(a.height) +
+                ":#2C3E56 alpha=255 box=0,0 hot=0,0\ncommand MainCommand" + n + "\nstep g" + n + "\n";
+  }
+  const std::vector<uint8_t> b = mdaw::mda_build(mdaw::parse_manifest(manifest, "."));
+  dir.write("system/guildart.mda", std::string(b.begin(), b.end()));
+  ASSERT_EQ(mda_load_file("system\\guildart.mda", &system_mda), 0);
+  joinGuild(7, 2);
+  dispatch(0x100006, 0, info(3, 400));
+  guild_window_toggle();
+  ASSERT_GE(window_slots[WindowKind::Guild], 0);
+  ASSERT_NE(screen_back, nullptr);
+  bitmap16_fill(screen_back, 0x2104);
+  window_current_id = window_slots[WindowKind::Guild];
+  guild_info_window_draw();
+  window_current_id = -1;
+  EXPECT_NE(screen_back->rows[GUILD_INFO_Y + 5][GUILD_INFO_X + 5], 0x2104) << "the background";
+  EXPECT_EQ(veldra_test::frameHash("guild_info.ppm", screen_back), 2876314912441303475ull)
+      << "a changed window: look at it with VELDRA_TEST_DUMP";
 }
 
 TEST_F(GuildWindows, Dialogs) {
