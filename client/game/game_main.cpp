@@ -141,6 +141,8 @@ void game_main_start(GAME_MAIN_RUN& run) {
 
   guard(GAME_SITE_VIEW_RECT, [&run] { view_rect_set(run.view[0], run.view[1], run.view[2], run.view[3]); });
   if (emote_text) emote_text->emote_text_clear();
+  // The chat line is on screen for the whole game, so it is always in the active edit list.
+  edit_list_add(&chat_input_box);
   edit_activate(&chat_input_box);
   frame_input.key_code = 0;
   frame_input.scan_code = 0;

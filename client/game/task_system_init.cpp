@@ -4,6 +4,7 @@
 
 #include "client/game/frame_step.h"
 #include "client/game/game_main_state.h"
+#include "client/game/system_mda.h"
 #include "client/game/system_media.h"
 #include "client/game/task_state.h"
 #include "client/sound/music_state.h"
@@ -179,6 +180,9 @@ int32_t system_images_load() {
   if (!load_all(kFirstMedia)) return -2;
   system_media_frame_images("system\\info.mda", window_frame_images, WINDOW_FRAME_PIECES);
   const int32_t buttons = system_media_handle(kButtonFile);
+  // The button file is also the interface media of the common buttons, the macro boxes and the
+  // guild windows.
+  system_mda = buttons;
   for (int i = 0; i < HUD_BUTTONS; ++i) {
     const HUD_BUTTON_DEF& d = hud_button_defs[i];
     if (mda_init_button(buttons, d.frame, &game_screen_button(i), d.tooltip, d.id) != 0) return -2;

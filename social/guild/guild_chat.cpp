@@ -11,6 +11,7 @@
 #include "social/guild/guild_state.h"
 #include "social/guild/guild_texts.h"
 #include "social/chat_log/chat_log.h"
+#include "social/chat_msg/chat_log_file.h"
 #include "ui/chat_bubble/chat_bubble.h"
 
 namespace {
@@ -39,6 +40,7 @@ void guild_chat_on_line(uint32_t sender_id, const uint8_t* data, uint32_t length
   const std::string name(text_field_view(sender->name));
   chat_log_add(GUILD_CHANNEL, sender_id, name.c_str(), kept.c_str(), attachment);
   chat_bubble_show(sender_id, kept.c_str());
+  chat_log_file_line(GUILD_CHAT_LOG_LABEL, name.c_str(), kept.c_str());
 }
 
 int32_t guild_chat_send(const char* text, uint32_t sender_id, uint32_t attachment) {

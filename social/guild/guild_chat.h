@@ -6,6 +6,7 @@
 constexpr uint32_t GUILD_CHAT_IN = 0x40078;
 constexpr uint32_t GUILD_CHAT_OUT = 0x40079;
 constexpr size_t GUILD_CHAT_TEXT_MAX = 168;
+// The chat file's label of guild lines.
 constexpr const char* GUILD_CHAT_LOG_LABEL = "Guild";
 
 // A member's line: shown on the guild channel and over the sender when the sender is in the

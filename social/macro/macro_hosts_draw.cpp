@@ -10,6 +10,7 @@
 #include "client/game/frame_input.h"
 #include "client/game/system_mda.h"
 #include "client/game/task_system_init.h"
+#include "core/reset/module_resets.h"
 #include "engine/emote/emote_text.h"
 #include "engine/winfont/winfont.h"
 #include "graphics/bitmap/bitmap16.h"
@@ -20,6 +21,7 @@
 #include "graphics/primitives/gfx16.h"
 #include "graphics/primitives/gfx16_boxes.h"
 #include "items/icon_table/item_icon_table.h"
+#include "plat/platform.h"
 #include "ui/boxes/hint_box.h"
 #include "social/macro/macro_host_args.h"
 #include "social/macro/macro_hosts.h"
@@ -44,6 +46,10 @@ constexpr size_t kSectionMax = 1023;
 constexpr float kEmoteSpeed = 0.07f;
 
 MacroArgs args_of(plat::MacroCallContext* ctx) { return MacroArgs(macro_bound_system(), ctx); }
+
+// Whether the help box's first frame since it was last closed was reported to the debugger.
+bool g_help_box_reported = false;
+const ModuleReset k_reset("macro help box", [] { g_help_box_reported = false; });
 
 int64_t mouse_x() { return frame_input.mouse_x; }
 int64_t mouse_y() { return frame_input.mouse_y; }
@@ -191,7 +197,15 @@ int32_t marco_show_message_text(plat::MacroCallContext* ctx) {
   emote_text_in(title_x, by + 20, kWidth, 20, title);
   // Short texts still get a rectangle the renderer accepts (it draws nothing under 20 pixels).
   emote_text_in(bx + 20, by + 60, 260, std::max<int64_t>(20, height - 100), text);
-  a.push(hover && frame_input.event_code == MACRO_EVENT_CLICK ? -1 : 0);
+  if (!g_help_box_reported) {
+    char line[96];
+    std::snprintf(line, sizeof line, "macro help box %.64s", title);
+    plat::get().debugOut(line);
+    g_help_box_reported = true;
+  }
+  const bool closed = hover && frame_input.event_code == MACRO_EVENT_CLICK;
+  if (closed) g_help_box_reported = false;
+  a.push(closed ? -1 : 0);
   return 1;
 }
 

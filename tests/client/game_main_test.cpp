@@ -38,7 +38,9 @@
 #include "items/item_def/item_bin.h"
 #include "items/timed_state/timed_state.h"
 #include "plat/bytes.h"
+#include "client/edit/game_edit.h"
 #include "social/chat_debug/debug_flags.h"
+#include "social/chat_input/chat_input_box.h"
 #include "social/chat_log/chat_log.h"
 #include "social/chat_log/msg_history.h"
 #include "social/guild/guild_state.h"
@@ -472,6 +474,8 @@ TEST_F(GameMain, Start) {
   EXPECT_EQ(PICK_MODE, -1);
   EXPECT_EQ(HUD_LAST_CLICK_ID, -1);
   EXPECT_EQ(g_steps, 0u);
+  // The chat line is open and takes the typing (macro event 10 depends on it).
+  EXPECT_EQ(edit_list_find_focused(), &chat_input_box);
   EXPECT_EQ(seam_call_names(),
             (std::vector<std::string>{"weather_set"}));
   EXPECT_EQ(seam_calls_named("weather_set")[0].a, 3);

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "client/game/system_mda.h"
 #include "client/game/system_media.h"
 #include "client/game/task_state.h"
 #include "client/game/task_system_init.h"
@@ -217,6 +218,8 @@ TEST_F(StartupTask, SuccessBuildsTheResourcesAndASecondRunOnlyResets) {
 
   // Every button holds what mda_init_button reports for its frame, its id and tooltip.
   const int32_t buttons = system_media_handle("system\\c1meu018b.mda");
+  EXPECT_EQ(system_mda, buttons) << "the common buttons, macro boxes and guild windows draw from it";
+  EXPECT_GE(buttons, 0);
   for (int i = 0; i < HUD_BUTTONS; ++i) {
     SCOPED_TRACE(i);
     MDA_BUTTON want{};

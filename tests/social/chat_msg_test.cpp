@@ -233,9 +233,12 @@ TEST_F(ChatMsg, ValueEchoAndLinkDetails) {
     chatDispatch(0x60001, 5, std::vector<uint8_t>(c.size, 1));
     EXPECT_EQ(seam_call_count("text_viewer_window_toggle"), c.toggles);
     EXPECT_EQ(window_slots[WindowKind::TextViewer], c.id_after);
-    // The item details go to the items' own handler; the pet details' handler is still a stand-in
-    // that counts what it drops.
-    EXPECT_EQ(net_msg_pending_drops(0x60001), c.toggles && c.size == 116 ? 1u : 0u) << "handed to the pet details";
+    // Handed to the item details (arg 5: their error line) or to the pet details' stand-in.
+    EXPECT_EQ(net_msg_pending_drops(0x60001), c.size == 116 ? 1u : 0u);
+    if (c.size == 88) {
+      ASSERT_FALSE(chatLog().empty());
+      EXPECT_STREQ(chatLog().back().text, "Item details error, please contact GM!");
+    }
   }
 }
 

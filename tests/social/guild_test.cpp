@@ -6,9 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "client/game/frame_input.h"
+#include "client/game/system_mda.h"
+#include "client/state/chat_input_state.h"
 #include "client/state/player_state.h"
 #include "client/window/window_manager.h"
+#include "social/chat_input/chat_input_box.h"
 #include "social/chat_msg/chat_msg_dispatch.h"
+#include "social/chat_msg/chat_msg_state.h"
 #include "social/guild/guild_art.h"
 #include "social/guild/guild_chat.h"
 #include "social/guild/guild_rules.h"
@@ -18,6 +23,11 @@
 #include "ui/game_screen/modal_box.h"
 #include "ui/windows/window_slots.h"
 #include "social/macro/macro_state.h"
+#include "graphics/bitmap/bitmap16.h"
+#include "graphics/bitmap/screen_buffers.h"
+#include "graphics/mda/mda.h"
+#include "tests/support/ppm_dump.h"
+#include "tools/mdawriter/mdapack.h"
 
 namespace {
 
@@ -380,6 +390,35 @@ TEST_F(GuildChat, LinesInAndOut) {
   EXPECT_EQ(chat->sends[2].payload.size(), 169u);  // 166 and a whole character
 }
 
+// ":G" in the chat line sends one line on the guild channel with the player's id;
+// a member's line goes to the chat file under "Guild", a stranger's nowhere.
+TEST_F(GuildChat, TypedLineAndChatFile) {
+  ASSERT_EQ(net_connect_chat(0x0100007F, 4001, 1, chat_msg_dispatch), 0);
+  veldra_test::FakeNetClient* chat = veldra_test::FakeNetModule::chat();
+  ASSERT_NE(chat, nullptr);
+  frame_input.own_char_id = kOwnId;
+  frame_input.frame_time = 100000;
+  chat_input_state.channel = 0;
+  chat_input_state.last_sent_time = 0;
+  chat_input_box.clear_text();
+  chat_input_box.insert_text(":G hi guild");
+  chat_input_on_line(&chat_input_box);
+  ASSERT_EQ(chat->sends.size(), 1u);
+  EXPECT_EQ(chat->sends[0].id, GUILD_CHAT_OUT);
+  EXPECT_EQ(chat->sends[0].arg, static_cast<int32_t>(kOwnId));
+  const std::string sent = std::string(" hi guild") + '\0';
+  EXPECT_EQ(chat->sends[0].payload, std::vector<uint8_t>(sent.begin(), sent.end()));
+  EXPECT_EQ(chat_input_state.channel, 0) << "the prefix holds for one line";
+
+  dispatch(0x100007, 1, members({member(42, "Bob", 12, 1)}));
+  dir.mkdir("log");
+  chat_msg_state.chat_file = 1;
+  const std::string line = std::string("hello\x01") + '\0';
+  chat_msg_dispatch(GUILD_CHAT_IN, 42, reinterpret_cast<const uint8_t*>(line.data()), static_cast<uint32_t>(line.size()), false);
+  chat_msg_dispatch(GUILD_CHAT_IN, 43, reinterpret_cast<const uint8_t*>(line.data()), static_cast<uint32_t>(line.size()), false);
+  EXPECT_EQ(dir.read("log/chat.txt"), "Guild:  Bob : hello \r\n");
+}
+
 using GuildWindows = GuildTest;
 
 TEST_F(GuildWindows, ManagementButtonsFollowTheRanks) {
@@ -449,6 +488,32 @@ TEST_F(GuildWindows, InfoWindowWithoutAGuild) {
   guild_info_window_input();
   window_current_id = -1;
   EXPECT_TRUE(guild_manage_window_is_open());
+}
+
+// The info window of a guild with its info in, over the art of the guild table: a golden hash,
+// and the picture under VELDRA_TEST_DUMP.
+TEST_F(GuildWindows, InfoWindowPicture) {
+  std::string manifest;
+  for (const GUILD_ART_SIZE& a : GUILD_ART_TABLE) {
+    const std::string n = std::to_string(a.command);
+    manifest += "image g" + n + " fill=" + std::to_string(a.width) + "x" + std::to_string(a.height) +
+                ":#2C3E56 alpha=255 box=0,0 hot=0,0\ncommand MainCommand" + n + "\nstep g" + n + "\n";
+  }
+  const std::vector<uint8_t> b = mdaw::mda_build(mdaw::parse_manifest(manifest, "."));
+  dir.write("system/guildart.mda", std::string(b.begin(), b.end()));
+  ASSERT_EQ(mda_load_file("system\\guildart.mda", &system_mda), 0);
+  joinGuild(7, 2);
+  dispatch(0x100006, 0, info(3, 400));
+  guild_window_toggle();
+  ASSERT_GE(window_slots[WindowKind::Guild], 0);
+  ASSERT_NE(screen_back, nullptr);
+  bitmap16_fill(screen_back, 0x2104);
+  window_current_id = window_slots[WindowKind::Guild];
+  guild_info_window_draw();
+  window_current_id = -1;
+  EXPECT_NE(screen_back->rows[GUILD_INFO_Y + 5][GUILD_INFO_X + 5], 0x2104) << "the background";
+  EXPECT_EQ(veldra_test::frameHash("guild_info.ppm", screen_back), 2876314912441303475ull)
+      << "a changed window: look at it with VELDRA_TEST_DUMP";
 }
 
 TEST_F(GuildWindows, Dialogs) {

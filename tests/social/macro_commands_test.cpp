@@ -8,11 +8,15 @@
 #include "client/common/bad_words.h"
 #include "client/common/seam_calls.h"
 #include "client/edit/game_edit.h"
+#include "client/game/system_mda.h"
+#include "graphics/bitmap/screen_buffers.h"
+#include "graphics/mda/mda.h"
 #include "items/shop/shop_windows.h"
 #include "social/macro/macro_commands.h"
 #include "social/macro/macro_dialogs.h"
 #include "social/macro/macro_state.h"
 #include "tests/client/net_msg_fixture.h"
+#include "tools/mdawriter/mdapack.h"
 #include "ui/game_screen/interaction_target.h"
 #include "ui/game_screen/modal_box.h"
 #include "ui/npc_dialog/npc_dialog_frame.h"
@@ -221,6 +225,31 @@ TEST_F(MacroDialogs, AnswersOnTheWorldLink) {
   EXPECT_EQ(sendsOf(0x40003)[1].arg, 1);
   // Every frame eats the key and event bytes.
   EXPECT_EQ(frame_input.event_code, 0);
+}
+
+// The continue arrow holds its step in even 40 ms periods (flags 0x10) and steps on after each
+// frame of an odd one (0x12): a two-step arrow shows where each 40 ms boundary falls.
+TEST_F(MacroDialogs, ContinueArrowBlinksEvery40ms) {
+  const std::string manifest =
+      "image a fill=8x8:#FF0000 alpha=255 box=0,0 hot=0,0\n"
+      "image b fill=8x8:#0000FF alpha=255 box=0,0 hot=0,0\n"
+      "command MainCommand7\nstep a\nstep b\n";
+  const std::vector<uint8_t> b = mdaw::mda_build(mdaw::parse_manifest(manifest, "."));
+  dir.write("system/arrow.mda", std::string(b.begin(), b.end()));
+  ASSERT_EQ(mda_load_file("system\\arrow.mda", &system_mda), 0);
+  ASSERT_NE(screen_back, nullptr);
+  run(0x20, z("Welcome, traveller."));
+  std::vector<uint16_t> seen;
+  for (uint32_t t : {4000u, 4039u, 4040u, 4079u, 4080u, 4120u, 4160u}) {
+    frame_input.frame_time = t;
+    frame_input.event_code = 0;
+    ASSERT_NE(MODAL_BOX_HANDLER, nullptr);
+    MODAL_BOX_HANDLER();
+    seen.push_back(screen_back->rows[oy() + 146][ox() + 549]);
+  }
+  const uint16_t a = seen[0], c = seen[3];
+  EXPECT_NE(a, c);
+  EXPECT_EQ(seen, (std::vector<uint16_t>{a, a, a, c, a, a, c}));
 }
 
 TEST_F(MacroDialogs, TextInput) {

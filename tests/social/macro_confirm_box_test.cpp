@@ -1,15 +1,27 @@
 // The two-button question box: which click answers what.
 #include <gtest/gtest.h>
 
+#include "client/common/seam_calls.h"
 #include "client/game/frame_input.h"
+#include "client/settings/settings.h"
 #include "social/macro/macro_confirm_box.h"
 #include "tests/support/headless_fixture.h"
+#include "tests/support/recording_sound_module.h"
 
 namespace {
 
 using MacroConfirmBox = veldra_test::HeadlessTest;
 
+int clickSounds() {
+  int n = 0;
+  for (const SEAM_CALL& c : seam_calls_named("sound_play_voice_file")) n += c.text == "EFC\\button03.wav";
+  return n;
+}
+
+// An answer comes with the button sound; waiting is silent.
 TEST_F(MacroConfirmBox, ButtonsAnswerAndEverythingElseWaits) {
+  settings.effects = 1;
+  veldra_test::RecordingSoundModule sound;
   struct Case {
     int32_t dx, dy;  // from the box origin
     uint8_t event;
@@ -25,7 +37,9 @@ TEST_F(MacroConfirmBox, ButtonsAnswerAndEverythingElseWaits) {
     frame_input.mouse_y = MACRO_CONFIRM_Y + c.dy;
     frame_input.event_code = c.event;
     frame_input.key_code = 13;
+    seam_calls_clear();
     EXPECT_EQ(macro_confirm_box("The server is full"), c.answer);
+    EXPECT_EQ(clickSounds(), c.answer == -1 ? 0 : 1);
     if (c.answer == -1) {
       EXPECT_EQ(frame_input.event_code, 0);
       EXPECT_EQ(frame_input.key_code, 0);
