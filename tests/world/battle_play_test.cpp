@@ -4,11 +4,14 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "client/common/seam_calls.h"
 #include "plat/crt.h"
 #include "tests/world/scene_fixture.h"
 #include "world/battle/battle_actions.h"
+#include "world/battle/battle_camera.h"
+#include "world/battle/battle_camera_pan.h"
 #include "world/battle/battle_turn.h"
 #include "world/battle/fight_units.h"
 
@@ -90,6 +93,51 @@ TEST_F(BattlePlay, TauntAfterAMonstersAction) {
   play(0, 0x40000001, 1001);
   ASSERT_EQ(seam_calls_named("chat_bubble_show").size(), 1u);
   EXPECT_EQ(seam_calls_named("chat_bubble_show")[0].text, "Painful? Hahaha #18#18");
+}
+
+std::vector<BATTLE_CAMERA> pan_frames;
+bool recordFrame(uint32_t wait_ms) {
+  EXPECT_EQ(wait_ms, 0u);
+  pan_frames.push_back(battle_camera);
+  return false;
+}
+
+// Floating steps truncated per frame, the view clamped to the table, follow on afterwards.
+TEST_F(BattlePlay, CameraPan) {
+  battle_play_frame = recordFrame;
+  struct Case {
+    const char* name;
+    int32_t view, x, y, frames;
+    std::vector<int32_t> views;
+  } cases[] = {
+      {"2.5 views a frame", 77, 1000, 700, 4, {69, 72, 74, 77}},
+      {"back the other way", 57, 810, 635, 3, {63, 60, 57}},
+      {"a view beyond the table", 250, 810, 635, 2, {158, 199}},
+      {"no frames: nothing moves", 90, 100, 100, 0, {}},
+  };
+  for (const Case& c : cases) {
+    battle_set_view(67, 410, 410);  // centre (810, 635)
+    battle_turn.camera_follow = 1;
+    battle_turn.camera_target_view = 5;
+    pan_frames.clear();
+    battle_camera_pan(c.view, c.x, c.y, c.frames);
+    ASSERT_EQ(pan_frames.size(), c.views.size()) << c.name;
+    for (size_t k = 0; k < c.views.size(); ++k) {
+      EXPECT_EQ(pan_frames[k].view, c.views[k]) << c.name << " frame " << k + 1;
+      const double t = static_cast<double>(k + 1) / c.frames;
+      int32_t ox = 0, oy = 0;
+      battle_view_origin_for(c.views[k], static_cast<int32_t>(810 + (c.x - 810) * t),
+                             static_cast<int32_t>(635 + (c.y - 635) * t), &ox, &oy);
+      EXPECT_EQ(pan_frames[k].origin_x, ox) << c.name << " frame " << k + 1;
+      EXPECT_EQ(pan_frames[k].origin_y, oy) << c.name << " frame " << k + 1;
+    }
+    EXPECT_EQ(battle_turn.camera_follow, 1) << c.name;
+    EXPECT_EQ(battle_turn.camera_target_view, c.frames ? c.view : 5) << c.name;
+    if (!c.frames) {
+      EXPECT_EQ(battle_camera.view, 67);
+      EXPECT_EQ(battle_camera.origin_x, 410);
+    }
+  }
 }
 
 }  // namespace
