@@ -8,7 +8,7 @@
 
 #include "client/common/seam_calls.h"
 #include "plat/crt.h"
-#include "tests/world/scene_fixture.h"
+#include "tests/world/fight_units_fixture.h"
 #include "world/battle/battle_actions.h"
 #include "world/battle/battle_camera.h"
 #include "world/battle/battle_camera_pan.h"
@@ -17,20 +17,12 @@
 
 namespace {
 
-class BattlePlay : public scene_test::SceneTest {
+class BattlePlay : public battle_test::FightUnitsTest {
  protected:
   void SetUp() override {
-    SceneTest::SetUp();
-    fight_units_clear();
+    FightUnitsTest::SetUp();
     put(0, 1001, "Hero", 1);
     put(10, 0x40000001, "Slime", 2);
-  }
-  static void put(int slot, uint32_t id, const char* name, uint32_t type) {
-    FIGHT_UNIT& u = fight_units[slot];
-    u.in_use = 1;
-    u.id = id;
-    std::strcpy(u.name, name);
-    u.type = type;
   }
   size_t answers() const {
     size_t n = 0;

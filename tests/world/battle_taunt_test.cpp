@@ -10,7 +10,7 @@
 #include "client/common/seam_calls.h"
 #include "plat/crt.h"
 #include "social/chat_input/chat_emote.h"
-#include "tests/world/scene_fixture.h"
+#include "tests/world/fight_units_fixture.h"
 #include "world/battle/battle_taunt.h"
 #include "world/battle/fight_units.h"
 
@@ -18,23 +18,15 @@ namespace {
 
 constexpr uint32_t kSlime = 0x40000001, kBat = 0x40000002;
 
-class BattleTaunt : public scene_test::SceneTest {
+class BattleTaunt : public battle_test::FightUnitsTest {
  protected:
   void SetUp() override {
-    SceneTest::SetUp();
-    fight_units_clear();
+    FightUnitsTest::SetUp();
     put(0, 1001, "Hero", 1);
     put(2, 0x40000010, "Pup", 6);
     put(10, kSlime, "Slime", 2);
     put(12, kBat, "Bat", 2);
     seam_calls_clear();
-  }
-  static void put(int slot, uint32_t id, const char* name, uint32_t type) {
-    FIGHT_UNIT& u = fight_units[slot];
-    u.in_use = 1;
-    u.id = id;
-    std::strcpy(u.name, name);
-    u.type = type;
   }
   // The first seed whose first rolls satisfy the test.
   static uint32_t seedWhere(const std::function<bool(const std::vector<int>&)>& ok) {
