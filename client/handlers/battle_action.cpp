@@ -6,7 +6,6 @@
 #include "client/common/text_field.h"
 #include "client/handlers/battle_unit_bytes.h"
 #include "client/handlers/client_handlers.h"
-#include "client/state/player_state.h"
 #include "client/ui/message_box.h"
 #include "world/battle/battle_ops.h"
 #include "world/battle/battle_records.h"
@@ -21,16 +20,27 @@ void check_capacity(int64_t count, size_t at) {
     throw plat::MalformedInput("list count", at, static_cast<size_t>(count), BATTLE_LIST_SIZE);
 }
 
-// Three parallel lists from count 12-byte records.
-void read_lists(plat::ByteReader& r, int32_t count, BATTLE_ACTION_DATA& data) {
+// count hits {damage, shown value, counter damage}.
+void read_hits(plat::ByteReader& r, int32_t count, BATTLE_ACTION_DATA& data) {
   check_capacity(count, r.offset());
   plat::ByteReader records = r.records(static_cast<uint64_t>(count), BATTLE_ACTION_HIT_SIZE, "hits");
   for (int32_t i = 0; i < count; ++i) {
-    data.list_a[i] = records.u32("hit a");
-    data.list_b[i] = records.u32("hit b");
-    data.list_c[i] = records.u32("hit c");
+    data.hits[i].damage = records.i32("damage");
+    data.hits[i].shown = records.i32("shown");
+    data.hits[i].counter = records.i32("counter");
   }
-  data.list_count = count;
+  data.hit_count = count;
+}
+
+// count area targets {unit id, damage, drain}.
+void read_targets(plat::ByteReader& r, int32_t count, BATTLE_ACTION_DATA& data) {
+  check_capacity(count, r.offset());
+  for (int32_t i = 0; i < count; ++i) {
+    data.targets[i].id = r.u32("target");
+    data.targets[i].damage = r.i32("damage");
+    data.targets[i].drain = r.i32("drain");
+  }
+  data.target_count = count;
 }
 
 // A signed count byte and that many {u32 unit id, byte, 3 bytes} pairs; a negative count is none.
@@ -58,10 +68,9 @@ void battle_on_action(uint32_t, int32_t, net_msg::Payload payload) {
   action.tail_at = action.hits_at + static_cast<uint32_t>(hits) * BATTLE_ACTION_HIT_SIZE;
   plat::ByteReader tail = payload.reader(action.tail_at);
 
-  // Read into copies; the battle takes them only when the whole action was read.
-  BATTLE_ACTION_DATA data = battle_action_data;
-  int32_t values[PLAYER_BATTLE_VALUES];
-  for (int32_t i = 0; i < PLAYER_BATTLE_VALUES; ++i) values[i] = player_state.battle_values[i];
+  // Read into a fresh copy; the battle takes it only when the whole action was read, and no
+  // action sees an earlier one's values.
+  BATTLE_ACTION_DATA data{};
   std::vector<BATTLE_UNIT_BYTE> unit_bytes;
   const char* capture_text = nullptr;
 
@@ -70,22 +79,23 @@ void battle_on_action(uint32_t, int32_t, net_msg::Payload payload) {
     case 1: {
       const uint8_t t = tail.u8("t");
       if (t == 1) {
-        values[0] = tail.i32("value 1");
-        values[1] = tail.i32("value 2");
-        values[3] = tail.i32("value 3");
-        values[2] = tail.i32("value 4");
+        // Damage, shown value, counter damage, guard: one hit, whatever the kind.
+        data.hits[0].damage = tail.i32("damage");
+        data.hits[0].shown = tail.i32("shown");
+        data.hits[0].counter = tail.i32("counter");
+        data.guard_id = tail.u32("guard");
+        data.hit_count = 1;
       } else {
-        read_lists(tail, t, data);
-        values[2] = tail.i32("value");
+        read_hits(tail, t, data);
+        data.guard_id = tail.u32("guard");
       }
       break;
     }
     case 2: {
-      data.target_words[0] = data.target_words[1] = 0;
       if (hits == 1) {
-        hit_reader.u32("hit a");
-        data.target_words[0] = hit_reader.u32("hit b");
-        data.target_words[1] = hit_reader.u32("hit c");
+        hit_reader.u32("target");
+        data.damage = hit_reader.i32("damage");
+        data.drain = hit_reader.i32("drain");
       }
       read_unit_bytes(tail, unit_bytes);
       break;
@@ -97,13 +107,14 @@ void battle_on_action(uint32_t, int32_t, net_msg::Payload payload) {
       read_unit_bytes(tail, unit_bytes);
       break;
     case 100:
-      read_lists(hit_reader, hits, data);
+    case 101:
+      read_targets(hit_reader, hits, data);
       read_unit_bytes(tail, unit_bytes);
       break;
     case 102:
       check_capacity(units, action.units_at);
       for (int32_t i = 0; i < units; ++i) data.target_ids[i] = unit_records[static_cast<size_t>(i)].id;
-      data.target_count = units;
+      data.id_count = units;
       break;
     case 103:
       capture_text = units == 2 && (unit_records[1].flags & 0x8000u) ? "Capture succeeded, obtained a pet."
@@ -114,7 +125,6 @@ void battle_on_action(uint32_t, int32_t, net_msg::Payload payload) {
   }
 
   battle_action_data = data;
-  for (int32_t i = 0; i < PLAYER_BATTLE_VALUES; ++i) player_state.battle_values[i] = values[i];
   battle_unit_bytes_apply(unit_bytes);
   if (capture_text) show_system_message(capture_text, 0);
   battle_queue_action(action);

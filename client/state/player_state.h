@@ -15,7 +15,6 @@ constexpr int PLAYER_DETAIL_WORDS = 15;    // message 0x50005
 constexpr int PLAYER_DERIVED_VALUES = 5;   // free points and the four attributes (base + bonus)
 constexpr int PLAYER_BLOCK_E6_WORDS = 18;  // message 0xe0006 (and words 0..17 of 0x50003)
 constexpr int PLAYER_VALUES = 6;           // message 0x50006
-constexpr int PLAYER_BATTLE_VALUES = 4;    // the tail of battle actions of kinds 0 and 1
 constexpr size_t PLAYER_TITLE_SIZE = 28;   // 27 characters and a NUL
 constexpr size_t PLAYER_NAME_SIZE = 16;    // 15 characters and a NUL
 
@@ -50,7 +49,6 @@ struct PLAYER_STATE {
   int32_t values[PLAYER_VALUES];
   uint32_t stats_points;
   int32_t restore[2];  // set by 0xd0001 and 0xd0002
-  int32_t battle_values[PLAYER_BATTLE_VALUES];
   uint8_t status;
   char name[PLAYER_NAME_SIZE];
   char title[PLAYER_TITLE_SIZE];

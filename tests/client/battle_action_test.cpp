@@ -74,39 +74,84 @@ TEST_F(CoreHandlersBattleAction, EachKindFillsItsData) {
     EXPECT_EQ(battle_turn.action_actor, 5u);
     battle_turn.action_pending = 0;
   }
-  // What the cases left, kind by kind (the later kinds do not touch the earlier data).
+  // Each action's data is its own: the last case (kind 5) left none of the others'.
   const BATTLE_ACTION_DATA& d = battle_action_data;
   EXPECT_EQ(fight_units[0].server.hp, 10);  // the last case's unit record reached the server copy
-  EXPECT_EQ(player_state.battle_values[0], 11);
-  EXPECT_EQ(player_state.battle_values[1], 22);
-  EXPECT_EQ(player_state.battle_values[3], 33);  // first, second, fourth, third
-  EXPECT_EQ(player_state.battle_values[2], 77);  // kind 1's value after its records
-  EXPECT_EQ(d.target_words[0], 0u);              // the second kind-2 action had no record
-  EXPECT_EQ(fight_units[0].timing_class, 6);      // kind 100's pair came last
-  EXPECT_EQ(fight_units[10].timing_class, 4);     // kind 6's pair
-  EXPECT_EQ(d.new_unit.id, 902u);
-  EXPECT_STREQ(d.new_unit.name, "Other");
-  EXPECT_EQ(d.list_count, 2);
-  EXPECT_EQ(d.list_a[1], 901u);
-  EXPECT_EQ(d.list_b[1], 40u);
-  EXPECT_EQ(d.target_count, 3);
-  EXPECT_EQ(d.target_ids[2], 5u);
+  EXPECT_EQ(d.hit_count, 0);
+  EXPECT_EQ(d.target_count, 0);
+  EXPECT_EQ(d.id_count, 0);
+  EXPECT_EQ(d.new_unit.id, 0u);
+  EXPECT_EQ(fight_units[0].timing_class, 6);   // kind 100's pair came last
+  EXPECT_EQ(fight_units[10].timing_class, 4);  // kind 6's pair
   EXPECT_EQ(popups(), (std::vector<std::string>{"Capture succeeded, obtained a pet.", "Capture failed!"}));
 }
 
-TEST_F(CoreHandlersBattleAction, KindOneListsAndKindTwoTargets) {
-  dispatch(0xc0006, 0, actionCases()[1].payload);
-  EXPECT_EQ(battle_action_data.list_count, 3);
-  EXPECT_EQ(battle_action_data.list_c[2], 9u);
-  dispatch(0xc0006, 0, actionCases()[2].payload);
-  EXPECT_EQ(battle_action_data.target_words[0], 2u);
-  EXPECT_EQ(battle_action_data.target_words[1], 3u);
+std::string hitsDump(const BATTLE_ACTION_DATA& d) {
+  std::string out;
+  for (int32_t i = 0; i < d.hit_count; ++i)
+    out += std::to_string(d.hits[i].damage) + "/" + std::to_string(d.hits[i].shown) + "/" +
+           std::to_string(d.hits[i].counter) + " ";
+  return out + "guard " + std::to_string(d.guard_id);
+}
+
+// Kinds 0 and 1 in both forms, each after an action that left lists behind.
+TEST_F(CoreHandlersBattleAction, HitsInBothFormsAndNothingLeftOver) {
+  const std::string three = Bytes().u8(3).s + hit(1, 2, 3) + hit(4, 5, 6) + hit(7, 8, 9) + Bytes().u32(77).s;
+  const std::string four = Bytes().u8(1).u32(11).u32(22).u32(33).u32(44).s;
+  struct Case {
+    const char* name;
+    std::string payload;
+    std::string hits;
+  } cases[] = {
+      {"kind 0, t 1: damage, shown, counter, guard", battleAction(0, 5, 900, {}, {}, four), "11/22/33 guard 44"},
+      {"kind 1, t 1: one hit of the four values", battleAction(1, 5, 900, {}, {}, four), "11/22/33 guard 44"},
+      {"kind 1, t 3", battleAction(1, 5, 900, {}, {}, three), "1/2/3 4/5/6 7/8/9 guard 77"},
+      {"kind 0, t 2: the list", battleAction(0, 5, 900, {}, {}, Bytes().u8(2).s + hit(9, 8, 7) + hit(6, 5, 4) + Bytes().u32(3).s),
+       "9/8/7 6/5/4 guard 3"},
+      {"kind 0, t 0: no hit", battleAction(0, 5, 900, {}, {}, Bytes().u8(0).u32(0).s), "guard 0"},
+  };
+  for (const Case& c : cases) {
+    dispatch(0xc0006, 0, battleAction(1, 5, 900, {}, {}, three));  // lists to be forgotten
+    battle_turn.action_pending = 0;
+    dispatch(0xc0006, 0, c.payload);
+    battle_turn.action_pending = 0;
+    EXPECT_EQ(hitsDump(battle_action_data), c.hits) << c.name;
+  }
+}
+
+TEST_F(CoreHandlersBattleAction, SkillAreaAndNewUnitData) {
+  dispatch(0xc0006, 0, actionCases()[2].payload);  // kind 2 with one record
+  EXPECT_EQ(battle_action_data.damage, 2);
+  EXPECT_EQ(battle_action_data.drain, 3);
   // A negative count byte is no pairs: both keep the battle start's class.
   EXPECT_EQ(fight_units[0].timing_class, 3);
   EXPECT_EQ(fight_units[10].timing_class, 3);
-  dispatch(0xc0006, 0, actionCases()[3].payload);
+  battle_turn.action_pending = 0;
+  dispatch(0xc0006, 0, actionCases()[3].payload);  // kind 2 without a record
+  EXPECT_EQ(battle_action_data.damage, 0);
+  EXPECT_EQ(battle_action_data.drain, 0);
   EXPECT_EQ(fight_units[0].timing_class, 8);
   EXPECT_EQ(fight_units[10].timing_class, 9);
+  battle_turn.action_pending = 0;
+  // Kind 101 reads its records as kind 100 does.
+  for (uint32_t kind : {100u, 101u}) {
+    dispatch(0xc0006, 0, battleAction(kind, 5, 900, {}, {hit(900, 30, 1), hit(901, 40, 2)}, unitBytes(1, {{5, 6}})));
+    battle_turn.action_pending = 0;
+    const BATTLE_ACTION_DATA& d = battle_action_data;
+    ASSERT_EQ(d.target_count, 2) << kind;
+    EXPECT_EQ(d.targets[1].id, 901u);
+    EXPECT_EQ(d.targets[1].damage, 40);
+    EXPECT_EQ(d.targets[1].drain, 2);
+    EXPECT_EQ(fight_units[0].timing_class, 6);
+  }
+  dispatch(0xc0006, 0, actionCases()[7].payload);  // kind 102
+  EXPECT_EQ(battle_action_data.id_count, 3);
+  EXPECT_EQ(battle_action_data.target_ids[2], 5u);
+  EXPECT_EQ(battle_action_data.target_count, 0);
+  battle_turn.action_pending = 0;
+  dispatch(0xc0006, 0, actionCases()[5].payload);  // kind 8
+  EXPECT_EQ(battle_action_data.new_unit.id, 902u);
+  EXPECT_STREQ(battle_action_data.new_unit.name, "Other");
 }
 
 // The new pet's name fills its 24 bytes: 23 are kept, never half a double-byte character.
@@ -129,9 +174,9 @@ TEST_F(CoreHandlersBattleAction, TruncatedAtEveryBoundary) {
       EXPECT_EQ(logLines("Except code").size(), lines + 1);
       EXPECT_TRUE(seam_calls().empty());
       EXPECT_EQ(battle_turn.action_pending, 0);
-      EXPECT_EQ(battle_action_data.list_count, 0);
+      EXPECT_EQ(battle_action_data.hit_count, 0);
+      EXPECT_EQ(battle_action_data.target_count, 0);
       EXPECT_EQ(battle_action_data.new_unit.id, 0u);
-      EXPECT_EQ(player_state.battle_values[2], 0);
       EXPECT_EQ(fight_units[0].timing_class, 3);
       EXPECT_TRUE(popups().empty());
     }
@@ -161,7 +206,7 @@ TEST_F(CoreHandlersBattleAction, ListsBeyondTheirSizeAreDropped) {
   // Twenty fit.
   std::vector<std::string> hits20(20, hit(900, 1, 1));
   dispatch(0xc0006, 0, battleAction(100, 5, 900, {}, hits20, unitBytes(0, {})));
-  EXPECT_EQ(battle_action_data.list_count, 20);
+  EXPECT_EQ(battle_action_data.target_count, 20);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "client/edit/game_edit.h"
 #include "client/game/frame_input.h"
 #include "client/state/pet_table.h"
+#include "graphics/mda/mda.h"
 #include "client/state/player_state.h"
 #include "client/ui/message_box.h"
 #include "plat/winmsg.h"
@@ -72,7 +73,9 @@ TEST_F(CoreHandlersPets, RemovingSlotZeroOfThreeMovesTheOthersWithTheirDetailsAn
   pet_state.following[0] = 1;
   pet_slot_list = {{0, 1, 2}, 3};
   pet_current_index = 2;
-  pet_shown_media = 9;
+  dir.write("NPC/shown.mda", veldra_test::sceneLookBytes(4));
+  ASSERT_EQ(mda_load_file("NPC/shown.mda", &pet_shown_media), 0);
+  const int32_t shown = pet_shown_media;
   dispatch(0x6000b, 0, Bytes().u32(41));
   EXPECT_EQ(pet_table[0].id, 42u);
   EXPECT_EQ(pet_table[1].id, 43u);
@@ -88,8 +91,7 @@ TEST_F(CoreHandlersPets, RemovingSlotZeroOfThreeMovesTheOthersWithTheirDetailsAn
   EXPECT_EQ(pet_slot_list.slots[0], 1);
   EXPECT_EQ(pet_slot_list.slots[1], 2);
   EXPECT_EQ(pet_current_index, -1);
-  ASSERT_EQ(seam_calls_named("scene_release_object_unless_shown").size(), 1u);
-  EXPECT_EQ(seam_calls_named("scene_release_object_unless_shown")[0].a, 9);
+  EXPECT_LT(mda_find_by_id(shown), 0);  // no scene character shows it: released
 
   // A pet not in the table, or a refusal, removes nothing.
   dispatch(0x6000b, 0, Bytes().u32(41));

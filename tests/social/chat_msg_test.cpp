@@ -113,7 +113,7 @@ TEST_F(ChatMsg, Receive) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     clearAll();
-    battle_reset_units();
+    fight_units_clear();
     in_battle_flag = c.battle ? 1 : 0;
     if (c.battle) {
       addUnit(0, kBob, "BobUnit");

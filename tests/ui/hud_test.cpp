@@ -874,8 +874,8 @@ uint64_t frameHash(const BITMAP16* b) {
 }
 
 // The HUD of a map frame with a hovered button and its tooltip, two timed bonuses, ten notice
-// lines, a hint box, a confirm box and a pop-up, under the fake rasteriser, in the game main
-// task's order. The picture is kept with VELDRA_TEST_DUMP.
+// lines, a hint box, a confirm box, a pop-up and the HP bar at a third, under the fake
+// rasteriser, in the game main task's order. The picture is kept with VELDRA_TEST_DUMP.
 TEST_F(Hud, Frame) {
   emote_fake::install_fake_emote();  // the hint box's text as solid spans
   hp().fakeClock().set(300600);  // the bonus seconds show in the second half
@@ -913,7 +913,7 @@ TEST_F(Hud, Frame) {
   EXPECT_EQ(PICK_AREA, HIT_TOP_RIGHT);
   EXPECT_EQ(MODAL_BOX_HANDLER, &confirm_box_handler) << "the box stays open without an answer";
   veldra_test::dumpPpm("hud-frame.ppm", screen_back);
-  EXPECT_EQ(frameHash(screen_back), 18086465537287270191ull);
+  EXPECT_EQ(frameHash(screen_back), 3122808571638262382ull);
 }
 
 }  // namespace

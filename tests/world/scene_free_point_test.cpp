@@ -46,6 +46,26 @@ TEST_F(FreePoint, Near) {
   }
 }
 
+// The map's margins: 16 pixels across and 8 down are never free, whatever the cell says.
+TEST_F(FreePoint, MapMargins) {
+  struct Case {
+    const char* name;
+    int32_t x, y, free_cx, free_cy, result;
+  } cases[] = {
+      {"x 1990 of a 2000-pixel map is in the margin", 1940, 1010, 99, 50, -2},
+      {"x 1980 is not", 1930, 1010, 99, 50, 0},
+      {"y 1995 of a 2000-pixel map is in the margin", 1010, 1945, 50, 99, -2},
+      {"y 1990 is not", 1010, 1940, 50, 99, 0},
+  };
+  for (const Case& c : cases) {
+    blankMap(100, 100, 20, 20);
+    wallEverythingBut({{c.free_cx, c.free_cy}});
+    plat::crt_srand(3);
+    int32_t x = 0, y = 0;
+    EXPECT_EQ(scene_find_free_point_near(c.x, c.y, &x, &y), c.result) << c.name;
+  }
+}
+
 TEST_F(FreePoint, InDirection) {
   struct Case {
     const char* name;

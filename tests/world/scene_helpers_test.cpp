@@ -23,6 +23,8 @@
 #include "world/scene/scene_frame.h"
 #include "world/scene/scene_effects.h"
 #include "world/scene/scene_helpers.h"
+#include "world/scene/scene_routines.h"
+#include "world/scene/scene_services.h"
 #include "world/scene/scene_words.h"
 
 namespace scene_test {
@@ -227,6 +229,32 @@ TEST_F(SceneHelpers, TitleRemove) {
   dispatch(0xe0007, 6);
   EXPECT_STREQ(player_state.title, "Brave");
   EXPECT_EQ(title_table.records[1].id, 0);
+}
+
+TEST_F(SceneHelpers, PetsOfOwnerAndRelease) {
+  addPlayer();
+  for (uint32_t i = 0; i < 3; ++i) ASSERT_GE(scene_add_char(record(kPet + i, "Pup", 6, 1010, 1010)), 0);
+  scene_chars[scene_find_char(kPet)].owner_id = kPlayerId;
+  scene_chars[scene_find_char(kPet + 1)].owner_id = kPlayerId;
+  EXPECT_EQ(scene_count_pets_of_owner(kPlayerId), 2);
+  EXPECT_EQ(scene_count_pets_of_owner(7), 0);
+
+  // A look a character still shows stays; one nobody shows is released.
+  const int32_t shown = of(kPlayerId).look_handle;
+  ASSERT_GE(shown, 0);
+  scene_release_object_unless_shown(shown);
+  EXPECT_NE(entryOf(shown), nullptr);
+  const int32_t loose = loadLook("NPC/loose.mda", 4);
+  ASSERT_NE(entryOf(loose), nullptr);
+  scene_release_object_unless_shown(loose);
+  EXPECT_EQ(entryOf(loose), nullptr);
+}
+
+TEST_F(SceneHelpers, IntAbs) {
+  EXPECT_EQ(int_abs(0), 0);
+  EXPECT_EQ(int_abs(-5), 5);
+  EXPECT_EQ(int_abs(7), 7);
+  EXPECT_EQ(int_abs(INT32_MIN), INT32_MIN);  // as 32-bit arithmetic gives it
 }
 
 }  // namespace

@@ -9,16 +9,36 @@
 // The battle's lists hold one entry per fight unit.
 constexpr int32_t BATTLE_LIST_SIZE = 20;
 
+// One strike of kinds 0 and 1.
+struct BATTLE_HIT {
+  int32_t damage;
+  int32_t shown;    // shown above the actor afterwards
+  int32_t counter;  // counter-attack damage, 0 none
+};
+// One target of the area skills (kinds 100 and 101).
+struct BATTLE_AREA_TARGET {
+  uint32_t id;
+  int32_t damage;
+  int32_t drain;
+};
+
+// What the 0xc0006 parser keeps of the pending action for its player, emptied before each
+// message so that no action reads an earlier one's values.
 struct BATTLE_ACTION_DATA {
-  // Kinds 0 and 1 (hits) and 100 (targets): three parallel lists of the 12-byte records' words.
-  int32_t list_count;
-  uint32_t list_a[BATTLE_LIST_SIZE], list_b[BATTLE_LIST_SIZE], list_c[BATTLE_LIST_SIZE];
+  // Kinds 0 and 1: the hits and the guarding unit (0 none). Four values (t = 1) make one hit;
+  // kind 0 plays only the first (none: damage 0).
+  int32_t hit_count;
+  BATTLE_HIT hits[BATTLE_LIST_SIZE];
+  uint32_t guard_id;
   // Kind 2: words 1 and 2 of its one 12-byte record, else 0.
-  uint32_t target_words[2];
+  int32_t damage, drain;
   // Kinds 6 and 8: the new pet's unit.
   BATTLE_UNIT_RECORD new_unit;
-  // Kind 102: the unit ids of the targets.
+  // Kinds 100 and 101: the targets of the 12-byte records.
   int32_t target_count;
+  BATTLE_AREA_TARGET targets[BATTLE_LIST_SIZE];
+  // Kind 102: the unit ids of the targets.
+  int32_t id_count;
   uint32_t target_ids[BATTLE_LIST_SIZE];
 };
 extern BATTLE_ACTION_DATA battle_action_data;

@@ -1,6 +1,31 @@
-// Until the map scene is built: these record their calls.
+// The zoom of the map view: the mouse wheel steps the level, the back surface is blown up.
 #include "world/scene/scene_frame.h"
 
 #include "client/common/seam_calls.h"
+#include "engine/input/input.h"
+#include "graphics/bitmap/blit_scaled.h"
+#include "graphics/bitmap/screen_buffers.h"
+#include "world/scene/scene_chars.h"
 
-void scene_update_zoom() { seam_call("scene_update_zoom"); }
+namespace {
+constexpr uint8_t kWheelUp = 253, kWheelDown = 254;
+constexpr int32_t kZoomMax = 14, kScreenW = 800, kScreenH = 600;
+}  // namespace
+
+void scene_update_zoom() {
+  seam_call("scene_update_zoom");
+  const uint8_t event = input_get_event_u8();
+  if (event == kWheelUp) {
+    input_clear_key();
+    if (scene_zoom_level >= 1) --scene_zoom_level;
+  } else if (event == kWheelDown) {
+    input_clear_key();
+    if (scene_zoom_level < kZoomMax) ++scene_zoom_level;
+  }
+  const int32_t z = scene_zoom_level;
+  if (z == 0 || !screen_back || !screen_work) return;
+  // The same rectangle frame_zoom_mouse maps the mouse into.
+  gfx16_blit_scaled(0, 0, kScreenW, kScreenH, screen_work, 8 * z, 6 * z, kScreenW - 16 * z, kScreenH - 12 * z,
+                    screen_back);
+  gfx16_blit_scaled(0, 0, kScreenW, kScreenH, screen_back, 0, 0, kScreenW, kScreenH, screen_work);
+}

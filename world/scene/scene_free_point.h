@@ -1,5 +1,5 @@
-// Free map points near a point or in a direction from it, for characters placed beside others.
-// Built here for movement; the battle helpers take these over.
+// Free map points near a point or in a direction from it, for characters placed beside others
+// (pet followers, ground clicks).
 #pragma once
 #include <cstdint>
 

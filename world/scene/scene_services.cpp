@@ -6,7 +6,6 @@
 #include <new>
 #include <string_view>
 
-#include "client/common/seam_calls.h"
 #include "client/common/text_field.h"
 #include "graphics/frame_cmd/map_effects.h"
 #include "graphics/mda/mda.h"
@@ -62,4 +61,8 @@ void scene_add_obj147_animation(int32_t x, int32_t y, int32_t variant, int32_t d
   if (map_effect_list.append(record) < 0) delete record;
 }
 
-void scene_release_object_unless_shown(int32_t media) { seam_call("scene_release_object_unless_shown", media); }
+void scene_release_object_unless_shown(int32_t media) {
+  for (const SCENE_CHAR& c : scene_chars)
+    if (c.look_handle == media) return;
+  mda_object_release(&media);
+}
