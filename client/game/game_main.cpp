@@ -141,6 +141,9 @@ void game_main_start(GAME_MAIN_RUN& run) {
 
   guard(GAME_SITE_VIEW_RECT, [&run] { view_rect_set(run.view[0], run.view[1], run.view[2], run.view[3]); });
   if (emote_text) emote_text->emote_text_clear();
+  // The chat line stays in the active edit list for the whole game: activating a box outside the
+  // list does nothing, and the frame's typed characters reach only boxes in it.
+  edit_list_add(&chat_input_box);
   edit_activate(&chat_input_box);
   frame_input.key_code = 0;
   frame_input.scan_code = 0;

@@ -411,7 +411,7 @@ TEST_F(CoreHandlers, MacroCommand) {
   // The command's code is the argument's low byte: 0x141 is the System line 0x41.
   chat_log_reset();
   dispatch(0x40004, 0x141, std::string("abc\0", 4));
-  ASSERT_EQ(chat_log.count, 1);
+  ASSERT_EQ(chat_log_count(), 1);
   const CHAT_LINE& line = chat_log.lines[(chat_log.head + CHAT_LOG_LINES - 1) % CHAT_LOG_LINES];
   EXPECT_EQ(line.channel, 6);
   EXPECT_STREQ(line.text, "abc");
