@@ -38,8 +38,9 @@ inline void setUp(const std::string& tag) {
   plat::test::setExitHandler(true);
 }
 
-inline void runSequence(plat::ByteReader& in, std::span<const uint32_t> rows, NetDispatchFn dispatch,
-                        const uint8_t* flag) {
+inline void runSequence(plat::ByteReader& in, std::span<const uint32_t> rows,
+                        NetDispatchFn dispatch = net_dispatch_message,
+                        const uint8_t* flag = &net_link.world_dispatching) {
   const uint8_t switches = in.u8();
   if (switches & 1) record_start();
   if (switches & 2) record_state.mirror = 1;
@@ -59,21 +60,27 @@ inline void runSequence(plat::ByteReader& in, std::span<const uint32_t> rows, Ne
   }
 }
 
-// One input: the sequence, then every module back to its start, so that no input sees what an
-// earlier one wrote.
-inline int runInput(const uint8_t* data, size_t size, std::span<const uint32_t> rows,
-                    NetDispatchFn dispatch = net_dispatch_message, const uint8_t* flag = &net_link.world_dispatching) {
+// One input's work: an input that ends early or a program end asked for stops it; then every
+// module goes back to its start, so that no input sees what an earlier one wrote.
+template <class Body>
+int runGuarded(const uint8_t* data, size_t size, Body body) {
   plat::ByteReader in(data, size);
   try {
-    runSequence(in, rows, dispatch, flag);
+    body(in);
   } catch (const plat::MalformedInput&) {
-    // The input ended inside a message head: the messages before it ran.
+    // The input ended inside a head: what came before it ran.
   } catch (const plat::test::ExitCalled&) {
   } catch (const plat::test::FrameBudgetExceeded&) {
   }
   module_resets_run_all();
   plat::headless()->debugLines().clear();  // each run tells its unknown ids again
   return 0;
+}
+
+// One input as a message sequence.
+inline int runInput(const uint8_t* data, size_t size, std::span<const uint32_t> rows,
+                    NetDispatchFn dispatch = net_dispatch_message, const uint8_t* flag = &net_link.world_dispatching) {
+  return runGuarded(data, size, [&](plat::ByteReader& in) { runSequence(in, rows, dispatch, flag); });
 }
 
 }  // namespace fuzz_dispatch
