@@ -22,6 +22,7 @@
 #include "ui/windows/text_viewer.h"
 #include "ui/windows/window_slots.h"
 #include "ui/windows/window_toggles.h"
+#include "world/battle/battle_ops.h"
 #include "world/battle/fight_units.h"
 
 namespace chat_test {
@@ -232,7 +233,9 @@ TEST_F(ChatMsg, ValueEchoAndLinkDetails) {
     chatDispatch(0x60001, 5, std::vector<uint8_t>(c.size, 1));
     EXPECT_EQ(seam_call_count("text_viewer_window_toggle"), c.toggles);
     EXPECT_EQ(window_slots[WindowKind::TextViewer], c.id_after);
-    EXPECT_EQ(net_msg_pending_drops(0x60001), c.toggles ? 1u : 0u) << "handed to the item or pet details";
+    // The pet details' handler is still a stand-in that counts what it drops; the item details'
+    // handler is the real one.
+    EXPECT_EQ(net_msg_pending_drops(0x60001), c.size == 116 ? 1u : 0u) << "handed to the pet details";
   }
 }
 

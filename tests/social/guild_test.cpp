@@ -95,9 +95,9 @@ class GuildTest : public net_msg_test::NetMsgTest {
   }
   std::vector<std::string> guildLines(int32_t channel = 3) const {
     std::vector<std::string> out;
-    for (int32_t k = chat_log.count; k >= 1; --k) {
+    for (int32_t k = chat_log_count(); k >= 1; --k) {
       const CHAT_LINE& l = chat_log.lines[(chat_log.head + CHAT_LOG_LINES - k) % CHAT_LOG_LINES];
-      if (l.channel == channel) out.push_back(std::string(l.sender) + "|" + l.text);
+      if (l.channel == channel) out.push_back(std::string(l.name) + "|" + l.text);
     }
     return out;
   }
@@ -365,7 +365,7 @@ TEST_F(GuildChat, LinesInAndOut) {
   const std::string with = text + std::string(1, '\0') + std::string("\x07\x00\x00\x00", 4);
   chat_msg_dispatch(0x40078, 42, reinterpret_cast<const uint8_t*>(with.data()), static_cast<uint32_t>(with.size()), false);
   EXPECT_EQ(guildLines(), (std::vector<std::string>{"Bob|hi guild"}));
-  EXPECT_EQ(chat_log.lines[(chat_log.head + CHAT_LOG_LINES - 1) % CHAT_LOG_LINES].extra, 7);
+  EXPECT_EQ(chat_log.lines[(chat_log.head + CHAT_LOG_LINES - 1) % CHAT_LOG_LINES].attachment, 7u);
 
   // Out: 168 bytes at most, whole characters, the NUL, the attachment when there is one.
   EXPECT_EQ(guild_chat_send("", kOwnId, 0), static_cast<int32_t>(0x80004005u));

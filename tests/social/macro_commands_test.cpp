@@ -33,7 +33,7 @@ const CHAT_LINE& lastLine() { return chat_log.lines[(chat_log.head + CHAT_LOG_LI
 TEST_F(MacroCommands, Decode) {
   // The code is the argument's low byte; a payload's trailing bytes are ignored.
   run(0x141, z("abc") + "tail");
-  ASSERT_EQ(chat_log.count, 1);
+  ASSERT_EQ(chat_log_count(), 1);
   EXPECT_EQ(lastLine().channel, 6);
   EXPECT_STREQ(lastLine().text, "abc");
   run(0x140, z("Welcome"));
@@ -116,9 +116,9 @@ TEST_F(MacroCommands, IgnoredWhileAnItemWindowIsOpen) {
     run(0x41, z("nothing"));
     window_slots[kind] = -1;
   }
-  EXPECT_EQ(chat_log.count, 0);
+  EXPECT_EQ(chat_log_count(), 0);
   run(0x41, z("now"));
-  EXPECT_EQ(chat_log.count, 1);
+  EXPECT_EQ(chat_log_count(), 1);
 }
 
 TEST_F(MacroCommands, WindowsOpenOnlyWhenClosed) {
