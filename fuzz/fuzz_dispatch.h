@@ -74,8 +74,9 @@ inline Message readMessage(plat::ByteReader& in, std::span<const uint32_t> rows)
   return m;
 }
 
-inline void runSequence(plat::ByteReader& in, std::span<const uint32_t> rows, NetDispatchFn dispatch,
-                        const uint8_t* flag) {
+inline void runSequence(plat::ByteReader& in, std::span<const uint32_t> rows,
+                        NetDispatchFn dispatch = net_dispatch_message,
+                        const uint8_t* flag = &net_link.world_dispatching) {
   const uint8_t switches = in.u8();
   if (switches & 1) record_start();
   if (switches & 2) record_state.mirror = 1;
@@ -97,7 +98,7 @@ int runGuarded(const uint8_t* data, size_t size, Body&& body) {
   try {
     body(in);
   } catch (const plat::MalformedInput&) {
-    // The input ended inside a message head: the messages before it ran.
+    // The input ended inside a head: what came before it ran.
   } catch (const plat::test::ExitCalled&) {
   } catch (const plat::test::FrameBudgetExceeded&) {
   }

@@ -1,5 +1,5 @@
-// The test server's script parser over any text, the battle's payload items included: a script
-// either parses or is refused with a ScriptError, never anything else.
+// The test server's script parser over any text, the battle's, guild's and chat's payload items:
+// a script either parses or is refused with a ScriptError, never anything else.
 #include <cstddef>
 #include <cstdint>
 #include <string_view>

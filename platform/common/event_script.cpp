@@ -151,6 +151,7 @@ bool parseInput(size_t lineNo, std::string_view line, const std::vector<std::str
 
 EventScript EventScript::parse(std::string_view text) {
   EventScript script;
+  WindowId inWindow = kNoWindow;  // IN <n>: the raw input's window from there on
   TextLines lines(text);
   std::string_view line;
   while (lines.next(line)) {
@@ -164,6 +165,13 @@ EventScript EventScript::parse(std::string_view text) {
       while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r')) text.pop_back();
       if (text.empty()) fail(lineNo, "AFTER needs the text of a debugger-output line", t[0]);
       script.gates.push_back(std::move(text));
+      continue;
+    }
+    if (sameWord(t[0], "IN")) {
+      int64_t n = 0;
+      if (t.size() != 2 || !parseNumber(t[1], false, n) || n < 1 || n > kMaxScriptWindow)
+        fail(lineNo, "IN needs a window's number from 1", line);
+      inWindow = static_cast<WindowId>(n);
       continue;
     }
     if (t.size() < 2) fail(lineNo, "expected '<ms> <message> [wParam] [lParam]', got", line);
@@ -180,6 +188,7 @@ EventScript EventScript::parse(std::string_view text) {
       e.atMs = static_cast<uint32_t>(n);
     }
     if (parseInput(lineNo, line, t, e.input)) {
+      e.window = inWindow;
       script.events.push_back(e);
       continue;
     }

@@ -21,6 +21,8 @@ class TranslatorHost {
   virtual WindowId mainWindowId() = 0;
   virtual bool windowExists(WindowId w) = 0;
   virtual bool windowAcceptsFiles(WindowId w) = 0;
+  // Made with WindowDesc::doubleClicks: a second down close to the first comes as a double click.
+  virtual bool windowDoubleClicks(WindowId) { return false; }
   virtual Size windowClientSize(WindowId w) = 0;
   virtual uint32_t nowMs() = 0;
   // The main window's client point in screen coordinates (the wheel's and the leave's lParam).
@@ -67,6 +69,7 @@ struct RawEvent {
   bool repeat = false;
   int8_t numLock = -1;  // -1: unknown, the translator toggles its own state on the Num Lock key
   uint8_t button = 0;
+  uint8_t clicks = 0;  // ButtonDown: the backend's click count; 0 = the translator counts itself
   float wheel = 0;
   bool flipped = false;
   int32_t cursor = 0;
@@ -146,6 +149,14 @@ class Translator {
   double wheel_ = 0;      // in 1/120 notches
   Point pointer_;
   WindowId pointerWindow_ = kNoWindow;
+  // The last plain down, for double clicks (time 0 and button 0: none, or it became a double).
+  struct LastDown {
+    WindowId window = kNoWindow;
+    uint8_t button = 0;
+    uint32_t time = 0;
+    Point point;
+  } lastDown_;
+  bool doubleClick(WindowId w, const RawEvent& e);
   ImeComposition ime_;
   bool unencodableSaid_ = false;
 };

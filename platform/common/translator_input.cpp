@@ -1,5 +1,6 @@
 // Keyboard, pointer, text and input-method events to the records Windows would have sent.
 #include <cmath>
+#include <cstdlib>
 
 #include "common/common.h"
 #include "common/key_table.h"
@@ -134,6 +135,25 @@ void Translator::feedCompose(const RawEvent& e) {
   queue(w, WM_IME_COMPOSITION, 0, static_cast<int32_t>(GCS_COMPSTR));
 }
 
+// A second down of the same button in the same window within 500 ms and 4 pixels of the first
+// (or the backend's even click count); the down after a double click starts again.
+bool Translator::doubleClick(WindowId w, const RawEvent& e) {
+  constexpr uint32_t kDoubleMs = 500;
+  constexpr int32_t kDoubleRoom = 4;
+  if (!host_.windowDoubleClicks(w)) return false;
+  const uint32_t now = host_.nowMs();
+  bool twice = false;
+  if (e.clicks != 0) {
+    twice = e.clicks % 2 == 0;
+  } else {
+    const LastDown& l = lastDown_;
+    twice = l.button == e.button && l.window == w && now - l.time <= kDoubleMs &&
+            std::abs(e.point.x - l.point.x) <= kDoubleRoom && std::abs(e.point.y - l.point.y) <= kDoubleRoom;
+  }
+  lastDown_ = twice ? LastDown{} : LastDown{w, e.button, now, e.point};
+  return twice;
+}
+
 void Translator::feedPointer(const RawEvent& e) {
   using K = RawEvent::Kind;
   WindowId w = target(e.window);
@@ -155,6 +175,8 @@ void Translator::feedPointer(const RawEvent& e) {
         case 3: bit = MK_RBUTTON; message = down ? WM_RBUTTONDOWN : WM_RBUTTONUP; break;
         default: return;  // other buttons give nothing
       }
+      // Each double-click message is two past its down message.
+      if (down && doubleClick(w, e)) message += WM_LBUTTONDBLCLK - WM_LBUTTONDOWN;
       if (down) buttons_ |= bit;
       else buttons_ &= ~bit;
       pointer_ = e.point;

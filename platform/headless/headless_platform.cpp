@@ -270,6 +270,11 @@ bool HeadlessPlatformImpl::windowAcceptsFiles(WindowId w) {
   return r && r->desc.acceptFiles;
 }
 
+bool HeadlessPlatformImpl::windowDoubleClicks(WindowId w) {
+  const HeadlessWindows::Rec* r = windows_.rec(w);
+  return r && r->desc.doubleClicks;
+}
+
 Size HeadlessPlatformImpl::windowClientSize(WindowId w) {
   const HeadlessWindows::Rec* r = windows_.rec(w);
   return r ? r->desc.client : Size{};

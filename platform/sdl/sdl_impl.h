@@ -217,6 +217,7 @@ class SdlPlatform final : public Platform, public common::TranslatorHost {
   WindowId mainWindowId() override { return windows_.mainWindow(); }
   bool windowExists(WindowId w) override { return windows_.exists(w); }
   bool windowAcceptsFiles(WindowId w) override;
+  bool windowDoubleClicks(WindowId w) override;
   Size windowClientSize(WindowId w) override;
   uint32_t nowMs() override { return clock_.ms(); }
   Point clientToScreen(WindowId w, Point p) override { return windows_.clientToScreen(w, p); }

@@ -40,11 +40,12 @@ void translateInput(SdlPlatform& p, const SDL_Event& e) {
       break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
-      // SDL numbers left 1, middle 2, right 3, as the raw record does. Its click count is not
-      // used: the main window never asks for double clicks.
+      // SDL numbers left 1, middle 2, right 3, as the raw record does; its click count decides
+      // double clicks in windows that ask for them.
       RawEvent r{e.type == SDL_MOUSEBUTTONDOWN ? K::ButtonDown : K::ButtonUp, e.button.windowID,
                  Point{e.button.x, e.button.y}};
       r.button = e.button.button;
+      r.clicks = e.button.clicks;
       t.feed(r);
       break;
     }

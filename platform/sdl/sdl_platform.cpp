@@ -61,6 +61,11 @@ bool SdlPlatform::windowAcceptsFiles(WindowId w) {
   return d && d->acceptFiles;
 }
 
+bool SdlPlatform::windowDoubleClicks(WindowId w) {
+  const WindowDesc* d = windows_.desc(w);
+  return d && d->doubleClicks;
+}
+
 Size SdlPlatform::windowClientSize(WindowId w) {
   const WindowDesc* d = windows_.desc(w);
   return d ? d->client : Size{};

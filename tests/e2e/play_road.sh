@@ -79,6 +79,17 @@ case $road in
     want_stderr='chat 3 : Not enough Guild Construction Fund|chat 3 Bob: Hello, guild!|macro command 0x51|macro command 0x53|macro dialog close'
     character=1001
     ;;
+  chat)
+    # Chat: the server's lines on each channel, Bob picked as target in the chat window (IN 2),
+    # ":S hello" on Local, ":P psst" to Bob and ":W hi all" on World echoed,
+    # Carol's private message answered by asking for her as a guest, Bob's online notice.
+    options=(--chat)
+    want_tasks='0 5 4 7 6 10 100'
+    want_transcript="game: login demo status 0|game: login demo status 0|$game_start|chat RECV 0x40075 arg=1001 len=7|chat RECV 0x40085 arg=0 len=18|world RECV 0x30017 arg=3003 len=4|chat RECV 0x40083 arg=0 len=16"
+    want_log="$module_lines|$free_lines"
+    want_stderr='chat 5 Bob: hello|chat 0 Hero: Nice weather today|chat 6 : The server restarts at midnight|chat 4 Bob: Selling a sword, 500 gold|Chat target is #N(#YBob#N)#G1002|chat 0 Hero:  hello|chat 2 Bob:  psst|chat 5 Hero:  hi all|#YBob#G enters the game'
+    character=1001
+    ;;
   shop)
     # The bag and the merchant's shop opened by the server, the tips of the bag's first slot and
     # the first goods row, two potions bought (3 + 2 = 5, 40 gold), the sword of place 1 sold for

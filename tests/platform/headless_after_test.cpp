@@ -62,6 +62,51 @@ TEST(EventScriptAfter, GatesNumberTheRecordsBelowThem) {
   }
 }
 
+// IN <n> sends the raw input below it to the n-th window created, until the next IN; messages
+// stay with the main window.
+TEST_F(HeadlessAfter, InSelectsTheWindowOfTheRawInput) {
+  plat::WindowDesc d;
+  d.proc = quietProc;
+  const plat::WindowId second = plat::get().windows().create(d);
+  ASSERT_EQ(second, 2u);
+  pump(5);
+  const plat::EventScript s = plat::EventScript::parse(
+      "0 BUTTON down left 1 1\n"
+      "IN 2\n"
+      "10 BUTTON down right 30 40\n"
+      "20 WM_USER 7\n"
+      "in 1\n"
+      "30 BUTTON up left 1 1\n");
+  ASSERT_EQ(s.events.size(), 4u);
+  EXPECT_EQ(s.events[0].window, plat::kNoWindow);
+  EXPECT_EQ(s.events[1].window, 2u);
+  EXPECT_EQ(s.events[2].window, plat::kNoWindow);
+  EXPECT_EQ(s.events[3].window, 1u);
+  hp().scheduleScript(s);
+  std::vector<plat::Msg> got;
+  plat::Msg m;
+  for (int i = 0; i < 100; ++i) {
+    hp().fakeClock().advance(1);
+    while (plat::get().events().peek(m))
+      if (m.message == plat::WM_LBUTTONDOWN || m.message == plat::WM_RBUTTONDOWN || m.message == plat::WM_LBUTTONUP)
+        got.push_back(m);
+  }
+  ASSERT_EQ(got.size(), 3u);
+  EXPECT_EQ(got[0].window, 1u);
+  EXPECT_EQ(got[1].window, second);
+  EXPECT_EQ(got[1].message, plat::WM_RBUTTONDOWN);
+  EXPECT_EQ(got[1].lParam, 30 | 40 << 16);
+  EXPECT_EQ(got[2].window, 1u);
+  for (const char* bad : {"IN\n", "IN 0\n", "IN 2 3\n", "IN x\n", "IN 99999\n"}) {
+    try {
+      plat::EventScript::parse(bad);
+      ADD_FAILURE() << "accepted: " << bad;
+    } catch (const std::invalid_argument& e) {
+      EXPECT_NE(std::string(e.what()).find("line 1: IN needs"), std::string::npos) << e.what();
+    }
+  }
+}
+
 TEST_F(HeadlessAfter, RecordsWaitForTheirLineInOrder) {
   hp().scheduleScript(plat::EventScript::parse(
       "10 WM_USER 1\n"

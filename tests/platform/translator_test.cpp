@@ -20,7 +20,9 @@ struct FakeHost : plat::common::TranslatorHost {
   bool windowExists(plat::WindowId w) override { return windows.count(w) != 0; }
   bool windowAcceptsFiles(plat::WindowId w) override { return acceptFiles.count(w) != 0; }
   plat::Size windowClientSize(plat::WindowId) override { return {800, 600}; }
-  uint32_t nowMs() override { return 1234; }
+  bool windowDoubleClicks(plat::WindowId w) override { return w == 2; }
+  uint32_t nowMs() override { return now; }
+  uint32_t now = 1234;
 };
 
 class MessageTranslator : public ::testing::Test {
@@ -64,6 +66,47 @@ TEST_F(MessageTranslator, WindowEventsBecomeTheirRecords) {
   t.feed(RawEvent(K::CloseRequest, 9));
   t.feed(RawEvent(K::Minimised, 9));
   EXPECT_TRUE(all().empty());
+}
+
+// In a window made for double clicks a second down within 500 ms and 4 pixels of the first (or
+// an even count from the backend) is the double-click message; elsewhere every down is a down.
+TEST_F(MessageTranslator, DoubleClicksOnlyWhereAsked) {
+  struct Press {
+    plat::WindowId window;
+    uint8_t button;
+    uint32_t at;
+    plat::Point p;
+    uint8_t clicks;
+    uint32_t want;
+  };
+  const Press presses[] = {
+      {2, 1, 1000, {10, 10}, 0, plat::WM_LBUTTONDOWN},
+      {2, 1, 1500, {14, 6}, 0, plat::WM_LBUTTONDBLCLK},   // 500 ms and 4 pixels: still a double
+      {2, 1, 1600, {14, 6}, 0, plat::WM_LBUTTONDOWN},     // a third down starts again
+      {2, 1, 2101, {14, 6}, 0, plat::WM_LBUTTONDOWN},     // 501 ms
+      {2, 1, 2200, {19, 6}, 0, plat::WM_LBUTTONDOWN},     // 5 pixels
+      {2, 3, 2300, {19, 6}, 0, plat::WM_RBUTTONDOWN},     // another button
+      {2, 3, 2400, {19, 6}, 0, plat::WM_RBUTTONDBLCLK},
+      {2, 2, 2500, {19, 6}, 2, plat::WM_MBUTTONDBLCLK},   // the backend's count decides
+      {2, 2, 2600, {19, 6}, 3, plat::WM_MBUTTONDOWN},
+      {1, 1, 3000, {5, 5}, 0, plat::WM_LBUTTONDOWN},
+      {1, 1, 3100, {5, 5}, 2, plat::WM_LBUTTONDOWN},      // the main window never asked
+  };
+  for (const Press& p : presses) {
+    host.now = p.at;
+    RawEvent down(K::ButtonDown, p.window, p.p);
+    down.button = p.button;
+    down.clicks = p.clicks;
+    t.feed(down);
+    RawEvent up(K::ButtonUp, p.window, p.p);
+    up.button = p.button;
+    t.feed(up);
+    auto got = all();
+    ASSERT_EQ(got.size(), 2u) << p.at;
+    EXPECT_EQ(got[0].message, p.want) << p.at;
+    EXPECT_EQ(got[0].window, p.window);
+    EXPECT_EQ(got[1].message, p.want - (p.want - plat::WM_LBUTTONDOWN) % 3 + 1) << "the up follows";
+  }
 }
 
 TEST_F(MessageTranslator, PaintWaitsUntilNothingElseIsQueuedAndIsNotRepeated) {

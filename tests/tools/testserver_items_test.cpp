@@ -6,8 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "client/state/player_state.h"
 #include "items/containers/item_entry.h"
 #include "plat/bytes.h"
+#include "social/chat_msg/chat_payload.h"
+#include "social/friends/friend_table.h"
 #include "tests/tools/raw_client.h"
 #include "tests/tools/running_server.h"
 #include "tools/testserver/script.h"
@@ -56,6 +59,66 @@ TEST(TestServerItems, PayloadItemsAreTheClientsRecords) {
                           "entry:0,1,1,1,1,A=1:1,A=2:2,A=3:3,A=4:4", "entry:0,1,1,1,1,A=1", "slot:1,2,70000,4"}) {
     EXPECT_THROW(Script::parse(std::string("send world 1 0 ") + bad), ScriptError) << bad;
   }
+}
+
+// The chat items read back by the client's own payload readers and record walk.
+TEST(TestServerItems, ChatItemsAreTheClientsForms) {
+  auto payload = [](const Bytes& b) { return net_msg::Payload(b.data(), static_cast<uint32_t>(b.size())); };
+  const Bytes a = sendPayload("lineA:1002,Bob,\"hi, all\",0x10203");
+  const CHAT_WIRE_LINE la = chat_read_form_a(payload(a));
+  EXPECT_EQ(la.sender, 1002u);
+  EXPECT_EQ(la.name, "Bob");
+  EXPECT_EQ(la.text, "hi, all");
+  EXPECT_EQ(la.attachment, 0x10203u);
+  EXPECT_EQ(a.size(), 8u + 3 + 7 + 1 + 4);
+
+  const CHAT_WIRE_LINE lb = chat_read_form_b(payload(sendPayload("lineB:1002,1001,\"B\\xB0b\",psst")));
+  EXPECT_EQ(lb.recipient, 1001u);
+  EXPECT_EQ(lb.name, "B\xB0" "b");
+  EXPECT_EQ(lb.attachment, 0u);
+
+  const Bytes c = sendPayload("lineC:hello,7");
+  EXPECT_EQ(c, (Bytes{'h', 'e', 'l', 'l', 'o', 0, 7, 0, 0, 0}));
+
+  const CHAT_WIRE_LINE d = chat_read_form_d(payload(sendPayload("pm:3003,1001,86400,Carol,\"are you there?\"")));
+  EXPECT_EQ(d.sender, 3003u);
+  EXPECT_EQ(d.time, 86400u);
+  EXPECT_EQ(d.name, "Carol");
+  EXPECT_EQ(d.text, "are you there?");
+
+  // Form E: sender, text length, count, two zero bytes, the ids, the text and its NUL.
+  EXPECT_EQ(sendPayload("pmulti:1001,yo,5,6"),
+            (Bytes{0xE9, 3, 0, 0, 2, 2, 0, 0, 5, 0, 0, 0, 6, 0, 0, 0, 'y', 'o', 0}));
+
+  const Bytes fr = sendPayload("friend:1002,Bob,0,15,1,2,3000");
+  ASSERT_EQ(fr.size(), FRIEND_RECORD_SIZE);
+  plat::ByteReader r(fr);
+  const FRIEND_RECORD f = friend_record_read(r);
+  EXPECT_EQ(f.id, 1002u);
+  EXPECT_STREQ(f.name, "Bob");
+  EXPECT_EQ(f.level, 15);
+  EXPECT_EQ(f.online, 1);
+  EXPECT_EQ(f.relation_kind, 2u);
+  EXPECT_EQ(f.relation_points, 3000u);
+
+  const Bytes p = sendPayload("player:10,600,7,2");
+  ASSERT_EQ(p.size(), PLAYER_RECORD_SIZE);
+  auto word = [&](size_t at) { return plat::ByteReader(p.data() + at, 4).u32(); };
+  EXPECT_EQ(word(PLAYER_AT_LEVEL), 10u);
+  EXPECT_EQ(word(PLAYER_AT_GOLD), 600u);
+  EXPECT_EQ(word(PLAYER_AT_GUILD_ID), 7u);
+  EXPECT_EQ(word(PLAYER_AT_GUILD_RANK), 2u);
+
+  const std::string long256 = "\"" + std::string(256, 'x') + "\"";
+  for (const std::string& bad : std::vector<std::string>{"lineA:1,Bob", "lineC:" + long256, "lineA:1," + long256 + ",t", "pm:1,2,3,n",
+                                 "pmulti:1,t", "friend:1,Fifteen_letters,0,1", "friend:1,Bob,0", "player:1",
+                                 "player:1,2,3,13", "lineC:\"a\\q\""}) {
+    EXPECT_THROW(Script::parse("send world 1 0 " + bad), ScriptError) << bad;
+  }
+  std::string many = "pmulti:1,t";
+  for (int i = 0; i < 256; ++i) many += ",1";
+  EXPECT_THROW(Script::parse("send world 1 0 " + many), ScriptError);
+  EXPECT_NO_THROW(Script::parse("send world 1 0 lineC:" + std::string(255, 'x')));
 }
 
 TEST(TestServerItems, DeclarationsNameTheirLine) {

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "plat/sockets.h"
+#include "tools/testserver/chat_items.h"
 #include "tools/testserver/guild_items.h"
 #include "plat/text_lines.h"
 #include "tools/itemwrite/itemwrite.h"
@@ -347,10 +348,13 @@ PayloadItem item(const std::string& t, int lineNo) {
     it.charId = u32(value, lineNo);
   } else if (!battleItem(kind, value, lineNo, it.bytes)) {
     std::optional<std::vector<uint8_t>> record;
+    const auto num = [lineNo](const std::string& t, int64_t lo, int64_t hi) { return number(t, lineNo, lo, hi); };
     try {
-      record = guildItem(kind, value, [lineNo](const std::string& t, int64_t lo, int64_t hi) {
-        return number(t, lineNo, lo, hi);
-      });
+      record = guildItem(kind, value, num);
+      if (!record)
+        record = chatItem(kind, value, num, [lineNo](const std::string& t) {
+          return t.size() >= 2 && t.front() == '"' && t.back() == '"' ? unquote(t, lineNo) : t;
+        });
     } catch (const std::invalid_argument& e) {
       throw ScriptError(lineNo, e.what());
     }

@@ -39,6 +39,8 @@ struct ScriptEvent {
   uint32_t gate = 0;    // 0: counted from the start; n: from the opening of gates[n - 1]
 };
 
+constexpr int64_t kMaxScriptWindow = 1024;  // IN's highest window number
+
 struct EventScript {
   std::vector<ScriptEvent> events;
   // The texts of the AFTER lines in order. Gate n opens when, after gate n - 1 opened, a
@@ -51,6 +53,9 @@ struct EventScript {
   // composition), "MOVE x y", "BUTTON down|up left|right|middle x y", "WHEEL <notches>", "LEAVE".
   // "AFTER <text>" on a line of its own times the records below it from the moment a debugger-
   // output line containing the text is written (so a script waits for a screen's line).
+  // "IN <n>" on a line of its own sends the raw input below it to the n-th window the program
+  // created (1 the main one; the backend numbers windows from 1 in creation order), until the
+  // next IN.
   // Throws std::invalid_argument naming the line on an unknown name or a bad number.
   static EventScript parse(std::string_view text);
 };
