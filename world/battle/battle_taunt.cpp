@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr int kFirstEnemy = 10, kLastEnemy = 19, kChorusLine = 8, kFirstEmoteLine = 9;
+constexpr int kFirstEnemy = 10, kLastEnemy = 19, kChorusLine = 8;  // lines past the chorus are emotes
 
 const char* const kLines[kChorusLine] = {
     "#54 How can you hit a lady, I will get rid of you even with my life! #91",
