@@ -23,7 +23,7 @@ constexpr int32_t kPanelLinesAtReset = 4;
 void copy_cut(char* out, size_t size, const char* text) {
   const std::string_view s = text ? std::string_view(text) : std::string_view();
   const size_t n = plat::cp936::wholeLength(s, size - 1);
-  std::memcpy(out, s.data(), n);
+  if (n) std::memcpy(out, s.data(), n);  // an absent text has no bytes to copy
   out[n] = '\0';
 }
 
