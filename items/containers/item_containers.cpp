@@ -26,13 +26,14 @@ void containers_reset() {
 }
 const ModuleReset k_reset("item containers", containers_reset);
 
-int32_t current_bag_page() { return bag_page >= 0 && bag_page < ITEM_BAG_PAGES ? bag_page : 0; }
 int32_t current_bank_page() {
   const int32_t p = g_items.bank_page;
   return p >= 0 && p < ITEM_BANK_PAGES ? p : 0;
 }
 
 }  // namespace
+
+int32_t item_current_bag_page() { return bag_page >= 0 && bag_page < ITEM_BAG_PAGES ? bag_page : 0; }
 
 ITEM_CONTAINERS& item_containers() { return g_items; }
 
@@ -103,11 +104,11 @@ void load_working(const Page& page, Page& working) {
 }
 }  // namespace
 
-void item_page_load_working() { load_working(g_items.pages[current_bag_page()], g_items.working); }
+void item_page_load_working() { load_working(g_items.pages[item_current_bag_page()], g_items.working); }
 void bank_page_load_working() { load_working(g_items.bank[current_bank_page()], g_items.bank_working); }
 
 void item_page_commit_working() {
-  ITEM_BAG_PAGE& page = g_items.pages[current_bag_page()];
+  ITEM_BAG_PAGE& page = g_items.pages[item_current_bag_page()];
   const ITEM_BAG_PAGE& w = g_items.working;
   page.selected = w.selected;
   page.chosen_amount = w.chosen_amount;

@@ -71,6 +71,8 @@ struct ITEM_CONTAINERS {
 };
 // The one instance; reset with the module resets.
 ITEM_CONTAINERS& item_containers();
+// The current bag page (`bag_page`), held within the four pages.
+int32_t item_current_bag_page();
 
 // The slot and detail copy a valid place names (bank places in the bank pages, not the working
 // copy).

@@ -55,6 +55,10 @@ bool storage_slot(int32_t s) { return s >= 0 && s < ITEM_STORAGE_SLOTS; }
 
 int item_request_list() { return send(MSG_ITEM_LIST, 0); }
 
+int item_request_list_when_needed() {
+  return item_containers().pages[item_current_bag_page()].loaded ? -1 : item_request_list();
+}
+
 int item_send_drop() {
   const ITEM_CONTAINERS& c = item_containers();
   const ITEM_BAG_PAGE& w = c.working;

@@ -13,6 +13,8 @@ constexpr uint32_t MSG_ITEM_OFFER_DETAILS = 0x70018;
 
 // The whole bag.
 int item_request_list();
+// The whole bag when the current page is not loaded yet; -1 when nothing was sent.
+int item_request_list_when_needed();
 // The working copy's selected slot (on the source page), when it holds an item and the working
 // copy is loaded.
 int item_send_drop();

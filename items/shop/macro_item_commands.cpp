@@ -3,6 +3,7 @@
 
 #include "client/common/seam_calls.h"
 #include "items/bag/bag_window.h"
+#include "items/requests/item_requests.h"
 #include "items/shop/shop_windows.h"
 #include "ui/windows/window_slots.h"
 
@@ -16,7 +17,7 @@ void macro_item_command(uint8_t code, const int32_t* ints) {
       break;
     case 0x24:
     case 0x25:
-      shop_request_list_when_needed();
+      item_request_list_when_needed();
       break;
     case 0x55:
       if (window_slots[WindowKind::Bag] < 0) item_toggle_bag_window();

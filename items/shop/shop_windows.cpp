@@ -292,10 +292,6 @@ void run(const ShopView& v) {
 
 }  // namespace
 
-void shop_request_list_when_needed() {
-  const int32_t page = bag_page >= 0 && bag_page < ITEM_BAG_PAGES ? bag_page : 0;
-  if (!C().pages[page].loaded) item_request_list();
-}
 
 int32_t shop_hit(int32_t x, int32_t y) {
   if (x >= 248 && x <= 275 && y >= 10 && y <= 37) return SHOP_HIT_CLOSE;
@@ -308,7 +304,7 @@ int32_t shop_hit(int32_t x, int32_t y) {
 }
 
 void shop_open_buy_window() {
-  shop_request_list_when_needed();
+  item_request_list_when_needed();
   shop_goods_clear();
   CAmountEdit& box = amount_box();
   numeric_edit_set_max(&box, 100000);
@@ -321,7 +317,7 @@ void shop_open_buy_window() {
 }
 
 void shop_open_sell_window() {
-  shop_request_list_when_needed();
+  item_request_list_when_needed();
   shop_windows.place_at_open = 1;
   shop_windows.sell.last_clicked = -1;
   shop_windows.list_page = -1;
@@ -334,7 +330,7 @@ void shop_buy_window_run() { run(buy_view()); }
 void shop_sell_window_run() {
   item_page_load_working();
   // One list request per page outstanding, asked again after a second.
-  const int32_t page = bag_page >= 0 && bag_page < ITEM_BAG_PAGES ? bag_page : 0;
+  const int32_t page = item_current_bag_page();
   if (!C().pages[page].loaded &&
       (shop_windows.list_page != page || frame_input.frame_time - shop_windows.list_asked_at >= LIST_RETRY_MS)) {
     item_request_list();

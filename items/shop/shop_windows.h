@@ -24,8 +24,6 @@ extern SHOP_WINDOWS shop_windows;
 
 // What the server's shop commands do: the buy window (the goods cleared, the amount box set up)
 // and the sell window; each asks for the bag when its page is not loaded.
-// Asks for the bag list when the current page is not loaded.
-void shop_request_list_when_needed();
 void shop_open_buy_window();
 void shop_open_sell_window();
 void shop_buy_window_run();

@@ -20,9 +20,7 @@
 #include "engine/draw/draw.h"
 #include "engine/input/input.h"
 #include "graphics/bitmap/screen_buffers.h"
-#include "items/bag/bag_page.h"
 #include "items/bag/bag_window.h"
-#include "items/containers/item_containers.h"
 #include "items/requests/item_requests.h"
 #include "plat/crt.h"
 #include "plat/platform.h"
@@ -121,8 +119,7 @@ void battle_enter() {
     net_disconnect_all(1);
     return;
   }
-  const int32_t page = bag_page >= 0 && bag_page < ITEM_BAG_PAGES ? bag_page : 0;
-  if (!item_containers().pages[page].loaded) item_request_list();
+  item_request_list_when_needed();
   battle_commands_reset();
   battle_reset_state();
   chat_bubbles_reset();
