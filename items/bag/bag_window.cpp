@@ -16,7 +16,7 @@
 #include "items/bag/bag_page.h"
 #include "items/bag/item_lock.h"
 #include "items/bag/item_use.h"
-#include "items/bank/bank_seams.h"
+#include "items/bank/bank_requests.h"
 #include "items/common/item_window_art.h"
 #include "items/containers/item_containers.h"
 #include "items/drag/item_drag.h"
