@@ -1,17 +1,13 @@
 #include "items/bank/bank_window.h"
 
-#include <cstdio>
-#include <cstring>
-
 #include "client/game/frame_input.h"
-#include "engine/winfont/winfont.h"
 #include "graphics/bitmap/screen_buffers.h"
 #include "graphics/img256/img256_draw.h"
 #include "items/bag/amount_window.h"
 #include "items/bag/bag_page.h"
-#include "items/bag/bag_window.h"
 #include "items/bank/bank_requests.h"
 #include "items/bank/gold_boxes.h"
+#include "items/common/item_cells.h"
 #include "items/common/item_window_art.h"
 #include "items/containers/item_containers.h"
 #include "items/drag/item_drag.h"
@@ -22,7 +18,6 @@
 #include "items/tip/tip_box.h"
 #include "items/tip/tip_state.h"
 #include "items/tip/tip_text.h"
-#include "ui/game_screen/money_colours.h"
 #include "ui/game_screen/tooltip.h"
 #include "ui/hud/hud_sound.h"
 
@@ -81,21 +76,8 @@ void draw_slots(const BankView& v, int32_t x0, int32_t y0) {
       continue;
     const int32_t x = x0 + cell_x(slot), y = y0 + cell_y(slot);
     if (const Img256Frame* icon = item_icon_frame(s.icon)) img256_draw(x, y, icon, screen_back);
-    if (s.amount > 1) {
-      char text[16];
-      std::snprintf(text, sizeof text, "%d", s.amount);
-      const int32_t digits = static_cast<int32_t>(std::strlen(text));
-      font_draw_text(0, 0, "~Z1", 1, nullptr);
-      font_draw_text(x + BANK_ICON - 6 * digits - 7, y + BANK_ICON - 11, text, 1, screen_back);
-    }
-    if (const int32_t tag = bag_level_tag(s.id)) {
-      char text[16];
-      std::snprintf(text, sizeof text, "L-%d", tag);
-      const uint16_t before = font_get_color();
-      font_set_color(money_colours[1]);
-      font_draw_text(x + 1, y + 1, text, 1, screen_back);
-      font_set_color(before);
-    }
+    if (s.amount > 1) item_draw_cell_amount(x, y, s.amount);
+    item_draw_level_tag(x, y, s.id);
   }
 }
 
@@ -289,11 +271,8 @@ void storage_input() { input(storage_view()); }
 int32_t bank_hit(int32_t x, int32_t y, bool bank) {
   const int32_t control = window_hit({k_controls}, x, y);
   if (control >= 0 && (bank || (control != BANK_CONTROL_PAGE && control != BANK_CONTROL_PAGE + 1))) return control;
-  for (int32_t slot = 0; slot < ITEM_BANK_SLOTS; ++slot) {
-    const int32_t cx = cell_x(slot), cy = cell_y(slot);
-    if (x >= cx && y >= cy && x < cx + BANK_ICON && y < cy + BANK_ICON) return BANK_CONTROL_SLOT + slot;
-  }
-  return -1;
+  const int32_t slot = item_grid_cell_at(x, y, BANK_SLOT_X, BANK_SLOT_Y, ITEM_BANK_SLOTS);
+  return slot >= 0 ? BANK_CONTROL_SLOT + slot : -1;
 }
 
 void bank_open_window() {

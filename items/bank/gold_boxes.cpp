@@ -4,16 +4,15 @@
 #include "client/game/frame_input.h"
 #include "client/window/window_manager.h"
 #include "core/reset/module_resets.h"
-#include "engine/input/input.h"
 #include "graphics/bitmap/screen_buffers.h"
 #include "items/bank/bank_requests.h"
+#include "items/common/item_modal.h"
 #include "items/common/item_window_art.h"
 #include "items/money/item_money.h"
 #include "items/money/money_text.h"
 #include "social/chat_input/chat_input_box.h"
 #include "ui/game_screen/modal_box.h"
 #include "ui/hud/hud_sound.h"
-#include "world/scene/scene_chars.h"
 
 GOLD_BOXES gold_boxes = {0, 0};
 
@@ -22,7 +21,6 @@ namespace {
 constexpr uint8_t EVENT_HOVER = 0, EVENT_MOVED = 241, EVENT_LEFT_HELD = 242, EVENT_LEFT_PRESS = 244,
                   EVENT_LEFT_RELEASE = 245, EVENT_RIGHT_RELEASE = 248;
 constexpr uint8_t KEY_ENTER = 141;
-constexpr uint32_t OWN_STATE_CLOSES = 0x08;
 constexpr const char* SOUND = "EFC\\button03.wav";
 constexpr int32_t BOX_W = 200, BOX_H = 175;
 constexpr CTL_RECT AMOUNT_RECT = {68, 115, 170, 131};
@@ -53,11 +51,6 @@ Hit hit_at(int32_t x, int32_t y) {
 }
 
 int32_t limit_of(GoldBoxKind kind) { return kind == GOLD_BOX_DEPOSIT ? item_money.pocket : item_money.bank; }
-
-bool own_state_closes() {
-  const int32_t own = frame_input.own_scene_index;
-  return own >= 0 && own < scene_chars.count && (scene_chars.data[own].flags & OWN_STATE_CLOSES) != 0;
-}
 
 void close(const BoxView& v, bool keep_box_active) {
   MODAL_BOX_HANDLER = nullptr;
@@ -132,15 +125,11 @@ void run(GoldBoxKind kind) {
     close(v, false);
     closed = true;
   }
-  if (!closed && own_state_closes()) {
+  if (!closed && item_modal_own_state_closes()) {
     hud_play_sound(SOUND);
     close(v, false);
   }
-  frame_input.event_code = 0;
-  frame_input.key_code = 0;
-  frame_input.scan_code = 0;
-  input_clear_key();
-  input_clear_keys();
+  item_modal_input_end();
 }
 
 }  // namespace

@@ -1,8 +1,5 @@
 #include "items/battle_items/battle_item_windows.h"
 
-#include <cstdio>
-#include <cstring>
-
 #include "client/game/frame_input.h"
 #include "client/requests/requests.h"
 #include "client/state/pet_table.h"
@@ -11,6 +8,7 @@
 #include "graphics/img256/img256_draw.h"
 #include "graphics/primitives/gfx16_boxes.h"
 #include "items/bag/bag_page.h"
+#include "items/common/item_cells.h"
 #include "items/common/item_window_art.h"
 #include "items/containers/item_containers.h"
 #include "items/icon_table/item_icon_table.h"
@@ -95,13 +93,7 @@ void draw_slots(int32_t x0, int32_t y0) {
     if (s.amount <= 0 || s.icon < 0) continue;
     const int32_t x = x0 + cell_x(slot), y = y0 + cell_y(slot);
     if (const Img256Frame* icon = item_icon_frame(s.icon)) img256_draw(x, y, icon, screen_back);
-    if (s.amount > 1) {
-      char text[16];
-      std::snprintf(text, sizeof text, "%d", s.amount);
-      font_draw_text(0, 0, "~Z1", 1, nullptr);
-      font_draw_text(x + BATTLE_ITEMS_ICON - 6 * static_cast<int32_t>(std::strlen(text)) - 7, y + BATTLE_ITEMS_ICON - 11,
-                     text, 1, screen_back);
-    }
+    if (s.amount > 1) item_draw_cell_amount(x, y, s.amount);
   }
   const int32_t sel = W().selected;
   if (sel >= 0 && sel < ITEM_BAG_SLOTS) {
@@ -231,11 +223,8 @@ void toggle(const View& v, WindowCallback draw_cb, WindowCallback input_cb) {
 int32_t battle_items_hit(int32_t x, int32_t y) {
   const int32_t control = window_hit({k_controls}, x, y);
   if (control >= 0) return control;
-  for (int32_t slot = 0; slot < ITEM_BAG_SLOTS; ++slot) {
-    const int32_t cx = cell_x(slot), cy = cell_y(slot);
-    if (x >= cx && y >= cy && x < cx + BATTLE_ITEMS_ICON && y < cy + BATTLE_ITEMS_ICON) return BATTLE_ITEMS_SLOT + slot;
-  }
-  return -1;
+  const int32_t slot = item_grid_cell_at(x, y, BATTLE_ITEMS_SLOT_X, BATTLE_ITEMS_SLOT_Y, ITEM_BAG_SLOTS);
+  return slot >= 0 ? BATTLE_ITEMS_SLOT + slot : -1;
 }
 
 int32_t battle_items_name_colour(uint32_t type) {

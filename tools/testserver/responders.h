@@ -93,6 +93,8 @@ struct TickRegistration {
 // The items model of the profile "game", loaded on first use; the bag's and the bank's item
 // requests share it.
 RunState::Items& itemsModel(Replies& out);
+// The money record (0x70006) of the model.
+void itemsSendGold(Replies& out);
 // The bank's part of a move (0x70004) or take-off (0x70008) request: true when it answered.
 bool bankMove(const Incoming& in, Replies& out);
 bool bankTakeOff(const Incoming& in, Replies& out);

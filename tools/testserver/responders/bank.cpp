@@ -11,7 +11,7 @@
 namespace testserver {
 namespace {
 
-constexpr uint32_t kUpdate = 0x70002, kMove = 0x70004, kGold = 0x70006, kDeposit = 0x7000f, kWithdraw = 0x70010,
+constexpr uint32_t kUpdate = 0x70002, kMove = 0x70004, kDeposit = 0x7000f, kWithdraw = 0x70010,
                    kGoldIn = 0xa0003, kGoldOut = 0xa0004, kList = 0xa0005, kItemResult = 0xa0006;
 constexpr uint32_t kBankCode = 0x02000000;
 constexpr int kBagPlaces = 96, kBankPlaces = 72;
@@ -27,15 +27,6 @@ void sendUpdate(Replies& out, const std::vector<int>& bag, const std::vector<int
   for (int code : bag) appendItemEntry(payload, static_cast<uint32_t>(code), m.bag[code]);
   for (int index : bank) appendItemEntry(payload, kBankCode + static_cast<uint32_t>(index), m.bankSlots[index]);
   out.send(Link::World, kUpdate, static_cast<int32_t>(bag.size() + bank.size()), payload);
-}
-
-void sendGold(Replies& out) {
-  const RunState::Items& m = itemsModel(out);
-  plat::ByteWriter w;
-  w.i32(m.pocket);
-  w.i32(m.bank);
-  w.i32(0);
-  out.send(Link::World, kGold, 0, w.data());
 }
 
 // Moves up to amount units from one place to another: onto an empty place or the same item.
@@ -60,7 +51,7 @@ void onList(const Incoming& in, Replies& out) {
   for (int i = 0; i < kBankPlaces; ++i)
     if (m.bankSlots[i].id != -1) appendItemEntry(payload, kBankCode + static_cast<uint32_t>(i), m.bankSlots[i]);
   out.send(Link::World, kList, 0, payload);
-  sendGold(out);
+  itemsSendGold(out);
 }
 
 // (bag code << 16) | (amount << 8) | bank code.
@@ -115,7 +106,7 @@ void onGold(const Incoming& in, Replies& out, bool deposit) {
   from -= amount;
   to += amount;
   out.note(std::string("bank: gold ") + (deposit ? "deposited " : "withdrawn ") + std::to_string(amount));
-  sendGold(out);
+  itemsSendGold(out);
   out.send(Link::World, id, 0, {});
 }
 
