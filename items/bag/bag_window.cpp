@@ -247,7 +247,7 @@ void put_on_bag_slot(int32_t slot) {
     }
     case DRAG_SOURCE_EQUIPPED:
       item_drag.take_off = 1;
-      item_send_take_off(item_drag.previous_pick, slot, 1, DRAG_TARGET_BAG);
+      item_send_take_off(item_drag.previous_pick, 1, slot, DRAG_TARGET_BAG);
       break;
     default: break;
   }

@@ -247,6 +247,16 @@ TEST_F(BagWindow, DropsAndEquippedPlaces) {
   EXPECT_EQ(world->sends[0].arg, 2);
   EXPECT_EQ(world->sends[0].payload, (std::vector<uint8_t>{2, 0, 1, 0, 0xFF, 0xFF, 0, 0, 0, 0}));
 
+  // A worn item put on an empty bag slot goes to that slot.
+  world->sends.clear();
+  item_drag_end();
+  click(40, 160);
+  ASSERT_EQ(item_drag.source_kind, DRAG_SOURCE_EQUIPPED);
+  clickSlot(9);
+  ASSERT_EQ(sentIds(), std::vector<uint32_t>{0x70008});
+  EXPECT_EQ(world->sends[0].payload, (std::vector<uint8_t>{2, 0, 1, 0, 9, 0, 0, 0, 0, 0}));
+  item_drag_end();
+
   // Putting a bag gear item on a place equips it (a use request); closing clears the take-off flag.
   world->sends.clear();
   advance(200);
