@@ -263,6 +263,7 @@ TEST_F(ItemsModel, BankRoad) {
   // One back into bag code 4; a move within the bank.
   client->send(0x70010, static_cast<int32_t>((7u << 24) | (1u << 16) | 4));
   EXPECT_EQ(answer(0x70002), 2);
+  EXPECT_EQ(answer(0x70004), 0);  // the empty move result that ends the client's drag
   client->send(0x70004, 0, {7, 0, 2, 0, 40, 0, 2, 0, 0, 0});
   EXPECT_EQ(answer(0x70004, &payload), 2);
   EXPECT_EQ(Bytes(payload.begin() + 24, payload.begin() + 28), (Bytes{40, 0, 0, 2}));

@@ -1,7 +1,7 @@
 // Profile "game": the bank model. Two bank pages of 36 places beside the items model's bag and
 // money: the list (0xa0005), items in and out (0x7000f, 0x70010), gold in and out (0xa0003,
 // 0xa0004) and moves within the bank; each change told with the item replies (0x70002 with the
-// bag and bank codes, 0x70006) and noted in the transcript.
+// bag and bank codes and an empty 0x70004 after it, 0x70006) and noted in the transcript.
 #include <algorithm>
 #include <string>
 
@@ -27,6 +27,12 @@ void sendUpdate(Replies& out, const std::vector<int>& bag, const std::vector<int
   for (int code : bag) appendItemEntry(payload, static_cast<uint32_t>(code), m.bag[code]);
   for (int index : bank) appendItemEntry(payload, kBankCode + static_cast<uint32_t>(index), m.bankSlots[index]);
   out.send(Link::World, kUpdate, static_cast<int32_t>(bag.size() + bank.size()), payload);
+}
+
+// The item moved: the places told, then an empty move result, which ends the client's drag.
+void sendMoved(Replies& out, int bag, int bank) {
+  sendUpdate(out, {bag}, {bank});
+  out.send(Link::World, kMove, 0, {});
 }
 
 // Moves up to amount units from one place to another: onto an empty place or the same item.
@@ -70,7 +76,7 @@ void onDeposit(const Incoming& in, Replies& out) {
   }
   out.note("bank: deposited " + std::to_string(amount) + " of bag " + std::to_string(bag) + " into " +
            std::to_string(bank));
-  sendUpdate(out, {bag}, {bank});
+  sendMoved(out, bag, bank);
 }
 
 // (bank code << 24) | (amount << 16) | bag code.
@@ -89,7 +95,7 @@ void onWithdraw(const Incoming& in, Replies& out) {
   }
   out.note("bank: withdrew " + std::to_string(amount) + " of " + std::to_string(bank) + " into bag " +
            std::to_string(bag));
-  sendUpdate(out, {bag}, {bank});
+  sendMoved(out, bag, bank);
 }
 
 void onGold(const Incoming& in, Replies& out, bool deposit) {
