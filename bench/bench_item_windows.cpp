@@ -5,27 +5,16 @@
 
 #include <string>
 
-#include "bench/bench_headless.h"
 #include "bench/bench_ratio.h"
+#include "bench/bench_screen_setup.h"
 #include "client/game/frame_input.h"
-#include "client/game/task_system_init.h"
 #include "client/window/window_manager.h"
-#include "core/reset/module_resets.h"
-#include "engine/draw/draw.h"
-#include "engine/system/system.h"
-#include "engine/winfont/winfont.h"
 #include "graphics/bitmap/screen_buffers.h"
-#include "graphics/mda/mda_services.h"
-#include "graphics/primitives/gfx16.h"
 #include "items/bag/bag_window.h"
 #include "items/bank/bank_window.h"
 #include "items/containers/item_containers.h"
 #include "items/money/item_money.h"
 #include "items/tip/tip_state.h"
-#include "plat/glyphs.h"
-#include "plat/headless.h"
-#include "tools/mkgame/mkgame.h"
-#include "ui/hud/hit_map.h"
 #include "ui/hud/hud.h"
 #include "ui/windows/window_slots.h"
 
@@ -35,22 +24,7 @@ void setUp() {
   static bool done = false;
   if (done) return;
   done = true;
-  const plat::HeadlessOptions o = bench_headless::options("item-windows");
-  plat::install(plat::makeHeadlessPlatform(o));
-  module_resets_run_all();
-  mkgame::writeFiles(o.gameDir, mkgame::startupFiles(mkgame::defaultStartupDir()));
-  mda_set_message_box([](const char*) {});
-  plat::setGlyphs(plat::makeFreeTypeRasteriser());
-  system_module_init();
-  winfont_reset();
-  font_set_face_kind(4);
-  winfont_module_init();
-  draw_install_pixel_ops(0xF800, 0x07E0, 0x001F);
-  gfx16_init_colours();
-  screen_buffers_create();
-  colour_control_init();
-  system_images_load();
-  hit_map_create();
+  bench_screen::start("item-windows");
   ITEM_CONTAINERS& c = item_containers();
   for (ITEM_BAG_PAGE& p : c.pages) p.loaded = 1;
   for (int32_t s = 0; s < ITEM_BAG_SLOTS; ++s) c.pages[0].slots[s] = ITEM_SLOT{2001, 5 + s, static_cast<int16_t>(s % 8)};
