@@ -25,7 +25,6 @@ void spell_list_window_toggle() {
 }
 
 
-void item_toggle_pet_use_window() { seam_call("item_toggle_pet_use_window"); }
 int32_t give_open_window() {
   seam_call("give_open_window");
   return 0;
