@@ -495,6 +495,9 @@ TEST_F(Hud, BarAndTopButtons) {
       // A built window: opened, then closed again for the next case.
       EXPECT_GE(window_slots[w->kind], 0);
       w->toggle();
+    } else if (std::string(c.call) == "party_window_toggle") {
+      EXPECT_EQ(PICK_MODE, PICK_PARTY_INVITE);  // no party: the invitation pick
+      PICK_MODE = PICK_NONE;
     } else {
       EXPECT_EQ(calls_of(c.call), 1);
     }
@@ -723,6 +726,9 @@ TEST_F(Hud, Hotkeys) {
       if (const RealWindow* w = real_window(c.call)) {
         EXPECT_EQ(window_slots[w->kind] >= 0, !c.battle);
         if (window_slots[w->kind] >= 0) w->toggle();
+      } else if (std::string(c.call) == "party_window_toggle") {
+        EXPECT_EQ(PICK_MODE, PICK_PARTY_INVITE);  // no party: the invitation pick
+        PICK_MODE = PICK_NONE;
       } else {
         EXPECT_GE(calls_of(c.call), 1);
       }

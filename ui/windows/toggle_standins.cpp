@@ -38,7 +38,6 @@ void mall_toggle_window() { seam_call("mall_toggle_window"); }
 void mail_open_read_window() { seam_call("mail_open_read_window"); }
 uint8_t mail_new_waiting = 0;
 
-void party_window_toggle() { seam_call("party_window_toggle"); }
 void mission_window_toggle() {
   seam_call("mission_window_toggle");
   flip(WindowKind::Missions);
