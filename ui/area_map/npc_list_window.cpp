@@ -148,10 +148,9 @@ void npc_list_window_draw() {
     char_window_text(r.x0 + 16, r.y0 + y + 2, npc.name);
     char_window_text(r.x0 + 120, r.y0 + y + 2, cell);
   }
-  char_window_button(60, r.x0 + 16, r.y0 + 275);
-  char_window_button(61, r.x0 + 80, r.y0 + 278);
-  char_window_button(7, r.x0 + 144, r.y0 + 275);
-  char_window_button(9, r.x0 + 166, r.y0 + 275);
+  // The buttons always in their normal look.
+  constexpr int32_t k_normal[][3] = {{60, 16, 275}, {61, 80, 278}, {7, 144, 275}, {9, 166, 275}};
+  for (const auto& b : k_normal) char_window_button(b[0], r.x0 + b[1], r.y0 + b[2]);
 }
 
 void npc_list_window_input() {

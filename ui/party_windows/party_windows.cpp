@@ -93,6 +93,36 @@ void draw_look(const WINDOW_RECT& w, const Look* looks, int32_t hit, uint8_t eve
   char_window_button(event == EVENT_LEFT_HELD ? l.pressed : l.hover, w.x0 + l.x, w.y0 + l.y);
 }
 
+// The normal looks of the three buttons along the bottom.
+struct Normal {
+  int32_t look, x, y;
+};
+constexpr Normal k_party_normal[] = {{51, 24, 188}, {54, 125, 188}, {57, 223, 188}};
+constexpr Normal k_applicant_normal[] = {{60, 34, 192}, {62, 127, 192}, {87, 219, 192}};
+
+void draw_window(const WINDOW_RECT& w, int32_t title, const PARTY_RECORD* table, int32_t size, int32_t first,
+                 int32_t rows, int32_t selected, const Normal (&normal)[3]) {
+  char_window_picture(kBackground, w.x0, w.y0);
+  char_window_picture(title, w.x0 + 120, w.y0 + 12);
+  draw_rows(w, table, size, first, rows, selected);
+  for (const Normal& n : normal) char_window_button(n.look, w.x0 + n.x, w.y0 + n.y);
+}
+
+// Both windows' input: looks, drag, the click's action, right click and Escape closing.
+void run_input(WindowKind kind, std::span<const WINDOW_HIT_RECT> buttons, int32_t rows, const Look* looks,
+               bool (*drags)(int32_t), void (*act)(int32_t)) {
+  WINDOW_RECT w;
+  if (!window_input_begin(&w)) return;
+  const int32_t hit = hit_at(buttons, rows, frame_input.raw_mouse_x - w.x0, frame_input.raw_mouse_y - w.y0);
+  const uint8_t event = frame_input.event_code;
+  draw_look(w, looks, hit, event);
+  if (event == EVENT_LEFT_HELD && drags(hit)) window_start_drag(w);
+  if (event == EVENT_LEFT_RELEASE && hit >= 0) act(hit);
+  if ((event == EVENT_RIGHT_RELEASE || frame_input.key_code == KEY_ESCAPE) && window_slots[kind] >= 0)
+    window_close_self(kind, nullptr);
+  window_input_end();
+}
+
 void close_party() { window_close_self(WindowKind::Party, nullptr); }
 void close_applicants() { window_close_self(WindowKind::PartyApplicants, nullptr); }
 
@@ -195,58 +225,31 @@ void party_window_toggle() {
 void party_window_draw() {
   WINDOW_RECT w;
   if (!char_window_current_rect(&w) || !screen_back) return;
-  char_window_picture(kBackground, w.x0, w.y0);
-  char_window_picture(kPartyTitle, w.x0 + 120, w.y0 + 12);
-  draw_rows(w, party_tables.members, PARTY_MEMBERS, 0, kMemberRows, party_tables.member_selected);
+  draw_window(w, kPartyTitle, party_tables.members, PARTY_MEMBERS, 0, kMemberRows, party_tables.member_selected,
+              k_party_normal);
   char_window_command("system\\mapbutton.mda", 7, w.x0 + 285, w.y0 + 126, 258);
   char_window_command("system\\mapbutton.mda", 9, w.x0 + 285, w.y0 + 153, 258);
-  char_window_button(51, w.x0 + 24, w.y0 + 188);
-  char_window_button(54, w.x0 + 125, w.y0 + 188);
-  char_window_button(57, w.x0 + 223, w.y0 + 188);
 }
 
 void party_window_input() {
-  WINDOW_RECT w;
-  if (!window_input_begin(&w)) return;
-  const int32_t hit = hit_at(k_party_buttons, kMemberRows, frame_input.raw_mouse_x - w.x0, frame_input.raw_mouse_y - w.y0);
-  const uint8_t event = frame_input.event_code;
-  draw_look(w, k_party_looks, hit, event);
-  if (event == EVENT_LEFT_HELD && hit != 0 && hit != 3 && hit != 4 && hit != 5) window_start_drag(w);
-  if (event == EVENT_LEFT_RELEASE && hit >= 0) party_act(hit);
-  if (event == EVENT_RIGHT_RELEASE || frame_input.key_code == KEY_ESCAPE) {
-    if (window_slots[WindowKind::Party] >= 0) close_party();
-  }
-  window_input_end();
+  // Rows and the two arrows drag; the other buttons do not.
+  run_input(WindowKind::Party, k_party_buttons, kMemberRows, k_party_looks,
+            [](int32_t hit) { return hit != 0 && hit != 3 && hit != 4 && hit != 5; }, party_act);
 }
 
 void party_applicants_window_draw() {
   WINDOW_RECT w;
   if (!char_window_current_rect(&w) || !screen_back) return;
-  char_window_picture(kBackground, w.x0, w.y0);
-  char_window_picture(kApplicantsTitle, w.x0 + 120, w.y0 + 12);
-  draw_rows(w, party_tables.applicants, PARTY_APPLICANTS, game_screen_words.applicant_first_shown, kApplicantRows,
-            game_screen_words.applicant_selection);
-  char_window_button(60, w.x0 + 34, w.y0 + 192);
-  char_window_button(62, w.x0 + 127, w.y0 + 192);
-  char_window_button(87, w.x0 + 219, w.y0 + 192);
+  draw_window(w, kApplicantsTitle, party_tables.applicants, PARTY_APPLICANTS, game_screen_words.applicant_first_shown,
+              kApplicantRows, game_screen_words.applicant_selection, k_applicant_normal);
 }
 
 void party_applicants_window_input() {
-  WINDOW_RECT w;
-  if (!window_input_begin(&w)) return;
   GAME_SCREEN_WORDS& g = game_screen_words;
   // A selection whose row has emptied meanwhile is no selection.
   if (g.applicant_selection >= 0 &&
       !row_used(party_tables.applicants, PARTY_APPLICANTS, g.applicant_first_shown + g.applicant_selection))
     g.applicant_selection = -1;
-  const int32_t hit =
-      hit_at(k_applicant_buttons, kApplicantRows, frame_input.raw_mouse_x - w.x0, frame_input.raw_mouse_y - w.y0);
-  const uint8_t event = frame_input.event_code;
-  draw_look(w, k_applicant_looks, hit, event);
-  if (event == EVENT_LEFT_HELD && (hit < 0 || hit >= ROW_FIRST)) window_start_drag(w);
-  if (event == EVENT_LEFT_RELEASE && hit >= 0) applicants_act(hit);
-  if (event == EVENT_RIGHT_RELEASE || frame_input.key_code == KEY_ESCAPE) {
-    if (window_slots[WindowKind::PartyApplicants] >= 0) close_applicants();
-  }
-  window_input_end();
+  run_input(WindowKind::PartyApplicants, k_applicant_buttons, kApplicantRows, k_applicant_looks,
+            [](int32_t hit) { return hit < 0 || hit >= ROW_FIRST; }, applicants_act);
 }
