@@ -9,6 +9,12 @@
 #include "tests/support/headless_fixture.h"
 #include "tools/reswrite/reswrite.h"
 #include "ui/help_window/help_topics.h"
+#include "client/edit/game_edit.h"
+#include "client/window/window_manager.h"
+#include "tests/ui/game_screen_fixture.h"
+#include "ui/windows/window_close_all.h"
+#include "ui/windows/window_slots.h"
+#include "ui/windows/window_toggles.h"
 
 namespace {
 
@@ -111,6 +117,61 @@ TEST_F(HelpWindow, SearchGoesOnWrapsAndStartsOnACharacter) {
   load({{1, 0, "Cn", "\xB0\xA1\xB0\xA1"}});
   EXPECT_FALSE(help_search("\xA1\xB0"));
   EXPECT_TRUE(help_search("\xB0\xA1"));
+}
+
+// The window: its field listed while open and released by every close, the search button
+// searching the field's text, a row click showing a topic.
+class HelpWindowScreen : public ui_test::GameScreenTest {
+ protected:
+  static bool listed() {
+    for (int32_t i = 0; i < edit_list_count(); ++i)
+      if (edit_list_at(i) == &help_search_edit) return true;
+    return false;
+  }
+  static void at(int32_t x, int32_t y, uint8_t event, uint8_t key = 0) {
+    int32_t r[4];
+    uint32_t state = 0;
+    ASSERT_EQ(window_get_rect(window_slots[WindowKind::Help], r, &state, 0), 0);
+    const int32_t sized[4] = {r[0], r[1], r[0] + 720, r[1] + 430};  // the test art's frame is small
+    window_set_rect(window_slots[WindowKind::Help], sized, state, 0);
+    input(ui_test::FrameIn{.x = r[0] + x, .y = r[1] + y, .event = 244});
+    window_lists_run(0);
+    input(ui_test::FrameIn{.x = r[0] + x, .y = r[1] + y, .event = event});
+    frame_input.key_code = key;
+    window_lists_run(0);
+  }
+};
+
+TEST_F(HelpWindowScreen, FieldSearchAndCloses) {
+  resw::Table t{{3201, 3201, 3204, 204804}, {"id", "parent", "title", "body"}, {}};
+  for (const Topic& c : kTree) t.rows.push_back({int64_t{c.id}, int64_t{c.parent}, c.title, c.body});
+  const std::vector<uint8_t> bytes = resw::write_table(t);
+  dir.write("res/help.res", std::string(bytes.begin(), bytes.end()));
+  ASSERT_TRUE(res_load_help());
+  help_state = HELP_STATE{};
+  help_window_toggle();
+  ASSERT_GE(window_slots[WindowKind::Help], 0);
+  EXPECT_TRUE(listed());
+  at(400, 300, 0);  // the first frame builds the list
+  EXPECT_EQ(help_state.visible.size(), 3u);
+  // A row click opens the first topic.
+  at(60, 80, 245);
+  EXPECT_EQ(help_state.shown_id, 1);
+  EXPECT_EQ(help_state.visible.size(), 5u);
+  // The search button searches the field's text.
+  help_search_edit.insert_text("fight");
+  at(480, 400, 245);
+  EXPECT_EQ(help_state.shown_id, 5);
+  // Closed from outside: the field leaves the list (and the window with it).
+  window_close_all();
+  EXPECT_LT(window_slots[WindowKind::Help], 0);
+  EXPECT_FALSE(listed());
+  // Escape closes too.
+  help_window_toggle();
+  EXPECT_TRUE(listed());
+  at(400, 300, 0, 155);
+  EXPECT_LT(window_slots[WindowKind::Help], 0);
+  EXPECT_FALSE(listed());
 }
 
 }  // namespace
