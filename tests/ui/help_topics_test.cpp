@@ -9,6 +9,7 @@
 #include "tests/support/headless_fixture.h"
 #include "tools/reswrite/reswrite.h"
 #include "ui/help_window/help_topics.h"
+#include "ui/help_window/help_window.h"
 #include "client/edit/game_edit.h"
 #include "client/window/window_manager.h"
 #include "tests/ui/game_screen_fixture.h"
@@ -123,6 +124,10 @@ TEST_F(HelpWindow, SearchGoesOnWrapsAndStartsOnACharacter) {
 // searching the field's text, a row click showing a topic.
 class HelpWindowScreen : public ui_test::GameScreenTest {
  protected:
+  void SetUp() override {
+    GameScreenTest::SetUp();
+    window_kind_set_close_hook(WindowKind::Help, help_window_close_hook);
+  }
   static bool listed() {
     for (int32_t i = 0; i < edit_list_count(); ++i)
       if (edit_list_at(i) == &help_search_edit) return true;

@@ -463,7 +463,8 @@ const RealWindow* real_window(const char* call) {
   static const RealWindow k_windows[] = {{"guild_window_toggle", WindowKind::Guild, guild_window_toggle},
                                          {"attribute_window_toggle", WindowKind::Attributes, attribute_window_toggle},
                                          {"world_map_window_toggle", WindowKind::WorldMap, world_map_window_toggle},
-                                         {"help_window_toggle", WindowKind::Help, help_window_toggle}};
+                                         {"help_window_toggle", WindowKind::Help, help_window_toggle},
+                                         {"chat_log_window_toggle", WindowKind::ChatLog, chat_log_window_toggle}};
   for (const RealWindow& w : k_windows)
     if (std::string(w.call) == call) return &w;
   return nullptr;

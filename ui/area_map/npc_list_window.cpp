@@ -76,10 +76,8 @@ void walk_to_row(int32_t index) {
   if (map_npc_row(index, &npc)) area_map_walk_to(npc.x, npc.y);
 }
 
-void on_close_from_outside(WindowCloseBy) { npc_list_selected = -1; }
-
 const struct HookInstall {
-  HookInstall() { window_kind_set_close_hook(WindowKind::NpcList, on_close_from_outside); }
+  HookInstall() { window_kind_set_close_hook(WindowKind::NpcList, npc_list_close_hook); }
 } k_hook;
 
 void act(int32_t hit) {
@@ -114,6 +112,8 @@ void act(int32_t hit) {
 }
 
 }  // namespace
+
+void npc_list_close_hook(WindowCloseBy) { npc_list_selected = -1; }
 
 void npc_list_window_toggle() {
   int32_t& slot = window_slots[WindowKind::NpcList];

@@ -50,10 +50,8 @@ void close_help() {
   edit_deactivate(&help_search_edit);
 }
 
-void on_close_from_outside(WindowCloseBy) { edit_deactivate(&help_search_edit); }
-
 const struct HookInstall {
-  HookInstall() { window_kind_set_close_hook(WindowKind::Help, on_close_from_outside); }
+  HookInstall() { window_kind_set_close_hook(WindowKind::Help, help_window_close_hook); }
 } k_hook;
 
 bool has_children(const RES_HELP_ENTRY* e) {
@@ -132,6 +130,8 @@ void act(int32_t hit) {
 }
 
 }  // namespace
+
+void help_window_close_hook(WindowCloseBy) { edit_deactivate(&help_search_edit); }
 
 void help_window_toggle() {
   if (window_slots[WindowKind::Help] >= 0) {

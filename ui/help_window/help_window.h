@@ -2,5 +2,10 @@
 // help_window_toggle: ui/windows/window_toggles.h.
 #pragma once
 
+#include "ui/windows/window_close_hooks.h"
+
+// Closed from outside: the search field leaves the edit list.
+void help_window_close_hook(WindowCloseBy by);
+
 void help_window_draw();
 void help_window_input();

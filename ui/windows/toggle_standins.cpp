@@ -44,10 +44,8 @@ void mission_window_toggle() {
 }
 void settings_window_toggle() { seam_call("settings_window_toggle"); }
 void friend_list_toggle() { seam_call("friend_list_toggle"); }
-void chat_log_window_toggle() { seam_call("chat_log_window_toggle"); }
 void emote_picker_toggle() { seam_call("emote_picker_toggle"); }
 void chat_channel_menu_toggle() { seam_call("chat_channel_menu_toggle"); }
-void message_entry_window_open() { seam_call("message_entry_window_open"); }
 // Until the menu exists its opening quits: the game must stay closable.
 void system_menu_window_open() {
   seam_call("system_menu_window_open");
