@@ -1,5 +1,9 @@
 #include "ui/help_window/help_window.h"
 
+#include <cstring>
+#include <string>
+#include <string_view>
+
 #include "client/common/web_pages.h"
 #include "client/edit/game_edit.h"
 #include "client/game/frame_input.h"
@@ -8,6 +12,7 @@
 #include "engine/winfont/winfont.h"
 #include "graphics/bitmap/screen_buffers.h"
 #include "graphics/primitives/gfx16.h"
+#include "plat/cp936.h"
 #include "ui/char_windows/char_window_art.h"
 #include "ui/game_screen/tooltip.h"
 #include "ui/help_window/help_topics.h"
@@ -80,9 +85,10 @@ void draw_rows(const WINDOW_RECT& w) {
     if (shown && icon == 144)
       gfx16_fill_rect_blend(w.x0 + icon_x, y - 3, 215, 21, window_colour(WINDOW_COLOUR_HOVER), screen_back, 64);
     char_window_button(icon, w.x0 + icon_x, y);
-    char title[sizeof e->title + 1] = {};
-    for (size_t i = 0; i < sizeof e->title && e->title[i]; ++i) title[i] = e->title[i];
-    char_window_text(w.x0 + title_x, y, title);
+    // A full title field has no NUL: read to its end, cut on a character boundary.
+    const std::string_view field(e->title, strnlen(e->title, sizeof e->title));
+    const std::string title(field.substr(0, plat::cp936::wholeLength(field, sizeof e->title)));
+    char_window_text(w.x0 + title_x, y, title.c_str());
   }
 }
 
