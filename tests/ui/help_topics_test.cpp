@@ -137,8 +137,6 @@ class HelpWindowScreen : public ui_test::GameScreenTest {
     int32_t r[4];
     uint32_t state = 0;
     ASSERT_EQ(window_get_rect(window_slots[WindowKind::Help], r, &state, 0), 0);
-    const int32_t sized[4] = {r[0], r[1], r[0] + 720, r[1] + 430};  // the test art's frame is small
-    window_set_rect(window_slots[WindowKind::Help], sized, state, 0);
     input(ui_test::FrameIn{.x = r[0] + x, .y = r[1] + y, .event = 244});
     window_lists_run(0);
     input(ui_test::FrameIn{.x = r[0] + x, .y = r[1] + y, .event = event});

@@ -49,9 +49,6 @@ class PartyWindows : public ui_test::GameScreenTest {
     int32_t r[4];
     uint32_t state = 0;
     ASSERT_EQ(window_get_rect(window_slots[kind], r, &state, 0), 0);
-    // The test media's background frame is a small stand-in: the window takes its real size.
-    const int32_t sized[4] = {r[0], r[1], r[0] + 330, r[1] + 230};
-    window_set_rect(window_slots[kind], sized, state, 0);
     input(FrameIn{.x = r[0] + x, .y = r[1] + y, .event = 244});
     window_lists_run(0);
     input(FrameIn{.x = r[0] + x, .y = r[1] + y, .event = event});

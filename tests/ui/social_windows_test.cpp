@@ -56,14 +56,11 @@ class SocialWindows : public ui_test::GameScreenTest {
     edit_release(&search_id_edit);
     GameScreenTest::TearDown();
   }
-  // The point relative to the kind's window (sized as its art is; the test art's frames are
-  // small), after a press that raises it.
+  // The point relative to the kind's window, after a press that raises it.
   static void at(WindowKind kind, int32_t x, int32_t y, uint8_t event, uint8_t key = 0) {
     int32_t r[4];
     uint32_t state = 0;
     ASSERT_EQ(window_get_rect(window_slots[kind], r, &state, 0), 0);
-    const int32_t sized[4] = {r[0], r[1], r[0] + 450, r[1] + 320};
-    window_set_rect(window_slots[kind], sized, state, 0);
     input(FrameIn{.x = r[0] + x, .y = r[1] + y, .event = 244});
     window_lists_run(0);
     input(FrameIn{.x = r[0] + x, .y = r[1] + y, .event = event});
