@@ -43,6 +43,7 @@ class SocialWindows : public ui_test::GameScreenTest {
   void SetUp() override {
     GameScreenTest::SetUp();
     window_kind_set_close_hook(WindowKind::PlayerSearch, player_search_close_hook);
+    window_kind_set_close_hook(WindowKind::MessageEntry, message_entry_close_hook);
     friend_table_reset();
     FRIEND_CHOSEN = friend_row(kFriendId, "Ann", 0, 1);
     chat_input_state_reset();
@@ -152,6 +153,12 @@ TEST_F(SocialWindows, MessageEntrySendsAndLeaves) {
   EXPECT_EQ(window_slots.message_target, -1);
   for (const WINDOW_ENTRY& e : window_list(0)) EXPECT_TRUE(e.removed) << e.id;
   EXPECT_FALSE(window_any_open());
+  // Closed as the front window: no target left, the field out of the edit list.
+  message_entry_window_open();
+  window_close_topmost();
+  EXPECT_FALSE(open(WindowKind::MessageEntry));
+  EXPECT_EQ(window_slots.message_target, -1);
+  EXPECT_FALSE(listed(&command_edit));
 }
 
 TEST_F(SocialWindows, GroupMessageChecks) {

@@ -17,6 +17,7 @@
 #include "ui/char_windows/char_window_art.h"
 #include "ui/social_windows/social_window_kit.h"
 #include "ui/social_windows/social_windows.h"
+#include "ui/windows/window_close_hooks.h"
 #include "ui/windows/window_colours.h"
 #include "ui/windows/window_toggles.h"
 #include "core/reset/module_resets.h"
@@ -60,6 +61,10 @@ void close_entry() {
   window_slots.message_target = -1;
   edit_deactivate(&command_edit);
 }
+
+const struct HookInstall {
+  HookInstall() { window_kind_set_close_hook(WindowKind::MessageEntry, message_entry_close_hook); }
+} k_hook;
 
 bool holds_group_item() {
   for (const ITEM_SLOT& s : item_containers().pages[0].slots)
@@ -125,6 +130,11 @@ void group_act(int32_t hit, int32_t row) {
 }
 
 }  // namespace
+
+void message_entry_close_hook(WindowCloseBy) {
+  window_slots.message_target = -1;
+  edit_deactivate(&command_edit);
+}
 
 void message_entry_window_open() {
   if (window_slots[WindowKind::MessageEntry] >= 0) return;

@@ -14,6 +14,9 @@ inline int32_t& FRIEND_ROW = friend_selected;
 // The group message list's first shown row.
 extern int32_t group_message_top;
 
+// Closed from outside: no private-message target, the chat-line field deactivated.
+void message_entry_close_hook(WindowCloseBy by);
+
 void msg_history_window_open();
 void friend_info_window_open();
 void group_message_window_open();
