@@ -6,6 +6,8 @@
 #include "client/game/frame_input.h"
 #include "core/reset/module_resets.h"
 #include "engine/winfont/winfont.h"
+#include "client/game/system_media.h"
+#include "graphics/frame_cmd/frame_cmd.h"
 #include "graphics/bitmap/screen_buffers.h"
 #include "graphics/img256/window_frame.h"
 #include "graphics/pixel_ops/pixel_ops.h"
@@ -58,12 +60,16 @@ void centred_label(int32_t x, int32_t y, const char* text) {
 void draw_npcs(const WINDOW_RECT& r, int32_t mx, int32_t my, MAP_NPC_ROW* hovered, bool* any) {
   const int32_t level = static_cast<int32_t>(player_base(0));
   const int32_t n = map_npc_count();
+  // The two marks looked up once a frame: a map may have hundreds of NPCs.
+  const int32_t estate = system_media_handle("system\\estate.mda");
+  const bool has_mark[2] = {mda_has_command(estate, "MainCommand9") != 0, mda_has_command(estate, "MainCommand10") != 0};
   for (int32_t i = 0; i < n; ++i) {
     MAP_NPC_ROW npc;
     if (!map_npc_row(i, &npc) || npc.x <= 0 || npc.y <= 0) continue;
     const int32_t nx = scaled(npc.x, small_map.sx), ny = scaled(npc.y, small_map.sy);
-    const int32_t icon = npc.level != 0 && npc.level > level ? 10 : 9;
-    char_window_command("system\\estate.mda", icon, r.x0 + nx, r.y0 + ny, 2);
+    const bool above = npc.level != 0 && npc.level > level;
+    if (has_mark[above] && screen_back)
+      mda_run_command(estate, above ? "MainCommand10" : "MainCommand9", r.x0 + nx, r.y0 + ny, screen_back, 2, 0, 0, 0);
     if (nx < mx && mx < nx + 14 && ny < my && my < ny + 18) {
       *hovered = npc;
       *any = true;
