@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "bench/bench_headless.h"
+#include "bench/game_screen_setup.h"
 #include "bench/bench_ratio.h"
 #include "client/game/frame_input.h"
 #include "client/game/task_system_init.h"
@@ -67,22 +67,7 @@ void setUp() {
   static bool done = false;
   if (done) return;
   done = true;
-  const plat::HeadlessOptions o = bench_headless::options("map-windows");
-  g_dir = o.gameDir;
-  plat::install(plat::makeHeadlessPlatform(o));
-  module_resets_run_all();
-  mkgame::writeFiles(o.gameDir, mkgame::startupFiles(mkgame::defaultStartupDir()));
-  mda_set_message_box([](const char*) {});
-  plat::setGlyphs(plat::makeFreeTypeRasteriser());
-  system_module_init();
-  winfont_reset();
-  font_set_face_kind(4);
-  winfont_module_init();
-  draw_install_pixel_ops(0xF800, 0x07E0, 0x001F);
-  gfx16_init_colours();
-  screen_buffers_create();
-  colour_control_init();
-  system_images_load();
+  g_dir = bench_game_screen::start("map-windows");
 
   // 300 NPCs on the map, 2,000 bodies in the help table.
   resw::Table npcs;

@@ -13,6 +13,7 @@
 #include "client/edit/game_edit.h"
 #include "client/window/window_manager.h"
 #include "tests/ui/game_screen_fixture.h"
+#include "tests/ui/window_click.h"
 #include "ui/windows/window_close_all.h"
 #include "ui/windows/window_slots.h"
 #include "ui/windows/window_toggles.h"
@@ -24,15 +25,20 @@ struct Topic {
   std::string title, body;
 };
 
+// res/help.res with the topics, loaded; the window's model forgotten.
+void load_topics(veldra_test::TempGameDir& dir, const std::vector<Topic>& topics) {
+  resw::Table t{{3201, 3201, 3204, 204804}, {"id", "parent", "title", "body"}, {}};
+  for (const Topic& c : topics) t.rows.push_back({int64_t{c.id}, int64_t{c.parent}, c.title, c.body});
+  const std::vector<uint8_t> bytes = resw::write_table(t);
+  dir.write("res/help.res", std::string(bytes.begin(), bytes.end()));
+  ASSERT_TRUE(res_load_help());
+  help_state = HELP_STATE{};
+}
+
 class HelpWindow : public veldra_test::HeadlessTest {
  protected:
   void load(const std::vector<Topic>& topics) {
-    resw::Table t{{3201, 3201, 3204, 204804}, {"id", "parent", "title", "body"}, {}};
-    for (const Topic& c : topics) t.rows.push_back({int64_t{c.id}, int64_t{c.parent}, c.title, c.body});
-    const std::vector<uint8_t> bytes = resw::write_table(t);
-    dir.write("res/help.res", std::string(bytes.begin(), bytes.end()));
-    ASSERT_TRUE(res_load_help());
-    help_state = HELP_STATE{};
+    load_topics(dir, topics);
     help_list_rebuild();
   }
   static std::vector<int> ids() {
@@ -134,24 +140,12 @@ class HelpWindowScreen : public ui_test::GameScreenTest {
     return false;
   }
   static void at(int32_t x, int32_t y, uint8_t event, uint8_t key = 0) {
-    int32_t r[4];
-    uint32_t state = 0;
-    ASSERT_EQ(window_get_rect(window_slots[WindowKind::Help], r, &state, 0), 0);
-    input(ui_test::FrameIn{.x = r[0] + x, .y = r[1] + y, .event = 244});
-    window_lists_run(0);
-    input(ui_test::FrameIn{.x = r[0] + x, .y = r[1] + y, .event = event});
-    frame_input.key_code = key;
-    window_lists_run(0);
+    ui_test::windowEventAt(WindowKind::Help, x, y, event, key);
   }
 };
 
 TEST_F(HelpWindowScreen, FieldSearchAndCloses) {
-  resw::Table t{{3201, 3201, 3204, 204804}, {"id", "parent", "title", "body"}, {}};
-  for (const Topic& c : kTree) t.rows.push_back({int64_t{c.id}, int64_t{c.parent}, c.title, c.body});
-  const std::vector<uint8_t> bytes = resw::write_table(t);
-  dir.write("res/help.res", std::string(bytes.begin(), bytes.end()));
-  ASSERT_TRUE(res_load_help());
-  help_state = HELP_STATE{};
+  load_topics(dir, kTree);
   help_window_toggle();
   ASSERT_GE(window_slots[WindowKind::Help], 0);
   EXPECT_TRUE(listed());

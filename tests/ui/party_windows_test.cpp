@@ -9,6 +9,7 @@
 #include "client/state/party_tables.h"
 #include "client/window/window_manager.h"
 #include "tests/ui/game_screen_fixture.h"
+#include "tests/ui/window_click.h"
 #include "ui/game_screen/game_screen_words.h"
 #include "ui/game_screen/pick_mode.h"
 #include "ui/party_windows/party_windows.h"
@@ -45,15 +46,7 @@ class PartyWindows : public ui_test::GameScreenTest {
   }
   void bits(uint32_t v) { scene_chars[player_].server_value = v; }
   // The point (relative to the kind's window) with the event, after a press that raises it.
-  static void at(WindowKind kind, int32_t x, int32_t y, uint8_t event) {
-    int32_t r[4];
-    uint32_t state = 0;
-    ASSERT_EQ(window_get_rect(window_slots[kind], r, &state, 0), 0);
-    input(FrameIn{.x = r[0] + x, .y = r[1] + y, .event = 244});
-    window_lists_run(0);
-    input(FrameIn{.x = r[0] + x, .y = r[1] + y, .event = event});
-    window_lists_run(0);
-  }
+  static void at(WindowKind kind, int32_t x, int32_t y, uint8_t event) { ui_test::windowEventAt(kind, x, y, event); }
   std::vector<std::pair<uint32_t, int32_t>> sent() const {
     std::vector<std::pair<uint32_t, int32_t>> out;
     for (const auto& s : world->sends) out.emplace_back(s.id, s.arg);

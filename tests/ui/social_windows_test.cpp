@@ -18,6 +18,7 @@
 #include "social/chat_log/chat_log.h"
 #include "social/friends/friend_table.h"
 #include "tests/ui/game_screen_fixture.h"
+#include "tests/ui/window_click.h"
 #include "ui/social_windows/social_windows.h"
 #include "ui/windows/window_close_all.h"
 #include "ui/windows/window_slots.h"
@@ -59,14 +60,7 @@ class SocialWindows : public ui_test::GameScreenTest {
   }
   // The point relative to the kind's window, after a press that raises it.
   static void at(WindowKind kind, int32_t x, int32_t y, uint8_t event, uint8_t key = 0) {
-    int32_t r[4];
-    uint32_t state = 0;
-    ASSERT_EQ(window_get_rect(window_slots[kind], r, &state, 0), 0);
-    input(FrameIn{.x = r[0] + x, .y = r[1] + y, .event = 244});
-    window_lists_run(0);
-    input(FrameIn{.x = r[0] + x, .y = r[1] + y, .event = event});
-    frame_input.key_code = key;
-    window_lists_run(0);
+    ui_test::windowEventAt(kind, x, y, event, key);
   }
   static bool open(WindowKind k) { return window_slots[k] >= 0; }
   std::vector<uint32_t> sent_ids() const {
