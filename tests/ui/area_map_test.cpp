@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "client/res/res_tables.h"
+#include "graphics/bitmap/screen_buffers.h"
+#include "graphics/pixel_ops/pixel_ops.h"
 #include "client/state/map_record.h"
 #include "client/window/window_manager.h"
 #include "client/state/player_state.h"
@@ -189,6 +191,24 @@ TEST_F(AreaMap, NpcRowsKeepTheirFields) {
   EXPECT_EQ(std::string(row.name), std::string(31, 'A'));
   EXPECT_FALSE(map_npc_row(2, &row));
   EXPECT_FALSE(map_npc_row(-1, &row));
+}
+
+TEST_F(AreaMap, NpcMarksByPlaceAndLevel) {
+  // Hero is level 30: an NPC of level 30 gets the first mark (red in the sample art), one of 31
+  // the second (green); an NPC at x 0 gets none. Each mark stands at the corner plus x * sx.
+  npcs({{"Same", 400, 400, 30}, {"Above", 600, 400, 31}, {"Edge", 0, 400, 50}});
+  area_map_window_toggle();
+  npc_list_window_toggle();
+  at(700, 580, 0);  // one frame drawn, the mouse outside
+  const auto rgb = [](int32_t x, int32_t y) {
+    int r = 0, g = 0, b = 0;
+    pixel_ops.unpack(screen_back->rows[y][x], &r, &g, &b);
+    return std::vector<int>{r > 200, g > 200, b > 200};
+  };
+  EXPECT_EQ(rgb(kAreaX + 80, kAreaY + 60), (std::vector<int>{1, 0, 0}));
+  EXPECT_EQ(rgb(kAreaX + 120, kAreaY + 60), (std::vector<int>{0, 1, 0}));
+  EXPECT_NE(rgb(kAreaX, kAreaY + 60), (std::vector<int>{0, 1, 0}));
+  EXPECT_NE(rgb(kAreaX, kAreaY + 60), (std::vector<int>{1, 0, 0}));
 }
 
 TEST_F(AreaMap, NpcListRowsPagingAndSecondClickWalk) {
