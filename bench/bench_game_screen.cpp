@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "bench/bench_headless.h"
 #include "bench/bench_ratio.h"
 #include "bench/bench_screen_setup.h"
 #include "client/common/outlined_text.h"

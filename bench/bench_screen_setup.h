@@ -1,5 +1,6 @@
 // The game screen a benchmark draws into: the headless platform over a fresh folder with the
-// start-up files, the fonts, a 565 screen, the interface colours and images and the hit map.
+// start-up files, the fonts, a 565 screen, the interface colours and images and the hit map. The
+// game folder's host path comes back, for the benchmark's own files.
 #pragma once
 #include <string>
 
@@ -19,7 +20,7 @@
 
 namespace bench_screen {
 
-inline void start(const std::string& name) {
+inline std::string start(const std::string& name) {
   const plat::HeadlessOptions o = bench_headless::options(name);
   plat::install(plat::makeHeadlessPlatform(o));
   module_resets_run_all();
@@ -36,6 +37,7 @@ inline void start(const std::string& name) {
   colour_control_init();
   system_images_load();
   hit_map_create();
+  return o.gameDir;
 }
 
 }  // namespace bench_screen

@@ -90,6 +90,16 @@ case $road in
     want_stderr='chat 5 Bob: hello|chat 0 Hero: Nice weather today|chat 6 : The server restarts at midnight|chat 4 Bob: Selling a sword, 500 gold|Chat target is #N(#YBob#N)#G1002|chat 0 Hero:  hello|chat 2 Bob:  psst|chat 5 Hero:  hi all|#YBob#G enters the game'
     character=1001
     ;;
+  maps)
+    # The map windows: a click on the area map's picture and a second click on the NPC list's
+    # first row each walk Hero (0x30001); the world map and the help window open and close.
+    options=(--maps)
+    want_tasks='0 5 4 7 6 10 100'
+    want_transcript="game: login demo status 0|game: login demo status 0|$game_start|world RECV 0x30001 arg=1001 len=12|world RECV 0x30001 arg=1001 len=12"
+    want_log="$module_lines|$free_lines"
+    want_stderr='input key=0 scan=0 event=245 x=346 y=278|input key=0 scan=0 event=245 x=539 y=486'
+    character=1001
+    ;;
   shop)
     # The bag and the merchant's shop opened by the server, the tips of the bag's first slot and
     # the first goods row, two potions bought (3 + 2 = 5, 40 gold), the sword of place 1 sold for

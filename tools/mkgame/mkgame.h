@@ -23,7 +23,7 @@ std::string defaultStartupDir();
 // The front-end screens' art alone (media files, pictures, texts and the menu music).
 std::vector<GameFile> frontEndArt();
 // The start-up files from the manifests under startupDir (media/<folder>/<name>.txt and
-// res/<name>.txt).
+// res/<name>.txt) and the help topics from help.outline.
 std::vector<GameFile> startupFiles(const std::string& startupDir);
 // system/MOUSE0.ani to MOUSE12.ani.
 std::vector<GameFile> cursorFiles();
@@ -32,6 +32,8 @@ std::vector<GameFile> gameSceneFiles();
 // The sample maps (map/MAP001.MAP, Demo Town, and map/MAP002.MAP) with their small-map pictures,
 // the fountain's sound, the flag's look and map 2's music.
 std::vector<GameFile> gameMapFiles();
+// The world map's picture, system/world.JPG (800 x 600).
+std::vector<GameFile> mapWindowFiles();
 // The folder's own files: veldra.cfg, registry.ini, the item and scene tables, the sounds of the
 // boxes and the game screen, the weather's clouds and the chat window's cursor.
 std::vector<GameFile> folderFiles();
