@@ -88,6 +88,11 @@ std::vector<MediaFile> guildMedia();
 // (a 1600 x 900 JPEG).
 std::vector<MediaFile> battleArtMedia();
 std::vector<GameFile> battleArtFiles();
+// The skills' effects ("ani/skl001.mda", "ani/skl028.mda" with two hit steps, the ground effect
+// "ani/effect0.mda", "system/catchpet.MDA") and skill 44's scripts "ani/skl044l.ani" and
+// "ani/skl044r.ani" with their media "ani/skl044a.mda".
+std::vector<MediaFile> battleSkillMedia();
+std::vector<GameFile> battleSkillFiles();
 // A picture as a baseline JPEG through the codec's own encoder.
 std::vector<uint8_t> jpegPicture(const mdaw::Picture& p);
 
