@@ -226,6 +226,14 @@ TEST_F(BattlePlay, ComboAttack) {
   // The counter of the second hit is the Slime's strike.
   EXPECT_GE(frames[5 + kAttackFrames * 2].pose[10], FIGHT_POSE_ATTACK1);
   EXPECT_LE(frames[5 + kAttackFrames * 2].pose[10], FIGHT_POSE_ATTACK3);
+
+  // Shown values whose sum passes 32 bits float the largest number.
+  clearRecord();
+  battle_action_data.hits[0] = {20, INT32_MAX, 0};
+  battle_action_data.hits[1] = {15, INT32_MAX, 0};
+  play(1, kHero, kSlime);
+  const std::vector<Floated> largest = {{"2147483647", 1080, 630, BATTLE_FONT_BIG, 1000}};
+  EXPECT_EQ(floated(), largest);
 }
 
 // The skills: the banner of kind 3, the cast's frames, the effect's wait up to 101 frames or its

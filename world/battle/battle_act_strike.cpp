@@ -1,5 +1,6 @@
 // Kinds 0 and 1: the actor runs to the target, strikes once per hit (each followed by the
 // target's counter when it has one), runs back, and the value shown afterwards floats above it.
+#include <algorithm>
 #include <cstdio>
 
 #include "plat/crt.h"
@@ -100,7 +101,6 @@ void attack(const BATTLE_PLAYING& a, const BATTLE_HIT* hits, int32_t count, bool
   run(actor, xs, ys, false, banner);
 
   const BATTLE_PLACE at_target{end_x, end_y, 0};
-  int32_t shown = 0;
   for (int32_t h = 0; h < count && !battle_play_cut(); ++h) {
     strike(actor, target, hits[h].damage, knock, guard);
     stand_at(target, target_home);
@@ -112,7 +112,10 @@ void attack(const BATTLE_PLAYING& a, const BATTLE_HIT* hits, int32_t count, bool
       fight_units[actor].y = at_target.y;
     }
   }
-  for (int32_t h = 0; h < count; ++h) shown += hits[h].shown;
+  // The server's values may add up beyond 32 bits.
+  int64_t sum = 0;
+  for (int32_t h = 0; h < count; ++h) sum += hits[h].shown;
+  const int32_t shown = static_cast<int32_t>(std::clamp<int64_t>(sum, INT32_MIN, INT32_MAX));
   if (guard >= 0) stand_at(guard, guard_home);
 
   FIGHT_UNIT& u = fight_units[actor];
