@@ -18,6 +18,7 @@
 #include "fuzz/fuzz_dispatch.h"
 #include "graphics/bitmap/bitmap16.h"
 #include "world/battle/battle_actions.h"
+#include "world/battle/battle_camera_pan.h"
 #include "world/battle/battle_commands.h"
 #include "world/battle/battle_frame.h"
 #include "world/battle/battle_turn.h"
@@ -63,6 +64,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }();
   static BITMAP16* screen = bitmap16_create(800, 600);
   frame_input.own_char_id = 1001;
+  // Each action is cut at its first frame: this target is about the messages, and
+  // fuzz_battle_play plays the actions whole.
+  battle_play_frame = [](uint32_t) { return true; };
   return fuzz_dispatch::runGuarded(data, size, [&](plat::ByteReader& in) {
     for (int i = 0; i < fuzz_dispatch::kMaxMessages && !in.empty(); ++i) step(in, rows, screen);
   });
