@@ -16,8 +16,7 @@
 #include <vector>
 
 #include "client/game/frame_input.h"
-#include "client/handlers/client_handlers.h"
-#include "client/net_msg/net_msg_table.h"
+#include "fuzz/fuzz_battle_rows.h"
 #include "fuzz/fuzz_dispatch.h"
 #include "graphics/bitmap/bitmap16.h"
 #include "graphics/mda/mda.h"
@@ -36,11 +35,6 @@ constexpr uint8_t kSkills[] = {28, 44, 43, 1, 200};
 constexpr uint64_t kDrainsPerInput = 4000000;  // 64 actions of a few hundred paced frames
 constexpr uint16_t kMaxScript = 4096;  // about a hundred steps: each input stays quick
 
-constexpr net_msg::Handler kBattleHandlers[] = {
-    battle_on_unit_ready, battle_on_all_ready, battle_on_action, battle_on_round_end, battle_on_command_ack,
-    battle_on_status, battle_on_stats, battle_on_spectator_left, battle_on_unit_bytes, battle_on_spectators,
-    battle_on_start, battle_on_unit_tag, battle_on_unit_flag,
-};
 
 void writeMedia(const char* name, int commands) {
   mdaw::MdaFile f;
@@ -124,12 +118,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     writeMedia("ani/skl001.mda", 1);
     writeMedia("ani/effect0.mda", 1);
     writeMedia("NPC/NPC001b.MDA", 36);
-    std::vector<uint32_t> ids;
-    for (const NET_MSG_ROW& row : net_msg_table())
-      if (std::find(std::begin(kBattleHandlers), std::end(kBattleHandlers), row.handler) != std::end(kBattleHandlers))
-        ids.push_back(static_cast<uint32_t>(row.id));
-    if (ids.empty()) std::abort();
-    return ids;
+    return fuzz_battle_rows::ids();
   }();
   static BITMAP16* screen = bitmap16_create(800, 600);
   plat::HeadlessPlatform& hp = *plat::headless();
