@@ -78,7 +78,8 @@ std::vector<MediaFile> frontEndMedia();
 // and its timed animation "ani/Obj147a.mda".
 std::vector<MediaFile> sceneLookMedia();
 // The battle looks of the same figures ("npc/NPC%03db.MDA"): commands 0 to 35, command n with
-// n % 5 + 1 steps, for the battle's animation groups.
+// n % 5 + 1 steps, for the battle's animation groups; the attack poses' commands 8 to 19 signal a
+// hit ("attack 100") beside their middle step.
 std::vector<MediaFile> battleLookMedia();
 // The guild windows' backgrounds and buttons (commands of "system/c1meu018b.mda") and the NPC
 // dialogue frames of "system/npctalk.mda".
