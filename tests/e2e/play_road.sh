@@ -58,7 +58,7 @@ case $road in
     for _ in $(seq 15); do answers="$answers|world RECV 0xc0007"; done
     want_transcript="game: login demo status 0|game: login demo status 0|$game_start|world RECV 0xc0002$answers|world RECV 0xc0010"
     want_log="$module_lines|$free_lines"
-    want_stderr='battle enter|battle leave'
+    want_stderr='battle enter|battle hit|battle leave'
     character=1001
     ;;
   title)

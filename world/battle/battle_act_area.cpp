@@ -110,6 +110,7 @@ void step_event(int32_t event, int32_t step, Numbers numbers, const Target* targ
     FIGHT_UNIT& u = fight_units[slot];
     u.pose = FIGHT_POSE_HURT;
     if (numbers == Numbers::none) continue;
+    battle_play_note_hit();
     const int32_t rise = numbers == Numbers::always_high || step % 2 == 0 ? kEvenRise : kOddRise;
     battle_float_number(u.x, u.y - rise, battle_hit_share(targets[i].damage, percent), kNumberMs);
   }

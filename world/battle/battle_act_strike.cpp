@@ -45,6 +45,7 @@ void strike(int32_t striker, int32_t victim, int32_t damage, int32_t knock, int3
     int32_t percent = 100;
     if (!battle_hit_take(&percent)) continue;
     if (damage < 1) {
+      battle_play_note_hit();
       battle_add_float_text(v.x, v.y - kMissDrop, BATTLE_FONT_BIG, 1, kMissMs, "M");
       v.x += knock;
       v.y += kMissDrop;

@@ -4,6 +4,7 @@
 
 #include "core/reset/module_resets.h"
 #include "graphics/frame_cmd/frame_cmd.h"
+#include "plat/platform.h"
 #include "world/battle/battle_camera.h"
 #include "world/battle/battle_camera_pan.h"
 #include "world/battle/battle_draw.h"
@@ -22,6 +23,7 @@ constexpr int32_t kNumberRise = 80;
 constexpr int32_t kBannerEnd = 400;
 
 bool g_cut = false;
+bool g_hit_told = false;  // the action's first hit went to the debugger output
 
 const ModuleReset k_reset("battle playback", [] {
   g_cut = false;
@@ -30,7 +32,16 @@ const ModuleReset k_reset("battle playback", [] {
 
 }  // namespace
 
-void battle_play_begin() { g_cut = false; }
+void battle_play_begin() {
+  g_cut = false;
+  g_hit_told = false;
+}
+
+void battle_play_note_hit() {
+  if (g_hit_told) return;
+  g_hit_told = true;
+  plat::get().debugOut("battle hit");
+}
 
 bool battle_play_wait(uint32_t wait_ms) {
   if (!g_cut) g_cut = battle_play_frame(wait_ms);
@@ -65,6 +76,7 @@ void battle_float_number(int32_t x, int32_t y, int32_t value, uint32_t duration_
 }
 
 void battle_show_hit(int32_t slot, int32_t damage, int32_t percent) {
+  battle_play_note_hit();
   FIGHT_UNIT& u = fight_units[slot];
   battle_add_float_text(u.x, u.y, 0, 1, kHitMs, "H");
   battle_float_number(u.x, u.y - kNumberRise, battle_hit_share(damage, percent), kNumberMs);

@@ -32,6 +32,8 @@ bool battle_play_cut();
 void battle_hit_reset();
 // True when a drawn frame signalled a hit since the last call; percent gets its share.
 bool battle_hit_take(int32_t* percent);
+// Tells the debugger output "battle hit" at the action's first hit (tests picture that frame).
+void battle_play_note_hit();
 // damage x percent / 100, at least 1.
 int32_t battle_hit_share(int32_t damage, int32_t percent);
 
