@@ -1,12 +1,15 @@
-// A physical attack through the real frame step and battle drawing with the sample folder's
-// battle looks: the look's strike signals the hit as it is drawn, so the damage floats up, and
-// the action is answered once.
+// Actions through the real frame step and battle drawing with the sample folder's battle looks:
+// the look's strike signals the hit as it is drawn, so the damage floats up; and the frame-rate
+// flags' cut.
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
 
+#include "client/game/frame_input.h"
+#include "client/game/frame_step.h"
 #include "graphics/bitmap/bitmap16.h"
+#include "social/chat_debug/debug_flags.h"
 #include "tests/support/battle_art.h"
 #include "tests/world/fight_units_fixture.h"
 #include "world/battle/battle_actions.h"
@@ -61,6 +64,30 @@ TEST_F(BattlePlayDrawn, TheLooksStrikeSignalsTheHit) {
   EXPECT_EQ(answers, 1u);
   EXPECT_EQ(fight_units[0].x, FIGHT_HOME_PLACES[0].x);
   EXPECT_EQ(battle_camera.view, battle_default_camera.view);
+}
+
+}  // namespace
+
+namespace {
+
+// A frame-rate flag cuts the action 4000 ms after its start: the first frame step ends it, every
+// later loop ends at once, and its unit is back in place.
+TEST_F(BattlePlayDrawn, CutAfterFourSeconds) {
+  make(10, 0x40000001, 101, 2);
+  debug_flags[DEBUG_FLAG_MODE] = 1;
+  battle_turn.action_pending = 1;
+  battle_turn.action_kind = 5;  // sixteen shakes and the pan back, all display frames
+  battle_turn.action_actor = 0x40000001;
+  battle_turn.action_extra = 0;
+  const uint64_t f0 = frame_counter();
+  frame_input.frame_time -= 5000;  // the action starts at a frame time 5 s behind the clock
+  battle_play_action(screen_back);
+  debug_flags[DEBUG_FLAG_MODE] = 0;
+  EXPECT_EQ(frame_counter() - f0, 1u);
+  EXPECT_EQ(fight_units[10].x, FIGHT_HOME_PLACES[10].x);
+  size_t answers = 0;
+  for (const auto& m : world->sends) answers += m.id == 0xc0007u;
+  EXPECT_EQ(answers, 1u);
 }
 
 }  // namespace
