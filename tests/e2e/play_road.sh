@@ -50,6 +50,17 @@ case $road in
     want_stderr='battle enter|battle leave'
     character=1001
     ;;
+  battle_kinds)
+    # One action of every kind, each answered once, then the way back to the map.
+    options=(--battle-kinds)
+    want_tasks='0 5 4 7 6 10 100'
+    answers=''
+    for _ in $(seq 15); do answers="$answers|world RECV 0xc0007"; done
+    want_transcript="game: login demo status 0|game: login demo status 0|$game_start|world RECV 0xc0002$answers|world RECV 0xc0010"
+    want_log="$module_lines|$free_lines"
+    want_stderr='battle enter|battle hit|battle leave'
+    character=1001
+    ;;
   title)
     options=(--title)
     want_tasks='0 1 2 3 4 7 6 10 100'
@@ -180,6 +191,11 @@ if [ "$road" = guild ]; then
   awk '$2 == "world" && $3 == "RECV" && $4 == "0x100017" { t = substr($1, 2) + 0; if (n++ && t - last < 0.3) bad = 1; last = t }
        END { exit !(n == 3 && !bad) }' "$out/play.transcript" || report "the directory pages were not asked for 300 ms apart"
   grep -q 'RECV 0x100012' "$out/play.transcript" && report "Apply sent 0x100012"
+fi
+if [ "$road" = battle_kinds ]; then
+  answered=$(grep -c 'world RECV 0xc0007' "$out/events.txt")
+  [ "$answered" = 15 ] || report "$answered actions answered, expected 15"
+  grep -F ' FAIL ' "$out/play.transcript" && report "the server's script failed"
 fi
 if [ "$road" = battle ] || [ "$road" = battle_small ]; then
   sends=$(grep -c 'world RECV 0xc0005' "$out/events.txt")

@@ -124,6 +124,7 @@ std::vector<GameFile> gameFiles(const std::string& startupDir) {
   merge(battleLookMedia());
   merge(guildMedia());
   merge(battleArtMedia());
+  merge(battleSkillMedia());
   std::vector<GameFile> out;
   for (const MediaFile& m : media) out.push_back({m.path, mdaw::mda_build(m.file)});
   std::set<std::string> taken;
@@ -143,6 +144,7 @@ std::vector<GameFile> gameFiles(const std::string& startupDir) {
   add(gameMapFiles());
   add(mapWindowFiles());
   add(battleArtFiles());
+  add(battleSkillFiles());
   add(folderFiles());
   add(macroFiles());
   return out;
