@@ -22,9 +22,12 @@ constexpr DEFAULT_RECT k_defaults[] = {
     {ITEM_FRAME_ITEM_WINDOW, 40, 60, 290, 400}, {ITEM_FRAME_SHOP_BUY, 40, 60, 286, 357},
     {ITEM_FRAME_SHOP_SELL, 40, 60, 289, 357},   {ITEM_FRAME_LOWER_PANEL, 40, 300, 282, 130},
     {ITEM_FRAME_BUY_TITLE, 40, 60, 286, 40},    {ITEM_FRAME_SELL_TITLE, 40, 60, 289, 40},
+    {ITEM_FRAME_MARKET_ORDER, 250, 100, 290, 400}, {ITEM_FRAME_MARKET, 245, 100, 310, 400},
+    {ITEM_FRAME_MARKET_ORDERS, 230, 105, 340, 390}, {ITEM_FRAME_MALL, 145, 110, 510, 375},
+    {ITEM_FRAME_GEAR, 252, 140, 296, 320},
 };
 
-constexpr int32_t MENU_FRAMES = ITEM_FRAME_SELL_TITLE + 1;
+constexpr int32_t MENU_FRAMES = ITEM_FRAME_GEAR + 1;
 
 // The start-up reads the file frame by frame; the images are opened over those buffers.
 const Img256Frame* frame_image(int32_t frame) {

@@ -15,6 +15,11 @@ constexpr int32_t ITEM_FRAME_SHOP_SELL = 64;
 constexpr int32_t ITEM_FRAME_LOWER_PANEL = 65;
 constexpr int32_t ITEM_FRAME_BUY_TITLE = 66;
 constexpr int32_t ITEM_FRAME_SELL_TITLE = 67;
+constexpr int32_t ITEM_FRAME_MARKET_ORDER = 80;  // the sell-order and buy-order windows
+constexpr int32_t ITEM_FRAME_MARKET = 81;
+constexpr int32_t ITEM_FRAME_MARKET_ORDERS = 82;
+constexpr int32_t ITEM_FRAME_MALL = 83;
+constexpr int32_t ITEM_FRAME_GEAR = 84;
 
 // The rectangle of a frame (x1 and y1 exclusive), or the default when the file has no such frame.
 WINDOW_RECT item_window_rect(int32_t frame);

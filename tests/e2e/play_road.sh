@@ -103,6 +103,18 @@ case $road in
     want_shop='window open bag|tip 0 0|window open shop-buy|tip 4 0|item 0x0 2001 5|gold 4960 0|window open shop-sell|tip 0 1|item 0x1 -1 0|gold 5210 0|window close shop-sell'
     character=1001
     ;;
+  market_mall)
+    # The ingot market: 2 units traded against offer 501, a sell order of 1 unit at 3, the own
+    # orders asked for; the mall's first goods bought (one unit) and its ingot button; the gear
+    # window's two places confirmed (15 bytes) and its result shown; the own timed state on.
+    options=(--market)
+    want_tasks='0 5 4 7 6 10 100'
+    want_transcript="game: login demo status 0|game: login demo status 0|$game_start|world RECV 0x180003 arg=0 len=8|market: trade 2 of 501 -> 0|world RECV 0x180004 arg=0 len=4|market: sell order 1 at 3 -> 0|world RECV 0x190006 arg=0 len=0|world RECV 0x70012 arg=0 len=0|world RECV 0x70013 arg=2001 len=1|mall: bought 1 of 2001|world RECV 0x190009 arg=0 len=0|world RECV 0x7001b arg=0 len=15|gear: places 3 4"
+    want_log="$module_lines|$free_lines"
+    want_stderr='macro command 0x5d|macro command 0x5b|macro command 0x59|timed on'
+    want_market='window open market|window close market|window open market-sell|window close market-sell|window open market|window close market|window open market-orders|window close market-orders|window open mall|window close mall|window open gear|window open bag|gear state 1|gear state 2|gear state 3'
+    character=1001
+    ;;
   *)
     echo "unknown road $road"
     exit 2
@@ -146,6 +158,12 @@ if [ "$road" = shop ]; then
   grep -F ' FAIL ' "$out/play.transcript" && report "the server's script failed"
   # Nothing is asked for again once the bag's list came.
   [ "$(grep -c 'RECV 0x70001' "$out/play.transcript")" -le 2 ] || report "the item list was asked for again and again"
+fi
+if [ "$road" = market_mall ]; then
+  IFS='|'
+  in_order "$out/play.log" "debugger output" xF "$want_market"
+  unset IFS
+  grep -F ' FAIL ' "$out/play.transcript" && report "the server's script failed"
 fi
 if [ "$road" = guild ]; then
   # Each directory page is asked for at least 300 ms after the previous one came; Apply sent

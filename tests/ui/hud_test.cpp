@@ -469,6 +469,10 @@ TEST_F(Hud, BarAndTopButtons) {
       // The guild's own window: opened, then closed again for the next case.
       EXPECT_GE(window_slots[WindowKind::Guild], 0);
       guild_window_toggle();
+    } else if (std::string(c.call) == "mall_toggle_window") {
+      // The mall opens (asking for its goods) and is closed again.
+      EXPECT_GE(window_slots[WindowKind::Mall], 0);
+      mall_toggle_window();
     } else {
       EXPECT_EQ(calls_of(c.call), 1);
     }

@@ -60,6 +60,15 @@ struct RunState {
     int32_t openShop = 0;  // the shop of the NPC last talked to
     ItemSlotSpec bag[96];
   } items;
+  // The market and mall model: the ingot balances, the market's lists and the own orders, from
+  // the `world` lines on the first market, mall or gear request.
+  struct Market {
+    bool loaded = false;
+    int32_t goldIngots = 0, silverIngots = 0;
+    std::vector<WorldMarketRow> offers, bids;
+    std::vector<WorldOrder> orders;
+    uint32_t nextOrder = 0;
+  } market;
 };
 
 // What a responder can do: send frames, read the listeners' addresses, the world and the run.
@@ -77,6 +86,14 @@ class Replies {
   virtual void note(const std::string& text) = 0;
   virtual bool connected(Link link) = 0;
 };
+
+// The items model of the run, loaded from the `world` lines on first use.
+RunState::Items& itemsModel(Replies& out);
+// Sends the bag places as item entries under the id (0x70002 and the like) and the money record.
+void sendItemEntries(Replies& out, uint32_t id, const std::vector<int>& codes);
+void sendItemGold(Replies& out);
+// The market model of the run, loaded from the `world` lines on first use.
+RunState::Market& marketModel(Replies& out);
 
 using ResponderFn = void (*)(const Incoming& in, Replies& out);
 using TickFn = void (*)(Replies& out);

@@ -248,6 +248,14 @@ void onSell(const Incoming& in, Replies& out) {
   out.send(Link::World, kSell, 0, {});
 }
 
+}  // namespace
+
+RunState::Items& itemsModel(Replies& out) { return model(out); }
+void sendItemEntries(Replies& out, uint32_t id, const std::vector<int>& codes) { sendEntries(out, id, codes); }
+void sendItemGold(Replies& out) { sendGold(out); }
+
+namespace {
+
 const ResponderRegistration kListReg("game", kList, onList);
 const ResponderRegistration kDropReg("game", kDrop, onDrop);
 const ResponderRegistration kMoveReg("game", kMove, onMove);
