@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "client/game/system_media.h"
+#include "engine/winfont/winfont.h"
 #include "graphics/bitmap/screen_buffers.h"
 #include "graphics/frame_cmd/frame_cmd.h"
 #include "graphics/img256/img256.h"
@@ -58,6 +59,12 @@ void item_window_button(int32_t command, int32_t x, int32_t y) {
   char name[32];
   std::snprintf(name, sizeof name, "MainCommand%d", command);
   if (screen_back && mda_has_command(handle, name)) mda_run_command(handle, name, x, y, screen_back, 0, 0, 0, 0);
+}
+
+void item_window_text(int32_t x, int32_t y, const char* text) {
+  if (!screen_back) return;
+  font_draw_text(0, 0, "~Z1", 1, nullptr);
+  font_draw_text(x, y, text, 1, screen_back);
 }
 
 void item_window_say(bool open, const char* name) {

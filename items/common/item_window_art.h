@@ -27,5 +27,7 @@ WINDOW_RECT item_window_rect(int32_t frame);
 void item_window_draw_frame(int32_t frame, int32_t x, int32_t y);
 // Plays "MainCommand<n>" of the button art at (x, y); nothing when the file lacks it.
 void item_window_button(int32_t command, int32_t x, int32_t y);
+// Draws a window text at (x, y) after the style code "~Z1"; nothing without a screen.
+void item_window_text(int32_t x, int32_t y, const char* text);
 // Tells the debugger "window open NAME" or "window close NAME".
 void item_window_say(bool open, const char* name);

@@ -5,7 +5,6 @@
 #include "client/game/frame_input.h"
 #include "client/net/net_link.h"
 #include "core/reset/module_resets.h"
-#include "engine/winfont/winfont.h"
 #include "graphics/bitmap/screen_buffers.h"
 #include "graphics/img256/img256_draw.h"
 #include "items/bag/amount_window.h"
@@ -54,11 +53,6 @@ void closed() {
   item_window_say(false, "gear");
 }
 
-void text_at(int32_t x, int32_t y, const char* text) {
-  font_draw_text(0, 0, "~Z1", 1, nullptr);
-  font_draw_text(x, y, text, 1, screen_back);
-}
-
 void draw_results(int32_t x, int32_t y) {
   if (gear.state == GEAR_ROLLING && frame_input.frame_time - gear.result_time >= GEAR_ROLL_MS)
     gear_set_state(GEAR_SHOWN);
@@ -66,10 +60,10 @@ void draw_results(int32_t x, int32_t y) {
   for (int32_t i = 0; i < GEAR_RESULTS; ++i) {
     if (gear.state == GEAR_ROLLING) {
       std::snprintf(text, sizeof text, "~c4%d~c0", gear_roll_next());
-      text_at(x + k_result_x[i], y + k_result_y[i], text);
+      item_window_text(x + k_result_x[i], y + k_result_y[i], text);
     } else if (gear.state == GEAR_SHOWN && gear.code[i] != 0) {
       if (const char* line = tip_effect_line(static_cast<int16_t>(gear.code[i]), gear.value[i]))
-        text_at(x + k_result_x[i], y + k_result_y[i], line);
+        item_window_text(x + k_result_x[i], y + k_result_y[i], line);
     }
   }
 }
@@ -91,12 +85,12 @@ void gear_draw() {
   char text[64];
   if (gear.kind >= 1 && gear.kind <= 4) {
     std::snprintf(text, sizeof text, "~c4%s~c0", k_kind_names[gear.kind]);
-    text_at(x + 175, y + 62, text);
+    item_window_text(x + 175, y + 62, text);
   }
   std::snprintf(text, sizeof text, "~c4%d~c0", gear.first);
-  text_at(x + 175, y + 89, text);
+  item_window_text(x + 175, y + 89, text);
   std::snprintf(text, sizeof text, "~c4%d~c0", static_cast<int32_t>(gear.second));
-  text_at(x + 175, y + 116, text);
+  item_window_text(x + 175, y + 116, text);
   char money[MONEY_TEXT_SIZE];
   item_draw_money(item_money.pocket, money, x + 175, y + 143, -1);
   const int32_t hit = gear_hit(frame_input.raw_mouse_x - x, frame_input.raw_mouse_y - y);

@@ -10,7 +10,6 @@
 #include "client/net/net_link.h"
 #include "core/reset/module_resets.h"
 #include "engine/emote/emote_text.h"
-#include "engine/winfont/winfont.h"
 #include "graphics/bitmap/screen_buffers.h"
 #include "graphics/img256/img256_draw.h"
 #include "graphics/primitives/gfx16_boxes.h"
@@ -68,11 +67,6 @@ void closed() {
   item_window_say(false, "mall");
 }
 
-void text_at(int32_t x, int32_t y, const char* text) {
-  font_draw_text(0, 0, "~Z1", 1, nullptr);
-  font_draw_text(x, y, text, 1, screen_back);
-}
-
 // The goods row of a shown index, or null.
 const MALL_ROW* shown_row(int32_t index) {
   if (index < 0 || index >= mall.shown.count) return nullptr;
@@ -114,13 +108,13 @@ void draw_selected(int32_t x, int32_t y) {
   if (!row) return;
   char price[64];
   mall_price_text(price, *row);
-  text_at(x + 371, y + 284, price);
+  item_window_text(x + 371, y + 284, price);
   const ITEM_DEF* def = item_find_def(row->id);
   if (!def) return;
   const ITEM_BODY body = item_def_body(*def);
   const std::string name(item_body_text(body, ItemText::Name));
   const int32_t width = 6 * static_cast<int32_t>(name.size());
-  text_at(x + 289 + (470 - 289 - width) / 2, y + 71, name.c_str());
+  item_window_text(x + 289 + (470 - 289 - width) / 2, y + 71, name.c_str());
   if (emote_text) {
     const std::string about(item_body_text(body, ItemText::Description));
     emote_text->emote_text_draw_line(x + 299, y + 86, 170, 100, about.c_str());
@@ -141,7 +135,7 @@ void mall_draw() {
   item_draw_money(item_money.gold_ingots, money, x + 371, y + 228, -1);
   char page[32];
   std::snprintf(page, sizeof page, "%d/%d", mall.shown.count > 0 ? mall.page + 1 : 0, mall_page_count());
-  text_at(x + 127, y + 337, page);
+  item_window_text(x + 127, y + 337, page);
   draw_selected(x, y);
   amount_edit_draw(&amount_box(), x, y, screen_back);
   if (tip_state.shown && tip_state.kind == TIP_KIND_MALL && hit >= MALL_HIT_CELL) {

@@ -6,7 +6,6 @@
 #include <mutex>
 
 #include "client/game/frame_input.h"
-#include "engine/winfont/winfont.h"
 #include "graphics/bitmap/screen_buffers.h"
 #include "items/common/item_window_art.h"
 #include "items/market/market_state.h"
@@ -28,11 +27,6 @@ constexpr int32_t k_column_x[6] = {23, 61, 94, 146, 195, 254};
 bool buy_view() { return (market.view & 0xFFFF0000u) == MARKET_VIEW_BUY; }
 int32_t offset() { return static_cast<int32_t>(market.view & 0xFFFFu); }
 const GrowArray<MARKET_ORDER>& shown() { return buy_view() ? market.buy_orders : market.sell_orders; }
-
-void text_at(int32_t x, int32_t y, const char* text) {
-  font_draw_text(0, 0, "~Z1", 1, nullptr);
-  font_draw_text(x, y, text, 1, screen_back);
-}
 
 void closed() { item_window_say(false, "market-orders"); }
 
@@ -58,23 +52,23 @@ void orders_draw() {
     const int32_t ry = y + 103 + 20 * i;
     char text[48];
     std::snprintf(text, sizeof text, "%d", at + 1);
-    text_at(x + k_column_x[0], ry, text);
-    text_at(x + k_column_x[1], ry, buy_view() ? "Buy" : "Sell");
+    item_window_text(x + k_column_x[0], ry, text);
+    item_window_text(x + k_column_x[1], ry, buy_view() ? "Buy" : "Sell");
     std::snprintf(text, sizeof text, "%d unit", o.units);
-    text_at(x + k_column_x[2], ry, text);
+    item_window_text(x + k_column_x[2], ry, text);
     std::snprintf(text, sizeof text, "%d0 thousand gold", o.price);
-    text_at(x + k_column_x[3], ry, text);
+    item_window_text(x + k_column_x[3], ry, text);
     std::snprintf(text, sizeof text, "%d0 thousand gold", static_cast<int32_t>(o.units) * o.price);
-    text_at(x + k_column_x[4], ry, text);
+    item_window_text(x + k_column_x[4], ry, text);
     char when[32];
     market_order_time_text(when, o.time);
-    text_at(x + k_column_x[5], ry, when);
+    item_window_text(x + k_column_x[5], ry, when);
   }
   char text[32];
   std::snprintf(text, sizeof text, "%d unit", market.total_high);
-  text_at(x + 134, y + 338, text);
+  item_window_text(x + 134, y + 338, text);
   std::snprintf(text, sizeof text, "%d unit", market.total_low);
-  text_at(x + 134, y + 363, text);
+  item_window_text(x + 134, y + 363, text);
 }
 
 void orders_input() {

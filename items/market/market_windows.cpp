@@ -9,7 +9,6 @@
 #include "client/ui/message_box.h"
 #include "client/window/window_manager.h"
 #include "engine/input/input.h"
-#include "engine/winfont/winfont.h"
 #include "graphics/bitmap/screen_buffers.h"
 #include "graphics/primitives/gfx16.h"
 #include "items/common/item_window_art.h"
@@ -56,18 +55,12 @@ constexpr WINDOW_HIT_RECT k_order_controls[] = {
 int32_t to_int(double v) { return static_cast<int32_t>(std::clamp(v, double{INT32_MIN}, double{INT32_MAX})); }
 int32_t to_int(int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
 
-void text_at(int32_t x, int32_t y, const char* text) {
-  if (!screen_back) return;
-  font_draw_text(0, 0, "~Z1", 1, nullptr);
-  font_draw_text(x, y, text, 1, screen_back);
-}
-
 void balances(int32_t x, int32_t y_ingots, int32_t y_gold) {
   char text[64];
   std::snprintf(text, sizeof text, "%d(%d unit)", item_money.gold_ingots, item_money.gold_ingots / 100);
-  text_at(x, y_ingots, text);
+  item_window_text(x, y_ingots, text);
   std::snprintf(text, sizeof text, "%d(%d0 thousand)", item_money.pocket, item_money.pocket / 10000);
-  text_at(x, y_gold, text);
+  item_window_text(x, y_gold, text);
 }
 
 bool own_state_closes() {
@@ -194,6 +187,15 @@ void order_window_run(bool buy) {
   end_frame();
 }
 
+// Both boxes placed, the units box focused, the handler installed.
+void open_order_window(void (*handler)()) {
+  place_box(market_units_box(), {129, 316, 204, 330});
+  place_box(market_price_box(), {129, 341, 204, 355});
+  edit_activate(&market_units_box());
+  MODAL_BOX_HANDLER = handler;
+  item_window_say(true, window_name(handler));
+}
+
 // ---- the market window ---------------------------------------------------------------------------
 
 bool offer_selected() { return market.selection >= 0 && market.selection < MARKET_BID_SELECTION; }
@@ -223,9 +225,9 @@ void draw_rows(const MARKET_LIST& list, const int32_t (&rows_y)[3], int32_t x, i
     if (at >= list.count) continue;
     char text[48];
     std::snprintf(text, sizeof text, "%d unit", market_row_units(list.rows[at].packed));
-    text_at(x + 19, ry, text);
+    item_window_text(x + 19, ry, text);
     std::snprintf(text, sizeof text, "%d0 thousand gold", market_row_price(list.rows[at].packed));
-    text_at(x + 117, ry, text);
+    item_window_text(x + 117, ry, text);
   }
 }
 
@@ -320,21 +322,8 @@ int32_t market_hit(int32_t x, int32_t y) {
   return -1;
 }
 
-void market_open_sell_window() {
-  place_box(market_units_box(), {129, 316, 204, 330});
-  place_box(market_price_box(), {129, 341, 204, 355});
-  edit_activate(&market_units_box());
-  MODAL_BOX_HANDLER = market_sell_window_run;
-  item_window_say(true, "market-sell");
-}
-
-void market_open_buy_window() {
-  place_box(market_units_box(), {129, 316, 204, 330});
-  place_box(market_price_box(), {129, 341, 204, 355});
-  edit_activate(&market_units_box());
-  MODAL_BOX_HANDLER = market_buy_window_run;
-  item_window_say(true, "market-buy");
-}
+void market_open_sell_window() { open_order_window(market_sell_window_run); }
+void market_open_buy_window() { open_order_window(market_buy_window_run); }
 
 void market_open_window() {
   place_box(market_units_box(), {132, 342, 208, 358});

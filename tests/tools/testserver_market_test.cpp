@@ -93,18 +93,7 @@ class MarketModel : public ::testing::Test {
     client = std::make_unique<veldra_test::RawClient>(server->world());
     ASSERT_TRUE(client->s.valid());
   }
-  int32_t answer(uint32_t want, Bytes* payload = nullptr) {
-    uint32_t id = 0;
-    int32_t arg = 0;
-    Bytes p;
-    while (client->next(id, arg, p))
-      if (id == want) {
-        if (payload) *payload = p;
-        return arg;
-      }
-    ADD_FAILURE() << "no frame " << std::hex << want;
-    return 0;
-  }
+  int32_t answer(uint32_t want, Bytes* payload = nullptr) { return client->answer(want, payload); }
   static Bytes words(std::initializer_list<uint32_t> values) {
     plat::ByteWriter w;
     for (uint32_t v : values) w.u32(v);

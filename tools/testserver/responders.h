@@ -92,6 +92,9 @@ RunState::Items& itemsModel(Replies& out);
 // Sends the bag places as item entries under the id (0x70002 and the like) and the money record.
 void sendItemEntries(Replies& out, uint32_t id, const std::vector<int>& codes);
 void sendItemGold(Replies& out);
+// The amount joins the item's stack on the first bag page, else the first empty place: that
+// place, or -1 when the page is full.
+int bagAdd(Replies& out, uint32_t item, int32_t amount);
 // The market model of the run, loaded from the `world` lines on first use.
 RunState::Market& marketModel(Replies& out);
 

@@ -48,20 +48,8 @@ void onBuy(const Incoming& in, Replies& out) {
   const int64_t cost = static_cast<int64_t>(std::floor(row->price * row->factor)) * amount;
   int32_t& balance = gold ? m.goldIngots : m.silverIngots;
   if (balance < cost) return refuse(out, kNoFunds, what);
-  RunState::Items& items = itemsModel(out);
-  int place = -1;
-  for (int code = 0; code < 24 && place < 0; ++code)
-    if (items.bag[code].id == static_cast<int32_t>(item)) place = code;
-  for (int code = 0; code < 24 && place < 0; ++code)
-    if (items.bag[code].id == -1) place = code;
+  const int place = bagAdd(out, item, amount);
   if (place < 0) return refuse(out, kBagFull, what);
-  ItemSlotSpec& s = items.bag[place];
-  if (s.id == -1) {
-    s = ItemSlotSpec{};
-    s.id = static_cast<int32_t>(item);
-    s.icon = out.world().items.icon(item);
-  }
-  s.amount += amount;
   balance -= static_cast<int32_t>(cost);
   sendItemEntries(out, kUpdate, {place});
   out.send(Link::World, gold ? kGoldIngots : kSilverIngots, balance, {});
