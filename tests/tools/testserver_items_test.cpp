@@ -13,6 +13,7 @@
 #include "social/friends/friend_table.h"
 #include "tests/tools/raw_client.h"
 #include "tests/tools/running_server.h"
+#include "tests/tools/script_payload.h"
 #include "tools/testserver/script.h"
 
 namespace {
@@ -20,13 +21,8 @@ namespace {
 using Bytes = std::vector<uint8_t>;
 using testserver::Script;
 using testserver::ScriptError;
+using veldra_test::sendPayload;
 
-Bytes sendPayload(const std::string& items) {
-  const Script s = Script::parse("send world 0x70001 0 " + items);
-  Bytes out;
-  for (const auto& it : s.steps.at(0).frame.items) out.insert(out.end(), it.bytes.begin(), it.bytes.end());
-  return out;
-}
 
 TEST(TestServerItems, PayloadItemsAreTheClientsRecords) {
   ITEM_SLOT slot;

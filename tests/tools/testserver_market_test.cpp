@@ -11,6 +11,7 @@
 #include "plat/bytes.h"
 #include "tests/tools/raw_client.h"
 #include "tests/tools/running_server.h"
+#include "tests/tools/script_payload.h"
 #include "tools/testserver/script.h"
 
 namespace {
@@ -18,13 +19,8 @@ namespace {
 using Bytes = std::vector<uint8_t>;
 using testserver::Script;
 using testserver::ScriptError;
+using veldra_test::sendPayload;
 
-Bytes sendPayload(const std::string& items) {
-  const Script s = Script::parse("send world 0x70001 0 " + items);
-  Bytes out;
-  for (const auto& it : s.steps.at(0).frame.items) out.insert(out.end(), it.bytes.begin(), it.bytes.end());
-  return out;
-}
 
 template <class R, class Walk>
 Bytes written(const R& r, Walk walk) {
