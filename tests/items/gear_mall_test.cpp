@@ -80,7 +80,11 @@ class ItemWindows : public ui_test::GameScreenTest {
   }
 };
 
-TEST_F(ItemWindows, GearOpenDecodes) {
+using GearWindow = ItemWindows;
+using Mall = ItemWindows;
+using TimedState = ItemWindows;
+
+TEST_F(GearWindow, OpenDecodes) {
   struct Case {
     uint32_t value;
     uint8_t kind, first;
@@ -107,7 +111,7 @@ TEST_F(ItemWindows, GearOpenDecodes) {
   EXPECT_LT(window_slots[WindowKind::Gear], 0);
 }
 
-TEST_F(ItemWindows, GearPlacesAndRequest) {
+TEST_F(GearWindow, PlacesAndRequest) {
   dispatch(0x7001c, 0x12000500);
   frame();
   world->sends.clear();
@@ -146,7 +150,7 @@ TEST_F(ItemWindows, GearPlacesAndRequest) {
   EXPECT_LT(window_slots[WindowKind::Gear], 0);
 }
 
-TEST_F(ItemWindows, GearResultRollsThenShows) {
+TEST_F(GearWindow, ResultRollsThenShows) {
   dispatch(0x7001c, 0x12000500);
   gear.state = GEAR_SENT;
   // 20 bytes: "data error", nothing changed.
@@ -171,7 +175,7 @@ TEST_F(ItemWindows, GearResultRollsThenShows) {
   EXPECT_LT(window_slots[WindowKind::Gear], 0);
 }
 
-TEST_F(ItemWindows, GearRollRestartsPastTheRange) {
+TEST_F(GearWindow, RollRestartsPastTheRange) {
   plat::crt_srand(7);
   gear_roll = 2147483647 - 2344532;
   const int32_t shown = gear_roll_next();
@@ -184,7 +188,7 @@ TEST_F(ItemWindows, GearRollRestartsPastTheRange) {
   }
 }
 
-TEST_F(ItemWindows, MallListPagesAndPrices) {
+TEST_F(Mall, ListPagesAndPrices) {
   mall_toggle_window();
   EXPECT_EQ(world->sends.back().id, 0x70012u);
   // 37 goods of category 0 and one of category 1: two pages.
@@ -228,7 +232,7 @@ TEST_F(ItemWindows, MallListPagesAndPrices) {
   }
 }
 
-TEST_F(ItemWindows, MallBuy) {
+TEST_F(Mall, Buy) {
   mall_toggle_window();
   dispatch(0x70012, 2, mallRows({{2001, 0, 10, 0, 1.0f}, {100005, 0, 3, 0, 1.0f}}));
   frame();
@@ -274,7 +278,7 @@ TEST_F(ItemWindows, MallBuy) {
   EXPECT_GE(window_slots[WindowKind::Mall], 0);
 }
 
-TEST_F(ItemWindows, MallResults) {
+TEST_F(Mall, Results) {
   struct Case {
     int32_t code;
     const char* chat;   // channel 7
@@ -313,7 +317,7 @@ TEST_F(ItemWindows, MallResults) {
   EXPECT_EQ(mall.goods.data[0].id, 2001u);
 }
 
-TEST_F(ItemWindows, TimedState) {
+TEST_F(TimedState, StartEndAndKeptValue) {
   addPlayer();
   scene_add_char(record(2002, "Other", 5, 900, 900));
   frame_input.own_scene_index = scene_find_char(scene_test::kPlayerId);

@@ -247,8 +247,10 @@ TEST_F(Market, OrdersButtonAndWindow) {
   EXPECT_LT(window_slots[WindowKind::MarketOrders], 0);
 }
 
+using MarketMessages = Market;
+
 // The replies: the lists, the results and the own orders.
-TEST_F(Market, Replies) {
+TEST_F(MarketMessages, Replies) {
   // 31 rows keep 30; 0 empties.
   std::string many;
   for (uint32_t i = 0; i < 31; ++i) many += rows({{i, packed(1, 1)}});
@@ -307,7 +309,7 @@ TEST_F(Market, Replies) {
 }
 
 // Short or over-counted messages change nothing and leave one "Except code" line each.
-TEST_F(Market, Truncated) {
+TEST_F(MarketMessages, Truncated) {
   dispatch(0x180001, 1, rows({{7, packed(1, 1)}}));
   dispatch(0x190006, 0, std::string(24, '\x01'));
   const std::string list = rows({{1, packed(1, 1)}, {2, packed(1, 1)}});
