@@ -135,6 +135,18 @@ case $road in
     want_bank='window open bank|window open bag|window open amount|window close amount|item 0x0 2001 1|item 0x2000007 2001 2|window open gold-deposit|window close gold-deposit|gold 4900 100'
     character=1001
     ;;
+  market_mall)
+    # The ingot market: 2 units traded against offer 501, a sell order of 1 unit at 3; the mall's
+    # first goods bought (one unit) and its ingot button; the gear window's two places confirmed
+    # (15 bytes) and its result shown; the own timed state on; the own orders asked for.
+    options=(--market)
+    want_tasks='0 5 4 7 6 10 100'
+    want_transcript="game: login demo status 0|game: login demo status 0|$game_start|world RECV 0x180003 arg=0 len=8|market: trade 2 of 501 -> 0|world RECV 0x180004 arg=0 len=4|market: sell order 1 at 3 -> 0|world RECV 0x70012 arg=0 len=0|world RECV 0x70013 arg=2001 len=1|mall: bought 1 of 2001|world RECV 0x190009 arg=0 len=0|world RECV 0x7001b arg=0 len=15|gear: places 3 4|world RECV 0x190006 arg=0 len=0|market: 2 own orders"
+    want_log="$module_lines|$free_lines"
+    want_stderr='macro command 0x5d|macro command 0x5b|macro command 0x59|window close mall|timed on|gear state 3|chat 7 : Success in Purchase!'
+    want_market='window open market|window close market|window open market-sell|window close market-sell|window open mall|window open gear|window open bag|gear state 1|gear state 2|window open market|window close market|window open market-orders|window close market-orders'
+    character=1001
+    ;;
   *)
     echo "unknown road $road"
     exit 2
@@ -182,6 +194,12 @@ fi
 if [ "$road" = bank_stall ]; then
   IFS='|'
   in_order "$out/play.log" "debugger output" xF "$want_bank"
+  unset IFS
+  grep -F ' FAIL ' "$out/play.transcript" && report "the server's script failed"
+fi
+if [ "$road" = market_mall ]; then
+  IFS='|'
+  in_order "$out/play.log" "debugger output" xF "$want_market"
   unset IFS
   grep -F ' FAIL ' "$out/play.transcript" && report "the server's script failed"
 fi

@@ -13,6 +13,7 @@
 #include "social/friends/friend_table.h"
 #include "tests/tools/raw_client.h"
 #include "tests/tools/running_server.h"
+#include "tests/tools/script_payload.h"
 #include "tools/testserver/script.h"
 
 namespace {
@@ -20,13 +21,8 @@ namespace {
 using Bytes = std::vector<uint8_t>;
 using testserver::Script;
 using testserver::ScriptError;
+using veldra_test::sendPayload;
 
-Bytes sendPayload(const std::string& items) {
-  const Script s = Script::parse("send world 0x70001 0 " + items);
-  Bytes out;
-  for (const auto& it : s.steps.at(0).frame.items) out.insert(out.end(), it.bytes.begin(), it.bytes.end());
-  return out;
-}
 
 TEST(TestServerItems, PayloadItemsAreTheClientsRecords) {
   ITEM_SLOT slot;
@@ -176,19 +172,7 @@ class ItemsModel : public ::testing::Test {
     client = std::make_unique<veldra_test::RawClient>(server->world());
     ASSERT_TRUE(client->s.valid());
   }
-  // The value of the next frame with the id (other frames skipped).
-  int32_t answer(uint32_t want, Bytes* payload = nullptr) {
-    uint32_t id = 0;
-    int32_t arg = 0;
-    Bytes p;
-    while (client->next(id, arg, p))
-      if (id == want) {
-        if (payload) *payload = p;
-        return arg;
-      }
-    ADD_FAILURE() << "no frame " << std::hex << want;
-    return 0;
-  }
+  int32_t answer(uint32_t want, Bytes* payload = nullptr) { return client->answer(want, payload); }
   std::unique_ptr<veldra_test::RunningServer> server;
   std::unique_ptr<veldra_test::RawClient> client;
 };

@@ -501,6 +501,10 @@ TEST_F(Hud, BarAndTopButtons) {
     } else if (std::string(c.call) == "party_window_toggle") {
       EXPECT_EQ(PICK_MODE, PICK_PARTY_INVITE);  // no party: the invitation pick
       PICK_MODE = PICK_NONE;
+    } else if (std::string(c.call) == "mall_toggle_window") {
+      // The mall opens (asking for its goods) and is closed again.
+      EXPECT_GE(window_slots[WindowKind::Mall], 0);
+      mall_toggle_window();
     } else {
       EXPECT_EQ(calls_of(c.call), 1);
     }

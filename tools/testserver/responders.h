@@ -61,6 +61,15 @@ struct RunState {
     ItemSlotSpec bag[96];
     ItemSlotSpec bankSlots[72];  // two bank pages of 36, empty at the start
   } items;
+  // The market and mall model: the ingot balances, the market's lists and the own orders, from
+  // the `world` lines on the first market, mall or gear request.
+  struct Market {
+    bool loaded = false;
+    int32_t goldIngots = 0, silverIngots = 0;
+    std::vector<WorldMarketRow> offers, bids;
+    std::vector<WorldOrder> orders;
+    uint32_t nextOrder = 0;
+  } market;
 };
 
 // What a responder can do: send frames, read the listeners' addresses, the world and the run.
@@ -78,6 +87,17 @@ class Replies {
   virtual void note(const std::string& text) = 0;
   virtual bool connected(Link link) = 0;
 };
+
+// The items model of the run, loaded from the `world` lines on first use.
+RunState::Items& itemsModel(Replies& out);
+// Sends the bag places as item entries under the id (0x70002 and the like) and the money record.
+void sendItemEntries(Replies& out, uint32_t id, const std::vector<int>& codes);
+void sendItemGold(Replies& out);
+// The amount joins the item's stack on the first bag page, else the first empty place: that
+// place, or -1 when the page is full.
+int bagAdd(Replies& out, uint32_t item, int32_t amount);
+// The market model of the run, loaded from the `world` lines on first use.
+RunState::Market& marketModel(Replies& out);
 
 using ResponderFn = void (*)(const Incoming& in, Replies& out);
 using TickFn = void (*)(Replies& out);

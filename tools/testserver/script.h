@@ -25,6 +25,8 @@
 //   lstr:"..." lhex:0A0B.. lfile:PATH    a u32 length, then the bytes (PATH from the current folder)
 //   ginfo: gmember: gapplicant: gleft: gdetail: gcard: glist:   the guild records (guild_items.h)
 //   lineA: lineB: lineC: pm: pmulti: friend: player:       the chat lines and records (chat_items.h)
+//   mrow: order: totals: mallrow: gearres:   the market, mall and gear records (market_items.h, with
+//                                            their `world` lines)
 // The gateway speaks no framing: the updater connects, sends nothing and reads one reply.
 #pragma once
 #include <cstdint>
@@ -33,6 +35,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "tools/testserver/market_items.h"
 
 namespace testserver {
 
@@ -160,6 +164,7 @@ struct World {
   // The guild directory the responders page through (`world guilds N`); 0: none.
   uint32_t guilds = 0;
   WorldItems items;
+  WorldMarket market;  // ingots, market lists, own orders, mall goods, gear result
 
   const WorldAccount* account(std::string_view name) const;
 };

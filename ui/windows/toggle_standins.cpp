@@ -33,7 +33,6 @@ void trade_request_start() { seam_call("trade_request_start"); }
 uint8_t trade_request_pending = 0;
 uint32_t stall_browse_owner = 0;
 
-void mall_toggle_window() { seam_call("mall_toggle_window"); }
 void mail_open_read_window() { seam_call("mail_open_read_window"); }
 uint8_t mail_new_waiting = 0;
 

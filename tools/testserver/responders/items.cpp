@@ -196,22 +196,11 @@ void onBuy(const Incoming& in, Replies& out) {
     out.send(Link::World, kBuy, -2, {});
     return;
   }
-  int place = -1;
-  for (int code = 0; code < 24 && place < 0; ++code)
-    if (m.bag[code].id == static_cast<int32_t>(item)) place = code;
-  for (int code = 0; code < 24 && place < 0; ++code)
-    if (m.bag[code].id == -1) place = code;
+  const int place = bagAdd(out, item, amount);
   if (place < 0) {
     out.send(Link::World, kBuy, -3, {});
     return;
   }
-  ItemSlotSpec& s = m.bag[place];
-  if (s.id == -1) {
-    s = ItemSlotSpec{};
-    s.id = static_cast<int32_t>(item);
-    s.icon = out.world().items.icon(item);
-  }
-  s.amount += amount;
   m.pocket -= price * amount;
   out.note("items: bought " + std::to_string(amount) + " of " + std::to_string(item));
   sendEntries(out, kUpdate, {place});
@@ -249,6 +238,32 @@ void onSell(const Incoming& in, Replies& out) {
   sendGold(out);
   out.send(Link::World, kSell, 0, {});
 }
+
+}  // namespace
+
+RunState::Items& itemsModel(Replies& out) { return model(out); }
+void sendItemEntries(Replies& out, uint32_t id, const std::vector<int>& codes) { sendEntries(out, id, codes); }
+void sendItemGold(Replies& out) { sendGold(out); }
+
+int bagAdd(Replies& out, uint32_t item, int32_t amount) {
+  ItemSlotSpec* bag = model(out).bag;
+  int place = -1;
+  for (int code = 0; code < 24 && place < 0; ++code)
+    if (bag[code].id == static_cast<int32_t>(item)) place = code;
+  for (int code = 0; code < 24 && place < 0; ++code)
+    if (bag[code].id == -1) place = code;
+  if (place < 0) return -1;
+  ItemSlotSpec& s = bag[place];
+  if (s.id == -1) {
+    s = ItemSlotSpec{};
+    s.id = static_cast<int32_t>(item);
+    s.icon = out.world().items.icon(item);
+  }
+  s.amount += amount;
+  return place;
+}
+
+namespace {
 
 const ResponderRegistration kListReg("game", kList, onList);
 const ResponderRegistration kDropReg("game", kDrop, onDrop);
