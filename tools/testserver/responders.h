@@ -88,9 +88,11 @@ class Replies {
   virtual bool connected(Link link) = 0;
 };
 
-// The items model of the run, loaded from the `world` lines on first use.
+// The items model of the profile "game", loaded from the `world` lines on first use; the bag's,
+// the bank's, the market's and the mall's requests share it.
 RunState::Items& itemsModel(Replies& out);
-// Sends the bag places as item entries under the id (0x70002 and the like) and the money record.
+// Sends the bag places as item entries under the id (0x70002 and the like); the money record
+// (0x70006).
 void sendItemEntries(Replies& out, uint32_t id, const std::vector<int>& codes);
 void sendItemGold(Replies& out);
 // The amount joins the item's stack on the first bag page, else the first empty place: that
@@ -110,11 +112,6 @@ struct TickRegistration {
   TickRegistration(const char* profile, TickFn fn);
 };
 
-// The items model of the profile "game", loaded on first use; the bag's and the bank's item
-// requests share it.
-RunState::Items& itemsModel(Replies& out);
-// The money record (0x70006) of the model.
-void itemsSendGold(Replies& out);
 // The bank's part of a move (0x70004) or take-off (0x70008) request: true when it answered.
 bool bankMove(const Incoming& in, Replies& out);
 bool bankTakeOff(const Incoming& in, Replies& out);

@@ -57,7 +57,7 @@ void onList(const Incoming& in, Replies& out) {
   for (int i = 0; i < kBankPlaces; ++i)
     if (m.bankSlots[i].id != -1) appendItemEntry(payload, kBankCode + static_cast<uint32_t>(i), m.bankSlots[i]);
   out.send(Link::World, kList, 0, payload);
-  itemsSendGold(out);
+  sendItemGold(out);
 }
 
 // (bag code << 16) | (amount << 8) | bank code.
@@ -112,7 +112,7 @@ void onGold(const Incoming& in, Replies& out, bool deposit) {
   from -= amount;
   to += amount;
   out.note(std::string("bank: gold ") + (deposit ? "deposited " : "withdrawn ") + std::to_string(amount));
-  itemsSendGold(out);
+  sendItemGold(out);
   out.send(Link::World, id, 0, {});
 }
 

@@ -279,7 +279,4 @@ const ResponderRegistration kSellReg("game", kSell, onSell);
 
 }  // namespace
 
-RunState::Items& itemsModel(Replies& out) { return model(out); }
-void itemsSendGold(Replies& out) { sendGold(out); }
-
 }  // namespace testserver
