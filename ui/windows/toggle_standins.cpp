@@ -15,10 +15,6 @@ void flip(WindowKind kind) {
 }
 }  // namespace
 
-void pet_window_toggle() {
-  seam_call("pet_window_toggle");
-  flip(WindowKind::Pet);
-}
 void spell_list_window_toggle() {
   seam_call("spell_list_window_toggle");
   flip(WindowKind::SpellList);
