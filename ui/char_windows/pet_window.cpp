@@ -37,7 +37,7 @@ constexpr WINDOW_HIT_RECT k_controls[] = {
     {306, 371, 327, 392, 6},            {329, 305, 343, 326, 7},            {329, 327, 343, 348, 8},
     {329, 349, 343, 370, 9},            {329, 371, 343, 392, 10},           {202, 259, 265, 280, PET_DISMISS},
     {16, 417, 112, 439, PET_GRID},      {246, 391, 342, 413, PET_CONFIRM},  {197, 233, 268, 252, PET_BATTLE},
-    {282, 233, 353, 252, PET_FOLLOW},   {289, 258, 322, 279, PET_ITEM_USE}, {132, 416, 228, 438, PET_SKILLS},
+    {282, 233, 353, 252, PET_FOLLOW},   {289, 258, 322, 279, PET_ITEM_USE}, {132, 416, 228, 438, PET_SKILL_LIST},
     {245, 416, 341, 438, PET_STARS},    {171, 123, 192, 144, PET_SLOT_SEND},
 };
 // Hover and press frames by control; 0: none (the plus and minus frames are drawn apart).
@@ -130,7 +130,7 @@ void act(int32_t c, int32_t slot) {
   } else if (c == PET_ITEM_USE) {
     hud_play_sound(kSound3);
     item_toggle_pet_use_window();
-  } else if (c == PET_SKILLS) {
+  } else if (c == PET_SKILL_LIST) {
     hud_play_sound(kSound3);
     req_pet_skill_list();
     pet_skill_panel_toggle();

@@ -19,7 +19,7 @@ enum PetControl : int32_t {
   PET_BATTLE = 14,
   PET_FOLLOW = 15,
   PET_ITEM_USE = 16,
-  PET_SKILLS = 17,
+  PET_SKILL_LIST = 17,
   PET_STARS = 18,
   PET_SLOT_SEND = 19,
 };
