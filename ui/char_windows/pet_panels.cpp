@@ -22,8 +22,8 @@
 #include "plat/cp936.h"
 #include "ui/char_windows/char_window_art.h"
 #include "ui/char_windows/pet_view.h"
+#include "ui/char_windows/skill_windows.h"
 #include "ui/hud/hud_sound.h"
-#include "ui/hud/hud_state.h"
 #include "ui/windows/window_contract.h"
 #include "world/scene/scene_helpers.h"
 
@@ -47,13 +47,6 @@ int16_t skill_at(int32_t row) {
   for (int32_t i = 0; i <= row; ++i)
     if (skill_tables.pet[i] == SKILL_NONE) return -1;
   return static_cast<int16_t>(skill_tables.pet[row]);
-}
-
-// The first function key (1..10) holding the skill for that owner, 0 none.
-int32_t bound_key(int32_t skill, int32_t owner) {
-  for (int32_t i = 0; i < QUICK_SKILL_SLOT_COUNT; ++i)
-    if (QUICK_SKILL_SLOTS[i].skill == skill && QUICK_SKILL_SLOTS[i].owner == owner) return i + 1;
-  return 0;
 }
 
 // The row (0..4) under the point relative to the panel, edges inside, or -1.
@@ -128,7 +121,7 @@ void pet_skill_panel_draw() {
       }
     }
     char_window_text(r.x0 + kNameX, r.y0 + kNameY + kRowStep * i, skill_name(static_cast<uint16_t>(skill)).c_str());
-    if (const int32_t key = owner > 0 ? bound_key(skill, owner) : 0) {
+    if (const int32_t key = owner > 0 ? skill_bound_key(skill, owner) : 0) {
       char suffix[16];
       std::snprintf(suffix, sizeof suffix, "~C5F%d~C0", key);
       char_window_text(r.x0 + 196, r.y0 + 83 + kRowStep * i, suffix);
