@@ -469,6 +469,9 @@ TEST_F(Hud, BarAndTopButtons) {
       // The guild's own window: opened, then closed again for the next case.
       EXPECT_GE(window_slots[WindowKind::Guild], 0);
       guild_window_toggle();
+    } else if (std::string(c.call) == "spell_list_window_toggle") {
+      EXPECT_GE(window_slots[WindowKind::SpellList], 0);
+      spell_list_window_toggle();
     } else {
       EXPECT_EQ(calls_of(c.call), 1);
     }
@@ -574,7 +577,8 @@ struct RealWindow {
 const RealWindow* real_window(const char* call) {
   static const RealWindow k_windows[] = {{"guild_window_toggle", WindowKind::Guild, guild_window_toggle},
                                          {"attribute_window_toggle", WindowKind::Attributes, attribute_window_toggle},
-                                         {"pet_window_toggle", WindowKind::Pet, pet_window_toggle}};
+                                         {"pet_window_toggle", WindowKind::Pet, pet_window_toggle},
+                                         {"spell_list_window_toggle", WindowKind::SpellList, spell_list_window_toggle}};
   for (const RealWindow& w : k_windows)
     if (std::string(w.call) == call) return &w;
   return nullptr;
@@ -635,7 +639,7 @@ TEST_F(Hud, BattleInputAndLog) {
   const MDA_BUTTON& skills = button(9);
   input({.x = skills.left + 2, .y = skills.top + 2, .event = HUD_EV_LEFT_RELEASE});
   hud_input();
-  EXPECT_EQ(seam_call_count("spell_list_window_toggle"), 1);
+  EXPECT_GE(window_slots[WindowKind::SpellList], 0);
   // One log line per new position over the bar.
   for (int x : {100, 100, 101}) {
     input({.x = x, .y = 580, .event = HUD_EV_MOVE});

@@ -15,10 +15,6 @@ void flip(WindowKind kind) {
 }
 }  // namespace
 
-void spell_list_window_toggle() {
-  seam_call("spell_list_window_toggle");
-  flip(WindowKind::SpellList);
-}
 
 
 void item_toggle_pet_use_window() { seam_call("item_toggle_pet_use_window"); }
