@@ -26,6 +26,7 @@
 #include "ui/hud/hud_sound.h"
 #include "ui/windows/window_contract.h"
 #include "world/scene/scene_helpers.h"
+#include "world/battle/skill_defs.h"
 
 int32_t PET_SKILL_HOVER = -1;
 int32_t PET_SKILL_SELECTED = -1;
@@ -120,7 +121,7 @@ void pet_skill_panel_draw() {
         pet_skill_text(skill, text);
       }
     }
-    char_window_text(r.x0 + kNameX, r.y0 + kNameY + kRowStep * i, skill_name(static_cast<uint16_t>(skill)).c_str());
+    char_window_text(r.x0 + kNameX, r.y0 + kNameY + kRowStep * i, battle_skill_name(skill).c_str());
     if (const int32_t key = owner > 0 ? skill_bound_key(skill, owner) : 0) {
       char suffix[16];
       std::snprintf(suffix, sizeof suffix, "~C5F%d~C0", key);

@@ -23,6 +23,7 @@
 #include "ui/hud/hud_state.h"
 #include "ui/windows/window_contract.h"
 #include "ui/windows/window_toggles.h"
+#include "world/battle/skill_defs.h"
 
 int32_t SPELL_LIST_TOP = 0;
 int32_t SPELL_LIST_SELECTED = -1;
@@ -154,7 +155,7 @@ void spell_list_window_draw() {
         gfx16_fill_rect_blend(r.x0 + 19, r.y0 + y, 139, 18, system_colours[kSelectColour], screen_back, kHalf);
       draw_description(r);
     }
-    char_window_text(r.x0 + 27, r.y0 + y + 1, skill_name(static_cast<uint16_t>(id)).c_str());
+    char_window_text(r.x0 + 27, r.y0 + y + 1, battle_skill_name(id).c_str());
     std::snprintf(t, sizeof t, "%d", skill_word_level(skill_tables.player[n]));
     char_window_text(r.x0 + 195, r.y0 + y, t);
     if (const int32_t key = skill_bound_key(id, QUICK_SKILL_OWNER_PLAYER)) {

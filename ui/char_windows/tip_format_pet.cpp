@@ -12,6 +12,7 @@
 #include "plat/cp936.h"
 #include "world/battle/attribute_bonus_text.h"
 #include "world/scene/scene_helpers.h"
+#include "world/battle/skill_defs.h"
 
 namespace {
 
@@ -62,7 +63,7 @@ bool format_skill(int32_t row) {
   if (static_cast<int16_t>(skill_word_id(word)) < 0) return false;
   const uint16_t id = skill_word_id(word);
   const char* table_text = skill_res_find_text(id, static_cast<uint32_t>(skill_word_level(word)));
-  const std::string text = "#Y" + skill_name(id) + "#N#E" + (table_text ? bounded(table_text, TIP_TEXT_SIZE) : "") + "#E";
+  const std::string text = "#Y" + battle_skill_name(id) + "#N#E" + (table_text ? bounded(table_text, TIP_TEXT_SIZE) : "") + "#E";
   put(tip_state.text + TIP_SKILL_TEXT_AT, TIP_TEXT_SIZE - TIP_SKILL_TEXT_AT, text);
   return true;
 }
