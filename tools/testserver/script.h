@@ -25,6 +25,7 @@
 //   lstr:"..." lhex:0A0B.. lfile:PATH    a u32 length, then the bytes (PATH from the current folder)
 //   ginfo: gmember: gapplicant: gleft: gdetail: gcard: glist:   the guild records (guild_items.h)
 //   lineA: lineB: lineC: pm: pmulti: friend: player:       the chat lines and records (chat_items.h)
+//   hero: pet: title: details: mods:        the character and pet windows' records (char_items.h)
 // The gateway speaks no framing: the updater connects, sends nothing and reads one reply.
 #pragma once
 #include <cstdint>
