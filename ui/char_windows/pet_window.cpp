@@ -11,6 +11,7 @@
 #include "client/state/pet_table.h"
 #include "client/ui/message_box.h"
 #include "graphics/bitmap/screen_buffers.h"
+#include "items/common/item_window_art.h"
 #include "social/chat_input/chat_input_box.h"
 #include "social/macro/macro_system.h"
 #include "ui/boxes/confirm_box.h"
@@ -186,6 +187,7 @@ void pet_window_toggle() {
   }
   window_toggle(WindowKind::Pet, char_window_rect(kPictureFrame, kDefaultRect), pet_window_draw, pet_window_input, 0,
                 0, nullptr);
+  item_window_say(true, "pet");
 }
 
 void pet_window_escape() {

@@ -14,6 +14,7 @@
 #include "engine/skill_level/skill_level.h"
 #include "graphics/bitmap/screen_buffers.h"
 #include "graphics/primitives/gfx16.h"
+#include "items/common/item_window_art.h"
 #include "items/tip/tip_state.h"
 #include "ui/char_windows/char_window_art.h"
 #include "ui/char_windows/skill_windows.h"
@@ -132,8 +133,9 @@ void spell_list_cost_text(char* out, int32_t size) {
 void spell_list_window_toggle() {
   if (!loaded()) req_skill_list();
   SPELL_LIST_TOP = 0;
-  window_toggle(WindowKind::SpellList, char_window_rect(kPictureFrame, kDefaultRect), spell_list_window_draw,
-                spell_list_window_input, 0, 0, nullptr);
+  if (window_toggle(WindowKind::SpellList, char_window_rect(kPictureFrame, kDefaultRect), spell_list_window_draw,
+                    spell_list_window_input, 0, 0, nullptr))
+    item_window_say(true, "spells");
 }
 
 void spell_list_window_draw() {
