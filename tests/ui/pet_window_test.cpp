@@ -14,6 +14,7 @@
 #include "client/state/skill_tables.h"
 #include "client/window/window_manager.h"
 #include "graphics/mda/mda.h"
+#include "graphics/mda/mda_services.h"
 #include "social/chat_input/chat_input_box.h"
 #include "tests/ui/game_screen_fixture.h"
 #include "tools/mkgame/mkgame.h"
@@ -22,6 +23,8 @@
 #include "ui/char_windows/pet_picture.h"
 #include "ui/char_windows/pet_view.h"
 #include "ui/char_windows/pet_window.h"
+#include "ui/char_windows/skill_windows.h"
+#include "ui/hud/hud_state.h"
 #include "ui/windows/window_close_all.h"
 #include "ui/windows/window_slots.h"
 #include "ui/windows/window_toggles.h"
@@ -40,6 +43,11 @@ struct Point {
 constexpr Point kControl[] = {{340, 50},  {180, 160}, {180, 185}, {315, 315}, {315, 337}, {315, 359}, {315, 381},
                               {335, 315}, {335, 337}, {335, 359}, {335, 381}, {230, 270}, {60, 425},  {290, 400},
                               {230, 240}, {310, 240}, {300, 265}, {180, 425}, {290, 425}, {180, 130}};
+
+std::vector<std::string>& media_boxes() {
+  static std::vector<std::string> boxes;
+  return boxes;
+}
 
 class PetWindow : public ui_test::GameScreenTest {
  protected:
@@ -102,6 +110,8 @@ class PetWindow : public ui_test::GameScreenTest {
     return out;
   }
 };
+
+class PetPanels : public PetWindow {};
 
 TEST_F(PetWindow, Controls) {
   pets(8);
@@ -314,12 +324,11 @@ TEST_F(PetWindow, Picture) {
   EXPECT_EQ(PET_PICTURE_HANDLE, handle);
   // A missing file is tried once while its look is shown: one message over ten frames.
   pet_current_index = 1;
-  const size_t before = hp().debugLines().size();
+  media_boxes().clear();
+  mda_set_message_box([](const char* text) { media_boxes().push_back(text); });
   for (int i = 0; i < 10; ++i) at(360, 200, 0);
-  size_t messages = 0;
-  for (size_t i = before; i < hp().debugLines().size(); ++i)
-    messages += hp().debugLines()[i].find("Unable to launch") != std::string::npos;
-  EXPECT_LE(messages, 1u);
+  mda_set_message_box(nullptr);
+  EXPECT_EQ(media_boxes(), std::vector<std::string>{"Unable to launch NPC\\NPC999a.MDA file"});
   EXPECT_LT(PET_PICTURE_HANDLE, 0);
   // The handle loaded here was given back (no scene character shows it).
   EXPECT_LT(mda_find_by_id(handle), 0);
@@ -339,7 +348,7 @@ TEST_F(PetWindow, PictureFoundByNameIsNotReleased) {
   EXPECT_GE(mda_find_by_id(follower), 0);
 }
 
-TEST_F(PetWindow, Panels) {
+TEST_F(PetPanels, GrowthStarsAndSelection) {
   pets(1);
   // Growth and stars.
   EXPECT_EQ(pet_growth_shown(1.2345f), 1234);
@@ -364,6 +373,67 @@ TEST_F(PetWindow, Panels) {
   EXPECT_STREQ(text, "");
   pet_skill_text(60000, text);
   EXPECT_LE(std::strlen(text), PET_SKILL_TEXT_MAX);
+}
+
+}  // namespace
+
+namespace {
+
+
+TEST_F(PetPanels, SkillPanelRowsAndKeys) {
+  pets(1);
+  for (int i = 0; i < 7; ++i) skill_tables.pet[i] = static_cast<uint16_t>(20 + i);
+  QUICK_SKILL_SLOTS[9] = QUICK_SKILL_SLOT{100, 22};
+  QUICK_SKILL_SLOTS[3] = QUICK_SKILL_SLOT{0, 22};  // the character's binding is not the pet's
+  EXPECT_EQ(skill_bound_key(22, 100), 10);
+  EXPECT_EQ(skill_bound_key(22, 0), 4);
+  EXPECT_EQ(skill_bound_key(23, 100), 0);
+  pet_skill_panel_toggle();
+  const int32_t r[4] = {100, 100, 380, 390};
+  window_set_rect(window_slots[WindowKind::PetSkills], r, 0, 0);
+  input(FrameIn{.x = 150, .y = 300, .event = 241});
+  window_lists_run(0);
+  // Rows 0..4 only (edges inside): hover, then a click selects with a sound.
+  struct Case {
+    int32_t y, row;
+  };
+  for (const Case c : {Case{77, 0}, Case{95, 0}, Case{96, -1}, Case{99, 1}, Case{183, 4}, Case{184, -1}, Case{190, -1}}) {
+    input(FrameIn{.x = 100 + 17, .y = 100 + c.y});
+    window_lists_run(0);
+    EXPECT_EQ(PET_SKILL_HOVER, c.row) << c.y;
+  }
+  const int before = sounds("button01");
+  input(FrameIn{.x = 100 + 239, .y = 100 + 121, .event = kLeftRelease});
+  window_lists_run(0);
+  EXPECT_EQ(PET_SKILL_SELECTED, 2);
+  EXPECT_EQ(pet_skill_selected_id(), 22);
+  EXPECT_EQ(sounds("button01") - before, 1);
+  // Escape closes it.
+  input(FrameIn{.x = 150, .y = 300, .scan = kEscape});
+  window_lists_run(0);
+  EXPECT_LT(window_slots[WindowKind::PetSkills], 0);
+}
+
+TEST_F(PetPanels, StarsWindowCloses) {
+  pets(1);
+  struct Case {
+    int32_t x, y;
+    uint8_t event;
+    bool closes;
+  };
+  for (const Case c : {Case{254, 2, kLeftRelease, true}, Case{281, 29, kLeftRelease, true},
+                       Case{253, 10, kLeftRelease, false}, Case{282, 10, kLeftRelease, false},
+                       Case{100, 100, kRightRelease, true}}) {
+    pet_stars_window_toggle();
+    const int32_t r[4] = {100, 100, 390, 270};
+    window_set_rect(window_slots[WindowKind::PetStars], r, 0, 0);
+    input(FrameIn{.x = 150, .y = 150, .event = 241});
+    window_lists_run(0);
+    input(FrameIn{.x = 100 + c.x, .y = 100 + c.y, .event = c.event});
+    window_lists_run(0);
+    EXPECT_EQ(window_slots[WindowKind::PetStars] < 0, c.closes) << c.x << "," << c.y;
+    if (window_slots[WindowKind::PetStars] >= 0) pet_stars_window_toggle();
+  }
 }
 
 }  // namespace
