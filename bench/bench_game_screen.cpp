@@ -136,6 +136,20 @@ void drawSprites() {
   hit_map_write_off();
 }
 
+// One map frame, the pointer on the help button.
+void mapFrame() {
+  pointAtHelp();
+  window_drag_update();
+  drawSprites();
+  hud_draw_notice_lines();
+  hud_draw(screen_back);
+  hud_update_notices();
+  window_lists_run(0);
+  hud_input();
+  window_drag_update();
+  window_lists_run(1);
+}
+
 void BM_GameScreenFrame(benchmark::State& state) {
   setUp();
   frame_input.frame_time = plat::tier0::msTime();
@@ -144,16 +158,7 @@ void BM_GameScreenFrame(benchmark::State& state) {
   timed_state_set(5, frame_input.frame_time, 3600000);
   for (auto _ : state) {
     frame_input.frame_time += 1000;  // every frame past the tooltip's delay
-    pointAtHelp();
-    window_drag_update();
-    drawSprites();
-    hud_draw_notice_lines();
-    hud_draw(screen_back);
-    hud_update_notices();
-    window_lists_run(0);
-    hud_input();
-    window_drag_update();
-    window_lists_run(1);
+    mapFrame();
     benchmark::ClobberMemory();
   }
 }
@@ -208,16 +213,7 @@ void BM_CharWindowsFrame(benchmark::State& state) {
   frame_input.frame_time = plat::tier0::msTime();
   for (auto _ : state) {
     frame_input.frame_time += 1000;
-    pointAtHelp();
-    window_drag_update();
-    drawSprites();
-    hud_draw_notice_lines();
-    hud_draw(screen_back);
-    hud_update_notices();
-    window_lists_run(0);
-    hud_input();
-    window_drag_update();
-    window_lists_run(1);
+    mapFrame();
     benchmark::ClobberMemory();
   }
 }

@@ -19,13 +19,12 @@
 #include "client/state/title_table.h"
 #include "client/window/window_manager.h"
 #include "core/reset/module_resets.h"
-#include "fuzz/fuzz_support.h"
+#include "fuzz/fuzz_sample_game.h"
 #include "graphics/bitmap/screen_buffers.h"
 #include "plat/bytes.h"
 #include "plat/headless.h"
 #include "plat/test.h"
 #include "plat/tier0.h"
-#include "tools/mkgame/mkgame.h"
 #include "ui/char_windows/pet_panels.h"
 #include "ui/char_windows/spell_list.h"
 #include "ui/game_screen/modal_box.h"
@@ -128,20 +127,9 @@ uint16_t u16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const bool ready = [] {
-    plat::HeadlessOptions o;
-    o.maxDrains = kDrainsPerInput;
-    o.maxFakeMs = std::numeric_limits<uint64_t>::max();
-    fuzz_support::installHeadlessGameDir("char-windows", o);
-    plat::test::setExitHandler(true);
-    // The sample folder: the windows' art and the pets' pictures.
-    mkgame::writeFiles(fuzz_support::gameDir().string(), mkgame::gameFiles(mkgame::defaultStartupDir()));
-    return true;
-  }();
-  (void)ready;
+  // The sample folder: the windows' art and the looks.
+  plat::HeadlessPlatform& hp = fuzz_support::sampleGamePlatform("char-windows", kDrainsPerInput);
   if (size < kTableBytes) return 0;
-  plat::HeadlessPlatform& hp = *plat::headless();
-  hp.options().maxDrains = hp.drains() + kDrainsPerInput;
   try {
     colour_control_init();
     system_images_load();
