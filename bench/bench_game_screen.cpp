@@ -14,6 +14,7 @@
 
 #include "bench/bench_headless.h"
 #include "bench/bench_ratio.h"
+#include "bench/bench_screen_setup.h"
 #include "client/common/outlined_text.h"
 #include "client/common/screen_state.h"
 #include "client/game/frame_input.h"
@@ -54,7 +55,6 @@ constexpr uint32_t kPlayerId = 1001;
 
 int32_t g_sprite_look = -1;
 int32_t g_map_menu = -1;
-std::string g_game_dir;
 
 // A window of the game screen: its frame picture and three lines of text.
 void benchWindowDraw() {
@@ -71,23 +71,7 @@ void setUp() {
   static bool done = false;
   if (done) return;
   done = true;
-  const plat::HeadlessOptions o = bench_headless::options("game-screen");
-  g_game_dir = o.gameDir;
-  plat::install(plat::makeHeadlessPlatform(o));
-  module_resets_run_all();
-  mkgame::writeFiles(o.gameDir, mkgame::startupFiles(mkgame::defaultStartupDir()));
-  mda_set_message_box([](const char*) {});
-  plat::setGlyphs(plat::makeFreeTypeRasteriser());
-  system_module_init();
-  winfont_reset();
-  font_set_face_kind(4);
-  winfont_module_init();
-  draw_install_pixel_ops(0xF800, 0x07E0, 0x001F);  // 565, as the screen of the tests
-  gfx16_init_colours();
-  screen_buffers_create();
-  colour_control_init();
-  system_images_load();
-  hit_map_create();
+  bench_screen::start("game-screen");
   g_sprite_look = system_media_handle("system\\head.mda");
   mda_load_file("system\\mapmenu.mda", &g_map_menu);  // the start-up reads it by frames only
 
@@ -188,7 +172,7 @@ void openCharWindows() {
   if (done) return;
   done = true;
   for (const mkgame::MediaFile& f : mkgame::sceneLookMedia())
-    if (f.path == "npc/NPC101a.MDA") mkgame::writeFiles(g_game_dir, {{f.path, mdaw::mda_build(f.file)}});
+    if (f.path == "npc/NPC101a.MDA") mkgame::writeFiles(plat::headless()->options().gameDir, {{f.path, mdaw::mda_build(f.file)}});
   window_manager_reset();
   player_state.stat_refresh = player_state.details_valid = 1;
   for (int i = 0; i < 3; ++i) {

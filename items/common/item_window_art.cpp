@@ -22,9 +22,12 @@ constexpr DEFAULT_RECT k_defaults[] = {
     {ITEM_FRAME_ITEM_WINDOW, 40, 60, 290, 400}, {ITEM_FRAME_SHOP_BUY, 40, 60, 286, 357},
     {ITEM_FRAME_SHOP_SELL, 40, 60, 289, 357},   {ITEM_FRAME_LOWER_PANEL, 40, 300, 282, 130},
     {ITEM_FRAME_BUY_TITLE, 40, 60, 286, 40},    {ITEM_FRAME_SELL_TITLE, 40, 60, 289, 40},
+    {ITEM_FRAME_PET_ITEMS, 50, 160, 290, 217},  {ITEM_FRAME_BATTLE_TITLE, 0, 0, 80, 20},
+    {ITEM_FRAME_BANK, 40, 40, 290, 430},        {ITEM_FRAME_GOLD_DEPOSIT, 300, 210, 200, 175},
+    {ITEM_FRAME_GOLD_WITHDRAW, 320, 230, 200, 175},
 };
 
-constexpr int32_t MENU_FRAMES = ITEM_FRAME_SELL_TITLE + 1;
+constexpr int32_t MENU_FRAMES = ITEM_FRAME_GOLD_WITHDRAW + 1;
 
 // The start-up reads the file frame by frame; the images are opened over those buffers.
 const Img256Frame* frame_image(int32_t frame) {

@@ -15,6 +15,11 @@ constexpr int32_t ITEM_FRAME_SHOP_SELL = 64;
 constexpr int32_t ITEM_FRAME_LOWER_PANEL = 65;
 constexpr int32_t ITEM_FRAME_BUY_TITLE = 66;
 constexpr int32_t ITEM_FRAME_SELL_TITLE = 67;
+constexpr int32_t ITEM_FRAME_PET_ITEMS = 68;     // the pet item window; with the lower panel the battle item windows
+constexpr int32_t ITEM_FRAME_BATTLE_TITLE = 69;
+constexpr int32_t ITEM_FRAME_BANK = 70;          // the bank and the second storage
+constexpr int32_t ITEM_FRAME_GOLD_DEPOSIT = 71;
+constexpr int32_t ITEM_FRAME_GOLD_WITHDRAW = 72;
 
 // The rectangle of a frame (x1 and y1 exclusive), or the default when the file has no such frame.
 WINDOW_RECT item_window_rect(int32_t frame);

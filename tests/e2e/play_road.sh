@@ -114,6 +114,17 @@ case $road in
     want_shop='window open bag|tip 0 0|window open shop-buy|tip 4 0|item 0x0 2001 5|gold 4960 0|window open shop-sell|tip 0 1|item 0x1 -1 0|gold 5210 0|window close shop-sell'
     character=1001
     ;;
+  bank_stall)
+    # The banker's command: the bank list, two potions of bag slot 0 into bank slot 7 through the
+    # amount window, 100 gold through the deposit box.
+    options=(--bank-stall)
+    want_tasks='0 5 4 7 6 10 100'
+    want_transcript="game: login demo status 0|game: login demo status 0|$game_start|world RECV 0xa0005 arg=0 len=0|world RECV 0x7000f arg=519 len=0|bank: deposited 2 of bag 0 into 7|world RECV 0xa0003 arg=100 len=0|bank: gold deposited 100"
+    want_log="$module_lines|$free_lines"
+    want_stderr='macro command 0x26'
+    want_bank='window open bank|window open bag|window open amount|window close amount|item 0x0 2001 1|item 0x2000007 2001 2|window open gold-deposit|window close gold-deposit|gold 4900 100'
+    character=1001
+    ;;
   *)
     echo "unknown road $road"
     exit 2
@@ -157,6 +168,12 @@ if [ "$road" = shop ]; then
   grep -F ' FAIL ' "$out/play.transcript" && report "the server's script failed"
   # Nothing is asked for again once the bag's list came.
   [ "$(grep -c 'RECV 0x70001' "$out/play.transcript")" -le 2 ] || report "the item list was asked for again and again"
+fi
+if [ "$road" = bank_stall ]; then
+  IFS='|'
+  in_order "$out/play.log" "debugger output" xF "$want_bank"
+  unset IFS
+  grep -F ' FAIL ' "$out/play.transcript" && report "the server's script failed"
 fi
 if [ "$road" = guild ]; then
   # Each directory page is asked for at least 300 ms after the previous one came; Apply sent

@@ -151,7 +151,7 @@ TEST(GameWorld, ShippedScriptsParse) {
   std::filesystem::current_path(std::string(VELDRA_TESTSERVER_SCRIPTS) + "/../../..");
   for (const char* name : {"login.txt", "queue.txt", "empty.txt", "game.txt", "ticker.txt", "demo.txt", "scene.txt",
                            "walk.txt", "macro.txt", "guild.txt", "shop.txt", "battle.txt",
-                           "battle-small.txt"}) {
+                           "battle-small.txt", "bank-stall.txt"}) {
     std::ifstream in(std::string(VELDRA_TESTSERVER_SCRIPTS) + "/" + name, std::ios::binary);
     ASSERT_TRUE(in) << name;
     std::ostringstream text;

@@ -578,7 +578,8 @@ const RealWindow* real_window(const char* call) {
   static const RealWindow k_windows[] = {{"guild_window_toggle", WindowKind::Guild, guild_window_toggle},
                                          {"attribute_window_toggle", WindowKind::Attributes, attribute_window_toggle},
                                          {"pet_window_toggle", WindowKind::Pet, pet_window_toggle},
-                                         {"spell_list_window_toggle", WindowKind::SpellList, spell_list_window_toggle}};
+                                         {"spell_list_window_toggle", WindowKind::SpellList, spell_list_window_toggle},
+                                         {"item_toggle_pet_use_window", WindowKind::PetItemUse, item_toggle_pet_use_window}};
   for (const RealWindow& w : k_windows)
     if (std::string(w.call) == call) return &w;
   return nullptr;

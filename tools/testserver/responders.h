@@ -60,6 +60,7 @@ struct RunState {
     int32_t pocket = 0, bank = 0;
     int32_t openShop = 0;  // the shop of the NPC last talked to
     ItemSlotSpec bag[96];
+    ItemSlotSpec bankSlots[72];  // two bank pages of 36, empty at the start
   } items;
   // The character windows' skills: the points and levels of the char road (responders/char.cpp),
   // changed by each upgrade.
@@ -96,6 +97,15 @@ struct ResponderRegistration {
 struct TickRegistration {
   TickRegistration(const char* profile, TickFn fn);
 };
+
+// The items model of the profile "game", loaded on first use; the bag's and the bank's item
+// requests share it.
+RunState::Items& itemsModel(Replies& out);
+// The money record (0x70006) of the model.
+void itemsSendGold(Replies& out);
+// The bank's part of a move (0x70004) or take-off (0x70008) request: true when it answered.
+bool bankMove(const Incoming& in, Replies& out);
+bool bankTakeOff(const Incoming& in, Replies& out);
 
 bool profileExists(const std::string& profile);
 std::vector<std::string> profileNames();

@@ -15,7 +15,6 @@ void flip(WindowKind kind) {
 }
 }  // namespace
 
-void item_toggle_pet_use_window() { seam_call("item_toggle_pet_use_window"); }
 int32_t give_open_window() {
   seam_call("give_open_window");
   return 0;

@@ -87,6 +87,7 @@ void onMove(const Incoming& in, Replies& out) {
   plat::ByteReader r(in.payload.data(), in.payload.size());
   const uint16_t from = r.u16(), fromKind = r.u16(), to = r.u16(), toKind = r.u16();
   if (fromKind != 0 || toKind != 0 || !valid(from) || !valid(to)) {
+    if (bankMove(in, out)) return;
     out.send(Link::World, kMove, -1, {});
     return;
   }
@@ -118,7 +119,8 @@ void onUse(const Incoming& in, Replies& out) {
 }
 
 void onTakeOff(const Incoming& in, Replies& out) {
-  if (in.link == Link::World) out.note("items: take off " + std::to_string(in.arg));
+  if (in.link != Link::World || bankTakeOff(in, out)) return;
+  out.note("items: take off " + std::to_string(in.arg));
 }
 
 void onDetails(const Incoming& in, Replies& out) {
@@ -261,4 +263,8 @@ const ResponderRegistration kBuyReg("game", kBuy, onBuy);
 const ResponderRegistration kSellReg("game", kSell, onSell);
 
 }  // namespace
+
+RunState::Items& itemsModel(Replies& out) { return model(out); }
+void itemsSendGold(Replies& out) { sendGold(out); }
+
 }  // namespace testserver
