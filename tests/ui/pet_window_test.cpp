@@ -156,16 +156,19 @@ TEST_F(PetWindow, Controls) {
   click(PET_SLOT_SEND);  // an empty slot: nothing
   pet_current_index = 7;
   click(PET_SLOT_SEND);
-  click(PET_ITEM_USE);
-  click(PET_SKILL_LIST);
-  park(WindowKind::PetSkills, 0);
-  click(PET_STARS);
-  EXPECT_EQ(sent_ids(), (std::vector<uint32_t>{0x60008, 0x60009, 0x60011, 0xb0003}));
+  EXPECT_EQ(sent_ids(), (std::vector<uint32_t>{0x60008, 0x60009, 0x60011}));
   EXPECT_EQ(world->sends[0].arg, 100);
   EXPECT_EQ(world->sends[2].arg, 7);
   EXPECT_TRUE(world->sends[2].payload.empty());
-  EXPECT_EQ(world->sends[3].arg, 107);
-  EXPECT_EQ(seam_calls_named("item_toggle_pet_use_window").size(), 1u);
+  click(PET_ITEM_USE);
+  EXPECT_GE(window_slots[WindowKind::PetItemUse], 0);
+  park(WindowKind::PetItemUse, 100);
+  world->sends.clear();
+  click(PET_SKILL_LIST);
+  park(WindowKind::PetSkills, 0);
+  click(PET_STARS);
+  EXPECT_EQ(sent_ids(), (std::vector<uint32_t>{0xb0003}));
+  EXPECT_EQ(world->sends[0].arg, 107);
   EXPECT_GE(window_slots[WindowKind::PetSkills], 0);
   EXPECT_GE(window_slots[WindowKind::PetStars], 0);
 
