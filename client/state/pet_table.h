@@ -1,5 +1,5 @@
 // The player's pets as the server last described them, in slot order, and the state beside them.
-// The pet handlers fill the table; the party and the chat line read it.
+// The pet handlers fill the table; the party, the chat line and the pet windows read it.
 #pragma once
 #include <cstdint>
 
@@ -18,7 +18,7 @@ struct PET_RECORD {
   uint32_t id;  // 0: an empty slot
   char name[PET_NAME_SIZE];
   uint16_t level_bits;  // its low byte is the pet's counter, whose low 7 bits are shown
-  uint16_t word_22;
+  uint16_t word_22;  // the tooltip's feature word: bit 7 eye, bits 8-11 bone, 12-15 crystal
   uint32_t word_24;
   int32_t values[PET_VALUE_COUNT];  // 28..67: the level first; 36 and 44 restored by 0xd0003/4;
                                     // 56, 60 and 64 (values[7..9]) the experience words

@@ -1,6 +1,7 @@
 #include "ui/char_windows/pet_view.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "client/edit/game_edit.h"
@@ -137,8 +138,7 @@ void pet_alloc_set(int32_t slot, int32_t i, int16_t value) {
 
 bool pet_alloc_points_left(int32_t slot) {
   if (slot < 0 || slot >= PET_COUNT) return false;
-  return -static_cast<int64_t>(pet_alloc_value(slot, 0)) < pet_table[slot].free_points &&
-         static_cast<int64_t>(pet_alloc_value(slot, 0)) < pet_table[slot].free_points;
+  return std::abs(static_cast<int32_t>(pet_alloc_value(slot, 0))) < pet_table[slot].free_points;
 }
 
 bool pet_alloc_on_way(int32_t slot) {
