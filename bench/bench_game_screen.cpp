@@ -2,7 +2,9 @@
 // scene sprites writing their hit values, ten notice lines, the HUD with the hit map, the HUD
 // notices, both window lists with five open windows (a map-menu picture and three texts each) and
 // the HUD's input under a tooltip. Target: at most 2 ms a frame, shown over one memcpy of the
-// screen. The HUD's draw alone and the hit-map fill alone beside it.
+// screen. The HUD's draw alone and the hit-map fill alone beside it; then the same frame with the
+// attribute, pet, both stat grid and spell list windows in place of the five, and the pet
+// window's draw alone.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -17,7 +19,9 @@
 #include "client/game/frame_input.h"
 #include "client/game/system_media.h"
 #include "client/game/task_system_init.h"
+#include "client/state/pet_table.h"
 #include "client/state/player_state.h"
+#include "client/state/skill_tables.h"
 #include "client/window/window_manager.h"
 #include "core/reset/module_resets.h"
 #include "engine/draw/draw.h"
@@ -33,6 +37,7 @@
 #include "plat/headless.h"
 #include "plat/tier0.h"
 #include "tools/mkgame/mkgame.h"
+#include "ui/char_windows/pet_window.h"
 #include "ui/game_screen/game_screen_buttons.h"
 #include "ui/hud/hit_map.h"
 #include "ui/hud/hud.h"
@@ -114,6 +119,20 @@ void drawSprites() {
   hit_map_write_off();
 }
 
+// One map frame, the pointer on the help button.
+void mapFrame() {
+  pointAtHelp();
+  window_drag_update();
+  drawSprites();
+  hud_draw_notice_lines();
+  hud_draw(screen_back);
+  hud_update_notices();
+  window_lists_run(0);
+  hud_input();
+  window_drag_update();
+  window_lists_run(1);
+}
+
 void BM_GameScreenFrame(benchmark::State& state) {
   setUp();
   frame_input.frame_time = plat::tier0::msTime();
@@ -122,16 +141,7 @@ void BM_GameScreenFrame(benchmark::State& state) {
   timed_state_set(5, frame_input.frame_time, 3600000);
   for (auto _ : state) {
     frame_input.frame_time += 1000;  // every frame past the tooltip's delay
-    pointAtHelp();
-    window_drag_update();
-    drawSprites();
-    hud_draw_notice_lines();
-    hud_draw(screen_back);
-    hud_update_notices();
-    window_lists_run(0);
-    hud_input();
-    window_drag_update();
-    window_lists_run(1);
+    mapFrame();
     benchmark::ClobberMemory();
   }
 }
@@ -154,11 +164,62 @@ void BM_HitMapFill(benchmark::State& state) {
   }
 }
 
+// The character windows with records to show: Hero's values, three pets with pictures, nine
+// skills.
+void openCharWindows() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  for (const mkgame::MediaFile& f : mkgame::sceneLookMedia())
+    if (f.path == "npc/NPC101a.MDA") mkgame::writeFiles(plat::headless()->options().gameDir, {{f.path, mdaw::mda_build(f.file)}});
+  window_manager_reset();
+  player_state.stat_refresh = player_state.details_valid = 1;
+  for (int i = 0; i < 3; ++i) {
+    pet_table[i].id = 501u + static_cast<uint32_t>(i);
+    std::snprintf(pet_table[i].name, sizeof pet_table[i].name, "Pet %d", i);
+    pet_table[i].look = 101;
+    pet_table[i].free_points = 4;
+    pet_state.details[i].valid = 1;
+  }
+  pet_state.loaded = 1;
+  pet_current_index = 0;
+  for (uint32_t i = 0; i < 9; ++i) skill_tables.player[i] = (10 + i) | (5u << 16);
+  skill_tables.player_changed = 1;
+  for (void (*toggle)() : {attribute_window_toggle, char_stat_grid_toggle, pet_window_toggle, pet_stat_grid_toggle,
+                           spell_list_window_toggle})
+    toggle();
+}
+
+void BM_CharWindowsFrame(benchmark::State& state) {
+  setUp();
+  openCharWindows();
+  frame_input.frame_time = plat::tier0::msTime();
+  for (auto _ : state) {
+    frame_input.frame_time += 1000;
+    mapFrame();
+    benchmark::ClobberMemory();
+  }
+}
+
+void BM_PetWindowDraw(benchmark::State& state) {
+  setUp();
+  openCharWindows();
+  for (auto _ : state) {
+    frame_input.frame_time += 40;
+    window_current_id = window_slots[WindowKind::Pet];
+    pet_window_draw();
+    window_current_id = -1;
+    benchmark::ClobberMemory();
+  }
+}
+
 void BM_AnchorMemcpyScreen(benchmark::State& state) { bench_ratio::memcpyScreen(state); }
 
 BENCHMARK(BM_GameScreenFrame)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_HudDraw)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_HitMapFill)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_CharWindowsFrame)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_PetWindowDraw)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_AnchorMemcpyScreen)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 }  // namespace
@@ -167,5 +228,7 @@ int main(int argc, char** argv) {
   return bench_ratio::run(argc, argv,
                           {bench_ratio::overMemcpy("BM_GameScreenFrame", "target 2 ms a frame"),
                            bench_ratio::overMemcpy("BM_HudDraw", "the HUD's draw alone"),
-                           bench_ratio::overMemcpy("BM_HitMapFill", "the hit-map fill alone")});
+                           bench_ratio::overMemcpy("BM_HitMapFill", "the hit-map fill alone"),
+                           bench_ratio::overMemcpy("BM_CharWindowsFrame", "target 2 ms with the character windows"),
+                           bench_ratio::overMemcpy("BM_PetWindowDraw", "the pet window's draw alone")});
 }

@@ -17,13 +17,12 @@
 #include "client/game/task_system_init.h"
 #include "client/window/window_manager.h"
 #include "core/reset/module_resets.h"
-#include "fuzz/fuzz_support.h"
+#include "fuzz/fuzz_sample_game.h"
 #include "graphics/bitmap/screen_buffers.h"
 #include "graphics/img256/scene_view_origin.h"
 #include "plat/headless.h"
 #include "plat/test.h"
 #include "plat/tier0.h"
-#include "tools/mkgame/mkgame.h"
 #include "ui/auto_fight/auto_fight.h"
 #include "ui/boxes/confirm_box.h"
 #include "ui/game_leave/game_leave.h"
@@ -237,19 +236,8 @@ uint16_t u16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const bool ready = [] {
-    plat::HeadlessOptions o;
-    o.maxDrains = kDrainsPerInput;
-    o.maxFakeMs = std::numeric_limits<uint64_t>::max();
-    fuzz_support::installHeadlessGameDir("game-screen", o);
-    plat::test::setExitHandler(true);
-    // The sample folder: the start-up media with the HUD's art and the characters' looks.
-    mkgame::writeFiles(fuzz_support::gameDir().string(), mkgame::gameFiles(mkgame::defaultStartupDir()));
-    return true;
-  }();
-  (void)ready;
-  plat::HeadlessPlatform& hp = *plat::headless();
-  hp.options().maxDrains = hp.drains() + kDrainsPerInput;
+  // The sample folder: the windows' art and the looks.
+  plat::HeadlessPlatform& hp = fuzz_support::sampleGamePlatform("game-screen", kDrainsPerInput);
   try {
     startInput();
     for (int f = 0; f < kFrames && size >= kFrameBytes; ++f, data += kFrameBytes, size -= kFrameBytes) {

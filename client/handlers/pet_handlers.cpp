@@ -110,13 +110,16 @@ void pet_on_points_allocated(uint32_t, int32_t pet_id, net_msg::Payload payload)
     for (int32_t i = 0; i < PET_VALUE_COUNT; ++i) pet_table[slot].values[i] = static_cast<int32_t>(words[i]);
   }
   if (slot >= 0) {
-    // Added (or taken back) in 32 bits that wrap: a server's value near the limit cannot overflow.
-    for (int32_t i = 0; i < PET_DERIVED_VALUES; ++i) {
-      const int32_t added = point_allocation_value(pet_state.pending[slot], i);
-      const uint32_t value = static_cast<uint32_t>(added);
-      int32_t& stat = pet_table[slot].stats[i];
-      stat = static_cast<int32_t>(ok ? static_cast<uint32_t>(stat) + value : static_cast<uint32_t>(stat) - value);
-    }
+    // Added (or taken back) in the fields' widths, wrapping: a server's value near the limit
+    // cannot overflow.
+    PET_RECORD& p = pet_table[slot];
+    const auto step = [&](int32_t i) {
+      const int32_t v = point_allocation_value(pet_state.pending[slot], i);
+      return static_cast<uint32_t>(ok ? v : -v);
+    };
+    p.free_points = static_cast<int32_t>(static_cast<uint32_t>(p.free_points) + step(0));
+    for (int32_t k = 0; k < PET_ATTRIBUTES; ++k)
+      p.attributes[k] = static_cast<int16_t>(static_cast<uint16_t>(p.attributes[k]) + step(k + 1));
   }
   if (!ok) show_system_message("Points calculation error! Please reallocate!", 0);
   player_state.stat_refresh = 1;
@@ -125,12 +128,14 @@ void pet_on_points_allocated(uint32_t, int32_t pet_id, net_msg::Payload payload)
 
 void pet_on_level(uint32_t, int32_t pet_id, net_msg::Payload payload) {
   if (payload.empty()) return;
-  const auto words = payload_words<PET_STAT_COUNT + PET_VALUE_COUNT>(payload);
+  const auto words = payload_words<PET_BLOCK_WORDS + PET_VALUE_COUNT>(payload);
   const int32_t slot = pet_index_by_id(static_cast<uint32_t>(pet_id));
   if (slot < 0) return;
   PET_RECORD& p = pet_table[slot];
-  for (int32_t i = 0; i < PET_STAT_COUNT; ++i) p.stats[i] = static_cast<int32_t>(words[i]);
-  for (int32_t i = 0; i < PET_VALUE_COUNT; ++i) p.values[i] = static_cast<int32_t>(words[PET_STAT_COUNT + i]);
+  uint32_t block[PET_BLOCK_WORDS];
+  for (int32_t i = 0; i < PET_BLOCK_WORDS; ++i) block[i] = words[i];
+  pet_block_set(p, block);
+  for (int32_t i = 0; i < PET_VALUE_COUNT; ++i) p.values[i] = static_cast<int32_t>(words[PET_BLOCK_WORDS + i]);
   p.level_bits = static_cast<uint16_t>((p.level_bits & ~0x7Fu) | 100u);
   notice_linef("~C2\xA1\xAFs pet hit level ~C4%d~C2 ~C0", p.values[0]);
 }
@@ -165,8 +170,8 @@ void pet_on_follow(uint32_t, int32_t owner, net_msg::Payload payload) {
   PET_FOLLOW_RECORD own{};
   own.pet_id = rec.pet_id;
   own.owner_id = frame_input.own_char_id;
-  own.look = static_cast<uint16_t>(static_cast<uint32_t>(p.stats[PET_STAT_LOOK]) >> 16);
-  own.byte_10 = static_cast<uint8_t>(p.stats[PET_STAT_BYTE_112]);
+  own.look = static_cast<uint16_t>(p.look);
+  own.byte_10 = p.pet_class;
   std::memcpy(own.name, p.name, PET_FOLLOW_NAME_SIZE);
   own.byte_26 = rec.byte_26;
   scene_add_pet_follower(own);
@@ -221,10 +226,12 @@ void pet_on_details(uint32_t, int32_t pet_id, net_msg::Payload payload) {
 }
 
 void pet_on_block(uint32_t, int32_t pet_id, net_msg::Payload payload) {
-  const auto words = payload_words<PET_STAT_COUNT>(payload);
+  const auto words = payload_words<PET_BLOCK_WORDS>(payload);
   const int32_t slot = pet_index_by_id(static_cast<uint32_t>(pet_id));
-  if (slot < 0 || payload.size() != PET_STAT_COUNT * 4) return;
-  for (int32_t i = 0; i < PET_STAT_COUNT; ++i) pet_table[slot].stats[i] = static_cast<int32_t>(words[i]);
+  if (slot < 0 || payload.size() != PET_BLOCK_WORDS * 4) return;
+  uint32_t block[PET_BLOCK_WORDS];
+  for (int32_t i = 0; i < PET_BLOCK_WORDS; ++i) block[i] = words[i];
+  pet_block_set(pet_table[slot], block);
 }
 
 void pet_on_values(uint32_t, int32_t pet_id, net_msg::Payload payload) {
@@ -258,6 +265,6 @@ void pet_on_value24(uint32_t, int32_t, net_msg::Payload payload) {
   const uint32_t value = payload.u32(0);
   const int32_t slot = active_slot();
   if (slot < 0) return;
-  int32_t& word = pet_table[slot].stats[PET_STAT_VALUE24];
-  word = static_cast<int32_t>((static_cast<uint32_t>(word) & 0xFF000000u) | (value & 0x00FFFFFFu));
+  uint32_t& word = pet_table[slot].value;
+  word = (word & 0xFF000000u) | (value & 0x00FFFFFFu);
 }

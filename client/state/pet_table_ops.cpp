@@ -1,4 +1,5 @@
 // Lookup and maintenance of the pet table.
+#include <span>
 #include <utility>
 
 #include "client/state/pet_table.h"
@@ -10,6 +11,21 @@ int32_t pet_index_by_id(uint32_t id) {
   for (int32_t i = 0; i < PET_COUNT; ++i)
     if (pet_table[i].id == id) return i;
   return -1;
+}
+
+void pet_block_set(PET_RECORD& record, const uint32_t (&words)[PET_BLOCK_WORDS]) {
+  plat::ByteWriter w;
+  for (uint32_t word : words) w.u32(word);
+  plat::ByteReader r(w.data());
+  constexpr size_t kFirstBlockField = 6;
+  plat::readFields(r, std::span(PET_RECORD_FIELDS).subspan(kFirstBlockField), record, PET_BLOCK_WALK);
+}
+
+void pet_block_get(const PET_RECORD& record, uint32_t (&words)[PET_BLOCK_WORDS]) {
+  plat::ByteWriter w;
+  plat::writeFields(w, record, PET_BLOCK_WALK);
+  plat::ByteReader r(w.data());
+  for (uint32_t& word : words) word = r.u32("block");
 }
 
 void pet_slots_rebuild() {

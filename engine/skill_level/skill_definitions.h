@@ -1,6 +1,7 @@
 // The skill definitions: 140 records of 104 bytes by skill id (placeholder data written by
 // tools/skilltab): i16 target word at 0 (0: the own side, slots 0-9; else the other side), i16
-// animation number at 2, the shown name at 12 (NUL-terminated). And the attack skills' ids.
+// animation number at 2, i16 kind at 4 (0 and 1 choose the skill windows' colours), i16 base MP
+// at 6, f32 MP multiplier at 8, the shown name at 12 (NUL-terminated). And the attack skills' ids.
 #pragma once
 #include <cstdint>
 

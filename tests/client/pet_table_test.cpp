@@ -177,7 +177,7 @@ TEST_F(CoreHandlersPets, ValuesLevelsAndDetails) {
   for (uint32_t i = 1; i < 10; ++i) level.u32(600 + i);
   pet_table[1].level_bits = 0x8005;
   dispatch(0x60004, 42, level);
-  EXPECT_EQ(pet_table[1].stats[17], 517);
+  EXPECT_EQ(pet_table[1].word_136, 517u);
   EXPECT_EQ(pet_table[1].values[0], 12);
   EXPECT_EQ(pet_table[1].level_bits, 0x8000 | 100);
   EXPECT_EQ(newestNotice(), "~C2\xA1\xAFs pet hit level ~C4" "12~C2 ~C0");
@@ -194,9 +194,9 @@ TEST_F(CoreHandlersPets, ValuesLevelsAndDetails) {
 
   // The block only at exactly 72 bytes; values; level bits; unknown pets are ignored.
   dispatch(0x6000d, 41, std::string(72, '\x01'));
-  EXPECT_EQ(pet_table[0].stats[0], 0x01010101);
+  EXPECT_EQ(pet_table[0].free_points, 0x01010101);
   dispatch(0x6000d, 41, std::string(76, '\x02'));
-  EXPECT_EQ(pet_table[0].stats[0], 0x01010101);
+  EXPECT_EQ(pet_table[0].free_points, 0x01010101);
   dispatch(0x6000e, 41, std::string(40, '\x03'));
   EXPECT_EQ(pet_table[0].values[9], 0x03030303);
   pet_table[0].level_bits = 0xFF80;
@@ -228,9 +228,9 @@ TEST_F(CoreHandlersPets, ActiveInactiveRestoresAndTheValueOfTheActivePet) {
   EXPECT_EQ(pet_table[1].values[2], 77);
   EXPECT_EQ(pet_table[0].values[4], 88);
   EXPECT_EQ(scene_chars[0].flags & SCENE_FLAG_RESTORED, SCENE_FLAG_RESTORED);
-  pet_table[1].stats[PET_STAT_VALUE24] = static_cast<int32_t>(0xAB000000u);
+  pet_table[1].value = 0xAB000000u;
   dispatch(0xd0006, 0, Bytes().u32(0xFF123456));
-  EXPECT_EQ(static_cast<uint32_t>(pet_table[1].stats[PET_STAT_VALUE24]), 0xAB123456u);
+  EXPECT_EQ(pet_table[1].value, 0xAB123456u);
 
   dispatch(0x60009, 41);  // not the active one
   EXPECT_EQ(pet_state.active_id, 42u);
@@ -238,18 +238,18 @@ TEST_F(CoreHandlersPets, ActiveInactiveRestoresAndTheValueOfTheActivePet) {
   EXPECT_EQ(pet_state.active_id, 0u);
   EXPECT_EQ(pet_state.active_index, PET_NO_INDEX);
   dispatch(0xd0006, 0, Bytes().u32(1));
-  EXPECT_EQ(static_cast<uint32_t>(pet_table[1].stats[PET_STAT_VALUE24]), 0xAB123456u);
+  EXPECT_EQ(pet_table[1].value, 0xAB123456u);
 }
 
 TEST_F(CoreHandlersPets, PointAllocationAddsOrTakesBack) {
   givePets({41});
-  pet_table[0].stats[0] = 10;
-  pet_table[0].stats[4] = 20;
+  pet_table[0].free_points = 10;
+  pet_table[0].attributes[3] = 20;
   const uint8_t pending[10] = {3, 0, 0, 0, 0, 0, 0, 0, 2, 1};  // free +3, the fourth attribute +258
   std::memcpy(pet_state.pending[0], pending, sizeof pending);
   dispatch(0x60003, 41, std::string(40, '\x05'));
-  EXPECT_EQ(pet_table[0].stats[0], 13);
-  EXPECT_EQ(pet_table[0].stats[4], 278);
+  EXPECT_EQ(pet_table[0].free_points, 13);
+  EXPECT_EQ(pet_table[0].attributes[3], 278);
   EXPECT_EQ(pet_table[0].values[0], 0x05050505);
   EXPECT_EQ(pet_state.pending[0][9], 0);
   EXPECT_EQ(player_state.stat_refresh, 1);
@@ -257,26 +257,26 @@ TEST_F(CoreHandlersPets, PointAllocationAddsOrTakesBack) {
 
   std::memcpy(pet_state.pending[0], pending, sizeof pending);
   dispatch(0x60003, 41, std::string(36, '\x06'));
-  EXPECT_EQ(pet_table[0].stats[0], 10);
-  EXPECT_EQ(pet_table[0].stats[4], 20);
+  EXPECT_EQ(pet_table[0].free_points, 10);
+  EXPECT_EQ(pet_table[0].attributes[3], 20);
   EXPECT_EQ(pet_table[0].values[0], 0x05050505);
   EXPECT_EQ(popups(), std::vector<std::string>{"Points calculation error! Please reallocate!"});
 
-  // The values are signed, as the player's: -3 free points; and the sums wrap in 32 bits.
-  pet_table[0].stats[0] = 10;
-  pet_table[0].stats[1] = INT32_MAX;
-  pet_table[0].stats[2] = INT32_MIN;
+  // The values are signed, as the player's: -3 free points; and the sums wrap in the fields' widths.
+  pet_table[0].free_points = 10;
+  pet_table[0].attributes[0] = INT16_MAX;
+  pet_table[0].attributes[1] = INT16_MIN;
   const uint8_t edges[10] = {0xFD, 0xFF, 1, 0, 2, 0, 0, 0, 0, 0};
   std::memcpy(pet_state.pending[0], edges, sizeof edges);
   dispatch(0x60003, 41, std::string(40, '\x05'));
-  EXPECT_EQ(pet_table[0].stats[0], 7);
-  EXPECT_EQ(pet_table[0].stats[1], INT32_MIN);
-  EXPECT_EQ(pet_table[0].stats[2], INT32_MIN + 2);
+  EXPECT_EQ(pet_table[0].free_points, 7);
+  EXPECT_EQ(pet_table[0].attributes[0], INT16_MIN);
+  EXPECT_EQ(pet_table[0].attributes[1], INT16_MIN + 2);
   std::memcpy(pet_state.pending[0], edges, sizeof edges);
   dispatch(0x60003, 41, "");  // refused: taken back, wrapping the other way
-  EXPECT_EQ(pet_table[0].stats[0], 10);
-  EXPECT_EQ(pet_table[0].stats[1], INT32_MAX);
-  EXPECT_EQ(pet_table[0].stats[2], INT32_MIN);
+  EXPECT_EQ(pet_table[0].free_points, 10);
+  EXPECT_EQ(pet_table[0].attributes[0], INT16_MAX);
+  EXPECT_EQ(pet_table[0].attributes[1], INT16_MIN);
 }
 
 TEST_F(CoreHandlersPets, RenameTakesTheEditBoxTextOrPutsTheNameBack) {

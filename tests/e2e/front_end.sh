@@ -196,7 +196,7 @@ case $road in
       close_after 'task enter 100' 3000
     } > "$game_dir/road.script"
     want_tasks='0 5 4 7 6 10 100'
-    want_transcript='world RECV 0x30008 arg=1001|world SEND 0x3000c|world RECV 0x50005|world SEND 0x50005 arg=0 len=60|world RECV 0xe0002|world SEND 0xe0002 arg=3 len=210|world RECV 0x190007|game: online|world RECV 0x19000b arg=0 len=18|game: mac "02-00-00-00-00-01" len=18'
+    want_transcript='world RECV 0x30008 arg=1001|world SEND 0x3000c|world RECV 0x50005|world SEND 0x50005 arg=0 len=60|world RECV 0xe0002|world SEND 0xe0002 arg=7 len=490|world RECV 0x190007|game: online|world RECV 0x19000b arg=0 len=18|game: mac "02-00-00-00-00-01" len=18'
     want_stderr='headless: window title Veldra Saga II Online( ENGLISH version 1.0.3 - 6137 ) [ Line 1: Aldric ID 1001 ]'
     ;;
   SceneTown)

@@ -111,6 +111,17 @@ case $road in
     want_stderr='input key=0 scan=0 event=245 x=346 y=278|input key=0 scan=0 event=245 x=539 y=486'
     character=1001
     ;;
+  char)
+    # The character and pet windows: two Stamina points confirmed (10 bytes), the first title
+    # worn, the third pet dismissed after the question, the second made to follow (the first,
+    # which followed, let go first), skill 10 raised.
+    options=(--char)
+    want_tasks='0 5 4 7 6 10 100'
+    want_transcript="game: login demo status 0|game: login demo status 0|$game_start|world RECV 0x50002 arg=0 len=10|world RECV 0xe0004 arg=1 len=0|world RECV 0x6000b arg=503 len=0|world RECV 0x60007 arg=501 len=0|world RECV 0x60006 arg=502 len=0|world RECV 0xb0006 arg=10 len=0"
+    want_log="$module_lines|$free_lines"
+    want_stderr='window open attributes|window open title|window open pet|window open spells'
+    character=1001
+    ;;
   shop)
     # The bag and the merchant's shop opened by the server, the tips of the bag's first slot and
     # the first goods row, two potions bought (3 + 2 = 5, 40 gold), the sword of place 1 sold for

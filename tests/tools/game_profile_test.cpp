@@ -370,11 +370,12 @@ TEST_F(GameProfile, GameRequests) {
   client->send(0xe0002, 0);
   f = next();
   EXPECT_EQ(f.id, 0xe0002u);
-  ASSERT_EQ(f.arg, 3);
-  ASSERT_EQ(f.payload.size(), 210u);
+  ASSERT_EQ(f.arg, 7);
+  ASSERT_EQ(f.payload.size(), 490u);
   plat::ByteReader titles(f.payload);
   EXPECT_EQ(titles.fixedString(27), "Wayfarer");
-  for (uint16_t id = 1; id <= 3; ++id) {
+  EXPECT_EQ(titles.fixedString(41), "Walked every road");
+  for (uint16_t id = 1; id <= 7; ++id) {
     titles.seek(70u * (id - 1u) + 68u);
     EXPECT_EQ(titles.u16(), id);
   }

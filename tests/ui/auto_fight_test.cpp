@@ -53,7 +53,7 @@ class AutoFight : public ui_test::GameScreenTest {
     CHAR_DEFAULT_SPELL = kSkill;
     skill_tables.player[0] = kSkill | (1u << 16);
     for (int i = 1; i < PLAYER_SKILLS; ++i) skill_tables.player[i] = SKILL_NONE;
-    battle_skill_def_set(kSkill, {1, 10, 0.0f});
+    battle_skill_def_set(kSkill, {1, 10, 0.0f, 0});
   }
 
   // The player in slot 2 with its pet in slot 3, two enemies, all at full HP and MP of 100.
@@ -107,20 +107,20 @@ TEST_F(AutoFight, Battle) {
       {"MP at 49 % heals mana", [] { fight_units[2].mp = 49; }, 8, 0, BATTLE_CODE_NONE},
       {"no quick skill escapes", [] { CHAR_DEFAULT_SPELL = -1; }, 5, 0, BATTLE_CODE_NONE},
       {"a quick skill the player lacks escapes", [] { CHAR_DEFAULT_SPELL = kSkill + 1; }, 5, 0, BATTLE_CODE_NONE},
-      {"a cost of MP + 100 heals mana", [] { battle_skill_def_set(kSkill, {1, 200, 0.0f}); }, 8, 0,
+      {"a cost of MP + 100 heals mana", [] { battle_skill_def_set(kSkill, {1, 200, 0.0f, 0}); }, 8, 0,
        BATTLE_CODE_NONE},
-      {"a cost just below MP + 100 fights", [] { battle_skill_def_set(kSkill, {1, 199, 0.0f}); }, 1, kFoe, 4},
+      {"a cost just below MP + 100 fights", [] { battle_skill_def_set(kSkill, {1, 199, 0.0f, 0}); }, 1, kFoe, 4},
       {"a level the table lacks costs the base MP",
        [] {
          CHAR_DEFAULT_SPELL = 200;
          skill_tables.player[1] = 200 | (1u << 16);
-         battle_skill_def_set(200, {1, 150, 1000.0f});
+         battle_skill_def_set(200, {1, 150, 1000.0f, 0});
        },
        1, kFoe, 4},
       {"an enemy leaving the battle is passed over", [] { fight_units[10].flags = 0x80000; }, 1, kFoe2, 4},
       {"an own-side skill aims at the first own unit",
        [] {
-         battle_skill_def_set(kSkill, {0, 10, 0.0f});
+         battle_skill_def_set(kSkill, {0, 10, 0.0f, 0});
          fighter(1, kAlly);
        },
        1, kAlly, 4},

@@ -465,7 +465,9 @@ const RealWindow* real_window(const char* call) {
                                          {"world_map_window_toggle", WindowKind::WorldMap, world_map_window_toggle},
                                          {"help_window_toggle", WindowKind::Help, help_window_toggle},
                                          {"chat_log_window_toggle", WindowKind::ChatLog, chat_log_window_toggle},
-                                         {"item_toggle_pet_use_window", WindowKind::PetItemUse, item_toggle_pet_use_window}};
+                                         {"item_toggle_pet_use_window", WindowKind::PetItemUse, item_toggle_pet_use_window},
+                                         {"pet_window_toggle", WindowKind::Pet, pet_window_toggle},
+                                         {"spell_list_window_toggle", WindowKind::SpellList, spell_list_window_toggle}};
   for (const RealWindow& w : k_windows)
     if (std::string(w.call) == call) return &w;
   return nullptr;
@@ -657,7 +659,7 @@ TEST_F(Hud, BattleInputAndLog) {
   const MDA_BUTTON& skills = button(9);
   input({.x = skills.left + 2, .y = skills.top + 2, .event = HUD_EV_LEFT_RELEASE});
   hud_input();
-  EXPECT_EQ(seam_call_count("spell_list_window_toggle"), 1);
+  EXPECT_GE(window_slots[WindowKind::SpellList], 0);
   // One log line per new position over the bar.
   for (int x : {100, 100, 101}) {
     input({.x = x, .y = 580, .event = HUD_EV_MOVE});

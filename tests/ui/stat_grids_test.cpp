@@ -129,6 +129,9 @@ TEST_F(StatGrids, BattlePanelButtons) {
   EXPECT_GE(window_slots[WindowKind::PetStatGrid], 0);
   battle_panel_press(100);
   EXPECT_GE(window_slots[WindowKind::CharStatGrid], 0);
+  // The "-" button: the pet command menu.
+  battle_panel_press(120);
+  EXPECT_GE(window_slots[WindowKind::PetCommandMenu], 0);
 }
 
 TEST_F(StatGrids, CloseControlEdges) {

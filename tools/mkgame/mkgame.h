@@ -76,7 +76,8 @@ struct MediaFile {
   mdaw::MdaFile file;
 };
 std::vector<MediaFile> frontEndMedia();
-// The scene's looks ("npc/NPC%03da.MDA": the figures' further posture commands, NPC 101, pet 120)
+// The scene's looks ("npc/NPC%03da.MDA": the figures' further posture commands, NPC 101, pets
+// 102 and 120)
 // and its timed animation "ani/Obj147a.mda".
 std::vector<MediaFile> sceneLookMedia();
 // The battle looks of the same figures ("npc/NPC%03db.MDA"): commands 0 to 35, command n with

@@ -100,6 +100,7 @@ std::vector<MediaFile> sceneLookMedia() {
     out.push_back({name, figureLook(model)});
   }
   out.push_back({"npc/NPC101a.MDA", creatureLook(0x807040)});
+  out.push_back({"npc/NPC102a.MDA", creatureLook(0x406090)});  // the pet window's second picture
   out.push_back({"npc/NPC120a.MDA", creatureLook(0x508050)});
   out.push_back({"ani/Obj147a.mda", obj147Animation()});
   return out;

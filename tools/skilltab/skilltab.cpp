@@ -39,6 +39,12 @@ std::vector<uint8_t> definition_bytes() {
     uint8_t* r = out.data() + static_cast<size_t>(id) * SKILL_DEFINITION_SIZE;
     r[0] = skill_is_attack_skill(id) ? 1 : 0;
     r[2] = static_cast<uint8_t>(id);
+    r[4] = static_cast<uint8_t>(id % 3);
+    r[6] = static_cast<uint8_t>(2 + id % 10);
+    const float multiplier = 0.5f + 0.25f * static_cast<float>(id % 4);
+    uint32_t bits = 0;
+    std::memcpy(&bits, &multiplier, sizeof bits);
+    for (int i = 0; i < 4; ++i) r[8 + i] = static_cast<uint8_t>(bits >> (8 * i));
     std::snprintf(reinterpret_cast<char*>(r + SKILL_DEFINITION_NAME_AT), SKILL_DEFINITION_NAME_SIZE, "Skill %d",
                   static_cast<int>(id));
   }

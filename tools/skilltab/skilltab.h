@@ -21,8 +21,8 @@ struct Record {
 
 Record record(int32_t index);  // index 0..RECORDS - 1
 std::vector<uint8_t> table_bytes();  // every record, little-endian
-// The 140 skill definitions: target word 1 for the attack skills, animation number = id, name
-// "Skill <id>".
+// The 140 skill definitions: target word 1 for the attack skills, animation number = id, kind
+// id % 3, base MP 2 + id % 10, MP multiplier 0.5 + 0.25 (id % 4), name "Skill <id>".
 std::vector<uint8_t> definition_bytes();
 
 }  // namespace skilltab

@@ -9,11 +9,6 @@
 
 namespace testserver {
 
-namespace {
-
-constexpr size_t kWireMax = 255;  // lengths and counts on the wire are one byte
-
-// The fields between commas outside double quotes (a backslash in quotes takes the next byte).
 std::vector<std::string> fieldsOf(const std::string& value) {
   std::vector<std::string> out(1);
   bool quoted = false;
@@ -33,6 +28,10 @@ std::vector<std::string> fieldsOf(const std::string& value) {
   }
   return out;
 }
+
+namespace {
+
+constexpr size_t kWireMax = 255;  // lengths and counts on the wire are one byte
 
 std::string wireText(const ChatText& text, const std::string& field, size_t max, const char* what) {
   std::string s = text(field);

@@ -11,6 +11,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tools/testserver/item_records.h"
@@ -70,6 +71,13 @@ struct RunState {
     std::vector<WorldOrder> orders;
     uint32_t nextOrder = 0;
   } market;
+  // The character windows' skills: the points and levels of the char road (responders/char.cpp),
+  // changed by each upgrade.
+  struct Skills {
+    bool loaded = false;
+    int32_t points = 0;
+    std::vector<std::pair<uint16_t, int32_t>> levels;  // skill id, level
+  } skills;
 };
 
 // What a responder can do: send frames, read the listeners' addresses, the world and the run.

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "plat/sockets.h"
+#include "tools/testserver/char_items.h"
 #include "tools/testserver/chat_items.h"
 #include "tools/testserver/guild_items.h"
 #include "tools/testserver/market_items.h"
@@ -352,10 +353,11 @@ PayloadItem item(const std::string& t, int lineNo) {
     const auto num = [lineNo](const std::string& t, int64_t lo, int64_t hi) { return number(t, lineNo, lo, hi); };
     try {
       record = guildItem(kind, value, num);
-      if (!record)
-        record = chatItem(kind, value, num, [lineNo](const std::string& t) {
-          return t.size() >= 2 && t.front() == '"' && t.back() == '"' ? unquote(t, lineNo) : t;
-        });
+      const auto text = [lineNo](const std::string& t) {
+        return t.size() >= 2 && t.front() == '"' && t.back() == '"' ? unquote(t, lineNo) : t;
+      };
+      if (!record) record = chatItem(kind, value, num, text);
+      if (!record) record = charItem(kind, value, num, text);
       if (!record) record = marketItem(kind, value, num);
     } catch (const std::invalid_argument& e) {
       throw ScriptError(lineNo, e.what());

@@ -27,6 +27,7 @@
 //   lineA: lineB: lineC: pm: pmulti: friend: player:       the chat lines and records (chat_items.h)
 //   mrow: order: totals: mallrow: gearres:   the market, mall and gear records (market_items.h, with
 //                                            their `world` lines)
+//   hero: pet: title: details: mods:        the character and pet windows' records (char_items.h)
 // The gateway speaks no framing: the updater connects, sends nothing and reads one reply.
 #pragma once
 #include <cstdint>

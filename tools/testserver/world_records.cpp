@@ -155,9 +155,10 @@ std::vector<uint8_t> scenePlayers(const World& w, int32_t& count) {
   return out;
 }
 
-std::vector<uint8_t> titleRecord(uint16_t id, const std::string& name) {
+std::vector<uint8_t> titleRecord(uint16_t id, const std::string& name, const std::string& description) {
   TitleWire w{};
   copyText(w.name, sizeof w.name, name);
+  copyText(reinterpret_cast<char*>(w.words), sizeof w.words, description);
   w.id = id;
   plat::ByteWriter out;
   plat::writeFields(out, w, walkTitle);

@@ -82,7 +82,12 @@ constexpr plat::FieldSpec kTitleFields[] = {{"name", 0, 27}, {"words", 27, 41}, 
 static_assert(plat::checkLayout(kTitleFields, kTitleSize));
 
 std::vector<uint8_t> charEntry(const WorldCharacter& c);
-std::vector<uint8_t> titleRecord(uint16_t id, const std::string& name);
+std::vector<uint8_t> titleRecord(uint16_t id, const std::string& name, const std::string& description = "");
+// The titles the game profile lists (ids 1..7): name and description.
+constexpr const char* kSampleTitles[7][2] = {
+    {"Wayfarer", "Walked every road"},     {"Pathfinder", "Found the hidden ways"}, {"Old Hand", "Played for a year"},
+    {"Slime Hunter", "Beat a hundred slimes"}, {"Merchant", "Sold a thousand goods"}, {"Guardian", "Kept the gate for a day"},
+    {"Hero", "Saved the town"}};
 // The 84-byte record of a declared scene character (its walk target is where it stands).
 std::vector<uint8_t> sceneCharRecord(const WorldSceneChar& c);
 // The scene's declared NPCs as 0x30012's payload and its players as 0x3000a's (no nicknames).

@@ -10,6 +10,7 @@
 #include "client/state/login_state.h"
 #include "client/state/player_state.h"
 #include "engine/winfont/winfont.h"
+#include "items/common/item_window_art.h"
 #include "items/money/money_text.h"
 #include "social/macro/macro_system.h"
 #include "ui/boxes/hint_box.h"
@@ -143,7 +144,9 @@ const char* attribute_hint(int32_t k) { return k >= 1 && k <= 4 ? k_hints[k - 1]
 void attribute_window_toggle() {
   if (window_own_stall_open()) return;
   macro_raise_event(0, 1);
-  window_toggle(WindowKind::Attributes, char_window_rect(kPictureFrame, kDefaultRect), attribute_window_draw, attribute_window_input, 0, 0, nullptr);
+  if (window_toggle(WindowKind::Attributes, char_window_rect(kPictureFrame, kDefaultRect), attribute_window_draw,
+                    attribute_window_input, 0, 0, nullptr))
+    item_window_say(true, "attributes");
 }
 
 void attribute_window_escape() {

@@ -15,6 +15,7 @@
 #include "graphics/bitmap/screen_buffers.h"
 #include "graphics/img256/window_frame.h"
 #include "graphics/primitives/gfx16_boxes.h"
+#include "items/common/item_window_art.h"
 #include "items/tip/tip_state.h"
 #include "plat/cp936.h"
 #include "plat/types.h"
@@ -148,6 +149,7 @@ void title_window_toggle() {
   box().insert_text(shown.c_str());
   window_toggle(WindowKind::Title, char_window_rect(kPictureFrame, kDefaultRect), title_window_draw,
                 title_window_input, 0, 0, nullptr);
+  item_window_say(true, "title");
 }
 
 void title_window_draw() {

@@ -141,6 +141,7 @@ void battle_panel_press(int32_t id) {
       break;
     case 117: pet(7); break;
     case 118: pet(8); break;
+    case 120: pet_command_menu_toggle(); break;
     case 121:
       player(9);
       battle_turn.auto_end_time = frame_input.frame_time + kAutoMs;

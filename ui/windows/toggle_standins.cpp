@@ -15,16 +15,6 @@ void flip(WindowKind kind) {
 }
 }  // namespace
 
-void pet_window_toggle() {
-  seam_call("pet_window_toggle");
-  flip(WindowKind::Pet);
-}
-void spell_list_window_toggle() {
-  seam_call("spell_list_window_toggle");
-  flip(WindowKind::SpellList);
-}
-
-
 int32_t give_open_window() {
   seam_call("give_open_window");
   return 0;

@@ -31,6 +31,10 @@ BATTLE_SKILL_DEF battle_skill_def(int32_t skill) {
   if (in_table(skill)) {
     plat::ByteReader r = record(skill);
     d.target_side = r.i16("target word");
+    r.skip(2, "animation");
+    d.kind = r.i16("kind");
+    d.base_mp = r.i16("base MP");
+    d.mp_multiplier = r.f32("MP multiplier");
   }
   return d;
 }

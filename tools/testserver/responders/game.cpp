@@ -35,14 +35,14 @@ void onDetails(const Incoming& in, Replies& out) {
 
 void onTitles(const Incoming& in, Replies& out) {
   if (in.link != Link::World) return;
-  const char* const names[] = {"Wayfarer", "Pathfinder", "Old Hand"};
+  // Seven: the title window scrolls by two rows.
   std::vector<uint8_t> payload;
   uint16_t id = 1;
-  for (const char* name : names) {
-    const std::vector<uint8_t> t = titleRecord(id++, name);
-    payload.insert(payload.end(), t.begin(), t.end());
+  for (const auto& t : kSampleTitles) {
+    const std::vector<uint8_t> r = titleRecord(id++, t[0], t[1]);
+    payload.insert(payload.end(), r.begin(), r.end());
   }
-  out.send(Link::World, kTitles, static_cast<int32_t>(std::size(names)), payload);
+  out.send(Link::World, kTitles, static_cast<int32_t>(std::size(kSampleTitles)), payload);
 }
 
 void onBattleResume(const Incoming& in, Replies& out) {
