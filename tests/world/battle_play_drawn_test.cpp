@@ -49,19 +49,23 @@ class BattlePlayDrawn : public battle_test::FightUnitsTest {
     r.type = type;
     battle_create_unit(r, slot);
   }
+  // Hero's physical attack of 25 on the slime, from the default camera.
+  static void queueStrike() {
+    battle_set_view(BATTLE_VIEW_DEFAULT, 410, 410);
+    battle_action_data.hit_count = 1;
+    battle_action_data.hits[0] = {25, 0, 0};
+    battle_turn.action_pending = 1;
+    battle_turn.action_kind = 0;
+    battle_turn.action_actor = 1001;
+    battle_turn.action_target = 0x40000001;
+  }
 };
 
 TEST_F(BattlePlayDrawn, TheLooksStrikeSignalsTheHit) {
   make(0, 1001, 1, 1);
   make(10, 0x40000001, 101, 2);
   battle_turn.player_slot = 0;
-  battle_set_view(BATTLE_VIEW_DEFAULT, 410, 410);
-  battle_action_data.hit_count = 1;
-  battle_action_data.hits[0] = {25, 0, 0};
-  battle_turn.action_pending = 1;
-  battle_turn.action_kind = 0;
-  battle_turn.action_actor = 1001;
-  battle_turn.action_target = 0x40000001;
+  queueStrike();
   battle_play_action(screen_back);
   bool damage = false;
   for (const BATTLE_FLOAT_TEXT& t : battle_float_texts) damage |= t.in_use && std::string(t.text) == "25";
@@ -148,14 +152,7 @@ TEST_F(BattlePlayDrawn, ReplaySpeedUp) {
   for (int i = 0; i < 3; ++i) {
     SCOPED_TRACE(testing::Message() << "speed " << factors[i]);
     replayAt(factors[i]);
-    battle_set_view(BATTLE_VIEW_DEFAULT, 410, 410);
-    battle_clear_float_texts();
-    battle_action_data.hit_count = 1;
-    battle_action_data.hits[0] = {25, 0, 0};
-    battle_turn.action_pending = 1;
-    battle_turn.action_kind = 0;
-    battle_turn.action_actor = 1001;
-    battle_turn.action_target = 0x40000001;
+    queueStrike();
     plat::crt_srand(7);  // the same strike every time
     g_presents = 0;
     const uint64_t f0 = frame_counter();
