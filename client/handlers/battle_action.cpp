@@ -91,13 +91,16 @@ void battle_on_action(uint32_t, int32_t, net_msg::Payload payload) {
       }
       break;
     }
-    case 2: {
+    case 2:
+    case 3: {
+      // The charged skill plays as the skill does, so it takes its damage and drain from its
+      // record the same way; only the skill has the pairs' tail.
       if (hits == 1) {
         hit_reader.u32("target");
         data.damage = hit_reader.i32("damage");
         data.drain = hit_reader.i32("drain");
       }
-      read_unit_bytes(tail, unit_bytes);
+      if (action.kind() == 2) read_unit_bytes(tail, unit_bytes);
       break;
     }
     case 6:

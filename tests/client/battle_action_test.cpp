@@ -53,9 +53,12 @@ std::vector<ActionCase> actionCases() {
        0},
       {"kind 2, c negative", battleAction(2, 5, 900, {unitStats(900, 1)}, {hit(1, 2, 3)}, unitBytes(-1, {})), 1},
       {"kind 2, two pairs", battleAction(2, 5, 900, {}, {}, unitBytes(2, {{5, 8}, {900, 9}})), 0},
+      {"kind 3, one record", battleAction(3, 5, 900, {unitStats(900, 1)}, {hit(900, 30, 5)}, ""), 1},
+      {"kind 0, t 2", battleAction(0, 5, 900, {}, {}, Bytes().u8(2).s + hit(9, 8, 7) + hit(6, 5, 4) + Bytes().u32(3).s), 0},
       {"kind 6", battleAction(6, 5, 901, {}, {}, battleUnit(1, 901, "NewPup") + unitBytes(1, {{900, 4}})), 0},
       {"kind 8", battleAction(8, 5, 902, {}, {}, battleUnit(1, 902, "Other") + unitBytes(0, {})), 0},
       {"kind 100", battleAction(100, 5, 900, ten_units, {hit(900, 30, 1), hit(901, 40, 2)}, unitBytes(1, {{5, 6}})), 10},
+      {"kind 101", battleAction(101, 5, 900, {}, {hit(900, 30, 1), hit(901, 40, 2)}, unitBytes(1, {{5, 6}})), 0},
       {"kind 102", battleAction(102, 5, 900, {unitStats(900, 1), unitStats(901, 1), unitStats(5, 1)}, {}, ""), 3},
       {"kind 103, caught", battleAction(103, 5, 900, {unitStats(5, 1), unitStats(900, 0, 0x8000)}, {}, ""), 2},
       {"kind 103, missed", battleAction(103, 5, 900, {unitStats(5, 1), unitStats(900, 0, 0x4)}, {}, ""), 2},
@@ -81,7 +84,7 @@ TEST_F(CoreHandlersBattleAction, EachKindFillsItsData) {
   EXPECT_EQ(d.target_count, 0);
   EXPECT_EQ(d.id_count, 0);
   EXPECT_EQ(d.new_unit.id, 0u);
-  EXPECT_EQ(fight_units[0].timing_class, 6);   // kind 100's pair came last
+  EXPECT_EQ(fight_units[0].timing_class, 6);   // the area kinds' pair came last
   EXPECT_EQ(fight_units[10].timing_class, 4);  // kind 6's pair
   EXPECT_EQ(popups(), (std::vector<std::string>{"Capture succeeded, obtained a pet.", "Capture failed!"}));
 }
@@ -133,6 +136,27 @@ TEST_F(CoreHandlersBattleAction, SkillAreaAndNewUnitData) {
   EXPECT_EQ(fight_units[0].timing_class, 8);
   EXPECT_EQ(fight_units[10].timing_class, 9);
   battle_turn.action_pending = 0;
+  // The charged skill reads its one record as the skill does, after an action that left values
+  // behind; it has no pairs' tail, and two records or none give no values.
+  const struct {
+    std::string payload;
+    int32_t damage, drain;
+  } charged[] = {
+      {battleAction(3, 5, 900, {}, {hit(900, 30, 5)}, ""), 30, 5},
+      {battleAction(3, 5, 900, {}, {hit(900, 30, 5)}, unitBytes(1, {{5, 1}})), 30, 5},
+      {battleAction(3, 5, 900, {}, {hit(900, 30, 5), hit(900, 31, 6)}, ""), 0, 0},
+      {battleAction(3, 5, 900, {}, {}, ""), 0, 0},
+  };
+  for (const auto& c : charged) {
+    dispatch(0xc0006, 0, actionCases()[2].payload);  // kind 2: damage 2, drain 3
+    battle_turn.action_pending = 0;
+    dispatch(0xc0006, 0, c.payload);
+    battle_turn.action_pending = 0;
+    EXPECT_TRUE(logLines("Except code").empty());
+    EXPECT_EQ(battle_action_data.damage, c.damage);
+    EXPECT_EQ(battle_action_data.drain, c.drain);
+    EXPECT_EQ(fight_units[0].timing_class, 8);  // kind 2's pairs above, none of kind 3's
+  }
   // Kind 101 reads its records as kind 100 does.
   for (uint32_t kind : {100u, 101u}) {
     dispatch(0xc0006, 0, battleAction(kind, 5, 900, {}, {hit(900, 30, 1), hit(901, 40, 2)}, unitBytes(1, {{5, 6}})));
@@ -144,12 +168,12 @@ TEST_F(CoreHandlersBattleAction, SkillAreaAndNewUnitData) {
     EXPECT_EQ(d.targets[1].drain, 2);
     EXPECT_EQ(fight_units[0].timing_class, 6);
   }
-  dispatch(0xc0006, 0, actionCases()[7].payload);  // kind 102
+  dispatch(0xc0006, 0, actionCases()[10].payload);  // kind 102
   EXPECT_EQ(battle_action_data.id_count, 3);
   EXPECT_EQ(battle_action_data.target_ids[2], 5u);
   EXPECT_EQ(battle_action_data.target_count, 0);
   battle_turn.action_pending = 0;
-  dispatch(0xc0006, 0, actionCases()[5].payload);  // kind 8
+  dispatch(0xc0006, 0, actionCases()[7].payload);  // kind 8
   EXPECT_EQ(battle_action_data.new_unit.id, 902u);
   EXPECT_STREQ(battle_action_data.new_unit.name, "Other");
 }
@@ -194,7 +218,9 @@ TEST_F(CoreHandlersBattleAction, ListsBeyondTheirSizeAreDropped) {
   t21 += Bytes().u32(1).s;
   const std::string cases[] = {
       battleAction(1, 5, 900, {}, {}, t21),
+      battleAction(0, 5, 900, {}, {}, t21),
       battleAction(100, 5, 900, {}, hits21, unitBytes(0, {})),
+      battleAction(101, 5, 900, {}, hits21, unitBytes(0, {})),
       battleAction(102, 5, 900, units21, {}, ""),
   };
   for (const std::string& p : cases) {
@@ -203,10 +229,25 @@ TEST_F(CoreHandlersBattleAction, ListsBeyondTheirSizeAreDropped) {
     EXPECT_EQ(logLines("Except code").size(), lines + 1);
     EXPECT_TRUE(seam_calls().empty());
   }
-  // Twenty fit.
-  std::vector<std::string> hits20(20, hit(900, 1, 1));
+  // Twenty fit, the last one read.
+  std::vector<std::string> hits20(20, hit(900, 1, 1)), units20(20, unitStats(900, 1));
+  hits20.back() = hit(919, 19, 1);
+  units20.back() = unitStats(919, 1);
+  std::string t20 = Bytes().u8(20).s;
+  for (int i = 0; i < 20; ++i) t20 += hit(1, 2, static_cast<uint32_t>(i));
+  t20 += Bytes().u32(1).s;
   dispatch(0xc0006, 0, battleAction(100, 5, 900, {}, hits20, unitBytes(0, {})));
   EXPECT_EQ(battle_action_data.target_count, 20);
+  EXPECT_EQ(battle_action_data.targets[19].id, 919u);
+  battle_turn.action_pending = 0;
+  dispatch(0xc0006, 0, battleAction(1, 5, 900, {}, {}, t20));
+  EXPECT_EQ(battle_action_data.hit_count, 20);
+  EXPECT_EQ(battle_action_data.hits[19].counter, 19);
+  battle_turn.action_pending = 0;
+  dispatch(0xc0006, 0, battleAction(102, 5, 900, units20, {}, ""));
+  EXPECT_EQ(battle_action_data.id_count, 20);
+  EXPECT_EQ(battle_action_data.target_ids[19], 919u);
+  EXPECT_EQ(logLines("Except code").size(), 5u);
 }
 
 }  // namespace

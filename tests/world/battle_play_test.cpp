@@ -10,6 +10,7 @@
 #include "client/common/seam_calls.h"
 #include "client/ui/message_box.h"
 #include "plat/crt.h"
+#include "tests/client/battle_payloads.h"
 #include "tests/world/battle_play_fixture.h"
 #include "world/battle/battle_commands.h"
 #include "world/battle/battle_ops.h"
@@ -289,6 +290,22 @@ TEST_F(BattlePlay, Skills) {
   };
   play(2, kHero, kSlime, 28);
   EXPECT_EQ(frames.size(), kCastFrames + 5 + 12);
+}
+
+// A charged skill as the server sends it: its damage and drain come from its one record, as the
+// plain skill's do, whatever the action before it left.
+TEST_F(BattlePlay, ChargedSkillFromTheMessage) {
+  effectFile("ani/skl028.mda");
+  battle_action_data.damage = 1;
+  std::string payload = handler_test::battleAction(3, kHero, kSlime, {}, {handler_test::hit(kSlime, 30, 5)}, "");
+  payload[12] = 28;  // the skill
+  dispatch(0xc0006, 0, payload);
+  hits = {{6 + kCastFrames + 2, 50}};
+  battle_play_action(nullptr);
+  EXPECT_EQ(answers(), 1u);
+  EXPECT_EQ(floated(), (std::vector<Floated>{{"H", 540, 680, 0, 100},
+                                             {"15", 540, 600, BATTLE_FONT_BIG, 2000},
+                                             {"5", 1080, 630, BATTLE_FONT_BIG, 1000}}));
 }
 
 // Escapes free the actor's slot and a character's pet; a failure floats "R". Pet changes free

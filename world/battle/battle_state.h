@@ -30,7 +30,7 @@ struct BATTLE_ACTION_DATA {
   int32_t hit_count;
   BATTLE_HIT hits[BATTLE_LIST_SIZE];
   uint32_t guard_id;
-  // Kind 2: words 1 and 2 of its one 12-byte record, else 0.
+  // Kinds 2 and 3: words 1 and 2 of the one 12-byte record, else 0.
   int32_t damage, drain;
   // Kinds 6 and 8: the new pet's unit.
   BATTLE_UNIT_RECORD new_unit;
