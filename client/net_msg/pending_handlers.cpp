@@ -31,7 +31,6 @@
   X(bank_on_open) \
   X(pet_on_item_use_result) \
   X(prize_on_reminder) \
-  X(mail_on_addressee) \
   X(prize_on_result) \
   X(timed_state_on_start) \
   X(timed_state_on_end) \
@@ -41,16 +40,6 @@
   X(stall_on_buy_result) \
   X(stall_on_goods_list) \
   X(stall_on_setup_allowed) \
-  X(mail_on_send_result) \
-  X(mail_on_count) \
-  X(mail_on_list) \
-  X(mail_on_body) \
-  X(mail_on_withdraw_result) \
-  X(mail_on_attachments) \
-  X(mail_on_delete_result) \
-  X(mail_on_new) \
-  V(mail_open_compose_window, 0x17000b) \
-  X(mail_on_withdraw_fail) \
   X(market_on_list_1) \
   X(market_on_list_2) \
   X(market_on_trade_result) \
