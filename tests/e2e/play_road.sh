@@ -103,6 +103,19 @@ case $road in
     want_shop='window open bag|tip 0 0|window open shop-buy|tip 4 0|item 0x0 2001 5|gold 4960 0|window open shop-sell|tip 0 1|item 0x1 -1 0|gold 5210 0|window close shop-sell'
     character=1001
     ;;
+  mail)
+    # Trader's mail listed (0x170003 with 20), read (0x170004), its potion taken out (0x170005); the
+    # reply checked (0xf000b with 1002) and sent with 100 gold and the sword (0x170001, head and
+    # text), Trader's answer listed.
+    options=(--mail)
+    want_tasks='0 5 4 7 6 10 100'
+    want_transcript="game: login demo status 0|game: login demo status 0|$game_start|world RECV 0x170003 arg=20 len=0|world RECV 0x170004 arg=1 len=0|world RECV 0x170005 arg=1 len=0|mail: took 1 of 2001 out of mail 1|world RECV 0xf000b arg=0 len=20|mail: addressee 1002 \"Trader\"|world RECV 0x170001 arg=0 len=59|mail: sent \"RE:Potion for you\" to 1002 with 1 of 3001 and 100 gold, style 1|mail: Trader answered with mail 3"
+    want_log="$module_lines|$free_lines"
+    want_stderr='window open mail-box|window open mail-read|window open mail-compose|mail sent|mail list 2'
+    # The mail's own lines, in the order the road makes them: the sword gone, 100 gold less.
+    want_mail='mail list 1|window open mail-read|item 0x2 2001 1|window open mail-compose|window open bag|item 0x1 -1 0|gold 4900 0|mail sent|mail list 2'
+    character=1001
+    ;;
   *)
     echo "unknown road $road"
     exit 2
@@ -146,6 +159,13 @@ if [ "$road" = shop ]; then
   grep -F ' FAIL ' "$out/play.transcript" && report "the server's script failed"
   # Nothing is asked for again once the bag's list came.
   [ "$(grep -c 'RECV 0x70001' "$out/play.transcript")" -le 2 ] || report "the item list was asked for again and again"
+fi
+if [ "$road" = mail ]; then
+  IFS='|'
+  in_order "$out/play.log" "debugger output" xF "$want_mail"
+  unset IFS
+  # The script checks the check's id and the send's head and text byte for byte.
+  grep -F ' FAIL ' "$out/play.transcript" && report "the server's script failed"
 fi
 if [ "$road" = guild ]; then
   # Each directory page is asked for at least 300 ms after the previous one came; Apply sent

@@ -51,6 +51,8 @@ void lengthsAndTexts(plat::ByteWriter& w, const std::string& name, const std::st
 
 }  // namespace
 
+std::vector<std::string> itemFields(const std::string& value) { return fieldsOf(value); }
+
 std::optional<std::vector<uint8_t>> chatItem(const std::string& kind, const std::string& value,
                                              const ChatNumber& number, const ChatText& text) {
   const std::vector<std::string> f = fieldsOf(value);

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "tools/testserver/item_records.h"
+#include "tools/testserver/mail_model.h"
 #include "tools/testserver/script.h"
 
 namespace testserver {
@@ -60,6 +61,7 @@ struct RunState {
     int32_t openShop = 0;  // the shop of the NPC last talked to
     ItemSlotSpec bag[96];
   } items;
+  MailModel mail;
 };
 
 // What a responder can do: send frames, read the listeners' addresses, the world and the run.

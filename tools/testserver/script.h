@@ -13,6 +13,7 @@
 //   world npc ID NAME LOOK X Y [dir=D] [mode=M] [title=T]
 //   world player ID NAME LOOK X Y [class=C] [status=HEX] [title=T]
 //   world guilds N                      a directory of N guilds answering 0x100017, 0x100016, 0x100012
+//   world mail|envelope|reply ...       the mailbox model (mail_items.h)
 //   expect gateway connect [within MS]   a connection to the gateway listener was accepted
 //   send gateway reply ITEM ...          the items preceded by their length + 4 (u32)
 //   send gateway raw ITEM ...            the items as written
@@ -25,6 +26,7 @@
 //   lstr:"..." lhex:0A0B.. lfile:PATH    a u32 length, then the bytes (PATH from the current folder)
 //   ginfo: gmember: gapplicant: gleft: gdetail: gcard: glist:   the guild records (guild_items.h)
 //   lineA: lineB: lineC: pm: pmulti: friend: player:       the chat lines and records (chat_items.h)
+//   mail: addressee:                     the mail entry and the addressee record (mail_items.h)
 // The gateway speaks no framing: the updater connects, sends nothing and reads one reply.
 #pragma once
 #include <cstdint>
@@ -33,6 +35,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "tools/testserver/mail_items.h"
 
 namespace testserver {
 
@@ -160,6 +164,7 @@ struct World {
   // The guild directory the responders page through (`world guilds N`); 0: none.
   uint32_t guilds = 0;
   WorldItems items;
+  WorldMail mail;
 
   const WorldAccount* account(std::string_view name) const;
 };

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "plat/bytes.h"
+#include "tools/testserver/items_model.h"
 #include "tools/testserver/responders.h"
 
 namespace testserver {
@@ -261,4 +262,9 @@ const ResponderRegistration kBuyReg("game", kBuy, onBuy);
 const ResponderRegistration kSellReg("game", kSell, onSell);
 
 }  // namespace
+
+RunState::Items& itemsModel(Replies& out) { return model(out); }
+void itemsSendPlaces(Replies& out, const std::vector<int>& codes) { sendEntries(out, kUpdate, codes); }
+void itemsSendGold(Replies& out) { sendGold(out); }
+
 }  // namespace testserver
