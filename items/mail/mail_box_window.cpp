@@ -16,6 +16,7 @@
 #include "items/mail/mail_list.h"
 #include "items/mail/mail_requests.h"
 #include "items/mail/mail_state.h"
+#include "items/mail/mail_window_parts.h"
 #include "ui/hud/hud_sound.h"
 #include "ui/windows/window_close_hooks.h"
 #include "ui/windows/window_contract.h"
@@ -23,9 +24,7 @@
 
 namespace {
 
-constexpr uint8_t EVENT_HOVER = 0, EVENT_MOVED = 241, EVENT_LEFT_HELD = 242, EVENT_LEFT_RELEASE = 245,
-                  EVENT_RIGHT_RELEASE = 248;
-constexpr uint8_t KEY_CLOSE = 155;
+constexpr uint8_t EVENT_LEFT_RELEASE = 245;
 constexpr const char* SOUND_CLICK = "EFC\\button01.wav";
 // The row colours: plain, a player's mail, hovered.
 constexpr int COLOUR_SYSTEM = 0, COLOUR_PLAYER = 1, COLOUR_HOVER = 6;
@@ -62,13 +61,7 @@ void draw_icon(const MAIL_ENTRY& m, int32_t x, int32_t y) {
       if (const Img256Frame* icon = item_icon_frame(item_def_icon(*def))) img256_draw(x, y, icon, screen_back);
     return;
   }
-  switch (m.kind) {
-    case 1: item_window_button(171, x, y); break;
-    case MAIL_KIND_TOLL: break;
-    case 3: item_window_button(172, x, y); break;
-    case 4: item_window_button(174, x, y); break;
-    default: item_window_button(173, x, y); break;
-  }
+  mail_draw_kind_icon(m.kind, x, y);
 }
 
 void box_draw() {
@@ -132,14 +125,10 @@ void box_input() {
   const uint8_t event = frame_input.event_code;
   const bool button = hit >= 0 && hit < MAIL_BOX_ROW;
   L().selection[0] = hit >= MAIL_BOX_ROW ? hit - MAIL_BOX_ROW : -1;
-  // The hover look, also while the button is held down.
-  if (button && (event == EVENT_HOVER || event == EVENT_MOVED || event == EVENT_LEFT_HELD))
-    item_window_button(k_buttons[hit] + 1, r.x0 + k_controls[hit].x0, r.y0 + k_controls[hit].y0);
-  if (event == EVENT_LEFT_HELD && hit < 0) window_start_drag(r);
+  const bool close = mail_window_input_common(r, hit, button ? &k_controls[hit] : nullptr, button ? k_buttons[hit] + 1 : -1);
   if (event == EVENT_LEFT_RELEASE && hit >= 0) {
     act(hit);
-  } else if ((event == EVENT_RIGHT_RELEASE && hit < 0) || frame_input.scan_code == KEY_CLOSE ||
-             frame_input.key_code == KEY_CLOSE) {
+  } else if (close) {
     mail_box_close();
   }
   window_input_end();

@@ -10,19 +10,17 @@
 #include "client/game/task_state.h"
 #include "client/common/item_flags.h"
 #include "client/ui/message_box.h"
-#include "engine/winfont/winfont.h"
 #include "graphics/bitmap/screen_buffers.h"
-#include "graphics/img256/img256_draw.h"
 #include "items/bag/amount_window.h"
 #include "items/bag/bag_page.h"
 #include "items/common/item_window_art.h"
 #include "items/containers/item_containers.h"
 #include "items/drag/item_drag.h"
 #include "items/handlers/items_handlers.h"
-#include "items/icon_table/item_icon_table.h"
 #include "items/mail/mail_box_window.h"
 #include "items/mail/mail_requests.h"
 #include "items/mail/mail_state.h"
+#include "items/mail/mail_window_parts.h"
 #include "items/money/item_money.h"
 #include "items/money/money_text.h"
 #include "plat/bytes.h"
@@ -35,9 +33,7 @@
 
 namespace {
 
-constexpr uint8_t EVENT_HOVER = 0, EVENT_MOVED = 241, EVENT_LEFT_HELD = 242, EVENT_LEFT_PRESS = 244,
-                  EVENT_LEFT_RELEASE = 245, EVENT_RIGHT_RELEASE = 248;
-constexpr uint8_t KEY_CLOSE = 155;
+constexpr uint8_t EVENT_LEFT_PRESS = 244, EVENT_LEFT_RELEASE = 245;
 constexpr const char* SOUND_CLICK = "EFC\\button01.wav";
 constexpr int32_t TEXT_BOX_CHARS = 1024, TITLE_BOX_CHARS = 32, ID_BOX_CHARS = 9, GOLD_BOX_CHARS = 8;
 constexpr uint32_t ID_LIMIT = 999999999, GOLD_LIMIT = 10000000;
@@ -131,13 +127,7 @@ void compose_draw() {
   item_window_button(155, x + 11, y + 372);
   if (mail_state.style == MAIL_STYLE_GOLD) item_window_button(11, x + 159, y + 268);
   if (mail_state.style == MAIL_STYLE_TOLL) item_window_button(11, x + 159, y + 290);
-  if (const ITEM_SLOT* s = attached_slot()) {
-    if (const Img256Frame* icon = item_icon_frame(s->icon)) img256_draw(x + 26, y + 273, icon, screen_back);
-    char text[16];
-    std::snprintf(text, sizeof text, "%d", mail_state.attached_amount);
-    font_draw_text(0, 0, "~Z1", 1, nullptr);
-    font_draw_text(x + 42 - 3 * static_cast<int32_t>(std::strlen(text)), y + 293, text, 1, screen_back);
-  }
+  if (const ITEM_SLOT* s = attached_slot()) mail_draw_item_cell(x, y, s->icon, mail_state.attached_amount);
   char money[MONEY_TEXT_SIZE];
   item_draw_money(item_money.pocket, money, x + 31, y + 342, -1);
 }
@@ -174,10 +164,7 @@ void compose_input() {
   const int32_t hit = mail_compose_hit(frame_input.raw_mouse_x - r.x0, frame_input.raw_mouse_y - r.y0);
   const uint8_t event = frame_input.event_code;
   const bool button = hit >= MAIL_COMPOSE_CLOSE && hit <= MAIL_COMPOSE_BACK;
-  // The hover look, also while the button is held down.
-  if (button && (event == EVENT_HOVER || event == EVENT_MOVED || event == EVENT_LEFT_HELD))
-    item_window_button(k_buttons[hit] + 1, r.x0 + k_controls[hit].x0, r.y0 + k_controls[hit].y0);
-  if (event == EVENT_LEFT_HELD && hit < 0) window_start_drag(r);
+  const bool close = mail_window_input_common(r, hit, button ? &k_controls[hit] : nullptr, button ? k_buttons[hit] + 1 : -1);
   if (event == EVENT_LEFT_PRESS && hit == MAIL_COMPOSE_TITLE) mail_check_addressee();
   if (event == EVENT_LEFT_RELEASE) {
     if (hit == MAIL_COMPOSE_ATTACH && item_drag.active && item_drag.source_kind == DRAG_SOURCE_BAG &&
@@ -189,8 +176,7 @@ void compose_input() {
         taken = taken || edit_activate_at(b, frame_input.raw_mouse_x, frame_input.raw_mouse_y) != 0;
       if (!taken && hit >= 0) act(hit);
     }
-  } else if ((event == EVENT_RIGHT_RELEASE && hit < 0) || frame_input.scan_code == KEY_CLOSE ||
-             frame_input.key_code == KEY_CLOSE) {
+  } else if (close) {
     mail_compose_close();
   }
   window_input_end();

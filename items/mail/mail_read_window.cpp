@@ -8,16 +8,15 @@
 #include "engine/emote/emote_text.h"
 #include "engine/winfont/winfont.h"
 #include "graphics/bitmap/screen_buffers.h"
-#include "graphics/img256/img256_draw.h"
 #include "items/common/item_window_art.h"
 #include "items/containers/item_entry.h"
-#include "items/icon_table/item_icon_table.h"
 #include "items/item_def/item_def.h"
 #include "items/mail/mail_box_window.h"
 #include "items/mail/mail_compose.h"
 #include "items/mail/mail_list.h"
 #include "items/mail/mail_requests.h"
 #include "items/mail/mail_state.h"
+#include "items/mail/mail_window_parts.h"
 #include "items/money/money_text.h"
 #include "items/tip/tip_box.h"
 #include "items/tip/tip_state.h"
@@ -30,9 +29,7 @@
 
 namespace {
 
-constexpr uint8_t EVENT_HOVER = 0, EVENT_MOVED = 241, EVENT_LEFT_HELD = 242, EVENT_LEFT_RELEASE = 245,
-                  EVENT_RIGHT_RELEASE = 248;
-constexpr uint8_t KEY_CLOSE = 155;
+constexpr uint8_t EVENT_LEFT_RELEASE = 245;
 constexpr const char* SOUND_CLICK = "EFC\\button01.wav";
 constexpr float EMOTE_SPEED = 0.07f;
 
@@ -67,16 +64,6 @@ const struct HookInstall {
   HookInstall() { window_kind_set_close_hook(WindowKind::MailRead, close_hook); }
 } k_hook;
 
-void draw_kind_icon(const MAIL_ENTRY& m, int32_t x, int32_t y) {
-  switch (m.kind) {
-    case 1: item_window_button(171, x, y); break;
-    case MAIL_KIND_TOLL: break;
-    case 3: item_window_button(172, x, y); break;
-    case 4: item_window_button(174, x, y); break;
-    default: item_window_button(173, x, y); break;
-  }
-}
-
 ITEM_SLOT attached(const MAIL_ENTRY& m) {
   ITEM_SLOT s;
   const ITEM_DEF* def = m.item_id != 0 ? item_find_def(static_cast<uint32_t>(m.item_id)) : nullptr;
@@ -100,7 +87,7 @@ void read_draw() {
   }
   if (!m) return;
   font_draw_text(0, 0, "~Z1", 1, nullptr);
-  draw_kind_icon(*m, x + 31, y + 44);
+  mail_draw_kind_icon(m->kind, x + 31, y + 44);
   font_draw_text(x + 74, y + 44, mail_sender(*m).c_str(), 1, screen_back);
   char id[16];
   std::snprintf(id, sizeof id, "%d", static_cast<int32_t>(m->sender_id));
@@ -111,12 +98,7 @@ void read_draw() {
     emote_text->emote_text_flush(frame_input.raw_mouse_x, frame_input.raw_mouse_y, EMOTE_SPEED, screen_back, 0);
   }
   const ITEM_SLOT s = attached(*m);
-  if (s.id >= 0) {
-    if (const Img256Frame* icon = item_icon_frame(s.icon)) img256_draw(x + 26, y + 273, icon, screen_back);
-    char amount[16];
-    std::snprintf(amount, sizeof amount, "%d", s.amount);
-    font_draw_text(x + 42 - 3 * static_cast<int32_t>(std::strlen(amount)), y + 293, amount, 1, screen_back);
-  }
+  if (s.id >= 0) mail_draw_item_cell(x, y, s.icon, s.amount);
   if (!toll(m)) item_window_button(62, x + 62, y + 273);
   const int32_t mx = frame_input.raw_mouse_x - x, my = frame_input.raw_mouse_y - y;
   const int32_t hit = mail_read_hit(mx, my);
@@ -162,14 +144,10 @@ void read_input() {
   const MAIL_ENTRY* m = current();
   const int32_t button = button_of(hit, m);
   hover_item(m, hit);
-  // The hover look, also while the button is held down.
-  if (button >= 0 && (event == EVENT_HOVER || event == EVENT_MOVED || event == EVENT_LEFT_HELD))
-    item_window_button(button + 1, r.x0 + k_controls[hit].x0, r.y0 + k_controls[hit].y0);
-  if (event == EVENT_LEFT_HELD && hit < 0) window_start_drag(r);
+  const bool close = mail_window_input_common(r, hit, button >= 0 ? &k_controls[hit] : nullptr, button + 1);
   if (event == EVENT_LEFT_RELEASE && hit >= 0) {
     act(hit);
-  } else if ((event == EVENT_RIGHT_RELEASE && hit < 0) || frame_input.scan_code == KEY_CLOSE ||
-             frame_input.key_code == KEY_CLOSE) {
+  } else if (close) {
     mail_read_close();
   }
   window_input_end();
