@@ -11,11 +11,6 @@
 // X(name): a handler; V(name, id): a handler without arguments, called for that one id.
 #define NET_MSG_PENDING(X, V) \
   V(give_on_open, 0x40012) \
-  X(mall_on_goods_list) \
-  X(mall_on_purchase_result) \
-  X(pet_on_info) \
-  X(gear_on_result) \
-  X(gear_on_open) \
   X(trade_on_request_refused) \
   X(trade_on_request) \
   X(trade_on_cancel) \
@@ -23,28 +18,11 @@
   X(trade_on_partner_offer) \
   X(trade_on_offer_withdrawn) \
   V(trade_close_window, 0x80007) \
-  X(bank_on_deposit_gold_result) \
-  X(bank_on_withdraw_gold_result) \
-  X(bank_on_list) \
-  X(bank_on_item_move_result) \
-  X(bank_on_withdraw_item_result) \
-  X(bank_on_open) \
-  X(pet_on_item_use_result) \
-  X(prize_on_reminder) \
-  X(prize_on_result) \
-  X(timed_state_on_start) \
-  X(timed_state_on_end) \
-  X(scene_on_char_value) \
   X(stall_on_setup_result) \
   X(stall_on_closed) \
   X(stall_on_buy_result) \
   X(stall_on_goods_list) \
   X(stall_on_setup_allowed) \
-  X(market_on_list_1) \
-  X(market_on_list_2) \
-  X(market_on_trade_result) \
-  X(market_on_order_result) \
-  X(market_on_order_list) \
   /* end of the list */
 
 #define NET_MSG_PENDING_DEFINE(name) \

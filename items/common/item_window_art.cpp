@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "client/game/system_media.h"
+#include "engine/winfont/winfont.h"
 #include "graphics/bitmap/screen_buffers.h"
 #include "graphics/frame_cmd/frame_cmd.h"
 #include "graphics/img256/img256.h"
@@ -22,11 +23,17 @@ constexpr DEFAULT_RECT k_defaults[] = {
     {ITEM_FRAME_ITEM_WINDOW, 40, 60, 290, 400}, {ITEM_FRAME_SHOP_BUY, 40, 60, 286, 357},
     {ITEM_FRAME_SHOP_SELL, 40, 60, 289, 357},   {ITEM_FRAME_LOWER_PANEL, 40, 300, 282, 130},
     {ITEM_FRAME_BUY_TITLE, 40, 60, 286, 40},    {ITEM_FRAME_SELL_TITLE, 40, 60, 289, 40},
+    {ITEM_FRAME_PET_ITEMS, 50, 160, 290, 217},  {ITEM_FRAME_BATTLE_TITLE, 0, 0, 80, 20},
+    {ITEM_FRAME_BANK, 40, 40, 290, 430},        {ITEM_FRAME_GOLD_DEPOSIT, 300, 210, 200, 175},
+    {ITEM_FRAME_GOLD_WITHDRAW, 320, 230, 200, 175},
+    {ITEM_FRAME_MARKET_ORDER, 250, 100, 290, 400}, {ITEM_FRAME_MARKET, 245, 100, 310, 400},
+    {ITEM_FRAME_MARKET_ORDERS, 230, 105, 340, 390}, {ITEM_FRAME_MALL, 145, 110, 510, 375},
+    {ITEM_FRAME_GEAR, 252, 140, 296, 320},
     {ITEM_FRAME_MAIL_COMPOSE, 40, 60, 290, 400}, {ITEM_FRAME_MAIL_BOX, 40, 60, 290, 400},
     {ITEM_FRAME_MAIL_READ, 40, 60, 290, 400},
 };
 
-constexpr int32_t MENU_FRAMES = 96;  // the item windows' frames lie below
+constexpr int32_t MENU_FRAMES = ITEM_FRAME_GEAR + 1;
 
 // The start-up reads the file frame by frame; the images are opened over those buffers.
 const Img256Frame* frame_image(int32_t frame) {
@@ -57,6 +64,12 @@ void item_window_button(int32_t command, int32_t x, int32_t y) {
   char name[32];
   std::snprintf(name, sizeof name, "MainCommand%d", command);
   if (screen_back && mda_has_command(handle, name)) mda_run_command(handle, name, x, y, screen_back, 0, 0, 0, 0);
+}
+
+void item_window_text(int32_t x, int32_t y, const char* text) {
+  if (!screen_back) return;
+  font_draw_text(0, 0, "~Z1", 1, nullptr);
+  font_draw_text(x, y, text, 1, screen_back);
 }
 
 void item_window_say(bool open, const char* name) {

@@ -15,10 +15,20 @@ constexpr int32_t ITEM_FRAME_SHOP_SELL = 64;
 constexpr int32_t ITEM_FRAME_LOWER_PANEL = 65;
 constexpr int32_t ITEM_FRAME_BUY_TITLE = 66;
 constexpr int32_t ITEM_FRAME_SELL_TITLE = 67;
+constexpr int32_t ITEM_FRAME_PET_ITEMS = 68;     // the pet item window; with the lower panel the battle item windows
+constexpr int32_t ITEM_FRAME_BATTLE_TITLE = 69;
+constexpr int32_t ITEM_FRAME_BANK = 70;          // the bank and the second storage
+constexpr int32_t ITEM_FRAME_GOLD_DEPOSIT = 71;
+constexpr int32_t ITEM_FRAME_GOLD_WITHDRAW = 72;
 // The mail windows: compose, mailbox, mail.
 constexpr int32_t ITEM_FRAME_MAIL_COMPOSE = 77;
 constexpr int32_t ITEM_FRAME_MAIL_BOX = 78;
 constexpr int32_t ITEM_FRAME_MAIL_READ = 79;
+constexpr int32_t ITEM_FRAME_MARKET_ORDER = 80;  // the sell-order and buy-order windows
+constexpr int32_t ITEM_FRAME_MARKET = 81;
+constexpr int32_t ITEM_FRAME_MARKET_ORDERS = 82;
+constexpr int32_t ITEM_FRAME_MALL = 83;
+constexpr int32_t ITEM_FRAME_GEAR = 84;
 
 // The rectangle of a frame (x1 and y1 exclusive), or the default when the file has no such frame.
 WINDOW_RECT item_window_rect(int32_t frame);
@@ -26,5 +36,7 @@ WINDOW_RECT item_window_rect(int32_t frame);
 void item_window_draw_frame(int32_t frame, int32_t x, int32_t y);
 // Plays "MainCommand<n>" of the button art at (x, y); nothing when the file lacks it.
 void item_window_button(int32_t command, int32_t x, int32_t y);
+// Draws a window text at (x, y) after the style code "~Z1"; nothing without a screen.
+void item_window_text(int32_t x, int32_t y, const char* text);
 // Tells the debugger "window open NAME" or "window close NAME".
 void item_window_say(bool open, const char* name);

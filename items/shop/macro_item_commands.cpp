@@ -3,6 +3,12 @@
 
 #include "client/common/seam_calls.h"
 #include "items/bag/bag_window.h"
+#include "items/bank/bank_requests.h"
+#include "items/bank/bank_window.h"
+#include "items/containers/item_containers.h"
+#include "items/gear/gear_window.h"
+#include "items/mall/mall_window.h"
+#include "items/market/market_windows.h"
 #include "items/requests/item_requests.h"
 #include "items/shop/shop_windows.h"
 #include "ui/windows/window_slots.h"
@@ -19,12 +25,33 @@ void macro_item_command(uint8_t code, const int32_t* ints) {
     case 0x25:
       item_request_list_when_needed();
       break;
+    case 0x26:
+      bank_state.bank_mode = 1;
+      if (!item_containers().bank[0].loaded) bank_request_list();
+      bank_state.selected = -1;
+      bank_open_window();
+      if (window_slots[WindowKind::Bag] < 0) item_toggle_bag_window();
+      break;
     case 0x55:
       if (window_slots[WindowKind::Bag] < 0) item_toggle_bag_window();
       break;
+    case 0x59:
+      if (window_slots[WindowKind::Mall] < 0) mall_toggle_window();
+      break;
+    case 0x5b:
+      market_open_sell_window();
+      break;
+    case 0x5c:
+      market_open_buy_window();
+      break;
+    case 0x5d:
+      market_open_window();
+      break;
+    case 0x5f:
+      if (window_slots[WindowKind::Gear] >= 0) gear_close_window();
+      break;
     default:
-      // The bank, the second amount boxes, the mall, the unit-price sales, the purchase window
-      // and the gear window are still to come: their commands are only recorded.
+      // The second amount boxes are still to come: their commands are only recorded.
       seam_call("macro_item_command", code, ints ? ints[0] : -1);
       break;
   }

@@ -50,6 +50,17 @@ case $road in
     want_stderr='battle enter|battle leave'
     character=1001
     ;;
+  battle_kinds)
+    # One action of every kind, each answered once, then the way back to the map.
+    options=(--battle-kinds)
+    want_tasks='0 5 4 7 6 10 100'
+    answers=''
+    for _ in $(seq 15); do answers="$answers|world RECV 0xc0007"; done
+    want_transcript="game: login demo status 0|game: login demo status 0|$game_start|world RECV 0xc0002$answers|world RECV 0xc0010"
+    want_log="$module_lines|$free_lines"
+    want_stderr='battle enter|battle hit|battle leave'
+    character=1001
+    ;;
   title)
     options=(--title)
     want_tasks='0 1 2 3 4 7 6 10 100'
@@ -90,6 +101,16 @@ case $road in
     want_stderr='chat 5 Bob: hello|chat 0 Hero: Nice weather today|chat 6 : The server restarts at midnight|chat 4 Bob: Selling a sword, 500 gold|Chat target is #N(#YBob#N)#G1002|chat 0 Hero:  hello|chat 2 Bob:  psst|chat 5 Hero:  hi all|#YBob#G enters the game'
     character=1001
     ;;
+  maps)
+    # The map windows: a click on the area map's picture and a second click on the NPC list's
+    # first row each walk Hero (0x30001); the world map and the help window open and close.
+    options=(--maps)
+    want_tasks='0 5 4 7 6 10 100'
+    want_transcript="game: login demo status 0|game: login demo status 0|$game_start|world RECV 0x30001 arg=1001 len=12|world RECV 0x30001 arg=1001 len=12"
+    want_log="$module_lines|$free_lines"
+    want_stderr='input key=0 scan=0 event=245 x=346 y=278|input key=0 scan=0 event=245 x=539 y=486'
+    character=1001
+    ;;
   shop)
     # The bag and the merchant's shop opened by the server, the tips of the bag's first slot and
     # the first goods row, two potions bought (3 + 2 = 5, 40 gold), the sword of place 1 sold for
@@ -101,6 +122,29 @@ case $road in
     want_stderr='macro command 0x55|macro command 0x22|macro command 0x23'
     # The shop's own lines, in the order the road makes them.
     want_shop='window open bag|tip 0 0|window open shop-buy|tip 4 0|item 0x0 2001 5|gold 4960 0|window open shop-sell|tip 0 1|item 0x1 -1 0|gold 5210 0|window close shop-sell'
+    character=1001
+    ;;
+  bank_stall)
+    # The banker's command: the bank list, two potions of bag slot 0 into bank slot 7 through the
+    # amount window, 100 gold through the deposit box.
+    options=(--bank-stall)
+    want_tasks='0 5 4 7 6 10 100'
+    want_transcript="game: login demo status 0|game: login demo status 0|$game_start|world RECV 0xa0005 arg=0 len=0|world RECV 0x7000f arg=519 len=0|bank: deposited 2 of bag 0 into 7|world RECV 0xa0003 arg=100 len=0|bank: gold deposited 100"
+    want_log="$module_lines|$free_lines"
+    want_stderr='macro command 0x26'
+    want_bank='window open bank|window open bag|window open amount|window close amount|item 0x0 2001 1|item 0x2000007 2001 2|window open gold-deposit|window close gold-deposit|gold 4900 100'
+    character=1001
+    ;;
+  market_mall)
+    # The ingot market: 2 units traded against offer 501, a sell order of 1 unit at 3; the mall's
+    # first goods bought (one unit) and its ingot button; the gear window's two places confirmed
+    # (15 bytes) and its result shown; the own timed state on; the own orders asked for.
+    options=(--market)
+    want_tasks='0 5 4 7 6 10 100'
+    want_transcript="game: login demo status 0|game: login demo status 0|$game_start|world RECV 0x180003 arg=0 len=8|market: trade 2 of 501 -> 0|world RECV 0x180004 arg=0 len=4|market: sell order 1 at 3 -> 0|world RECV 0x70012 arg=0 len=0|world RECV 0x70013 arg=2001 len=1|mall: bought 1 of 2001|world RECV 0x190009 arg=0 len=0|world RECV 0x7001b arg=0 len=15|gear: places 3 4|world RECV 0x190006 arg=0 len=0|market: 2 own orders"
+    want_log="$module_lines|$free_lines"
+    want_stderr='macro command 0x5d|macro command 0x5b|macro command 0x59|window close mall|timed on|gear state 3|chat 7 : Success in Purchase!'
+    want_market='window open market|window close market|window open market-sell|window close market-sell|window open mall|window open gear|window open bag|gear state 1|gear state 2|window open market|window close market|window open market-orders|window close market-orders'
     character=1001
     ;;
   mail)
@@ -160,6 +204,18 @@ if [ "$road" = shop ]; then
   # Nothing is asked for again once the bag's list came.
   [ "$(grep -c 'RECV 0x70001' "$out/play.transcript")" -le 2 ] || report "the item list was asked for again and again"
 fi
+if [ "$road" = bank_stall ]; then
+  IFS='|'
+  in_order "$out/play.log" "debugger output" xF "$want_bank"
+  unset IFS
+  grep -F ' FAIL ' "$out/play.transcript" && report "the server's script failed"
+fi
+if [ "$road" = market_mall ]; then
+  IFS='|'
+  in_order "$out/play.log" "debugger output" xF "$want_market"
+  unset IFS
+  grep -F ' FAIL ' "$out/play.transcript" && report "the server's script failed"
+fi
 if [ "$road" = mail ]; then
   IFS='|'
   in_order "$out/play.log" "debugger output" xF "$want_mail"
@@ -173,6 +229,11 @@ if [ "$road" = guild ]; then
   awk '$2 == "world" && $3 == "RECV" && $4 == "0x100017" { t = substr($1, 2) + 0; if (n++ && t - last < 0.3) bad = 1; last = t }
        END { exit !(n == 3 && !bad) }' "$out/play.transcript" || report "the directory pages were not asked for 300 ms apart"
   grep -q 'RECV 0x100012' "$out/play.transcript" && report "Apply sent 0x100012"
+fi
+if [ "$road" = battle_kinds ]; then
+  answered=$(grep -c 'world RECV 0xc0007' "$out/events.txt")
+  [ "$answered" = 15 ] || report "$answered actions answered, expected 15"
+  grep -F ' FAIL ' "$out/play.transcript" && report "the server's script failed"
 fi
 if [ "$road" = battle ] || [ "$road" = battle_small ]; then
   sends=$(grep -c 'world RECV 0xc0005' "$out/events.txt")

@@ -11,6 +11,7 @@
 #include "client/game/system_mda.h"
 #include "graphics/bitmap/screen_buffers.h"
 #include "graphics/mda/mda.h"
+#include "items/market/market_windows.h"
 #include "items/shop/shop_windows.h"
 #include "social/macro/macro_commands.h"
 #include "social/macro/macro_dialogs.h"
@@ -84,11 +85,19 @@ TEST_F(MacroCommands, ItemCommandsOpenTheirWindows) {
   EXPECT_GE(bag, 0);
   run(0x55, "");
   EXPECT_EQ(window_slots[WindowKind::Bag], bag);
+  // The ingot market's three windows take the modal slot.
+  run(0x5b, "");
+  EXPECT_EQ(MODAL_BOX_HANDLER, market_sell_window_run);
+  run(0x5c, "");
+  EXPECT_EQ(MODAL_BOX_HANDLER, market_buy_window_run);
+  run(0x5d, "");
+  EXPECT_EQ(MODAL_BOX_HANDLER, market_window_run);
+  MODAL_BOX_HANDLER = nullptr;
   seam_calls_clear();
-  run(0x59, "");
+  run(0x30, "");
   const auto calls = seam_calls_named("macro_item_command");
   ASSERT_EQ(calls.size(), 1u);
-  EXPECT_EQ(calls[0].a, 0x59);
+  EXPECT_EQ(calls[0].a, 0x30);
 }
 
 TEST_F(MacroCommands, ErrorsOpenNothing) {

@@ -60,7 +60,17 @@ struct RunState {
     int32_t pocket = 0, bank = 0;
     int32_t openShop = 0;  // the shop of the NPC last talked to
     ItemSlotSpec bag[96];
+    ItemSlotSpec bankSlots[72];  // two bank pages of 36, empty at the start
   } items;
+  // The market and mall model: the ingot balances, the market's lists and the own orders, from
+  // the `world` lines on the first market, mall or gear request.
+  struct Market {
+    bool loaded = false;
+    int32_t goldIngots = 0, silverIngots = 0;
+    std::vector<WorldMarketRow> offers, bids;
+    std::vector<WorldOrder> orders;
+    uint32_t nextOrder = 0;
+  } market;
   MailModel mail;
 };
 
@@ -80,6 +90,19 @@ class Replies {
   virtual bool connected(Link link) = 0;
 };
 
+// The items model of the profile "game", loaded from the `world` lines on first use; the bag's,
+// the bank's, the market's and the mall's requests share it.
+RunState::Items& itemsModel(Replies& out);
+// Sends the bag places as item entries under the id (0x70002 and the like); the money record
+// (0x70006).
+void sendItemEntries(Replies& out, uint32_t id, const std::vector<int>& codes);
+void sendItemGold(Replies& out);
+// The amount joins the item's stack on the first bag page, else the first empty place: that
+// place, or -1 when the page is full.
+int bagAdd(Replies& out, uint32_t item, int32_t amount);
+// The market model of the run, loaded from the `world` lines on first use.
+RunState::Market& marketModel(Replies& out);
+
 using ResponderFn = void (*)(const Incoming& in, Replies& out);
 using TickFn = void (*)(Replies& out);
 
@@ -90,6 +113,10 @@ struct ResponderRegistration {
 struct TickRegistration {
   TickRegistration(const char* profile, TickFn fn);
 };
+
+// The bank's part of a move (0x70004) or take-off (0x70008) request: true when it answered.
+bool bankMove(const Incoming& in, Replies& out);
+bool bankTakeOff(const Incoming& in, Replies& out);
 
 bool profileExists(const std::string& profile);
 std::vector<std::string> profileNames();

@@ -10,6 +10,7 @@
 #include "plat/sockets.h"
 #include "tools/testserver/chat_items.h"
 #include "tools/testserver/guild_items.h"
+#include "tools/testserver/market_items.h"
 #include "plat/text_lines.h"
 #include "tools/itemwrite/itemwrite.h"
 #include "tools/testserver/item_records.h"
@@ -357,6 +358,7 @@ PayloadItem item(const std::string& t, int lineNo) {
       };
       if (!record) record = chatItem(kind, value, num, text);
       if (!record) record = mailItem(kind, value, num, text);
+      if (!record) record = marketItem(kind, value, num);
     } catch (const std::invalid_argument& e) {
       throw ScriptError(lineNo, e.what());
     }
@@ -472,6 +474,17 @@ void itemsLine(WorldItems& w, const std::vector<std::string>& t, int lineNo) {
   }
 }
 
+// The market, mall and gear lines; false when t names none of them.
+bool marketLineOf(World& w, const std::vector<std::string>& t, int lineNo) {
+  try {
+    return marketLine(w.market, t, [lineNo](const std::string& s, int64_t lo, int64_t hi) {
+      return number(s, lineNo, lo, hi);
+    });
+  } catch (const std::invalid_argument& e) {
+    throw ScriptError(lineNo, e.what());
+  }
+}
+
 void worldLine(World& w, const std::vector<std::string>& t, int lineNo) {
   if (t.size() < 2) throw ScriptError(lineNo, "world account|character|scene|battle-resume|walk-echo ...");
   const std::string& what = t[1];
@@ -557,10 +570,11 @@ void worldLine(World& w, const std::vector<std::string>& t, int lineNo) {
   } else if (what == "guilds") {
     if (t.size() != 3) throw ScriptError(lineNo, "world guilds N");
     w.guilds = static_cast<uint32_t>(number(t[2], lineNo, 0, 0xFFFF));
+  } else if (marketLineOf(w, t, lineNo)) {
   } else {
     throw ScriptError(lineNo,
                       "world account, character, scene, npc, player, battle-resume, walk-echo, guilds, items, gold, "
-                      "bag, shop, mail, envelope or reply, not \"" + what + "\"");
+                      "bag, shop, ingots, market, order, mall, gear-result, mail, envelope or reply, not \"" + what + "\"");
   }
 }
 

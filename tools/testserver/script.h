@@ -26,6 +26,8 @@
 //   lstr:"..." lhex:0A0B.. lfile:PATH    a u32 length, then the bytes (PATH from the current folder)
 //   ginfo: gmember: gapplicant: gleft: gdetail: gcard: glist:   the guild records (guild_items.h)
 //   lineA: lineB: lineC: pm: pmulti: friend: player:       the chat lines and records (chat_items.h)
+//   mrow: order: totals: mallrow: gearres:   the market, mall and gear records (market_items.h, with
+//                                            their `world` lines)
 //   mail: addressee:                     the mail entry and the addressee record (mail_items.h)
 // The gateway speaks no framing: the updater connects, sends nothing and reads one reply.
 #pragma once
@@ -36,6 +38,7 @@
 #include <string_view>
 #include <vector>
 
+#include "tools/testserver/market_items.h"
 #include "tools/testserver/mail_items.h"
 
 namespace testserver {
@@ -164,6 +167,7 @@ struct World {
   // The guild directory the responders page through (`world guilds N`); 0: none.
   uint32_t guilds = 0;
   WorldItems items;
+  WorldMarket market;  // ingots, market lists, own orders, mall goods, gear result
   WorldMail mail;
 
   const WorldAccount* account(std::string_view name) const;

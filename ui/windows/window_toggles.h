@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "items/bag/bag_window.h"
+#include "items/battle_items/battle_item_windows.h"
 #include "items/containers/item_offers.h"
 #include "items/stall/stall_seams.h"
 #include "ui/system_menu/system_menu.h"
@@ -25,7 +26,6 @@ void pet_command_menu_toggle();
 // ---- bag, drops and stalls (items/bag and items/stall; the lock-mode flag is item_lock_mode) --
 
 // ---- battle items, give, trade, stall browse -------------------------------------------------
-void item_toggle_pet_use_window();
 // Opens the give window for the give target: 0, or -1 while the stall set-up window is open.
 int32_t give_open_window();
 // Asks the picked trade partner for a trade.

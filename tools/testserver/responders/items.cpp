@@ -7,7 +7,6 @@
 #include <string>
 
 #include "plat/bytes.h"
-#include "tools/testserver/items_model.h"
 #include "tools/testserver/responders.h"
 
 namespace testserver {
@@ -88,6 +87,7 @@ void onMove(const Incoming& in, Replies& out) {
   plat::ByteReader r(in.payload.data(), in.payload.size());
   const uint16_t from = r.u16(), fromKind = r.u16(), to = r.u16(), toKind = r.u16();
   if (fromKind != 0 || toKind != 0 || !valid(from) || !valid(to)) {
+    if (bankMove(in, out)) return;
     out.send(Link::World, kMove, -1, {});
     return;
   }
@@ -119,7 +119,8 @@ void onUse(const Incoming& in, Replies& out) {
 }
 
 void onTakeOff(const Incoming& in, Replies& out) {
-  if (in.link == Link::World) out.note("items: take off " + std::to_string(in.arg));
+  if (in.link != Link::World || bankTakeOff(in, out)) return;
+  out.note("items: take off " + std::to_string(in.arg));
 }
 
 void onDetails(const Incoming& in, Replies& out) {
@@ -195,22 +196,11 @@ void onBuy(const Incoming& in, Replies& out) {
     out.send(Link::World, kBuy, -2, {});
     return;
   }
-  int place = -1;
-  for (int code = 0; code < 24 && place < 0; ++code)
-    if (m.bag[code].id == static_cast<int32_t>(item)) place = code;
-  for (int code = 0; code < 24 && place < 0; ++code)
-    if (m.bag[code].id == -1) place = code;
+  const int place = bagAdd(out, item, amount);
   if (place < 0) {
     out.send(Link::World, kBuy, -3, {});
     return;
   }
-  ItemSlotSpec& s = m.bag[place];
-  if (s.id == -1) {
-    s = ItemSlotSpec{};
-    s.id = static_cast<int32_t>(item);
-    s.icon = out.world().items.icon(item);
-  }
-  s.amount += amount;
   m.pocket -= price * amount;
   out.note("items: bought " + std::to_string(amount) + " of " + std::to_string(item));
   sendEntries(out, kUpdate, {place});
@@ -249,6 +239,32 @@ void onSell(const Incoming& in, Replies& out) {
   out.send(Link::World, kSell, 0, {});
 }
 
+}  // namespace
+
+RunState::Items& itemsModel(Replies& out) { return model(out); }
+void sendItemEntries(Replies& out, uint32_t id, const std::vector<int>& codes) { sendEntries(out, id, codes); }
+void sendItemGold(Replies& out) { sendGold(out); }
+
+int bagAdd(Replies& out, uint32_t item, int32_t amount) {
+  ItemSlotSpec* bag = model(out).bag;
+  int place = -1;
+  for (int code = 0; code < 24 && place < 0; ++code)
+    if (bag[code].id == static_cast<int32_t>(item)) place = code;
+  for (int code = 0; code < 24 && place < 0; ++code)
+    if (bag[code].id == -1) place = code;
+  if (place < 0) return -1;
+  ItemSlotSpec& s = bag[place];
+  if (s.id == -1) {
+    s = ItemSlotSpec{};
+    s.id = static_cast<int32_t>(item);
+    s.icon = out.world().items.icon(item);
+  }
+  s.amount += amount;
+  return place;
+}
+
+namespace {
+
 const ResponderRegistration kListReg("game", kList, onList);
 const ResponderRegistration kDropReg("game", kDrop, onDrop);
 const ResponderRegistration kMoveReg("game", kMove, onMove);
@@ -262,9 +278,5 @@ const ResponderRegistration kBuyReg("game", kBuy, onBuy);
 const ResponderRegistration kSellReg("game", kSell, onSell);
 
 }  // namespace
-
-RunState::Items& itemsModel(Replies& out) { return model(out); }
-void itemsSendPlaces(Replies& out, const std::vector<int>& codes) { sendEntries(out, kUpdate, codes); }
-void itemsSendGold(Replies& out) { sendGold(out); }
 
 }  // namespace testserver

@@ -8,7 +8,6 @@
 #include <string>
 
 #include "plat/bytes.h"
-#include "tools/testserver/items_model.h"
 #include "tools/testserver/responders.h"
 
 namespace testserver {
@@ -18,11 +17,12 @@ constexpr uint32_t kEntryDetails = 0x50005;
 constexpr uint32_t kSend = 0x170001, kCount = 0x170002, kList = 0x170003, kRead = 0x170004, kTakeItem = 0x170005,
                    kTakeGold = 0x170006, kDetails = 0x170008, kDelete = 0x170009, kNew = 0x17000a,
                    kRefuse = 0x17000c, kAddressee = 0xf000b;
+constexpr uint32_t kItemUpdate = 0x70002;
 constexpr size_t kHeadSize = 52;
 constexpr size_t kDetailsSize = 96;
 constexpr int32_t kNoAttachment = -25;
 constexpr int32_t kToll = 2, kSendGold = 1;
-constexpr int kPlaces = 96, kFirstPage = 24;
+constexpr int kPlaces = 96;
 constexpr uint64_t kReplyDelayMs = 1000;
 
 std::string nameOf(const World& w, uint32_t id) {
@@ -113,15 +113,6 @@ void onDetails(const Incoming& in, Replies& out) {
   out.send(Link::World, kDetails, in.arg, payload);
 }
 
-// The first place of the first page holding the item, else the first empty one; -1 none.
-int placeFor(RunState::Items& items, uint32_t item) {
-  for (int code = 0; code < kFirstPage; ++code)
-    if (items.bag[code].id == static_cast<int32_t>(item)) return code;
-  for (int code = 0; code < kFirstPage; ++code)
-    if (items.bag[code].id == -1) return code;
-  return -1;
-}
-
 void onTakeItem(const Incoming& in, Replies& out) {
   if (in.link != Link::World) return;
   WorldMailEntry* e = find(out, static_cast<uint32_t>(in.arg));
@@ -134,22 +125,19 @@ void onTakeItem(const Incoming& in, Replies& out) {
     sendWord(out, kTakeItem, -2, 0);
     return;
   }
-  const int place = placeFor(items, e->item);
+  const int place = bagAdd(out, e->item, e->amount);
   if (place < 0) {
     sendWord(out, kTakeItem, in.arg, 1);
     return;
   }
-  ItemSlotSpec& s = items.bag[place];
-  if (s.id == -1) s = slotOf(out, e->item, 0);
-  s.amount += e->amount;
   out.note("mail: took " + std::to_string(e->amount) + " of " + std::to_string(e->item) + " out of mail " +
            std::to_string(e->id));
   e->item = 0;
   e->amount = 0;
-  itemsSendPlaces(out, {place});
+  sendItemEntries(out, kItemUpdate, {place});
   if (e->kind == kToll) {
     items.pocket -= e->gold;
-    itemsSendGold(out);
+    sendItemGold(out);
   }
   sendWord(out, kTakeItem, in.arg, 0);
 }
@@ -165,7 +153,7 @@ void onTakeGold(const Incoming& in, Replies& out) {
   out.note("mail: took " + std::to_string(e->gold) + " gold out of mail " + std::to_string(e->id));
   e->gold = 0;
   e->kind = 0;
-  itemsSendGold(out);
+  sendItemGold(out);
   sendWord(out, kTakeGold, in.arg, 0);
 }
 
@@ -294,10 +282,10 @@ void onSend(const Incoming& in, Replies& out) {
   out.note("mail: sent \"" + sent.title + "\" to " + std::to_string(to) + " with " + std::to_string(sent.amount) +
            " of " + std::to_string(sent.item) + " and " + std::to_string(gold) + " gold, style " +
            std::to_string(style));
-  if (!changed.empty()) itemsSendPlaces(out, changed);
+  if (!changed.empty()) sendItemEntries(out, kItemUpdate, changed);
   if (style == kSendGold && gold > 0) {
     items.pocket -= gold;
-    itemsSendGold(out);
+    sendItemGold(out);
   }
   out.send(Link::World, kSend, 0, {});
   scheduleReply(out, to);

@@ -1,0 +1,82 @@
+// One game-main frame of the game screen with the item windows open: the bag (24 cells) and the
+// bank (36 cells), the bank in front taking the frame's input under a shown 1 KB tooltip, beside
+// the same frame with no window open. Target: the windows add at most 0.5 ms to the frame.
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "bench/bench_ratio.h"
+#include "bench/bench_screen_setup.h"
+#include "client/game/frame_input.h"
+#include "client/window/window_manager.h"
+#include "graphics/bitmap/screen_buffers.h"
+#include "items/bag/bag_window.h"
+#include "items/bank/bank_window.h"
+#include "items/containers/item_containers.h"
+#include "items/money/item_money.h"
+#include "items/tip/tip_state.h"
+#include "ui/hud/hud.h"
+#include "ui/windows/window_slots.h"
+
+namespace {
+
+void setUp() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  bench_screen::start("item-windows");
+  ITEM_CONTAINERS& c = item_containers();
+  for (ITEM_BAG_PAGE& p : c.pages) p.loaded = 1;
+  for (int32_t s = 0; s < ITEM_BAG_SLOTS; ++s) c.pages[0].slots[s] = ITEM_SLOT{2001, 5 + s, static_cast<int16_t>(s % 8)};
+  c.bank[0].loaded = 1;
+  for (int32_t s = 0; s < ITEM_BANK_SLOTS; ++s) c.bank[0].slots[s] = ITEM_SLOT{2001, 2 + s, static_cast<int16_t>(s % 8)};
+  item_money = ITEM_MONEY{1234567, 7654321, 0, 1, 0, 0};
+}
+
+void openWindows(bool open) {
+  if ((window_slots[WindowKind::Bag] >= 0) != open) item_toggle_bag_window();
+  if ((window_slots[WindowKind::Bank] >= 0) != open) bank_open_window();
+  // The pointer rests on the bank's first cell with its tooltip shown.
+  frame_input.raw_mouse_x = frame_input.mouse_x = 40 + 26 + 5;
+  frame_input.raw_mouse_y = frame_input.mouse_y = 40 + 81 + 5;
+  std::string text;
+  while (text.size() < 1000) text += "#C00ff24Small Potion#E#NRestores a little blood.#E";
+  tip_state.hovered_row = 0;
+  tip_show_text(text.c_str(), TIP_TEXT_SIZE - 1, TIP_KIND_BANK);
+}
+
+void frame() {
+  frame_input.frame_time += 31;
+  frame_input.event_code = 241;
+  window_drag_update();
+  hud_draw(screen_back);
+  window_lists_run(0);
+  hud_input();
+  window_drag_update();
+  window_lists_run(1);
+  benchmark::ClobberMemory();
+}
+
+void BM_ItemWindowsFrame(benchmark::State& state) {
+  setUp();
+  openWindows(true);
+  for (auto _ : state) frame();
+}
+
+void BM_AnchorEmptyFrame(benchmark::State& state) {
+  setUp();
+  openWindows(false);
+  for (auto _ : state) frame();
+}
+
+BENCHMARK(BM_ItemWindowsFrame)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_AnchorEmptyFrame)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  return bench_ratio::run(argc, argv,
+                          {{"BM_ItemWindowsFrame/real_time", "BM_AnchorEmptyFrame/real_time",
+                            "the frame with the bag and the bank over the empty frame (target: at most 0.5 ms more)",
+                            false}});
+}

@@ -1,0 +1,122 @@
+// Replies of the bank and second storage, the pet information, the pet item-use and prize
+// results and the bag and bank slot updates through the real dispatcher, interleaved with frames
+// of the open item windows (bank, storage, the gold boxes, the three battle item windows) on the
+// fake clock: no input may fault, and at each step's end every slot names a live window or none.
+//
+// Input: one switch byte (bit 0 the bank, bit 1 the pet item use window, bit 2 the character's
+// battle items, bit 3 the pet's, bit 4 a gold box), then at most kSteps steps, each
+//   u8 kind: bit 7 a frame, else a message (bit 6 do_not_record, bit 5 an empty payload passed
+//            as a null pointer);
+//   frame: x (u16), y (u16), event, scan byte, clock step (x 16 ms);
+//   message: row index (u8), i32 argument, u16 length (cut to what is left), the payload.
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <iterator>
+#include <limits>
+#include <vector>
+
+#include "client/game/frame_input.h"
+#include "client/game/task_system_init.h"
+#include "client/net_msg/net_msg_table.h"
+#include "client/window/window_manager.h"
+#include "fuzz/fuzz_dispatch.h"
+#include "graphics/bitmap/screen_buffers.h"
+#include "items/bank/bank_window.h"
+#include "items/bank/gold_boxes.h"
+#include "items/battle_items/battle_item_windows.h"
+#include "items/containers/item_containers.h"
+#include "items/handlers/items_handlers.h"
+#include "plat/tier0.h"
+#include "tools/mkgame/mkgame.h"
+#include "ui/game_screen/modal_box.h"
+#include "ui/windows/window_slots.h"
+
+namespace {
+
+constexpr int kSteps = 200;
+constexpr uint64_t kDrainsPerInput = 2000;
+
+constexpr net_msg::Handler kHandlers[] = {
+    bank_on_deposit_gold_result, bank_on_withdraw_gold_result, bank_on_list,        bank_on_item_move_result,
+    bank_on_withdraw_item_result, bank_on_open,                pet_on_info,         pet_on_item_use_result,
+    prize_on_reminder,           prize_on_result,              item_on_slots_update, item_on_move,
+    item_on_list,                item_on_gold_change,
+};
+
+constexpr WindowKind kKinds[] = {WindowKind::Bank,        WindowKind::SecondStorage,  WindowKind::PetItemUse,
+                                 WindowKind::BattleItems, WindowKind::BattlePetItems, WindowKind::AmountEntry,
+                                 WindowKind::Bag};
+
+void checkSlots() {
+  int32_t rect[4];
+  for (WindowKind k : kKinds) {
+    const int32_t id = window_slots[k];
+    if (id >= 0 && window_get_rect(id, rect, nullptr, 0) != 0) std::abort();
+  }
+}
+
+void openWindows(uint8_t switches) {
+  // The pages as a list would leave them, so that the windows have something to pick.
+  for (ITEM_BAG_PAGE& p : item_containers().pages) p.loaded = 1;
+  item_containers().bank[0].loaded = 1;
+  if (switches & 1) bank_open_window();
+  if (switches & 2) item_toggle_pet_use_window();
+  if (switches & 4) item_toggle_battle_window();
+  if (switches & 8) item_toggle_battle_pet_window();
+  if (switches & 16) gold_box_open(switches & 32 ? GOLD_BOX_WITHDRAW : GOLD_BOX_DEPOSIT);
+}
+
+void runFrame(plat::ByteReader& in) {
+  const int32_t x = in.u16() % 1000 - 100, y = in.u16() % 800 - 100;
+  frame_input.raw_mouse_x = frame_input.mouse_x = x;
+  frame_input.raw_mouse_y = frame_input.mouse_y = y;
+  frame_input.event_code = in.u8();
+  frame_input.scan_code = in.u8();
+  plat::headless()->fakeClock().advance(16u * in.u8());
+  frame_input.frame_time = plat::tier0::msTime();
+  window_drag_update();
+  window_lists_run(0);
+  if (MODAL_BOX_HANDLER) MODAL_BOX_HANDLER();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static const std::vector<uint32_t> rows = [] {
+    fuzz_dispatch::setUp("trade_bank_stall");
+    plat::headless()->options().maxFakeMs = std::numeric_limits<uint64_t>::max();
+    // The sample folder: the start-up media with the item windows' art.
+    mkgame::writeFiles(fuzz_support::gameDir().string(), mkgame::gameFiles(mkgame::defaultStartupDir()));
+    std::vector<uint32_t> ids;
+    for (const NET_MSG_ROW& row : net_msg_table())
+      if (std::find(std::begin(kHandlers), std::end(kHandlers), row.handler) != std::end(kHandlers))
+        ids.push_back(static_cast<uint32_t>(row.id));
+    if (ids.empty()) std::abort();
+    return ids;
+  }();
+  plat::HeadlessPlatform& hp = *plat::headless();
+  hp.options().maxDrains = hp.drains() + kDrainsPerInput;
+  return fuzz_dispatch::runGuarded(data, size, [&](plat::ByteReader& in) {
+    colour_control_init();
+    system_images_load();
+    frame_input = FRAME_INPUT{};
+    openWindows(in.u8());
+    for (int i = 0; i < kSteps && !in.empty(); ++i) {
+      const uint8_t kind = in.u8();
+      if (kind & 0x80) {
+        runFrame(in);
+      } else {
+        const uint32_t id = rows[in.u8() % rows.size()];
+        const int32_t arg = in.i32();
+        const fuzz_dispatch::Payload p = fuzz_dispatch::readPayload(in, in.u16());
+        const uint8_t* payload = p.block.get();
+        uint8_t none = 0;
+        if (p.length == 0 && !(kind & 0x20)) payload = &none;  // a pointer with nothing behind it
+        net_dispatch_message(id, arg, payload, static_cast<uint32_t>(p.length), (kind & 0x40) != 0);
+      }
+      checkSlots();
+    }
+  });
+}
