@@ -12,6 +12,7 @@
 #include "plat/bytes.h"
 #include "tests/tools/raw_client.h"
 #include "tests/tools/running_server.h"
+#include "tests/tools/script_payload.h"
 #include "tools/testserver/script.h"
 
 namespace {
@@ -19,13 +20,7 @@ namespace {
 using Bytes = std::vector<uint8_t>;
 using testserver::Script;
 using testserver::ScriptError;
-
-Bytes sendPayload(const std::string& items) {
-  const Script s = Script::parse("send world 0x170003 1 " + items);
-  Bytes out;
-  for (const auto& it : s.steps.at(0).frame.items) out.insert(out.end(), it.bytes.begin(), it.bytes.end());
-  return out;
-}
+using veldra_test::sendPayload;
 
 Bytes addressee(uint32_t id, const char* name) {
   plat::ByteWriter w;
@@ -120,18 +115,7 @@ class TestServerMailModel : public ::testing::Test {
     client = std::make_unique<veldra_test::RawClient>(server->world());
     ASSERT_TRUE(client->s.valid());
   }
-  int32_t answer(uint32_t want, Bytes* payload = nullptr) {
-    uint32_t id = 0;
-    int32_t arg = 0;
-    Bytes p;
-    while (client->next(id, arg, p))
-      if (id == want) {
-        if (payload) *payload = p;
-        return arg;
-      }
-    ADD_FAILURE() << "no frame " << std::hex << want;
-    return 0;
-  }
+  int32_t answer(uint32_t want, Bytes* payload = nullptr) { return client->answer(want, payload); }
   // The 52-byte head and the text of a mail to `to`.
   static Bytes mail(uint32_t to, uint8_t style, int32_t attachment, int32_t gold, uint8_t amount, const std::string& text,
                     int lengthSkew = 0) {
