@@ -188,7 +188,7 @@ CListAmountEdit& mail_name_box() { return list_amount_edits[2]; }
 CAmountEdit& mail_id_box() { return amount_edits[7]; }
 CListAmountEdit& mail_title_box() { return list_amount_edits[1]; }
 CListAmountEdit& mail_text_box() { return list_amount_edits[0]; }
-CAmountEdit& mail_gold_box() { return amount_edits[8]; }
+CAmountEdit& mail_gold_box() { return amount_edits[6]; }
 
 int32_t mail_compose_hit(int32_t x, int32_t y) { return window_hit({k_controls}, x, y); }
 
