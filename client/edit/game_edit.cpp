@@ -12,7 +12,7 @@
 #include "core/reset/module_resets.h"
 #include "engine/input/input.h"
 #include "engine/winfont/winfont.h"
-#include "items/mail/mail_seams.h"
+#include "items/mail/mail_requests.h"
 #include "plat/cp936.h"
 #include "plat/platform.h"
 #include "plat/tier0.h"

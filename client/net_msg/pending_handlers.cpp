@@ -18,22 +18,11 @@
   X(trade_on_partner_offer) \
   X(trade_on_offer_withdrawn) \
   V(trade_close_window, 0x80007) \
-  X(mail_on_addressee) \
   X(stall_on_setup_result) \
   X(stall_on_closed) \
   X(stall_on_buy_result) \
   X(stall_on_goods_list) \
   X(stall_on_setup_allowed) \
-  X(mail_on_send_result) \
-  X(mail_on_count) \
-  X(mail_on_list) \
-  X(mail_on_body) \
-  X(mail_on_withdraw_result) \
-  X(mail_on_attachments) \
-  X(mail_on_delete_result) \
-  X(mail_on_new) \
-  V(mail_open_compose_window, 0x17000b) \
-  X(mail_on_withdraw_fail) \
   /* end of the list */
 
 #define NET_MSG_PENDING_DEFINE(name) \

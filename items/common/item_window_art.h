@@ -20,6 +20,10 @@ constexpr int32_t ITEM_FRAME_BATTLE_TITLE = 69;
 constexpr int32_t ITEM_FRAME_BANK = 70;          // the bank and the second storage
 constexpr int32_t ITEM_FRAME_GOLD_DEPOSIT = 71;
 constexpr int32_t ITEM_FRAME_GOLD_WITHDRAW = 72;
+// The mail windows: compose, mailbox, mail.
+constexpr int32_t ITEM_FRAME_MAIL_COMPOSE = 77;
+constexpr int32_t ITEM_FRAME_MAIL_BOX = 78;
+constexpr int32_t ITEM_FRAME_MAIL_READ = 79;
 constexpr int32_t ITEM_FRAME_MARKET_ORDER = 80;  // the sell-order and buy-order windows
 constexpr int32_t ITEM_FRAME_MARKET = 81;
 constexpr int32_t ITEM_FRAME_MARKET_ORDERS = 82;

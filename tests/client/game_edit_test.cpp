@@ -16,7 +16,6 @@
 #include "client/state/chat_input_state.h"
 #include "client/state/pet_table.h"
 #include "engine/input/input.h"
-#include "items/mail/mail_seams.h"
 #include "social/chat_input/chat_input_box.h"
 #include "social/chat_log/msg_history.h"
 #include "tests/client/macro_event_watch.h"
@@ -291,13 +290,17 @@ TEST_F(GameEdit, Sends) {
   EXPECT_EQ(frame_input.scan_code, 0);
   edit_deactivate_reset(&command_edit);
 
-  // The amount box's Enter checks the mail addressee only when switched on.
-  EXPECT_EQ(mail_check_addressee_calls(), 0);
+  // The amount box's Enter checks the mail addressee (0xf000b) only when switched on.
+  world->sends.clear();
+  amount_edits[0].on_enter();
+  EXPECT_TRUE(world->sends.empty());
   amount_edit_set_enter_enabled(&amount_edits[0], 1);
   amount_edits[0].on_enter();
   list_edit_set_enter_enabled(&list_amount_edits[1], 1);
   list_amount_edits[1].on_enter();
-  EXPECT_EQ(mail_check_addressee_calls(), 2);
+  ASSERT_EQ(world->sends.size(), 2u);
+  EXPECT_EQ(world->sends[0].id, 0xf000bu);
+  EXPECT_EQ(world->sends[1].id, 0xf000bu);
 
   // A closed title window sends nothing.
   world->sends.clear();

@@ -158,6 +158,19 @@ case $road in
     want_market='window open market|window close market|window open market-sell|window close market-sell|window open mall|window open gear|window open bag|gear state 1|gear state 2|window open market|window close market|window open market-orders|window close market-orders'
     character=1001
     ;;
+  mail)
+    # Trader's mail listed (0x170003 with 20), read (0x170004), its potion taken out (0x170005); the
+    # reply checked (0xf000b with 1002) and sent with 100 gold and the sword (0x170001, head and
+    # text), Trader's answer listed.
+    options=(--mail)
+    want_tasks='0 5 4 7 6 10 100'
+    want_transcript="game: login demo status 0|game: login demo status 0|$game_start|world RECV 0x170003 arg=20 len=0|world RECV 0x170004 arg=1 len=0|world RECV 0x170005 arg=1 len=0|mail: took 1 of 2001 out of mail 1|world RECV 0xf000b arg=0 len=20|mail: addressee 1002 \"Trader\"|world RECV 0x170001 arg=0 len=59|mail: sent \"RE:Potion for you\" to 1002 with 1 of 3001 and 100 gold, style 1|mail: Trader answered with mail 3"
+    want_log="$module_lines|$free_lines"
+    want_stderr='window open mail-box|window open mail-read|window open mail-compose|mail sent|mail list 2'
+    # The mail's own lines, in the order the road makes them: the sword gone, 100 gold less.
+    want_mail='mail list 1|window open mail-read|item 0x2 2001 1|window open mail-compose|window open bag|item 0x1 -1 0|gold 4900 0|mail sent|mail list 2'
+    character=1001
+    ;;
   *)
     echo "unknown road $road"
     exit 2
@@ -212,6 +225,13 @@ if [ "$road" = market_mall ]; then
   IFS='|'
   in_order "$out/play.log" "debugger output" xF "$want_market"
   unset IFS
+  grep -F ' FAIL ' "$out/play.transcript" && report "the server's script failed"
+fi
+if [ "$road" = mail ]; then
+  IFS='|'
+  in_order "$out/play.log" "debugger output" xF "$want_mail"
+  unset IFS
+  # The script checks the check's id and the send's head and text byte for byte.
   grep -F ' FAIL ' "$out/play.transcript" && report "the server's script failed"
 fi
 if [ "$road" = guild ]; then

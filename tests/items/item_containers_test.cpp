@@ -293,18 +293,18 @@ TEST_F(ItemContainers, SlotAsDefAndMail) {
   for (uint32_t id : {10u, 11u, 12u, 11u, 14u}) {
     MAIL_ENTRY m{};
     m.id = id;
-    m.rest[0] = static_cast<uint8_t>(mail_list().mails.count);
+    m.days = mail_list().mails.count;
     mail_list().mails.append(m);
   }
   ASSERT_NE(mail_find(11), nullptr);
-  EXPECT_EQ(mail_find(11)->rest[0], 1);
+  EXPECT_EQ(mail_find(11)->days, 1);
   EXPECT_EQ(mail_find(13), nullptr);
   mail_list().selection[0] = 0;
   mail_list().selection[1] = 3;
   mail_remove(11);
   EXPECT_EQ(mail_list().mails.count, 4);
   EXPECT_EQ(mail_list().mails.data[1].id, 12u);
-  EXPECT_EQ(mail_find(11)->rest[0], 3);  // the second 11 is now the first
+  EXPECT_EQ(mail_find(11)->days, 3);  // the second 11 is now the first
   EXPECT_EQ(mail_list().selection[0], 0);
   EXPECT_EQ(mail_list().selection[1], 2);
   mail_remove(99);

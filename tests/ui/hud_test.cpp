@@ -524,12 +524,16 @@ TEST_F(Hud, BarAndTopButtons) {
   input({.x = button(28).left + 2, .y = button(28).top + 2, .event = HUD_EV_LEFT_RELEASE});
   hud_input();
   EXPECT_EQ(chat_log.view, 3);
-  // The mail button reads while new mail waits; the route switch asks the server.
+  // The mail button opens the mailbox while new mail waits, and uses its click up (standing, it
+  // would close the mailbox again the next frame); the route switch asks the server.
   mail_new_waiting = 1;
   PICK_AREA = HIT_TOP_RIGHT;
   input({.x = button(46).left + 2, .y = button(46).top + 2, .event = HUD_EV_LEFT_RELEASE});
+  input_on_mouse_message(plat::WM_LBUTTONUP, 0, (button(46).top + 2) << 16 | (button(46).left + 2));
+  ASSERT_NE(input_get_event(), 0);
   hud_input();
-  EXPECT_EQ(seam_call_count("mail_open_read_window"), 1);
+  EXPECT_GE(window_slots[WindowKind::MailBox], 0);
+  EXPECT_EQ(input_get_event(), 0);
   world->sends.clear();
   input({.x = button(45).left + 2, .y = button(45).top + 2, .event = HUD_EV_LEFT_RELEASE});
   hud_input();

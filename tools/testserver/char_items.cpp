@@ -97,7 +97,7 @@ std::vector<uint8_t> detailWords(int16_t first) {
 
 std::optional<std::vector<uint8_t>> charItem(const std::string& kind, const std::string& value,
                                              const ChatNumber& number, const ChatText& text) {
-  const std::vector<std::string> f = fieldsOf(value);
+  const std::vector<std::string> f = itemFields(value);
   auto need = [&](size_t lo, size_t hi, const char* form) {
     if (f.size() < lo || f.size() > hi) throw std::invalid_argument(form);
   };

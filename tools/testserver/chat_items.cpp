@@ -9,7 +9,7 @@
 
 namespace testserver {
 
-std::vector<std::string> fieldsOf(const std::string& value) {
+std::vector<std::string> itemFields(const std::string& value) {
   std::vector<std::string> out(1);
   bool quoted = false;
   for (size_t i = 0; i < value.size(); ++i) {
@@ -52,7 +52,7 @@ void lengthsAndTexts(plat::ByteWriter& w, const std::string& name, const std::st
 
 std::optional<std::vector<uint8_t>> chatItem(const std::string& kind, const std::string& value,
                                              const ChatNumber& number, const ChatText& text) {
-  const std::vector<std::string> f = fieldsOf(value);
+  const std::vector<std::string> f = itemFields(value);
   auto need = [&](size_t lo, size_t hi, const char* form) {
     if (f.size() < lo || f.size() > hi) throw std::invalid_argument(form);
   };

@@ -22,9 +22,9 @@ namespace testserver {
 using ChatNumber = std::function<int64_t(const std::string& text, int64_t lo, int64_t hi)>;
 using ChatText = std::function<std::string(const std::string& field)>;
 
-// An item's fields: the text between commas outside double quotes (a backslash in quotes takes
-// the next byte).
-std::vector<std::string> fieldsOf(const std::string& value);
+// The fields of an item's value between commas outside double quotes (a backslash in quotes
+// takes the next byte); quotes stay for the text decoder.
+std::vector<std::string> itemFields(const std::string& value);
 
 // The record's bytes, or nullopt when kind is no chat item; throws std::invalid_argument
 // carrying the item's form or the limit on a wrong field.

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "tools/testserver/item_records.h"
+#include "tools/testserver/mail_model.h"
 #include "tools/testserver/script.h"
 
 namespace testserver {
@@ -78,6 +79,7 @@ struct RunState {
     int32_t points = 0;
     std::vector<std::pair<uint16_t, int32_t>> levels;  // skill id, level
   } skills;
+  MailModel mail;
 };
 
 // What a responder can do: send frames, read the listeners' addresses, the world and the run.

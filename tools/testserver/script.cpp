@@ -15,6 +15,7 @@
 #include "plat/text_lines.h"
 #include "tools/itemwrite/itemwrite.h"
 #include "tools/testserver/item_records.h"
+#include "tools/testserver/mail_items.h"
 
 namespace testserver {
 
@@ -358,6 +359,7 @@ PayloadItem item(const std::string& t, int lineNo) {
       };
       if (!record) record = chatItem(kind, value, num, text);
       if (!record) record = charItem(kind, value, num, text);
+      if (!record) record = mailItem(kind, value, num, text);
       if (!record) record = marketItem(kind, value, num);
     } catch (const std::invalid_argument& e) {
       throw ScriptError(lineNo, e.what());
@@ -554,6 +556,16 @@ void worldLine(World& w, const std::vector<std::string>& t, int lineNo) {
     if (t[2] != "never") w.battleResumeMs = static_cast<uint32_t>(number(t[2], lineNo, 0, 600000));
   } else if (what == "items" || what == "gold" || what == "bag" || what == "shop") {
     itemsLine(w.items, t, lineNo);
+  } else if (what == "mail" || what == "envelope" || what == "reply") {
+    try {
+      mailWorldLine(
+          w.mail, t, [lineNo](const std::string& v, int64_t lo, int64_t hi) { return number(v, lineNo, lo, hi); },
+          [lineNo](const std::string& v) {
+            return v.size() >= 2 && v.front() == '"' && v.back() == '"' ? unquote(v, lineNo) : v;
+          });
+    } catch (const std::invalid_argument& e) {
+      throw ScriptError(lineNo, e.what());
+    }
   } else if (what == "walk-echo") {
     if (t.size() != 3) throw ScriptError(lineNo, "world walk-echo MS");
     w.walkEchoMs = static_cast<uint32_t>(number(t[2], lineNo, 0, 600000));
@@ -564,7 +576,7 @@ void worldLine(World& w, const std::vector<std::string>& t, int lineNo) {
   } else {
     throw ScriptError(lineNo,
                       "world account, character, scene, npc, player, battle-resume, walk-echo, guilds, items, gold, "
-                      "bag, shop, ingots, market, order, mall or gear-result, not \"" + what + "\"");
+                      "bag, shop, ingots, market, order, mall, gear-result, mail, envelope or reply, not \"" + what + "\"");
   }
 }
 

@@ -13,6 +13,7 @@
 //   world npc ID NAME LOOK X Y [dir=D] [mode=M] [title=T]
 //   world player ID NAME LOOK X Y [class=C] [status=HEX] [title=T]
 //   world guilds N                      a directory of N guilds answering 0x100017, 0x100016, 0x100012
+//   world mail|envelope|reply ...       the mailbox model (mail_items.h)
 //   expect gateway connect [within MS]   a connection to the gateway listener was accepted
 //   send gateway reply ITEM ...          the items preceded by their length + 4 (u32)
 //   send gateway raw ITEM ...            the items as written
@@ -28,6 +29,7 @@
 //   mrow: order: totals: mallrow: gearres:   the market, mall and gear records (market_items.h, with
 //                                            their `world` lines)
 //   hero: pet: title: details: mods:        the character and pet windows' records (char_items.h)
+//   mail: addressee:                     the mail entry and the addressee record (mail_items.h)
 // The gateway speaks no framing: the updater connects, sends nothing and reads one reply.
 #pragma once
 #include <cstdint>
@@ -38,6 +40,7 @@
 #include <vector>
 
 #include "tools/testserver/market_items.h"
+#include "tools/testserver/mail_items.h"
 
 namespace testserver {
 
@@ -166,6 +169,7 @@ struct World {
   uint32_t guilds = 0;
   WorldItems items;
   WorldMarket market;  // ingots, market lists, own orders, mall goods, gear result
+  WorldMail mail;
 
   const WorldAccount* account(std::string_view name) const;
 };

@@ -100,6 +100,9 @@ void top_right_event(uint8_t event) {
   if (!take_click(b.user_value)) return;
   hud_draw_button(b, 1, hud_target());
   hud_top_buttons_click(b.user_value);
+  // The click is used: standing until the next mouse message, it would toggle the window again
+  // each frame.
+  input_clear_key();
 }
 
 // The button under the pointer on the bottom bar or the channel button, or null.

@@ -23,8 +23,6 @@ void trade_request_start() { seam_call("trade_request_start"); }
 uint8_t trade_request_pending = 0;
 uint32_t stall_browse_owner = 0;
 
-void mail_open_read_window() { seam_call("mail_open_read_window"); }
-uint8_t mail_new_waiting = 0;
 
 void mission_window_toggle() {
   seam_call("mission_window_toggle");
@@ -45,7 +43,6 @@ int32_t CALL_PENDING_COUNT = 0;
 void window_toggle_words_reset() {
   trade_request_pending = 0;
   stall_browse_owner = 0;
-  mail_new_waiting = 0;
   CALL_PENDING_COUNT = 0;
 }
 
