@@ -30,6 +30,10 @@ constexpr int32_t kFirstId = 10;
 
 WINDOW_ENTRY g_heads[2];
 int32_t g_counter = kFirstId;
+// The top-most list's front window; the normal list's is window_front_id, which the panels set
+// when they raise their own window. One word for both would make each list's run see the other's
+// front as a change and use up every click while a pop-up shows.
+int32_t g_topmost_front_id = -1;
 std::vector<int32_t> g_close_requests;
 int g_run_depth = 0;
 
@@ -111,6 +115,8 @@ bool contains(const WINDOW_ENTRY& e, int32_t x, int32_t y) { return x >= e.x0 &&
 bool raising_event(uint8_t code) {
   return code == 241 || code == 242 || code == 244 || code == 245 || code == 247 || code == 248;
 }
+
+int32_t& front_id_of(uint8_t topmost) { return topmost ? g_topmost_front_id : window_front_id; }
 
 bool main_window_minimised() {
   const plat::WindowId w = sys_main_window();
@@ -228,7 +234,7 @@ void window_lists_run(uint8_t topmost) {
     for (WINDOW_ENTRY* e = h->prev; e != h; e = e->prev) {
       if (!e->removed && contains(*e, mx, my)) {
         candidate = e->id;
-        changed = candidate != window_front_id;
+        changed = candidate != front_id_of(topmost);
         break;
       }
     }
@@ -243,10 +249,10 @@ void window_lists_run(uint8_t topmost) {
   if (changed) {
     // Ids below 10 are the caller-chosen ones of the normal list.
     window_bring_to_front(candidate, candidate >= kFirstId ? topmost : 0);
-    window_front_id = candidate;
+    front_id_of(topmost) = candidate;
     frame_input.event_code = 0;
   } else {
-    window_front_id = tail->id;
+    front_id_of(topmost) = tail->id;
   }
 
   window_current_id = -1;
@@ -303,6 +309,7 @@ void window_manager_reset() {
   g_run_depth = 0;
   window_current_id = -1;
   window_front_id = -1;
+  g_topmost_front_id = -1;
   window_drag = WINDOW_DRAG{-1, 0, 0, 0};
 }
 

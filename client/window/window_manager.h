@@ -47,7 +47,8 @@ void window_lists_run(uint8_t topmost);
 
 // The id of the window whose callback runs; -1 outside callbacks.
 extern int32_t window_current_id;
-// The id that held the front after the last run.
+// The id that held the front of the normal list after its last run (a panel that raises its own
+// window sets it too). The top-most list keeps its own front window.
 extern int32_t window_front_id;
 // A callback asks for its window (or another) to be closed at the end of the run. Every request
 // of a run is honoured.

@@ -9,7 +9,7 @@
 #include "social/chat_window/chat_window.h"
 #include "social/chat_window/chat_window_hidden.h"
 #include "social/chat_window/chat_window_layout.h"
-#include "ui/windows/link_request.h"
+#include "ui/notices/chat_link_queue.h"
 
 namespace {
 
@@ -58,7 +58,8 @@ void pick_target() {
   chat_log_add(CHAT_CHANNEL_MESSAGE, 0, nullptr, notice, 0);
 }
 
-// A left click on a line of the lower pane hands its sender and attachment to the link request.
+// A left click on a line of the lower pane queues a details request for its link: the sender and
+// the attachment word (a line without one queues nothing that is sent).
 void click_line() {
   CHAT_WINDOW& w = chat_window_get();
   if (w.click_point.y <= CHAT_PANE_SPLIT || w.click_point.y >= CHAT_CLICK_BOTTOM) return;
@@ -66,8 +67,8 @@ void click_line() {
   if (!l) return;
   const int32_t ch = l->line.channel;
   if (ch == kChannelSystem || ch == kChannelMessage || ch == kChannelNone) return;
-  link_request_state.value = l->line.sender;
-  link_request_state.flag = l->line.attachment;
+  chat_link_queue.value = l->line.sender;
+  chat_link_queue.flags = l->line.attachment;
 }
 
 void press_button(int32_t button) {

@@ -2,6 +2,7 @@
 // requests and the nested runs that modal boxes cause, and the small helpers beside it.
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -87,10 +88,10 @@ struct RunCase {
   uint8_t event_after;
 };
 
-const Win kA{0, 0, 100, 100, 0, 1}, kB{50, 50, 150, 150, 0, 1}, kC{200, 200, 300, 300, 0, 1};
+const Win kA{0, 0, 100, 100, 0, 0}, kB{50, 50, 150, 150, 0, 0}, kC{200, 200, 300, 300, 0, 0};
 
 TEST_F(WindowManager, Run) {
-  const Win aFront{0, 0, 100, 100, 1, 1};
+  const Win aFront{0, 0, 100, 100, 1, 0};
   const Win normal{0, 0, 200, 200, 0, 0}, popUp{50, 50, 150, 150, 0, 1};
   const std::vector<RunCase> cases = {
       {"click on a back window raises it and is used up", {kA, kB, kC}, 20, 20, 245, false, -1, false,
@@ -111,10 +112,13 @@ TEST_F(WindowManager, Run) {
        0, {1, 2, 0}, {{0, 0}}, 0},
       {"a modal box: drawn, no routing, no input", {kA, kB, kC}, 250, 250, 245, false, -1, true,
        2, {0, 1, 2}, {}, 245},
-      // The normal list's run compares the click with the pop-up's front id, raises its own
-      // window and uses the click up before the pop-up sees it.
-      {"a normal-list window under a pop-up", {normal, popUp}, 100, 100, 245, false, -1, false,
-       1, {0, 1}, {{0, 0}, {1, 0}}, 0},
+      // Each list keeps its own front window: a showing pop-up does not make the normal list's
+      // front look changed, so the click reaches the window under it.
+      {"a click in a normal window while a pop-up shows", {normal, popUp}, 20, 20, 245, false, -1, false,
+       0, {0, 1}, {{0, 245}}, 245},
+      // The normal list runs first, so a window under a pop-up sees the click before the pop-up.
+      {"a normal window under a pop-up", {normal, popUp}, 100, 100, 245, false, -1, false,
+       0, {0, 1}, {{0, 245}, {1, 245}}, 245},
   };
   for (const RunCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -155,6 +159,39 @@ TEST_F(WindowManager, Run) {
     EXPECT_EQ(g_routes, c.modal ? 0 : lists_with_windows);
     EXPECT_EQ(window_current_id, -1);
   }
+}
+
+// Frame after frame with a pop-up showing: a click raises a back normal window once, and every
+// later click reaches it; the pop-up keeps the front of its own list.
+TEST_F(WindowManager, PopUpLeavesTheNormalListsClicksAlone) {
+  const int32_t back = window_add(0, 0, 100, 100, recordDraw, recordInput, 0, 0);
+  window_add(50, 50, 150, 150, recordDraw, recordInput, 0, 0);
+  const int32_t popUp = window_add(300, 300, 400, 400, recordDraw, recordInput, 0, 1);
+  frame_input.raw_mouse_x = frame_input.raw_mouse_y = -100;
+  frame_input.event_code = 0;
+  runBoth();
+  const uint8_t events[] = {245, 0, 245, 241, 245};
+  const uint8_t seen[] = {0, 0, 245, 241, 245};
+  for (size_t i = 0; i < std::size(events); ++i) {
+    SCOPED_TRACE(i);
+    g_inputs.clear();
+    frame_input.raw_mouse_x = frame_input.raw_mouse_y = 20;
+    frame_input.event_code = events[i];
+    runBoth();
+    ASSERT_EQ(g_inputs.size(), 1u);
+    EXPECT_EQ(g_inputs[0].id, back);
+    EXPECT_EQ(g_inputs[0].event, seen[i]);
+    EXPECT_EQ(window_front_id, back);
+    EXPECT_EQ(window_list(1).back().id, popUp);
+  }
+  // A click on the pop-up reaches it as well.
+  g_inputs.clear();
+  frame_input.raw_mouse_x = frame_input.raw_mouse_y = 350;
+  frame_input.event_code = 248;
+  runBoth();
+  ASSERT_EQ(g_inputs.size(), 1u);
+  EXPECT_EQ(g_inputs[0].id, popUp);
+  EXPECT_EQ(g_inputs[0].event, 248);
 }
 
 TEST_F(WindowManager, EmptyListRunsNothing) {

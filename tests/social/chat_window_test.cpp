@@ -16,7 +16,8 @@
 #include "tests/client/fake_emote.h"
 #include "tests/social/chat_fixture.h"
 #include "tools/curwrite/curwrite.h"
-#include "ui/windows/link_request.h"
+#include "ui/hud/hud.h"
+#include "ui/notices/chat_link_queue.h"
 
 namespace chat_test {
 namespace {
@@ -184,8 +185,23 @@ TEST_F(ChatWindow, PanesClicksAndButtons) {
   ASSERT_GT(bobY, 220);
   send(plat::WM_LBUTTONDOWN, 100, bobY + 5);
   update();
-  EXPECT_EQ(link_request_state.value, kBob);
-  EXPECT_EQ(link_request_state.flag, 0x55u);
+  EXPECT_EQ(chat_link_queue.value, kBob);
+  EXPECT_EQ(chat_link_queue.flags, 0x55u);
+  // The notice beat asks the chat server for the link's details once, on its next active half
+  // second.
+  const size_t before = chat->sends.size();
+  frame_input.frame_time = (frame_input.frame_time / 1000 + 1) * 1000 - 300;
+  for (int i = 0; i < 12; ++i) {
+    hud_update_notices();
+    if (i == 2) {
+      EXPECT_EQ(chat->sends.size(), before) << "the resting half second";
+    }
+    frame_input.frame_time += 100;
+  }
+  ASSERT_EQ(chat->sends.size(), before + 1);
+  EXPECT_EQ(chat->sends.back().id, 0x60001u);
+  EXPECT_EQ(chat->sends.back().arg, int32_t(kBob));
+  EXPECT_EQ(chat->sends.back().payload, (std::vector<uint8_t>{0x55, 0, 0, 0}));
 
   // The buttons: hold, scroll up, then hide.
   const int32_t view = chat_log.view;
