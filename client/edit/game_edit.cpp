@@ -4,10 +4,12 @@
 #include <cstring>
 
 #include "client/common/bad_words.h"
+#include "client/edit/plain_edit.h"
 #include "client/game/frame_input.h"
 #include "client/net/net_link.h"
 #include "client/state/chat_input_state.h"
 #include "client/state/pet_table.h"
+#include "client/window/window_manager.h"
 #include "core/reset/module_resets.h"
 #include "engine/input/input.h"
 #include "engine/winfont/winfont.h"
@@ -17,6 +19,7 @@
 #include "plat/tier0.h"
 #include "social/chat_input/chat_input_box.h"
 #include "social/chat_msg/chat_msg_send.h"
+#include "social/friends/friend_table.h"
 #include "social/macro/macro_system.h"
 #include "ui/game_screen/money_colours.h"
 #include "ui/game_screen/modal_box.h"
@@ -66,8 +69,12 @@ void say_or_mail(char* text) {
     edit_activate(&chat_input_box);  // also drops the frame's typed characters and keys
     send_text(MSG_CHAT_SAY, 0, text);
   } else {
-    chat_send_mail(text, frame_input.own_char_id, static_cast<uint32_t>(chat_input_state.target_id));
-    window_slots.message_target_last = window_slots.message_target;
+    // The message goes to the friend chosen in the lists, and its entry window closes with it.
+    const int32_t window = window_slots.message_target;
+    chat_send_mail(text, frame_input.own_char_id, friend_details.id);
+    window_remove(window, 0);
+    if (window_slots[WindowKind::MessageEntry] == window) window_slots[WindowKind::MessageEntry] = -1;
+    window_slots.message_target_last = window;
     window_slots.message_target = -1;
   }
 }
@@ -109,6 +116,7 @@ enum class Route { None, Chat, Standard, Amount, Quiet, Password };
 Route route_of(const CEditBox* box) {
   if (box == &chat_input_box) return Route::Chat;
   if (box == &command_edit || box == &search_name_edit || box == &search_id_edit || box == &pet_name_edit) return Route::Standard;
+  if (dynamic_cast<const CPlainEdit*>(box)) return Route::Standard;
   if (is_amount(box)) return Route::Amount;
   if (is_quiet(box)) return Route::Quiet;
   if (box == &password_edit) return Route::Password;

@@ -18,6 +18,7 @@
 #include "social/chat_log/msg_history.h"
 #include "tests/client/macro_event_watch.h"
 #include "tests/support/fake_net_client.h"
+#include "social/friends/friend_table.h"
 #include "tests/support/text_fixture.h"
 #include "graphics/bitmap/bitmap16.h"
 #include "ui/game_screen/money_colours.h"
@@ -210,7 +211,7 @@ TEST_F(GameEdit, Sends) {
   pet_current_index = 2;
   window_slots[WindowKind::Title] = 12;
   window_slots.title_window_stored = 12;
-  chat_input_state.target_id = 4242;
+  friend_details.id = 4242;  // the friend chosen in the lists
   frame_input.own_char_id = 99;
 
   // 41 bytes with a banned word: cut at 32 bytes or fewer, never inside a character, then the

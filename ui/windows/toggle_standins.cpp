@@ -39,9 +39,7 @@ void mail_open_read_window() { seam_call("mail_open_read_window"); }
 uint8_t mail_new_waiting = 0;
 
 void party_window_toggle() { seam_call("party_window_toggle"); }
-void friend_list_toggle() { seam_call("friend_list_toggle"); }
 void chat_log_window_toggle() { seam_call("chat_log_window_toggle"); }
-void emote_picker_toggle() { seam_call("emote_picker_toggle"); }
 void world_map_window_toggle() { seam_call("world_map_window_toggle"); }
 void area_map_window_toggle() {
   seam_call("area_map_window_toggle");

@@ -1,0 +1,3 @@
+#include "client/edit/plain_edit.h"
+
+CPlainEdit nickname_edit;
