@@ -270,8 +270,8 @@ case $road in
   HudRoad)
     # The game screen with hud.txt: a click on the ground walks, a click on the merchant (120 px
     # away) talks to it, a right click on Ada sets the whisper target, Alt+X then a click on the
-    # merchant keeps the trade pick on and a right click ends it, and closing the window leaves
-    # through the system menu's stand-in. The script starts auto fight only once the merchant
+    # merchant keeps the trade pick on and a right click ends it, and closing the window opens the
+    # system menu, whose quit button leaves. The script starts auto fight only once the merchant
     # was asked, so its restore request follows the clicks; it holds on until the game is gone.
     in_game=1
     need_handlers $road_handlers scene_on_chars_added scene_on_chars_entered char_on_full_details auto_fight_on_bout
@@ -288,6 +288,8 @@ case $road in
       click 6000 520 265   # the merchant again: not a trade partner, the pick stays
       printf '7000 MOVE 300 450\n7040 BUTTON down right 300 450\n7120 BUTTON up right 300 450\n'
       printf '9000 WM_CLOSE\n'
+      echo 'AFTER window open system menu'
+      click 300 300 340    # its second button: quit
     } > "$game_dir/road.script"
     want_tasks='0 5 4 7 6 10 100'
     want_transcript='world RECV 0x19000b|world RECV 0x30001 arg=1001 len=12|world RECV 0x40002 arg=-2147483647 len=4|world RECV 0xd0001 arg=0 len=0'

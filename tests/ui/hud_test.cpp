@@ -39,6 +39,7 @@
 #include "ui/hud/hud_status_panel.h"
 #include "ui/hud/hud_tooltip.h"
 #include "ui/hud/quick_skill_pick.h"
+#include "ui/windows/window_close_all.h"
 #include "ui/windows/window_toggles.h"
 #include "world/battle/battle_commands.h"
 #include "world/battle/battle_turn.h"
@@ -443,6 +444,26 @@ TEST_F(Hud, CursorOverCharacters) {
   EXPECT_EQ(seam_call_count("battle_update_cursor"), 1);
 }
 
+// The built windows among the toggles: their slot shows the call.
+struct RealWindow {
+  const char* call;
+  WindowKind kind;
+  void (*toggle)();
+  bool opens_in_battle = false;
+};
+const RealWindow* real_window(const char* call) {
+  static const RealWindow k_windows[] = {{"guild_window_toggle", WindowKind::Guild, guild_window_toggle},
+                                         {"attribute_window_toggle", WindowKind::Attributes, attribute_window_toggle},
+                                         {"mission_window_toggle", WindowKind::Missions, mission_window_toggle},
+                                         {"settings_window_toggle", WindowKind::Settings, settings_window_toggle},
+                                         {"friend_list_toggle", WindowKind::FriendList, friend_list_toggle},
+                                         {"emote_picker_toggle", WindowKind::EmotePicker, emote_picker_toggle, true},
+                                         {"system_menu_window_open", WindowKind::SystemMenu, window_close_all}};
+  for (const RealWindow& w : k_windows)
+    if (std::string(w.call) == call) return &w;
+  return nullptr;
+}
+
 // Every bottom-bar and top-right button performs its action once, with its macro event.
 TEST_F(Hud, BarAndTopButtons) {
   struct Case {
@@ -465,10 +486,10 @@ TEST_F(Hud, BarAndTopButtons) {
     PICK_AREA = c.id >= 40 ? HIT_TOP_RIGHT : HIT_BOTTOM_BAR;
     input({.x = b.left + 2, .y = b.top + 2, .event = HUD_EV_LEFT_RELEASE});
     hud_input();
-    if (std::string(c.call) == "guild_window_toggle") {
-      // The guild's own window: opened, then closed again for the next case.
-      EXPECT_GE(window_slots[WindowKind::Guild], 0);
-      guild_window_toggle();
+    if (const RealWindow* w = real_window(c.call)) {
+      // A built window: opened, then closed again for the next case.
+      EXPECT_GE(window_slots[w->kind], 0);
+      w->toggle();
     } else {
       EXPECT_EQ(calls_of(c.call), 1);
     }
@@ -563,20 +584,6 @@ TEST_F(Hud, ChatButtons) {
   chat_input_state.target_id = static_cast<int32_t>(scene_test::kPlayerId);
   click(22);
   EXPECT_EQ(world->sends.size(), 2u);
-}
-
-// The built windows among the toggles: their slot shows the call.
-struct RealWindow {
-  const char* call;
-  WindowKind kind;
-  void (*toggle)();
-};
-const RealWindow* real_window(const char* call) {
-  static const RealWindow k_windows[] = {{"guild_window_toggle", WindowKind::Guild, guild_window_toggle},
-                                         {"attribute_window_toggle", WindowKind::Attributes, attribute_window_toggle}};
-  for (const RealWindow& w : k_windows)
-    if (std::string(w.call) == call) return &w;
-  return nullptr;
 }
 
 TEST_F(Hud, PanelIconsAndRestores) {
@@ -707,7 +714,7 @@ TEST_F(Hud, Hotkeys) {
     EXPECT_EQ(hud_hotkeys(), c.used);
     if (c.call) {
       if (const RealWindow* w = real_window(c.call)) {
-        EXPECT_EQ(window_slots[w->kind] >= 0, !c.battle);
+        EXPECT_EQ(window_slots[w->kind] >= 0, !c.battle || w->opens_in_battle);
         if (window_slots[w->kind] >= 0) w->toggle();
       } else {
         EXPECT_GE(calls_of(c.call), 1);

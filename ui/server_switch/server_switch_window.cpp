@@ -15,6 +15,7 @@
 #include "engine/winfont/winfont.h"
 #include "graphics/bitmap/screen_buffers.h"
 #include "graphics/frame_cmd/frame_cmd.h"
+#include "items/common/item_window_art.h"
 #include "ui/char_windows/char_window_art.h"
 #include "ui/windows/media_frames.h"
 #include "ui/windows/window_close_hooks.h"
@@ -115,6 +116,7 @@ void server_switch_window_toggle() {
   for (int32_t k = 0; k < SERVER_SWITCH_SHOWN && k < count; ++k) server_switch.rows[k] = k;
   window_toggle(WindowKind::ServerSwitch, media_frame_rect(kFramesFile, kPicture, kDefaultRect),
                 server_switch_window_draw, server_switch_window_input, 1, 0, nullptr);
+  item_window_say(true, "server switch");
 }
 
 void server_switch_window_draw() {

@@ -6,6 +6,7 @@
 #include "client/net/net_link.h"
 #include "graphics/bitmap/screen_buffers.h"
 #include "graphics/frame_cmd/frame_cmd.h"
+#include "items/common/item_window_art.h"
 #include "ui/char_windows/char_window_art.h"
 #include "ui/game_leave/game_leave_mode.h"
 #include "ui/handlers/ui_handlers.h"
@@ -69,6 +70,7 @@ void system_menu_window_open() {
   window_toggle(WindowKind::SystemMenu, {SYSTEM_MENU_X, SYSTEM_MENU_Y, SYSTEM_MENU_X + w, SYSTEM_MENU_Y + h},
                 system_menu_window_draw, system_menu_window_input, 1, 0, nullptr);
   window_slots.system_menu_hover = -1;
+  item_window_say(true, "system menu");
 }
 
 int32_t system_menu_hit(int32_t x, int32_t y) {
