@@ -21,6 +21,7 @@
 #include "client/window/window_manager.h"
 #include "core/reset/module_resets.h"
 #include "fuzz/fuzz_support.h"
+#include "fuzz/fuzz_window_slots.h"
 #include "graphics/bitmap/screen_buffers.h"
 #include "items/tip/tip_state.h"
 #include "plat/bytes.h"
@@ -124,16 +125,6 @@ void applyOp(uint8_t op, uint8_t arg, Bytes& g) {
   }
 }
 
-// Every slot closed or naming a window of either list.
-void checkSlots() {
-  int32_t rect[4];
-  for (size_t k = 0; k < WINDOW_KIND_COUNT; ++k) {
-    const int32_t id = window_slots[static_cast<WindowKind>(k)];
-    if (id < 0 || id >= WINDOW_STANDIN_ID_BASE) continue;
-    if (window_get_rect(id, rect, nullptr, 0) != 0 && window_get_rect(id, rect, nullptr, 1) != 0) std::abort();
-  }
-}
-
 uint16_t u16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
 
 }  // namespace
@@ -169,7 +160,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       window_drag_update();
       window_lists_run(0);
       window_lists_run(1);
-      checkSlots();
+      fuzz_support::checkWindowSlots();
     }
   } catch (const plat::test::ExitCalled&) {
   } catch (const plat::test::FrameBudgetExceeded&) {

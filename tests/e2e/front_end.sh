@@ -149,7 +149,7 @@ case $road in
       click 2500 64 157    # the first race button
       printf '3000 TEXT Newcomer\n'
       click 3500 676 499   # create
-      close_after 'task enter 100'
+      echo 'AFTER task enter 100'   # the server ends the game (empty.txt's quit message)
     } > "$game_dir/road.script"
     want_tasks='0 5 4 7 6 8 10 100'
     want_transcript='world RECV 0x3000e arg=1 len=28|game: created Newcomer id 1|world SEND 0x3000e arg=0|world SEND 0x3000c arg=0'
