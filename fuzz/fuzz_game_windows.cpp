@@ -21,7 +21,7 @@
 #include "client/window/window_manager.h"
 #include "core/reset/module_resets.h"
 #include "fuzz/fuzz_support.h"
-#include "fuzz/fuzz_window_slots.h"
+#include "fuzz/fuzz_game_folder.h"
 #include "graphics/bitmap/screen_buffers.h"
 #include "items/tip/tip_state.h"
 #include "plat/bytes.h"
@@ -131,12 +131,7 @@ uint16_t u16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const bool ready = [] {
-    plat::HeadlessOptions o;
-    o.maxDrains = kDrainsPerInput;
-    o.maxFakeMs = std::numeric_limits<uint64_t>::max();
-    fuzz_support::installHeadlessGameDir("game-windows", o);
-    plat::test::setExitHandler(true);
-    mkgame::writeFiles(fuzz_support::gameDir().string(), mkgame::gameFiles(mkgame::defaultStartupDir()));
+    fuzz_support::installSampleGameDir("game-windows", kDrainsPerInput);
     return true;
   }();
   (void)ready;
