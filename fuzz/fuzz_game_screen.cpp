@@ -199,16 +199,6 @@ void runFrame() {
   if (AUTO_FIGHT_STATE > 0) auto_fight_step();
 }
 
-// Every slot closed or naming a window of either list.
-void checkSlots() {
-  int32_t rect[4];
-  for (size_t k = 0; k < WINDOW_KIND_COUNT; ++k) {
-    const int32_t id = window_slots[static_cast<WindowKind>(k)];
-    if (id < 0 || id >= WINDOW_STANDIN_ID_BASE) continue;  // closed, or a stand-in naming no window
-    if (window_get_rect(id, rect, nullptr, 0) != 0 && window_get_rect(id, rect, nullptr, 1) != 0) std::abort();
-  }
-}
-
 void startInput() {
   colour_control_init();
   system_images_load();
@@ -257,7 +247,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       frame_input.frame_time = plat::tier0::msTime();
       fillHitMap(b[1]);
       runFrame();
-      checkSlots();
+      fuzz_support::checkWindowSlots();
     }
   } catch (const plat::test::ExitCalled&) {
   } catch (const plat::test::FrameBudgetExceeded&) {

@@ -1,15 +1,20 @@
 // The harness of the targets that run game screens: a headless platform (exit calls caught, the
 // fake clock unbounded) over a new game folder holding the sample game's files, written once per
-// program, and a fresh drain budget for each input.
+// program, a fresh drain budget for each input, and their invariant that every window slot is
+// closed or names a window of either list.
 #pragma once
 #include <cstdint>
+#include <cstdlib>
 #include <limits>
 #include <string>
 
+#include "client/window/window_manager.h"
 #include "fuzz/fuzz_support.h"
 #include "plat/headless.h"
 #include "plat/test.h"
 #include "tools/mkgame/mkgame.h"
+#include "ui/windows/window_slots.h"
+#include "ui/windows/window_toggles.h"
 
 namespace fuzz_support {
 
@@ -27,6 +32,16 @@ inline plat::HeadlessPlatform& sampleGamePlatform(const std::string& tag, uint64
   plat::HeadlessPlatform& hp = *plat::headless();
   hp.options().maxDrains = hp.drains() + drainsPerInput;
   return hp;
+}
+
+// Aborts when a slot names no live window (a stand-in's id names none and is let through).
+inline void checkWindowSlots() {
+  int32_t rect[4];
+  for (size_t k = 0; k < WINDOW_KIND_COUNT; ++k) {
+    const int32_t id = window_slots[static_cast<WindowKind>(k)];
+    if (id < 0 || id >= WINDOW_STANDIN_ID_BASE) continue;
+    if (window_get_rect(id, rect, nullptr, 0) != 0 && window_get_rect(id, rect, nullptr, 1) != 0) std::abort();
+  }
 }
 
 }  // namespace fuzz_support

@@ -29,6 +29,7 @@ CSearchNameEdit search_name_edit;
 CSearchIdEdit search_id_edit;
 CPetNameEdit pet_name_edit;
 CPlainEdit help_search_edit;
+CPlainEdit nickname_edit;
 CAmountEdit amount_edits[AMOUNT_EDIT_COUNT];
 CTitleEdit title_edits[TITLE_EDIT_COUNT];
 CListAmountEdit list_amount_edits[LIST_AMOUNT_EDIT_COUNT];
@@ -115,7 +116,7 @@ enum class Route { None, Chat, Standard, Amount, Quiet, Password };
 Route route_of(const CEditBox* box) {
   if (box == &chat_input_box) return Route::Chat;
   if (box == &command_edit || box == &search_name_edit || box == &search_id_edit || box == &pet_name_edit) return Route::Standard;
-  if (box == &help_search_edit) return Route::Standard;
+  if (dynamic_cast<const CPlainEdit*>(box)) return Route::Standard;  // the nickname and help search fields
   if (is_amount(box)) return Route::Amount;
   if (is_quiet(box)) return Route::Quiet;
   if (box == &password_edit) return Route::Password;

@@ -25,7 +25,8 @@ class CNameEdit : public CEditBox {
   int32_t on_enter() override { return CTL_OK; }
 };
 
-// A field that only takes text: Enter does nothing (its window acts by buttons).
+// A field that only takes text: Enter does nothing (its window acts by buttons). The help search
+// and the nickname fields are two.
 class CPlainEdit : public CEditBox, public EditBaseRect {
  public:
   CPlainEdit() : CEditBox(nullptr, 0) {}
@@ -105,6 +106,7 @@ extern CSearchIdEdit search_id_edit;
 extern CPetNameEdit pet_name_edit;
 // The help window's search field (14 characters; Enter does nothing, the window's button searches).
 extern CPlainEdit help_search_edit;
+extern CPlainEdit nickname_edit;
 extern CAmountEdit amount_edits[AMOUNT_EDIT_COUNT];
 extern CTitleEdit title_edits[TITLE_EDIT_COUNT];
 extern CListAmountEdit list_amount_edits[LIST_AMOUNT_EDIT_COUNT];

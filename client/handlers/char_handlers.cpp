@@ -71,7 +71,7 @@ void nickname_on_set(uint32_t, int32_t id, net_msg::Payload payload) {
       std::memset(c.name, 0, sizeof c.name);
       std::memcpy(c.name, name.data(), name.size());
     }
-    if (nickname_window_open) nickname_window_toggle();
+    if (nickname_window_is_open()) nickname_window_toggle();
   } else if (id == -1) {
     show_message_box("Please enter a nickname!", 1);
   } else {

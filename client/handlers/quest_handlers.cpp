@@ -39,6 +39,7 @@ void quest_on_added(uint32_t, int32_t, net_msg::Payload payload) {
   QUEST_MESSAGE q = quest_message(head[0], payload.text(kQuestHeadSize, max));
   std::memcpy(q.progress, &head[1], sizeof q.progress);
   quest_store(q);
+  quest_state.list_loaded = 1;
   game_screen_state.quest_news = 1;
   macro_raise_event(20, 1);
 }

@@ -27,10 +27,12 @@ struct QUEST_STATE {
   int32_t counts[QUEST_TABLES];
   int32_t selected;  // the quest window's selection, -1 none
   int32_t scroll;
+  int32_t tab;          // the quest window's table, 0 or 1
+  uint8_t list_loaded;  // 1 once the server sent a quest since the last reset
 };
 extern QUEST_STATE quest_state;
 
-// All 40 records empty, both counts 0, selection -1, scroll 0.
+// All 40 records empty, both counts 0, selection -1, scroll 0, tab 0, the list not loaded.
 void quest_tables_reset();
 // The index of the quest with that id in the second table (*table = 1), else the first (0), else
 // -1 with *table = -1. Only the used records of each table are searched.

@@ -164,7 +164,7 @@ TEST_F(CharacterSelect, ANameStartingWithADotOpensTheNicknameWindowInstead) {
   char_list = {character(300, ".newbie"), character(301, "Named")};
   key(kScanEnter);
   then([] {
-    EXPECT_EQ(nickname_window_open, 1);
+    EXPECT_TRUE(nickname_window_is_open());
     EXPECT_EQ(selected_char_id, 300u);
   });
   EXPECT_EQ(task_select_character(), -2);
@@ -175,7 +175,7 @@ TEST_F(CharacterSelect, LeavingTheDottedCharacterForAnotherOpensTheNicknameWindo
   char_list = {character(300, ".newbie"), character(301, "Named")};
   press(slot_box(1));
   then([] {
-    EXPECT_EQ(nickname_window_open, 1);
+    EXPECT_TRUE(nickname_window_is_open());
     EXPECT_EQ(selected_char_id, 301u);
   });
   EXPECT_EQ(task_select_character(), -2);

@@ -20,6 +20,7 @@
 #include "social/chat_log/msg_history.h"
 #include "tests/client/macro_event_watch.h"
 #include "tests/support/fake_net_client.h"
+#include "social/friends/friend_table.h"
 #include "tests/support/text_fixture.h"
 #include "graphics/bitmap/bitmap16.h"
 #include "ui/game_screen/money_colours.h"

@@ -56,6 +56,8 @@
 #include "ui/hud/hit_map.h"
 #include "ui/hud/hud_state.h"
 #include "ui/notices/notice_lines.h"
+#include "ui/handlers/ui_handlers.h"
+#include "ui/windows/window_close_all.h"
 #include "ui/windows/window_slots.h"
 #include "world/battle/battle_graphics.h"
 #include "world/battle/battle_words.h"
@@ -245,9 +247,9 @@ TEST_F(GameMain, Frame) {
   const FrameCase cases[] = {
       {"leave mode 0 draws, presents, then ends with 0", nullptr, [] { game_leave_mode.mode = GAME_LEAVE_TO_LOGIN; },
        true, 1, kMapFrame, {}, true, false, 0},
-      {"leave mode 1 opens the system menu, whose stand-in quits at once", nullptr,
-       [] { game_leave_mode.mode = GAME_LEAVE_SYSTEM_MENU; }, true, 1, plus(kMapFrame, {"system_menu_window_open"}),
-       {}, true, false, -1},
+      {"leave mode 1 opens the system menu (every window closed first) and goes on", nullptr,
+       [] { game_leave_mode.mode = GAME_LEAVE_SYSTEM_MENU; }, true, 1,
+       plus(kMapFrame, {"battle_close_player_menus", "battle_close_pet_menus"}), {}, true, true, -1},
       {"leave mode 2 ends with -1", nullptr, [] { game_leave_mode.mode = GAME_LEAVE_QUIT; }, true, 1, kMapFrame, {},
        true, false, -1},
       {"link lost 2 ends at once", [](GameMain&) { link_lost_word = 2; }, nullptr, false, 0, {}, {}, false, false, -1},
@@ -640,11 +642,12 @@ TEST_F(GameMain, StartTakesALeaveModeSetOnTheWay) {
   } cases[] = {
       {"back to the login", GAME_LEAVE_TO_LOGIN, 1, 0, 0},
       {"quit", GAME_LEAVE_QUIT, 1, -1, 0},
-      {"system menu (its stand-in quits)", GAME_LEAVE_SYSTEM_MENU, 1, -1, 1},
+      {"system menu", GAME_LEAVE_SYSTEM_MENU, 0, -1, 1},
       {"none", GAME_LEAVE_NONE, 0, -1, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    window_close_all();
     seam_calls_clear();
     game_leave_mode = {0, GAME_LEAVE_NONE};
     battle_return_word = 1;
@@ -657,7 +660,7 @@ TEST_F(GameMain, StartTakesALeaveModeSetOnTheWay) {
     game_main_start(run);
     EXPECT_EQ(run.leave_request, c.leave_request);
     EXPECT_EQ(run.result, c.result);
-    EXPECT_EQ(seam_call_count("system_menu_window_open"), c.menus);
+    EXPECT_EQ(window_slots[WindowKind::SystemMenu] >= 0 ? 1 : 0, c.menus);
     if (c.leave_request) {
       EXPECT_FALSE(game_main_frame(run));
     }
@@ -708,13 +711,18 @@ TEST_F(GameMain, End) {
   EXPECT_EQ(seam_calls_named("weather_set")[0].a, 0);
 }
 
-// Closing the window in the game asks for the system menu (leave mode 1), whose stand-in quits in
-// the same frame: the window stays and the task returns -1.
-TEST_F(GameMain, CloseRequestQuits) {
+// Closing the window in the game opens the system menu (leave mode 1) and the game goes on; the
+// menu's quit then ends the task with -1 and the window stays.
+TEST_F(GameMain, CloseRequestOpensTheSystemMenu) {
   uint32_t frames_running = 0;
-  g_in_step = [&frames_running](uint32_t n) {
+  bool menu_seen = false;
+  g_in_step = [&frames_running, &menu_seen](uint32_t n) {
     if (game_running == 1) ++frames_running;
     if (n == 3) plat::headless()->inject(plat::Msg{sys_main_window(), plat::WM_CLOSE, 0, 0, 0});
+    if (n == 6) {
+      menu_seen = window_slots[WindowKind::SystemMenu] >= 0;
+      game_leave_quit();
+    }
   };
   game_main_frame_step = [] {
     const uint32_t n = frame_step();
@@ -725,7 +733,8 @@ TEST_F(GameMain, CloseRequestQuits) {
   const int disconnects = veldra_test::FakeNetModule::world()->disconnects;
   engine_state().hooks.close_request = client_close_request;  // as the client installs it
   EXPECT_EQ(task_game_main(), -1);
-  EXPECT_GE(frames_running, 3u);
+  EXPECT_TRUE(menu_seen);
+  EXPECT_GE(frames_running, 6u);
   EXPECT_EQ(game_running, 0);
   EXPECT_TRUE(plat::get().windows().exists(window));
   EXPECT_EQ(veldra_test::FakeNetModule::world()->disconnects, disconnects + 1);

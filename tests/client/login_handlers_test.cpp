@@ -415,11 +415,11 @@ TEST_F(LoginHandlers, Nicknames) {
   EXPECT_EQ(logLines("The nickname is not available").size(), 1u);
 
   dispatch(0x30007, 2, charRecord(11, ".tmp", 0, 0, 0, 1) + charRecord(12, "Bob", 0, 0, 0, 1));
-  nickname_window_open = 1;
+  nickname_window_toggle();
   dispatch(0x30063, 11, "A very long new name");
   EXPECT_STREQ(char_list[0].name, "A very long ne");
   EXPECT_STREQ(char_list[1].name, "Bob");
-  EXPECT_EQ(nickname_window_open, 0);  // closed
+  EXPECT_FALSE(nickname_window_is_open());  // closed
   dismissNextBox();
   dispatch(0x30063, -1);
   EXPECT_EQ(logLines("Please enter a nickname!").size(), 1u);

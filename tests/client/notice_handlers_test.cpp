@@ -21,6 +21,7 @@
 #include "tests/client/handler_payloads.h"
 #include "tests/client/net_msg_fixture.h"
 #include "ui/game_screen/game_screen_state.h"
+#include "ui/windows/window_slots.h"
 
 namespace {
 
@@ -129,12 +130,12 @@ TEST_F(CoreHandlersNotices, LineLoadsUnderTheLock) {
   EXPECT_EQ(t.rows[2].load, -2);  // the load is signed
   EXPECT_EQ(t.rows[2].available, 1);
   EXPECT_STREQ(t.rows[2].name, "Line 103");
-  EXPECT_EQ(seam_call_count("server_switch_window_toggle"), 1);
+  EXPECT_GE(window_slots[WindowKind::ServerSwitch], 0);
 
   // No entries at all: every line off, and the window toggles again.
   dispatch(0x190004, 0);
   EXPECT_EQ(server_lines_snapshot().rows[0].available, 0);
-  EXPECT_EQ(seam_call_count("server_switch_window_toggle"), 2);
+  EXPECT_EQ(window_slots[WindowKind::ServerSwitch], -1);
   EXPECT_TRUE(logLines("Except code").empty());
 }
 
@@ -280,7 +281,7 @@ TEST_F(CoreHandlersNotices, Truncated) {
       EXPECT_EQ(notices(), (std::vector<std::pair<uint32_t, std::string>>{{5, "old"}}));
       EXPECT_EQ(ranking_list.count, 0);
       EXPECT_EQ(server_lines_snapshot().rows[0].load, 40);
-      EXPECT_EQ(seam_call_count("server_switch_window_toggle"), 0);
+      EXPECT_EQ(window_slots[WindowKind::ServerSwitch], -1);
     }
   }
   // Entry counts beyond the payload, and negative ones.
@@ -290,7 +291,7 @@ TEST_F(CoreHandlersNotices, Truncated) {
     dispatch(0x190004, count, cases[3].full);
     EXPECT_EQ(logLines("Except code").size(), lines + 1);
     EXPECT_EQ(server_lines_snapshot().rows[0].available, 1);
-    EXPECT_EQ(seam_call_count("server_switch_window_toggle"), 0);
+    EXPECT_EQ(window_slots[WindowKind::ServerSwitch], -1);
   }
 }
 

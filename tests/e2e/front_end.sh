@@ -62,7 +62,17 @@ login() {
   echo "AFTER chars=$(hex "$2")"
   key 300 RETURN
 }
+# In the game a close request opens the system menu, whose second button quits.
+quit_game() {  # quit_game MS: the close request MS after the last gate, then the menu's quit
+  printf '%d WM_CLOSE\nAFTER window open system menu\n' "$1"
+  click 300 300 340
+}
 close_after() {  # close_after TEXT [MS]
+  if [ "$1" = 'task enter 100' ]; then
+    printf 'AFTER %s\n' "$1"
+    quit_game "${2:-2000}"
+    return
+  fi
   printf 'AFTER %s\n%d WM_CLOSE\n' "$1" "${2:-2000}"
 }
 
@@ -139,7 +149,7 @@ case $road in
       click 2500 64 157    # the first race button
       printf '3000 TEXT Newcomer\n'
       click 3500 676 499   # create
-      close_after 'task enter 100'
+      echo 'AFTER task enter 100'   # the server ends the game (empty.txt's quit message)
     } > "$game_dir/road.script"
     want_tasks='0 5 4 7 6 8 10 100'
     want_transcript='world RECV 0x3000e arg=1 len=28|game: created Newcomer id 1|world SEND 0x3000e arg=0|world SEND 0x3000c arg=0'
@@ -244,7 +254,7 @@ case $road in
       enter_game
       echo 'AFTER task enter 100'
       click 4000 100 450   # map (100, 450): three cells left of Hero, open ground
-      printf '10000 WM_CLOSE\n'
+      quit_game 10000
     } > "$game_dir/road.script"
     want_tasks='0 5 4 7 6 10 100'
     want_transcript='world RECV 0x30008 arg=1001|world SEND 0x30100|world SEND 0x60006 arg=2001|world SEND 0x30001 arg=1|world SEND 0x130001|world RECV 0x30001 arg=1001 len=12|world SEND 0x30001 arg=1 len=12'
@@ -270,8 +280,8 @@ case $road in
   HudRoad)
     # The game screen with hud.txt: a click on the ground walks, a click on the merchant (120 px
     # away) talks to it, a right click on Ada sets the whisper target, Alt+X then a click on the
-    # merchant keeps the trade pick on and a right click ends it, and closing the window leaves
-    # through the system menu's stand-in. The script starts auto fight only once the merchant
+    # merchant keeps the trade pick on and a right click ends it, and closing the window opens the
+    # system menu, whose quit button leaves. The script starts auto fight only once the merchant
     # was asked, so its restore request follows the clicks; it holds on until the game is gone.
     in_game=1
     need_handlers $road_handlers scene_on_chars_added scene_on_chars_entered char_on_full_details auto_fight_on_bout
@@ -287,13 +297,34 @@ case $road in
       printf '5000 KEYDOWN LALT\n5050 KEYDOWN X\n5110 KEYUP X\n5160 KEYUP LALT\n'
       click 6000 520 265   # the merchant again: not a trade partner, the pick stays
       printf '7000 MOVE 300 450\n7040 BUTTON down right 300 450\n7120 BUTTON up right 300 450\n'
-      printf '9000 WM_CLOSE\n'
+      quit_game 9000
     } > "$game_dir/road.script"
     want_tasks='0 5 4 7 6 10 100'
     want_transcript='world RECV 0x19000b|world RECV 0x30001 arg=1001 len=12|world RECV 0x40002 arg=-2147483647 len=4|world RECV 0xd0001 arg=0 len=0'
     want_stderr=''
     want_server_exit=0
     refused_log='Except code|MDA wrong command'
+    ;;
+  ServerSwitchRelogin)
+    # switch.txt: in the game the route switch button asks for the line loads; "Line 2" and OK
+    # ask the world server for the switch (0x160001 with 2), whose answer has the client log in
+    # again on that line and enter the game again, the title naming Line 2.
+    in_game=1
+    need_handlers $road_handlers line_on_loads
+    start_server switch.txt
+    {
+      enter_game
+      echo 'AFTER task enter 100'
+      click 2000 783 54    # the route switch button
+      echo 'AFTER window open server switch'
+      click 500 246 250    # the second row: Line 2
+      click 1200 346 415   # OK
+      echo 'AFTER task enter 100'
+      quit_game 3000
+    } > "$game_dir/road.script"
+    want_tasks='0 5 4 7 6 10 100 100'
+    want_transcript='world RECV 0x190004 arg=0 len=0|world SEND 0x190004 arg=3 len=24|world RECV 0x160001 arg=2 len=0|world SEND 0x160001 arg=2 len=0|world CONNECT|world RECV 0x20000|world RECV 0x19000b'
+    want_stderr='headless: window title Veldra Saga II Online( ENGLISH version 1.0.3 - 6137 ) [ Line 2: Hero ID 1001 ]'
     ;;
   LinkLossRetry)
     # game.txt closes the world link once in the game: the login retry logs in again, the
@@ -305,7 +336,7 @@ case $road in
       enter_game
       echo 'AFTER task enter 100'
       echo 'AFTER task enter 100'
-      printf '3000 WM_CLOSE\n'
+      quit_game 3000
     } > "$game_dir/road.script"
     want_tasks='0 5 4 7 6 10 100 100'
     want_transcript='world RECV 0x19000b|world SEND 0xc0008|world CLOSE|world CONNECT|world RECV 0x20000|world RECV 0x30007|world RECV 0x30008 arg=1001|chat RECV 0x40246|chat SEND 0x40280|world RECV 0xf0004 arg=23130 len=0|world RECV 0x19000b'

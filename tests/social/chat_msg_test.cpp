@@ -11,6 +11,7 @@
 #include "client/net_msg/net_dispatch.h"
 #include "client/net_msg/pending_handlers.h"
 #include "client/record/record.h"
+#include "client/window/window_manager.h"
 #include "client/game/task_state.h"
 #include "items/tip/tip_state.h"
 #include "social/chat_log/msg_history.h"
@@ -220,21 +221,31 @@ TEST_F(ChatMsg, ValueEchoAndLinkDetails) {
   chatDispatch(0x40280, 9, {});
   EXPECT_EQ(link_lost_word, 3);
 
+  // The viewer opens on an item or a pet (an open one closes and opens again on the new text);
+  // any other size leaves it as it was.
   const struct {
     size_t size;
     bool open;
-    int toggles;
-    int32_t id_after;
-  } cases[] = {{88, false, 1, 10}, {116, false, 1, 10}, {88, true, 2, 10}, {100, false, 0, -1}, {100, true, 0, 10}};
+    bool open_after;
+  } cases[] = {{88, false, true}, {116, false, true}, {88, true, true}, {100, false, false}, {100, true, true}};
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.size) + (c.open ? " open" : " closed"));
     seam_calls_clear();
     net_msg_pending_reset();
-    window_slots[WindowKind::TextViewer] = c.open ? 10 : -1;
+    if (window_slots[WindowKind::TextViewer] >= 0) text_viewer_window_toggle();
+    if (c.open) text_viewer_window_toggle();
     tip_state.shown = 0;
+    const int32_t before = window_slots[WindowKind::TextViewer];
     chatDispatch(0x60001, 5, std::vector<uint8_t>(c.size, 1));
-    EXPECT_EQ(seam_call_count("text_viewer_window_toggle"), c.toggles);
-    EXPECT_EQ(window_slots[WindowKind::TextViewer], c.id_after);
+    const int32_t after = window_slots[WindowKind::TextViewer];
+    EXPECT_EQ(after >= 0, c.open_after);
+    if (c.size == 100) {
+      EXPECT_EQ(after, before);
+    } else {
+      int32_t rect[4];
+      uint32_t state = 0;
+      EXPECT_EQ(window_get_rect(after, rect, &state, 0), 0) << "a live window";
+    }
     // Handed to the item details (arg 5: their error line) or to the pet details (a tooltip: the
     // record of ones has an attack power).
     EXPECT_EQ(net_msg_pending_drops(0x60001), 0u);

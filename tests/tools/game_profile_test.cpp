@@ -121,7 +121,8 @@ TEST(GameWorld, BadDeclarationsNameTheirLine) {
       {"world scene 1 m 0 0 sky=1", "unexpected"},
       {"world account a a queue=5", "queue=SECONDS,POSITION"},
       {"world account a a colour=red", "unexpected"},
-      {"world weather rain", "account, character, scene, npc, player, battle-resume, walk-echo, guilds, items"},
+      {"world weather rain", "account, character, scene, npc, player, battle-resume, walk-echo, guilds, line, "
+                              "line-switch-reply, quest, items"},
       {"world walk-echo soon", "bad number"},
       {"world walk-echo", "world walk-echo MS"},
       {"world npc 0x80000001 Smith 101 5", "world npc ID NAME LOOK X Y"},

@@ -313,9 +313,12 @@ TEST_F(GameWindows, Leave) {
   EXPECT_EQ(game_leave_mode.mode, GAME_LEAVE_SYSTEM_MENU);
   EXPECT_EQ(seam_call_count("activate chat line"), 1);
 
-  // The menu's stand-in quits: mode 2 and the links down at the player's request.
+  // The menu opens over nothing else; the quit it offers takes mode 2 and the links down at the
+  // player's request.
   net_link.world_connected = 1;
   system_menu_window_open();
+  EXPECT_GE(window_slots[WindowKind::SystemMenu], 0);
+  game_leave_quit();
   EXPECT_EQ(game_leave_mode.mode, GAME_LEAVE_QUIT);
   EXPECT_EQ(net_link.own_disconnect, 1);
   EXPECT_EQ(net_link.world_connected, 0);

@@ -42,6 +42,7 @@
 #include "ui/hud/hud_status_panel.h"
 #include "ui/hud/hud_tooltip.h"
 #include "ui/hud/quick_skill_pick.h"
+#include "ui/windows/window_close_all.h"
 #include "ui/windows/window_toggles.h"
 #include "world/battle/battle_commands.h"
 #include "world/battle/battle_turn.h"
@@ -454,10 +455,12 @@ TEST_F(Hud, CursorOverCharacters) {
   EXPECT_EQ(seam_call_count("battle_update_cursor"), 1);
 }
 
+// The built windows among the toggles: their slot shows the call.
 struct RealWindow {
   const char* call;
   WindowKind kind;
   void (*toggle)();
+  bool opens_in_battle = false;
 };
 const RealWindow* real_window(const char* call) {
   static const RealWindow k_windows[] = {{"guild_window_toggle", WindowKind::Guild, guild_window_toggle},
@@ -467,7 +470,12 @@ const RealWindow* real_window(const char* call) {
                                          {"chat_log_window_toggle", WindowKind::ChatLog, chat_log_window_toggle},
                                          {"item_toggle_pet_use_window", WindowKind::PetItemUse, item_toggle_pet_use_window},
                                          {"pet_window_toggle", WindowKind::Pet, pet_window_toggle},
-                                         {"spell_list_window_toggle", WindowKind::SpellList, spell_list_window_toggle}};
+                                         {"spell_list_window_toggle", WindowKind::SpellList, spell_list_window_toggle},
+                                         {"mission_window_toggle", WindowKind::Missions, mission_window_toggle},
+                                         {"settings_window_toggle", WindowKind::Settings, settings_window_toggle},
+                                         {"friend_list_toggle", WindowKind::FriendList, friend_list_toggle},
+                                         {"emote_picker_toggle", WindowKind::EmotePicker, emote_picker_toggle, true},
+                                         {"system_menu_window_open", WindowKind::SystemMenu, window_close_all}};
   for (const RealWindow& w : k_windows)
     if (std::string(w.call) == call) return &w;
   return nullptr;
@@ -607,7 +615,6 @@ TEST_F(Hud, ChatButtons) {
   EXPECT_EQ(world->sends.size(), 2u);
 }
 
-// The built windows among the toggles: their slot shows the call.
 TEST_F(Hud, PanelIconsAndRestores) {
   pet_table[0].id = 900;
   pet_state.active_index = 0;
@@ -737,7 +744,7 @@ TEST_F(Hud, Hotkeys) {
     EXPECT_EQ(hud_hotkeys(), c.used);
     if (c.call) {
       if (const RealWindow* w = real_window(c.call)) {
-        EXPECT_EQ(window_slots[w->kind] >= 0, !c.battle);
+        EXPECT_EQ(window_slots[w->kind] >= 0, !c.battle || w->opens_in_battle);
         if (window_slots[w->kind] >= 0) w->toggle();
       } else if (std::string(c.call) == "party_window_toggle") {
         EXPECT_EQ(PICK_MODE, PICK_PARTY_INVITE);  // no party: the invitation pick

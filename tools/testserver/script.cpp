@@ -487,6 +487,30 @@ bool marketLineOf(World& w, const std::vector<std::string>& t, int lineNo) {
   }
 }
 
+// The mission and server switch windows' declarations: line loads, the switch reply, quests.
+void windowsLine(World& w, const std::vector<std::string>& t, int lineNo) {
+  const std::string& what = t[1];
+  if (what == "line") {
+    if (t.size() != 4) throw ScriptError(lineNo, "world line ID LOAD");
+    w.lineLoads.push_back({static_cast<int32_t>(number(t[2], lineNo, INT32_MIN, INT32_MAX)),
+                           static_cast<int16_t>(number(t[3], lineNo, INT16_MIN, INT16_MAX))});
+  } else if (what == "line-switch-reply") {
+    if (t.size() != 3) throw ScriptError(lineNo, "world line-switch-reply N");
+    w.lineSwitchReply = static_cast<int32_t>(number(t[2], lineNo, INT32_MIN, INT32_MAX));
+  } else {
+    if (t.size() < 4 || t.size() > 7) throw ScriptError(lineNo, "world quest ID TEXT [KIND,ITEM,AMOUNT ...] (3 at most)");
+    World::Quest q;
+    q.id = u32(t[2], lineNo);
+    q.text = name(t[3], lineNo, 121, "a quest text", true);
+    for (size_t i = 4; i < t.size(); ++i) {
+      const auto f = fields(t[i], 3, 3, "KIND,ITEM,AMOUNT", lineNo);
+      for (size_t k = 0; k < 3; ++k)
+        q.progress[3 * (i - 4) + k] = static_cast<uint32_t>(number(f[k], lineNo, INT32_MIN, 0xFFFFFFFFll));
+    }
+    w.quests.push_back(std::move(q));
+  }
+}
+
 void worldLine(World& w, const std::vector<std::string>& t, int lineNo) {
   if (t.size() < 2) throw ScriptError(lineNo, "world account|character|scene|battle-resume|walk-echo ...");
   const std::string& what = t[1];
@@ -572,11 +596,14 @@ void worldLine(World& w, const std::vector<std::string>& t, int lineNo) {
   } else if (what == "guilds") {
     if (t.size() != 3) throw ScriptError(lineNo, "world guilds N");
     w.guilds = static_cast<uint32_t>(number(t[2], lineNo, 0, 0xFFFF));
+  } else if (what == "line" || what == "line-switch-reply" || what == "quest") {
+    windowsLine(w, t, lineNo);
   } else if (marketLineOf(w, t, lineNo)) {
   } else {
     throw ScriptError(lineNo,
-                      "world account, character, scene, npc, player, battle-resume, walk-echo, guilds, items, gold, "
-                      "bag, shop, ingots, market, order, mall, gear-result, mail, envelope or reply, not \"" + what + "\"");
+                      "world account, character, scene, npc, player, battle-resume, walk-echo, guilds, line, "
+                      "line-switch-reply, quest, items, gold, bag, shop, ingots, market, order, mall, gear-result, "
+                      "mail, envelope or reply, not \"" + what + "\"");
   }
 }
 

@@ -170,6 +170,21 @@ struct World {
   WorldItems items;
   WorldMarket market;  // ingots, market lists, own orders, mall goods, gear result
   WorldMail mail;
+  // `world line ID LOAD`: the loads that answer 0x190004, in declaration order; none: no answer.
+  struct LineLoad {
+    int32_t id;
+    int16_t load;
+  };
+  std::vector<LineLoad> lineLoads;
+  // `world line-switch-reply N`: the argument that answers 0x160001 (while lines are declared).
+  int32_t lineSwitchReply = 2;
+  // `world quest ID TEXT [KIND,ITEM,AMOUNT ...]`: sent as 0x40005 messages in answer to 0x40005.
+  struct Quest {
+    uint32_t id;
+    std::string text;
+    uint32_t progress[9] = {};
+  };
+  std::vector<Quest> quests;
 
   const WorldAccount* account(std::string_view name) const;
 };

@@ -24,19 +24,6 @@ uint8_t trade_request_pending = 0;
 uint32_t stall_browse_owner = 0;
 
 
-void mission_window_toggle() {
-  seam_call("mission_window_toggle");
-  flip(WindowKind::Missions);
-}
-void settings_window_toggle() { seam_call("settings_window_toggle"); }
-void friend_list_toggle() { seam_call("friend_list_toggle"); }
-void emote_picker_toggle() { seam_call("emote_picker_toggle"); }
-void chat_channel_menu_toggle() { seam_call("chat_channel_menu_toggle"); }
-// Until the menu exists its opening quits: the game must stay closable.
-void system_menu_window_open() {
-  seam_call("system_menu_window_open");
-  game_leave_quit();
-}
 
 int32_t CALL_PENDING_COUNT = 0;
 

@@ -57,8 +57,7 @@ void help_window_toggle();
 void message_entry_window_open();
 // Opens the chat panel (window id 1 on the normal list).
 void chat_panel_open();
-// system_menu_window_open (ui/system_menu/system_menu.h): until the menu is built it quits the
-// game, so that a close request and Escape still end it.
+// system_menu_window_open: ui/system_menu/system_menu.h.
 
 // ---- chat, friends (the panel's line count, hold flag and scrolling: social/chat_log) ---------
 // How many calls wait for an answer.
