@@ -3,17 +3,7 @@
 #include "client/common/seam_calls.h"
 #include "core/reset/module_resets.h"
 #include "ui/handlers/ui_handlers.h"
-#include "ui/windows/window_slots.h"
 #include "ui/windows/window_toggles.h"
-
-namespace {
-// The windows the server's macro commands open only while closed: their slots flip, so a second
-// command sees them open.
-void flip(WindowKind kind) {
-  int32_t& slot = window_slots[kind];
-  slot = slot < 0 ? WINDOW_STANDIN_ID_BASE + static_cast<int32_t>(kind) : -1;
-}
-}  // namespace
 
 int32_t give_open_window() {
   seam_call("give_open_window");
@@ -22,8 +12,6 @@ int32_t give_open_window() {
 void trade_request_start() { seam_call("trade_request_start"); }
 uint8_t trade_request_pending = 0;
 uint32_t stall_browse_owner = 0;
-
-
 
 int32_t CALL_PENDING_COUNT = 0;
 
