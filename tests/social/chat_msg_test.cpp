@@ -234,7 +234,7 @@ TEST_F(ChatMsg, ValueEchoAndLinkDetails) {
     net_msg_pending_reset();
     if (window_slots[WindowKind::TextViewer] >= 0) text_viewer_window_toggle();
     if (c.open) text_viewer_window_toggle();
-    tip_state.shown = 0;
+    tip_state.text[0] = '\0';
     const int32_t before = window_slots[WindowKind::TextViewer];
     chatDispatch(0x60001, 5, std::vector<uint8_t>(c.size, 1));
     const int32_t after = window_slots[WindowKind::TextViewer];
@@ -246,10 +246,10 @@ TEST_F(ChatMsg, ValueEchoAndLinkDetails) {
       uint32_t state = 0;
       EXPECT_EQ(window_get_rect(after, rect, &state, 0), 0) << "a live window";
     }
-    // Handed to the item details (arg 5: their error line) or to the pet details (a tooltip: the
-    // record of ones has an attack power).
+    // Handed to the item details (arg 5: their error line) or to the pet details, whose tooltip
+    // text the viewer shows (the window's opening hides the tooltip itself).
     EXPECT_EQ(net_msg_pending_drops(0x60001), 0u);
-    EXPECT_EQ(tip_state.shown, c.size == 116 ? 1 : 0);
+    EXPECT_EQ(tip_state.text[0] != '\0', c.size == 116);
     if (c.size == 88) {
       ASSERT_FALSE(chatLog().empty());
       EXPECT_STREQ(chatLog().back().text, "Item details error, please contact GM!");

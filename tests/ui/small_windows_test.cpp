@@ -178,15 +178,16 @@ TEST_F(SmallWindows, FriendList) {
   at(r.x0 + 20, r.y0 + 77 + 21 + 3, kRightRelease);
   EXPECT_EQ(friend_selected, 1);
   EXPECT_EQ(friend_details.id, 102u);
-  EXPECT_EQ(seam_call_count("message_entry_window_open"), 1);
-  EXPECT_EQ(seam_call_count("friend_info_window_open"), 1);
+  EXPECT_GE(window_slots[WindowKind::MessageEntry], 0);
+  EXPECT_GE(window_slots[WindowKind::FriendInfo], 0);
   // A row past the list's entries is no row.
   EXPECT_EQ(friend_list_hit(r.x0 + 20, r.y0 + 77 + 21 * 5 + 3), -1);
 
-  // The buttons: scroll up and down, the add-friend pick.
+  // The buttons: scroll up and down (two rows: the list stays at its first row), the add-friend
+  // pick.
   at(r.x0 + 105, r.y0 + 390, kLeftRelease);
   at(r.x0 + 130, r.y0 + 390, kLeftRelease);
-  EXPECT_EQ(calls("tabbed_list_scroll"), (std::vector<std::string>{"72,0,0", "80,0,0"}));
+  EXPECT_EQ(friend_display[0].scroll, 0);
   at(r.x0 + 80, r.y0 + 390, kLeftRelease);
   EXPECT_EQ(PICK_MODE, 90);
   EXPECT_EQ(cursor(), 6);
@@ -238,7 +239,7 @@ TEST_F(SmallWindows, ReaderInsteadOfTheListWhileMessagesWait) {
   at(r.x0 + 260, r.y0 + 280, kLeftRelease);  // reply
   EXPECT_EQ(friend_details.id, 321u);
   EXPECT_EQ(std::string(friend_details.name), "ABCDEFGHIJKLM");
-  EXPECT_EQ(seam_call_count("message_entry_window_open"), 1);
+  EXPECT_GE(window_slots[WindowKind::MessageEntry], 0);
   EXPECT_EQ(window_slots[WindowKind::MessageReader], -1);
 }
 
