@@ -8,14 +8,12 @@
 #include "bench/bench_ratio.h"
 #include "bench/bench_screen_setup.h"
 #include "client/game/frame_input.h"
-#include "client/window/window_manager.h"
 #include "graphics/bitmap/screen_buffers.h"
 #include "items/bag/bag_window.h"
 #include "items/bank/bank_window.h"
 #include "items/containers/item_containers.h"
 #include "items/money/item_money.h"
 #include "items/tip/tip_state.h"
-#include "ui/hud/hud.h"
 #include "ui/windows/window_slots.h"
 
 namespace {
@@ -45,28 +43,16 @@ void openWindows(bool open) {
   tip_show_text(text.c_str(), TIP_TEXT_SIZE - 1, TIP_KIND_BANK);
 }
 
-void frame() {
-  frame_input.frame_time += 31;
-  frame_input.event_code = 241;
-  window_drag_update();
-  hud_draw(screen_back);
-  window_lists_run(0);
-  hud_input();
-  window_drag_update();
-  window_lists_run(1);
-  benchmark::ClobberMemory();
-}
-
 void BM_ItemWindowsFrame(benchmark::State& state) {
   setUp();
   openWindows(true);
-  for (auto _ : state) frame();
+  for (auto _ : state) bench_screen::game_frame();
 }
 
 void BM_AnchorEmptyFrame(benchmark::State& state) {
   setUp();
   openWindows(false);
-  for (auto _ : state) frame();
+  for (auto _ : state) bench_screen::game_frame();
 }
 
 BENCHMARK(BM_ItemWindowsFrame)->Unit(benchmark::kMicrosecond)->UseRealTime();

@@ -1,7 +1,10 @@
 // The map and help windows: one area map frame with 300 NPCs and a route of 2,000 waypoints
 // (draw and input through the window list), beside the plain copy of its 400 x 300 picture
-// (target: at most 3 times); and a help search through 2,000 bodies of 2,048 bytes that finds
-// only the last one, beside memmem over the same bytes (target: at most 3 times).
+// (target: at most 3 times); the help window's frame with 15 rows and a body of 40 lines, beside
+// the same lines drawn from kept layouts (target: at most 1.5 times); a help search through 2,000
+// bodies of 2,048 bytes that finds only the last one, beside memmem over the same bytes (target:
+// at most 3 times); and the windows' part of a game-main frame with the area map, the NPC list
+// and the help window open, beside the same frame with none (target: within the 2 ms frame).
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -17,6 +20,7 @@
 #include "client/res/res_tables.h"
 #include "client/state/map_record.h"
 #include "client/window/window_manager.h"
+#include "engine/emote/emote_text.h"
 #include "core/reset/module_resets.h"
 #include "engine/draw/draw.h"
 #include "engine/system/system.h"
@@ -43,7 +47,7 @@
 
 namespace {
 
-constexpr int kNpcs = 300, kWaypoints = 2000, kBodies = 2000, kBodyBytes = 2048;
+constexpr int kNpcs = 300, kWaypoints = 2000, kBodies = 2000, kBodyBytes = 2048, kBodyLines = 40;
 constexpr uint32_t kPlayerId = 1001;
 
 std::string g_dir;
@@ -54,8 +58,20 @@ void write(const std::string& rel, const std::vector<uint8_t>& bytes) {
   std::fclose(f);
 }
 
+// The body of the first topic: 40 lines of words with a colour code, filled to 2,048 bytes.
+std::string shown_body() {
+  std::string b;
+  for (int line = 0; line < kBodyLines; ++line) {
+    if (line) b += "#E#L";
+    b += "Walk to the #Ygate#N and talk to the guard " + std::to_string(line);
+  }
+  b.resize(kBodyBytes, '.');
+  return b;
+}
+
 // The body of topic i: letters, and "needle" only at the end of the last one.
 std::string body(int i) {
+  if (i == 0) return shown_body();
   std::string b(kBodyBytes, 'a');
   for (int k = 0; k < kBodyBytes; ++k) b[static_cast<size_t>(k)] = static_cast<char>('a' + (k * 7 + i) % 26);
   if (i == kBodies - 1) std::memcpy(&b[kBodyBytes - 6], "needle", 6);
@@ -106,14 +122,22 @@ void setUp() {
   for (int i = 0; i < kWaypoints; ++i)
     waypoint_array_insert(&scene_waypoints, i, WAYPOINT{static_cast<uint16_t>(400 + i % 800),
                                                         static_cast<uint16_t>(300 + (i / 4) % 600), 0});
-  area_map_window_toggle();
-  npc_list_window_toggle();  // the list closed: the area map alone
+  emote_text = new IEmoteText;
+  emote_text->emote_text_init("system\\Phiz.MDA");
+}
+
+// Opens or closes each window as asked; the pointer rests at (300, 300).
+void show(bool area_map, bool npc_list, bool help) {
+  if ((window_slots[WindowKind::AreaMap] >= 0) != area_map) area_map_window_toggle();
+  if ((window_slots[WindowKind::NpcList] >= 0) != npc_list) npc_list_window_toggle();
+  if ((window_slots[WindowKind::Help] >= 0) != help) help_window_toggle();
   frame_input.raw_mouse_x = frame_input.mouse_x = 300;
   frame_input.raw_mouse_y = frame_input.mouse_y = 300;
 }
 
 void BM_AreaMapFrame(benchmark::State& state) {
   setUp();
+  show(true, false, false);
   for (auto _ : state) {
     frame_input.event_code = 0;
     window_lists_run(0);
@@ -125,6 +149,7 @@ void BM_AreaMapFrame(benchmark::State& state) {
 // The window's frame alone, which the area map draws under its picture.
 void BM_AreaMapWindowFrame(benchmark::State& state) {
   setUp();
+  show(true, false, false);
   for (auto _ : state) {
     draw_window_frame(96, 148, 408, 304, screen_back);
     benchmark::ClobberMemory();
@@ -133,10 +158,55 @@ void BM_AreaMapWindowFrame(benchmark::State& state) {
 
 void BM_AnchorPictureCopy(benchmark::State& state) {
   setUp();
+  show(true, false, false);
   for (auto _ : state) {
     gfx16_blit(100, 150, small_map.bitmap, screen_back);
     benchmark::ClobberMemory();
   }
+}
+
+// The help window alone, the first topic shown: 15 rows of the list and the body's lines.
+void showHelp() {
+  show(false, false, true);
+  frame_input.event_code = 0;
+  window_lists_run(0);  // the first draw builds the list
+  help_click_row(0);
+  help_state.first_line = 0;
+}
+
+void BM_HelpFrame(benchmark::State& state) {
+  setUp();
+  showHelp();
+  for (auto _ : state) {
+    frame_input.event_code = 0;
+    window_lists_run(0);
+    benchmark::ClobberMemory();
+  }
+  state.counters["lines"] = static_cast<double>(help_state.lines.size());
+}
+
+// The lines the help frame draws, laid out once and kept where it draws them: each frame only
+// draws them.
+void BM_AnchorHelpLinesKept(benchmark::State& state) {
+  setUp();
+  showHelp();
+  int32_t w[4] = {};
+  uint32_t window_state = 0;
+  window_get_rect(window_slots[WindowKind::Help], w, &window_state, 0);
+  constexpr int32_t kPaneX = 301, kPaneY = 67, kPaneWidth = 359, kPaneHeight = 310;
+  int32_t used = 0;
+  for (const std::string& line : help_state.lines) {
+    if (kPaneHeight - used < 20) break;
+    plat::Rect r{w[0] + kPaneX, w[1] + kPaneY + used, w[0] + kPaneX + kPaneWidth, w[1] + kPaneY + kPaneHeight};
+    if (emote_text->emote_text_layout(line.c_str(), &r, 1, nullptr, 0) == EMOTE_TEXT_FAIL) break;
+    used += r.bottom - r.top;
+    if (used > kPaneHeight) break;
+  }
+  for (auto _ : state) {
+    emote_text->emote_text_flush(frame_input.raw_mouse_x, frame_input.raw_mouse_y, 0.07f, screen_back, 0);
+    benchmark::ClobberMemory();
+  }
+  emote_text->emote_text_clear();
 }
 
 void BM_HelpSearch(benchmark::State& state) {
@@ -164,11 +234,28 @@ void BM_AnchorMemmemBodies(benchmark::State& state) {
   }
 }
 
+// The windows' part of a game-main frame with the map and help windows open, and with none.
+void BM_MainFrameMapAndHelp(benchmark::State& state) {
+  setUp();
+  show(true, true, true);
+  for (auto _ : state) bench_screen::game_frame();
+}
+
+void BM_MainFrameNoWindows(benchmark::State& state) {
+  setUp();
+  show(false, false, false);
+  for (auto _ : state) bench_screen::game_frame();
+}
+
 BENCHMARK(BM_AreaMapFrame)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_AreaMapWindowFrame)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_AnchorPictureCopy)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_HelpFrame)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_AnchorHelpLinesKept)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_HelpSearch)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_AnchorMemmemBodies)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_MainFrameMapAndHelp)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_MainFrameNoWindows)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 }  // namespace
 
@@ -178,5 +265,9 @@ int main(int argc, char** argv) {
       {{"BM_AreaMapFrame/real_time", "BM_AnchorPictureCopy/real_time", "area map frame over the picture copy, target 3",
         false},
        {"BM_AreaMapWindowFrame/real_time", "BM_AnchorPictureCopy/real_time", "the window frame alone", false},
-       {"BM_HelpSearch/real_time", "BM_AnchorMemmemBodies/real_time", "help search over memmem, target 3", false}});
+       {"BM_HelpFrame/real_time", "BM_AnchorHelpLinesKept/real_time", "help frame over its kept lines, target 1.5",
+        false},
+       {"BM_HelpSearch/real_time", "BM_AnchorMemmemBodies/real_time", "help search over memmem, target 3", false},
+       {"BM_MainFrameMapAndHelp/real_time", "BM_MainFrameNoWindows/real_time",
+        "frame with the map, NPC list and help over none (target: within 2 ms)", false}});
 }

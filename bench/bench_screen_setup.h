@@ -2,6 +2,8 @@
 // start-up files, the fonts, a 565 screen, the interface colours and images and the hit map. The
 // game folder's host path comes back, for the benchmark's own files.
 #pragma once
+#include <benchmark/benchmark.h>
+
 #include <string>
 
 #include "bench/bench_headless.h"
@@ -15,8 +17,11 @@
 #include "graphics/primitives/gfx16.h"
 #include "plat/glyphs.h"
 #include "plat/headless.h"
+#include "client/game/frame_input.h"
+#include "client/window/window_manager.h"
 #include "tools/mkgame/mkgame.h"
 #include "ui/hud/hit_map.h"
+#include "ui/hud/hud.h"
 
 namespace bench_screen {
 
@@ -38,6 +43,20 @@ inline std::string start(const std::string& name) {
   system_images_load();
   hit_map_create();
   return o.gameDir;
+}
+
+// The windows' part of one game-main frame on the map: the HUD, both window lists and the input
+// between them, 31 ms after the last frame with the left button pressed.
+inline void game_frame() {
+  frame_input.frame_time += 31;
+  frame_input.event_code = 241;
+  window_drag_update();
+  hud_draw(screen_back);
+  window_lists_run(0);
+  hud_input();
+  window_drag_update();
+  window_lists_run(1);
+  benchmark::ClobberMemory();
 }
 
 }  // namespace bench_screen

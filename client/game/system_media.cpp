@@ -71,18 +71,28 @@ const std::vector<uint8_t*>* system_media_frames(const char* name) {
   return nullptr;
 }
 
+// The entry of a file read by frames, or null.
+static const SYSTEM_MEDIA_ENTRY* frames_entry(const char* name) {
+  for (const SYSTEM_MEDIA_ENTRY& e : system_media)
+    if (name && e.handle == -1 && mda_name_equal(e.name.c_str(), e.name.size(), name)) return &e;
+  return nullptr;
+}
+
+static bool open_frame(const SYSTEM_MEDIA_ENTRY* e, int32_t index, Img256Frame* out) {
+  *out = Img256Frame();
+  return e && index >= 0 && static_cast<size_t>(index) < e->frames.size() &&
+         img256_open(e->frames[static_cast<size_t>(index)], e->sizes[static_cast<size_t>(index)], out) == 0;
+}
+
 int32_t system_media_frame_images(const char* name, Img256Frame* out, int32_t count) {
+  const SYSTEM_MEDIA_ENTRY* e = frames_entry(name);
   int32_t set = 0;
-  for (const SYSTEM_MEDIA_ENTRY& e : system_media) {
-    if (!name || e.handle != -1 || !mda_name_equal(e.name.c_str(), e.name.size(), name)) continue;
-    for (int32_t i = 0; i < count; ++i) {
-      out[i] = Img256Frame();
-      if (static_cast<size_t>(i) < e.frames.size() && img256_open(e.frames[i], e.sizes[i], &out[i]) == 0) ++set;
-    }
-    return set;
-  }
-  for (int32_t i = 0; i < count; ++i) out[i] = Img256Frame();
-  return 0;
+  for (int32_t i = 0; i < count; ++i) set += open_frame(e, i, &out[i]);
+  return set;
+}
+
+bool system_media_frame_image(const char* name, int32_t index, Img256Frame* out) {
+  return open_frame(frames_entry(name), index, out);
 }
 
 void system_media_free() {

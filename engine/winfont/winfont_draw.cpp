@@ -1,5 +1,6 @@
 // font_draw_text: the byte walk with its tilde codes, and the pixel loops of transparent text
 // (with outline or shadow) and opaque text.
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 
@@ -86,12 +87,41 @@ struct Target {
 
 inline bool bit(const uint32_t* rows, int r, int k) { return (rows[r] >> (31 - k)) & 1u; }
 
+// Without an outline only the glyph's own pixels change: the set bits of each row are visited
+// and the rest of the cell is passed over.
+void draw_glyph_bits(const WINFONT_STATE& s, const Target& t, int64_t x, int64_t y, const uint32_t* rows, int gw,
+                     int h) {
+  if (s.draw_mode != 0 && s.draw_mode != 1) return;
+  const uint16_t colour = s.colours[s.colour_index];
+  const int blend_level = s.level * 8;
+  const uint32_t columns = gw >= 32 ? ~0u : ~(~0u >> gw);
+  for (int r = 0; r < h; ++r) {
+    const int64_t py = y + r;
+    if (py < 0 || py >= t.h) continue;
+    for (uint32_t bits = rows[r] & columns; bits != 0;) {
+      const int k = std::countl_zero(bits);
+      bits &= ~(0x80000000u >> k);
+      const int64_t px = x + k;
+      if (px < 0 || px >= t.w) continue;
+      if (s.draw_mode == 0) {
+        *t.at(px, py) = colour;
+      } else {
+        pixel_ops.blend(&colour, t.at(px, py), blend_level);
+      }
+    }
+  }
+}
+
 void draw_transparent(const WINFONT_STATE& s, const Target& t, int64_t x, int64_t y, const uint32_t* rows, int gw,
                       int h) {
   const uint16_t colour = s.colours[s.colour_index];
   const uint16_t second = s.second_colours[s.colour_index];
   const int blend_level = s.level * 8;
   const int outline = s.outline_mode;
+  if (outline == 0) {
+    draw_glyph_bits(s, t, x, y, rows, gw, h);
+    return;
+  }
   t.each_cell(x, y, gw, h, [&](int r, int k, int64_t px, int64_t py) {
     if (bit(rows, r, k)) {
       if (s.draw_mode == 0) {

@@ -26,29 +26,56 @@ inline __m128i blend8(__m128i c, __m128i t, __m128i w) {
   return _mm_or_si128(_mm_or_si128(_mm_slli_epi16(r, 11), _mm_slli_epi16(g, 5)), b);
 }
 
-// With every setting off: only the blend, in batches of eight (the same result as pixel by pixel).
-void plain_span(uint16_t* dst, const uint8_t* pairs, int64_t n, const uint8_t* palette, const uint16_t* table) {
+// Eight pixels blended over under from (index, alpha) pairs, read as little-endian words in words
+// (alpha / 8 is word >> 11) and as bytes at p: Lanes pairs, repeated to fill eight lanes. With
+// FlatCheck, a batch of one colour index (flat parts of interface art) looks its colour up once:
+// worth it where a look-up converts a palette entry, not where it reads a table.
+template <int Lanes, bool FlatCheck, class Colour>
+inline __m128i blend_pairs(__m128i words, __m128i under, const uint8_t* p, Colour colour) {
+  const __m128i w = _mm_srli_epi16(words, 11);
+  const __m128i indexes = _mm_and_si128(words, _mm_set1_epi16(0xFF));
+  if (FlatCheck && _mm_movemask_epi8(_mm_cmpeq_epi16(indexes, _mm_set1_epi16(p[0]))) == 0xFFFF) {
+    return blend8(_mm_set1_epi16(static_cast<int16_t>(colour(p[0]))), under, w);
+  }
+  auto lane = [&](int k) { return static_cast<int16_t>(colour(p[2 * (k % Lanes)])); };
+  const __m128i c = _mm_setr_epi16(lane(0), lane(1), lane(2), lane(3), lane(4), lane(5), lane(6), lane(7));
+  return blend8(c, under, w);
+}
+
+// With every setting off: only the blend, in batches of eight, then four, then pixel by pixel
+// (the same result throughout). Small frames look their colours up in the palette itself, so
+// they need no table.
+template <bool FlatCheck, class Colour>
+void plain_span_as(uint16_t* dst, const uint8_t* pairs, int64_t n, Colour colour) {
   int64_t i = 0;
-  if (table) {
-    const __m128i zero = _mm_setzero_si128();
-    for (; i + 8 <= n; i += 8) {
-      const uint8_t* p = pairs + 2 * i;
-      // Pairs are (index, alpha) bytes: as little-endian words, alpha / 8 is word >> 11.
-      const __m128i w = _mm_srli_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), 11);
-      if (_mm_movemask_epi8(_mm_cmpeq_epi16(w, zero)) == 0xFFFF) continue;
-      const __m128i c = _mm_setr_epi16(static_cast<int16_t>(table[p[0]]), static_cast<int16_t>(table[p[2]]),
-                                       static_cast<int16_t>(table[p[4]]), static_cast<int16_t>(table[p[6]]),
-                                       static_cast<int16_t>(table[p[8]]), static_cast<int16_t>(table[p[10]]),
-                                       static_cast<int16_t>(table[p[12]]), static_cast<int16_t>(table[p[14]]));
-      auto* d = reinterpret_cast<__m128i*>(dst + i);
-      _mm_storeu_si128(d, blend8(c, _mm_loadu_si128(d), w));
-    }
+  for (; i + 8 <= n; i += 8) {
+    const __m128i words = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pairs + 2 * i));
+    // Eight clear pixels change nothing.
+    if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_srli_epi16(words, 11), _mm_setzero_si128())) == 0xFFFF) continue;
+    auto* d = reinterpret_cast<__m128i*>(dst + i);
+    _mm_storeu_si128(d, blend_pairs<8, FlatCheck>(words, _mm_loadu_si128(d), pairs + 2 * i, colour));
+  }
+  if (i + 4 <= n) {
+    // Four pairs and pixels, repeated in the upper lanes; only the lower four are written.
+    const __m128i words = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(pairs + 2 * i));
+    auto* d = reinterpret_cast<__m128i*>(dst + i);
+    const __m128i under = _mm_loadl_epi64(d);
+    const __m128i blended = blend_pairs<4, FlatCheck>(_mm_unpacklo_epi64(words, words),
+                                                      _mm_unpacklo_epi64(under, under), pairs + 2 * i, colour);
+    _mm_storel_epi64(d, blended);
+    i += 4;
   }
   for (; i < n; ++i) {
     const uint32_t w = pairs[2 * i + 1] >> 3;
-    if (w == 0) continue;
-    const uint16_t c = table ? table[pairs[2 * i]] : rgb565(palette, pairs[2 * i]);
-    dst[i] = blend565(c, dst[i], w);
+    if (w) dst[i] = blend565(colour(pairs[2 * i]), dst[i], w);
+  }
+}
+
+void plain_span(uint16_t* dst, const uint8_t* pairs, int64_t n, const uint8_t* palette, const uint16_t* table) {
+  if (table) {
+    plain_span_as<false>(dst, pairs, n, [table](uint8_t k) { return table[k]; });
+  } else {
+    plain_span_as<true>(dst, pairs, n, [palette](uint8_t k) { return rgb565(palette, k); });
   }
 }
 

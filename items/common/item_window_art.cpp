@@ -35,13 +35,12 @@ constexpr DEFAULT_RECT k_defaults[] = {
 
 constexpr int32_t MENU_FRAMES = ITEM_FRAME_GEAR + 1;
 
-// The start-up reads the file frame by frame; the images are opened over those buffers.
+// The start-up reads the file frame by frame; the image asked for is opened over its buffer
+// (only that one: the file has large pictures, and windows draw theirs every frame).
 const Img256Frame* frame_image(int32_t frame) {
   static Img256Frame frames[MENU_FRAMES];
   if (frame < 0 || frame >= MENU_FRAMES) return nullptr;
-  for (Img256Frame& f : frames) f = Img256Frame{};
-  system_media_frame_images(MENU_FILE, frames, MENU_FRAMES);
-  return frames[frame].valid() ? &frames[frame] : nullptr;
+  return system_media_frame_image(MENU_FILE, frame, &frames[frame]) ? &frames[frame] : nullptr;
 }
 
 }  // namespace

@@ -213,6 +213,18 @@ TEST_F(StartupTask, SuccessBuildsTheResourcesAndASecondRunOnlyResets) {
   ASSERT_NE(system_media_frames("system\\mapmenu.mda"), nullptr);
   EXPECT_EQ(system_media_frames("system\\mapmenu.mda")->size(), 85u);
   EXPECT_EQ(system_media_frames("system\\info.mda")->size(), 9u);
+  // One frame opens as it does among all of them; past the file's frames or in no file, none.
+  std::vector<Img256Frame> all(85);
+  EXPECT_EQ(system_media_frame_images("system\\mapmenu.mda", all.data(), 85), 85);
+  Img256Frame one;
+  ASSERT_TRUE(system_media_frame_image("SYSTEM\\MAPMENU.MDA", 19, &one));
+  EXPECT_EQ(one.data(), all[19].data());
+  EXPECT_EQ(one.width(), all[19].width());
+  for (int32_t index : {-1, 85}) {
+    EXPECT_FALSE(system_media_frame_image("system\\mapmenu.mda", index, &one)) << index;
+    EXPECT_FALSE(one.valid());
+  }
+  EXPECT_FALSE(system_media_frame_image("system\\nothing.mda", 0, &one));
   EXPECT_GE(system_media_handle("system\\c1meu031.mda"), 0) << "loaded after its frames were read";
   EXPECT_NE(system_media_handle("system\\c1meu010.mda"), system_media_handle("system\\phiz.mda"));
 

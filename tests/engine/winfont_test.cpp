@@ -259,6 +259,40 @@ TEST_F(Winfont, ClipsAtEveryEdge) {
   }
 }
 
+// Text without an outline changes exactly the glyph's visible pixels, solid or blended, at every
+// edge; "~S2" draws none of them.
+TEST_F(Winfont, TextWithoutOutlineClipsAtEveryEdge) {
+  struct Case {
+    int x, y;
+    const char* text;  // a block 6 x 12, or 12 x 12 for the double-byte character
+    int x0, y0, x1, y1;  // the visible rectangle, end exclusive
+  };
+  const Case cases[] = {
+      {10, 10, "a", 10, 10, 16, 22},       {36, 30, "a", 36, 30, 40, 40},      {-3, -5, "a", 0, 0, 3, 7},
+      {38, -2, "a", 38, 0, 40, 10},        {30, 0, "\xB0\xA1", 30, 0, 40, 12}, {40, 0, "a", 0, 0, 0, 0},
+      {0, 40, "a", 0, 0, 0, 0},            {-6, 0, "a", 0, 0, 0, 0},
+  };
+  BitmapHolder b(40, 40);
+  const uint16_t white = st().colours[0];
+  uint16_t blended = kBackground;
+  pixel_ops.blend(&white, &blended, 128);
+  for (int mode = 0; mode < 3; ++mode) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::to_string(mode) + " at " + std::to_string(c.x) + "," + std::to_string(c.y));
+      b.fill(kBackground);
+      apply(mode == 0 ? "~S0~A0" : mode == 1 ? "~S1~A5" : "~S2");
+      font_draw_text(c.x, c.y, c.text, 1, b.bm);
+      const uint16_t ink = mode == 0 ? white : mode == 1 ? blended : kBackground;
+      for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 40; ++x) {
+          const bool inside = x >= c.x0 && x < c.x1 && y >= c.y0 && y < c.y1;
+          ASSERT_EQ(b.at(x, y), inside ? ink : kBackground) << x << "," << y;
+        }
+    }
+  }
+  apply("~S0~A0");
+}
+
 TEST_F(Winfont, NullTargetAppliesCodesAndDrawsNothing) {
   fake().resetRenders();
   EXPECT_EQ(font_draw_text(5, 0, "~C2ab", 1, nullptr), 17);

@@ -151,6 +151,39 @@ TEST_F(Img256Draw, MatchesThePerPixelRuleUnderEverySetting) {
   }
 }
 
+// Runs of one colour index convert it once per batch; one differing index in any lane, clear and
+// partly clear pixels, and runs of every length up to 24 (batches of eight, four and the rest)
+// still give the rule's pixels, on small frames and on large ones with a converted palette.
+TEST_F(Img256Draw, RunsOfOneIndexMatchTheRule) {
+  static constexpr uint8_t kAlphas[] = {0, 7, 8, 100, 255};
+  for (int iteration = 0; iteration < 200; ++iteration) {
+    const bool large = iteration % 2;
+    const auto w = static_cast<uint16_t>(large ? 24 : 1 + iteration / 2 % 24), h = static_cast<uint16_t>(large ? 30 : 3);
+    RawFrame f = raw(w, h, {});
+    for (uint8_t& b : f.palette) b = static_cast<uint8_t>(rng());
+    for (uint32_t y = 0; y < h; ++y) {
+      const auto index = static_cast<uint8_t>(rng());
+      std::vector<std::pair<uint8_t, uint8_t>> pairs(w, {index, 255});
+      if (y % 3 == 1) pairs[rng() % w].first = static_cast<uint8_t>(index + 1);
+      if (y % 3 == 2)
+        for (auto& pr : pairs) pr.second = kAlphas[rng() % std::size(kAlphas)];
+      mdaw::stream_run(f.stream, pairs);
+      mdaw::stream_row_end(f.stream);
+    }
+    Frame frame(mdaw::img256_build(f));
+    ASSERT_TRUE(frame.open_ok) << iteration;
+    ASSERT_EQ(frame.view.stream_length() > 512u, large) << iteration;
+    const int32_t x = static_cast<int32_t>(rng() % 40) - 8, y = static_cast<int32_t>(rng() % 40) - 8;
+    Bitmap base = make_bitmap(37, 33);
+    for (uint32_t py = 0; py < 33; ++py)
+      for (uint32_t px = 0; px < 37; ++px) base->rows[py][px] = static_cast<uint16_t>(rng());
+    Bitmap got = gfxt::copy_of(base.get()), want = gfxt::copy_of(base.get());
+    img256_draw(x, y, frame.get(), got.get());
+    gfxt::ref::draw(x, y, frame.bytes.data(), want.get());
+    ASSERT_EQ(gfxt::difference(got.get(), want.get()), "") << "iteration " << iteration;
+  }
+}
+
 // Large frames take the batched path (eight pixels at a time, palette converted once); many mask
 // records take the per-pixel mask test. Both give the rule's pixels.
 TEST_F(Img256Draw, BatchesAndManyMasksMatchTheRule) {
