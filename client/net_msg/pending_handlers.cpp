@@ -10,19 +10,11 @@
 
 // X(name): a handler; V(name, id): a handler without arguments, called for that one id.
 #define NET_MSG_PENDING(X, V) \
-  V(give_on_open, 0x40012) \
   X(mall_on_goods_list) \
   X(mall_on_purchase_result) \
   X(pet_on_info) \
   X(gear_on_result) \
   X(gear_on_open) \
-  X(trade_on_request_refused) \
-  X(trade_on_request) \
-  X(trade_on_cancel) \
-  X(trade_on_offer_placed) \
-  X(trade_on_partner_offer) \
-  X(trade_on_offer_withdrawn) \
-  V(trade_close_window, 0x80007) \
   X(bank_on_deposit_gold_result) \
   X(bank_on_withdraw_gold_result) \
   X(bank_on_list) \
@@ -36,11 +28,6 @@
   X(timed_state_on_start) \
   X(timed_state_on_end) \
   X(scene_on_char_value) \
-  X(stall_on_setup_result) \
-  X(stall_on_closed) \
-  X(stall_on_buy_result) \
-  X(stall_on_goods_list) \
-  X(stall_on_setup_allowed) \
   X(mail_on_send_result) \
   X(mail_on_count) \
   X(mail_on_list) \

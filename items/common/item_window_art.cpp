@@ -22,9 +22,11 @@ constexpr DEFAULT_RECT k_defaults[] = {
     {ITEM_FRAME_ITEM_WINDOW, 40, 60, 290, 400}, {ITEM_FRAME_SHOP_BUY, 40, 60, 286, 357},
     {ITEM_FRAME_SHOP_SELL, 40, 60, 289, 357},   {ITEM_FRAME_LOWER_PANEL, 40, 300, 282, 130},
     {ITEM_FRAME_BUY_TITLE, 40, 60, 286, 40},    {ITEM_FRAME_SELL_TITLE, 40, 60, 289, 40},
+    {ITEM_FRAME_TRADE, 40, 60, 290, 400},       {ITEM_FRAME_GIVE, 40, 60, 290, 350},
+    {ITEM_FRAME_STALL_SETUP, 40, 60, 290, 340}, {ITEM_FRAME_STALL_BROWSE, 40, 60, 290, 360},
 };
 
-constexpr int32_t MENU_FRAMES = ITEM_FRAME_SELL_TITLE + 1;
+constexpr int32_t MENU_FRAMES = ITEM_FRAME_STALL_BROWSE + 1;
 
 // The start-up reads the file frame by frame; the images are opened over those buffers.
 const Img256Frame* frame_image(int32_t frame) {

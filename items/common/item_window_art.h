@@ -15,6 +15,10 @@ constexpr int32_t ITEM_FRAME_SHOP_SELL = 64;
 constexpr int32_t ITEM_FRAME_LOWER_PANEL = 65;
 constexpr int32_t ITEM_FRAME_BUY_TITLE = 66;
 constexpr int32_t ITEM_FRAME_SELL_TITLE = 67;
+constexpr int32_t ITEM_FRAME_TRADE = 73;
+constexpr int32_t ITEM_FRAME_GIVE = 74;
+constexpr int32_t ITEM_FRAME_STALL_SETUP = 75;  // placed 80 px right of its frame
+constexpr int32_t ITEM_FRAME_STALL_BROWSE = 76;
 
 // The rectangle of a frame (x1 and y1 exclusive), or the default when the file has no such frame.
 WINDOW_RECT item_window_rect(int32_t frame);

@@ -26,13 +26,7 @@ void spell_list_window_toggle() {
 
 
 void item_toggle_pet_use_window() { seam_call("item_toggle_pet_use_window"); }
-int32_t give_open_window() {
-  seam_call("give_open_window");
-  return 0;
-}
-void trade_request_start() { seam_call("trade_request_start"); }
 uint8_t trade_request_pending = 0;
-uint32_t stall_browse_owner = 0;
 
 void mall_toggle_window() { seam_call("mall_toggle_window"); }
 void mail_open_read_window() { seam_call("mail_open_read_window"); }
@@ -65,7 +59,6 @@ int32_t CALL_PENDING_COUNT = 0;
 
 void window_toggle_words_reset() {
   trade_request_pending = 0;
-  stall_browse_owner = 0;
   mail_new_waiting = 0;
   CALL_PENDING_COUNT = 0;
 }
