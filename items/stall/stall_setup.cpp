@@ -215,6 +215,8 @@ void setup_input() {
   WINDOW_RECT r{};
   if (!window_input_begin(&r)) return;
   item_page_load_working();
+  // The name box is no kind the edit list routes: it takes the frame's characters itself.
+  if (name_box.is_focused()) edit_name_box_input(&name_box);
   const int32_t hit = stall_setup_hit(frame_input.raw_mouse_x - r.x0, frame_input.raw_mouse_y - r.y0);
   tooltip(hit);
   const uint8_t event = frame_input.event_code;
