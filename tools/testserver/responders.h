@@ -60,6 +60,16 @@ struct RunState {
     int32_t openShop = 0;  // the shop of the NPC last talked to
     ItemSlotSpec bag[96];
   } items;
+  // The scripted second player: his bag (from his `world bag` lines) and the trade under way.
+  struct Trader {
+    bool loaded = false;
+    uint32_t id = 0;
+    ItemSlotSpec bag[96];
+    bool clientPlaced = false, traderPlaced = false;
+    std::vector<uint8_t> clientOffer;  // the client's 28 bytes
+    bool offerDue = false;             // his offer goes out at offerAtMs
+    uint64_t offerAtMs = 0;
+  } trader;
 };
 
 // What a responder can do: send frames, read the listeners' addresses, the world and the run.

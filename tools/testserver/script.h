@@ -34,6 +34,8 @@
 #include <string_view>
 #include <vector>
 
+#include "tools/testserver/trade_items.h"
+
 namespace testserver {
 
 enum class Link { World = 0, Chat = 1, Gateway = 2 };
@@ -160,6 +162,8 @@ struct World {
   // The guild directory the responders page through (`world guilds N`); 0: none.
   uint32_t guilds = 0;
   WorldItems items;
+  // The scripted second player's trade, give and stall answers.
+  WorldTrades trades;
 
   const WorldAccount* account(std::string_view name) const;
 };

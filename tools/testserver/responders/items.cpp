@@ -262,3 +262,37 @@ const ResponderRegistration kSellReg("game", kSell, onSell);
 
 }  // namespace
 }  // namespace testserver
+
+namespace testserver {
+
+RunState::Items& itemsModel(Replies& out) { return model(out); }
+
+uint32_t itemsOwner(Replies& out) {
+  const WorldItems& w = out.world().items;
+  if (!w.gold.empty()) return w.gold.front().character;
+  return w.bag.empty() ? 0 : w.bag.front().character;
+}
+
+void itemsSendEntries(Replies& out, uint32_t id, const std::vector<int>& codes) { sendEntries(out, id, codes); }
+
+void itemsSendGold(Replies& out) { sendGold(out); }
+
+int itemsAdd(Replies& out, uint32_t item, int32_t amount) {
+  RunState::Items& m = model(out);
+  int place = -1;
+  for (int code = 0; code < kPlaces && place < 0; ++code)
+    if (m.bag[code].id == static_cast<int32_t>(item)) place = code;
+  for (int code = 0; code < kPlaces && place < 0; ++code)
+    if (m.bag[code].id == -1) place = code;
+  if (place < 0) return -1;
+  ItemSlotSpec& s = m.bag[place];
+  if (s.id == -1) {
+    s = ItemSlotSpec{};
+    s.id = static_cast<int32_t>(item);
+    s.icon = out.world().items.icon(item);
+  }
+  s.amount += amount;
+  return place;
+}
+
+}  // namespace testserver
