@@ -103,14 +103,24 @@ case $road in
     want_shop='window open bag|tip 0 0|window open shop-buy|tip 4 0|item 0x0 2001 5|gold 4960 0|window open shop-sell|tip 0 1|item 0x1 -1 0|gold 5210 0|window close shop-sell'
     character=1001
     ;;
-  trade)
-    # Trader asks, a potion is placed, his sword and 100 gold come, the confirm exchanges them;
-    # then the give window for Trader: a potion and 50 gold.
+  trade|trade_ask)
+    # Trader asks (on the ask road Hero's pick asks him, and his offer comes first), a potion is
+    # placed, his sword and 100 gold come, the confirm exchanges them; then the give window for
+    # Trader: a potion and 50 gold.
     options=(--trade)
+    offers='world RECV 0x80004 arg=0 len=28|trade: 1002 placed his offer'
+    placed='trade placed own|trade placed partner'
+    if [ "$road" = trade_ask ]; then
+      options=(--trade-ask)
+      offers='world RECV 0x80001 arg=1002 len=0|trade: 1002 placed his offer|world RECV 0x80004 arg=0 len=28'
+      placed='trade placed partner|trade placed own'
+    fi
     want_tasks='0 5 4 7 6 10 100'
-    want_transcript="game: login demo status 0|game: login demo status 0|$game_start|world RECV 0x80004 arg=0 len=28|trade: 1002 placed his offer|world RECV 0x80007 arg=0 len=0|trade: exchanged with 1002|world RECV 0x70007 arg=1002 len=28|give: to 1002"
+    want_transcript="game: login demo status 0|game: login demo status 0|$game_start|$offers|world RECV 0x80007 arg=0 len=0|trade: exchanged with 1002|world RECV 0x70007 arg=1002 len=28|give: to 1002"
     want_log="$module_lines|$free_lines"
     want_stderr='window open trade|trade placed own|trade placed partner|item 0x1 3001 1|window open give|gold 5050 0'
+    # The trade's own lines, in the order the road makes them.
+    want_shop="window open trade|$placed|item 0x1 3001 1|gold 5100 0|window close trade|window open give|gold 5050 0"
     character=1001
     ;;
   *)
@@ -149,8 +159,7 @@ cut -d' ' -f2- "$out/play.transcript" > "$out/events.txt" 2>/dev/null
 in_order "$out/events.txt" transcript F "$want_transcript"
 in_order "$out/events.txt" transcript F "$chat"
 unset IFS
-if [ "$road" = shop ] || [ "$road" = trade ]; then
-  [ "$road" = trade ] && want_shop='window open trade|trade placed own|trade placed partner|item 0x1 3001 1|gold 5100 0|window close trade|window open give|gold 5050 0'
+if [ "$road" = shop ] || [ "$road" = trade ] || [ "$road" = trade_ask ]; then
   IFS='|'
   in_order "$out/play.log" "debugger output" xF "$want_shop"
   unset IFS
