@@ -24,6 +24,7 @@
 #include "items/tip/tip_box.h"
 #include "items/tip/tip_state.h"
 #include "items/tip/tip_text.h"
+#include "items/trade/trade_records.h"
 #include "plat/bytes.h"
 #include "ui/game_screen/interaction_target.h"
 #include "ui/game_screen/pick_mode.h"
@@ -297,9 +298,13 @@ void give_send() {
   const ITEM_CONTAINERS& c = C();
   const ITEM_OFFER_GROUP& g = c.working.give;
   const uint32_t base = static_cast<uint32_t>(c.source_page) * ITEM_BAG_SLOTS;
+  OFFER_RECORD record{};
+  for (int i = 0; i < 3; ++i) {
+    record.code[i] = static_cast<int32_t>(static_cast<uint32_t>(g.code[i]) + base);
+    record.amount[i] = g.amount[i];
+  }
+  record.gold = g.gold;
   plat::ByteWriter w;
-  for (int32_t code : g.code) w.i32(static_cast<int32_t>(static_cast<uint32_t>(code) + base));
-  for (int32_t amount : g.amount) w.i32(amount);
-  w.i32(g.gold);
+  plat::writeFields(w, record, OFFER_RECORD_WALK);
   net_send_world(MSG_GIVE, static_cast<int32_t>(target), w.data().data(), static_cast<uint32_t>(w.size()));
 }

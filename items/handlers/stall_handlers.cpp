@@ -12,14 +12,13 @@
 #include "items/stall/stall_browse.h"
 #include "items/stall/stall_seams.h"
 #include "items/stall/stall_setup.h"
+#include "items/trade/trade_records.h"
 #include "social/chat_log/chat_log.h"
 #include "world/scene/scene_chars.h"
 
 namespace {
 
-constexpr size_t BUY_RESULT_SIZE = 8;
 constexpr size_t GOODS_HEAD_SIZE = 4;
-constexpr size_t GOODS_ROW_SIZE = 16;
 
 void chat(const char* text) { chat_log_add(7, 0, "", text, 0); }
 
@@ -77,9 +76,12 @@ void stall_on_closed(uint32_t, int32_t who, net_msg::Payload) {
 
 void stall_on_buy_result(uint32_t, int32_t result, net_msg::Payload payload) {
   if (result == 0 && !payload.empty()) {
-    if (payload.size() < BUY_RESULT_SIZE) return;
-    const uint32_t goods = payload.u32(0);
-    const uint8_t units = payload.u8(4);
+    if (payload.size() < STALL_BUY_RECORD_SIZE) return;
+    plat::ByteReader r = payload.reader();
+    STALL_BUY_RECORD bought{};
+    plat::readFields(r, STALL_BUY_RECORD_FIELDS, bought, STALL_BUY_RECORD_WALK);
+    const uint32_t goods = bought.goods;
+    const uint8_t units = bought.units;
     STALL_ROW* row = nullptr;
     if (goods < static_cast<uint32_t>(stall_goods.item_count)) {
       row = &stall_goods.items[goods];
@@ -108,17 +110,14 @@ void stall_on_goods_list(uint32_t, int32_t owner, net_msg::Payload payload) {
   const int8_t count = static_cast<int8_t>(payload.u8(0));
   const int32_t rows = std::max<int32_t>(count, 0);
   // Every row is read before anything changes: a count beyond the payload drops the message.
-  plat::ByteReader r = payload.records(rows, GOODS_ROW_SIZE, GOODS_HEAD_SIZE);
+  plat::ByteReader r = payload.records(rows, STALL_ROW_RECORD_SIZE, GOODS_HEAD_SIZE);
   STALL_GOODS next = stall_goods;
   next.owner = static_cast<uint32_t>(owner);
   next.item_count = next.pet_count = 0;
   for (int32_t i = 0; i < rows; ++i) {
-    STALL_ROW row{};
-    row.goods = r.u32();
-    row.picture = r.u32();
-    row.price = r.u32();
-    row.units = r.u8();
-    r.skip(3);
+    STALL_ROW_RECORD record{};
+    plat::readFields(r, STALL_ROW_RECORD_FIELDS, record, STALL_ROW_RECORD_WALK);
+    const STALL_ROW row{record.goods, record.picture, record.price, record.units};
     if (row.picture < STALL_PET_PICTURE_BASE) {
       if (next.item_count < STALL_ITEM_ROWS) next.items[next.item_count++] = row;
     } else if (next.pet_count < STALL_PET_ROWS) {

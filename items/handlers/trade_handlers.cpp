@@ -8,6 +8,7 @@
 #include "items/bag/bag_page.h"
 #include "items/containers/item_containers.h"
 #include "items/handlers/items_handlers.h"
+#include "items/trade/trade_records.h"
 #include "items/trade/trade_seams.h"
 #include "items/trade/trade_window.h"
 #include "plat/platform.h"
@@ -19,7 +20,6 @@
 namespace {
 
 constexpr uint32_t MSG_TRADE_CANCEL = 0x80003;
-constexpr size_t OFFER_SIZE = 28;
 
 ITEM_BAG_PAGE& current_page() { return item_containers().pages[std::clamp(bag_page, 0, ITEM_BAG_PAGES - 1)]; }
 
@@ -62,12 +62,14 @@ void trade_on_offer_placed(uint32_t, int32_t, net_msg::Payload) {
 }
 
 void trade_on_partner_offer(uint32_t, int32_t arg, net_msg::Payload payload) {
-  if (arg != 0 || payload.size() != OFFER_SIZE) return;
+  if (arg != 0 || payload.size() != OFFER_RECORD_SIZE) return;
   plat::ByteReader r = payload.reader();
+  OFFER_RECORD record{};
+  plat::readFields(r, OFFER_RECORD_FIELDS, record, OFFER_RECORD_WALK);
   ITEM_TRADE_OFFER offer;
-  for (int32_t& code : offer.group.code) code = r.i32();
-  for (int32_t& amount : offer.group.amount) amount = r.i32();
-  offer.group.gold = r.i32();
+  std::copy(std::begin(record.code), std::end(record.code), offer.group.code);
+  std::copy(std::begin(record.amount), std::end(record.amount), offer.group.amount);
+  offer.group.gold = record.gold;
   offer.placed = 1;
   current_page().partner_trade = offer;
   item_containers().working.partner_trade = offer;

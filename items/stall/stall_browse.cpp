@@ -18,6 +18,7 @@
 #include "items/money/money_text.h"
 #include "items/owner/item_owner.h"
 #include "items/tip/tip_state.h"
+#include "items/trade/trade_records.h"
 #include "plat/bytes.h"
 #include "ui/game_screen/tooltip.h"
 #include "ui/hud/hud_sound.h"
@@ -170,12 +171,10 @@ void buy() {
       return;
     }
   }
+  const STALL_BUY_RECORD record{pets_tab() ? row->goods : static_cast<uint32_t>(stall_goods.selected),
+                                static_cast<uint8_t>(std::clamp(amount, 0, 255))};
   plat::ByteWriter w;
-  w.u32(pets_tab() ? row->goods : static_cast<uint32_t>(stall_goods.selected));
-  w.u8(static_cast<uint8_t>(std::clamp(amount, 0, 255)));
-  w.u8(0);
-  w.u8(0);
-  w.u8(0);
+  plat::writeFields(w, record, STALL_BUY_RECORD_WALK);
   net_send_world(MSG_STALL_BUY, static_cast<int32_t>(stall_goods.owner), w.data().data(), static_cast<uint32_t>(w.size()));
 }
 

@@ -6,6 +6,7 @@
 #include "items/containers/item_containers.h"
 #include "items/stall/stall_seams.h"
 #include "items/stall/stall_setup.h"
+#include "items/trade/trade_records.h"
 #include "plat/bytes.h"
 #include "social/chat_log/chat_log.h"
 
@@ -22,16 +23,17 @@ bool stall_goods_send() {
   int32_t found = 0;
   for (int32_t slot = 0; slot < ITEM_BAG_SLOTS && found < count; ++slot) {
     if (stall_prices.price[slot] <= 0 || p.slots[slot].id == -1) continue;
-    records.u32(static_cast<uint32_t>(slot + page * ITEM_BAG_SLOTS));
-    records.u32(KIND_ITEM);
-    records.u32(static_cast<uint32_t>(stall_prices.price[slot]));
+    plat::writeFields(records,
+                      STALL_GOODS_RECORD{static_cast<uint32_t>(slot + page * ITEM_BAG_SLOTS), KIND_ITEM,
+                                         static_cast<uint32_t>(stall_prices.price[slot])},
+                      STALL_GOODS_RECORD_WALK);
     ++found;
   }
   for (int32_t pet = 0; pet < PET_COUNT && found < count; ++pet) {
     if (own_stall.pet_price[pet] <= 0 || pet_table[pet].id == 0) continue;
-    records.u32(pet_table[pet].id);
-    records.u32(KIND_PET);
-    records.u32(static_cast<uint32_t>(own_stall.pet_price[pet]));
+    plat::writeFields(records,
+                      STALL_GOODS_RECORD{pet_table[pet].id, KIND_PET, static_cast<uint32_t>(own_stall.pet_price[pet])},
+                      STALL_GOODS_RECORD_WALK);
     ++found;
   }
   if (found < count || count <= 0) {
