@@ -22,15 +22,16 @@ constexpr size_t GOODS_HEAD_SIZE = 4;
 
 void chat(const char* text) { chat_log_add(7, 0, "", text, 0); }
 
-// The character's bit 0x20 and stall name (at most 15 bytes); an empty name clears the bit.
+// The character's bit 0x20 and stall name (at most 15 bytes, in the nickname field its sign board
+// shows); closing clears both.
 void mark_stall(uint32_t id, const std::string& name, bool open) {
   const int32_t index = scene_find_char(id);
   if (index < 0) return;
   SCENE_CHAR& c = scene_chars[index];
-  std::memset(c.stall_name, 0, sizeof c.stall_name);
+  std::memset(c.nickname, 0, sizeof c.nickname);
   if (open) {
     c.flags |= SCENE_FLAG_STALL;
-    std::memcpy(c.stall_name, name.data(), std::min(name.size(), sizeof c.stall_name - 1));
+    std::memcpy(c.nickname, name.data(), std::min(name.size(), sizeof c.nickname - 1));
   } else {
     c.flags &= ~static_cast<uint32_t>(SCENE_FLAG_STALL);
   }

@@ -123,6 +123,17 @@ case $road in
     want_shop="window open trade|$placed|item 0x1 3001 1|gold 5100 0|window close trade|window open give|gold 5050 0"
     character=1001
     ;;
+  stall)
+    # Trader's stall opened, one potion bought from it and left; the own stall set up through
+    # the bag's stall button with one priced potion and opened.
+    options=(--stall)
+    want_tasks='0 5 4 7 6 10 100'
+    want_transcript="game: login demo status 0|game: login demo status 0|$game_start|world RECV 0x120004 arg=1002 len=0|world RECV 0x120003 arg=1002 len=8|stall: bought 1 of goods 0 from 1002|world RECV 0x120005|world RECV 0x120007 arg=0 len=0|world RECV 0x120001 arg=1 len=27|stall: opened \"Hero's Goods\" with 1 goods"
+    want_log="$module_lines|$free_lines"
+    want_stderr='set up shop successfully'
+    want_shop='window open stall-browse|item 0x1 2002 1|gold 4960 0|window close stall-browse|window open bag|window close bag|window open stall-setup|chat 7 : set up shop successfully'
+    character=1001
+    ;;
   *)
     echo "unknown road $road"
     exit 2
@@ -159,7 +170,7 @@ cut -d' ' -f2- "$out/play.transcript" > "$out/events.txt" 2>/dev/null
 in_order "$out/events.txt" transcript F "$want_transcript"
 in_order "$out/events.txt" transcript F "$chat"
 unset IFS
-if [ "$road" = shop ] || [ "$road" = trade ] || [ "$road" = trade_ask ]; then
+if [ "$road" = shop ] || [ "$road" = trade ] || [ "$road" = trade_ask ] || [ "$road" = stall ]; then
   IFS='|'
   in_order "$out/play.log" "debugger output" xF "$want_shop"
   unset IFS

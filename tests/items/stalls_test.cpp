@@ -221,14 +221,14 @@ TEST_F(Stalls, SetupResults) {
   // Another character's stall: bit and name (16 bytes without a NUL are cut to 15).
   dispatch(0x120001, static_cast<int32_t>(kTrader), "Trader's Wares!!");
   EXPECT_TRUE(of(kTrader).flags & SCENE_FLAG_STALL);
-  EXPECT_STREQ(of(kTrader).stall_name, "Trader's Wares!");
+  EXPECT_STREQ(of(kTrader).nickname, "Trader's Wares!");
   dispatch(0x120001, static_cast<int32_t>(scene_test::kPlayerId), "Own");
-  EXPECT_STREQ(of(scene_test::kPlayerId).stall_name, "Own");
+  EXPECT_STREQ(of(scene_test::kPlayerId).nickname, "Own");
   dispatch(0x120001, static_cast<int32_t>(kTrader));  // another id without a name: nothing
   EXPECT_EQ(chatLines().size(), lines);
   dispatch(0x120002, static_cast<int32_t>(kTrader));
   EXPECT_FALSE(of(kTrader).flags & SCENE_FLAG_STALL);
-  EXPECT_STREQ(of(kTrader).stall_name, "");
+  EXPECT_STREQ(of(kTrader).nickname, "");
 }
 
 TEST_F(Stalls, GoodsLists) {

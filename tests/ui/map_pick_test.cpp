@@ -13,6 +13,7 @@
 #include "client/record/record.h"
 #include "client/state/mouse_cursor.h"
 #include "client/window/window_manager.h"
+#include "engine/input/input.h"
 #include "graphics/img256/scene_view_origin.h"
 #include "items/bag/bag_page.h"
 #include "items/containers/item_containers.h"
@@ -310,6 +311,9 @@ TEST_F(MapPick, CharsAndModes) {
       if (c.goods) {
         EXPECT_EQ(sentIds(), std::vector<std::string>{"0x120004 2002"});
         EXPECT_EQ(chat_log_count(), 0);
+        // The click is used up: the next frame's sample of the input module finds no event.
+        EXPECT_EQ(frame_input.event_code, 0);
+        EXPECT_EQ(input_get_event_u8(), 0);
       } else {
         EXPECT_TRUE(world->sends.empty());
         EXPECT_EQ(chat_log_count(), 5) << "the character's card instead";

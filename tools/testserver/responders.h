@@ -69,6 +69,7 @@ struct RunState {
     std::vector<uint8_t> clientOffer;  // the client's 28 bytes
     bool offerDue = false;             // his offer goes out at offerAtMs
     uint64_t offerAtMs = 0;
+    std::vector<uint8_t> stallUnits;   // units left of his stall's rows, items then pets
   } trader;
 };
 

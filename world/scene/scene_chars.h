@@ -149,7 +149,6 @@ struct SCENE_CHAR {
   char nickname[SCENE_CHAR_NICKNAME_SIZE];
   uint8_t status;  // the status byte of the entry message
   uint32_t frame_time;  // the drawing's next frame advance
-  char stall_name[SCENE_CHAR_NICKNAME_SIZE];  // the open stall's name (state bit 0x20)
 };
 
 extern GrowArray<SCENE_CHAR> scene_chars;
