@@ -32,6 +32,7 @@
 #include "ui/game_screen/tooltip.h"
 #include "ui/hud/hud_sound.h"
 #include "ui/windows/window_contract.h"
+#include "ui/windows/window_toggles.h"
 #include "world/scene/scene_chars.h"
 
 namespace {
@@ -374,6 +375,7 @@ void trade_request_start() {
   item_request_list_when_needed();
   if (window_slots[WindowKind::Trade] >= 0 || pick_trade_partner == 0) return;
   trade_seams.partner_id = static_cast<int32_t>(pick_trade_partner);
+  trade_request_pending = 1;
   net_send_world(MSG_TRADE_ASK, static_cast<int32_t>(pick_trade_partner), nullptr, 0);
 }
 

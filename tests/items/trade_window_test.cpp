@@ -18,6 +18,7 @@
 #include "ui/game_screen/pick_mode.h"
 #include "ui/windows/window_close_all.h"
 #include "ui/windows/window_slots.h"
+#include "ui/windows/window_toggles.h"
 
 namespace {
 
@@ -139,7 +140,9 @@ TEST_F(TradeWindow, AskingAndDeclining) {
   trade_request_start();
   ASSERT_EQ(sentIds(), std::vector<uint32_t>{0x80001});
   EXPECT_EQ(world->sends[0].arg, static_cast<int32_t>(kTrader));
+  EXPECT_EQ(trade_request_pending, 1) << "the close-all cancels a request waiting for its answer";
   dispatch(0x80001, -1);
+  EXPECT_EQ(trade_request_pending, 0);
   EXPECT_EQ(popups(),
             std::vector<std::string>{"The target\xA1\xAFs state doesn\xA1\xAFt not match, trade request failed."});
   EXPECT_LT(window_slots[WindowKind::Trade], 0);
