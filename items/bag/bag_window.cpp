@@ -17,6 +17,7 @@
 #include "items/bag/item_lock.h"
 #include "items/bag/item_use.h"
 #include "items/bank/bank_seams.h"
+#include "items/common/item_grid.h"
 #include "items/common/item_window_art.h"
 #include "items/containers/item_containers.h"
 #include "items/drag/item_drag.h"
@@ -95,14 +96,6 @@ void window_closed() {
 
 // ---- drawing ----------------------------------------------------------------------------------
 
-void draw_amount(int32_t x, int32_t y, int32_t amount) {
-  char text[16];
-  std::snprintf(text, sizeof text, "%d", amount);
-  const int32_t digits = static_cast<int32_t>(std::strlen(text));
-  font_draw_text(0, 0, "~Z1", 1, nullptr);
-  font_draw_text(x + BAG_ICON - 6 * digits - 7, y + BAG_ICON - 11, text, 1, screen_back);
-}
-
 void draw_slots(int32_t x0, int32_t y0) {
   const ITEM_BAG_PAGE& w = C().working;
   if (!w.loaded || item_drag.take_off) return;
@@ -119,16 +112,8 @@ void draw_slots(int32_t x0, int32_t y0) {
       if (shown <= 0) continue;
     }
     const int32_t x = x0 + cell_x(slot), y = y0 + cell_y(slot);
-    if (const Img256Frame* icon = item_icon_frame(s.icon)) img256_draw(x, y, icon, screen_back);
-    if (shown > 1) draw_amount(x, y, shown);
-    if (const int32_t tag = bag_level_tag(s.id)) {
-      char text[16];
-      std::snprintf(text, sizeof text, "L-%d", tag);
-      const uint16_t before = font_get_color();
-      font_set_color(money_colours[1]);
-      font_draw_text(x + 1, y + 1, text, 1, screen_back);
-      font_set_color(before);
-    }
+    item_grid_draw_icon(x, y, s.icon, shown);
+    item_grid_draw_level_tag(x, y, s.id);
   }
 }
 

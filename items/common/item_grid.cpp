@@ -41,7 +41,11 @@ void item_grid_draw_icon(int32_t x, int32_t y, int32_t icon, int32_t amount) {
 void item_grid_draw_slot(int32_t x, int32_t y, const ITEM_SLOT& slot) {
   if (slot.id < 0 || slot.icon < 0 || slot.amount <= 0) return;
   item_grid_draw_icon(x, y, slot.icon, slot.amount);
-  const int32_t tag = bag_level_tag(slot.id);
+  item_grid_draw_level_tag(x, y, slot.id);
+}
+
+void item_grid_draw_level_tag(int32_t x, int32_t y, int32_t item_id) {
+  const int32_t tag = bag_level_tag(item_id);
   if (!tag || !screen_back) return;
   char text[16];
   std::snprintf(text, sizeof text, "L-%d", tag);

@@ -18,6 +18,8 @@ int32_t item_grid_cell_y(int32_t cell);
 void item_grid_draw_slot(int32_t x, int32_t y, const ITEM_SLOT& slot);
 // The same for a bare icon index and an amount.
 void item_grid_draw_icon(int32_t x, int32_t y, int32_t icon, int32_t amount);
+// The level tag "L-%d" of the graded item families at a cell's corner; nothing for other items.
+void item_grid_draw_level_tag(int32_t x, int32_t y, int32_t item_id);
 // The two dashed outlines of a selected cell.
 void item_grid_draw_selection(int32_t x, int32_t y);
 // "%d" of a value at (x, y).

@@ -14,6 +14,7 @@
 #include "items/bag/bag_page.h"
 #include "items/common/item_grid.h"
 #include "items/common/item_window_art.h"
+#include "items/common/tip_hover.h"
 #include "items/containers/item_containers.h"
 #include "items/containers/item_offers.h"
 #include "items/handlers/item_text.h"
@@ -143,16 +144,7 @@ void tooltip(int32_t hit) {
     row = hit - GIVE_HIT_GRID;
   if (hit >= GIVE_HIT_CELL && hit < GIVE_HIT_CELL + 3 && w.give.code[hit - GIVE_HIT_CELL] != -1)
     row = TIP_ROW_CELL + hit - GIVE_HIT_CELL;
-  if (row < 0) {
-    if (tip_state.hovered_row != TIP_NO_ROW || tip_state.shown) tip_hide();
-    return;
-  }
-  if (tip_state.hovered_row == row) {
-    if (tip_state.shown) tip_refresh();
-    return;
-  }
-  if (!tip_delay_passed()) return;
-  tip_state.hovered_row = static_cast<uint8_t>(row);
+  if (!tip_hover_row(row)) return;
   if (row < ITEM_GRID_CELLS) {
     tip_show_bag_item(TIP_KIND_BAG);
   } else if (const char* text = tip_text_bag(std::clamp(C().source_page, 0, 3), w.give.code[row - TIP_ROW_CELL])) {

@@ -14,6 +14,7 @@
 #include "graphics/bitmap/screen_buffers.h"
 #include "items/common/item_grid.h"
 #include "items/common/item_window_art.h"
+#include "items/common/tip_hover.h"
 #include "items/money/item_money.h"
 #include "items/money/money_text.h"
 #include "items/owner/item_owner.h"
@@ -123,16 +124,7 @@ void close_window(bool tell) {
 void tooltip(int32_t hit) {
   const int32_t row = hit >= BROWSE_HIT_GRID ? hit - BROWSE_HIT_GRID : -1;
   const STALL_ROW* r = row_at(row);
-  if (!r || r->units == 0) {
-    if (tip_state.hovered_row != TIP_NO_ROW || tip_state.shown) tip_hide();
-    return;
-  }
-  if (tip_state.hovered_row == row) {
-    if (tip_state.shown) tip_refresh();
-    return;
-  }
-  if (!tip_delay_passed()) return;
-  tip_state.hovered_row = static_cast<uint8_t>(row);
+  if (!tip_hover_row(r && r->units != 0 ? row : -1)) return;
   tip_state.shown = 0;
   tip_state.changed_at = frame_input.frame_time;
   plat::ByteWriter w;

@@ -14,6 +14,7 @@
 #include "items/bag/bag_page.h"
 #include "items/common/item_grid.h"
 #include "items/common/item_window_art.h"
+#include "items/common/tip_hover.h"
 #include "items/containers/item_containers.h"
 #include "items/handlers/item_text.h"
 #include "items/stall/stall_seams.h"
@@ -140,16 +141,7 @@ void tooltip(int32_t hit) {
     const int32_t cell = hit - STALL_HIT_GRID;
     if (pets_tab() ? cell < PET_COUNT && pet_table[cell].id != 0 : C().working.slots[cell].id != -1) row = cell;
   }
-  if (row < 0) {
-    if (tip_state.hovered_row != TIP_NO_ROW || tip_state.shown) tip_hide();
-    return;
-  }
-  if (tip_state.hovered_row == row) {
-    if (tip_state.shown) tip_refresh();
-    return;
-  }
-  if (!tip_delay_passed()) return;
-  tip_state.hovered_row = static_cast<uint8_t>(row);
+  if (!tip_hover_row(row)) return;
   if (pets_tab()) {
     pet_tip_show(row);
   } else {

@@ -15,6 +15,7 @@
 #include "items/bag/bag_page.h"
 #include "items/common/item_grid.h"
 #include "items/common/item_window_art.h"
+#include "items/common/tip_hover.h"
 #include "items/containers/item_containers.h"
 #include "items/containers/item_offers.h"
 #include "items/handlers/item_text.h"
@@ -199,16 +200,7 @@ void tooltip(int32_t hit) {
   } else if (hit >= TRADE_HIT_PARTNER && hit < TRADE_HIT_PARTNER + 3) {
     if (w.partner_trade.group.amount[hit - TRADE_HIT_PARTNER] > 0) row = TIP_ROW_PARTNER + hit - TRADE_HIT_PARTNER;
   }
-  if (row < 0) {
-    if (tip_state.hovered_row != TIP_NO_ROW || tip_state.shown) tip_hide();
-    return;
-  }
-  if (tip_state.hovered_row == row) {
-    if (tip_state.shown) tip_refresh();
-    return;
-  }
-  if (!tip_delay_passed()) return;
-  tip_state.hovered_row = static_cast<uint8_t>(row);
+  if (!tip_hover_row(row)) return;
   if (row < ITEM_GRID_CELLS) {
     if (trade_seams.tab == TRADE_TAB_PETS) {
       pet_tip_show(row);

@@ -8,8 +8,7 @@
 #include "items/give/give_window.h"
 #include "items/money/item_money.h"
 #include "tests/items/item_payloads.h"
-#include "tests/support/item_tables.h"
-#include "tests/ui/game_screen_fixture.h"
+#include "tests/items/item_window_fixture.h"
 #include "ui/game_screen/interaction_target.h"
 #include "ui/game_screen/pick_mode.h"
 #include "ui/windows/window_slots.h"
@@ -21,30 +20,19 @@ using ui_test::FrameIn;
 
 constexpr uint8_t kLeftRelease = 245, kRightRelease = 248;
 constexpr int32_t kX = 40, kY = 60;  // the give window's corner without window art
-constexpr uint32_t kTrader = 1002;
 constexpr uint32_t kBanker = scene_test::kNpc | 7;
 
 ITEM_CONTAINERS& C() { return item_containers(); }
 
-class GiveWindow : public ui_test::GameScreenTest {
+class GiveWindow : public ItemWindowTest {
  protected:
   void SetUp() override {
-    GameScreenTest::SetUp();
-    veldra_test::load_item_tables(dir, {veldra_test::plain_item(2001, "Small Potion", 28)});
-    addPlayer(400, 300);
-    ASSERT_GE(scene_add_char(record(kTrader, "Trader", 5, 440, 300)), 0);
+    ItemWindowTest::SetUp();
     ASSERT_GE(scene_add_char(record(kBanker, "Banker", 5, 420, 320)), 0);
-    item_money.pocket = 5000;
-    item_money.loaded = 1;
-    for (ITEM_BAG_PAGE& p : C().pages) p.loaded = 1;
     C().pages[0].slots[0] = slot(2001, 3, 28);
     C().pages[0].slots[2] = slot(2001, 1, 28, 0, 1);  // locked
   }
-  static void frame(const FrameIn& in = {.x = kX + 5, .y = kY + 200}) {
-    input(in);
-    window_drag_update();
-    window_lists_run(0);
-  }
+  static void frame(const FrameIn& in = {.x = kX + 5, .y = kY + 200}) { runFrame(in); }
   static void click(int32_t x, int32_t y, uint8_t event = kLeftRelease) { frame({.x = kX + x, .y = kY + y, .event = event}); }
   static void clickCell(int32_t cell, uint8_t event = kLeftRelease) {
     click(26 + 40 * (cell % 6) + 5, 56 + 40 * (cell / 6) + 5, event);
@@ -55,14 +43,6 @@ class GiveWindow : public ui_test::GameScreenTest {
     ASSERT_GE(window_slots[WindowKind::Give], 0);
     frame();
     world->sends.clear();
-  }
-  std::vector<uint32_t> sentIds() const {
-    std::vector<uint32_t> out;
-    for (const auto& m : world->sends) out.push_back(m.id);
-    return out;
-  }
-  std::string payloadOf(size_t i) const {
-    return std::string(world->sends[i].payload.begin(), world->sends[i].payload.end());
   }
 };
 

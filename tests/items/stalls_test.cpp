@@ -15,8 +15,7 @@
 #include "items/stall/stall_setup.h"
 #include "items/trade/trade_pets.h"
 #include "tests/items/item_payloads.h"
-#include "tests/support/item_tables.h"
-#include "tests/ui/game_screen_fixture.h"
+#include "tests/items/item_window_fixture.h"
 #include "ui/windows/window_slots.h"
 
 namespace {
@@ -27,7 +26,6 @@ using ui_test::FrameIn;
 constexpr uint8_t kLeftRelease = 245, kRightRelease = 248;
 constexpr uint8_t kKeyClose = 155;
 constexpr int32_t kSetupX = 120, kBrowseX = 40, kY = 60;
-constexpr uint32_t kTrader = 1002;
 
 ITEM_CONTAINERS& C() { return item_containers(); }
 
@@ -44,17 +42,10 @@ std::string stallRow(uint32_t goods, uint32_t picture, uint32_t price, uint8_t u
 }
 std::string goodsHead(int8_t count) { return std::string{static_cast<char>(count), 0, 0, 0}; }
 
-class Stalls : public ui_test::GameScreenTest {
+class Stalls : public ItemWindowTest {
  protected:
   void SetUp() override {
-    GameScreenTest::SetUp();
-    veldra_test::load_item_tables(dir, {veldra_test::plain_item(2001, "Small Potion", 28),
-                                        veldra_test::plain_item(3001, "Iron Sword", 30)});
-    addPlayer(400, 300);
-    ASSERT_GE(scene_add_char(record(kTrader, "Trader", 5, 440, 300)), 0);
-    item_money.pocket = 5000;
-    item_money.loaded = 1;
-    for (ITEM_BAG_PAGE& p : C().pages) p.loaded = 1;
+    ItemWindowTest::SetUp();
     C().pages[0].slots[0] = slot(2001, 3, 28);
     C().pages[0].slots[3] = slot(3001, 1, 30);
     C().pages[0].slots[5] = slot(3001, 1, 30, 0, 1);  // locked
@@ -68,9 +59,7 @@ class Stalls : public ui_test::GameScreenTest {
       at.x = x0 + 5;
       at.y = kY + 200;
     }
-    input(at);
-    window_drag_update();
-    window_lists_run(0);
+    runFrame(at);
   }
   static void setup(int32_t x, int32_t y, uint8_t event = kLeftRelease) {
     frame(kSetupX, {.x = kSetupX + x, .y = kY + y, .event = event});
@@ -88,14 +77,6 @@ class Stalls : public ui_test::GameScreenTest {
   void setPrice(int32_t value) {
     edit_set_int(&amount_edits[7], value);
     price();
-  }
-  std::vector<uint32_t> sentIds() const {
-    std::vector<uint32_t> out;
-    for (const auto& m : world->sends) out.push_back(m.id);
-    return out;
-  }
-  std::string payloadOf(size_t i) const {
-    return std::string(world->sends[i].payload.begin(), world->sends[i].payload.end());
   }
   void openSetup() {
     dispatch(0x120007, 0);

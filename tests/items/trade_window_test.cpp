@@ -12,8 +12,7 @@
 #include "items/trade/trade_seams.h"
 #include "items/trade/trade_window.h"
 #include "tests/items/item_payloads.h"
-#include "tests/support/item_tables.h"
-#include "tests/ui/game_screen_fixture.h"
+#include "tests/items/item_window_fixture.h"
 #include "ui/game_screen/modal_box.h"
 #include "ui/game_screen/pick_mode.h"
 #include "ui/windows/window_close_all.h"
@@ -27,33 +26,21 @@ using ui_test::FrameIn;
 
 constexpr uint8_t kLeftRelease = 245, kRightPress = 247;
 constexpr int32_t kX = 40, kY = 60;  // the trade window's corner without window art
-constexpr uint32_t kTrader = 1002;
 
 ITEM_CONTAINERS& C() { return item_containers(); }
 
 void noModal() {}
 
-class TradeWindow : public ui_test::GameScreenTest {
+class TradeWindow : public ItemWindowTest {
  protected:
   void SetUp() override {
-    GameScreenTest::SetUp();
-    veldra_test::load_item_tables(dir, {veldra_test::plain_item(2001, "Small Potion", 28),
-                                        veldra_test::plain_item(3001, "Iron Sword", 30)});
-    addPlayer(400, 300);
-    ASSERT_GE(scene_add_char(record(kTrader, "Trader", 5, 440, 300)), 0);
-    item_money.pocket = 5000;
-    item_money.loaded = 1;
-    for (ITEM_BAG_PAGE& p : C().pages) p.loaded = 1;
+    ItemWindowTest::SetUp();
     C().pages[0].slots[0] = slot(2001, 3, 28);
     C().pages[0].slots[1] = slot(3001, 1, 30, 0, 1);  // locked
     C().pages[2].slots[4] = slot(2001, 7, 28);
   }
   // Without an event the mouse rests inside the window, where its input runs.
-  static void frame(const FrameIn& in = {.x = kX + 5, .y = kY + 200}) {
-    input(in);
-    window_drag_update();
-    window_lists_run(0);
-  }
+  static void frame(const FrameIn& in = {.x = kX + 5, .y = kY + 200}) { runFrame(in); }
   static void click(int32_t x, int32_t y, uint8_t event = kLeftRelease) { frame({.x = kX + x, .y = kY + y, .event = event}); }
   static void clickCell(int32_t cell, uint8_t event = kLeftRelease) {
     click(26 + 40 * (cell % 6) + 5, 56 + 40 * (cell / 6) + 5, event);
@@ -67,15 +54,7 @@ class TradeWindow : public ui_test::GameScreenTest {
     frame();
     world->sends.clear();
   }
-  std::vector<uint32_t> sentIds() const {
-    std::vector<uint32_t> out;
-    for (const auto& m : world->sends) out.push_back(m.id);
-    return out;
-  }
   static std::string offer(std::initializer_list<int32_t> v) { return i32s(v); }
-  std::string payloadOf(size_t i) const {
-    return std::string(world->sends[i].payload.begin(), world->sends[i].payload.end());
-  }
   static const ITEM_BAG_PAGE& page() { return C().pages[bag_page]; }
 };
 

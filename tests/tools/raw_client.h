@@ -55,6 +55,20 @@ struct RawClient {
     }
     return false;
   }
+  // The argument of the next frame with the id (other frames skipped), its payload into payload;
+  // a test failure and 0 when none comes.
+  int32_t answer(uint32_t want, std::vector<uint8_t>* payload = nullptr) {
+    uint32_t id = 0;
+    int32_t arg = 0;
+    std::vector<uint8_t> p;
+    while (next(id, arg, p))
+      if (id == want) {
+        if (payload) *payload = p;
+        return arg;
+      }
+    ADD_FAILURE() << "no frame " << std::hex << want;
+    return 0;
+  }
 };
 
 }  // namespace veldra_test

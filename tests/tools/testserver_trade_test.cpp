@@ -111,18 +111,7 @@ class TraderAnswers : public ::testing::Test {
     client = std::make_unique<veldra_test::RawClient>(server->world());
     ASSERT_TRUE(client->s.valid());
   }
-  int32_t answer(uint32_t want, Bytes* payload = nullptr) {
-    uint32_t id = 0;
-    int32_t arg = 0;
-    Bytes p;
-    while (client->next(id, arg, p))
-      if (id == want) {
-        if (payload) *payload = p;
-        return arg;
-      }
-    ADD_FAILURE() << "no frame " << std::hex << want;
-    return 0;
-  }
+  int32_t answer(uint32_t want, Bytes* payload = nullptr) { return client->answer(want, payload); }
   static Bytes offer(const OFFER_RECORD& r) {
     plat::ByteWriter w;
     plat::writeFields(w, r, OFFER_RECORD_WALK);
