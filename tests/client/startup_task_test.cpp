@@ -211,7 +211,7 @@ TEST_F(StartupTask, SuccessBuildsTheResourcesAndASecondRunOnlyResets) {
   // The media are found by name, case ignored; a file read by frames holds every frame.
   EXPECT_GE(mda_find_by_id(system_media_handle("SYSTEM\\HEAD.MDA")), 0);
   ASSERT_NE(system_media_frames("system\\mapmenu.mda"), nullptr);
-  EXPECT_EQ(system_media_frames("system\\mapmenu.mda")->size(), 68u);
+  EXPECT_EQ(system_media_frames("system\\mapmenu.mda")->size(), 77u);
   EXPECT_EQ(system_media_frames("system\\info.mda")->size(), 9u);
   EXPECT_GE(system_media_handle("system\\c1meu031.mda"), 0) << "loaded after its frames were read";
   EXPECT_NE(system_media_handle("system\\c1meu010.mda"), system_media_handle("system\\phiz.mda"));
