@@ -18,6 +18,8 @@
 #include "items/money/item_money.h"
 #include "items/money/money_text.h"
 #include "items/owner/item_owner.h"
+#include "items/tip/pet_portrait.h"
+#include "items/tip/tip_box.h"
 #include "items/tip/tip_state.h"
 #include "items/trade/trade_records.h"
 #include "plat/bytes.h"
@@ -114,6 +116,18 @@ void browse_draw() {
     item_draw_money(static_cast<int32_t>(std::min<int64_t>(total, INT32_MAX)), text, x0 + 72, y0 + 282, -1);
   }
   amount_edit_draw(&amount_box(), x0, y0, screen_back);
+  const bool inside = frame_input.raw_mouse_x >= r[0] && frame_input.raw_mouse_x < r[2] &&
+                      frame_input.raw_mouse_y >= r[1] && frame_input.raw_mouse_y < r[3];
+  if (!inside || !tip_state.shown) return;
+  if (tip_state.kind == TIP_KIND_STALL_PET) {
+    tip_draw_pet_box(tip_pet_look);
+  } else if (const STALL_ROW* row = tip_state.kind == TIP_KIND_STALL_ITEM ? row_at(tip_state.shown_row) : nullptr) {
+    ITEM_SLOT shown;
+    shown.id = 0;
+    shown.amount = row->units;
+    shown.icon = static_cast<int16_t>(row->picture);
+    tip_draw_box(0, shown);
+  }
 }
 
 void close_window(bool tell) {
@@ -130,6 +144,7 @@ void tooltip(int32_t hit) {
   plat::ByteWriter w;
   if (pets_tab()) {
     tip_state.kind = TIP_KIND_STALL_PET;
+    tip_pet_look = static_cast<int32_t>(r->picture - STALL_PET_PICTURE_BASE);
     w.u32((12u << 16) | static_cast<uint32_t>(stall_goods.item_count + row));
     net_send_world(MSG_STALL_PET_DETAILS, static_cast<int32_t>(stall_goods.owner), w.data().data(), 4);
   } else {

@@ -18,6 +18,7 @@
 #include "items/containers/item_containers.h"
 #include "items/handlers/item_text.h"
 #include "items/stall/stall_seams.h"
+#include "items/tip/pet_portrait.h"
 #include "items/tip/tip_box.h"
 #include "items/tip/tip_state.h"
 #include "items/trade/trade_pets.h"
@@ -131,8 +132,11 @@ void setup_draw() {
   if (s >= 0 && s < ITEM_GRID_CELLS) item_grid_draw_selection(x0 + item_grid_cell_x(s), y0 + item_grid_cell_y(s));
   edit_draw_offset(&name_box, x0, y0, screen_back);
   amount_edit_draw(&price_box(), x0, y0, screen_back);
-  if (tip_state.shown && !pets_tab() && tip_state.shown_row < ITEM_GRID_CELLS)
+  if (tip_state.shown && pets_tab() && tip_state.kind == TIP_KIND_PET) {
+    tip_draw_pet_box(tip_pet_look);
+  } else if (tip_state.shown && !pets_tab() && tip_state.shown_row < ITEM_GRID_CELLS) {
     tip_draw_box(1, w.slots[tip_state.shown_row]);
+  }
 }
 
 void tooltip(int32_t hit) {

@@ -23,6 +23,7 @@
 #include "items/money/item_money.h"
 #include "items/money/money_text.h"
 #include "items/requests/item_requests.h"
+#include "items/tip/pet_portrait.h"
 #include "items/tip/tip_box.h"
 #include "items/tip/tip_state.h"
 #include "items/tip/tip_text.h"
@@ -161,6 +162,10 @@ void trade_draw() {
   const bool inside = frame_input.raw_mouse_x >= r[0] && frame_input.raw_mouse_x < r[2] &&
                       frame_input.raw_mouse_y >= r[1] && frame_input.raw_mouse_y < r[3];
   if (!inside || !tip_state.shown) return;
+  if (tip_state.kind == TIP_KIND_PET || tip_state.kind == TIP_KIND_OFFER_OTHER) {
+    tip_draw_pet_box(tip_pet_look);
+    return;
+  }
   const int32_t row = tip_state.shown_row;
   ITEM_SLOT shown{};
   if (row < ITEM_GRID_CELLS && trade_seams.tab != TRADE_TAB_PETS) {
@@ -223,6 +228,7 @@ void tooltip(int32_t hit) {
     if (item) {
       item_request_details(TIP_KIND_OFFER_ITEM, place);
     } else {
+      tip_pet_look = w.partner_trade.group.code[place] - TRADE_PARTNER_PET_BASE;
       item_request_offer_details(TIP_KIND_OFFER_OTHER, place);
     }
   }

@@ -8,6 +8,7 @@
 #include "items/containers/item_containers.h"
 #include "items/handlers/items_handlers.h"
 #include "items/money/item_money.h"
+#include "items/tip/pet_portrait.h"
 #include "items/trade/trade_pets.h"
 #include "items/trade/trade_seams.h"
 #include "items/trade/trade_window.h"
@@ -242,6 +243,7 @@ TEST_F(TradeWindow, PartnerTooltips) {
   ASSERT_EQ(sentIds(), (std::vector<uint32_t>{0x7000d, 0x70018}));
   EXPECT_EQ(world->sends[0].arg, (1 << 16) | 0);
   EXPECT_EQ(world->sends[1].arg, (2 << 16) | 1);
+  EXPECT_EQ(tip_pet_look, 5) << "the pet's picture is its look: the entry less 10000";
 }
 
 }  // namespace

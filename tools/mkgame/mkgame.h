@@ -80,6 +80,8 @@ std::vector<MediaFile> sceneLookMedia();
 // The battle looks of the same figures ("npc/NPC%03db.MDA"): commands 0 to 35, command n with
 // n % 5 + 1 steps, for the battle's animation groups.
 std::vector<MediaFile> battleLookMedia();
+// The pet pictures of the item windows' pet tooltips ("npc/NPC%da.MDA", no zero padding).
+std::vector<MediaFile> petPictureMedia();
 // The guild windows' backgrounds and buttons (commands of "system/c1meu018b.mda") and the NPC
 // dialogue frames of "system/npctalk.mda".
 std::vector<MediaFile> guildMedia();
