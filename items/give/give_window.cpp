@@ -205,7 +205,6 @@ void give_input() {
     if (code >= 0 && code < ITEM_BAG_SLOTS && source.slots[code].id != -1)
       w.give.amount[i] = std::min(w.give.amount[i], source.slots[code].amount);
   }
-  numeric_edit_set_max(&gold_box(), static_cast<uint32_t>(std::max(item_money.pocket, 0)));
   const int32_t hit = give_hit(frame_input.raw_mouse_x - r.x0, frame_input.raw_mouse_y - r.y0);
   tooltip(hit);
   const uint8_t event = frame_input.event_code;

@@ -291,9 +291,6 @@ void frame_checks() {
     if (code < 0 || code >= ITEM_BAG_SLOTS || source.slots[code].id == -1) continue;
     g.amount[i] = std::min(g.amount[i], source.slots[code].amount);
   }
-  // The gold cannot exceed the balance.
-  numeric_edit_set_max(&gold_box(), static_cast<uint32_t>(std::max(item_money.pocket, 0)));
-  if (edit_get_int(&gold_box()) > item_money.pocket) edit_set_int(&gold_box(), std::max(item_money.pocket, 0));
 }
 
 void trade_input() {
