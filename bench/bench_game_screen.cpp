@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "bench/bench_headless.h"
 #include "bench/bench_ratio.h"
+#include "bench/bench_screen_setup.h"
 #include "client/common/outlined_text.h"
 #include "client/common/screen_state.h"
 #include "client/game/frame_input.h"
@@ -65,22 +65,7 @@ void setUp() {
   static bool done = false;
   if (done) return;
   done = true;
-  const plat::HeadlessOptions o = bench_headless::options("game-screen");
-  plat::install(plat::makeHeadlessPlatform(o));
-  module_resets_run_all();
-  mkgame::writeFiles(o.gameDir, mkgame::startupFiles(mkgame::defaultStartupDir()));
-  mda_set_message_box([](const char*) {});
-  plat::setGlyphs(plat::makeFreeTypeRasteriser());
-  system_module_init();
-  winfont_reset();
-  font_set_face_kind(4);
-  winfont_module_init();
-  draw_install_pixel_ops(0xF800, 0x07E0, 0x001F);  // 565, as the screen of the tests
-  gfx16_init_colours();
-  screen_buffers_create();
-  colour_control_init();
-  system_images_load();
-  hit_map_create();
+  bench_screen::start("game-screen");
   g_sprite_look = system_media_handle("system\\head.mda");
   mda_load_file("system\\mapmenu.mda", &g_map_menu);  // the start-up reads it by frames only
 

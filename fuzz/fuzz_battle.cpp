@@ -13,23 +13,17 @@
 #include <vector>
 
 #include "client/game/frame_input.h"
-#include "client/handlers/client_handlers.h"
-#include "client/net_msg/net_msg_table.h"
+#include "fuzz/fuzz_battle_rows.h"
 #include "fuzz/fuzz_dispatch.h"
 #include "graphics/bitmap/bitmap16.h"
 #include "world/battle/battle_actions.h"
+#include "world/battle/battle_camera_pan.h"
 #include "world/battle/battle_commands.h"
 #include "world/battle/battle_frame.h"
 #include "world/battle/battle_turn.h"
 #include "world/battle/fight_units.h"
 
 namespace {
-
-constexpr net_msg::Handler kBattleHandlers[] = {
-    battle_on_unit_ready, battle_on_all_ready, battle_on_action, battle_on_round_end, battle_on_command_ack,
-    battle_on_status, battle_on_stats, battle_on_spectator_left, battle_on_unit_bytes, battle_on_spectators,
-    battle_on_start, battle_on_unit_tag, battle_on_unit_flag,
-};
 
 void step(plat::ByteReader& in, std::span<const uint32_t> rows, BITMAP16* screen) {
   const uint8_t kind = in.u8();
@@ -54,15 +48,13 @@ void step(plat::ByteReader& in, std::span<const uint32_t> rows, BITMAP16* screen
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const std::vector<uint32_t> rows = [] {
     fuzz_dispatch::setUp("battle");
-    std::vector<uint32_t> ids;
-    for (const NET_MSG_ROW& row : net_msg_table())
-      if (std::find(std::begin(kBattleHandlers), std::end(kBattleHandlers), row.handler) != std::end(kBattleHandlers))
-        ids.push_back(static_cast<uint32_t>(row.id));
-    if (ids.empty()) std::abort();
-    return ids;
+    return fuzz_battle_rows::ids();
   }();
   static BITMAP16* screen = bitmap16_create(800, 600);
   frame_input.own_char_id = 1001;
+  // Each action is cut at its first frame: this target is about the messages, and
+  // fuzz_battle_play plays the actions whole.
+  battle_play_frame = [](uint32_t) { return true; };
   return fuzz_dispatch::runGuarded(data, size, [&](plat::ByteReader& in) {
     for (int i = 0; i < fuzz_dispatch::kMaxMessages && !in.empty(); ++i) step(in, rows, screen);
   });

@@ -1,76 +1,134 @@
-// Message sequences of the trade (group 0x08), bank (0x0A) and stall (0x12) replies, the give
-// window's opening (0x40012), the pet and prize replies, through the real dispatcher, each message
-// followed by one frame of the open windows (trade, give, the stall set-up and browse windows) at
-// a mouse position and event the input gives: no payload, count or click order breaks the
-// offers, the stall rows or the window slots.
+// Replies of the bank and second storage, the trade, the stalls, the give window's opening, the
+// pet information, the pet item-use and prize results and the bag and bank slot updates through
+// the real dispatcher, interleaved with frames of the open item windows (bank, storage, the gold
+// boxes, the three battle item windows, trade, give and both stall windows) on the fake clock: no
+// input may fault, at each step's end every slot names a live window or none, and the stall rows
+// and offers stay within their bounds. Hero (1001) and the second player Trader (1002) stand in
+// the scene.
 //
-// Input: as fuzz/fuzz_dispatch.h gives it, each message followed by a frame record: u8 event
-// index, u16 x, u16 y (the frame is skipped when the input ends first). A first scene holds the
-// player (1001) and a second player (1002) whose trade, give and stall the messages name.
+// Input: one switch byte (bit 0 the bank, bit 1 the pet item use window, bit 2 the character's
+// battle items, bit 3 the pet's, bit 4 a gold box, bit 6 the trade with Trader, bit 7 the give
+// window for him), then at most kSteps steps, each
+//   u8 kind: bit 7 a frame, else a message (bit 6 do_not_record, bit 5 an empty payload passed
+//            as a null pointer);
+//   frame: x (u16), y (u16), event, scan byte, clock step (x 16 ms);
+//   message: row index (u8), i32 argument, u16 length (cut to what is left), the payload.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
+#include <limits>
 #include <vector>
 
 #include "client/game/frame_input.h"
+#include "client/game/task_system_init.h"
 #include "client/net_msg/net_msg_table.h"
 #include "client/window/window_manager.h"
 #include "fuzz/fuzz_dispatch.h"
+#include "graphics/bitmap/screen_buffers.h"
+#include "items/bank/bank_window.h"
+#include "items/bank/gold_boxes.h"
+#include "items/battle_items/battle_item_windows.h"
 #include "items/containers/item_containers.h"
+#include "items/give/give_window.h"
+#include "items/handlers/items_handlers.h"
 #include "items/stall/stall_browse.h"
 #include "items/stall/stall_seams.h"
+#include "items/trade/trade_seams.h"
+#include "items/trade/trade_window.h"
+#include "plat/tier0.h"
+#include "tools/mkgame/mkgame.h"
+#include "ui/game_screen/modal_box.h"
+#include "ui/game_screen/pick_mode.h"
+#include "ui/windows/window_slots.h"
 #include "world/scene/scene_chars.h"
 
 namespace {
 
-constexpr uint8_t kEvents[] = {0, 241, 242, 244, 245, 247, 248};
+constexpr int kSteps = 200;
+constexpr uint64_t kDrainsPerInput = 2000;
 
-bool wanted(uint32_t id) {
-  const uint32_t group = id >> 16;
-  return group == 0x08 || group == 0x0A || group == 0x12 || id == 0x40012 || id == 0xd0005 || id == 0xf000a ||
-         id == 0xf000c || id == 0x70018 || id == 0x70002 || id == 0x70006;
+constexpr net_msg::Handler kHandlers[] = {
+    bank_on_deposit_gold_result, bank_on_withdraw_gold_result, bank_on_list,        bank_on_item_move_result,
+    bank_on_withdraw_item_result, bank_on_open,                pet_on_info,         pet_on_item_use_result,
+    prize_on_reminder,           prize_on_result,              item_on_slots_update, item_on_move,
+    item_on_list,                item_on_gold_change,
+};
+// The trade's and the stalls' rows come after those, so that the seeds of the bank keep their rows.
+constexpr net_msg::Handler kTradeStallHandlers[] = {
+    trade_on_request_refused, trade_on_request,         trade_on_cancel,     trade_on_offer_placed,
+    trade_on_partner_offer,   trade_on_offer_withdrawn, stall_on_setup_result, stall_on_closed,
+    stall_on_buy_result,      stall_on_goods_list,      stall_on_setup_allowed,
+};
+// The rows whose handler takes another call shape: the trade's close and the give window's opening.
+constexpr uint32_t kAdaptedIds[] = {0x80007, 0x40012};
+
+constexpr WindowKind kKinds[] = {WindowKind::Bank,        WindowKind::SecondStorage,  WindowKind::PetItemUse,
+                                 WindowKind::BattleItems, WindowKind::BattlePetItems, WindowKind::AmountEntry,
+                                 WindowKind::Bag,  WindowKind::Trade,          WindowKind::Give,
+                                 WindowKind::OwnStall, WindowKind::StallBrowse};
+
+void checkSlots() {
+  int32_t rect[4];
+  for (WindowKind k : kKinds) {
+    const int32_t id = window_slots[k];
+    if (id >= 0 && window_get_rect(id, rect, nullptr, 0) != 0) std::abort();
+  }
+  if (stall_goods.item_count < 0 || stall_goods.item_count > STALL_ITEM_ROWS || stall_goods.pet_count < 0 ||
+      stall_goods.pet_count > STALL_PET_ROWS)
+    std::abort();
+  for (const ITEM_BAG_PAGE& p : item_containers().pages)
+    for (int i = 0; i < 3; ++i)
+      if (p.own_trade.group.code[i] < -1 || p.give.code[i] < -1) std::abort();
 }
 
+// Hero and Trader side by side, as the scene's entry leaves them (no looks).
 void scene() {
   for (uint32_t id : {1001u, 1002u}) {
-    SCENE_CHAR_RECORD r{};
-    r.id = id;
-    std::memcpy(r.name, id == 1001 ? "Hero" : "Trader", id == 1001 ? 4 : 6);
-    r.x = r.target_x = static_cast<uint16_t>(400 + (id - 1001) * 40);
-    r.y = r.target_y = 300;
-    r.look = -1;
-    r.icon = -1;
     const int32_t at = scene_alloc_char();
     if (at < 0) std::abort();
     SCENE_CHAR& c = scene_chars[at];
-    c.id = r.id;
-    std::memcpy(c.name, r.name, sizeof c.name);
-    c.x = r.x;
-    c.y = r.y;
+    c.id = id;
+    std::memcpy(c.name, id == 1001 ? "Hero" : "Trader", id == 1001 ? 4 : 6);
+    c.x = static_cast<uint16_t>(400 + (id - 1001) * 40);
+    c.y = 300;
     c.kind = SCENE_KIND_PLAYER;
   }
   scene_player_id = 1001;
 }
 
-void frame(plat::ByteReader& in) {
-  if (in.remaining() < 5) return;
-  frame_input.event_code = kEvents[in.u8() % sizeof kEvents];
-  frame_input.raw_mouse_x = frame_input.mouse_x = in.u16() % 820;
-  frame_input.raw_mouse_y = frame_input.mouse_y = in.u16() % 620;
-  frame_input.frame_time += 600;
-  window_drag_update();
-  window_lists_run(0);
+void openWindows(uint8_t switches) {
+  // The pages as a list would leave them, so that the windows have something to pick.
+  for (ITEM_BAG_PAGE& p : item_containers().pages) p.loaded = 1;
+  item_containers().bank[0].loaded = 1;
+  if (switches & 1) bank_open_window();
+  if (switches & 2) item_toggle_pet_use_window();
+  if (switches & 4) item_toggle_battle_window();
+  if (switches & 8) item_toggle_battle_pet_window();
+  if (switches & 16) gold_box_open(switches & 32 ? GOLD_BOX_WITHDRAW : GOLD_BOX_DEPOSIT);
+  if (switches & 64) {
+    trade_seams.partner_id = 1002;
+    trade_open_window();
+  }
+  if (switches & 128) {
+    pick_give_target = 1002;
+    give_open_window();
+  }
 }
 
-void check() {
-  if (stall_goods.item_count < 0 || stall_goods.item_count > STALL_ITEM_ROWS || stall_goods.pet_count < 0 ||
-      stall_goods.pet_count > STALL_PET_ROWS)
-    std::abort();
-  if (stall_prices.count < 0 || stall_prices.count > 38) std::abort();
-  for (const ITEM_BAG_PAGE& p : item_containers().pages)
-    for (int i = 0; i < 3; ++i)
-      if (p.own_trade.group.code[i] < -1 || p.give.code[i] < -1) std::abort();
+void runFrame(plat::ByteReader& in) {
+  const int32_t x = in.u16() % 1000 - 100, y = in.u16() % 800 - 100;
+  frame_input.raw_mouse_x = frame_input.mouse_x = x;
+  frame_input.raw_mouse_y = frame_input.mouse_y = y;
+  frame_input.event_code = in.u8();
+  frame_input.scan_code = in.u8();
+  plat::headless()->fakeClock().advance(16u * in.u8());
+  frame_input.frame_time = plat::tier0::msTime();
+  window_drag_update();
+  window_lists_run(0);
+  if (MODAL_BOX_HANDLER) MODAL_BOX_HANDLER();
 }
 
 }  // namespace
@@ -78,23 +136,43 @@ void check() {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const std::vector<uint32_t> rows = [] {
     fuzz_dispatch::setUp("trade_bank_stall");
+    plat::headless()->options().maxFakeMs = std::numeric_limits<uint64_t>::max();
+    // The sample folder: the start-up media with the item windows' art.
+    mkgame::writeFiles(fuzz_support::gameDir().string(), mkgame::gameFiles(mkgame::defaultStartupDir()));
     std::vector<uint32_t> ids;
     for (const NET_MSG_ROW& row : net_msg_table())
-      if (wanted(static_cast<uint32_t>(row.id))) ids.push_back(static_cast<uint32_t>(row.id));
+      if (std::find(std::begin(kHandlers), std::end(kHandlers), row.handler) != std::end(kHandlers))
+        ids.push_back(static_cast<uint32_t>(row.id));
+    for (const NET_MSG_ROW& row : net_msg_table())
+      if (std::find(std::begin(kTradeStallHandlers), std::end(kTradeStallHandlers), row.handler) !=
+          std::end(kTradeStallHandlers))
+        ids.push_back(static_cast<uint32_t>(row.id));
+    ids.insert(ids.end(), std::begin(kAdaptedIds), std::end(kAdaptedIds));
     if (ids.empty()) std::abort();
     return ids;
   }();
+  plat::HeadlessPlatform& hp = *plat::headless();
+  hp.options().maxDrains = hp.drains() + kDrainsPerInput;
   return fuzz_dispatch::runGuarded(data, size, [&](plat::ByteReader& in) {
+    colour_control_init();
+    system_images_load();
+    frame_input = FRAME_INPUT{};
     scene();
-    frame_input.own_char_id = 1001;
-    for (ITEM_BAG_PAGE& p : item_containers().pages) p.loaded = 1;
-    in.u8();  // the switch byte: no recording here
-    for (int i = 0; i < fuzz_dispatch::kMaxMessages && !in.empty(); ++i) {
-      const fuzz_dispatch::Message m = fuzz_dispatch::readMessage(in, rows);
-      net_dispatch_message(m.id, m.arg, m.payload.block.get(), static_cast<uint32_t>(m.payload.length),
-                           (m.form & 0x40) != 0);
-      frame(in);
-      check();
+    openWindows(in.u8());
+    for (int i = 0; i < kSteps && !in.empty(); ++i) {
+      const uint8_t kind = in.u8();
+      if (kind & 0x80) {
+        runFrame(in);
+      } else {
+        const uint32_t id = rows[in.u8() % rows.size()];
+        const int32_t arg = in.i32();
+        const fuzz_dispatch::Payload p = fuzz_dispatch::readPayload(in, in.u16());
+        const uint8_t* payload = p.block.get();
+        uint8_t none = 0;
+        if (p.length == 0 && !(kind & 0x20)) payload = &none;  // a pointer with nothing behind it
+        net_dispatch_message(id, arg, payload, static_cast<uint32_t>(p.length), (kind & 0x40) != 0);
+      }
+      checkSlots();
     }
   });
 }

@@ -8,6 +8,7 @@
 #include "client/net/net_link.h"
 #include "client/state/chat_input_state.h"
 #include "client/state/pet_table.h"
+#include "client/window/window_manager.h"
 #include "core/reset/module_resets.h"
 #include "engine/input/input.h"
 #include "engine/winfont/winfont.h"
@@ -17,6 +18,7 @@
 #include "plat/tier0.h"
 #include "social/chat_input/chat_input_box.h"
 #include "social/chat_msg/chat_msg_send.h"
+#include "social/friends/friend_table.h"
 #include "social/macro/macro_system.h"
 #include "ui/game_screen/money_colours.h"
 #include "ui/game_screen/modal_box.h"
@@ -26,6 +28,7 @@ CCommandEdit command_edit;
 CSearchNameEdit search_name_edit;
 CSearchIdEdit search_id_edit;
 CPetNameEdit pet_name_edit;
+CPlainEdit help_search_edit;
 CAmountEdit amount_edits[AMOUNT_EDIT_COUNT];
 CTitleEdit title_edits[TITLE_EDIT_COUNT];
 CListAmountEdit list_amount_edits[LIST_AMOUNT_EDIT_COUNT];
@@ -66,9 +69,12 @@ void say_or_mail(char* text) {
     edit_activate(&chat_input_box);  // also drops the frame's typed characters and keys
     send_text(MSG_CHAT_SAY, 0, text);
   } else {
-    chat_send_mail(text, frame_input.own_char_id, static_cast<uint32_t>(chat_input_state.target_id));
+    // To the friend the entry window shows; the window closes with the send.
+    chat_send_mail(text, frame_input.own_char_id, friend_details.id);
+    window_request_close(window_slots.message_target);
     window_slots.message_target_last = window_slots.message_target;
     window_slots.message_target = -1;
+    window_slots[WindowKind::MessageEntry] = -1;
   }
 }
 
@@ -109,6 +115,7 @@ enum class Route { None, Chat, Standard, Amount, Quiet, Password };
 Route route_of(const CEditBox* box) {
   if (box == &chat_input_box) return Route::Chat;
   if (box == &command_edit || box == &search_name_edit || box == &search_id_edit || box == &pet_name_edit) return Route::Standard;
+  if (box == &help_search_edit) return Route::Standard;
   if (is_amount(box)) return Route::Amount;
   if (is_quiet(box)) return Route::Quiet;
   if (box == &password_edit) return Route::Password;

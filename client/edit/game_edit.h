@@ -25,6 +25,13 @@ class CNameEdit : public CEditBox {
   int32_t on_enter() override { return CTL_OK; }
 };
 
+// A field that only takes text: Enter does nothing (its window acts by buttons).
+class CPlainEdit : public CEditBox, public EditBaseRect {
+ public:
+  CPlainEdit() : CEditBox(nullptr, 0) {}
+  int32_t on_enter() override { return CTL_OK; }
+};
+
 class CSearchNameEdit : public CEditBox {
  public:
   CSearchNameEdit() : CEditBox(nullptr, 0) {}
@@ -96,6 +103,8 @@ extern CCommandEdit command_edit;
 extern CSearchNameEdit search_name_edit;
 extern CSearchIdEdit search_id_edit;
 extern CPetNameEdit pet_name_edit;
+// The help window's search field (14 characters; Enter does nothing, the window's button searches).
+extern CPlainEdit help_search_edit;
 extern CAmountEdit amount_edits[AMOUNT_EDIT_COUNT];
 extern CTitleEdit title_edits[TITLE_EDIT_COUNT];
 extern CListAmountEdit list_amount_edits[LIST_AMOUNT_EDIT_COUNT];

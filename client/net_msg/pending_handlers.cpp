@@ -12,19 +12,9 @@
 #define NET_MSG_PENDING(X, V) \
   X(mall_on_goods_list) \
   X(mall_on_purchase_result) \
-  X(pet_on_info) \
   X(gear_on_result) \
   X(gear_on_open) \
-  X(bank_on_deposit_gold_result) \
-  X(bank_on_withdraw_gold_result) \
-  X(bank_on_list) \
-  X(bank_on_item_move_result) \
-  X(bank_on_withdraw_item_result) \
-  X(bank_on_open) \
-  X(pet_on_item_use_result) \
-  X(prize_on_reminder) \
   X(mail_on_addressee) \
-  X(prize_on_result) \
   X(timed_state_on_start) \
   X(timed_state_on_end) \
   X(scene_on_char_value) \

@@ -54,6 +54,7 @@ struct PLAYER_STATE {
   char title[PLAYER_TITLE_SIZE];
   uint8_t stat_refresh;  // set when the stat windows must read the record again
   uint8_t pending[POINT_ALLOCATION_SIZE];  // the point allocation not sent yet (five i16, LE)
+  uint8_t item_use = 1;  // items may be used on pets; no message clears it
 };
 
 extern PLAYER_STATE player_state;

@@ -30,6 +30,18 @@ void pixel_block_free(PIXEL_BLOCK24** holder) {
   *holder = nullptr;
 }
 
+bool pixel_block_copy_canvas(PIXEL_BLOCK24** holder, const plat::Canvas24& canvas) {
+  if (!holder) return false;
+  PIXEL_BLOCK24*& block = *holder;
+  if (block && (block->width != canvas.width() || block->height != canvas.height())) pixel_block_free(holder);
+  if (!block) block = pixel_block_alloc(canvas.width(), canvas.height());
+  if (!block) return false;
+  const size_t row_bytes = static_cast<size_t>(canvas.width()) * 3;
+  for (int32_t y = 0; y < canvas.height(); ++y)
+    if (const uint8_t* row = canvas.row(y)) std::memcpy(block->rows[y], row, row_bytes);
+  return true;
+}
+
 plat::Pixels24View pixel_block_view(const PIXEL_BLOCK24* block) {
   if (!block) return {};
   return {block->width, block->height, block->rows};

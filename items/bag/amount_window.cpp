@@ -8,7 +8,7 @@
 #include "core/reset/module_resets.h"
 #include "engine/winfont/winfont.h"
 #include "graphics/bitmap/screen_buffers.h"
-#include "items/bank/bank_seams.h"
+#include "items/bank/bank_requests.h"
 #include "items/common/item_window_art.h"
 #include "items/containers/item_containers.h"
 #include "items/drag/item_drag.h"

@@ -8,7 +8,6 @@
 #include "client/state/mouse_cursor.h"
 #include "core/reset/module_resets.h"
 #include "engine/input/input.h"
-#include "engine/winfont/winfont.h"
 #include "graphics/bitmap/screen_buffers.h"
 #include "graphics/img256/img256_draw.h"
 #include "graphics/primitives/gfx16_boxes.h"
@@ -16,8 +15,8 @@
 #include "items/bag/bag_page.h"
 #include "items/bag/item_lock.h"
 #include "items/bag/item_use.h"
-#include "items/bank/bank_seams.h"
-#include "items/common/item_grid.h"
+#include "items/bank/bank_requests.h"
+#include "items/common/item_cells.h"
 #include "items/common/item_window_art.h"
 #include "items/containers/item_containers.h"
 #include "items/drag/item_drag.h"
@@ -32,7 +31,6 @@
 #include "items/tip/tip_text.h"
 #include "social/chat_input/chat_input_box.h"
 #include "social/chat_log/chat_log.h"
-#include "ui/game_screen/money_colours.h"
 #include "ui/game_screen/tooltip.h"
 #include "ui/hud/hit_map.h"
 #include "ui/hud/hud_sound.h"
@@ -112,8 +110,9 @@ void draw_slots(int32_t x0, int32_t y0) {
       if (shown <= 0) continue;
     }
     const int32_t x = x0 + cell_x(slot), y = y0 + cell_y(slot);
-    item_grid_draw_icon(x, y, s.icon, shown);
-    item_grid_draw_level_tag(x, y, s.id);
+    if (const Img256Frame* icon = item_icon_frame(s.icon)) img256_draw(x, y, icon, screen_back);
+    if (shown > 1) item_draw_cell_amount(x, y, shown);
+    item_draw_level_tag(x, y, s.id);
   }
 }
 
@@ -248,7 +247,7 @@ void put_on_bag_slot(int32_t slot) {
     }
     case DRAG_SOURCE_EQUIPPED:
       item_drag.take_off = 1;
-      item_send_take_off(item_drag.previous_pick, slot, 1, DRAG_TARGET_BAG);
+      item_send_take_off(item_drag.previous_pick, 1, slot, DRAG_TARGET_BAG);
       break;
     default: break;
   }
@@ -436,10 +435,8 @@ void bag_input() {
 int32_t bag_hit(int32_t x, int32_t y) {
   const int32_t control = window_hit({k_controls}, x, y);
   if (control >= 0) return control;
-  for (int32_t slot = 0; slot < ITEM_BAG_SLOTS; ++slot) {
-    const int32_t cx = cell_x(slot), cy = cell_y(slot);
-    if (x >= cx && y >= cy && x < cx + BAG_ICON && y < cy + BAG_ICON) return BAG_CONTROL_SLOT + slot;
-  }
+  const int32_t slot = item_grid_cell_at(x, y, BAG_SLOT_X, BAG_SLOT_Y, ITEM_BAG_SLOTS);
+  if (slot >= 0) return BAG_CONTROL_SLOT + slot;
   return window_hit({k_places}, x, y);
 }
 

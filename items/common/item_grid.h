@@ -1,5 +1,5 @@
-// The 24-cell grid of the bag page that the trade, give and stall windows share (cells of 32 x 32
-// at x 26 + 40c, y 56 + 40r relative to the window), and the offer cells below it.
+// The 24-cell grid of the bag page that the trade, give and stall windows share (the cells of
+// item_cells.h from (26, 56) relative to the window), and the drawing of their cells.
 #pragma once
 #include <cstdint>
 
@@ -13,13 +13,11 @@ int32_t item_grid_hit(int32_t x, int32_t y);
 int32_t item_grid_cell_x(int32_t cell);
 int32_t item_grid_cell_y(int32_t cell);
 
-// One cell at (x, y) on the back buffer: the icon, the count when above 1 (right-aligned) and
-// the level tag of the graded families.
+// One cell at (x, y) on the back buffer: the icon, the count when above 1 and the level tag of
+// the graded families.
 void item_grid_draw_slot(int32_t x, int32_t y, const ITEM_SLOT& slot);
-// The same for a bare icon index and an amount.
+// The icon of an index and, above 1, the amount.
 void item_grid_draw_icon(int32_t x, int32_t y, int32_t icon, int32_t amount);
-// The level tag "L-%d" of the graded item families at a cell's corner; nothing for other items.
-void item_grid_draw_level_tag(int32_t x, int32_t y, int32_t item_id);
 // The two dashed outlines of a selected cell.
 void item_grid_draw_selection(int32_t x, int32_t y);
 // "%d" of a value at (x, y).

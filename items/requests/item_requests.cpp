@@ -6,7 +6,7 @@
 #include "client/net/net_link.h"
 #include "core/reset/module_resets.h"
 #include "items/bag/bag_page.h"
-#include "items/bank/bank_seams.h"
+#include "items/bank/bank_requests.h"
 #include "items/containers/item_containers.h"
 #include "items/drag/item_drag.h"
 #include "items/stall/stall_seams.h"

@@ -9,12 +9,12 @@
 #include "client/ui/message_box.h"
 #include "client/window/window_manager.h"
 #include "core/reset/module_resets.h"
-#include "engine/input/input.h"
 #include "engine/winfont/winfont.h"
 #include "graphics/bitmap/screen_buffers.h"
 #include "graphics/img256/img256_draw.h"
 #include "graphics/primitives/gfx16_boxes.h"
 #include "items/bag/bag_page.h"
+#include "items/common/item_modal.h"
 #include "items/common/item_window_art.h"
 #include "items/containers/item_containers.h"
 #include "items/handlers/item_text.h"
@@ -31,7 +31,6 @@
 #include "ui/game_screen/tooltip.h"
 #include "ui/hud/hud_sound.h"
 #include "ui/pager/page_arrows.h"
-#include "world/scene/scene_chars.h"
 
 SHOP_WINDOWS shop_windows;
 
@@ -42,7 +41,6 @@ constexpr uint32_t MSG_SHOP_SELL = 0xa0002;
 constexpr uint8_t EVENT_HOVER = 0, EVENT_MOVED = 241, EVENT_LEFT_HELD = 242, EVENT_LEFT_PRESS = 244,
                   EVENT_LEFT_RELEASE = 245, EVENT_RIGHT_RELEASE = 248;
 constexpr uint8_t KEY_CLOSE = 155;
-constexpr uint32_t OWN_STATE_CLOSES_SHOP = 0x08;
 constexpr uint32_t LIST_RETRY_MS = 1000;
 constexpr const char* SOUND_CLICK = "EFC\\button01.wav";
 constexpr const char* SOUND_SWITCH = "EFC\\button03.wav";
@@ -89,11 +87,6 @@ void close(const ShopView& v, bool sound) {
   if (v.buy) edit_deactivate(&amount_box());
   tip_hide();
   item_window_say(false, v.name);
-}
-
-bool own_state_closes() {
-  const int32_t own = frame_input.own_scene_index;
-  return own >= 0 && own < scene_chars.count && (scene_chars.data[own].flags & OWN_STATE_CLOSES_SHOP) != 0;
 }
 
 void draw_window(const ShopView& v, int32_t hit, uint8_t event) {
@@ -279,14 +272,10 @@ void run(const ShopView& v) {
   }
   if (!closed && frame_input.scan_code == KEY_CLOSE) {
     close(v, false);
-  } else if (!closed && own_state_closes()) {
+  } else if (!closed && item_modal_own_state_closes()) {
     close(v, true);
   }
-  frame_input.event_code = 0;
-  frame_input.key_code = 0;
-  frame_input.scan_code = 0;
-  input_clear_key();
-  input_clear_keys();
+  item_modal_input_end();
 }
 
 

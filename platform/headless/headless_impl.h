@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <thread>
 
 #include "common/common.h"
@@ -109,6 +110,8 @@ class HeadlessPump final : public IEventPump {
   void takeInbox();
   void releaseGates();
   void deliverDue();
+  bool releaseHeld(const ScriptEvent& e) const;
+  void notePress(const ScriptEvent& e);
   bool dueScript() const;
   void remember(const Msg& m);
   [[noreturn]] void budgetExceeded(const std::string& why);
@@ -127,6 +130,10 @@ class HeadlessPump final : public IEventPump {
   std::vector<uint64_t> openedAt_;
   size_t released_ = 0;
   uint64_t drains_ = 0;
+  // Keys (usages) and buttons pressed, and whether text was typed, by the script since the last drain.
+  std::set<uint16_t> pressedKeys_;
+  std::set<uint8_t> pressedButtons_;
+  bool typedThisDrain_ = false;
   bool failing_ = false;
 };
 

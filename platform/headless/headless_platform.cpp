@@ -225,6 +225,11 @@ void HeadlessPlatformImpl::debugOut(std::string_view text) {
       dumpName_ = "macro-dialog";
       dumpAt_ = clock_.elapsed() + 500;
       screenDumps_ = 0;
+    } else if (!options_.dumpDir.empty() && text.find("battle hit") != std::string_view::npos) {
+      // An action's first hit: the next frame shows it.
+      dumpName_ = "battle-hit";
+      dumpAt_ = clock_.elapsed();
+      screenDumps_ = 0;
     }
     if (!options_.dumpDir.empty()) dialogDumpTag_ = dumpTag(text);
   }

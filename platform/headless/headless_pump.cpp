@@ -118,16 +118,35 @@ static void feedScripted(HeadlessPlatformImpl& p, const ScriptEvent& e) {
   p.translator().feed(r);
 }
 
+// A program that samples key and button state once a frame must see every scripted press, however
+// slow its frames: a release waits for the drain after the one whose pump delivered its press, and
+// a key press waits for the drain after typed text (a frame that takes characters drops its key).
+bool HeadlessPump::releaseHeld(const ScriptEvent& e) const {
+  using K = ScriptInput::Kind;
+  if (e.input.kind == K::KeyUp) return pressedKeys_.count(e.input.usage) != 0;
+  if (e.input.kind == K::ButtonUp) return pressedButtons_.count(e.input.button) != 0;
+  if (e.input.kind == K::KeyDown) return typedThisDrain_;
+  return false;
+}
+
+void HeadlessPump::notePress(const ScriptEvent& e) {
+  if (e.input.kind == ScriptInput::Kind::KeyDown) pressedKeys_.insert(e.input.usage);
+  if (e.input.kind == ScriptInput::Kind::ButtonDown) pressedButtons_.insert(e.input.button);
+  if (e.input.kind == ScriptInput::Kind::Text) typedThisDrain_ = true;
+}
+
 void HeadlessPump::deliverDue() {
-  while (!byTime_.empty() && p_.fake().elapsed() >= byTime_.front().atMs) {
+  while (!byTime_.empty() && p_.fake().elapsed() >= byTime_.front().atMs && !releaseHeld(byTime_.front())) {
     ScriptEvent e = byTime_.front();
     byTime_.pop_front();
     feedScripted(p_, e);
+    notePress(e);
   }
-  while (!byFrame_.empty() && p_.translator().pumps() >= *byFrame_.front().atFrame) {
+  while (!byFrame_.empty() && p_.translator().pumps() >= *byFrame_.front().atFrame && !releaseHeld(byFrame_.front())) {
     ScriptEvent e = byFrame_.front();
     byFrame_.pop_front();
     feedScripted(p_, e);
+    notePress(e);
   }
 }
 
@@ -163,6 +182,9 @@ bool HeadlessPump::peek(Msg& out) {
   }
   // A drain: the queue is empty. Time moves on so that loops waiting for ticks end.
   ++drains_;
+  pressedKeys_.clear();
+  pressedButtons_.clear();
+  typedThisDrain_ = false;
   p_.translator().emptyPump();
   p_.fake().advance(p_.options().pumpStepMs);
   checkBudget();

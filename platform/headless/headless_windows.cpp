@@ -133,7 +133,15 @@ bool HeadlessWindows::hasFocus(WindowId w) { return w != kNoWindow && p_.transla
 WindowId HeadlessWindows::mainWindow() { return main_; }
 
 int32_t HeadlessWindows::defWindowProc(const Msg& m) {
-  if (m.message == WM_CLOSE) destroy(m.window == kNoWindow ? main_ : m.window);
+  const WindowId w = m.window == kNoWindow ? main_ : m.window;
+  if (m.message == WM_CLOSE) destroy(w);
+  if (m.message == WM_SETCURSOR && (m.lParam & 0xFFFF) == HTCLIENT) {
+    const Rec* r = rec(w);
+    if (r && r->desc.cursor != 0) {
+      p_.cursors().set(r->desc.cursor);
+      return 1;
+    }
+  }
   return 0;
 }
 

@@ -197,7 +197,15 @@ void SdlWindows::setFocus(WindowId w) {
 }
 
 int32_t SdlWindows::defWindowProc(const Msg& m) {
-  if (m.message == WM_CLOSE) destroy(m.window == kNoWindow ? main_ : m.window);
+  const WindowId w = m.window == kNoWindow ? main_ : m.window;
+  if (m.message == WM_CLOSE) destroy(w);
+  if (m.message == WM_SETCURSOR && (m.lParam & 0xFFFF) == HTCLIENT) {
+    const WindowDesc* d = desc(w);
+    if (d && d->cursor != 0) {
+      p_.cursors().set(d->cursor);
+      return 1;
+    }
+  }
   return 0;
 }
 

@@ -67,6 +67,8 @@ void chat_log_add(int32_t channel, uint32_t sender, const char* name, const char
   chat_log.head = chat_log_next(chat_log.head);
   if (chat_log.head == chat_log.tail) chat_log.tail = chat_log_next(chat_log.tail);
   if (!chat_panel_hold) chat_log.view = chat_log.head;
+  // The debugger line only when debugger output is on: the ring itself stays a few copies.
+  if (!plat::environment().debugOut) return;
   char out[CHAT_LINE_NAME_SIZE + CHAT_LINE_TEXT_SIZE + 32];
   std::snprintf(out, sizeof out, "chat %d %s: %s", channel, line.name, line.text);
   plat::get().debugOut(out);

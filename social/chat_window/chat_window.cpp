@@ -65,6 +65,7 @@ void chat_window_compose_background() {
   w.back->fill(plat::Rect{0, 0, CHAT_TAB_COLUMN, CHAT_BACK_H}, 0);
   w.back->blit(CHAT_TAB_COLUMN, 0, CHAT_BACKGROUND_W, CHAT_BACK_H, *w.background, 0, 0, plat::BlitOp::Copy);
   w.back->line(CHAT_TAB_COLUMN, CHAT_PANE_SPLIT, CHAT_BACK_W, CHAT_PANE_SPLIT, kSeparator);
+  if (!pixel_block_copy_canvas(&w.background_block, *w.background)) log_once("no memory for the chat background");
 }
 
 // The tab column in its own canvas, so that labels copied onto the back buffer never overwrite it.
@@ -149,6 +150,8 @@ int32_t chat_window_create(uintptr_t, int32_t language) {
     log_once("system/chat/chat_back0.bmp is missing or not 24 bits per pixel");
     return kFail;
   }
+  // A cursor file that cannot be read leaves the arrow.
+  g_window.cursor = plat::get().cursors().loadFile("system\\chat\\chat_curor.ani");
   plat::WindowDesc d;
   d.titleCp936 = CHAT_WINDOW_TITLES[chat_window_values.language];
   d.client = plat::Size{r.width() - 2 * f.frame_w, CHAT_WINDOW_CLIENT_H};
@@ -157,6 +160,7 @@ int32_t chat_window_create(uintptr_t, int32_t language) {
   d.owner = main;
   d.doubleClicks = true;
   d.hidden = true;
+  d.cursor = g_window.cursor;
   const plat::WindowId id = windows().create(d);
   if (id == plat::kNoWindow) {
     log_once(("no second window: " + windows().lastError()).c_str());
@@ -269,23 +273,33 @@ int32_t chat_window_wndproc(const plat::Msg& m) {
   return windows().defWindowProc(m);
 }
 
-void chat_window_destroy() {
+namespace {
+
+void release_drawing() {
   CHAT_WINDOW& w = g_window;
-  if (w.window && windows().exists(w.window)) windows().destroy(w.window);
   w.window = plat::kNoWindow;
   w.bitmap.reset();
   w.background.reset();
   w.back.reset();
   w.tabs.reset();
+  pixel_block_free(&w.background_block);
+  pixel_block_free(&w.back_block);
+}
+
+}  // namespace
+
+void chat_window_destroy() {
+  CHAT_WINDOW& w = g_window;
+  if (w.window && windows().exists(w.window)) windows().destroy(w.window);
+  release_drawing();
+  if (w.cursor) plat::get().cursors().free(w.cursor);
+  w.cursor = 0;
 }
 
 static const ModuleReset k_reset("chat window", [] {
   CHAT_WINDOW& w = g_window;
-  w.window = plat::kNoWindow;
-  w.bitmap.reset();
-  w.background.reset();
-  w.back.reset();
-  w.tabs.reset();
+  release_drawing();
+  w.cursor = 0;  // the platform's cursors go with the platform
   w.main_rect = w.window_rect = w.client_rect = plat::Rect{};
   w.right_click = w.left_click = w.cursor_inside = 0;
   for (int32_t& y : w.tab_y) y = -1;

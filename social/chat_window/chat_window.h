@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "engine/emote/pixel_block.h"
 #include "plat/canvas24.h"
 #include "plat/platform.h"
 #include "social/chat_log/chat_line_format.h"
@@ -47,6 +48,10 @@ struct CHAT_WINDOW {
   std::unique_ptr<plat::Canvas24> background;  // 760 x 600, the image as a pattern
   std::unique_ptr<plat::Canvas24> back;        // 800 x 600, everything composed here
   std::unique_ptr<plat::Canvas24> tabs;        // the tab column, apart from the back buffer
+  // The background and the back buffer as the emote renderer blends against them.
+  PIXEL_BLOCK24* background_block;
+  PIXEL_BLOCK24* back_block;
+  plat::CursorId cursor;  // from system/chat/chat_curor.ani; 0: the arrow
   uint8_t right_click, left_click, cursor_inside;
   plat::Point click_point, pointer;
   int32_t tab_y[CHAT_WINDOW_TABS];

@@ -148,13 +148,14 @@ void chat_window_update() {
       emote_text->emote_text_draw(CHAT_TAB_COLUMN, l.y, text_w(), l.height, l.text, 0);
     }
   }
-  emote_text->emote_text_tick(w.back.get(), nullptr);
+  emote_text->emote_text_tick(w.back.get(), w.background_block);
 
   const int32_t hovered = w.cursor_inside ? chat_window_hovered_button(w.pointer.x, w.pointer.y) : -1;
   const bool clicked = w.left_click && w.click_point.y >= CHAT_CLICK_BOTTOM;
   if (clicked) press_button(chat_window_hovered_button(w.click_point.x, w.click_point.y));
+  if (!pixel_block_copy_canvas(&w.back_block, *w.back)) w.back_block = nullptr;
   emote_text->emote_text_draw_emote(hovered >= 0 ? CHAT_BUTTON_X[hovered] : 0, CHAT_BUTTON_Y, 0, 0, 1, clicked ? 1 : 0,
-                                    chat_panel_hold, nullptr);
+                                    chat_panel_hold, w.back_block);
   w.left_click = w.right_click = 0;
   if (w.window) windows().presentCanvas(w.window, *w.back, plat::Rect{0, 0, client_w(), client_h()});
   chat_window_values.resized = 0;

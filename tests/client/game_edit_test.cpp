@@ -2,6 +2,9 @@
 // messages their Enter actions send.
 #include <gtest/gtest.h>
 
+#include "social/friends/friend_table.h"
+#include "client/window/window_manager.h"
+
 #include <cstring>
 #include <string>
 #include <vector>
@@ -210,7 +213,8 @@ TEST_F(GameEdit, Sends) {
   pet_current_index = 2;
   window_slots[WindowKind::Title] = 12;
   window_slots.title_window_stored = 12;
-  chat_input_state.target_id = 4242;
+  chat_input_state.target_id = 1;
+  friend_details.id = 4242;  // the chosen friend the entry window writes to
   frame_input.own_char_id = 99;
 
   // 41 bytes with a banned word: cut at 32 bytes or fewer, never inside a character, then the
@@ -263,7 +267,7 @@ TEST_F(GameEdit, Sends) {
   }
   EXPECT_LE(titleSent.size(), 32u);
 
-  // The private message went to the stored target and closed its window.
+  // The private message went to the chosen friend and asked its window to close.
   ASSERT_EQ(FakeNetModule::chat()->sends.size(), 1u);
   EXPECT_EQ(FakeNetModule::chat()->sends[0].id, 0x40250u);
   ASSERT_EQ(msg_history.head, 1);
@@ -271,6 +275,8 @@ TEST_F(GameEdit, Sends) {
   EXPECT_EQ(msg_history.records[0].sender_id, 99u);
   EXPECT_EQ(msg_history.records[0].recipient_id, 4242u);
   EXPECT_EQ(window_slots.message_target_last, 15);
+  EXPECT_EQ(window_close_requests().size(), 1u);
+  EXPECT_EQ(window_close_requests()[0], 15);
 
   // A line said to the world closes the open modal window and drops the frame's typed input.
   window_slots.message_target = -1;

@@ -44,7 +44,7 @@ void fillState() {
   pet_state.active_id = 42;
   pet_state.active_index = 1;
   pet_current_index = 1;
-  item_lock_mode = 1;
+  player_state.item_use = 1;
   bag_page = 2;
 }
 
@@ -153,7 +153,7 @@ TEST_F(Senders, NothingToSend) {
   pet_current_index = -1;
   EXPECT_EQ(req_pet_release(), -1);
   EXPECT_EQ(req_pet_skill_list(), -1);
-  item_lock_mode = 0;
+  player_state.item_use = 0;
   req_pet_use_item(77, 5);
   EXPECT_TRUE(world->sends.empty());
 }

@@ -50,6 +50,17 @@ case $road in
     want_stderr='battle enter|battle leave'
     character=1001
     ;;
+  battle_kinds)
+    # One action of every kind, each answered once, then the way back to the map.
+    options=(--battle-kinds)
+    want_tasks='0 5 4 7 6 10 100'
+    answers=''
+    for _ in $(seq 15); do answers="$answers|world RECV 0xc0007"; done
+    want_transcript="game: login demo status 0|game: login demo status 0|$game_start|world RECV 0xc0002$answers|world RECV 0xc0010"
+    want_log="$module_lines|$free_lines"
+    want_stderr='battle enter|battle hit|battle leave'
+    character=1001
+    ;;
   title)
     options=(--title)
     want_tasks='0 1 2 3 4 7 6 10 100'
@@ -90,6 +101,16 @@ case $road in
     want_stderr='chat 5 Bob: hello|chat 0 Hero: Nice weather today|chat 6 : The server restarts at midnight|chat 4 Bob: Selling a sword, 500 gold|Chat target is #N(#YBob#N)#G1002|chat 0 Hero:  hello|chat 2 Bob:  psst|chat 5 Hero:  hi all|#YBob#G enters the game'
     character=1001
     ;;
+  maps)
+    # The map windows: a click on the area map's picture and a second click on the NPC list's
+    # first row each walk Hero (0x30001); the world map and the help window open and close.
+    options=(--maps)
+    want_tasks='0 5 4 7 6 10 100'
+    want_transcript="game: login demo status 0|game: login demo status 0|$game_start|world RECV 0x30001 arg=1001 len=12|world RECV 0x30001 arg=1001 len=12"
+    want_log="$module_lines|$free_lines"
+    want_stderr='input key=0 scan=0 event=245 x=346 y=278|input key=0 scan=0 event=245 x=539 y=486'
+    character=1001
+    ;;
   shop)
     # The bag and the merchant's shop opened by the server, the tips of the bag's first slot and
     # the first goods row, two potions bought (3 + 2 = 5, 40 gold), the sword of place 1 sold for
@@ -101,6 +122,17 @@ case $road in
     want_stderr='macro command 0x55|macro command 0x22|macro command 0x23'
     # The shop's own lines, in the order the road makes them.
     want_shop='window open bag|tip 0 0|window open shop-buy|tip 4 0|item 0x0 2001 5|gold 4960 0|window open shop-sell|tip 0 1|item 0x1 -1 0|gold 5210 0|window close shop-sell'
+    character=1001
+    ;;
+  bank_stall)
+    # The banker's command: the bank list, two potions of bag slot 0 into bank slot 7 through the
+    # amount window, 100 gold through the deposit box.
+    options=(--bank-stall)
+    want_tasks='0 5 4 7 6 10 100'
+    want_transcript="game: login demo status 0|game: login demo status 0|$game_start|world RECV 0xa0005 arg=0 len=0|world RECV 0x7000f arg=519 len=0|bank: deposited 2 of bag 0 into 7|world RECV 0xa0003 arg=100 len=0|bank: gold deposited 100"
+    want_log="$module_lines|$free_lines"
+    want_stderr='macro command 0x26'
+    want_bank='window open bank|window open bag|window open amount|window close amount|item 0x0 2001 1|item 0x2000007 2001 2|window open gold-deposit|window close gold-deposit|gold 4900 100'
     character=1001
     ;;
   trade|trade_ask)
@@ -178,12 +210,23 @@ if [ "$road" = shop ] || [ "$road" = trade ] || [ "$road" = trade_ask ] || [ "$r
   # Nothing is asked for again once the bag's list came.
   [ "$(grep -c 'RECV 0x70001' "$out/play.transcript")" -le 2 ] || report "the item list was asked for again and again"
 fi
+if [ "$road" = bank_stall ]; then
+  IFS='|'
+  in_order "$out/play.log" "debugger output" xF "$want_bank"
+  unset IFS
+  grep -F ' FAIL ' "$out/play.transcript" && report "the server's script failed"
+fi
 if [ "$road" = guild ]; then
   # Each directory page is asked for at least 300 ms after the previous one came; Apply sent
   # nothing (the player has a guild).
   awk '$2 == "world" && $3 == "RECV" && $4 == "0x100017" { t = substr($1, 2) + 0; if (n++ && t - last < 0.3) bad = 1; last = t }
        END { exit !(n == 3 && !bad) }' "$out/play.transcript" || report "the directory pages were not asked for 300 ms apart"
   grep -q 'RECV 0x100012' "$out/play.transcript" && report "Apply sent 0x100012"
+fi
+if [ "$road" = battle_kinds ]; then
+  answered=$(grep -c 'world RECV 0xc0007' "$out/events.txt")
+  [ "$answered" = 15 ] || report "$answered actions answered, expected 15"
+  grep -F ' FAIL ' "$out/play.transcript" && report "the server's script failed"
 fi
 if [ "$road" = battle ] || [ "$road" = battle_small ]; then
   sends=$(grep -c 'world RECV 0xc0005' "$out/events.txt")

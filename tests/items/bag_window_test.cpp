@@ -171,17 +171,16 @@ TEST_F(BagWindow, BankAndStorageToTheBag) {
   item_drag.source_kind = DRAG_SOURCE_BANK;
   amount_window.pending = 0;
   clickSlot(10);
-  ASSERT_EQ(seam_calls_named("bank_send_withdraw_item").size(), 1u);
-  EXPECT_EQ(seam_calls_named("bank_send_withdraw_item")[0].a, 4);
-  EXPECT_EQ(seam_calls_named("bank_send_withdraw_item")[0].b, 1);
-  EXPECT_EQ(seam_calls_named("bank_send_withdraw_item")[0].c, 10);
+  // Bank code 4, one unit, bag code 10.
+  ASSERT_EQ(sentIds(), std::vector<uint32_t>{0x70010});
+  EXPECT_EQ(static_cast<uint32_t>(world->sends[0].arg), (4u << 24) | (1u << 16) | 10u);
   item_drag.active = 1;
   item_drag.pick = 5;
   item_drag.source_kind = DRAG_SOURCE_BANK;
   clickSlot(11);
   EXPECT_GE(window_slots[WindowKind::AmountEntry], 0);
   EXPECT_EQ(item_drag.amount_mode, AMOUNT_MODE_WITHDRAW);
-  EXPECT_EQ(seam_calls_named("bank_send_withdraw_item").size(), 1u);
+  EXPECT_EQ(sentIds(), std::vector<uint32_t>{0x70010});
 }
 
 TEST_F(BagWindow, TabsLockLinkAndStall) {
@@ -247,6 +246,16 @@ TEST_F(BagWindow, DropsAndEquippedPlaces) {
   ASSERT_EQ(sentIds(), std::vector<uint32_t>{0x70008});
   EXPECT_EQ(world->sends[0].arg, 2);
   EXPECT_EQ(world->sends[0].payload, (std::vector<uint8_t>{2, 0, 1, 0, 0xFF, 0xFF, 0, 0, 0, 0}));
+
+  // A worn item put on an empty bag slot goes to that slot.
+  world->sends.clear();
+  item_drag_end();
+  click(40, 160);
+  ASSERT_EQ(item_drag.source_kind, DRAG_SOURCE_EQUIPPED);
+  clickSlot(9);
+  ASSERT_EQ(sentIds(), std::vector<uint32_t>{0x70008});
+  EXPECT_EQ(world->sends[0].payload, (std::vector<uint8_t>{2, 0, 1, 0, 9, 0, 0, 0, 0, 0}));
+  item_drag_end();
 
   // Putting a bag gear item on a place equips it (a use request); closing clears the take-off flag.
   world->sends.clear();

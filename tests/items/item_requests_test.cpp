@@ -3,7 +3,7 @@
 #include "client/game/frame_input.h"
 #include "client/game/replay_state.h"
 #include "items/bag/bag_page.h"
-#include "items/bank/bank_seams.h"
+#include "items/bank/bank_requests.h"
 #include "items/containers/item_containers.h"
 #include "items/drag/item_drag.h"
 #include "items/requests/item_requests.h"

@@ -151,6 +151,40 @@ TEST_F(HeadlessPlatform, ScriptedMinimiseAndFocusChangeTheWindow) {
   EXPECT_EQ(got[0].lParam, (600 << 16) | 800);
 }
 
+// A frame that samples key and button state after one drain must see a scripted press even when
+// its release was due in the same drain (slow frames under load): the release waits one drain,
+// and so does a key pressed after typed text.
+TEST_F(HeadlessPlatform, ReleasesDueWithTheirPressWaitForTheNextDrain) {
+  makeWindow();
+  drain();
+  const char* script =
+      "0 KEYDOWN RETURN\n1 KEYUP RETURN\n2 BUTTON down left 10 10\n3 BUTTON up left 10 10\n"
+      "4 KEYDOWN TAB\n";
+  hp().fakeClock().advance(10);  // all five are due at once
+  for (const auto& e : plat::EventScript::parse(script).events) hp().schedule(e);
+  auto first = ids(drain());
+  const auto has = [](const std::vector<uint32_t>& v, uint32_t id) {
+    return std::find(v.begin(), v.end(), id) != v.end();
+  };
+  EXPECT_TRUE(has(first, plat::WM_KEYDOWN));
+  EXPECT_FALSE(has(first, plat::WM_KEYUP));
+  EXPECT_FALSE(has(first, plat::WM_LBUTTONDOWN)) << "records keep their order behind a held release";
+  auto second = ids(drain());
+  EXPECT_TRUE(has(second, plat::WM_KEYUP));
+  EXPECT_TRUE(has(second, plat::WM_LBUTTONDOWN));
+  EXPECT_FALSE(has(second, plat::WM_LBUTTONUP));
+  auto third = ids(drain());
+  EXPECT_TRUE(has(third, plat::WM_LBUTTONUP));
+  EXPECT_TRUE(has(third, plat::WM_KEYDOWN));
+
+  // Enter right after typed text: the frame that takes the characters would drop the key.
+  for (const auto& e : plat::EventScript::parse("0 TEXT hi\n1 KEYDOWN RETURN\n").events) hp().schedule(e);
+  auto typed = ids(drain());
+  EXPECT_TRUE(has(typed, plat::WM_CHAR));
+  EXPECT_FALSE(has(typed, plat::WM_KEYDOWN));
+  EXPECT_TRUE(has(ids(drain()), plat::WM_KEYDOWN));
+}
+
 TEST_F(HeadlessPlatform, WaitWakesForAScriptedRecord) {
   makeWindow();
   drain();

@@ -12,6 +12,7 @@
 #include "client/net_msg/pending_handlers.h"
 #include "client/record/record.h"
 #include "client/game/task_state.h"
+#include "items/tip/tip_state.h"
 #include "social/chat_log/msg_history.h"
 #include "social/chat_msg/chat_log_file.h"
 #include "social/chat_msg/chat_msg_handlers.h"
@@ -230,11 +231,14 @@ TEST_F(ChatMsg, ValueEchoAndLinkDetails) {
     seam_calls_clear();
     net_msg_pending_reset();
     window_slots[WindowKind::TextViewer] = c.open ? 10 : -1;
+    tip_state.shown = 0;
     chatDispatch(0x60001, 5, std::vector<uint8_t>(c.size, 1));
     EXPECT_EQ(seam_call_count("text_viewer_window_toggle"), c.toggles);
     EXPECT_EQ(window_slots[WindowKind::TextViewer], c.id_after);
-    // Handed to the item details (arg 5: their error line) or to the pet details' stand-in.
-    EXPECT_EQ(net_msg_pending_drops(0x60001), c.size == 116 ? 1u : 0u);
+    // Handed to the item details (arg 5: their error line) or to the pet details (a tooltip: the
+    // record of ones has an attack power).
+    EXPECT_EQ(net_msg_pending_drops(0x60001), 0u);
+    EXPECT_EQ(tip_state.shown, c.size == 116 ? 1 : 0);
     if (c.size == 88) {
       ASSERT_FALSE(chatLog().empty());
       EXPECT_STREQ(chatLog().back().text, "Item details error, please contact GM!");

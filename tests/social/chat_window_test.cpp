@@ -3,6 +3,7 @@
 // panes, target picking, link clicks, the buttons and the backgrounds.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "social/chat_window/chat_window_layout.h"
 #include "tests/client/fake_emote.h"
 #include "tests/social/chat_fixture.h"
+#include "tools/curwrite/curwrite.h"
 #include "ui/windows/link_request.h"
 
 namespace chat_test {
@@ -244,6 +246,56 @@ TEST_F(ChatWindow, BackgroundsAndProcedure) {
   // Close is ignored; keys go to the main window.
   EXPECT_EQ(send(plat::WM_CLOSE), 0);
   EXPECT_TRUE(plat::get().windows().exists(chat_window_get().window));
+}
+
+// The chat window on the headless platform's own pump: its cursor through the default procedure,
+// showing without focus, presents, a real double click and keys handing the focus back.
+TEST_F(ChatWindow, Platform) {
+  const plat::WindowId main = hp().windows().mainWindow();
+  ASSERT_NE(main, plat::kNoWindow);
+  const std::vector<uint8_t> ani = curwrite::writeAni({curwrite::arrowPicture(24, 0xF0E6C8)});
+  dir.write("system/chat/chat_curor.ani", std::string(ani.begin(), ani.end()));
+  for (int i = 1; i < 5; ++i) dir.write("system/chat/chat_back" + std::to_string(i) + ".bmp", bmp(16, 16, 24, 200));
+  ASSERT_EQ(chat_window_create(0, 0), 0);
+  const plat::WindowId id = chat_window_get().window;
+  ASSERT_NE(chat_window_get().cursor, 0u);
+  EXPECT_NE(hp().cursorImage(chat_window_get().cursor), nullptr);
+
+  // Created hidden: nothing presented until shown, and showing leaves the focus where it was.
+  EXPECT_EQ(hp().canvasPresents(id), 0);
+  chat_window_hidden = 0;
+  chat_window_show(1);
+  EXPECT_FALSE(hp().windows().hasFocus(id));
+  EXPECT_GT(hp().canvasPresents(id), 0);
+  const uint64_t first = hp().canvasHash(id);
+
+  // The pump: a move over the chat window shows its cursor; two quick clicks are one double click
+  // (the next background); a key goes on to the main window.
+  const auto pump = [] {
+    plat::Msg m;
+    for (int drain = 0; drain < 4; ++drain)
+      while (plat::get().events().peek(m)) plat::get().events().dispatch(m);
+  };
+  pump();
+  hp().cursorRecord().current = 0;
+  hp().scheduleScript(plat::EventScript::parse(
+      "IN 2\n0 MOVE 50 50\n0 BUTTON down left 50 50\n0 BUTTON up left 50 50\n0 BUTTON down left 50 50\n"
+      "0 BUTTON up left 50 50\n"));
+  pump();
+  EXPECT_EQ(hp().cursorRecord().current, chat_window_get().cursor);
+  EXPECT_EQ(chat_window_values.background, 1);
+  update();
+  EXPECT_NE(hp().canvasHash(id), first) << "the new background was presented";
+
+  hp().setFocus(id, true);
+  send(plat::WM_KEYDOWN);
+  EXPECT_TRUE(hp().windows().hasFocus(main)) << "keys hand the focus back to the main window";
+
+  // A missing cursor file keeps the arrow: the window is made all the same.
+  chat_window_destroy();
+  std::remove(dir.hostPath("system/chat/chat_curor.ani").c_str());
+  ASSERT_EQ(chat_window_create(0, 0), 0);
+  EXPECT_EQ(chat_window_get().cursor, 0u);
 }
 
 }  // namespace

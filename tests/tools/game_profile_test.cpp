@@ -151,7 +151,7 @@ TEST(GameWorld, ShippedScriptsParse) {
   std::filesystem::current_path(std::string(VELDRA_TESTSERVER_SCRIPTS) + "/../../..");
   for (const char* name : {"login.txt", "queue.txt", "empty.txt", "game.txt", "ticker.txt", "demo.txt", "scene.txt",
                            "walk.txt", "macro.txt", "guild.txt", "shop.txt", "battle.txt",
-                           "battle-small.txt"}) {
+                           "battle-small.txt", "bank-stall.txt"}) {
     std::ifstream in(std::string(VELDRA_TESTSERVER_SCRIPTS) + "/" + name, std::ios::binary);
     ASSERT_TRUE(in) << name;
     std::ostringstream text;
@@ -624,6 +624,42 @@ TEST_F(GameProfile, GuildDirectoryPages) {
   client->send(0x100012, 4);
   f = next();
   EXPECT_EQ(f.id, 0x100012u);
+  EXPECT_EQ(f.arg, 0);
+}
+
+// The friend and party windows' questions: a record or a search result for a declared
+// character, -1 for anyone else; "decline all" answered with 0.
+TEST_F(GameProfile, FriendRecordSearchAndDeclineAll) {
+  start();
+  login("demo", "demo");
+  next();
+  client->send(0x30019, 1002, Bytes{});
+  Frame f = next();
+  EXPECT_EQ(f.id, 0x30019u);
+  EXPECT_EQ(f.arg, 0);
+  ASSERT_EQ(f.payload.size(), 88u);
+  EXPECT_EQ(f.payload[4], 0xEA);  // 1002
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(f.payload.data() + 9), 6), "Bren\xB0\xA1");
+  client->send(0x30019, 9999, Bytes{});
+  f = next();
+  EXPECT_EQ(f.arg, -1);
+  EXPECT_TRUE(f.payload.empty());
+  client->send(0x3001E, 0, Bytes{0xEB, 0x03, 0, 0});  // 1003 by id
+  f = next();
+  EXPECT_EQ(f.id, 0x3001Eu);
+  ASSERT_EQ(f.payload.size(), 28u);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(f.payload.data() + 4)), "Corwin");
+  EXPECT_EQ(f.payload[22], 12);  // level
+  EXPECT_EQ(f.payload[24], 2);   // race
+  client->send(0x3001E, 1, Bytes{'A', 'l', 'd', 'r', 'i', 'c', 0});
+  f = next();
+  ASSERT_EQ(f.payload.size(), 28u);
+  EXPECT_EQ(f.payload[0], 0xE9);  // 1001
+  client->send(0x3001E, 1, Bytes{'N', 'o', 'b', 'o', 'd', 'y', 0});
+  EXPECT_EQ(next().arg, -1);
+  client->send(0x30038, 0, Bytes{});
+  f = next();
+  EXPECT_EQ(f.id, 0x30038u);
   EXPECT_EQ(f.arg, 0);
 }
 

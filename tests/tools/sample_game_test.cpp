@@ -16,6 +16,8 @@
 #include "engine/interface/filesystem_binding.h"
 #include "graphics/bitmap/bitmap16.h"
 #include "graphics/bmp/bmp.h"
+#include "graphics/frame_cmd/frame_cmd.h"
+#include "graphics/mda/mda.h"
 #include "items/item_def/item_bin.h"
 #include "items/item_def/item_def.h"
 #include "jpeg/jcodec.h"
@@ -28,6 +30,9 @@
 #include "tools/mkgame/item_tables.h"
 #include "tools/mkgame/mkgame.h"
 #include "tools/mkgame/panels.h"
+#include "world/ani/ani_control.h"
+#include "world/scene/scene_helpers.h"
+#include "world/scene/view_frames.h"
 
 namespace fs = std::filesystem;
 
@@ -265,6 +270,41 @@ TEST_F(SampleGame, Refuses) {
   fs::create_directories(wall.path() + "/in");
   EXPECT_THROW(mkgame::writeFiles(wall.path() + "/in", {{"../out.txt", {1}}}), std::runtime_error);
   EXPECT_FALSE(wall.exists("out.txt"));
+}
+
+}  // namespace
+
+namespace {
+
+// The battle's skill files through the client's readers: skill 44's scripts for both sides
+// (three steps, events 1, 5 and 0, two objects each) and skill 28's two hit steps.
+TEST_F(SampleGame, BattleSkillFiles) {
+  for (const char* path : {"ani\\skl044l.ani", "ani\\skl044r.ani"}) {
+    EXPECT_EQ(ani_check_control_file(path), 0) << path;
+    ASSERT_EQ(ani_load_char_view(path), 0) << path;
+    ASSERT_EQ(view_frames.size(), 3u) << path;
+    const int32_t events[] = {1, 5, 0};
+    for (size_t s = 0; s < 3; ++s) {
+      EXPECT_EQ(view_frames[s].values[3], events[s]) << path;
+      EXPECT_EQ(view_frames[s].tables[0].size(), 2u) << path;
+    }
+    char_views_release();
+  }
+  int32_t id = -1;
+  ASSERT_EQ(mda_load_file("ani\\skl028.mda", &id), 0);
+  std::vector<int32_t> shares;
+  BITMAP16* target = bitmap16_create(64, 64);
+  for (int step = 0; step < 7; ++step) {  // five frames and two hit steps
+    mda_external_flags.attack = 0;
+    mda_run_command(id, "MainCommand0", 32, 32, target, MDA_ADVANCE, 0, 0, 0);
+    if (mda_external_flags.attack) shares.push_back(mda_external_flags.attack_value);
+  }
+  bitmap16_free(&target);
+  EXPECT_EQ(shares, (std::vector<int32_t>{60, 40}));
+  for (const char* path : {"ani\\skl001.mda", "ANI\\effect0.mda", "system\\catchpet.MDA"}) {
+    int32_t h = -1;
+    EXPECT_EQ(mda_load_file(path, &h), 0) << path;
+  }
 }
 
 }  // namespace

@@ -230,4 +230,45 @@ TEST_F(ItemsModel, ShopRoad) {
     EXPECT_NE(all.find(line), std::string::npos) << line;
 }
 
+TEST_F(ItemsModel, BankRoad) {
+  Bytes payload;
+  // The list of an empty bank, then the money.
+  client->send(0xa0005, 0);
+  EXPECT_EQ(answer(0xa0005, &payload), 0);
+  EXPECT_TRUE(payload.empty());
+  answer(0x70006);
+
+  // Two potions of bag code 0 into bank code 7: both places told, with the bank's slot code.
+  client->send(0x7000f, (0 << 16) | (2 << 8) | 7);
+  EXPECT_EQ(answer(0x70002, &payload), 2);
+  ASSERT_EQ(payload.size(), 2 * ITEM_ENTRY_SIZE);
+  EXPECT_EQ(Bytes(payload.begin() + ITEM_ENTRY_SIZE, payload.begin() + ITEM_ENTRY_SIZE + 4), (Bytes{7, 0, 0, 2}));
+  // The sword onto the potions is refused as a full bank; an empty bag place as -1.
+  client->send(0x7000f, (1 << 16) | (1 << 8) | 7);
+  EXPECT_EQ(answer(0xa0006), -2);
+  client->send(0x7000f, (9 << 16) | (1 << 8) | 8);
+  EXPECT_EQ(answer(0xa0006), -1);
+  // One back into bag code 4; a move within the bank.
+  client->send(0x70010, static_cast<int32_t>((7u << 24) | (1u << 16) | 4));
+  EXPECT_EQ(answer(0x70002), 2);
+  EXPECT_EQ(answer(0x70004), 0);  // the empty move result that ends the client's drag
+  client->send(0x70004, 0, {7, 0, 2, 0, 40, 0, 2, 0, 0, 0});
+  EXPECT_EQ(answer(0x70004, &payload), 2);
+  EXPECT_EQ(Bytes(payload.begin() + 24, payload.begin() + 28), (Bytes{40, 0, 0, 2}));
+
+  // Gold in and out: beyond the balance is -1.
+  client->send(0xa0003, 60);
+  answer(0x70006, &payload);
+  EXPECT_EQ(payload, (Bytes{40, 0, 0, 0, 67, 0, 0, 0, 0, 0, 0, 0}));
+  EXPECT_EQ(answer(0xa0003), 0);
+  client->send(0xa0004, 500);
+  EXPECT_EQ(answer(0xa0004), -1);
+  const std::vector<std::string> t = server->server().transcript();
+  std::string all;
+  for (const std::string& l : t) all += l + "\n";
+  for (const char* line : {"bank: deposited 2 of bag 0 into 7", "bank: withdrew 1 of 7 into bag 4", "bank: moved 7 to 40",
+                           "bank: gold deposited 60"})
+    EXPECT_NE(all.find(line), std::string::npos) << line;
+}
+
 }  // namespace

@@ -21,6 +21,9 @@
 #include "tests/client/fake_emote.h"
 #include "tests/support/ppm_dump.h"
 #include "tests/ui/game_screen_fixture.h"
+#include "graphics/jpg/jpg_load.h"
+#include "jpeg/jcodec.h"
+#include "tools/jpegbaseline/jpeg_baseline.h"
 #include "ui/boxes/confirm_box.h"
 #include "ui/boxes/hint_box.h"
 #include "ui/notices/notice_lines.h"
@@ -46,6 +49,14 @@
 #include "world/scene/scene_display.h"
 
 namespace {
+
+// The world map's picture, which its window needs to open.
+void write_world_picture(veldra_test::TempGameDir& dir) {
+  jpeg_register_module();
+  jpg_codec_reset();
+  const std::vector<uint8_t> jpeg = jpegbase::encode_rgb(800, 600, std::vector<uint8_t>(800 * 600 * 3, 90), 50);
+  dir.write("system/world.JPG", std::string(jpeg.begin(), jpeg.end()));
+}
 
 // Calls of an operation since the seam log was cleared; the bag, which is built, counts its
 // openings and closings on the debugger output instead.
@@ -443,8 +454,26 @@ TEST_F(Hud, CursorOverCharacters) {
   EXPECT_EQ(seam_call_count("battle_update_cursor"), 1);
 }
 
+struct RealWindow {
+  const char* call;
+  WindowKind kind;
+  void (*toggle)();
+};
+const RealWindow* real_window(const char* call) {
+  static const RealWindow k_windows[] = {{"guild_window_toggle", WindowKind::Guild, guild_window_toggle},
+                                         {"attribute_window_toggle", WindowKind::Attributes, attribute_window_toggle},
+                                         {"world_map_window_toggle", WindowKind::WorldMap, world_map_window_toggle},
+                                         {"help_window_toggle", WindowKind::Help, help_window_toggle},
+                                         {"chat_log_window_toggle", WindowKind::ChatLog, chat_log_window_toggle},
+                                         {"item_toggle_pet_use_window", WindowKind::PetItemUse, item_toggle_pet_use_window}};
+  for (const RealWindow& w : k_windows)
+    if (std::string(w.call) == call) return &w;
+  return nullptr;
+}
+
 // Every bottom-bar and top-right button performs its action once, with its macro event.
 TEST_F(Hud, BarAndTopButtons) {
+  write_world_picture(dir);
   struct Case {
     int32_t id;
     const char* call;
@@ -465,10 +494,13 @@ TEST_F(Hud, BarAndTopButtons) {
     PICK_AREA = c.id >= 40 ? HIT_TOP_RIGHT : HIT_BOTTOM_BAR;
     input({.x = b.left + 2, .y = b.top + 2, .event = HUD_EV_LEFT_RELEASE});
     hud_input();
-    if (std::string(c.call) == "guild_window_toggle") {
-      // The guild's own window: opened, then closed again for the next case.
-      EXPECT_GE(window_slots[WindowKind::Guild], 0);
-      guild_window_toggle();
+    if (const RealWindow* w = real_window(c.call)) {
+      // A built window: opened, then closed again for the next case.
+      EXPECT_GE(window_slots[w->kind], 0);
+      w->toggle();
+    } else if (std::string(c.call) == "party_window_toggle") {
+      EXPECT_EQ(PICK_MODE, PICK_PARTY_INVITE);  // no party: the invitation pick
+      PICK_MODE = PICK_NONE;
     } else {
       EXPECT_EQ(calls_of(c.call), 1);
     }
@@ -566,19 +598,6 @@ TEST_F(Hud, ChatButtons) {
 }
 
 // The built windows among the toggles: their slot shows the call.
-struct RealWindow {
-  const char* call;
-  WindowKind kind;
-  void (*toggle)();
-};
-const RealWindow* real_window(const char* call) {
-  static const RealWindow k_windows[] = {{"guild_window_toggle", WindowKind::Guild, guild_window_toggle},
-                                         {"attribute_window_toggle", WindowKind::Attributes, attribute_window_toggle}};
-  for (const RealWindow& w : k_windows)
-    if (std::string(w.call) == call) return &w;
-  return nullptr;
-}
-
 TEST_F(Hud, PanelIconsAndRestores) {
   pet_table[0].id = 900;
   pet_state.active_index = 0;
@@ -662,6 +681,7 @@ struct KeyCase {
 };
 
 TEST_F(Hud, Hotkeys) {
+  write_world_picture(dir);
   const KeyCase cases[] = {
       {"Alt+B guild", {.scan = 'b', .alt = 1}, 0, "guild_window_toggle", "", true},
       {"Alt+B in battle: nothing", {.scan = 'B', .alt = 1}, 1, "guild_window_toggle", "", true},
@@ -709,6 +729,9 @@ TEST_F(Hud, Hotkeys) {
       if (const RealWindow* w = real_window(c.call)) {
         EXPECT_EQ(window_slots[w->kind] >= 0, !c.battle);
         if (window_slots[w->kind] >= 0) w->toggle();
+      } else if (std::string(c.call) == "party_window_toggle") {
+        EXPECT_EQ(PICK_MODE, PICK_PARTY_INVITE);  // no party: the invitation pick
+        PICK_MODE = PICK_NONE;
       } else {
         EXPECT_GE(calls_of(c.call), 1);
       }

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "client/common/seam_calls.h"
+#include "world/battle/battle_state.h"
 #include "client/game/frame_input.h"
 #include "client/state/pet_table.h"
 #include "client/state/quest_tables.h"
@@ -295,12 +295,12 @@ TEST_F(BattleUnits, LooksAndQueue) {
   a.head[1] = kOwn;
   a.head[2] = 300;
   a.head[3] = 0x1234;
+  battle_create_unit(unit(350, "Old"), 1);
+  battle_action_data.new_unit = unit(351, "New");
   battle_queue_action(a);
-  EXPECT_EQ(seam_call_count("battle_act_change_pet"), 0);
+  EXPECT_EQ(fight_units[1].id, 350u);  // the first change waits for its playback
   battle_queue_action(a);  // a second pet change while one is pending changes at once
-  const auto calls = seam_calls_named("battle_act_change_pet");
-  ASSERT_EQ(calls.size(), 1u);
-  EXPECT_EQ(calls[0].a, 1);
+  EXPECT_EQ(fight_units[1].id, 351u);
   EXPECT_EQ(battle_turn.action_pending, 1);
   EXPECT_EQ(battle_turn.action_kind, 6);
   EXPECT_EQ(battle_turn.action_target, 300u);

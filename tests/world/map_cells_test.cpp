@@ -129,13 +129,16 @@ TEST_F(MapCells, SmallMap) {
     int32_t index;
     int red;  // -1: the fill colour
     uint8_t first_file;
-  } cases[] = {{-1, -1, 0}, {0, 0, 1}, {19, 76, 1}, {20, 80, 0}, {35, 140, 0}, {36, 144, 0}, {51, 204, 0}, {52, -1, 0}};
+    int8_t file;
+  } cases[] = {{-1, -1, 0, -1}, {0, 0, 1, 0},   {19, 76, 1, 0},  {20, 80, 0, 1},
+               {35, 140, 0, 1}, {36, 144, 0, 2}, {51, 204, 0, 2}, {52, -1, 0, -1}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.index);
     map_state.values[0] = c.index;
     small_map.from_first_file = 0;
     map_build_small_map();
     ASSERT_NE(small_map.bitmap, nullptr);
+    EXPECT_EQ(small_map.file_index, c.file);
     const uint16_t pixel = small_map.bitmap->rows[150][200];
     if (c.red < 0) {
       EXPECT_EQ(pixel, 0);
@@ -179,6 +182,8 @@ TEST_F(MapCells, SmallMapClosesTheMapWindows) {
   window_slots[WindowKind::WorldMap] = 12345;  // a slot whose window is gone already
   area_map_click_x = 30;
   area_map_click_y = 40;
+  area_map_walk_x = 50;
+  area_map_walk_y = 60;
   map_build_small_map();
   int32_t rect[4];
   EXPECT_EQ(window_get_rect(area, rect, nullptr, 0), -2);
@@ -188,6 +193,8 @@ TEST_F(MapCells, SmallMapClosesTheMapWindows) {
   EXPECT_EQ(window_slots[WindowKind::WorldMap], -1);
   EXPECT_EQ(area_map_click_x, -1);
   EXPECT_EQ(area_map_click_y, -1);
+  EXPECT_EQ(area_map_walk_x, -1);
+  EXPECT_EQ(area_map_walk_y, -1);
 }
 
 }  // namespace

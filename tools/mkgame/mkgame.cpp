@@ -13,6 +13,7 @@
 #include "plat/files.h"
 #include "tools/curwrite/curwrite.h"
 #include "tools/mdawriter/mdapack.h"
+#include "tools/helpwrite/helpwrite.h"
 #include "tools/reswrite/reswrite.h"
 
 namespace mkgame {
@@ -60,6 +61,9 @@ std::vector<GameFile> startupTables(const std::string& startupDir) {
   std::vector<GameFile> out;
   for (const fs::path& m : manifests(fs::path(startupDir) / "res"))
     out.push_back({"res/" + m.stem().string() + ".res", resw::write_table(resw::read_manifest(m.string()))});
+  // The help topics are written from their outline.
+  const fs::path help = fs::path(startupDir) / "help.outline";
+  if (fs::exists(help)) out.push_back({"res/help.res", helpw::write_table(helpw::read_outline(help.string()))});
   return out;
 }
 
@@ -121,6 +125,7 @@ std::vector<GameFile> gameFiles(const std::string& startupDir) {
   merge(petPictureMedia());
   merge(guildMedia());
   merge(battleArtMedia());
+  merge(battleSkillMedia());
   std::vector<GameFile> out;
   for (const MediaFile& m : media) out.push_back({m.path, mdaw::mda_build(m.file)});
   std::set<std::string> taken;
@@ -138,7 +143,9 @@ std::vector<GameFile> gameFiles(const std::string& startupDir) {
   add(frontEndArt());
   add(gameSceneFiles());
   add(gameMapFiles());
+  add(mapWindowFiles());
   add(battleArtFiles());
+  add(battleSkillFiles());
   add(folderFiles());
   add(macroFiles());
   return out;

@@ -23,7 +23,7 @@ std::string defaultStartupDir();
 // The front-end screens' art alone (media files, pictures, texts and the menu music).
 std::vector<GameFile> frontEndArt();
 // The start-up files from the manifests under startupDir (media/<folder>/<name>.txt and
-// res/<name>.txt).
+// res/<name>.txt) and the help topics from help.outline.
 std::vector<GameFile> startupFiles(const std::string& startupDir);
 // system/MOUSE0.ani to MOUSE12.ani.
 std::vector<GameFile> cursorFiles();
@@ -32,6 +32,8 @@ std::vector<GameFile> gameSceneFiles();
 // The sample maps (map/MAP001.MAP, Demo Town, and map/MAP002.MAP) with their small-map pictures,
 // the fountain's sound, the flag's look and map 2's music.
 std::vector<GameFile> gameMapFiles();
+// The world map's picture, system/world.JPG (800 x 600).
+std::vector<GameFile> mapWindowFiles();
 // The folder's own files: veldra.cfg, registry.ini, the item and scene tables, the sounds of the
 // boxes and the game screen, the weather's clouds and the chat window's cursor.
 std::vector<GameFile> folderFiles();
@@ -78,7 +80,8 @@ std::vector<MediaFile> frontEndMedia();
 // and its timed animation "ani/Obj147a.mda".
 std::vector<MediaFile> sceneLookMedia();
 // The battle looks of the same figures ("npc/NPC%03db.MDA"): commands 0 to 35, command n with
-// n % 5 + 1 steps, for the battle's animation groups.
+// n % 5 + 1 steps, for the battle's animation groups; the attack poses' commands 8 to 19 signal a
+// hit ("attack 100") beside their middle step.
 std::vector<MediaFile> battleLookMedia();
 // The pet pictures of the item windows' pet tooltips ("npc/NPC%da.MDA", no zero padding).
 std::vector<MediaFile> petPictureMedia();
@@ -90,6 +93,11 @@ std::vector<MediaFile> guildMedia();
 // (a 1600 x 900 JPEG).
 std::vector<MediaFile> battleArtMedia();
 std::vector<GameFile> battleArtFiles();
+// The skills' effects ("ani/skl001.mda", "ani/skl028.mda" with two hit steps, the ground effect
+// "ani/effect0.mda", "system/catchpet.MDA") and skill 44's scripts "ani/skl044l.ani" and
+// "ani/skl044r.ani" with their media "ani/skl044a.mda".
+std::vector<MediaFile> battleSkillMedia();
+std::vector<GameFile> battleSkillFiles();
 // A picture as a baseline JPEG through the codec's own encoder.
 std::vector<uint8_t> jpegPicture(const mdaw::Picture& p);
 

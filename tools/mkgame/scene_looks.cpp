@@ -24,9 +24,14 @@ void directionFrames(mdaw::MdaFile& f, const std::string& prefix, int directions
 }
 
 // Command n shows direction n mod directions for n % 5 + 1 steps.
-void postureCommand(mdaw::MdaFile& f, const std::string& prefix, int n, int directions) {
+void postureCommand(mdaw::MdaFile& f, const std::string& prefix, int n, int directions, bool strikes = false) {
   f.command("MainCommand" + std::to_string(n));
-  for (int s = 0; s <= n % 5; ++s) f.step(prefix + std::to_string(n % directions));
+  const int steps = n % 5 + 1;
+  for (int s = 0; s < steps; ++s) {
+    f.step(prefix + std::to_string(n % directions));
+    // A strike's middle step signals the hit (the whole damage) beside its frame.
+    if (strikes && s == steps / 2) f.second("attack 100");
+  }
 }
 
 // The player figures 0 to 7 keep the create screen's commands 0 to 7 and 31 and gain the rest
@@ -64,11 +69,12 @@ mdaw::MdaFile obj147Animation() {
   return f;
 }
 
-// A battle look: commands 0 to 35 (the bases of every pose plus the four facings), four facings.
+// A battle look: commands 0 to 35 (the bases of every pose plus the four facings), four facings;
+// the three attack poses' commands (8 to 19) signal a hit.
 mdaw::MdaFile battleLook(uint32_t colour) {
   mdaw::MdaFile f;
   directionFrames(f, "bt", 4, colour);
-  for (int n = 0; n < 36; ++n) postureCommand(f, "bt", n, 4);
+  for (int n = 0; n < 36; ++n) postureCommand(f, "bt", n, 4, n >= 8 && n < 20);
   return f;
 }
 

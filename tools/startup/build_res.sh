@@ -11,3 +11,8 @@ for manifest in "$here"/res/*.txt; do
   name=$(basename "$manifest" .txt)
   "$bin/reswrite" "$manifest" "$game/res/$name.res"
 done
+# The help topics come from their outline, written by <bin-dir>/helpwrite.
+if [ -f "$here/help.outline" ]; then
+  [ -x "$bin/helpwrite" ] || { echo "build_res.sh: $bin/helpwrite is missing (build the helpwrite target)" >&2; exit 1; }
+  "$bin/helpwrite" "$here/help.outline" "$game/res/help.res"
+fi

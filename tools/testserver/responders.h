@@ -59,6 +59,7 @@ struct RunState {
     int32_t pocket = 0, bank = 0;
     int32_t openShop = 0;  // the shop of the NPC last talked to
     ItemSlotSpec bag[96];
+    ItemSlotSpec bankSlots[72];  // two bank pages of 36, empty at the start
   } items;
   // The scripted second player: his bag (from his `world bag` lines) and the trade under way.
   struct Trader {
@@ -99,6 +100,15 @@ struct ResponderRegistration {
 struct TickRegistration {
   TickRegistration(const char* profile, TickFn fn);
 };
+
+// The items model of the profile "game", loaded on first use; the bag's and the bank's item
+// requests share it.
+RunState::Items& itemsModel(Replies& out);
+// The money record (0x70006) of the model.
+void itemsSendGold(Replies& out);
+// The bank's part of a move (0x70004) or take-off (0x70008) request: true when it answered.
+bool bankMove(const Incoming& in, Replies& out);
+bool bankTakeOff(const Incoming& in, Replies& out);
 
 bool profileExists(const std::string& profile);
 std::vector<std::string> profileNames();

@@ -5,6 +5,7 @@
 #include "client/game/frame_input.h"
 #include "graphics/img256/scene_view_origin.h"
 #include "social/macro/macro_system.h"
+#include "ui/area_map/area_map_state.h"
 #include "ui/player_walk/player_walk.h"
 #include "ui/player_walk/send_move_request.h"
 #include "ui/player_walk/walk_sign.h"
@@ -46,6 +47,8 @@ void walk_toward(int32_t x, int32_t y) {
   p.target_y = static_cast<uint16_t>(ty);
   p.walking = 1;
   walk_sign_show(x, y);
+  area_map_walk_x = x;
+  area_map_walk_y = y;
   player_walk.throttle_time = frame_input.frame_time + PLAYER_WALK_THROTTLE_MS;
   send_move_request(player, static_cast<uint16_t>(tx), static_cast<uint16_t>(ty), 1);
 }

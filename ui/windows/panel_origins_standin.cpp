@@ -1,4 +1,5 @@
-// Until the chat-log window and the message panel are built, both stand at the screen's corner.
+// The corners the chat log and message history windows store when they draw; the screen's corner
+// before either has drawn.
 #include "core/reset/module_resets.h"
 #include "ui/windows/panel_origins.h"
 

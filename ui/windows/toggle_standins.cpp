@@ -25,30 +25,20 @@ void spell_list_window_toggle() {
 }
 
 
-void item_toggle_pet_use_window() { seam_call("item_toggle_pet_use_window"); }
 uint8_t trade_request_pending = 0;
 
 void mall_toggle_window() { seam_call("mall_toggle_window"); }
 void mail_open_read_window() { seam_call("mail_open_read_window"); }
 uint8_t mail_new_waiting = 0;
 
-void party_window_toggle() { seam_call("party_window_toggle"); }
 void mission_window_toggle() {
   seam_call("mission_window_toggle");
   flip(WindowKind::Missions);
 }
 void settings_window_toggle() { seam_call("settings_window_toggle"); }
 void friend_list_toggle() { seam_call("friend_list_toggle"); }
-void chat_log_window_toggle() { seam_call("chat_log_window_toggle"); }
 void emote_picker_toggle() { seam_call("emote_picker_toggle"); }
 void chat_channel_menu_toggle() { seam_call("chat_channel_menu_toggle"); }
-void world_map_window_toggle() { seam_call("world_map_window_toggle"); }
-void area_map_window_toggle() {
-  seam_call("area_map_window_toggle");
-  flip(WindowKind::AreaMap);
-}
-void help_window_toggle() { seam_call("help_window_toggle"); }
-void message_entry_window_open() { seam_call("message_entry_window_open"); }
 // Until the menu exists its opening quits: the game must stay closable.
 void system_menu_window_open() {
   seam_call("system_menu_window_open");

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "items/bag/bag_window.h"
+#include "items/battle_items/battle_item_windows.h"
 #include "items/containers/item_offers.h"
 #include "items/give/give_window.h"
 #include "items/stall/stall_browse.h"
@@ -28,7 +29,6 @@ void pet_command_menu_toggle();
 // ---- bag, drops and stalls (items/bag and items/stall; the lock-mode flag is item_lock_mode) --
 
 // ---- battle items, give, trade, stall browse -------------------------------------------------
-void item_toggle_pet_use_window();
 // give_open_window, trade_request_start, the stall browse window's owner: items/give,
 // items/trade and items/stall.
 // trade_send_cancel (the trade window's own close is trade_close_window): items' offers.

@@ -1,8 +1,12 @@
 #include "world/battle/battle_actions.h"
 
-#include "client/common/seam_calls.h"
+#include "client/game/frame_input.h"
 #include "client/requests/requests.h"
+#include "client/ui/message_box.h"
+#include "world/battle/battle_camera.h"
+#include "world/battle/battle_commands.h"
 #include "world/battle/battle_ops.h"
+#include "world/battle/battle_play.h"
 #include "world/battle/battle_taunt.h"
 #include "world/battle/battle_turn.h"
 #include "world/battle/fight_units.h"
@@ -10,6 +14,7 @@
 namespace {
 
 constexpr int32_t kFirstEnemySlot = 10;
+constexpr uint8_t kCodeDefend = 4;
 
 const char* name_of(int32_t slot) { return slot >= 0 ? fight_units[slot].name : ""; }
 
@@ -17,6 +22,47 @@ const char* name_of(int32_t slot) { return slot >= 0 ? fight_units[slot].name : 
 bool taunting_type(uint32_t type) {
   const uint32_t t = type & 0xff;
   return t == 2 || t == 3 || t == 5 || t == 6;
+}
+
+// The player's actions before which the praise shows.
+bool praised_count(int32_t count) { return count == 9 || count == 49 || count == 99 || count == 119; }
+
+// A side whose command the change used up: nothing sent, and it defends next.
+void defend_next(int32_t who) {
+  BATTLE_COMMAND_SIDE& s = battle_commands.side[who];
+  s.sent_copy = BATTLE_COMMAND{BATTLE_CODE_NONE, 0, 0, BATTLE_ARGUMENT_NONE};
+  s.sent = 0;
+  s.current.code = kCodeDefend;
+}
+
+uint32_t unit_id_at(int32_t slot) { return battle_slot_in_use(slot) ? fight_units[slot].id : 0; }
+
+void dispatch(const BATTLE_PLAYING& a) {
+  switch (a.kind) {
+    case 0: battle_act_physical_attack(a); break;
+    case 1: battle_act_combo_attack(a); break;
+    case 2: battle_act_skill(a); break;
+    case 3: battle_act_skill_charged(a); break;
+    case 4: battle_act_item(a); break;
+    case 5: battle_act_escape(a); break;
+    case 6:
+      if (a.actor_id != 0 && a.actor_id == unit_id_at(battle_turn.pet_slot)) defend_next(BATTLE_WHO_PET);
+      battle_act_change_pet_of(a, 0);
+      break;
+    case 7: battle_act_support_skill(a); break;
+    case 8:
+      if (a.actor_id != 0 && a.actor_id == unit_id_at(battle_turn.player_slot)) {
+        defend_next(BATTLE_WHO_PLAYER);
+        defend_next(BATTLE_WHO_PET);
+      }
+      battle_act_change_pet_of(a, 0);
+      break;
+    case 100: battle_act_area_skill(a); break;
+    case 101: battle_act_area_skill_2(a); break;
+    case 102: battle_act_area_skill_3(a); break;
+    case 103: battle_act_capture_pet(a); break;
+    default: show_system_message("Fight Command Error!", 0); break;
+  }
 }
 
 }  // namespace
@@ -54,12 +100,29 @@ void battle_play_action(BITMAP16* /*target*/) {
     req_battle_action_done();  // the server waits for the answer all the same
     return;
   }
-  const int32_t target = battle_find_unit(t.action_target);
-  battle_log_action(static_cast<uint8_t>(t.action_kind), actor, target);
-  battle_reset_unit_after_action(actor);
-  if (target >= 0) battle_reset_unit_after_action(target);
+  // The player works on its own copy: an action that arrives while this one plays waits as the
+  // pending one with its own data.
+  const BATTLE_PLAYING a{t.action_kind, t.action_actor, t.action_target, t.action_extra, battle_action_data};
+  const uint32_t actor_type = fight_units[actor].type;
+  const bool by_player = actor == t.player_slot;
+  t.action_playing = 1;
+  t.action_start = frame_input.frame_time;
+  battle_play_begin();
+  const int32_t target = battle_find_unit(a.target_id);
+  battle_log_action(static_cast<uint8_t>(a.kind), actor, target);
+  dispatch(a);
+  // The units involved show their server values again; the camera rests at the default.
+  battle_reset_unit_after_action(battle_find_unit(a.actor_id));
+  battle_reset_unit_after_action(battle_find_unit(a.target_id));
+  t.camera_target_x = battle_default_camera.centre_x;
+  t.camera_target_y = battle_default_camera.centre_y;
+  t.camera_target_view = battle_default_camera.view;
+  t.camera_follow = 1;
+  t.action_playing = 0;
   req_battle_action_done();
-  if (actor >= kFirstEnemySlot && taunting_type(fight_units[actor].type)) battle_say_taunt();
+  if (actor >= kFirstEnemySlot && taunting_type(actor_type)) battle_say_taunt();
+  if (by_player) {
+    if (praised_count(t.action_count)) t.praise_flag = 1;
+    ++t.action_count;
+  }
 }
-
-void battle_act_change_pet(int32_t immediate) { seam_call("battle_act_change_pet", immediate); }

@@ -3,6 +3,7 @@
 #include "core/reset/module_resets.h"
 #include "world/battle/battle_camera.h"
 #include "world/battle/battle_frame.h"
+#include "world/battle/battle_play.h"
 #include "world/battle/battle_turn.h"
 
 BattlePlayFrame battle_play_frame = battle_play_frame_default;
@@ -11,7 +12,7 @@ namespace {
 const ModuleReset k_reset("battle play frame", [] { battle_play_frame = battle_play_frame_default; });
 }  // namespace
 
-bool battle_play_frame_default(uint32_t wait_ms) { return battle_frame_step(wait_ms, nullptr); }
+bool battle_play_frame_default(uint32_t wait_ms) { return battle_frame_step(wait_ms, battle_play_overlay); }
 
 void battle_camera_pan(int32_t view, int32_t x, int32_t y, int32_t frames) {
   if (frames < 1) return;
@@ -29,7 +30,7 @@ void battle_camera_pan(int32_t view, int32_t x, int32_t y, int32_t frames) {
     battle_view_origin_for(v, static_cast<int32_t>(from_x + k * step_x), static_cast<int32_t>(from_y + k * step_y), &ox,
                            &oy);
     battle_set_view(v, ox, oy);
-    battle_play_frame(0);
+    if (battle_play_wait(0)) break;  // a cut action skips the rest of its pan
   }
   battle_turn.camera_follow = 1;
   battle_turn.camera_target_x = x;

@@ -12,5 +12,5 @@ bool battle_play_frame_default(uint32_t wait_ms);
 // Moves the camera to the view centred on (x, y) over frames display frames in equal floating
 // steps of the view and the centre: frame k shows the current view + k x step (truncated and
 // clamped to the table) round the current centre + k x step. Follow is off meanwhile and on
-// afterwards toward (x, y, view). Fewer than 1 frame moves nothing.
+// afterwards toward (x, y, view). Fewer than 1 frame moves nothing; a cut action ends the pan.
 void battle_camera_pan(int32_t view, int32_t x, int32_t y, int32_t frames);

@@ -12,7 +12,7 @@
 #include "client/common/seam_calls.h"
 #include "client/common/text_field.h"
 #include "core/reset/module_resets.h"
-#include "items/battle_item_standins.h"
+#include "items/battle_items/battle_item_windows.h"
 #include "items/containers/item_containers.h"
 #include "ui/windows/battle_window_standins.h"
 #include "world/battle/battle_frame.h"

@@ -73,20 +73,6 @@ constexpr Overlay kOverlays[BATTLE_OVERLAYS] = {
 };
 DrawState g;
 
-// The animation group of a pose (poses 1 and 7 have none).
-int32_t pose_group(uint32_t pose) {
-  switch (pose) {
-    case FIGHT_POSE_STAND: return 0;
-    case FIGHT_POSE_ATTACK1: return 1;
-    case FIGHT_POSE_ATTACK2: return 2;
-    case FIGHT_POSE_ATTACK3: return 3;
-    case FIGHT_POSE_CAST: return 4;
-    case FIGHT_POSE_USE: return 5;
-    case FIGHT_POSE_DOWN: return 6;
-    default: return -1;
-  }
-}
-
 int32_t rank_colour(uint8_t rank) {
   static constexpr int32_t kClassOf[4] = {0, 1, 2, 3};
   return scene_class_colour(kClassOf[rank <= 3 ? rank : 0]);
@@ -230,7 +216,7 @@ void battle_draw_unit(int32_t slot, BITMAP16* target) {
     if (g.box_handle >= 0) battle_media_run(g.box_handle, "MainCommand1", sx, sy, target, BATTLE_MODE_UNIT, zoom, 0);
     name_shown = false;
   } else {
-    const int32_t group = pose_group(down ? FIGHT_POSE_DOWN : u.pose);
+    const int32_t group = fight_pose_group(down ? FIGHT_POSE_DOWN : u.pose);
     const uint32_t facing = u.facing % FIGHT_UNIT_FACINGS;
     uint32_t base = 4, frame = 0;
     if (group >= 0) {

@@ -135,7 +135,8 @@ void battle_queue_action(const BATTLE_ACTION& a) {
   const uint32_t actor = a.head[1];
   if (battle_find_unit(actor) < 0) return;
   BATTLE_TURN& t = battle_turn;
-  const bool was_pending = t.action_pending != 0;
+  // The action being played counts as pending: its pet change must not wait behind it.
+  const bool was_pending = t.action_pending != 0 || t.action_playing != 0;
   t.action_actor = actor;
   t.action_target = a.head[2];
   t.action_extra = static_cast<uint8_t>(a.head[3]);

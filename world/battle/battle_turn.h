@@ -25,6 +25,7 @@ struct BATTLE_TURN {
   int8_t action_kind = 0;
   uint32_t action_actor = 0, action_target = 0;
   uint8_t action_extra = 0;
+  uint8_t action_playing = 0;  // 1 while battle_play_action plays one (a new one may be pending)
   uint32_t action_start = 0;  // frame time when the current action began
   // The camera moves one step a frame toward the target while follow is on.
   uint8_t camera_follow = 0;

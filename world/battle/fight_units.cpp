@@ -12,6 +12,19 @@ const FIGHT_PLACE FIGHT_HOME_PLACES[FIGHT_UNITS] = {
     {590, 610},  {690, 610},  {440, 820},  {540, 820}, {640, 540},  {740, 540},
 };
 
+int32_t fight_pose_group(uint32_t pose) {
+  switch (pose) {
+    case FIGHT_POSE_STAND: return 0;
+    case FIGHT_POSE_ATTACK1: return 1;
+    case FIGHT_POSE_ATTACK2: return 2;
+    case FIGHT_POSE_ATTACK3: return 3;
+    case FIGHT_POSE_CAST: return 4;
+    case FIGHT_POSE_USE: return 5;
+    case FIGHT_POSE_DOWN: return 6;
+    default: return -1;
+  }
+}
+
 uint32_t battle_countdown_limit(uint32_t timing_class) {
   const uint32_t c = timing_class < FIGHT_TIMING_CLASSES ? timing_class : FIGHT_TIMING_CLASSES - 1;
   return 3000 + 80 * c;

@@ -39,6 +39,9 @@ enum FightPose : uint32_t {
   FIGHT_POSE_DOWN = 8,
 };
 
+// The animation group of a pose, -1 for the poses without one (run and hurt).
+int32_t fight_pose_group(uint32_t pose);
+
 // One animation group: the frame count of its command, the current frame, the command base (the
 // command being base + facing).
 struct FIGHT_ANIM_GROUP {

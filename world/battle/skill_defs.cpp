@@ -44,6 +44,13 @@ std::string battle_skill_name(int32_t skill) {
   return std::string(view.substr(0, plat::cp936::wholeLength(view, view.size())));
 }
 
+int32_t battle_skill_animation(int32_t skill) {
+  if (!in_table(skill)) return -1;
+  plat::ByteReader r = record(skill);
+  r.skip(2);
+  return r.i16("animation number");
+}
+
 void battle_skill_def_set(int32_t skill, const BATTLE_SKILL_DEF& def) { defs()[skill] = def; }
 
 static const ModuleReset k_reset("battle skill definitions", [] { defs().clear(); });

@@ -15,5 +15,7 @@ struct BATTLE_SKILL_DEF {
 BATTLE_SKILL_DEF battle_skill_def(int32_t skill);
 // The skill's shown name, empty outside the table.
 std::string battle_skill_name(int32_t skill);
+// The number of the skill's effect files ("ani\\skl%03d..."), -1 outside the table.
+int32_t battle_skill_animation(int32_t skill);
 // Tests: gives the skill that record (until the reset).
 void battle_skill_def_set(int32_t skill, const BATTLE_SKILL_DEF& def);

@@ -37,6 +37,7 @@ void close_map_windows() {
     window_slots[kind] = -1;
   }
   area_map_click_x = area_map_click_y = -1;
+  area_map_walk_x = area_map_walk_y = -1;
 }
 
 void decode_picture(const char* path, int32_t frame) {
@@ -74,10 +75,12 @@ void map_build_small_map() {
   if (!small_map.bitmap) small_map.bitmap = bitmap16_create(SMALL_MAP_WIDTH, SMALL_MAP_HEIGHT);
   if (!small_map.bitmap) return;
   bitmap16_fill(small_map.bitmap, kFillColour);
+  small_map.file_index = -1;
   const int32_t index = map_state.values[0];
   for (const PictureFile& f : kFiles) {
     if (index < f.first || index > f.last) continue;
     small_map.from_first_file = f.first == 0 ? 1 : 0;
+    small_map.file_index = static_cast<int8_t>(&f - kFiles);
     decode_picture(f.path, index - f.first);
     return;
   }
@@ -86,4 +89,5 @@ void map_build_small_map() {
 static const ModuleReset k_reset("small map", [] {
   bitmap16_free(&small_map.bitmap);
   small_map = SMALL_MAP{};
+  small_map.file_index = -1;
 });

@@ -1,6 +1,9 @@
 // The zoom of the map view: the mouse wheel steps the level, the back surface is blown up.
 #include "world/scene/scene_frame.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "client/common/seam_calls.h"
 #include "engine/input/input.h"
 #include "graphics/bitmap/blit_scaled.h"
@@ -27,5 +30,8 @@ void scene_update_zoom() {
   // The same rectangle frame_zoom_mouse maps the mouse into.
   gfx16_blit_scaled(0, 0, kScreenW, kScreenH, screen_work, 8 * z, 6 * z, kScreenW - 16 * z, kScreenH - 12 * z,
                     screen_back);
-  gfx16_blit_scaled(0, 0, kScreenW, kScreenH, screen_back, 0, 0, kScreenW, kScreenH, screen_work);
+  // Back at the same size: row copies.
+  const uint32_t rows = std::min<uint32_t>({uint32_t{kScreenH}, screen_back->height, screen_work->height});
+  const uint32_t cols = std::min<uint32_t>({uint32_t{kScreenW}, screen_back->width, screen_work->width});
+  for (uint32_t y = 0; y < rows; ++y) std::memcpy(screen_back->rows[y], screen_work->rows[y], cols * sizeof(uint16_t));
 }

@@ -75,7 +75,8 @@ struct HeadlessOptions {
   bool realClock = false;              // VELDRA_HEADLESS_CLOCK=real: time is the wall's
   // VELDRA_TEST_DUMP: each screen's first settled frame (the one presented 1.5 s after its
   // "task enter" debugger-output line) goes there as <n>-task<id>.ppm, n counting every dump; each
-  // "macro dialog open" line's frame 0.5 s later as <n>-macro-dialog.ppm.
+  // "macro dialog open" line's frame 0.5 s later as <n>-macro-dialog.ppm; each "battle hit"
+  // line's next frame as <n>-battle-hit.ppm.
   std::string dumpDir;
   // VELDRA_TEST_DUMP_FRAMES: that many frames presented one after another from there.
   uint32_t dumpFrames = 1;

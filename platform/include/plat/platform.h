@@ -67,6 +67,9 @@ struct WindowDesc {
   bool doubleClicks = false;
   bool hidden = false;
   bool borderless = false;
+  // The window's own cursor (0: none): the default procedure shows it for WM_SETCURSOR over the
+  // client area, as a window class's cursor.
+  CursorId cursor = 0;
 };
 
 enum class ShowMode { Normal, NoActivate, Hide, Minimise, Restore };

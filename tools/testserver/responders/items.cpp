@@ -107,6 +107,7 @@ void onMove(const Incoming& in, Replies& out) {
   plat::ByteReader r(in.payload.data(), in.payload.size());
   const uint16_t from = r.u16(), fromKind = r.u16(), to = r.u16(), toKind = r.u16();
   if (fromKind != 0 || toKind != 0 || !valid(from) || !valid(to)) {
+    if (bankMove(in, out)) return;
     out.send(Link::World, kMove, -1, {});
     return;
   }
@@ -138,7 +139,8 @@ void onUse(const Incoming& in, Replies& out) {
 }
 
 void onTakeOff(const Incoming& in, Replies& out) {
-  if (in.link == Link::World) out.note("items: take off " + std::to_string(in.arg));
+  if (in.link != Link::World || bankTakeOff(in, out)) return;
+  out.note("items: take off " + std::to_string(in.arg));
 }
 
 void onDetails(const Incoming& in, Replies& out) {
@@ -271,11 +273,13 @@ const ResponderRegistration kBuyReg("game", kBuy, onBuy);
 const ResponderRegistration kSellReg("game", kSell, onSell);
 
 }  // namespace
+
+RunState::Items& itemsModel(Replies& out) { return model(out); }
+void itemsSendGold(Replies& out) { sendGold(out); }
+
 }  // namespace testserver
 
 namespace testserver {
-
-RunState::Items& itemsModel(Replies& out) { return model(out); }
 
 uint32_t itemsOwner(Replies& out) {
   const WorldItems& w = out.world().items;
@@ -284,8 +288,6 @@ uint32_t itemsOwner(Replies& out) {
 }
 
 void itemsSendEntries(Replies& out, uint32_t id, const std::vector<int>& codes) { sendEntries(out, id, codes); }
-
-void itemsSendGold(Replies& out) { sendGold(out); }
 
 int itemsAdd(Replies& out, uint32_t item, int32_t amount) {
   const int place = placeFor(model(out), item, kPlaces);
