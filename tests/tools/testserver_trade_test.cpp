@@ -11,6 +11,7 @@
 #include "plat/bytes.h"
 #include "tests/tools/raw_client.h"
 #include "tests/tools/running_server.h"
+#include "tests/tools/script_errors.h"
 #include "tools/testserver/script.h"
 
 namespace {
@@ -74,10 +75,7 @@ TEST(TestServerTrade, Declarations) {
   EXPECT_FALSE(s.world.trades.give(1002)->accept);
   EXPECT_EQ(s.world.trades.stall(1002)->name, "Trader's Wares");
   EXPECT_EQ(s.world.trades.stall(1002)->pets[0].second, 3000u);
-  const struct {
-    const char* text;
-    int line;
-  } cases[] = {
+  veldra_test::expectRefused({
       {"world trade 1002", 1},
       {"world trade 1002 offer=1", 1},
       {"world trade 1002 offer=1:1,2:1,3:1,4:1", 1},
@@ -85,15 +83,7 @@ TEST(TestServerTrade, Declarations) {
       {"world give 1002 maybe", 1},
       {"world give 1002 accept\nworld stall 1002 \"A name of sixteen\" item=1:1:1", 2},
       {"world stall 1002 N item=1:1", 1},
-  };
-  for (const auto& c : cases) {
-    try {
-      Script::parse(c.text);
-      ADD_FAILURE() << "accepted: " << c.text;
-    } catch (const ScriptError& e) {
-      EXPECT_EQ(e.line, c.line) << c.text << " -> " << e.what();
-    }
-  }
+  });
 }
 
 class TraderAnswers : public ::testing::Test {
