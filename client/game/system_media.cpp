@@ -85,6 +85,16 @@ int32_t system_media_frame_images(const char* name, Img256Frame* out, int32_t co
   return 0;
 }
 
+bool system_media_frame_image(const char* name, int32_t frame, Img256Frame* out) {
+  *out = Img256Frame();
+  for (const SYSTEM_MEDIA_ENTRY& e : system_media) {
+    if (!name || e.handle != -1 || !mda_name_equal(e.name.c_str(), e.name.size(), name)) continue;
+    return frame >= 0 && static_cast<size_t>(frame) < e.frames.size() &&
+           img256_open(e.frames[frame], e.sizes[frame], out) == 0;
+  }
+  return false;
+}
+
 void system_media_free() {
   // The window frame pieces are views of info.mda's frames.
   for (Img256Frame& f : window_frame_images) f = Img256Frame();

@@ -31,6 +31,8 @@ const std::vector<uint8_t*>* system_media_frames(const char* name);
 // The file's first count frames (read by frames) as images into out[0..count): the number set;
 // a missing or unreadable frame leaves its image empty (it draws nothing).
 int32_t system_media_frame_images(const char* name, Img256Frame* out, int32_t count);
+// One frame of the file (read by frames) as an image: true when it was set, else out is empty.
+bool system_media_frame_image(const char* name, int32_t frame, Img256Frame* out);
 
 // Every handle released and every frame buffer freed; the table empty.
 void system_media_free();

@@ -31,12 +31,12 @@ constexpr DEFAULT_RECT k_defaults[] = {
 
 constexpr int32_t MENU_FRAMES = ITEM_FRAME_STALL_BROWSE + 1;
 
-// The start-up reads the file frame by frame; the images are opened over those buffers.
+// The start-up reads the file frame by frame; the image is opened over that frame's buffer (only
+// the one asked for: the windows ask for several every frame).
 const Img256Frame* frame_image(int32_t frame) {
   static Img256Frame frames[MENU_FRAMES];
   if (frame < 0 || frame >= MENU_FRAMES) return nullptr;
-  for (Img256Frame& f : frames) f = Img256Frame{};
-  system_media_frame_images(MENU_FILE, frames, MENU_FRAMES);
+  system_media_frame_image(MENU_FILE, frame, &frames[frame]);
   return frames[frame].valid() ? &frames[frame] : nullptr;
 }
 

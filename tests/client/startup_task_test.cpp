@@ -212,6 +212,12 @@ TEST_F(StartupTask, SuccessBuildsTheResourcesAndASecondRunOnlyResets) {
   EXPECT_GE(mda_find_by_id(system_media_handle("SYSTEM\\HEAD.MDA")), 0);
   ASSERT_NE(system_media_frames("system\\mapmenu.mda"), nullptr);
   EXPECT_EQ(system_media_frames("system\\mapmenu.mda")->size(), 77u);
+  Img256Frame trade;
+  ASSERT_TRUE(system_media_frame_image("system\\mapmenu.mda", 73, &trade)) << "one frame opened alone";
+  EXPECT_EQ(trade.width(), 290);
+  EXPECT_EQ(trade.height(), 400);
+  EXPECT_FALSE(system_media_frame_image("system\\mapmenu.mda", 77, &trade));
+  EXPECT_FALSE(trade.valid());
   EXPECT_EQ(system_media_frames("system\\info.mda")->size(), 9u);
   EXPECT_GE(system_media_handle("system\\c1meu031.mda"), 0) << "loaded after its frames were read";
   EXPECT_NE(system_media_handle("system\\c1meu010.mda"), system_media_handle("system\\phiz.mda"));
