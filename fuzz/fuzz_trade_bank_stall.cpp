@@ -1,10 +1,14 @@
-// Replies of the bank and second storage, the pet information, the pet item-use and prize
-// results and the bag and bank slot updates through the real dispatcher, interleaved with frames
-// of the open item windows (bank, storage, the gold boxes, the three battle item windows) on the
-// fake clock: no input may fault, and at each step's end every slot names a live window or none.
+// Replies of the bank and second storage, the trade, the stalls, the give window's opening, the
+// pet information, the pet item-use and prize results and the bag and bank slot updates through
+// the real dispatcher, interleaved with frames of the open item windows (bank, storage, the gold
+// boxes, the three battle item windows, trade, give and both stall windows) on the fake clock: no
+// input may fault, at each step's end every slot names a live window or none, and the stall rows
+// and offers stay within their bounds. Hero (1001) and the second player Trader (1002) stand in
+// the scene.
 //
 // Input: one switch byte (bit 0 the bank, bit 1 the pet item use window, bit 2 the character's
-// battle items, bit 3 the pet's, bit 4 a gold box), then at most kSteps steps, each
+// battle items, bit 3 the pet's, bit 4 a gold box, bit 6 the trade with Trader, bit 7 the give
+// window for him), then at most kSteps steps, each
 //   u8 kind: bit 7 a frame, else a message (bit 6 do_not_record, bit 5 an empty payload passed
 //            as a null pointer);
 //   frame: x (u16), y (u16), event, scan byte, clock step (x 16 ms);
@@ -13,6 +17,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <iterator>
 #include <limits>
 #include <vector>
@@ -27,11 +32,18 @@
 #include "items/bank/gold_boxes.h"
 #include "items/battle_items/battle_item_windows.h"
 #include "items/containers/item_containers.h"
+#include "items/give/give_window.h"
 #include "items/handlers/items_handlers.h"
+#include "items/stall/stall_browse.h"
+#include "items/stall/stall_seams.h"
+#include "items/trade/trade_seams.h"
+#include "items/trade/trade_window.h"
 #include "plat/tier0.h"
 #include "tools/mkgame/mkgame.h"
 #include "ui/game_screen/modal_box.h"
+#include "ui/game_screen/pick_mode.h"
 #include "ui/windows/window_slots.h"
+#include "world/scene/scene_chars.h"
 
 namespace {
 
@@ -44,10 +56,19 @@ constexpr net_msg::Handler kHandlers[] = {
     prize_on_reminder,           prize_on_result,              item_on_slots_update, item_on_move,
     item_on_list,                item_on_gold_change,
 };
+// The trade's and the stalls' rows come after those, so that the seeds of the bank keep their rows.
+constexpr net_msg::Handler kTradeStallHandlers[] = {
+    trade_on_request_refused, trade_on_request,         trade_on_cancel,     trade_on_offer_placed,
+    trade_on_partner_offer,   trade_on_offer_withdrawn, stall_on_setup_result, stall_on_closed,
+    stall_on_buy_result,      stall_on_goods_list,      stall_on_setup_allowed,
+};
+// The rows whose handler takes another call shape: the trade's close and the give window's opening.
+constexpr uint32_t kAdaptedIds[] = {0x80007, 0x40012};
 
 constexpr WindowKind kKinds[] = {WindowKind::Bank,        WindowKind::SecondStorage,  WindowKind::PetItemUse,
                                  WindowKind::BattleItems, WindowKind::BattlePetItems, WindowKind::AmountEntry,
-                                 WindowKind::Bag};
+                                 WindowKind::Bag,  WindowKind::Trade,          WindowKind::Give,
+                                 WindowKind::OwnStall, WindowKind::StallBrowse};
 
 void checkSlots() {
   int32_t rect[4];
@@ -55,6 +76,27 @@ void checkSlots() {
     const int32_t id = window_slots[k];
     if (id >= 0 && window_get_rect(id, rect, nullptr, 0) != 0) std::abort();
   }
+  if (stall_goods.item_count < 0 || stall_goods.item_count > STALL_ITEM_ROWS || stall_goods.pet_count < 0 ||
+      stall_goods.pet_count > STALL_PET_ROWS)
+    std::abort();
+  for (const ITEM_BAG_PAGE& p : item_containers().pages)
+    for (int i = 0; i < 3; ++i)
+      if (p.own_trade.group.code[i] < -1 || p.give.code[i] < -1) std::abort();
+}
+
+// Hero and Trader side by side, as the scene's entry leaves them (no looks).
+void scene() {
+  for (uint32_t id : {1001u, 1002u}) {
+    const int32_t at = scene_alloc_char();
+    if (at < 0) std::abort();
+    SCENE_CHAR& c = scene_chars[at];
+    c.id = id;
+    std::memcpy(c.name, id == 1001 ? "Hero" : "Trader", id == 1001 ? 4 : 6);
+    c.x = static_cast<uint16_t>(400 + (id - 1001) * 40);
+    c.y = 300;
+    c.kind = SCENE_KIND_PLAYER;
+  }
+  scene_player_id = 1001;
 }
 
 void openWindows(uint8_t switches) {
@@ -66,6 +108,14 @@ void openWindows(uint8_t switches) {
   if (switches & 4) item_toggle_battle_window();
   if (switches & 8) item_toggle_battle_pet_window();
   if (switches & 16) gold_box_open(switches & 32 ? GOLD_BOX_WITHDRAW : GOLD_BOX_DEPOSIT);
+  if (switches & 64) {
+    trade_seams.partner_id = 1002;
+    trade_open_window();
+  }
+  if (switches & 128) {
+    pick_give_target = 1002;
+    give_open_window();
+  }
 }
 
 void runFrame(plat::ByteReader& in) {
@@ -93,6 +143,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const NET_MSG_ROW& row : net_msg_table())
       if (std::find(std::begin(kHandlers), std::end(kHandlers), row.handler) != std::end(kHandlers))
         ids.push_back(static_cast<uint32_t>(row.id));
+    for (const NET_MSG_ROW& row : net_msg_table())
+      if (std::find(std::begin(kTradeStallHandlers), std::end(kTradeStallHandlers), row.handler) !=
+          std::end(kTradeStallHandlers))
+        ids.push_back(static_cast<uint32_t>(row.id));
+    ids.insert(ids.end(), std::begin(kAdaptedIds), std::end(kAdaptedIds));
     if (ids.empty()) std::abort();
     return ids;
   }();
@@ -102,6 +157,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     colour_control_init();
     system_images_load();
     frame_input = FRAME_INPUT{};
+    scene();
     openWindows(in.u8());
     for (int i = 0; i < kSteps && !in.empty(); ++i) {
       const uint8_t kind = in.u8();

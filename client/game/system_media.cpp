@@ -64,18 +64,16 @@ int32_t system_media_handle(const char* name) {
   return -1;
 }
 
-const std::vector<uint8_t*>* system_media_frames(const char* name) {
-  for (const SYSTEM_MEDIA_ENTRY& e : system_media) {
-    if (name && e.handle == -1 && mda_name_equal(e.name.c_str(), e.name.size(), name)) return &e.frames;
-  }
-  return nullptr;
-}
-
 // The entry of a file read by frames, or null.
 static const SYSTEM_MEDIA_ENTRY* frames_entry(const char* name) {
   for (const SYSTEM_MEDIA_ENTRY& e : system_media)
     if (name && e.handle == -1 && mda_name_equal(e.name.c_str(), e.name.size(), name)) return &e;
   return nullptr;
+}
+
+const std::vector<uint8_t*>* system_media_frames(const char* name) {
+  const SYSTEM_MEDIA_ENTRY* e = frames_entry(name);
+  return e ? &e->frames : nullptr;
 }
 
 static bool open_frame(const SYSTEM_MEDIA_ENTRY* e, int32_t index, Img256Frame* out) {

@@ -10,19 +10,6 @@
 
 // X(name): a handler; V(name, id): a handler without arguments, called for that one id.
 #define NET_MSG_PENDING(X, V) \
-  V(give_on_open, 0x40012) \
-  X(trade_on_request_refused) \
-  X(trade_on_request) \
-  X(trade_on_cancel) \
-  X(trade_on_offer_placed) \
-  X(trade_on_partner_offer) \
-  X(trade_on_offer_withdrawn) \
-  V(trade_close_window, 0x80007) \
-  X(stall_on_setup_result) \
-  X(stall_on_closed) \
-  X(stall_on_buy_result) \
-  X(stall_on_goods_list) \
-  X(stall_on_setup_allowed) \
   /* end of the list */
 
 #define NET_MSG_PENDING_DEFINE(name) \

@@ -20,6 +20,10 @@ constexpr int32_t ITEM_FRAME_BATTLE_TITLE = 69;
 constexpr int32_t ITEM_FRAME_BANK = 70;          // the bank and the second storage
 constexpr int32_t ITEM_FRAME_GOLD_DEPOSIT = 71;
 constexpr int32_t ITEM_FRAME_GOLD_WITHDRAW = 72;
+constexpr int32_t ITEM_FRAME_TRADE = 73;
+constexpr int32_t ITEM_FRAME_GIVE = 74;
+constexpr int32_t ITEM_FRAME_STALL_SETUP = 75;  // placed 80 px right of its frame
+constexpr int32_t ITEM_FRAME_STALL_BROWSE = 76;
 // The mail windows: compose, mailbox, mail.
 constexpr int32_t ITEM_FRAME_MAIL_COMPOSE = 77;
 constexpr int32_t ITEM_FRAME_MAIL_BOX = 78;

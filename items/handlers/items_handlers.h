@@ -1,12 +1,12 @@
 // The world-message handlers of items and trade that the client's dispatcher calls: bag and
 // item details, trade, NPC shop and bank, mall and ingot market, stalls, mail, gear, prizes and
-// timed states. The three without arguments take none from the message either.
+// timed states. The two without arguments take none from the message either.
 #pragma once
 #include <cstdint>
 
 #include "client/net_msg/payload.h"
 
-void give_on_open();  // 0x40012
+void give_on_open(uint32_t target);  // 0x40012: the argument is the target
 void item_on_list(uint32_t id, int32_t arg, net_msg::Payload payload);  // 0x70001
 void item_on_slots_update(uint32_t id, int32_t arg, net_msg::Payload payload);  // 0x70002
 void item_on_drop_result(uint32_t id, int32_t arg, net_msg::Payload payload);  // 0x70003

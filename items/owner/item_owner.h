@@ -8,5 +8,6 @@
 struct ITEM_OWNER {
   uint8_t bag_grade;  // 0-3
   uint8_t race_sex;   // 0-7
+  int8_t pet_places;  // the extra pet places (two pets each)
 };
 extern ITEM_OWNER item_owner;

@@ -10,6 +10,7 @@
 #include "graphics/img256/img256_draw.h"
 #include "graphics/img256/window_frame.h"
 #include "items/icon_table/item_icon_table.h"
+#include "items/tip/pet_portrait.h"
 #include "items/tip/tip_state.h"
 #include "plat/types.h"
 
@@ -30,8 +31,11 @@ TIP_BOX_RECT tip_box_place(int32_t mx, int32_t my, int32_t h) {
   return r;
 }
 
-void tip_draw_box(uint8_t lock_icon, const ITEM_SLOT& slot) {
-  if (slot.id < 0 || slot.icon < 0 || !emote_text || !screen_back) return;
+namespace {
+
+// The box for the current text near the mouse, with room for a picture at its top left: its
+// rectangle.
+TIP_BOX_RECT box_frame() {
   plat::Rect measured{0, 20, TEXT_WIDTH, 800};
   emote_text->emote_text_layout(tip_state.text, &measured, 0, nullptr, 0);
   int32_t h = measured.bottom + 72;
@@ -39,12 +43,31 @@ void tip_draw_box(uint8_t lock_icon, const ITEM_SLOT& slot) {
   const TIP_BOX_RECT r = tip_box_place(frame_input.mouse_x, frame_input.mouse_y, h);
   draw_window_frame(r.x, r.y, r.w, r.h, screen_back);
   message_box_fill(r.x + 2, r.y + 2, r.w - 8, r.h - 8, system_colours[kFillColour], screen_back, kFillLevel);
+  return r;
+}
+
+void box_text(const TIP_BOX_RECT& r) {
+  emote_text->emote_text_draw_line(r.x + 8, r.y + 86, TEXT_WIDTH, r.h - 86, tip_state.text);
+  emote_text->emote_text_flush(frame_input.mouse_x, frame_input.mouse_y, kEmoteSpeed, screen_back, 0);
+}
+
+}  // namespace
+
+void tip_draw_box(uint8_t lock_icon, const ITEM_SLOT& slot) {
+  if (slot.id < 0 || slot.icon < 0 || !emote_text || !screen_back) return;
+  const TIP_BOX_RECT r = box_frame();
   if (const Img256Frame* icon = item_big_icon_frame(slot.icon)) img256_draw(r.x + 16, r.y + 16, icon, screen_back);
   if (lock_icon && slot.locked == 1) {
     const int32_t lock = system_media_handle("system\\lock.mda");
     if (mda_has_command(lock, "MainCommand1"))
       mda_run_command(lock, "MainCommand1", r.x + 80, r.y + 16, screen_back, 4, 0, 0, 0);
   }
-  emote_text->emote_text_draw_line(r.x + 8, r.y + 86, TEXT_WIDTH, r.h - 86, tip_state.text);
-  emote_text->emote_text_flush(frame_input.mouse_x, frame_input.mouse_y, kEmoteSpeed, screen_back, 0);
+  box_text(r);
+}
+
+void tip_draw_pet_box(int32_t look) {
+  if (!emote_text || !screen_back) return;
+  const TIP_BOX_RECT r = box_frame();
+  pet_portrait_draw(look, r.x + 16, r.y + 16);
+  box_text(r);
 }

@@ -212,6 +212,10 @@ TEST_F(StartupTask, SuccessBuildsTheResourcesAndASecondRunOnlyResets) {
   EXPECT_GE(mda_find_by_id(system_media_handle("SYSTEM\\HEAD.MDA")), 0);
   ASSERT_NE(system_media_frames("system\\mapmenu.mda"), nullptr);
   EXPECT_EQ(system_media_frames("system\\mapmenu.mda")->size(), 85u);
+  Img256Frame trade;
+  ASSERT_TRUE(system_media_frame_image("system\\mapmenu.mda", 73, &trade)) << "one frame opened alone";
+  EXPECT_EQ(trade.width(), 290);
+  EXPECT_EQ(trade.height(), 400);
   EXPECT_EQ(system_media_frames("system\\info.mda")->size(), 9u);
   // One frame opens as it does among all of them; past the file's frames or in no file, none.
   std::vector<Img256Frame> all(85);

@@ -171,6 +171,37 @@ case $road in
     want_mail='mail list 1|window open mail-read|item 0x2 2001 1|window open mail-compose|window open bag|item 0x1 -1 0|gold 4900 0|mail sent|mail list 2'
     character=1001
     ;;
+  trade|trade_ask)
+    # Trader asks (on the ask road Hero's pick asks him, and his offer comes first), a potion is
+    # placed, his sword and 100 gold come, the confirm exchanges them; then the give window for
+    # Trader: a potion and 50 gold.
+    options=(--trade)
+    offers='world RECV 0x80004 arg=0 len=28|trade: 1002 placed his offer'
+    placed='trade placed own|trade placed partner'
+    if [ "$road" = trade_ask ]; then
+      options=(--trade-ask)
+      offers='world RECV 0x80001 arg=1002 len=0|trade: 1002 placed his offer|world RECV 0x80004 arg=0 len=28'
+      placed='trade placed partner|trade placed own'
+    fi
+    want_tasks='0 5 4 7 6 10 100'
+    want_transcript="game: login demo status 0|game: login demo status 0|$game_start|$offers|world RECV 0x80007 arg=0 len=0|trade: exchanged with 1002|world RECV 0x70007 arg=1002 len=28|give: to 1002"
+    want_log="$module_lines|$free_lines"
+    want_stderr='window open trade|trade placed own|trade placed partner|item 0x1 3001 1|window open give|gold 5050 0'
+    # The trade's own lines, in the order the road makes them.
+    want_shop="window open trade|$placed|item 0x1 3001 1|gold 5100 0|window close trade|window open give|gold 5050 0"
+    character=1001
+    ;;
+  stall)
+    # Trader's stall opened, one potion bought from it and left; the own stall set up through
+    # the bag's stall button with one priced potion and opened.
+    options=(--stall)
+    want_tasks='0 5 4 7 6 10 100'
+    want_transcript="game: login demo status 0|game: login demo status 0|$game_start|world RECV 0x120004 arg=1002 len=0|world RECV 0x120003 arg=1002 len=8|stall: bought 1 of goods 0 from 1002|world RECV 0x120005|world RECV 0x120007 arg=0 len=0|world RECV 0x120001 arg=1 len=27|stall: opened \"Hero's Goods\" with 1 goods"
+    want_log="$module_lines|$free_lines"
+    want_stderr='set up shop successfully'
+    want_shop='window open stall-browse|item 0x1 2002 1|gold 4960 0|window close stall-browse|window open bag|window close bag|window open stall-setup|chat 7 : set up shop successfully'
+    character=1001
+    ;;
   *)
     echo "unknown road $road"
     exit 2
@@ -207,7 +238,7 @@ cut -d' ' -f2- "$out/play.transcript" > "$out/events.txt" 2>/dev/null
 in_order "$out/events.txt" transcript F "$want_transcript"
 in_order "$out/events.txt" transcript F "$chat"
 unset IFS
-if [ "$road" = shop ]; then
+if [ "$road" = shop ] || [ "$road" = trade ] || [ "$road" = trade_ask ] || [ "$road" = stall ]; then
   IFS='|'
   in_order "$out/play.log" "debugger output" xF "$want_shop"
   unset IFS

@@ -75,6 +75,9 @@ TEST_F(MkGame, ScreensFindTheirCommandsUnderEverySpelling) {
       {"system\\head.mda", range(0, 15)},
       {"NPC\\NPC000a.MDA", npc},
       {"NPC\\NPC007a.MDA", npc},
+      {"NPC\\NPC5a.MDA", {3}},  // the pet pictures take the look without zero padding
+      {"NPC\\NPC120a.MDA", {3}},
+      {"system\\mapbutton.mda", {77, 78, 79, 80, 114, 117, 123}},
   };
   for (const auto& c : cases) {
     std::string listing;

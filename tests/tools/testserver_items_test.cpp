@@ -14,6 +14,7 @@
 #include "tests/tools/raw_client.h"
 #include "tests/tools/running_server.h"
 #include "tests/tools/script_payload.h"
+#include "tests/tools/script_errors.h"
 #include "tools/testserver/script.h"
 
 namespace {
@@ -129,10 +130,7 @@ TEST(TestServerItems, DeclarationsNameTheirLine) {
   ASSERT_NE(s.world.items.shop(1), nullptr);
   EXPECT_EQ(s.world.items.shop(1)->goods[2].second, 500);
   EXPECT_EQ(s.world.sceneChars[0].shop, 1);
-  const struct {
-    const char* text;
-    int line;
-  } cases[] = {
+  veldra_test::expectRefused({
       {"world gold 1 5", 1},
       {"world bag 1 0 2001 3\nworld bag 1 0 2002 1", 2},
       {"world bag 1 96 2001 3", 1},
@@ -143,15 +141,7 @@ TEST(TestServerItems, DeclarationsNameTheirLine) {
       {"world items /no/such/file", 1},
       {"world npc 7 M 101 5 5 shop=0", 1},
       {"world player 7 M 101 5 5 shop=1", 1},
-  };
-  for (const auto& c : cases) {
-    try {
-      Script::parse(c.text);
-      ADD_FAILURE() << "accepted: " << c.text;
-    } catch (const ScriptError& e) {
-      EXPECT_EQ(e.line, c.line) << c.text << " -> " << e.what();
-    }
-  }
+  });
 }
 
 class ItemsModel : public ::testing::Test {

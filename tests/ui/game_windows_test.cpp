@@ -219,7 +219,6 @@ TEST_F(GameWindows, CloseAll) {
     const int32_t amount = window_slots[WindowKind::AmountEntry], gear = window_slots[WindowKind::Gear];
     const int32_t entry = window_slots[WindowKind::MessageEntry];
 
-    const uint32_t trade_closes = net_msg_pending_drops(0x80007);
     window_close_all();
 
     EXPECT_EQ(pick_give_target, 0u);
@@ -227,7 +226,7 @@ TEST_F(GameWindows, CloseAll) {
     for (size_t k = 0; k < WINDOW_KIND_COUNT; ++k) {
       const WindowKind kind = static_cast<WindowKind>(k);
       SCOPED_TRACE(k);
-      const bool kept = kind == WindowKind::AmountEntry || kind == WindowKind::Gear || kind == WindowKind::Trade ||
+      const bool kept = kind == WindowKind::AmountEntry || kind == WindowKind::Gear ||
                         (!leaving && (kind == WindowKind::MessageEntry || kind == WindowKind::MessageReader));
       EXPECT_EQ(window_slots[kind] >= 0, kept);
     }
@@ -241,9 +240,10 @@ TEST_F(GameWindows, CloseAll) {
     for (size_t k = 0; k < WINDOW_KIND_COUNT; ++k) kept_windows += window_slots[static_cast<WindowKind>(k)] >= 0;
     EXPECT_EQ(window_list(0).size() + window_list(1).size(), kept_windows);
     EXPECT_EQ(g_attribute_closes, std::vector<WindowCloseBy>{WindowCloseBy::All});
-    // The trade is cancelled through its own requests, once for the window and once for the request.
-    EXPECT_EQ(cancels(), 2);
-    EXPECT_EQ(net_msg_pending_drops(0x80007), trade_closes + 1) << "the trade window's own close";
+    // The trade is cancelled once and closed by its own close, which ends the partnership: the
+    // pending request has no partner left to cancel.
+    EXPECT_EQ(cancels(), 1);
+    EXPECT_EQ(trade_seams.partner_id, 0);
     EXPECT_EQ(trade_request_pending, 0);
     EXPECT_EQ(seam_call_count("battle_close_player_menus"), 1);
     EXPECT_EQ(seam_call_count("battle_close_pet_menus"), 1);

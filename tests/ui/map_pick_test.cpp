@@ -13,8 +13,12 @@
 #include "client/record/record.h"
 #include "client/state/mouse_cursor.h"
 #include "client/window/window_manager.h"
+#include "engine/input/input.h"
 #include "graphics/img256/scene_view_origin.h"
+#include "items/bag/bag_page.h"
+#include "items/containers/item_containers.h"
 #include "items/stall/stall_seams.h"
+#include "items/trade/trade_seams.h"
 #include "social/chat_log/chat_log.h"
 #include "client/state/chat_input_state.h"
 #include "ui/game_screen/char_info.h"
@@ -307,6 +311,9 @@ TEST_F(MapPick, CharsAndModes) {
       if (c.goods) {
         EXPECT_EQ(sentIds(), std::vector<std::string>{"0x120004 2002"});
         EXPECT_EQ(chat_log_count(), 0);
+        // The click is used up: the next frame's sample of the input module finds no event.
+        EXPECT_EQ(frame_input.event_code, 0);
+        EXPECT_EQ(input_get_event_u8(), 0);
       } else {
         EXPECT_TRUE(world->sends.empty());
         EXPECT_EQ(chat_log_count(), 5) << "the character's card instead";
@@ -389,12 +396,12 @@ TEST_F(MapPick, CharsAndModes) {
         {"attack: the player itself", PICK_ATTACK, kPlayerId, ""},
         {"attack: a pet", PICK_ATTACK, kPetOf, ""},
         {"attack: a player with a stall", PICK_ATTACK, kSid, ""},
-        {"give: another player", PICK_GIVE, kAnn, "give_open_window"},
-        {"give: a player with a stall", PICK_GIVE, kSid, "give_open_window"},
-        {"give: an NPC", PICK_GIVE, kNear, "give_open_window"},
+        {"give: another player", PICK_GIVE, kAnn, "give window"},
+        {"give: a player with a stall", PICK_GIVE, kSid, "give window"},
+        {"give: an NPC", PICK_GIVE, kNear, "give window"},
         {"give: the player itself", PICK_GIVE, kPlayerId, ""},
         {"give: a pet", PICK_GIVE, kPetOf, ""},
-        {"trade: another player", PICK_TRADE, kAnn, "trade_request_start"},
+        {"trade: another player", PICK_TRADE, kAnn, "0x80001 2001"},
         {"trade: an NPC", PICK_TRADE, kNear, ""},
         {"trade: a player with a stall", PICK_TRADE, kSid, ""},
         {"trade: the player itself", PICK_TRADE, kPlayerId, ""},
@@ -424,6 +431,8 @@ TEST_F(MapPick, CharsAndModes) {
       seam_calls_clear();
       set_mouse_cursor(0);
       pick_give_target = pick_trade_partner = 0;
+      trade_seams.partner_id = 0;
+      item_containers().pages[bag_page].loaded = 1;  // no list request before the pick's own
       PICK_MODE = c.mode;
       hitFill();
       hitRect(300, 200, 340, 260, static_cast<uint16_t>(scene_find_char(c.target)));
@@ -432,8 +441,11 @@ TEST_F(MapPick, CharsAndModes) {
       game_screen_pick_update();
       EXPECT_EQ(frame_input.event_code, 0) << "the input is consumed";
       std::vector<std::string> done = sentIds();
-      for (const char* name : {"give_open_window", "trade_request_start"})
-        if (seam_call_count(name) > 0) done.emplace_back(name);
+      if (window_slots[WindowKind::Give] >= 0) {
+        done.insert(done.begin(), "give window");
+        window_remove(window_slots[WindowKind::Give], 0);
+        window_slots[WindowKind::Give] = -1;
+      }
       if (c.outcome.empty()) {
         EXPECT_TRUE(done.empty());
         EXPECT_EQ(PICK_MODE, c.mode) << "an unfit target keeps the mode on";

@@ -122,6 +122,7 @@ std::vector<GameFile> gameFiles(const std::string& startupDir) {
   merge(frontEndMedia());
   merge(sceneLookMedia());
   merge(battleLookMedia());
+  merge(petPictureMedia());
   merge(guildMedia());
   merge(battleArtMedia());
   merge(battleSkillMedia());

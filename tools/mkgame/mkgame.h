@@ -84,6 +84,8 @@ std::vector<MediaFile> sceneLookMedia();
 // n % 5 + 1 steps, for the battle's animation groups; the attack poses' commands 8 to 19 signal a
 // hit ("attack 100") beside their middle step.
 std::vector<MediaFile> battleLookMedia();
+// The pet pictures of the item windows' pet tooltips ("npc/NPC%da.MDA", no zero padding).
+std::vector<MediaFile> petPictureMedia();
 // The guild windows' backgrounds and buttons (commands of "system/c1meu018b.mda") and the NPC
 // dialogue frames of "system/npctalk.mda".
 std::vector<MediaFile> guildMedia();

@@ -80,6 +80,17 @@ struct RunState {
     std::vector<std::pair<uint16_t, int32_t>> levels;  // skill id, level
   } skills;
   MailModel mail;
+  // The scripted second player: his bag (from his `world bag` lines) and the trade under way.
+  struct Trader {
+    bool loaded = false;
+    uint32_t id = 0;
+    ItemSlotSpec bag[96];
+    bool clientPlaced = false, traderPlaced = false;
+    std::vector<uint8_t> clientOffer;  // the client's 28 bytes
+    bool offerDue = false;             // his offer goes out at offerAtMs
+    uint64_t offerAtMs = 0;
+    std::vector<uint8_t> stallUnits;   // units left of his stall's rows, items then pets
+  } trader;
 };
 
 // What a responder can do: send frames, read the listeners' addresses, the world and the run.

@@ -354,6 +354,10 @@ PayloadItem item(const std::string& t, int lineNo) {
     const auto num = [lineNo](const std::string& t, int64_t lo, int64_t hi) { return number(t, lineNo, lo, hi); };
     try {
       record = guildItem(kind, value, num);
+      if (!record)
+        record = tradeItem(kind, value, num, [lineNo](const std::string& x, size_t max) {
+          return name(x, lineNo, max, "a pet name", false);
+        });
       const auto text = [lineNo](const std::string& t) {
         return t.size() >= 2 && t.front() == '"' && t.back() == '"' ? unquote(t, lineNo) : t;
       };
@@ -593,6 +597,13 @@ void worldLine(World& w, const std::vector<std::string>& t, int lineNo) {
   } else if (what == "walk-echo") {
     if (t.size() != 3) throw ScriptError(lineNo, "world walk-echo MS");
     w.walkEchoMs = static_cast<uint32_t>(number(t[2], lineNo, 0, 600000));
+  } else if (what == "trade" || what == "give" || what == "stall") {
+    try {
+      tradeWorldLine(w.trades, t, [lineNo](const std::string& x, int64_t lo, int64_t hi) { return number(x, lineNo, lo, hi); },
+                     [lineNo](const std::string& x, size_t max) { return name(x, lineNo, max, "a stall name", false); });
+    } catch (const std::invalid_argument& e) {
+      throw ScriptError(lineNo, e.what());
+    }
   } else if (what == "guilds") {
     if (t.size() != 3) throw ScriptError(lineNo, "world guilds N");
     w.guilds = static_cast<uint32_t>(number(t[2], lineNo, 0, 0xFFFF));

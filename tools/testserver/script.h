@@ -41,6 +41,7 @@
 
 #include "tools/testserver/market_items.h"
 #include "tools/testserver/mail_items.h"
+#include "tools/testserver/trade_items.h"
 
 namespace testserver {
 
@@ -185,6 +186,8 @@ struct World {
     uint32_t progress[9] = {};
   };
   std::vector<Quest> quests;
+  // The scripted second player's trade, give and stall answers.
+  WorldTrades trades;
 
   const WorldAccount* account(std::string_view name) const;
 };

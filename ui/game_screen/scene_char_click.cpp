@@ -4,6 +4,7 @@
 
 #include "client/common/text_field.h"
 #include "client/game/frame_input.h"
+#include "engine/input/input.h"
 #include "client/net/net_link.h"
 #include "client/requests/requests.h"
 #include "client/state/chat_input_state.h"
@@ -66,6 +67,10 @@ void hud_click_scene_char() {
   switch (frame_input.event_code) {
     case 245: left_release(index, player); break;
     case 248: right_release(index, player); break;
-    default: break;
+    default: return;
   }
+  // The input module keeps a mouse event until it is cleared: one click is one request (a stall's
+  // goods list asked for every frame would open and close its window for ever).
+  input_clear_key();
+  frame_input.event_code = 0;
 }

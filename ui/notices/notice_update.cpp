@@ -62,7 +62,7 @@ void call_notice(BITMAP16* target, uint32_t now) {
 // The stall browse window closes when its owner left the scene or walked out of reach.
 void check_stall_browse() {
   if (window_slots[WindowKind::StallBrowse] < 0) return;
-  const int32_t owner = scene_find_char(stall_browse_owner);
+  const int32_t owner = scene_find_char(stall_goods.owner);
   const int32_t player = scene_find_char(scene_player_id);
   bool gone = owner < 0 || player < 0;
   if (!gone) {
@@ -71,8 +71,7 @@ void check_stall_browse() {
     gone = dx > kStallReachX || dy > kStallReachY;
   }
   if (!gone) return;
-  window_request_close(window_slots[WindowKind::StallBrowse]);
-  window_slots[WindowKind::StallBrowse] = -1;
+  stall_browse_close();
 }
 
 void send_chat_link() {

@@ -5,19 +5,12 @@
 #include "ui/handlers/ui_handlers.h"
 #include "ui/windows/window_toggles.h"
 
-int32_t give_open_window() {
-  seam_call("give_open_window");
-  return 0;
-}
-void trade_request_start() { seam_call("trade_request_start"); }
 uint8_t trade_request_pending = 0;
-uint32_t stall_browse_owner = 0;
 
 int32_t CALL_PENDING_COUNT = 0;
 
 void window_toggle_words_reset() {
   trade_request_pending = 0;
-  stall_browse_owner = 0;
   CALL_PENDING_COUNT = 0;
 }
 

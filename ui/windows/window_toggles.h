@@ -7,6 +7,9 @@
 #include "items/bag/bag_window.h"
 #include "items/battle_items/battle_item_windows.h"
 #include "items/containers/item_offers.h"
+#include "items/give/give_window.h"
+#include "items/stall/stall_browse.h"
+#include "items/trade/trade_window.h"
 #include "items/stall/stall_seams.h"
 #include "ui/system_menu/system_menu.h"
 
@@ -26,15 +29,11 @@ void pet_command_menu_toggle();
 // ---- bag, drops and stalls (items/bag and items/stall; the lock-mode flag is item_lock_mode) --
 
 // ---- battle items, give, trade, stall browse -------------------------------------------------
-// Opens the give window for the give target: 0, or -1 while the stall set-up window is open.
-int32_t give_open_window();
-// Asks the picked trade partner for a trade.
-void trade_request_start();
+// give_open_window, trade_request_start, the stall browse window's owner: items/give,
+// items/trade and items/stall.
 // trade_send_cancel (the trade window's own close is trade_close_window): items' offers.
 // 1 while a trade request of ours waits for its answer.
 extern uint8_t trade_request_pending;
-// The character whose stall the browse window shows; 0 none.
-extern uint32_t stall_browse_owner;
 
 // ---- mall and mail ---------------------------------------------------------------------------
 void mall_toggle_window();

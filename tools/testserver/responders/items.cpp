@@ -44,6 +44,26 @@ RunState::Items& model(Replies& out) {
 
 bool valid(int64_t code) { return code >= 0 && code < kPlaces; }
 
+// Where units of an item go among the first `places` places: onto a stack of it, else into the
+// first free place; -1 when there is none.
+int placeFor(const RunState::Items& m, uint32_t item, int places) {
+  for (int code = 0; code < places; ++code)
+    if (m.bag[code].id == static_cast<int32_t>(item)) return code;
+  for (int code = 0; code < places; ++code)
+    if (m.bag[code].id == -1) return code;
+  return -1;
+}
+
+void putOn(Replies& out, int place, uint32_t item, int32_t amount) {
+  ItemSlotSpec& s = model(out).bag[place];
+  if (s.id == -1) {
+    s = ItemSlotSpec{};
+    s.id = static_cast<int32_t>(item);
+    s.icon = out.world().items.icon(item);
+  }
+  s.amount += amount;
+}
+
 void sendEntries(Replies& out, uint32_t id, const std::vector<int>& codes) {
   RunState::Items& m = model(out);
   std::vector<uint8_t> payload;
@@ -246,20 +266,8 @@ void sendItemEntries(Replies& out, uint32_t id, const std::vector<int>& codes) {
 void sendItemGold(Replies& out) { sendGold(out); }
 
 int bagAdd(Replies& out, uint32_t item, int32_t amount) {
-  ItemSlotSpec* bag = model(out).bag;
-  int place = -1;
-  for (int code = 0; code < 24 && place < 0; ++code)
-    if (bag[code].id == static_cast<int32_t>(item)) place = code;
-  for (int code = 0; code < 24 && place < 0; ++code)
-    if (bag[code].id == -1) place = code;
-  if (place < 0) return -1;
-  ItemSlotSpec& s = bag[place];
-  if (s.id == -1) {
-    s = ItemSlotSpec{};
-    s.id = static_cast<int32_t>(item);
-    s.icon = out.world().items.icon(item);
-  }
-  s.amount += amount;
+  const int place = placeFor(model(out), item, 24);
+  if (place >= 0) putOn(out, place, item, amount);
   return place;
 }
 
@@ -278,5 +286,21 @@ const ResponderRegistration kBuyReg("game", kBuy, onBuy);
 const ResponderRegistration kSellReg("game", kSell, onSell);
 
 }  // namespace
+
+}  // namespace testserver
+
+namespace testserver {
+
+uint32_t itemsOwner(Replies& out) {
+  const WorldItems& w = out.world().items;
+  if (!w.gold.empty()) return w.gold.front().character;
+  return w.bag.empty() ? 0 : w.bag.front().character;
+}
+
+int itemsAdd(Replies& out, uint32_t item, int32_t amount) {
+  const int place = placeFor(model(out), item, kPlaces);
+  if (place >= 0) putOn(out, place, item, amount);
+  return place;
+}
 
 }  // namespace testserver

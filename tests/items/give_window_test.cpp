@@ -1,0 +1,124 @@
+// The give window through the real dispatcher and window lists: opened by the server, items and
+// gold given in one request, nothing to give, a vanished target and an NPC target.
+#include <algorithm>
+
+#include "client/edit/game_edit.h"
+#include "items/bag/bag_page.h"
+#include "items/containers/item_containers.h"
+#include "items/give/give_window.h"
+#include "items/money/item_money.h"
+#include "tests/items/item_payloads.h"
+#include "tests/items/item_window_fixture.h"
+#include "ui/game_screen/interaction_target.h"
+#include "ui/game_screen/pick_mode.h"
+#include "ui/windows/window_slots.h"
+
+namespace {
+
+using namespace item_test;
+using ui_test::FrameIn;
+
+constexpr uint8_t kLeftRelease = 245, kRightRelease = 248;
+constexpr int32_t kX = 40, kY = 60;  // the give window's corner without window art
+constexpr uint32_t kBanker = scene_test::kNpc | 7;
+
+ITEM_CONTAINERS& C() { return item_containers(); }
+
+class GiveWindow : public ItemWindowTest {
+ protected:
+  void SetUp() override {
+    ItemWindowTest::SetUp();
+    ASSERT_GE(scene_add_char(record(kBanker, "Banker", 5, 420, 320)), 0);
+    C().pages[0].slots[0] = slot(2001, 3, 28);
+    C().pages[0].slots[2] = slot(2001, 1, 28, 0, 1);  // locked
+  }
+  static void frame(const FrameIn& in = {.x = kX + 5, .y = kY + 200}) { runFrame(in); }
+  static void click(int32_t x, int32_t y, uint8_t event = kLeftRelease) { frame({.x = kX + x, .y = kY + y, .event = event}); }
+  static void clickCell(int32_t cell, uint8_t event = kLeftRelease) {
+    click(26 + 40 * (cell % 6) + 5, 56 + 40 * (cell / 6) + 5, event);
+  }
+  static void clickGive() { click(190, 325); }
+  void opened(uint32_t target = kTrader) {
+    dispatch(0x40012, static_cast<int32_t>(target));
+    ASSERT_GE(window_slots[WindowKind::Give], 0);
+    frame();
+    world->sends.clear();
+  }
+};
+
+TEST_F(GiveWindow, ItemsAndGold) {
+  opened();
+  EXPECT_EQ(pick_give_target, kTrader);
+  clickCell(0);
+  clickCell(0);
+  clickCell(2);
+  EXPECT_EQ(popups(), std::vector<std::string>{"The item is locked, unable to be sold, traded and discarded."});
+  amount_edits[6].insert_text("50");
+  clickGive();
+  ASSERT_EQ(sentIds(), std::vector<uint32_t>{0x70007});
+  EXPECT_EQ(world->sends[0].arg, static_cast<int32_t>(kTrader));
+  EXPECT_EQ(payloadOf(0), i32s({0, -1, -1, 2, 0, 0, 50}));
+  EXPECT_LT(window_slots[WindowKind::Give], 0);
+  EXPECT_EQ(pick_give_target, 0u);
+  EXPECT_EQ(interaction_target_id, 0u) << "a player does not become the interaction target";
+}
+
+TEST_F(GiveWindow, GoldOnlyNothingAndReopening) {
+  opened();
+  clickGive();
+  EXPECT_EQ(popups(), std::vector<std::string>{"No item or gold to give! "});
+  EXPECT_TRUE(world->sends.empty());
+  EXPECT_GE(window_slots[WindowKind::Give], 0);
+
+  // A second opening only empties the group.
+  clickCell(0);
+  EXPECT_EQ(C().pages[0].give.code[0], 0);
+  dispatch(0x40012, static_cast<int32_t>(kTrader));
+  EXPECT_EQ(C().pages[0].give.code[0], -1);
+  frame();
+
+  amount_edits[6].insert_text("1");
+  clickGive();
+  ASSERT_EQ(sentIds(), std::vector<uint32_t>{0x70007});
+  EXPECT_EQ(payloadOf(0), i32s({-1, -1, -1, 0, 0, 0, 1}));
+}
+
+TEST_F(GiveWindow, CellsTakeBackAndRightClicks) {
+  opened();
+  clickCell(0, kRightRelease);
+  EXPECT_EQ(C().pages[0].give.amount[0], 3);
+  C().pages[0].slots[0].amount = 2;
+  frame();
+  EXPECT_EQ(C().pages[0].give.amount[0], 2) << "cut to the slot's count";
+  click(24 + 5, 242 + 5);
+  EXPECT_EQ(C().pages[0].give.amount[0], 1);
+  click(24 + 5, 242 + 5, kRightRelease);
+  EXPECT_EQ(C().pages[0].give.code[0], -1);
+  click(5, 300, kRightRelease);
+  EXPECT_LT(window_slots[WindowKind::Give], 0);
+  EXPECT_TRUE(world->sends.empty());
+}
+
+TEST_F(GiveWindow, TargetGoneAndNpcTarget) {
+  opened();
+  scene_remove_char(kTrader);
+  frame();
+  EXPECT_LT(window_slots[WindowKind::Give], 0);
+  EXPECT_EQ(pick_give_target, 0u);
+  // give_send to a target that left sends nothing.
+  pick_give_target = kTrader;
+  give_send();
+  EXPECT_TRUE(world->sends.empty());
+
+  opened(kBanker);
+  clickCell(0);
+  clickGive();
+  ASSERT_EQ(sentIds(), std::vector<uint32_t>{0x70007});
+  EXPECT_EQ(interaction_target_id, kBanker);
+
+  window_slots[WindowKind::OwnStall] = 4;
+  EXPECT_EQ(give_open_window(), -1);
+  window_slots[WindowKind::OwnStall] = -1;
+}
+
+}  // namespace

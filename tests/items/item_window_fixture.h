@@ -1,0 +1,46 @@
+// Fixture of the trade, give and stall window tests: the game-screen fixture with the potion and
+// sword of the sample item table, Hero (1001) and the second player Trader (1002) side by side,
+// 5,000 gold, the four bag pages loaded, and frames through the real window lists.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "client/window/window_manager.h"
+#include "items/containers/item_containers.h"
+#include "items/money/item_money.h"
+#include "tests/support/item_tables.h"
+#include "tests/ui/game_screen_fixture.h"
+
+namespace item_test {
+
+constexpr uint32_t kTrader = 1002;
+
+class ItemWindowTest : public ui_test::GameScreenTest {
+ protected:
+  void SetUp() override {
+    GameScreenTest::SetUp();
+    veldra_test::load_item_tables(dir, {veldra_test::plain_item(2001, "Small Potion", 28),
+                                        veldra_test::plain_item(3001, "Iron Sword", 30)});
+    addPlayer(400, 300);
+    ASSERT_GE(scene_add_char(record(kTrader, "Trader", 5, 440, 300)), 0);
+    item_money.pocket = 5000;
+    item_money.loaded = 1;
+    for (ITEM_BAG_PAGE& p : item_containers().pages) p.loaded = 1;
+  }
+  // One frame: the input, the window drag, the window lists' draw and input.
+  static void runFrame(const ui_test::FrameIn& in) {
+    input(in);
+    window_drag_update();
+    window_lists_run(0);
+  }
+  std::vector<uint32_t> sentIds() const {
+    std::vector<uint32_t> out;
+    for (const auto& m : world->sends) out.push_back(m.id);
+    return out;
+  }
+  std::string payloadOf(size_t i) const {
+    return std::string(world->sends[i].payload.begin(), world->sends[i].payload.end());
+  }
+};
+
+}  // namespace item_test
