@@ -27,6 +27,6 @@ void pet_tip_show(int32_t index) {
   std::snprintf(name, sizeof name, "%.*s", PET_NAME_SIZE - 1, p.name);
   char text[96];
   std::snprintf(text, sizeof text, "#Y%s#N#E Level: %d", name, p.values[0]);
-  tip_pet_look = static_cast<uint16_t>(static_cast<uint32_t>(p.stats[PET_STAT_LOOK]) >> 16);
+  tip_pet_look = static_cast<uint16_t>(p.look);
   tip_show_text(text, sizeof text - 1, TIP_KIND_PET);
 }

@@ -123,7 +123,7 @@ void onBuy(const Incoming& in, Replies& out) {
   out.note("stall: bought " + std::to_string(amount) + " of goods " + std::to_string(goods) + " from " +
            std::to_string(owner));
   sendItemEntries(out, kUpdate, changed);
-  itemsSendGold(out);
+  sendItemGold(out);
 }
 
 void onLeave(const Incoming& in, Replies& out) {

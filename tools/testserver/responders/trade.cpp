@@ -134,7 +134,7 @@ void onConfirm(const Incoming& in, Replies& out) {
   }
   out.note("trade: exchanged with " + std::to_string(t.id));
   sendItemEntries(out, kUpdate, changed);
-  itemsSendGold(out);
+  sendItemGold(out);
   out.send(Link::World, kConfirm, 0, {});
   t.clientPlaced = t.traderPlaced = false;
 }
@@ -152,7 +152,7 @@ void onGive(const Incoming& in, Replies& out) {
   itemsModel(out).pocket -= r.i32();
   out.note("give: to " + std::to_string(in.arg));
   sendItemEntries(out, kUpdate, changed);
-  itemsSendGold(out);
+  sendItemGold(out);
 }
 
 const ResponderRegistration kAskReg("game", kAsk, onAsk);
