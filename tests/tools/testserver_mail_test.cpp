@@ -10,6 +10,7 @@
 
 #include "items/mail/mail_list.h"
 #include "plat/bytes.h"
+#include "tests/tools/game_model_fixture.h"
 #include "tests/tools/raw_client.h"
 #include "tests/tools/running_server.h"
 #include "tests/tools/script_payload.h"
@@ -93,29 +94,20 @@ TEST(TestServerMail, DeclarationsNameTheirLine) {
   }
 }
 
-class TestServerMailModel : public ::testing::Test {
+class TestServerMailModel : public GameModelTest {
  protected:
   void start(const std::string& extra) {
-    testserver::Options o;
-    o.profile = "game";
-    o.maxSeconds = 20;
-    server = std::make_unique<veldra_test::RunningServer>(
-        "world account demo demo\n"
-        "world character demo 1001 Hero 0 0 0 12\n"
-        "world player 1002 Trader 1 5 5\n"
-        "world gold 1001 500 0\n"
-        "world bag 1001 1 3001 1\n"
-        "world mail 1001 1 1002 \"Trader\" \"Potion\" \"For you\" item=2001:1\n"
-        "world mail 1001 2 1002 \"Trader\" \"Gold\" \"Some gold\" gold=50\n"
-        "world mail 1001 3 1002 \"Trader\" \"Toll\" \"Pay me\" item=2002:1 gold=900 kind=2\n"
-        "world reply 1002 \"RE:Thanks\" \"Got it\"\n" +
-            extra + "wait 20000\n",
-        o);
-    ASSERT_TRUE(server->listening());
-    client = std::make_unique<veldra_test::RawClient>(server->world());
-    ASSERT_TRUE(client->s.valid());
+    startScript("world account demo demo\n"
+                "world character demo 1001 Hero 0 0 0 12\n"
+                "world player 1002 Trader 1 5 5\n"
+                "world gold 1001 500 0\n"
+                "world bag 1001 1 3001 1\n"
+                "world mail 1001 1 1002 \"Trader\" \"Potion\" \"For you\" item=2001:1\n"
+                "world mail 1001 2 1002 \"Trader\" \"Gold\" \"Some gold\" gold=50\n"
+                "world mail 1001 3 1002 \"Trader\" \"Toll\" \"Pay me\" item=2002:1 gold=900 kind=2\n"
+                "world reply 1002 \"RE:Thanks\" \"Got it\"\n" +
+                extra);
   }
-  int32_t answer(uint32_t want, Bytes* payload = nullptr) { return client->answer(want, payload); }
   // The 52-byte head and the text of a mail to `to`.
   static Bytes mail(uint32_t to, uint8_t style, int32_t attachment, int32_t gold, uint8_t amount, const std::string& text,
                     int lengthSkew = 0) {
@@ -132,13 +124,6 @@ class TestServerMailModel : public ::testing::Test {
     w.bytes(text.c_str(), text.size() + 1);
     return w.take();
   }
-  std::string transcript() const {
-    std::string all;
-    for (const std::string& l : server->server().transcript()) all += l + "\n";
-    return all;
-  }
-  std::unique_ptr<veldra_test::RunningServer> server;
-  std::unique_ptr<veldra_test::RawClient> client;
 };
 
 TEST_F(TestServerMailModel, BoxAndTakeOut) {

@@ -9,6 +9,7 @@
 #include "items/mall/mall_window.h"
 #include "items/market/market_state.h"
 #include "plat/bytes.h"
+#include "tests/tools/game_model_fixture.h"
 #include "tests/tools/raw_client.h"
 #include "tests/tools/running_server.h"
 #include "tests/tools/script_payload.h"
@@ -67,41 +68,25 @@ TEST(TestServerMarket, DeclarationsNameTheirLine) {
   }
 }
 
-class MarketModel : public ::testing::Test {
+class MarketModel : public GameModelTest {
  protected:
   void start(const std::string& extra = {}) {
-    testserver::Options o;
-    o.profile = "game";
-    o.maxSeconds = 20;
-    server = std::make_unique<veldra_test::RunningServer>(
-        "world gold 1001 100000 0\n"
-        "world bag 1001 0 2001 1\n"
-        "world ingots 1001 1000 50\n"
-        "world market offer 501 5 3\n"
-        "world market bid 601 4 2\n"
-        "world order 1001 sell 3 5 1710428400\n"
-        "world mall 2001 0 10\n"
-        "world mall 100005 0 20 factor=0.5\n"
-        "world gear-result 1:25 3:40\n" +
-            extra + "wait 20000\n",
-        o);
-    ASSERT_TRUE(server->listening());
-    client = std::make_unique<veldra_test::RawClient>(server->world());
-    ASSERT_TRUE(client->s.valid());
+    startScript("world gold 1001 100000 0\n"
+                "world bag 1001 0 2001 1\n"
+                "world ingots 1001 1000 50\n"
+                "world market offer 501 5 3\n"
+                "world market bid 601 4 2\n"
+                "world order 1001 sell 3 5 1710428400\n"
+                "world mall 2001 0 10\n"
+                "world mall 100005 0 20 factor=0.5\n"
+                "world gear-result 1:25 3:40\n" +
+                extra);
   }
-  int32_t answer(uint32_t want, Bytes* payload = nullptr) { return client->answer(want, payload); }
   static Bytes words(std::initializer_list<uint32_t> values) {
     plat::ByteWriter w;
     for (uint32_t v : values) w.u32(v);
     return w.data();
   }
-  std::string transcript() const {
-    std::string all;
-    for (const std::string& l : server->server().transcript()) all += l + "\n";
-    return all;
-  }
-  std::unique_ptr<veldra_test::RunningServer> server;
-  std::unique_ptr<veldra_test::RawClient> client;
 };
 
 TEST_F(MarketModel, TradesOrdersAndOwnOrders) {

@@ -9,6 +9,7 @@
 
 #include "items/trade/trade_records.h"
 #include "plat/bytes.h"
+#include "tests/tools/game_model_fixture.h"
 #include "tests/tools/raw_client.h"
 #include "tests/tools/running_server.h"
 #include "tests/tools/script_errors.h"
@@ -86,34 +87,18 @@ TEST(TestServerTrade, Declarations) {
   });
 }
 
-class TraderAnswers : public ::testing::Test {
+class TraderAnswers : public GameModelTest {
  protected:
   void start(const std::string& declarations) {
-    testserver::Options o;
-    o.profile = "game";
-    o.maxSeconds = 20;
-    server = std::make_unique<veldra_test::RunningServer>(
-        "world gold 1001 5000 0\n"
-        "world bag 1001 0 2001 3\n"
-        "world bag 1002 1 3001 1\n" + declarations + "wait 20000\n",
-        o);
-    ASSERT_TRUE(server->listening());
-    client = std::make_unique<veldra_test::RawClient>(server->world());
-    ASSERT_TRUE(client->s.valid());
+    startScript("world gold 1001 5000 0\n"
+                "world bag 1001 0 2001 3\n"
+                "world bag 1002 1 3001 1\n" + declarations);
   }
-  int32_t answer(uint32_t want, Bytes* payload = nullptr) { return client->answer(want, payload); }
   static Bytes offer(const OFFER_RECORD& r) {
     plat::ByteWriter w;
     plat::writeFields(w, r, OFFER_RECORD_WALK);
     return w.data();
   }
-  std::string transcript() const {
-    std::string all;
-    for (const std::string& l : server->server().transcript()) all += l + "\n";
-    return all;
-  }
-  std::unique_ptr<veldra_test::RunningServer> server;
-  std::unique_ptr<veldra_test::RawClient> client;
 };
 
 TEST_F(TraderAnswers, TradeAcceptedAndExchanged) {
