@@ -171,6 +171,21 @@ case $road in
     want_mail='mail list 1|window open mail-read|item 0x2 2001 1|window open mail-compose|window open bag|item 0x1 -1 0|gold 4900 0|mail sent|mail list 2'
     character=1001
     ;;
+  items)
+    # The whole economy road in one session: two potions bought and the sword of place 1 sold;
+    # Trader asked for a trade, a potion against his sword and 100 gold; Trader's mail read, its
+    # potion taken out, the answer sent with 100 gold and Trader's sword (now in place 1).
+    options=(--items)
+    want_tasks='0 5 4 7 6 10 100'
+    want_transcript="game: login demo status 0|game: login demo status 0|$game_start|world RECV 0x170003 arg=20 len=0|items: bought 2 of 2001|items: sold 1 of place 1|world RECV 0x80001 arg=1002 len=0|trade: exchanged with 1002|world RECV 0x170004 arg=1 len=0|mail: took 1 of 2001 out of mail 1|mail: addressee 1002 \"Trader\"|world RECV 0x170001 arg=0 len=59|mail: sent \"RE:Potion for you\" to 1002 with 1 of 3001 and 100 gold, style 1|mail: Trader answered with mail 3"
+    want_log="$module_lines|$free_lines"
+    want_stderr='window open shop-buy|window open trade|window open mail-compose|mail sent|mail list 2'
+    # The road's own lines in order: 4960 after the purchase, 5210 after the sale, the sword in
+    # place 1 and 5310 after the trade, the potion out of the mail, then an envelope, the sword
+    # and 100 gold gone.
+    want_items='window open shop-buy|item 0x0 2001 5|gold 4960 0|window open shop-sell|item 0x1 -1 0|gold 5210 0|window close shop-sell|window open trade|item 0x0 2001 4|item 0x1 3001 1|gold 5310 0|window close trade|window open mail-read|item 0x0 2001 5|window open mail-compose|item 0x2 2101 2|item 0x1 -1 0|gold 5210 0|mail sent|mail list 2'
+    character=1001
+    ;;
   trade|trade_ask)
     # Trader asks (on the ask road Hero's pick asks him, and his offer comes first), a potion is
     # placed, his sword and 100 gold come, the confirm exchanges them; then the give window for
@@ -263,6 +278,13 @@ if [ "$road" = mail ]; then
   in_order "$out/play.log" "debugger output" xF "$want_mail"
   unset IFS
   # The script checks the check's id and the send's head and text byte for byte.
+  grep -F ' FAIL ' "$out/play.transcript" && report "the server's script failed"
+fi
+if [ "$road" = items ]; then
+  IFS='|'
+  in_order "$out/play.log" "debugger output" xF "$want_items"
+  unset IFS
+  # The script checks the trade's offer and the mail's check, head and text byte for byte.
   grep -F ' FAIL ' "$out/play.transcript" && report "the server's script failed"
 fi
 if [ "$road" = guild ]; then
