@@ -1,31 +1,19 @@
 // The headless dialog backend: each present is kept and hashed in the platform's dialog record,
 // and a press the drag test claims is recorded as a drag. Under VELDRA_TEST_DUMP the first
 // present after each debugger-output line is written as a PPM named after that line.
-#include <cstdio>
 #include <cstring>
 #include <memory>
 
 #include "common/dialog_backend.h"
+#include "headless/bgr_ppm.h"
 #include "headless/headless_impl.h"
 
 namespace plat {
 
 bool DialogRecord::dumpPpm(const std::string& hostPath) const {
-  if (presents == 0 || lastSurface.width() <= 0 || lastSurface.height() <= 0) return false;
-  std::unique_ptr<FILE, int (*)(FILE*)> f(std::fopen(hostPath.c_str(), "wb"), std::fclose);
-  if (!f) return false;
-  std::fprintf(f.get(), "P6\n%d %d\n255\n", lastSurface.width(), lastSurface.height());
-  std::vector<uint8_t> rgb(static_cast<size_t>(lastSurface.width()) * 3);
-  for (int32_t y = 0; y < lastSurface.height(); ++y) {
-    const uint8_t* bgr = lastSurface.row(y);
-    for (size_t i = 0; i < rgb.size(); i += 3) {
-      rgb[i] = bgr[i + 2];
-      rgb[i + 1] = bgr[i + 1];
-      rgb[i + 2] = bgr[i];
-    }
-    if (std::fwrite(rgb.data(), 1, rgb.size(), f.get()) != rgb.size()) return false;
-  }
-  return std::fflush(f.get()) == 0;
+  if (presents == 0) return false;
+  return headless_impl::writeBgrPpm(hostPath, lastSurface.width(), lastSurface.height(),
+                                    [this](int32_t y) { return lastSurface.row(y); });
 }
 
 namespace headless_impl {

@@ -274,6 +274,8 @@ class HeadlessPlatformImpl final : public HeadlessPlatform, public common::Trans
   std::mutex& recordMutex() { return recordMutex_; }
   // VELDRA_TEST_DUMP: the file name for the dialog's present due to be dumped, or "" (taken).
   std::string takeDialogDumpName();
+  // VELDRA_TEST_DUMP: the file name for the next window canvas due to be dumped, or "" (taken).
+  std::string takeCanvasDumpName();
 
  private:
   void watchdogLoop();
@@ -320,6 +322,7 @@ class HeadlessPlatformImpl final : public HeadlessPlatform, public common::Trans
   int dumps_ = 0;
   uint32_t screenDumps_ = 0;  // of the current screen
   std::string dialogDumpTag_;  // the dialog's next present is dumped under this name
+  std::string canvasDumpTag_;  // likewise a window's next canvas, after a chat line
   void dumpScreen();
 
   // Watchdog: aborts when nothing pumped or slept for 60 s of wall time after the first pump.

@@ -230,7 +230,15 @@ void HeadlessPlatformImpl::debugOut(std::string_view text) {
       dumpName_ = "battle-hit";
       dumpAt_ = clock_.elapsed();
       screenDumps_ = 0;
+    } else if (!options_.dumpDir.empty() && text.rfind("window open ", 0) == 0 &&
+               (dumpName_.empty() || dumpName_.rfind("window-", 0) == 0)) {
+      // An in-game window's first settled frame, unless a screen's own pictures are still due.
+      dumpName_ = "window-" + dumpTag(text.substr(12));
+      dumpAt_ = clock_.elapsed() + 500;
+      screenDumps_ = 0;
     }
+    // A stored chat line changes the separate chat window: its next canvas is a picture.
+    if (!options_.dumpDir.empty() && text.rfind("chat ", 0) == 0) canvasDumpTag_ = "canvas-" + dumpTag(text);
     if (!options_.dumpDir.empty()) dialogDumpTag_ = dumpTag(text);
   }
   pump_.onDebugLine(text);
@@ -241,6 +249,12 @@ std::string HeadlessPlatformImpl::takeDialogDumpName() {
   std::lock_guard<std::mutex> lock(recordMutex_);
   if (dialogDumpTag_.empty()) return {};
   return std::to_string(++dumps_) + "-" + std::exchange(dialogDumpTag_, std::string()) + ".ppm";
+}
+
+std::string HeadlessPlatformImpl::takeCanvasDumpName() {
+  std::lock_guard<std::mutex> lock(recordMutex_);
+  if (canvasDumpTag_.empty()) return {};
+  return std::to_string(++dumps_) + "-" + std::exchange(canvasDumpTag_, std::string()) + ".ppm";
 }
 
 void HeadlessPlatformImpl::dumpScreen() {

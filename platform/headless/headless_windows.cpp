@@ -1,5 +1,8 @@
 // Headless windows: records whose state the test controls.
+#include <string>
+
 #include "common/window_close.h"
+#include "headless/bgr_ppm.h"
 #include "headless/headless_impl.h"
 #include "plat/canvas24.h"
 #include "plat/winmsg.h"
@@ -198,6 +201,10 @@ bool HeadlessWindows::presentCanvas(WindowId w, const Canvas24& canvas, Rect sou
   }
   p.hash = h;
   ++p.count;
+  const std::string name = p_.takeCanvasDumpName();
+  if (!name.empty())
+    writeBgrPpm(p_.options().dumpDir + "/" + name, p.width, p.height,
+                [&p](int32_t y) { return p.pixels.data() + static_cast<size_t>(y) * p.width * 3; });
   return true;
 }
 

@@ -326,6 +326,54 @@ case $road in
     want_transcript='world RECV 0x190004 arg=0 len=0|world SEND 0x190004 arg=3 len=24|world RECV 0x160001 arg=2 len=0|world SEND 0x160001 arg=2 len=0|world CONNECT|world RECV 0x20000|world RECV 0x19000b'
     want_stderr='headless: window title Veldra Saga II Online( ENGLISH version 1.0.3 - 6137 ) [ Line 2: Hero ID 1001 ]'
     ;;
+  WindowsTour)
+    # windows.txt: the small windows one after another, each opened by its key and waited for by
+    # its "window open" line: the missions (asked with 0x40005) and the send of the first one
+    # (0x40013), the area map and a walk by a click on it (0x30001), the emote picker, the friend
+    # list, whose row opens the message entry (Enter sends 0x40250 on the chat link), help, the
+    # world map, the settings, and Alt+L's party leave (0x30034).
+    in_game=1
+    need_handlers $road_handlers
+    start_server windows.txt
+    alt() { printf '%d KEYDOWN LALT\n%d KEYDOWN %s\n%d KEYUP %s\n%d KEYUP LALT\n' \
+      "$1" $(($1 + 50)) "$2" $(($1 + 110)) "$2" $(($1 + 160)); }
+    {
+      enter_game
+      echo 'AFTER task enter 100'
+      alt 2500 Q
+      echo 'AFTER window open mission'
+      click 1500 275 468   # send: the first mission, selected on opening
+      alt 3000 Q
+      key 3800 TAB
+      echo 'AFTER window open area map'
+      click 1500 200 200
+      key 3000 TAB
+      alt 3800 I
+      echo 'AFTER window open emote picker'
+      alt 1500 I
+      alt 2300 F
+      echo 'AFTER window open friend list'
+      click 1500 60 145    # Bob's row
+      echo 'AFTER window open message entry'
+      printf '1000 TEXT hi\n'
+      key 1500 RETURN
+      alt 3000 F
+      alt 2300 H
+      echo 'AFTER window open help'
+      alt 1500 H
+      alt 2300 D
+      echo 'AFTER window open world map'
+      alt 1500 D
+      alt 2300 S
+      echo 'AFTER window open settings'
+      alt 1500 S
+      alt 2300 L
+      quit_game 4000
+    } > "$game_dir/road.script"
+    want_tasks='0 5 4 7 6 10 100'
+    want_transcript='world RECV 0x40005 arg=0 len=0|world SEND 0x40005|world RECV 0x40013 arg=7 len=0|world RECV 0x30001|chat RECV 0x40250|world RECV 0x30034'
+    want_stderr='window open mission|window open area map|window open emote picker|window open friend list|window open message entry|window open help|window open world map|window open settings'
+    ;;
   LinkLossRetry)
     # game.txt closes the world link once in the game: the login retry logs in again, the
     # character list re-selects Hero, the chat link's echo ends the wait and the game starts again.

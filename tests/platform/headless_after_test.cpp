@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "plat/canvas24.h"
 #include "plat/headless.h"
 #include "plat/winmsg.h"
 #include "tests/support/headless_fixture.h"
@@ -207,6 +208,44 @@ TEST_F(HeadlessScreenDump, EachScreenIsDumpedOnceItSettled) {
   present();
   EXPECT_TRUE(dir.exists("2-task4.ppm"));
   EXPECT_FALSE(dir.exists("3-task4.ppm"));
+}
+
+// An in-game window's opening gets a picture of its own once settled; a screen's picture still
+// due keeps its place.
+TEST_F(HeadlessScreenDump, AWindowOpeningIsDumpedOnceSettled) {
+  plat::IDisplay& d = plat::get().display();
+  ASSERT_TRUE(d.open(plat::get().windows().mainWindow(), false, plat::PixelFamily::Rgb565));
+  const std::vector<uint16_t> frame(800 * 600, 0x001F);
+  auto present = [&] { ASSERT_TRUE(d.present(frame.data(), 1600, 0, 600)); };
+  plat::get().debugOut("task enter 100 TASK_GAME_MAIN");
+  plat::get().debugOut("window open system menu");
+  hp().fakeClock().advance(1600);
+  present();
+  EXPECT_TRUE(dir.exists("1-task100.ppm"));
+  plat::get().debugOut("window open server switch");
+  hp().fakeClock().advance(300);
+  present();
+  EXPECT_FALSE(dir.exists("2-window-server-switch.ppm"));
+  hp().fakeClock().advance(300);
+  present();
+  present();
+  EXPECT_EQ(dir.read("2-window-server-switch.ppm").substr(0, 18), std::string("P6\n800 600\n255\n\0\0\xff", 18));
+  EXPECT_FALSE(dir.exists("3-window-server-switch.ppm"));
+  EXPECT_FALSE(dir.exists("1-window-system-menu.ppm"));
+}
+
+// A chat line: the next canvas a window presents is written, its source rectangle only.
+TEST_F(HeadlessScreenDump, AChatLineDumpsTheNextCanvas) {
+  plat::IWindowSystem& ws = plat::get().windows();
+  const plat::WindowId w = ws.mainWindow();
+  plat::Canvas24 canvas(8, 4);
+  canvas.setPixel(2, 1, plat::rgb24(0x10, 0x20, 0x30));
+  ASSERT_TRUE(ws.presentCanvas(w, canvas, plat::Rect{2, 1, 5, 3}));
+  plat::get().debugOut("chat 5 Bob: hello");
+  ASSERT_TRUE(ws.presentCanvas(w, canvas, plat::Rect{2, 1, 5, 3}));
+  ASSERT_TRUE(ws.presentCanvas(w, canvas, plat::Rect{2, 1, 5, 3}));
+  EXPECT_EQ(dir.read("1-canvas-chat-5-Bob-hello.ppm"), std::string("P6\n3 2\n255\n\x10\x20\x30", 14) + std::string(15, '\0'));
+  EXPECT_FALSE(dir.exists("2-canvas-chat-5-Bob-hello.ppm"));
 }
 
 class HeadlessScreenDumpFrames : public HeadlessAfter {

@@ -14,6 +14,7 @@
 #include "graphics/primitives/gfx16.h"
 #include "graphics/primitives/gfx16_boxes.h"
 #include "graphics/primitives/gfx16_lines.h"
+#include "items/common/item_window_art.h"
 #include "client/state/player_state.h"
 #include "ui/area_map/area_map_state.h"
 #include "ui/area_map/map_npc_row.h"
@@ -115,6 +116,7 @@ void area_map_window_toggle() {
   // The list comes back above the map.
   if (list_open) npc_list_window_toggle();
   npc_list_window_toggle();
+  item_window_say(true, "area map");
 }
 
 void area_map_window_draw() {

@@ -6,6 +6,7 @@
 #include "graphics/jpg/jpg_load.h"
 #include "graphics/primitives/gfx16.h"
 #include "ui/area_map/area_map_window.h"
+#include "items/common/item_window_art.h"
 #include "ui/char_windows/char_window_art.h"
 #include "ui/hud/hud_sound.h"
 #include "ui/hud/hud_state.h"
@@ -35,6 +36,7 @@ void world_map_window_toggle() {
   if (jpg_load_region("system\\world.JPG", g_picture, 0, 0, kRect.x1, kRect.y1) != 0) return;
   window_toggle(WindowKind::WorldMap, kRect, world_map_window_draw, world_map_window_input, 0, 0, nullptr);
   HUD_HOVER_ID = -1;
+  item_window_say(true, "world map");
 }
 
 void world_map_window_draw() {

@@ -12,6 +12,7 @@
 #include "graphics/primitives/gfx16.h"
 #include "graphics/primitives/gfx16_boxes.h"
 #include "graphics/primitives/gfx16_lines.h"
+#include "items/common/item_window_art.h"
 #include "ui/boxes/hint_box.h"
 #include "ui/char_windows/char_window_art.h"
 #include "ui/windows/window_contract.h"
@@ -67,8 +68,9 @@ void emote_picker_toggle() {
     return;
   }
   g_measured = false;
-  window_toggle(WindowKind::EmotePicker, {kX, kY, kX + kSize, kY + kSize}, emote_picker_draw, emote_picker_input, 0,
-                0, nullptr);
+  if (window_toggle(WindowKind::EmotePicker, {kX, kY, kX + kSize, kY + kSize}, emote_picker_draw, emote_picker_input,
+                    0, 0, nullptr))
+    item_window_say(true, "emote picker");
 }
 
 void emote_picker_draw() {

@@ -6,6 +6,7 @@
 #include "core/reset/module_resets.h"
 #include "graphics/bitmap/screen_buffers.h"
 #include "graphics/frame_cmd/frame_cmd.h"
+#include "items/common/item_window_art.h"
 #include "social/chat_msg/chat_msg_state.h"
 #include "social/friends/friend_table.h"
 #include "ui/char_windows/char_window_art.h"
@@ -136,8 +137,9 @@ void friend_list_toggle() {
     friend_display_rebuild();
   }
   const MDA_BUTTON& b = g_art.background;
-  window_toggle(WindowKind::FriendList, {b.left, b.top, b.right, b.bottom}, friend_list_draw, friend_list_input, 0, 0,
-                nullptr);
+  if (window_toggle(WindowKind::FriendList, {b.left, b.top, b.right, b.bottom}, friend_list_draw, friend_list_input, 0,
+                    0, nullptr))
+    item_window_say(true, "friend list");
 }
 
 void friend_list_draw() {

@@ -12,6 +12,7 @@
 #include "engine/winfont/winfont.h"
 #include "graphics/bitmap/screen_buffers.h"
 #include "graphics/primitives/gfx16.h"
+#include "items/common/item_window_art.h"
 #include "plat/cp936.h"
 #include "ui/char_windows/char_window_art.h"
 #include "ui/game_screen/tooltip.h"
@@ -149,6 +150,7 @@ void help_window_toggle() {
                 nullptr);
   edit_show_at(&help_search_edit, kSearchRect, kSearchChars);
   help_search_edit.clear_text();
+  item_window_say(true, "help");
 }
 
 void help_window_draw() {

@@ -17,6 +17,7 @@
 #include "graphics/bitmap/screen_buffers.h"
 #include "graphics/img256/img256_draw.h"
 #include "graphics/primitives/gfx16.h"
+#include "items/common/item_window_art.h"
 #include "items/icon_table/item_icon_table.h"
 #include "items/item_def/item_def.h"
 #include "plat/cp936.h"
@@ -188,6 +189,7 @@ void mission_window_toggle() {
   if (quest_state.selected < 0 && tab() == 0 && quest_state.counts[0] > 0) quest_state.selected = 0;
   window_toggle(WindowKind::Missions, char_window_rect(kPicture, kDefaultRect), mission_window_draw,
                 mission_window_input, 0, 0, nullptr);
+  item_window_say(true, "mission");
   if (!quest_state.list_loaded) {
     quest_tables_reset();
     req_quest_list();

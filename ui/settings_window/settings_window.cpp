@@ -16,6 +16,7 @@
 #include "graphics/frame_cmd/frame_cmd.h"
 #include "graphics/img256/img256_draw.h"
 #include "graphics/mda/mda.h"
+#include "items/common/item_window_art.h"
 #include "social/chat_window/chat_window.h"
 #include "social/macro/macro_state.h"
 #include "ui/char_windows/char_window_art.h"
@@ -186,6 +187,7 @@ void settings_window_toggle() {
   settings_window.macro_reset = 0;
   window_toggle(WindowKind::Settings, window_rect(), settings_window_draw, settings_window_input, 0, 0, nullptr);
   window_slots.settings_hover = -1;
+  item_window_say(true, "settings");
 }
 
 void settings_window_draw() {

@@ -11,6 +11,7 @@
 #include "graphics/bitmap/screen_buffers.h"
 #include "graphics/primitives/gfx16.h"
 #include "engine/winfont/winfont.h"
+#include "items/common/item_window_art.h"
 #include "items/containers/item_containers.h"
 #include "plat/cp936.h"
 #include "social/chat_msg/chat_msg_send.h"
@@ -143,6 +144,7 @@ void message_entry_window_open() {
   frame_input.event_code = 0;
   const WINDOW_RECT r = social_window_rect(kEntryBackground);
   set_entry_slot(window_add(r.x0, r.y0, r.x1, r.y1, message_entry_window_draw, message_entry_window_input, 0, 0));
+  item_window_say(true, "message entry");
 }
 
 void message_entry_window_draw() {

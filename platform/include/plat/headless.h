@@ -76,7 +76,9 @@ struct HeadlessOptions {
   // VELDRA_TEST_DUMP: each screen's first settled frame (the one presented 1.5 s after its
   // "task enter" debugger-output line) goes there as <n>-task<id>.ppm, n counting every dump; each
   // "macro dialog open" line's frame 0.5 s later as <n>-macro-dialog.ppm; each "battle hit"
-  // line's next frame as <n>-battle-hit.ppm.
+  // line's next frame as <n>-battle-hit.ppm; each "window open NAME" line's frame 0.5 s later as
+  // <n>-window-NAME.ppm (not while a screen's pictures are due). After each "chat ..." line the
+  // next canvas a window presents goes there as <n>-canvas-chat-....ppm.
   std::string dumpDir;
   // VELDRA_TEST_DUMP_FRAMES: that many frames presented one after another from there.
   uint32_t dumpFrames = 1;
