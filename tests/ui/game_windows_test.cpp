@@ -58,6 +58,8 @@ class GameWindows : public ui_test::GameScreenTest {
   void SetUp() override {
     GameScreenTest::SetUp();
     g_inputs = g_actions = g_resets = 0;
+    // The windows' own hooks are wiring made at start-up: kept, and given back after the test.
+    for (size_t k = 0; k < WINDOW_KIND_COUNT; ++k) saved_hooks_[k] = window_kind_close_hook(static_cast<WindowKind>(k));
     saved_route_ = window_route_edit_input;
     saved_activate_ = window_activate_chat_line;
     window_route_edit_input = nullptr;
@@ -66,7 +68,7 @@ class GameWindows : public ui_test::GameScreenTest {
   void TearDown() override {
     window_route_edit_input = saved_route_;
     window_activate_chat_line = saved_activate_;
-    for (size_t k = 0; k < WINDOW_KIND_COUNT; ++k) window_kind_set_close_hook(static_cast<WindowKind>(k), nullptr);
+    for (size_t k = 0; k < WINDOW_KIND_COUNT; ++k) window_kind_set_close_hook(static_cast<WindowKind>(k), saved_hooks_[k]);
     GameScreenTest::TearDown();
   }
   // One frame of the game screen's window work, as the game main task runs it.
@@ -84,6 +86,7 @@ class GameWindows : public ui_test::GameScreenTest {
   }
 
  private:
+  WindowCloseHook saved_hooks_[WINDOW_KIND_COUNT] = {};
   void (*saved_route_)() = nullptr;
   void (*saved_activate_)() = nullptr;
 };

@@ -13,5 +13,7 @@ using WindowCloseHook = void (*)(WindowCloseBy by);
 // Sets (or with null removes) the kind's hook. Hooks are wiring, not state: the module resets
 // keep them.
 void window_kind_set_close_hook(WindowKind kind, WindowCloseHook hook);
+// The kind's hook, or null.
+WindowCloseHook window_kind_close_hook(WindowKind kind);
 // Runs the kind's hook when it has one.
 void window_kind_run_close_hook(WindowKind kind, WindowCloseBy by);
