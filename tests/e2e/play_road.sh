@@ -132,7 +132,7 @@ case $road in
     want_log="$module_lines|$free_lines"
     want_stderr='macro command 0x55|macro command 0x22|macro command 0x23'
     # The shop's own lines, in the order the road makes them.
-    want_shop='window open bag|tip 0 0|window open shop-buy|tip 4 0|item 0x0 2001 5|gold 4960 0|window open shop-sell|tip 0 1|item 0x1 -1 0|gold 5210 0|window close shop-sell'
+    want_own='window open bag|tip 0 0|window open shop-buy|tip 4 0|item 0x0 2001 5|gold 4960 0|window open shop-sell|tip 0 1|item 0x1 -1 0|gold 5210 0|window close shop-sell'
     character=1001
     ;;
   bank_stall)
@@ -143,7 +143,7 @@ case $road in
     want_transcript="game: login demo status 0|game: login demo status 0|$game_start|world RECV 0xa0005 arg=0 len=0|world RECV 0x7000f arg=519 len=0|bank: deposited 2 of bag 0 into 7|world RECV 0xa0003 arg=100 len=0|bank: gold deposited 100"
     want_log="$module_lines|$free_lines"
     want_stderr='macro command 0x26'
-    want_bank='window open bank|window open bag|window open amount|window close amount|item 0x0 2001 1|item 0x2000007 2001 2|window open gold-deposit|window close gold-deposit|gold 4900 100'
+    want_own='window open bank|window open bag|window open amount|window close amount|item 0x0 2001 1|item 0x2000007 2001 2|window open gold-deposit|window close gold-deposit|gold 4900 100'
     character=1001
     ;;
   market_mall)
@@ -155,7 +155,7 @@ case $road in
     want_transcript="game: login demo status 0|game: login demo status 0|$game_start|world RECV 0x180003 arg=0 len=8|market: trade 2 of 501 -> 0|world RECV 0x180004 arg=0 len=4|market: sell order 1 at 3 -> 0|world RECV 0x70012 arg=0 len=0|world RECV 0x70013 arg=2001 len=1|mall: bought 1 of 2001|world RECV 0x190009 arg=0 len=0|world RECV 0x7001b arg=0 len=15|gear: places 3 4|world RECV 0x190006 arg=0 len=0|market: 2 own orders"
     want_log="$module_lines|$free_lines"
     want_stderr='macro command 0x5d|macro command 0x5b|macro command 0x59|window close mall|timed on|gear state 3|chat 7 : Success in Purchase!'
-    want_market='window open market|window close market|window open market-sell|window close market-sell|window open mall|window open gear|window open bag|gear state 1|gear state 2|window open market|window close market|window open market-orders|window close market-orders'
+    want_own='window open market|window close market|window open market-sell|window close market-sell|window open mall|window open gear|window open bag|gear state 1|gear state 2|window open market|window close market|window open market-orders|window close market-orders'
     character=1001
     ;;
   mail)
@@ -168,7 +168,7 @@ case $road in
     want_log="$module_lines|$free_lines"
     want_stderr='window open mail-box|window open mail-read|window open mail-compose|mail sent|mail list 2'
     # The mail's own lines, in the order the road makes them: the sword gone, 100 gold less.
-    want_mail='mail list 1|window open mail-read|item 0x2 2001 1|window open mail-compose|window open bag|item 0x1 -1 0|gold 4900 0|mail sent|mail list 2'
+    want_own='mail list 1|window open mail-read|item 0x2 2001 1|window open mail-compose|window open bag|item 0x1 -1 0|gold 4900 0|mail sent|mail list 2'
     character=1001
     ;;
   items)
@@ -183,7 +183,7 @@ case $road in
     # The road's own lines in order: 4960 after the purchase, 5210 after the sale, the sword in
     # place 1 and 5310 after the trade, the potion out of the mail, then an envelope, the sword
     # and 100 gold gone.
-    want_items='window open shop-buy|item 0x0 2001 5|gold 4960 0|window open shop-sell|item 0x1 -1 0|gold 5210 0|window close shop-sell|window open trade|item 0x0 2001 4|item 0x1 3001 1|gold 5310 0|window close trade|window open mail-read|item 0x0 2001 5|window open mail-compose|item 0x2 2101 2|item 0x1 -1 0|gold 5210 0|mail sent|mail list 2'
+    want_own='window open shop-buy|item 0x0 2001 5|gold 4960 0|window open shop-sell|item 0x1 -1 0|gold 5210 0|window close shop-sell|window open trade|item 0x0 2001 4|item 0x1 3001 1|gold 5310 0|window close trade|window open mail-read|item 0x0 2001 5|window open mail-compose|item 0x2 2101 2|item 0x1 -1 0|gold 5210 0|mail sent|mail list 2'
     character=1001
     ;;
   trade|trade_ask)
@@ -203,7 +203,7 @@ case $road in
     want_log="$module_lines|$free_lines"
     want_stderr='window open trade|trade placed own|trade placed partner|item 0x1 3001 1|window open give|gold 5050 0'
     # The trade's own lines, in the order the road makes them.
-    want_shop="window open trade|$placed|item 0x1 3001 1|gold 5100 0|window close trade|window open give|gold 5050 0"
+    want_own="window open trade|$placed|item 0x1 3001 1|gold 5100 0|window close trade|window open give|gold 5050 0"
     character=1001
     ;;
   stall)
@@ -214,7 +214,7 @@ case $road in
     want_transcript="game: login demo status 0|game: login demo status 0|$game_start|world RECV 0x120004 arg=1002 len=0|world RECV 0x120003 arg=1002 len=8|stall: bought 1 of goods 0 from 1002|world RECV 0x120005|world RECV 0x120007 arg=0 len=0|world RECV 0x120001 arg=1 len=27|stall: opened \"Hero's Goods\" with 1 goods"
     want_log="$module_lines|$free_lines"
     want_stderr='set up shop successfully'
-    want_shop='window open stall-browse|item 0x1 2002 1|gold 4960 0|window close stall-browse|window open bag|window close bag|window open stall-setup|chat 7 : set up shop successfully'
+    want_own='window open stall-browse|item 0x1 2002 1|gold 4960 0|window close stall-browse|window open bag|window close bag|window open stall-setup|chat 7 : set up shop successfully'
     character=1001
     ;;
   *)
@@ -253,39 +253,16 @@ cut -d' ' -f2- "$out/play.transcript" > "$out/events.txt" 2>/dev/null
 in_order "$out/events.txt" transcript F "$want_transcript"
 in_order "$out/events.txt" transcript F "$chat"
 unset IFS
-if [ "$road" = shop ] || [ "$road" = trade ] || [ "$road" = trade_ask ] || [ "$road" = stall ]; then
+if [ -n "${want_own:-}" ]; then
+  # The road's own debugger lines, in order; the server's script checks its payloads byte for byte.
   IFS='|'
-  in_order "$out/play.log" "debugger output" xF "$want_shop"
+  in_order "$out/play.log" "debugger output" xF "$want_own"
   unset IFS
   grep -F ' FAIL ' "$out/play.transcript" && report "the server's script failed"
+fi
+if [ "$road" = shop ] || [ "$road" = trade ] || [ "$road" = trade_ask ] || [ "$road" = stall ]; then
   # Nothing is asked for again once the bag's list came.
   [ "$(grep -c 'RECV 0x70001' "$out/play.transcript")" -le 2 ] || report "the item list was asked for again and again"
-fi
-if [ "$road" = bank_stall ]; then
-  IFS='|'
-  in_order "$out/play.log" "debugger output" xF "$want_bank"
-  unset IFS
-  grep -F ' FAIL ' "$out/play.transcript" && report "the server's script failed"
-fi
-if [ "$road" = market_mall ]; then
-  IFS='|'
-  in_order "$out/play.log" "debugger output" xF "$want_market"
-  unset IFS
-  grep -F ' FAIL ' "$out/play.transcript" && report "the server's script failed"
-fi
-if [ "$road" = mail ]; then
-  IFS='|'
-  in_order "$out/play.log" "debugger output" xF "$want_mail"
-  unset IFS
-  # The script checks the check's id and the send's head and text byte for byte.
-  grep -F ' FAIL ' "$out/play.transcript" && report "the server's script failed"
-fi
-if [ "$road" = items ]; then
-  IFS='|'
-  in_order "$out/play.log" "debugger output" xF "$want_items"
-  unset IFS
-  # The script checks the trade's offer and the mail's check, head and text byte for byte.
-  grep -F ' FAIL ' "$out/play.transcript" && report "the server's script failed"
 fi
 if [ "$road" = guild ]; then
   # Each directory page is asked for at least 300 ms after the previous one came; Apply sent
