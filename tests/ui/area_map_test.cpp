@@ -38,7 +38,6 @@ class AreaMap : public ui_test::GameScreenTest {
  protected:
   void SetUp() override {
     GameScreenTest::SetUp();
-    window_kind_set_close_hook(WindowKind::NpcList, npc_list_close_hook);
     // 100 x 100 cells of 20 x 20: 2000 x 2000 map pixels; the picture's factors as the build sets them.
     walk_grid_free(&scene_walk_grid);
     ASSERT_EQ(walk_grid_create(&scene_walk_grid, 100, 100, 20, 20, map_record.cells.data()), 0);

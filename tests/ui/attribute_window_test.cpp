@@ -26,7 +26,6 @@ class AttributeWindow : public ui_test::GameScreenTest {
  protected:
   void SetUp() override {
     GameScreenTest::SetUp();
-    window_kind_set_close_hook(WindowKind::Attributes, attribute_window_close_hook);
     player_state_reset();
     player_state.stat_refresh = 1;
   }

@@ -132,7 +132,6 @@ class HelpWindowScreen : public ui_test::GameScreenTest {
  protected:
   void SetUp() override {
     GameScreenTest::SetUp();
-    window_kind_set_close_hook(WindowKind::Help, help_window_close_hook);
   }
   static bool listed() {
     for (int32_t i = 0; i < edit_list_count(); ++i)

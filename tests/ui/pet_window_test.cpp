@@ -53,7 +53,6 @@ class PetWindow : public ui_test::GameScreenTest {
  protected:
   void SetUp() override {
     GameScreenTest::SetUp();
-    window_kind_set_close_hook(WindowKind::Pet, pet_window_close_hook);
     pet_state_reset();
     skill_tables_reset();
     chat_input_state.attachment = 0;

@@ -43,8 +43,6 @@ class SocialWindows : public ui_test::GameScreenTest {
  protected:
   void SetUp() override {
     GameScreenTest::SetUp();
-    window_kind_set_close_hook(WindowKind::PlayerSearch, player_search_close_hook);
-    window_kind_set_close_hook(WindowKind::MessageEntry, message_entry_close_hook);
     friend_table_reset();
     FRIEND_CHOSEN = friend_row(kFriendId, "Ann", 0, 1);
     chat_input_state_reset();

@@ -26,7 +26,6 @@ class TitleWindow : public ui_test::GameScreenTest {
  protected:
   void SetUp() override {
     GameScreenTest::SetUp();
-    window_kind_set_close_hook(WindowKind::Title, title_window_close_hook);
     title_records_reset();
     title_table.list_loaded = 0;
     title_table.selected = -1;
