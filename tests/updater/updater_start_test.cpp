@@ -116,7 +116,9 @@ TEST_F(UpdaterStart, SecondCopy) {
 
 TEST_F(UpdaterStart, ClientFoundThroughASymlink) {
   hp().useRealProcessList();
-  fs::create_symlink(VELDRA_STUB_MAIN_BIN, dir.hostPath("main"));
+  // A copy of its own as the link's target: other tests start the stub itself beside this one.
+  fs::copy_file(VELDRA_STUB_MAIN_BIN, dir.hostPath("stub_main"));
+  fs::create_symlink(dir.hostPath("stub_main"), dir.hostPath("main"));
   EXPECT_FALSE(updater::IsProcessRunning(dir.hostPath("main.exe")));
   const int pid = veldra_test::startProcess(dir.hostPath("main"), {"--sleep", "20000"});
   ASSERT_GT(pid, 0);
