@@ -250,6 +250,8 @@ void CUpdateDlg::chooseEntry(int index) {
 }
 
 bool CUpdateDlg::DragsAt(plat::Point p) const {
+  // Any press on the intro ends it: a drag there would keep the press from the dialog.
+  if (page == 0) return false;
   if (page != 2) return true;
   const std::vector<int> entries = GroupEntries();
   for (size_t k = 0; k < entries.size(); ++k) {

@@ -119,7 +119,8 @@ class CUpdateDlg final : public plat::IDialog, public IProgressSink {
   void OnLButtonUp(plat::Point p);
   void ShowGroup(int group);
   void CleanUp();
-  // The drag test: outside the buttons and, on page 2, outside the server rectangles.
+  // The drag test: never on the intro (page 0); elsewhere outside the buttons and, on page 2,
+  // outside the server rectangles.
   bool DragsAt(plat::Point p) const;
   // The entries of the current group, in list order (indices into servers).
   std::vector<int> GroupEntries() const;

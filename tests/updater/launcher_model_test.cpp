@@ -304,6 +304,19 @@ TEST_F(LauncherModel, Grid) {
   EXPECT_FALSE(host->button(ID_TAB_GROUP1).enabled);
 }
 
+TEST_F(LauncherModel, DragTestByPage) {
+  // On SDL the hit test takes a dragging press before the dialog sees it: the intro, which any
+  // press ends, never drags; later pages drag wherever no button is.
+  site["/autoupd/server.txt"] = oneGroup();
+  const plat::Point clear[] = {{10, 10}, {400, 300}, {700, 560}};
+  for (int page = 0; page <= 3; ++page) {
+    SCOPED_TRACE(page);
+    ASSERT_EQ(dlg->page, page);
+    for (const plat::Point& pt : clear) EXPECT_EQ(dlg->DragsAt(pt), page != 0) << pt.x << "," << pt.y;
+    if (page < 3) dlg->OnOK();
+  }
+}
+
 TEST_F(LauncherModel, EmptyListChoosesNothing) {
   chosenServer() = SERVER_ENTRY{};
   toPage2("id1=0\r\n" + entry(2, 100200, 2, "Stale"));
