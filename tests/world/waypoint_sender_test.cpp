@@ -1,10 +1,13 @@
 // The per-frame waypoint sender and the start of a planned route: which waypoint goes out, when,
-// and the request's bytes.
+// and the request's bytes; a map load drops the route.
 #include <gtest/gtest.h>
 
+#include "jpeg/jcodec.h"
 #include "plat/tier0.h"
 #include "tests/world/scene_fixture.h"
+#include "tools/mkgame/mkgame.h"
 #include "ui/player_walk/send_move_request.h"
+#include "world/map/map_load.h"
 #include "world/scene/scene_frame.h"
 #include "world/scene/scene_walk_path.h"
 
@@ -97,6 +100,24 @@ TEST_F(WaypointSender, StartRoute) {
   }
   scene_waypoints.count = 0;
   EXPECT_EQ(scene_walk_start_route(), -1);
+}
+
+// A route planned on one map leads nowhere on the next: loading a map drops it, so the sender
+// asks for none of its points there.
+TEST_F(WaypointSender, MapLoadDropsTheRoute) {
+  jpeg_register_module();
+  for (const mkgame::GameFile& f : mkgame::gameMapFiles()) {
+    if (f.path == "map/MAP001.MAP") dir.write("map/MAP001.MAP", std::string(f.bytes.begin(), f.bytes.end()));
+  }
+  route(25);
+  ASSERT_EQ(scene_walk_start_route(), 0);
+  world->sends.clear();
+  ASSERT_EQ(map_load_file("MAP\\MAP001.MAP", 100, 100), 0);
+  EXPECT_EQ(scene_waypoints.count, 0);
+  world->sends.clear();
+  hp().fakeClock().advance(300);
+  scene_walk_send_next_waypoint();
+  EXPECT_TRUE(world->sends.empty());
 }
 
 }  // namespace

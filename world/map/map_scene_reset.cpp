@@ -5,6 +5,7 @@
 #include "world/scene/chat_bubbles.h"
 #include "world/scene/extra_media.h"
 #include "world/scene/scene_effects.h"
+#include "world/scene/scene_walk_path.h"
 
 void map_release_flagged_effects() {
   for (EXTRA_MEDIA_SLOT& slot : extra_media_slots) {
@@ -21,4 +22,5 @@ void map_scene_reset_effects() {
   map_release_flagged_effects();
   chat_bubbles_clear();
   sound_stop_all();
+  scene_walk_route_clear();
 }

@@ -29,6 +29,8 @@ int scene_walk_start_route() {
   return send_waypoint(player, last < SCENE_WAYPOINT_LEAD ? last : SCENE_WAYPOINT_LEAD);
 }
 
+void scene_walk_route_clear() { scene_waypoints.count = 0; }
+
 void scene_walk_send_next_waypoint() {
   seam_call("scene_walk_send_next_waypoint");  // the game main task's order is checked by it
   const int32_t n = scene_waypoints.count;

@@ -20,3 +20,6 @@ constexpr int32_t SCENE_WAYPOINT_REACH = 255;
 // at the server. The send's result, or -1 when the route is empty or the player is not in the
 // scene (nothing flagged).
 int scene_walk_start_route();
+// Empties the route (keeping its memory): a route planned on a map that has gone would send the
+// player to the old map's points.
+void scene_walk_route_clear();
