@@ -99,7 +99,7 @@ TEST(PathFind, Properties) {
       {Kind::Maze, 41, 31, 10, 10, 5},        {Kind::Maze, 61, 45, 16, 8, 7},
       {Kind::PocketInOpen, 40, 30, 10, 10, 5}, {Kind::PocketInMaze, 41, 31, 4, 3, 5},
   };
-  int32_t reached = 0, unreachable = 0, short_routes = 0;
+  int32_t reached = 0, unreachable = 0;
   for (const Sample& s : samples) {
     for (uint32_t seed = 1; seed <= 50; ++seed) {
       const std::vector<uint16_t> cells = cells_of(s, seed);
@@ -139,7 +139,8 @@ TEST(PathFind, Properties) {
         EXPECT_TRUE(reachable) << name;
         EXPECT_EQ(ox, gx) << name;
         ++reached;
-        if (last.x != gcx * s.cw + s.cw / 2 || last.y != gcy * s.ch + s.ch / 2) ++short_routes;
+        EXPECT_EQ(last.x, gcx * s.cw + s.cw / 2) << name << ": a reached goal ends the route at its centre";
+        EXPECT_EQ(last.y, gcy * s.ch + s.ch / 2) << name << ": a reached goal ends the route at its centre";
       }
       if (!reachable) {
         EXPECT_EQ(ox, sx) << name << ": an unreachable goal is answered with the start";
@@ -150,10 +151,6 @@ TEST(PathFind, Properties) {
   // The samples must exercise both outcomes, or the table above has lost its point.
   EXPECT_GT(reached, 100);
   EXPECT_GT(unreachable, 20);
-  // Steps of L pixels cannot always follow the search's cells (a diagonal step between two walls,
-  // or a point whose own cell no longer sees the corner its predecessor saw): such a route ends
-  // where the steps stop. It must stay the exception.
-  EXPECT_LT(short_routes * 10, reached) << short_routes << " of " << reached << " routes end short of the goal";
 }
 
 // With VELDRA_TEST_DUMP=<folder>: pictures of routes on generated grids, one pixel a map pixel

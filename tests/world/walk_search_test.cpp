@@ -181,6 +181,30 @@ struct RouteCheck {
   }
 };
 
+// Grids where steps of L pixels towards the route's corners get stuck (a step's cell cannot see
+// the last point's cell), so the route has to follow the search's own cells: in kGaps the goal's
+// cell (6, 4) touches its neighbours only corner to corner between walls; in kStairs the way runs
+// diagonally past wall corners.
+const std::string kGaps = join({
+    "###########",
+    "#..#.#...##",
+    "#....#....#",
+    "#..#..#.#.#",
+    "#.##.#.#.##",
+    "###.#.#..##",
+    "#......#..#",
+    "###########",
+});
+const std::string kStairs = join({
+    "#########",
+    "#...#...#",
+    "#.#.....#",
+    "##..#...#",
+    "###..#..#",
+    "#.#..#..#",
+    "#########",
+});
+
 TEST(PathFind, Cases) {
   struct Case {
     const char* name;
@@ -198,6 +222,8 @@ TEST(PathFind, Cases) {
       {"around the wall", &kWall, 55, 55, 155, 55, 0, 155, 55, {}, 155, 55},
       {"straight line", &kWall, 25, 25, 125, 25, 0, 125, 25, {}, 125, 25},
       {"diagonal below the wall", &kWall, 25, 15, 175, 105, 0, 175, 105, {}, 175, 105},
+      {"through corner gaps", &kGaps, 25, 35, 65, 45, 0, 65, 45, {}, 65, 45},
+      {"diagonally past wall corners", &kStairs, 15, 25, 75, 55, 0, 75, 55, {}, 75, 55},
   };
   for (const Case& c : cases) {
     ArtGrid g(*c.art);

@@ -1,5 +1,6 @@
 #include "world/map/walk_search.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdlib>
@@ -22,9 +23,10 @@ WALK_NODE* queue_nodes() {
   return nodes;
 }
 
-// Cell indices of a route's corners, start first; reused so that routes allocate nothing.
-std::vector<int32_t>& corner_list() {
-  static std::vector<int32_t> corners;
+// A route's corners, start first, copied out of the queue: the greedy steps that build the route
+// reuse the queue's first entries. Reused so that routes allocate nothing.
+std::vector<WALK_NODE>& corner_list() {
+  static std::vector<WALK_NODE> corners;
   return corners;
 }
 
@@ -239,14 +241,16 @@ int32_t route_search(const WALK_GRID* g, int32_t scx, int32_t scy, int32_t gcx, 
   return goal_node;
 }
 
-// The route's corners from the start node to the goal node, as node indices, start first.
+// The route's corners from the start node to the goal node, start first. Each corner's direction
+// is the move into it, which is also every move since the corner before: the cells between two
+// corners are one straight run.
 void collect_corners(int32_t goal_node) {
-  std::vector<int32_t>& corners = corner_list();
+  std::vector<WALK_NODE>& corners = corner_list();
   corners.clear();
   const WALK_NODE* nodes = queue_nodes();
   int32_t child_dir = -2;
   for (int32_t i = goal_node; i >= 0; i = nodes[i].parent) {
-    if (nodes[i].direction != child_dir || i == 0) corners.push_back(i);
+    if (nodes[i].direction != child_dir || i == 0) corners.push_back(nodes[i]);
     child_dir = nodes[i].direction;
   }
   for (size_t a = 0, b = corners.size() - 1; a < b; ++a, --b) std::swap(corners[a], corners[b]);
@@ -255,13 +259,9 @@ void collect_corners(int32_t goal_node) {
 // Index in the corner list of the farthest corner visible from the cell, scanning forward from
 // first and stopping at the first hidden one; first itself when it is hidden.
 size_t farthest_visible(const WALK_GRID* g, int32_t cx, int32_t cy, size_t first) {
-  const std::vector<int32_t>& corners = corner_list();
-  const WALK_NODE* nodes = queue_nodes();
+  const std::vector<WALK_NODE>& corners = corner_list();
   size_t k = first;
-  while (k + 1 < corners.size() &&
-         walk_line_clear(cx, cy, nodes[corners[k + 1]].x, nodes[corners[k + 1]].y, g) == 0) {
-    ++k;
-  }
+  while (k + 1 < corners.size() && walk_line_clear(cx, cy, corners[k + 1].x, corners[k + 1].y, g) == 0) ++k;
   return k;
 }
 
@@ -269,17 +269,58 @@ void append_if_free(const WALK_GRID* g, WAYPOINT_ARRAY* w, int32_t x, int32_t y)
   if (pixel_free(g, x, y)) waypoint_array_insert(w, w->count, WAYPOINT{static_cast<uint16_t>(x), static_cast<uint16_t>(y), 0});
 }
 
+// Appends points from (x, y) up to (tx, ty), at most step pixels (at least 1) apart on either
+// axis, and moves (x, y) there. Each point lies in the rectangle the two ends span: callers keep
+// both ends in one cell. False when the array is full.
+bool append_segment(WAYPOINT_ARRAY* w, int32_t& x, int32_t& y, int32_t tx, int32_t ty, int32_t step) {
+  const int64_t dx = tx - x, dy = ty - y;
+  const int64_t span = std::max(std::abs(dx), std::abs(dy));
+  const int64_t reach = step > 0 ? step : 1;
+  const int64_t n = (span + reach - 1) / reach;
+  const int32_t x0 = x, y0 = y;
+  for (int64_t i = 1; i <= n; ++i) {
+    const WAYPOINT p{static_cast<uint16_t>(x0 + dx * i / n), static_cast<uint16_t>(y0 + dy * i / n), 0};
+    if (waypoint_array_insert(w, w->count, p) < 0) return false;
+    x = p.x;
+    y = p.y;
+  }
+  return true;
+}
+
+// Walks the search's own cells from the point's cell (a corner's) to the corner `to`: the straight
+// run of cells in to's direction. In each cell the points go to its edge towards the next cell,
+// then one pixel on into it, so no point leaves the run and every step is between neighbouring
+// cells. False when the array is full or the point's cell does not start that run.
+bool follow_cells(const WALK_GRID* g, WAYPOINT_ARRAY* w, int32_t& x, int32_t& y, const WALK_NODE& to,
+                  int32_t step) {
+  if (to.direction < 0) return false;
+  const int32_t cw = g->cell_width, ch = g->cell_height;
+  const int32_t dx = kSearchDx[to.direction], dy = kSearchDy[to.direction];
+  int32_t cx = x / cw, cy = y / ch;
+  const int32_t run = std::max(std::abs(to.x - cx), std::abs(to.y - cy));
+  if (cx + run * dx != to.x || cy + run * dy != to.y) return false;
+  for (int32_t k = 0; k < run; ++k) {
+    const int32_t ex = dx > 0 ? (cx + 1) * cw - 1 : (dx < 0 ? cx * cw : x);
+    const int32_t ey = dy > 0 ? (cy + 1) * ch - 1 : (dy < 0 ? cy * ch : y);
+    if (!append_segment(w, x, y, ex, ey, step) || !append_segment(w, x, y, ex + dx, ey + dy, step)) return false;
+    cx += dx;
+    cy += dy;
+  }
+  return true;
+}
+
 // Fills the waypoints along the corners from the start pixel: towards the farthest corner in
 // sight, and when the steps get stuck on the way there (a point's own cell may not see the corner
-// its predecessor saw), towards the next corner instead. Stops, keeping what was built, when a
-// step fails or makes no progress towards the next corner either.
+// its predecessor saw), towards the next corner instead. When the steps cannot reach that one
+// either, what they built since the last corner goes and the route follows the search's own cells
+// to it: every stage starts in a corner's cell, so a reached goal always ends the route at its
+// centre. Only a full array stops the route early (what was built stays).
 void build_route(const WALK_GRID* g, int32_t sx, int32_t sy, int32_t step, WAYPOINT_ARRAY* w) {
-  const std::vector<int32_t>& corners = corner_list();
-  const WALK_NODE* nodes = queue_nodes();
+  const std::vector<WALK_NODE>& corners = corner_list();
   int32_t x = sx, y = sy;
   // Steps to the corner's cell: true when there, false when stuck or the array is full.
   auto walk_to = [&](size_t corner) {
-    const int32_t acx = nodes[corners[corner]].x, acy = nodes[corners[corner]].y;
+    const int32_t acx = corners[corner].x, acy = corners[corner].y;
     const int32_t ax = centre_x(g, acx), ay = centre_y(g, acy);
     while (x / g->cell_width != acx || y / g->cell_height != acy) {
       int32_t nx = ax, ny = ay, fx = 0, fy = 0;
@@ -302,15 +343,24 @@ void build_route(const WALK_GRID* g, int32_t sx, int32_t sy, int32_t step, WAYPO
   };
   size_t next = 1;
   while (next < corners.size()) {
+    const int32_t kept = w->count, kx = x, ky = y;
     size_t aim = farthest_visible(g, x / g->cell_width, y / g->cell_height, next);
-    if (!walk_to(aim)) {
-      if (aim == next || w->count >= WALK_MAX_WAYPOINTS) return;
+    bool there = walk_to(aim);
+    if (!there && aim != next && w->count < WALK_MAX_WAYPOINTS) {
       aim = farthest_visible(g, x / g->cell_width, y / g->cell_height, next);
-      if (!walk_to(aim) && (aim == next || !walk_to(aim = next))) return;
+      there = walk_to(aim) || (aim != next && walk_to(aim = next));
+    }
+    if (!there) {
+      if (w->count >= WALK_MAX_WAYPOINTS) return;
+      w->count = kept;
+      x = kx;
+      y = ky;
+      aim = next;
+      if (!follow_cells(g, w, x, y, corners[aim], step)) return;
     }
     next = aim + 1;
   }
-  const WALK_NODE& goal = nodes[corners.back()];
+  const WALK_NODE& goal = corners.back();
   if (w->count < WALK_MAX_WAYPOINTS) append_if_free(g, w, centre_x(g, goal.x), centre_y(g, goal.y));
 }
 
@@ -470,9 +520,8 @@ int32_t walk_server_step(int32_t x, int32_t y, int32_t* tx, int32_t* ty, int32_t
     return first;
   }
   collect_corners(goal_node);
-  const WALK_NODE* nodes = queue_nodes();
   const size_t k = farthest_visible(grid, scx, scy, corner_list().size() > 1 ? 1 : 0);
-  const WALK_NODE& far = nodes[corner_list()[k]];
+  const WALK_NODE& far = corner_list()[k];
   *fx = centre_x(grid, far.x);
   *fy = centre_y(grid, far.y);
   return next_point_towards(x, y, *fx, *fy, step, grid, tx, ty) < 0 ? -1 : 1;
