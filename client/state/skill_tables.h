@@ -14,6 +14,8 @@ constexpr int32_t SKILL_RANK_THRESHOLDS[SKILL_RANKS] = {560, 800, 1040, 1200, 13
 struct SKILL_TABLES {
   uint32_t player[PLAYER_SKILLS];  // low 16 bits the skill id, byte 2 the signed level
   uint16_t pet[PET_SKILLS];        // SKILL_NONE: empty
+  // Set by the list replies: the skill windows draw a list only once it has come, and the
+  // battle's unit reset stops asking for the player's.
   uint8_t player_changed;
   uint8_t pet_changed;
 };

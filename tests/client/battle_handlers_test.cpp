@@ -12,6 +12,8 @@
 #include "client/game/frame_input.h"
 #include "client/requests/requests.h"
 #include "client/state/pet_table.h"
+#include "client/state/quest_tables.h"
+#include "client/state/skill_tables.h"
 #include "client/ui/message_box.h"
 #include "engine/system/system.h"
 #include "graphics/mda/mda.h"
@@ -90,6 +92,33 @@ TEST_F(CoreHandlersBattle, StartKeepsThePositionClearsTheSceneAndCreatesTheUnits
   EXPECT_EQ(battle_start_byte, 1);
   EXPECT_EQ(in_battle_flag, 1);
   EXPECT_EQ(logLines("Except code").size(), 0u);
+}
+
+// A battle start asks for the skill list (0xb0001) and the quest list (0x40005) only while the
+// server has not sent them yet.
+TEST_F(CoreHandlersBattle, StartAsksOnlyForListsNotYetArrived) {
+  struct Case {
+    const char* what;
+    bool skills, quest;
+    std::vector<uint32_t> asked;
+  } cases[] = {
+      {"nothing arrived", false, false, {0xb0001, 0x40005}},
+      {"the skill list", true, false, {0x40005}},
+      {"a quest", false, true, {0xb0001}},
+      {"both", true, true, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    skill_tables_reset();
+    quest_tables_reset();
+    if (c.skills) dispatch(0xb0001, 1, Bytes().u32(7 | (1u << 16)));
+    if (c.quest) dispatch(0x40005, 0, Bytes().u32(1).zeros(36).u8(0).zeros(3));
+    world->sends.clear();
+    dispatch(0xc0016, 1, battleUnit(0, kOwn, "Me"));
+    std::vector<uint32_t> asked;
+    for (const auto& s : world->sends) asked.push_back(s.id);
+    EXPECT_EQ(asked, c.asked);
+  }
 }
 
 TEST_F(CoreHandlersBattle, ReadyBytesAndTimers) {

@@ -369,6 +369,38 @@ TEST_F(GameMain, FrameBookkeeping) {
   EXPECT_EQ(seam_call_count("battle_leave"), 0);
 }
 
+// Macro event 16 goes with every battle frame drawn and 17 with a battle left on such a frame; a
+// minimised window draws no battle frame (unless a replay runs) and raises neither, though its
+// battle still ends.
+TEST_F(GameMain, BattleFrameMacroEvents) {
+  struct Case {
+    const char* name;
+    bool minimised, replay, round_end;
+    std::vector<int32_t> events;
+  } cases[] = {
+      {"drawn", false, false, false, {16}},
+      {"drawn, the battle ends", false, false, true, {16, 17}},
+      {"minimised", true, false, false, {}},
+      {"minimised, the battle ends", true, false, true, {}},
+      {"minimised while replaying: drawn", true, true, false, {16}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    frameState();
+    battle_start_byte = 1;
+    ASSERT_TRUE(game_main_frame(run));
+    ASSERT_EQ(in_battle_flag, 1);
+    if (c.minimised) minimise();
+    replaying = c.replay ? 1 : 0;
+    battle_round_end_byte = c.round_end ? 1 : 0;
+    const int32_t events = macro_event_count();
+    ASSERT_TRUE(game_main_frame(run));
+    EXPECT_EQ(macro_events_since(events), c.events);
+    EXPECT_EQ(in_battle_flag, c.round_end ? 0 : 1);
+  }
+  replaying = 0;
+}
+
 // At divisor 4 every fourth frame presents, and so does a frame in which a message arrived; the
 // weather draws only on those frames.
 TEST_F(GameMain, FrameDivisor) {

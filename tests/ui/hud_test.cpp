@@ -2,6 +2,7 @@
 // clicks of each area, the hotkeys and the quick-skill slots.
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "client/common/chat_history.h"
 #include "client/ui/message_box.h"
@@ -13,6 +14,8 @@
 #include "client/state/player_state.h"
 #include "client/window/window_manager.h"
 #include "engine/input/input.h"
+#include "engine/winfont/winfont.h"
+#include "graphics/bitmap/bitmap16.h"
 #include "items/bag/item_lock.h"
 #include "items/timed_state/timed_state.h"
 #include "social/chat_window/chat_panel_lines.h"
@@ -407,6 +410,43 @@ TEST_F(Hud, BattlePanelRows) {
   EXPECT_EQ(calls("battle_select_command"), (std::vector<std::string>{"0,5,1"}));
   ASSERT_FALSE(world->sends.empty());
   EXPECT_EQ(world->sends.back().id, 0xc0013u);
+}
+
+// The commanded side's two hint lines (the player's on the player's turn, else the pet's) stand at
+// panel + (246, 83) and + (246, 101) in the first font: the panel looks as if they were written
+// there over a panel without hints.
+TEST_F(Hud, BattlePanelHintLines) {
+  in_battle_flag = 1;
+  const char lines[BATTLE_HINT_LINES][BATTLE_HINT_LINE_SIZE] = {
+      "Use~C5 Physical~C0 Attack", "Target~C5Slime~C0", "Use~C5 Defend~C0 command", ""};
+  int32_t ox = 0, oy = 0;
+  hud_battle_panel_origin(&ox, &oy);
+  const auto pixels = [] {
+    std::vector<uint16_t> out;
+    for (uint32_t y = 0; y < screen_back->height; ++y)
+      out.insert(out.end(), screen_back->rows[y], screen_back->rows[y] + screen_back->width);
+    return out;
+  };
+  struct Case {
+    uint8_t player_turn;
+    int32_t first;  // the commanded side's first line
+  } cases[] = {{1, 0}, {0, 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(int(c.player_turn));
+    battle_turn.player_turn = c.player_turn;
+    std::memcpy(battle_hint_lines, lines, sizeof lines);
+    bitmap16_fill(screen_back, 0);
+    hud_draw_battle_panel(screen_back);
+    const std::vector<uint16_t> drawn = pixels();
+    for (auto& l : battle_hint_lines) l[0] = '\0';
+    bitmap16_fill(screen_back, 0);
+    hud_draw_battle_panel(screen_back);
+    EXPECT_TRUE(pixels() != drawn) << "the hints draw nothing";
+    font_draw_text(0, 0, "~Z1", 1, screen_back);
+    font_draw_text(ox + 246, oy + 83, lines[c.first], 1, screen_back);
+    font_draw_text(ox + 246, oy + 101, lines[c.first + 1], 1, screen_back);
+    EXPECT_TRUE(pixels() == drawn) << "the hints are not the side's lines at their places";
+  }
 }
 
 TEST_F(Hud, CursorOverCharacters) {

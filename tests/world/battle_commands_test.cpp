@@ -314,6 +314,23 @@ TEST_F(BattleCommands, PanelAndHints) {
   EXPECT_FALSE(skill_is_attack_skill(36));
   EXPECT_TRUE(skill_is_attack_skill(119));
   EXPECT_FALSE(skill_is_attack_skill(120));
+
+  // Each frame composes the four lines the HUD shows; a side without its unit keeps none from
+  // before.
+  battle_commands.side[0].current = {0, kOwn, kFoe, 0xFFFF};
+  battle_commands.side[1].current = {4, kPet, 0, 0xFFFF};
+  battle_draw_command_text();
+  EXPECT_STREQ(battle_hint_lines[0], "Use~C5 Physical~C0 Attack");
+  EXPECT_STREQ(battle_hint_lines[1], "Target~C5U900~C0");
+  EXPECT_STREQ(battle_hint_lines[2], "Use~C5 Defend~C0 command");
+  fight_units[1].in_use = 0;
+  battle_draw_command_text();
+  EXPECT_STREQ(battle_hint_lines[0], "Use~C5 Physical~C0 Attack");
+  EXPECT_STREQ(battle_hint_lines[2], "");
+  fight_units[0].in_use = 0;
+  battle_draw_command_text();
+  EXPECT_STREQ(battle_hint_lines[0], "");
+  EXPECT_STREQ(battle_hint_lines[1], "");
 }
 
 }  // namespace

@@ -27,6 +27,7 @@
 #include "world/battle/battle_overlays.h"
 #include "world/battle/battle_turn.h"
 #include "world/battle/fight_units.h"
+#include "world/scene/scene_display.h"
 
 namespace {
 
@@ -168,7 +169,7 @@ TEST_F(BattleDrawUnits, PosesDownUnitsAndOverlays) {
     runs().clear();
     fight_units[c.slot].pose = c.pose;
     fight_units[c.slot].facing = c.facing;
-    battle_draw_unit(c.slot, nullptr);
+    battle_draw_unit(c.slot, nullptr, HIT_GROUND);
     EXPECT_EQ(commandsOf(fight_units[c.slot].look_handle), std::vector<std::string>{c.command})
         << c.slot << " pose " << c.pose;
   }
@@ -176,21 +177,21 @@ TEST_F(BattleDrawUnits, PosesDownUnitsAndOverlays) {
   fight_units[10].flags = 0x8000;
   fight_units[10].type = 3;
   runs().clear();
-  battle_draw_unit(10, nullptr);
+  battle_draw_unit(10, nullptr, HIT_GROUND);
   EXPECT_TRUE(commandsOf(fight_units[10].look_handle).empty());
   fight_units[10].type = 2;
   fight_units[10].removal = 2;
   runs().clear();
-  battle_draw_unit(10, nullptr);
+  battle_draw_unit(10, nullptr, HIT_GROUND);
   ASSERT_EQ(runs().size(), 1u);
   EXPECT_EQ(runs()[0].command, "MainCommand1");
   // An overlay flag loads its media once and runs it each frame.
   fight_units[0].flags = 0x10;
   runs().clear();
-  battle_draw_unit(0, nullptr);
+  battle_draw_unit(0, nullptr, HIT_GROUND);
   const int32_t overlay = battle_graphics.overlays[1];
   ASSERT_GE(overlay, 0);
-  battle_draw_unit(0, nullptr);
+  battle_draw_unit(0, nullptr, HIT_GROUND);
   EXPECT_EQ(battle_graphics.overlays[1], overlay);
   EXPECT_EQ(commandsOf(overlay).size(), 2u);
   EXPECT_EQ(runs()[0].mode, BATTLE_MODE_UNIT);
@@ -298,7 +299,7 @@ TEST_F(BattleDrawUnits, StatusTints) {
     fight_units[0].flags = c.flags;
     frame_input.frame_time = c.time;
     runs().clear();
-    battle_draw_unit(0, nullptr);
+    battle_draw_unit(0, nullptr, HIT_GROUND);
     std::vector<MediaRun> own;
     for (const MediaRun& r : runs())
       if (r.handle == look) own.push_back(r);
@@ -314,6 +315,40 @@ TEST_F(BattleDrawUnits, StatusTints) {
     }
   }
   EXPECT_EQ(mda_palette_table, nullptr);  // nothing left for the next drawer
+}
+
+// The frame refills the hit map before the units draw, so the unit under the mouse is the one the
+// map held before: it alone draws highlighted (mode 4225 with the highlight table); a HUD area or
+// the ground under the mouse highlights nobody.
+TEST_F(BattleDrawUnits, Hover) {
+  hit_map_create();
+  make(0, 1, 1);
+  make(10, 101, 2);
+  battle_set_view(BATTLE_VIEW_DEFAULT, 410, 410);
+  frame_input.mouse_x = 300;
+  frame_input.mouse_y = 200;
+  BITMAP16* screen = bitmap16_create(800, 600);
+  const uint8_t* highlight = scene_palette_table(SCENE_PALETTE_HIGHLIGHT);
+  struct Case {
+    uint16_t under_mouse;  // what the last frame left at the mouse
+    int32_t hovered;       // the slot drawn highlighted, -1 none
+  } cases[] = {{10, 10}, {0, 0}, {HIT_GROUND, -1}, {HIT_BATTLE_PANEL, -1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.under_mouse);
+    hit_map_fill(c.under_mouse);
+    runs().clear();
+    battle_draw_frame(screen);
+    for (int32_t slot : {0, 10}) {
+      std::vector<MediaRun> own;
+      for (const MediaRun& r : runs())
+        if (r.handle == fight_units[slot].look_handle) own.push_back(r);
+      ASSERT_EQ(own.size(), 1u) << slot;
+      const bool hovered = slot == c.hovered;
+      EXPECT_EQ(own[0].mode, hovered ? BATTLE_MODE_UNIT_HOVER : BATTLE_MODE_UNIT) << slot;
+      EXPECT_EQ(own[0].palette, hovered ? highlight : nullptr) << slot;
+    }
+  }
+  bitmap16_free(&screen);
 }
 
 // Layer 0 first, then units, layer-1 effects and script objects by y (equal places in that
@@ -336,13 +371,13 @@ TEST_F(BattleDrawUnits, DepthOrder) {
   battle_script_objects.push_back({h[0], 0, 1, 0, 0, 500});
   runs().clear();
   run_result = 1;
-  battle_draw_depth_list(nullptr);
+  battle_draw_depth_list(nullptr, HIT_GROUND);
   std::vector<int32_t> order;
   for (const MediaRun& r : runs()) order.push_back(r.handle);
   EXPECT_EQ(order, (std::vector<int32_t>{h[3], h[2], look, h[1], h[0], h[0]}));
   message_slots_clear();
   run_result = 0;
-  battle_draw_depth_list(nullptr);
+  battle_draw_depth_list(nullptr, HIT_GROUND);
   bool named = false;
   for (const MESSAGE_SLOT& m : message_slots) named |= m.in_use && std::string(m.text) == "filename:ani\\skl004.mda ";
   EXPECT_TRUE(named);

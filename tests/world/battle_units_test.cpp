@@ -11,6 +11,7 @@
 #include "client/game/frame_input.h"
 #include "client/state/pet_table.h"
 #include "client/state/quest_tables.h"
+#include "client/state/skill_tables.h"
 #include "client/ui/message_box.h"
 #include "graphics/mda/mda.h"
 #include "tests/support/scene_looks.h"
@@ -355,8 +356,8 @@ TEST_F(BattleUnits, ResetsAndFirstLive) {
   EXPECT_EQ(world->sends[1].id, 0x40005u);
   EXPECT_EQ(quest_state.selected, -1);
   EXPECT_EQ(quest_state.scroll, 0);
-  battle_turn.skill_list_loaded = 1;
-  battle_turn.quest_list_loaded = 1;
+  skill_tables.player_changed = 1;
+  quest_state.list_loaded = 1;
   battle_reset_units();
   EXPECT_EQ(world->sends.size(), 2u);
 }

@@ -79,6 +79,13 @@ void hud_draw_battle_panel(BITMAP16* target) {
     font_draw_text(0, 0, "~Z1", 1, target);
     font_draw_text(ox + 478, oy + 6, battle_turn.log_line, 1, target);
   }
+  // The hints of the side the clicks command, in the panel's free area (row 119's).
+  const int32_t hint = battle_turn.player_turn == 1 ? 0 : 2;
+  if ((battle_hint_lines[hint][0] || battle_hint_lines[hint + 1][0]) && target) {
+    font_draw_text(0, 0, "~Z1", 1, target);
+    font_draw_text(ox + 246, oy + 83, battle_hint_lines[hint], 1, target);
+    font_draw_text(ox + 246, oy + 101, battle_hint_lines[hint + 1], 1, target);
+  }
   battle_draw_player_status_panel(target);
   battle_draw_pet_status_bars(target);
 }

@@ -181,7 +181,7 @@ void draw_script_object(const BATTLE_SCRIPT_OBJECT& o, BITMAP16* target) {
 
 }  // namespace
 
-void battle_draw_unit(int32_t slot, BITMAP16* target) {
+void battle_draw_unit(int32_t slot, BITMAP16* target, uint16_t under_mouse) {
   if (!battle_slot_in_use(slot) || !fight_units[slot].visible) return;
   FIGHT_UNIT& u = fight_units[slot];
   const int32_t sx = battle_camera_screen_x(u.x), sy = battle_camera_screen_y(u.y);
@@ -203,7 +203,7 @@ void battle_draw_unit(int32_t slot, BITMAP16* target) {
   const bool down = (u.flags & FIGHT_FLAG_DOWN) != 0;
   const uint32_t type = u.type & 0xFF;
   bool name_shown = true;
-  const bool hovered = hit_map_read(frame_input.mouse_x, frame_input.mouse_y) == static_cast<uint16_t>(slot);
+  const bool hovered = under_mouse == static_cast<uint16_t>(slot);
   if (down && (type == 3 || type == 4 || (type == 0 && u.look >= 100))) {
     battle_draw_item_frame(sx, sy, target);
   } else if (down && (type == 2 || type == FIGHT_TYPE_CHIEF || type == FIGHT_TYPE_PET) && u.removal == 2) {
@@ -269,7 +269,7 @@ void battle_draw_unit_name(int32_t slot, BITMAP16* target) {
   scene_text_centred(battle_camera_screen_x(u.x), battle_camera_screen_y(u.y) - height - 11, u.name, 0, target);
 }
 
-void battle_draw_depth_list(BITMAP16* target) {
+void battle_draw_depth_list(BITMAP16* target, uint16_t under_mouse) {
   // Units, layer-1 effects and script objects by their y; a stable sort keeps equal places in
   // that order (and units in slot order).
   std::vector<DepthItem> order;
@@ -285,7 +285,7 @@ void battle_draw_depth_list(BITMAP16* target) {
   for (int32_t s = 0; s < 2; ++s) spectator_name(s, target);
   for (const DepthItem& d : order) {
     switch (d.kind) {
-      case DepthKind::Unit: battle_draw_unit(d.index, target); break;
+      case DepthKind::Unit: battle_draw_unit(d.index, target, under_mouse); break;
       case DepthKind::Effect: battle_draw_effect(d.index, target); break;
       case DepthKind::Script: draw_script_object(battle_script_objects[static_cast<size_t>(d.index)], target); break;
     }
@@ -297,13 +297,15 @@ void battle_draw_depth_list(BITMAP16* target) {
 void battle_draw_frame(BITMAP16* target) {
   if (battle_turn.camera_follow) battle_camera_step();
   if (front_minimised() || !target) return;
+  // Read before the fill: the units drawn below rewrite the map, so afterwards the mouse's pixel
+  // holds at most what was drawn before the unit asking.
   const uint16_t under_mouse = hit_map_read(frame_input.mouse_x, frame_input.mouse_y);
   hit_map_fill(HIT_GROUND);
   const BATTLE_VIEW& v = battle_view(battle_camera.view);
   gfx16_blit_scaled(0, 0, 800, 450, target, battle_camera.origin_x, battle_camera.origin_y, v.width, v.height,
                     battle_graphics.background);
   darken_field(battle_darken_levels[0], target);
-  battle_draw_depth_list(target);
+  battle_draw_depth_list(target, under_mouse);
   darken_field(battle_darken_levels[1], target);
   if (under_mouse < FIGHT_UNITS) battle_draw_unit_name(under_mouse, target);
   battle_draw_overlays(target);

@@ -22,8 +22,10 @@ extern int32_t battle_darken_levels[2];
 // The darkening colour: each level takes this much more off red, green and blue.
 extern int32_t battle_darken_colour[3];
 
-void battle_draw_unit(int32_t slot, BITMAP16* target);
+// under_mouse: the hit map's value at the mouse before the frame refilled it; the unit of that
+// slot is drawn highlighted.
+void battle_draw_unit(int32_t slot, BITMAP16* target, uint16_t under_mouse);
 void battle_draw_unit_name(int32_t slot, BITMAP16* target);
 // Layer-0 effects, the onlookers' names, then units, layer-1 effects and script objects by y, then
 // layer-2 effects.
-void battle_draw_depth_list(BITMAP16* target);
+void battle_draw_depth_list(BITMAP16* target, uint16_t under_mouse);

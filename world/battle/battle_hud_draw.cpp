@@ -90,6 +90,13 @@ void side_frame(int32_t who, uint32_t own_id, BITMAP16* target) {
   }
 }
 
+// A side without its unit has no hint: the HUD would show one left from an earlier frame or
+// battle.
+void clear_hint(int32_t who) {
+  battle_hint_lines[who * 2][0] = '\0';
+  battle_hint_lines[who * 2 + 1][0] = '\0';
+}
+
 int32_t g_cursor = 0;
 
 }  // namespace
@@ -116,12 +123,14 @@ void battle_draw_command_text() {
     side_frame(BATTLE_WHO_PLAYER, fight_units[player].id, target);
   } else {
     battle_commands.side[BATTLE_WHO_PLAYER].ready = 0;
+    clear_hint(BATTLE_WHO_PLAYER);
   }
   const int32_t pet = battle_own_pet_slot();
   if (battle_slot_in_use(pet) && battle_slot_in_use(player)) {
     side_frame(BATTLE_WHO_PET, fight_units[pet].id, target);
   } else {
     battle_commands.side[BATTLE_WHO_PET].ready = 0;
+    clear_hint(BATTLE_WHO_PET);
   }
 }
 

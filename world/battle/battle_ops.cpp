@@ -10,6 +10,7 @@
 #include "client/state/core_state.h"
 #include "client/state/pet_table.h"
 #include "client/state/quest_tables.h"
+#include "client/state/skill_tables.h"
 #include "client/ui/message_box.h"
 #include "graphics/bitmap/screen_buffers.h"
 #include "graphics/frame_cmd/frame_cmd.h"
@@ -122,8 +123,9 @@ void battle_reset_units() {
     u.visible = 0;
     u.look_handle = -1;
   }
-  if (!battle_turn.skill_list_loaded) req_skill_list();
-  if (!battle_turn.quest_list_loaded) {
+  // The lists' own loaded flags, set by their replies: once here they are not asked again.
+  if (!skill_tables.player_changed) req_skill_list();
+  if (!quest_state.list_loaded) {
     quest_tables_reset();
     req_quest_list();
   }

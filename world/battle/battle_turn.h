@@ -40,9 +40,6 @@ struct BATTLE_TURN {
   uint8_t auto_fight = 0;    // the command phase repeats the last commands
   uint8_t last_target_slot[2] = {};
   uint32_t auto_end_time = 0;  // frame time at which the automatic command stops
-  // Set once the skill and quest lists have arrived; the unit reset asks for them until then.
-  uint8_t skill_list_loaded = 0;
-  uint8_t quest_list_loaded = 0;
   char log_line[BATTLE_LOG_LINE_SIZE] = {};
 };
 extern BATTLE_TURN battle_turn;
