@@ -11,6 +11,7 @@
 #include "client/state/party_tables.h"
 #include "client/state/pet_table.h"
 #include "client/state/player_state.h"
+#include "client/state/skill_tables.h"
 #include "client/window/window_manager.h"
 #include "engine/input/input.h"
 #include "items/bag/item_lock.h"
@@ -21,6 +22,8 @@
 #include "tests/client/fake_emote.h"
 #include "tests/support/ppm_dump.h"
 #include "tests/ui/game_screen_fixture.h"
+#include "ui/char_windows/pet_panels.h"
+#include "ui/char_windows/spell_list.h"
 #include "graphics/jpg/jpg_load.h"
 #include "jpeg/jcodec.h"
 #include "tools/jpegbaseline/jpeg_baseline.h"
@@ -41,7 +44,6 @@
 #include "ui/hud/hud_state.h"
 #include "ui/hud/hud_status_panel.h"
 #include "ui/hud/hud_tooltip.h"
-#include "ui/hud/quick_skill_pick.h"
 #include "ui/windows/window_close_all.h"
 #include "ui/windows/window_toggles.h"
 #include "world/battle/battle_commands.h"
@@ -100,6 +102,20 @@ class Hud : public ui_test::GameScreenTest {
   }
   static int32_t macroEvents() {
     return static_cast<int32_t>(macro_queued_events().size());
+  }
+  // F(slot + 1) as the key arrives in the key-code byte.
+  static bool quickKey(int32_t slot) {
+    input({.key = static_cast<uint8_t>(59 + slot)});
+    return hud_hotkeys();
+  }
+  // A click on the window of the kind at the point relative to the rectangle it is moved to;
+  // a move goes first, which raises it.
+  static void clickWindow(WindowKind kind, const int32_t (&rect)[4], int32_t x, int32_t y) {
+    window_set_rect(window_slots[kind], rect, 0, 0);
+    for (uint8_t event : {HUD_EV_MOVE, HUD_EV_LEFT_RELEASE}) {
+      input({.x = rect[0] + x, .y = rect[1] + y, .event = event});
+      window_lists_run(0);
+    }
   }
   static int32_t lastMacroEvent() {
     const std::vector<int32_t> queued = macro_queued_events();
@@ -828,23 +844,43 @@ TEST_F(Hud, F5PingsAtMostEvery30Seconds) {
 // ---- quick-skill slots ---------------------------------------------------------------------------
 
 TEST_F(Hud, QuickSlots) {
-  // From the spell list: F3 takes the selected spell; a copy in another slot empties.
-  window_slots[WindowKind::SpellList] = 20;
-  quick_skill_pick.spell = 28;
+  skill_tables_reset();
+  skill_tables.player[0] = 27u | (5u << 16);
+  skill_tables.player[1] = 28u | (5u << 16);
+  skill_tables.player_changed = 1;
+  // The spell list open with nothing chosen: F3 assigns nothing.
+  spell_list_window_toggle();
+  ASSERT_GE(window_slots[WindowKind::SpellList], 0);
+  const int32_t list_rect[4] = {400, 60, 400 + 362, 60 + 440};
+  clickWindow(WindowKind::SpellList, list_rect, 350, 150);
+  EXPECT_FALSE(quickKey(2));
+  EXPECT_EQ(QUICK_SKILL_SLOTS[2].skill, QUICK_SKILL_NONE);
+  // The second row chosen in the list: F3 takes that spell; a copy in another slot empties.
+  clickWindow(WindowKind::SpellList, list_rect, 100, 113 + 17 + 4);
+  ASSERT_EQ(SPELL_LIST_SELECTED, 28);
   QUICK_SKILL_SLOTS[8] = {QUICK_SKILL_OWNER_PLAYER, 28};
-  EXPECT_TRUE(hud_quick_slot_key(2));
+  EXPECT_TRUE(quickKey(2));
   EXPECT_EQ(QUICK_SKILL_SLOTS[2].owner, 0);
   EXPECT_EQ(QUICK_SKILL_SLOTS[2].skill, 28);
   EXPECT_EQ(QUICK_SKILL_SLOTS[8].skill, QUICK_SKILL_NONE);
-  // From the pet skill panel when the spell list has nothing new.
-  window_slots[WindowKind::SpellList] = -1;
-  window_slots[WindowKind::PetSkills] = 21;
-  quick_skill_pick.pet_skill = 40;
-  quick_skill_pick.pet_id = 900;
-  EXPECT_TRUE(hud_quick_slot_key(9));  // F10
+  spell_list_window_toggle();
+  ASSERT_LT(window_slots[WindowKind::SpellList], 0);
+  // The pet skill panel of the shown pet, its third row chosen: F10 takes it for that pet.
+  pet_table[0].id = 900;
+  pet_current_index = 0;
+  for (int i = 0; i < 3; ++i) skill_tables.pet[i] = static_cast<uint16_t>(38 + i);
+  pet_skill_panel_toggle();
+  ASSERT_GE(window_slots[WindowKind::PetSkills], 0);
+  const int32_t panel_rect[4] = {100, 100, 380, 390};
+  clickWindow(WindowKind::PetSkills, panel_rect, 239, 121);
+  ASSERT_EQ(pet_skill_selected_id(), 40);
+  EXPECT_TRUE(quickKey(9));
   EXPECT_EQ(QUICK_SKILL_SLOTS[9].owner, 900);
   EXPECT_EQ(QUICK_SKILL_SLOTS[9].skill, 40);
-  window_slots[WindowKind::PetSkills] = -1;
+  pet_skill_panel_toggle();
+  ASSERT_LT(window_slots[WindowKind::PetSkills], 0);
+  pet_table[0].id = 0;
+  pet_current_index = -1;
 
   // In battle: the player's skill (the stand-in knows none: the slot empties).
   in_battle_flag = 1;
