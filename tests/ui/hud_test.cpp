@@ -1,5 +1,6 @@
 // The HUD: what lies under the pointer, the drawing of the panels, bonuses and tooltips, the
 // clicks of each area, the hotkeys and the quick-skill slots.
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -8,6 +9,8 @@
 #include "client/state/chat_input_state.h"
 #include "social/chat_input/chat_input_box.h"
 #include "social/chat_log/chat_log.h"
+#include "social/chat_msg/chat_msg_state.h"
+#include "social/friends/friend_table.h"
 #include "client/state/party_tables.h"
 #include "client/state/pet_table.h"
 #include "client/state/player_state.h"
@@ -24,6 +27,7 @@
 #include "tests/ui/game_screen_fixture.h"
 #include "ui/char_windows/pet_panels.h"
 #include "ui/char_windows/spell_list.h"
+#include "ui/friend_list/friend_list_window.h"
 #include "graphics/jpg/jpg_load.h"
 #include "jpeg/jcodec.h"
 #include "tools/jpegbaseline/jpeg_baseline.h"
@@ -785,6 +789,26 @@ TEST_F(Hud, Hotkeys) {
   input({.scan = 'q', .alt = 1});
   hud_hotkeys();
   EXPECT_EQ(battle_turn.auto_end_time, now() + 600000);
+
+  // Enter with the reader open answers the shown message: its sender becomes the addressee, the
+  // entry window opens and the reader's window goes at once (hotkeys run outside the window runs).
+  in_battle_flag = 0;
+  CHAT_LAST_MESSAGE& m = chat_msg_state.last_message;
+  m.sender = 321;
+  std::snprintf(m.name, sizeof m.name, "Writer");
+  friend_details.id = 7;
+  std::snprintf(friend_details.name, sizeof friend_details.name, "Someone");
+  message_reader_open();
+  const int32_t reader = window_slots[WindowKind::MessageReader];
+  ASSERT_GE(reader, 0);
+  input({.key = 13});
+  EXPECT_TRUE(hud_hotkeys());
+  EXPECT_EQ(friend_details.id, 321u);
+  EXPECT_STREQ(friend_details.name, "Writer");
+  EXPECT_GE(window_slots[WindowKind::MessageEntry], 0);
+  EXPECT_EQ(window_slots[WindowKind::MessageReader], -1);
+  int32_t rect[4];
+  EXPECT_NE(window_get_rect(reader, rect, nullptr, 0), 0) << "the reader's window is still listed";
 }
 
 TEST_F(Hud, HotkeysChatAndScene) {
