@@ -2,6 +2,8 @@
 // clicks of each area, the hotkeys and the quick-skill slots.
 #include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "client/common/chat_history.h"
@@ -25,6 +27,7 @@
 #include "tests/client/fake_emote.h"
 #include "tests/support/ppm_dump.h"
 #include "tests/ui/game_screen_fixture.h"
+#include "tools/mdawriter/mdapack.h"
 #include "ui/char_windows/pet_panels.h"
 #include "ui/char_windows/spell_list.h"
 #include "ui/friend_list/friend_list_window.h"
@@ -43,6 +46,7 @@
 #include "ui/hud/hud_battle_panel.h"
 #include "ui/hud/hud_bonuses.h"
 #include "ui/hud/hud_events.h"
+#include "ui/hud/hud_media.h"
 #include "ui/hud/hud_input.h"
 #include "ui/hud/hud_pick.h"
 #include "ui/hud/hud_state.h"
@@ -353,6 +357,57 @@ TEST_F(Hud, ChatPanelByModeAndBattle) {
     in_battle_flag = c.battle;
     hud_draw(screen_back);
     EXPECT_EQ(window_slots[WindowKind::ChatPanel] == 1, c.opened == 1) << int(c.hidden) << c.battle;
+  }
+}
+
+// The hovered look of a bottom-bar or top-right button plays on while the left button is pressed
+// or held, and starts again from its first step every frame while it is up. The two looks are
+// given three steps for it: the start-up's button file with steps added, loaded in its place.
+TEST_F(Hud, HoverLookStepsByGroup) {
+  struct Group {
+    const char* name;
+    int32_t id;  // Quest on the bottom bar, Help at the top right
+  };
+  const Group groups[] = {{"bottom bar", 5}, {"top right", 43}};
+  const std::string folder = std::string(VELDRA_STARTUP_MEDIA) + "/system";
+  std::ifstream in(folder + "/c1meu018b.txt");
+  std::string manifest((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  for (const Group& g : groups) {
+    const int32_t look = button(g.id).command + 1;
+    const std::string step = "step b" + std::to_string(look) + "\n";
+    const std::string command = "command MainCommand" + std::to_string(look) + "\n" + step;
+    const size_t at = manifest.find(command);
+    ASSERT_NE(at, std::string::npos) << g.name;
+    manifest.insert(at + command.size(), "step b" + std::to_string(look - 1) + "\n" + step);
+  }
+  const std::vector<uint8_t> bytes = mdaw::mda_build(mdaw::parse_manifest(manifest, folder));
+  dir.write("system/c1meu018b.mda", std::string(bytes.begin(), bytes.end()));
+  system_media_free();
+  ASSERT_EQ(system_images_load(), 0);
+  const int32_t handle = system_media_handle(HUD_BUTTON_FILE);
+  ASSERT_GE(mda_find_by_id(handle), 0);
+
+  for (const Group& g : groups) {
+    SCOPED_TRACE(g.name);
+    const MDA_BUTTON& b = button(g.id);
+    const std::string name = "MainCommand" + std::to_string(b.command + 1);
+    const int32_t command = mda_find_command(name.c_str(), mda_find_by_id(handle));
+    ASSERT_GE(command, 0);
+    ASSERT_EQ(mda_table.entries[mda_find_by_id(handle)].step_count[command], 3);
+    // The step the look stands on after a frame with the pointer on the button (the entry
+    // looked up again: the table may move its entries meanwhile).
+    const auto frame = [&](uint8_t event) {
+      hitFill();
+      input({.x = b.left + 2, .y = b.top + 2, .event = event});
+      hud_draw(screen_back);
+      return mda_table.entries[mda_find_by_id(handle)].current_step[command];
+    };
+    EXPECT_EQ(frame(HUD_EV_HELD_MOVE), 1);
+    EXPECT_EQ(frame(HUD_EV_MOVE), 0);
+    EXPECT_EQ(frame(0), 0);
+    EXPECT_EQ(frame(HUD_EV_LEFT_PRESS), 1);
+    EXPECT_EQ(frame(HUD_EV_HELD_MOVE), 2);
+    EXPECT_EQ(frame(HUD_EV_HELD_MOVE), 0) << "round again";
   }
 }
 
