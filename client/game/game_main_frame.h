@@ -281,7 +281,10 @@ bool game_main_frame_with(GAME_MAIN_RUN& run, const Step& step) {
         step(GAME_SITE_TOPMOST_WINDOWS, [] { window_lists_run(1); });
       }
     }
-    if (scene_refresh_deadline < frame_input.frame_time) step(GAME_SITE_RELOAD_OTHERS, [] { scene_reload_others(); });
+    // Past the deadline by the signed difference, so that the clock's wrap does not pass it early.
+    if (static_cast<int32_t>(frame_input.frame_time - scene_refresh_deadline) > 0) {
+      step(GAME_SITE_RELOAD_OTHERS, [] { scene_reload_others(); });
+    }
     if (window_slots[WindowKind::Bag] < 0 && item_lock_mode) {
       step(GAME_SITE_CURSOR, [] { set_mouse_cursor(0); });
       item_lock_mode = 0;

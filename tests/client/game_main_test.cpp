@@ -162,7 +162,7 @@ class GameMain : public TaskTest {
     g_in_step = nullptr;
     game_main_frame_step = stub_step;
     weather_display_flag = 1;
-    scene_refresh_deadline = 0xFFFFFFFF;
+    scene_refresh_deadline = 0x7FFFFFFF;  // as far ahead of frame time 0 as the clock reaches
     run = GAME_MAIN_RUN{0, -1, 0, {0, 0, 800, 600}};
     seam_calls_clear();
   }
@@ -334,14 +334,25 @@ TEST_F(GameMain, Frame) {
   MODAL_BOX_HANDLER = nullptr;
 }
 
-// The lock cursor's flag goes with the cursor; entering a battle clears the return word; leaving
-// it moves the refresh deadline and takes the round end.
+// The lock cursor's flag goes with the cursor; the refresh deadline holds across the clock's wrap;
+// entering a battle clears the return word; leaving it moves the refresh deadline and takes the
+// round end.
 TEST_F(GameMain, FrameBookkeeping) {
   frameState();
   item_lock_mode = 1;
   window_slots[WindowKind::Bag] = -1;
   ASSERT_TRUE(game_main_frame(run));
   EXPECT_EQ(item_lock_mode, 0);
+
+  // A deadline beyond the clock's wrap waits for the wrapped clock to pass it.
+  const uint32_t wrapped = 0xFFFFF000u + 8000;  // 0xF40
+  frame_input.frame_time = 0xFFFFF000u;
+  scene_refresh_deadline = wrapped;
+  ASSERT_TRUE(game_main_frame(run));
+  EXPECT_EQ(scene_refresh_deadline, wrapped) << "reloaded before the deadline";
+  frame_input.frame_time = wrapped + 1;
+  ASSERT_TRUE(game_main_frame(run));
+  EXPECT_EQ(scene_refresh_deadline, wrapped + 1 + 10000);
 
   frame_input.frame_time = 7000;
   scene_refresh_deadline = 6999;

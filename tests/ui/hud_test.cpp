@@ -1,6 +1,9 @@
 // The HUD: what lies under the pointer, the drawing of the panels, bonuses and tooltips, the
 // clicks of each area, the hotkeys and the quick-skill slots.
+#include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -9,9 +12,12 @@
 #include "client/state/chat_input_state.h"
 #include "social/chat_input/chat_input_box.h"
 #include "social/chat_log/chat_log.h"
+#include "social/chat_msg/chat_msg_state.h"
+#include "social/friends/friend_table.h"
 #include "client/state/party_tables.h"
 #include "client/state/pet_table.h"
 #include "client/state/player_state.h"
+#include "client/state/skill_tables.h"
 #include "client/window/window_manager.h"
 #include "engine/input/input.h"
 #include "engine/winfont/winfont.h"
@@ -24,6 +30,10 @@
 #include "tests/client/fake_emote.h"
 #include "tests/support/ppm_dump.h"
 #include "tests/ui/game_screen_fixture.h"
+#include "tools/mdawriter/mdapack.h"
+#include "ui/char_windows/pet_panels.h"
+#include "ui/char_windows/spell_list.h"
+#include "ui/friend_list/friend_list_window.h"
 #include "graphics/jpg/jpg_load.h"
 #include "jpeg/jcodec.h"
 #include "tools/jpegbaseline/jpeg_baseline.h"
@@ -39,12 +49,12 @@
 #include "ui/hud/hud_battle_panel.h"
 #include "ui/hud/hud_bonuses.h"
 #include "ui/hud/hud_events.h"
+#include "ui/hud/hud_media.h"
 #include "ui/hud/hud_input.h"
 #include "ui/hud/hud_pick.h"
 #include "ui/hud/hud_state.h"
 #include "ui/hud/hud_status_panel.h"
 #include "ui/hud/hud_tooltip.h"
-#include "ui/hud/quick_skill_pick.h"
 #include "ui/windows/window_close_all.h"
 #include "ui/windows/window_toggles.h"
 #include "world/battle/battle_commands.h"
@@ -103,6 +113,20 @@ class Hud : public ui_test::GameScreenTest {
   }
   static int32_t macroEvents() {
     return static_cast<int32_t>(macro_queued_events().size());
+  }
+  // F(slot + 1) as the key arrives in the key-code byte.
+  static bool quickKey(int32_t slot) {
+    input({.key = static_cast<uint8_t>(59 + slot)});
+    return hud_hotkeys();
+  }
+  // A click on the window of the kind at the point relative to the rectangle it is moved to;
+  // a move goes first, which raises it.
+  static void clickWindow(WindowKind kind, const int32_t (&rect)[4], int32_t x, int32_t y) {
+    window_set_rect(window_slots[kind], rect, 0, 0);
+    for (uint8_t event : {HUD_EV_MOVE, HUD_EV_LEFT_RELEASE}) {
+      input({.x = rect[0] + x, .y = rect[1] + y, .event = event});
+      window_lists_run(0);
+    }
   }
   static int32_t lastMacroEvent() {
     const std::vector<int32_t> queued = macro_queued_events();
@@ -336,6 +360,57 @@ TEST_F(Hud, ChatPanelByModeAndBattle) {
     in_battle_flag = c.battle;
     hud_draw(screen_back);
     EXPECT_EQ(window_slots[WindowKind::ChatPanel] == 1, c.opened == 1) << int(c.hidden) << c.battle;
+  }
+}
+
+// The hovered look of a bottom-bar or top-right button plays on while the left button is pressed
+// or held, and starts again from its first step every frame while it is up. The two looks are
+// given three steps for it: the start-up's button file with steps added, loaded in its place.
+TEST_F(Hud, HoverLookStepsByGroup) {
+  struct Group {
+    const char* name;
+    int32_t id;  // Quest on the bottom bar, Help at the top right
+  };
+  const Group groups[] = {{"bottom bar", 5}, {"top right", 43}};
+  const std::string folder = std::string(VELDRA_STARTUP_MEDIA) + "/system";
+  std::ifstream in(folder + "/c1meu018b.txt");
+  std::string manifest((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  for (const Group& g : groups) {
+    const int32_t look = button(g.id).command + 1;
+    const std::string step = "step b" + std::to_string(look) + "\n";
+    const std::string command = "command MainCommand" + std::to_string(look) + "\n" + step;
+    const size_t at = manifest.find(command);
+    ASSERT_NE(at, std::string::npos) << g.name;
+    manifest.insert(at + command.size(), "step b" + std::to_string(look - 1) + "\n" + step);
+  }
+  const std::vector<uint8_t> bytes = mdaw::mda_build(mdaw::parse_manifest(manifest, folder));
+  dir.write("system/c1meu018b.mda", std::string(bytes.begin(), bytes.end()));
+  system_media_free();
+  ASSERT_EQ(system_images_load(), 0);
+  const int32_t handle = system_media_handle(HUD_BUTTON_FILE);
+  ASSERT_GE(mda_find_by_id(handle), 0);
+
+  for (const Group& g : groups) {
+    SCOPED_TRACE(g.name);
+    const MDA_BUTTON& b = button(g.id);
+    const std::string name = "MainCommand" + std::to_string(b.command + 1);
+    const int32_t command = mda_find_command(name.c_str(), mda_find_by_id(handle));
+    ASSERT_GE(command, 0);
+    ASSERT_EQ(mda_table.entries[mda_find_by_id(handle)].step_count[command], 3);
+    // The step the look stands on after a frame with the pointer on the button (the entry
+    // looked up again: the table may move its entries meanwhile).
+    const auto frame = [&](uint8_t event) {
+      hitFill();
+      input({.x = b.left + 2, .y = b.top + 2, .event = event});
+      hud_draw(screen_back);
+      return mda_table.entries[mda_find_by_id(handle)].current_step[command];
+    };
+    EXPECT_EQ(frame(HUD_EV_HELD_MOVE), 1);
+    EXPECT_EQ(frame(HUD_EV_MOVE), 0);
+    EXPECT_EQ(frame(0), 0);
+    EXPECT_EQ(frame(HUD_EV_LEFT_PRESS), 1);
+    EXPECT_EQ(frame(HUD_EV_HELD_MOVE), 2);
+    EXPECT_EQ(frame(HUD_EV_HELD_MOVE), 0) << "round again";
   }
 }
 
@@ -809,6 +884,26 @@ TEST_F(Hud, Hotkeys) {
   input({.scan = 'q', .alt = 1});
   hud_hotkeys();
   EXPECT_EQ(battle_turn.auto_end_time, now() + 600000);
+
+  // Enter with the reader open answers the shown message: its sender becomes the addressee, the
+  // entry window opens and the reader's window goes at once (hotkeys run outside the window runs).
+  in_battle_flag = 0;
+  CHAT_LAST_MESSAGE& m = chat_msg_state.last_message;
+  m.sender = 321;
+  std::snprintf(m.name, sizeof m.name, "Writer");
+  friend_details.id = 7;
+  std::snprintf(friend_details.name, sizeof friend_details.name, "Someone");
+  message_reader_open();
+  const int32_t reader = window_slots[WindowKind::MessageReader];
+  ASSERT_GE(reader, 0);
+  input({.key = 13});
+  EXPECT_TRUE(hud_hotkeys());
+  EXPECT_EQ(friend_details.id, 321u);
+  EXPECT_STREQ(friend_details.name, "Writer");
+  EXPECT_GE(window_slots[WindowKind::MessageEntry], 0);
+  EXPECT_EQ(window_slots[WindowKind::MessageReader], -1);
+  int32_t rect[4];
+  EXPECT_NE(window_get_rect(reader, rect, nullptr, 0), 0) << "the reader's window is still listed";
 }
 
 TEST_F(Hud, HotkeysChatAndScene) {
@@ -868,23 +963,43 @@ TEST_F(Hud, F5PingsAtMostEvery30Seconds) {
 // ---- quick-skill slots ---------------------------------------------------------------------------
 
 TEST_F(Hud, QuickSlots) {
-  // From the spell list: F3 takes the selected spell; a copy in another slot empties.
-  window_slots[WindowKind::SpellList] = 20;
-  quick_skill_pick.spell = 28;
+  skill_tables_reset();
+  skill_tables.player[0] = 27u | (5u << 16);
+  skill_tables.player[1] = 28u | (5u << 16);
+  skill_tables.player_changed = 1;
+  // The spell list open with nothing chosen: F3 assigns nothing.
+  spell_list_window_toggle();
+  ASSERT_GE(window_slots[WindowKind::SpellList], 0);
+  const int32_t list_rect[4] = {400, 60, 400 + 362, 60 + 440};
+  clickWindow(WindowKind::SpellList, list_rect, 350, 150);
+  EXPECT_FALSE(quickKey(2));
+  EXPECT_EQ(QUICK_SKILL_SLOTS[2].skill, QUICK_SKILL_NONE);
+  // The second row chosen in the list: F3 takes that spell; a copy in another slot empties.
+  clickWindow(WindowKind::SpellList, list_rect, 100, 113 + 17 + 4);
+  ASSERT_EQ(SPELL_LIST_SELECTED, 28);
   QUICK_SKILL_SLOTS[8] = {QUICK_SKILL_OWNER_PLAYER, 28};
-  EXPECT_TRUE(hud_quick_slot_key(2));
+  EXPECT_TRUE(quickKey(2));
   EXPECT_EQ(QUICK_SKILL_SLOTS[2].owner, 0);
   EXPECT_EQ(QUICK_SKILL_SLOTS[2].skill, 28);
   EXPECT_EQ(QUICK_SKILL_SLOTS[8].skill, QUICK_SKILL_NONE);
-  // From the pet skill panel when the spell list has nothing new.
-  window_slots[WindowKind::SpellList] = -1;
-  window_slots[WindowKind::PetSkills] = 21;
-  quick_skill_pick.pet_skill = 40;
-  quick_skill_pick.pet_id = 900;
-  EXPECT_TRUE(hud_quick_slot_key(9));  // F10
+  spell_list_window_toggle();
+  ASSERT_LT(window_slots[WindowKind::SpellList], 0);
+  // The pet skill panel of the shown pet, its third row chosen: F10 takes it for that pet.
+  pet_table[0].id = 900;
+  pet_current_index = 0;
+  for (int i = 0; i < 3; ++i) skill_tables.pet[i] = static_cast<uint16_t>(38 + i);
+  pet_skill_panel_toggle();
+  ASSERT_GE(window_slots[WindowKind::PetSkills], 0);
+  const int32_t panel_rect[4] = {100, 100, 380, 390};
+  clickWindow(WindowKind::PetSkills, panel_rect, 239, 121);
+  ASSERT_EQ(pet_skill_selected_id(), 40);
+  EXPECT_TRUE(quickKey(9));
   EXPECT_EQ(QUICK_SKILL_SLOTS[9].owner, 900);
   EXPECT_EQ(QUICK_SKILL_SLOTS[9].skill, 40);
-  window_slots[WindowKind::PetSkills] = -1;
+  pet_skill_panel_toggle();
+  ASSERT_LT(window_slots[WindowKind::PetSkills], 0);
+  pet_table[0].id = 0;
+  pet_current_index = -1;
 
   // In battle: the player's skill (the stand-in knows none: the slot empties).
   in_battle_flag = 1;

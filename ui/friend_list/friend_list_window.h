@@ -33,5 +33,8 @@ void friend_list_draw();
 void friend_list_input();
 // Opens the reader on the next waiting message: the chat input state reset, 0x40248 asked.
 void message_reader_open();
+// The reply, by its button or by Enter: the shown message's sender becomes the addressee, the
+// message entry window opens and the reader closes.
+void message_reader_reply();
 void message_reader_draw();
 void message_reader_input();

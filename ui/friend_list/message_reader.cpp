@@ -48,20 +48,10 @@ const CHAT_LAST_MESSAGE& message() {
 
 void close_reader() { window_close_self(WindowKind::MessageReader, nullptr); }
 
-void reply() {
-  const CHAT_LAST_MESSAGE& m = message();
-  friend_details.id = m.sender;
-  std::memset(friend_details.name, 0, sizeof friend_details.name);
-  const std::string_view name(m.name);
-  std::memcpy(friend_details.name, name.data(), plat::cp936::wholeLength(name, FRIEND_NAME_SIZE - 1));
-  message_entry_window_open();
-  close_reader();
-}
-
 void act(int32_t hit) {
   switch (hit) {
     case READER_REPLY:
-      reply();
+      message_reader_reply();
       hud_play_sound(HUD_SOUND_CLOSE);
       break;
     case READER_CLOSE:
@@ -91,6 +81,19 @@ int32_t message_reader_hit(int32_t x, int32_t y) {
     if (x >= c.x0 && x <= c.x1 && y >= c.y0 && y <= c.y1) return i;
   }
   return -1;
+}
+
+void message_reader_reply() {
+  const CHAT_LAST_MESSAGE& m = message();
+  friend_details.id = m.sender;
+  std::memset(friend_details.name, 0, sizeof friend_details.name);
+  const std::string_view name(m.name);
+  std::memcpy(friend_details.name, name.data(), plat::cp936::wholeLength(name, FRIEND_NAME_SIZE - 1));
+  message_entry_window_open();
+  // Removed, not requested: the hotkey calls this outside any window run, where a close request
+  // would wait for a run that never takes it.
+  if (window_slots[WindowKind::MessageReader] >= 0) window_remove(window_slots[WindowKind::MessageReader], 0);
+  window_slots[WindowKind::MessageReader] = -1;
 }
 
 void message_reader_open() {

@@ -21,6 +21,7 @@
 #include "ui/hud/hud_battle_panel.h"
 #include "ui/hud/hud_bonuses.h"
 #include "ui/hud/hud_draw_state.h"
+#include "ui/hud/hud_events.h"
 #include "ui/hud/hud_media.h"
 #include "ui/hud/hud_pick.h"
 #include "ui/hud/hud_state.h"
@@ -111,21 +112,27 @@ void draw_party_icons(BITMAP16* target) {
   }
 }
 
+// The step flags of a button group's commands: over the group with the left button up, each
+// starts again from its first step every frame, so that a hover animation begins at its start;
+// otherwise they play on.
+uint32_t group_steps(bool over_group) {
+  const uint8_t event = frame_input.event_code;
+  return over_group && event != HUD_EV_LEFT_PRESS && event != HUD_EV_HELD_MOVE ? MDA_FIRST_STEP
+                                                                                : MDA_ADVANCE | MDA_LOOP;
+}
+
 void draw_bottom_buttons(BITMAP16* target, bool battle) {
   const int32_t x = frame_input.raw_mouse_x, y = frame_input.raw_mouse_y;
   const bool over_bar = PICK_AREA == HIT_BOTTOM_BAR;
   hud_frame_hover.bottom_bar = over_bar ? hud_button_at(game_screen_buttons.bottom_bar, HUD_BOTTOM_BAR_BUTTONS, x, y)
                                         : -1;
-  // Over the bar with the button up, every command starts again from its first step.
-  const uint8_t event = frame_input.event_code;
-  const uint32_t steps = over_bar && event != 244 && event != 242 ? MDA_FIRST_STEP : MDA_ADVANCE | MDA_LOOP;
+  const uint32_t steps = group_steps(over_bar);
   for (int32_t i = 0; i < HUD_BOTTOM_BAR_BUTTONS; ++i) {
     const MDA_BUTTON& b = game_screen_buttons.bottom_bar[i];
     const bool dead = battle && b.user_value >= 0 && b.user_value <= 7;
     if (dead && hud_frame_hover.bottom_bar == i) hud_frame_hover.bottom_bar = -1;
     const bool held_scroll = b.user_value == kScrollButtonId && chat_panel_hold;
-    hud_draw_command(HUD_BUTTON_FILE, b.command + (hud_frame_hover.bottom_bar == i ? 1 : 0), b.left, b.top, target,
-                     held_scroll ? MDA_LAST_STEP : steps);
+    hud_draw_button(b, hud_frame_hover.bottom_bar == i ? 1 : 0, target, held_scroll ? MDA_LAST_STEP : steps);
   }
   if (hud_frame_hover.bottom_bar >= 0) {
     const MDA_BUTTON& b = game_screen_buttons.bottom_bar[hud_frame_hover.bottom_bar];
@@ -152,7 +159,8 @@ void draw_top_right_hover(BITMAP16* target) {
   }
   const MDA_BUTTON& b = game_screen_buttons.top_right[i];
   HUD_HOVER_ID = b.user_value;
-  hud_draw_button(b, 1, target);
+  // Only the hovered button of this group is drawn; its look restarts as the bottom bar's do.
+  hud_draw_button(b, 1, target, group_steps(true));
   if (rested) hud_tooltip_draw(x, y + 20, b.name, target);
 }
 
@@ -207,8 +215,8 @@ int32_t hud_button_at(const MDA_BUTTON* buttons, int32_t count, int32_t x, int32
   return -1;
 }
 
-void hud_draw_button(const MDA_BUTTON& button, int32_t add, BITMAP16* target) {
-  hud_draw_command(HUD_BUTTON_FILE, button.command + add, button.left, button.top, target);
+void hud_draw_button(const MDA_BUTTON& button, int32_t add, BITMAP16* target, uint32_t flags) {
+  hud_draw_command(HUD_BUTTON_FILE, button.command + add, button.left, button.top, target, flags);
 }
 
 void hud_draw(BITMAP16* target) {

@@ -16,5 +16,6 @@ extern HUD_FRAME_HOVER hud_frame_hover;
 int32_t hud_button_at(const MDA_BUTTON* buttons, int32_t count, int32_t x, int32_t y);
 // The bottom-bar button with the id, or null.
 const MDA_BUTTON* hud_bar_button(int32_t id);
-// Draws "MainCommand<command + add>" of the button file at the button's top-left.
-void hud_draw_button(const MDA_BUTTON& button, int32_t add, BITMAP16* target);
+// Draws "MainCommand<command + add>" of the button file at the button's top-left, with the
+// interpreter's step flags.
+void hud_draw_button(const MDA_BUTTON& button, int32_t add, BITMAP16* target, uint32_t flags = 0);

@@ -13,6 +13,7 @@
 #include "social/chat_input/chat_input_box.h"
 #include "social/chat_log/chat_log.h"
 #include "social/chat_window/chat_panel_lines.h"
+#include "ui/friend_list/friend_list_window.h"
 #include "ui/windows/window_slots.h"
 #include "ui/hud/hud_battle_skill.h"
 #include "ui/hud/hud_input.h"
@@ -153,9 +154,7 @@ bool plain_key(uint8_t key, uint8_t scan) {
       return true;
     case kKeyEnter:
       if (window_slots[WindowKind::MessageReader] < 0) return false;
-      message_entry_window_open();
-      window_request_close(window_slots[WindowKind::MessageReader]);
-      window_slots[WindowKind::MessageReader] = -1;
+      message_reader_reply();
       return true;
     case kKeyUp:
     case kKeyDown:

@@ -1,17 +1,17 @@
-// F1 to F10: assign a selected skill to the key's slot, or use the slot's skill in battle.
+// F1 to F10: assign the skill selected in the spell list or the pet skill panel to the key's
+// slot, or use the slot's skill in battle. The selections are read from the windows themselves.
 #include "client/state/pet_table.h"
-#include "core/reset/module_resets.h"
+#include "ui/char_windows/pet_panels.h"
+#include "ui/char_windows/pet_view.h"
+#include "ui/char_windows/spell_list.h"
 #include "ui/windows/window_slots.h"
 #include "ui/hud/hud_input.h"
 #include "ui/hud/hud_state.h"
-#include "ui/hud/quick_skill_pick.h"
 #include "world/battle/battle_commands.h"
 #include "world/battle/battle_ops.h"
 #include "world/battle/battle_turn.h"
 #include "world/battle/fight_units.h"
 #include "ui/hud/hud_battle_skill.h"
-
-QUICK_SKILL_PICK quick_skill_pick;
 
 namespace {
 
@@ -33,6 +33,12 @@ uint32_t battle_pet_id() {
   return pet_table[a].id;
 }
 
+// The pet whose skills the pet skill panel lists, 0 none.
+uint32_t shown_pet_id() {
+  const int32_t slot = pet_shown_slot();
+  return slot >= 0 ? pet_table[slot].id : 0;
+}
+
 bool player_unit_present() {
   const int32_t s = battle_turn.player_slot;
   return s >= 0 && s < FIGHT_UNITS && fight_units[s].in_use != 0;
@@ -43,14 +49,19 @@ bool player_unit_present() {
 bool hud_quick_slot_key(int32_t slot) {
   if (slot < 0 || slot >= QUICK_SKILL_SLOT_COUNT) return false;
   QUICK_SKILL_SLOT& s = QUICK_SKILL_SLOTS[slot];
-  if (window_slots[WindowKind::SpellList] >= 0 && quick_skill_pick.spell >= 0 &&
-      !(s.owner == QUICK_SKILL_OWNER_PLAYER && s.skill == quick_skill_pick.spell)) {
-    assign(slot, QUICK_SKILL_OWNER_PLAYER, quick_skill_pick.spell);
+  const int32_t spell = SPELL_LIST_SELECTED;
+  if (window_slots[WindowKind::SpellList] >= 0 && spell >= 0 &&
+      !(s.owner == QUICK_SKILL_OWNER_PLAYER && s.skill == spell)) {
+    assign(slot, QUICK_SKILL_OWNER_PLAYER, spell);
     return true;
   }
-  if (window_slots[WindowKind::PetSkills] >= 0 && quick_skill_pick.pet_skill >= 0 && quick_skill_pick.pet_id != 0) {
-    assign(slot, static_cast<int32_t>(quick_skill_pick.pet_id), quick_skill_pick.pet_skill);
-    return true;
+  if (window_slots[WindowKind::PetSkills] >= 0) {
+    const int32_t pet_skill = pet_skill_selected_id();
+    const uint32_t pet = shown_pet_id();
+    if (pet_skill >= 0 && pet != 0) {
+      assign(slot, static_cast<int32_t>(pet), pet_skill);
+      return true;
+    }
   }
   if (!in_battle_flag || s.owner == QUICK_SKILL_OWNER_NONE || s.skill == QUICK_SKILL_NONE || !player_unit_present()) {
     return false;
@@ -73,4 +84,3 @@ bool hud_quick_slot_key(int32_t slot) {
   return true;
 }
 
-static const ModuleReset k_reset("quick skill pick", [] { quick_skill_pick = QUICK_SKILL_PICK{}; });
