@@ -1001,7 +1001,8 @@ TEST_F(Hud, QuickSlots) {
   pet_table[0].id = 0;
   pet_current_index = -1;
 
-  // In battle: the player's skill (the stand-in knows none: the slot empties).
+  // In battle, with the skills forgotten since: the player's skill is asked for and its slot empties.
+  skill_tables_reset();
   in_battle_flag = 1;
   unit(0, 5001);
   battle_turn.player_slot = 0;
