@@ -17,6 +17,11 @@ scripts=$(cd "$(dirname "$0")/../../tools/testserver/scripts" && pwd)
 
 server_pid=
 server_code=
+# A road's bounds: the server's and main's run time in seconds, the server's idle time, and the
+# time after which the road's script closes the window itself.
+run_seconds=120
+idle_seconds=60
+stall_ms=45000
 stop_server() {
   if [ -n "$server_pid" ]; then
     kill "$server_pid" 2>/dev/null
@@ -33,7 +38,8 @@ start_server() {
   local script=$1
   [ -f "$script" ] || script=$scripts/$1
   "$bin/testserver" --script "$script" --profile game --ports-file "$game_dir/ports" \
-    --transcript "$game_dir/transcript.txt" --max-seconds 120 --idle-seconds 60 > "$game_dir/server.out" 2>&1 &
+    --transcript "$game_dir/transcript.txt" --max-seconds "$run_seconds" --idle-seconds "$idle_seconds" \
+    > "$game_dir/server.out" 2>&1 &
   server_pid=$!
   for _ in $(seq 100); do
     [ -s "$game_dir/ports" ] && break
@@ -227,18 +233,28 @@ case $road in
     ;;
   WeatherRoad)
     # Demo Town under middle rain and clouds (weather.txt); 0x30015 turns it to large snow and
-    # thunder, then to fine weather; the client draws it all and ends cleanly.
+    # thunder. The first clap comes 600 to 649 weather updates (80 ms each, 48 s or more) later:
+    # its debugger line says whether the sound device plays "EFC\thunder.wav" and how many drops
+    # and flakes that frame drew. On it the road presses Alt+L, whose party-leave request tells
+    # the server to turn the weather fine; the flakes land and the client ends cleanly.
     in_game=1
     need_handlers $road_handlers
+    run_seconds=200
+    idle_seconds=200
+    stall_ms=150000
     start_server weather.txt
     {
       enter_game
-      close_after 'task enter 100' 20000
+      echo 'AFTER task enter 100'
+      echo 'AFTER weather thunder'
+      printf '500 KEYDOWN LALT\n550 KEYDOWN L\n610 KEYUP L\n660 KEYUP LALT\n'
+      quit_game 8000
     } > "$game_dir/road.script"
     want_tasks='0 5 4 7 6 10 100'
-    want_transcript='world SEND 0x30100|world RECV 0x19000b|world SEND 0x30015 arg=0 len=4|world SEND 0x30015 arg=0 len=4'
-    want_stderr=''
-    refused_log='Unable to|is not MDA file|MDA wrong command|MDA frame number error'
+    want_transcript='world SEND 0x30100|world RECV 0x19000b|world SEND 0x30015 arg=0 len=4|world RECV 0x30034|world SEND 0x30015 arg=0 len=4'
+    want_stderr='weather thunder playing'
+    want_falling=1
+    refused_log='Unable to|is not MDA file|MDA wrong command|MDA frame number error|load voice|play voice'
     ;;
   WalkAroundTheWall)
     # In Demo Town with walk.txt: the wanderers walk in their patch, Ada is sent round the wall,
@@ -416,7 +432,8 @@ if [ "$in_game" = 1 ] && grep -q 'task_game_main_placeholder' "$(dirname "$0")/.
 fi
 
 # A road that stalls still ends, well inside the test's time.
-printf '# the road ends by itself after 45 s\n45000 WM_CLOSE\n' | cat - "$game_dir/road.script" > "$game_dir/road.tmp"
+printf '# the road ends by itself after %d s\n%d WM_CLOSE\n' $((stall_ms / 1000)) "$stall_ms" |
+  cat - "$game_dir/road.script" > "$game_dir/road.tmp"
 mv "$game_dir/road.tmp" "$game_dir/road.script"
 # The screens' pictures go to VELDRA_TEST_DUMP when it is set; a road that compares frames dumps
 # them into the game folder otherwise.
@@ -427,7 +444,7 @@ dump=()
 [ -n "$dump_dir" ] && mkdir -p "$dump_dir" && rm -f "$dump_dir"/*.ppm
 [ -n "$dump_dir" ] && dump=(VELDRA_TEST_DUMP="$dump_dir" VELDRA_TEST_DUMP_FRAMES="$dump_frames")
 run_headless VELDRA_HEADLESS_CLOCK=real VELDRA_DEBUG_OUT=1 VELDRA_FIRST_TASK="$first_task" VELDRA_EVENT_SCRIPT="$game_dir/road.script" "${dump[@]}" \
-  timeout 120 "$bin/handover" --lines "$lines" --group 100100 --port "$world_port" -- "$main" \
+  timeout "$run_seconds" "$bin/handover" --lines "$lines" --group 100100 --port "$world_port" -- "$main" \
   2> "$game_dir/stderr.txt"
 code=$?
 stop_server
@@ -472,6 +489,11 @@ IFS='|'
 for want in $want_stderr; do
   grep -qF "$want" "$game_dir/stderr.txt" || report "no \"$want\" in the debugger output"
 done
+# The weather's clap line counts the drops and flakes its frame drew: the snow was on the screen.
+if [ -n "${want_falling:-}" ]; then
+  falling=$(sed -n 's/^weather thunder [a-z]*, \([0-9]*\) falling drawn.*/\1/p' "$game_dir/stderr.txt" | head -n 1)
+  [ "${falling:-0}" -ge "$want_falling" ] || report "the clap's frame drew ${falling:-no} falling drops and flakes"
+fi
 # error.txt's whole lines, then the transcript's events (time stamps cut).
 if [ -n "$want_log" ]; then
   tr -d '\r' < "$game_dir/error.txt" > "$game_dir/log.txt" 2>/dev/null

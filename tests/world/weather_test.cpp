@@ -4,6 +4,7 @@
 // golden sheet of every kind at every size.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -81,6 +82,13 @@ class Weather : public SceneTest {
     int n = 0;
     for (const SEAM_CALL& c : seam_calls_named("sound_play_voice_file")) n += c.text == "EFC\\thunder.wav";
     return n;
+  }
+  // The clap's debugger lines (the end-to-end run's sign of the thunder).
+  std::vector<std::string> clapLines() {
+    std::vector<std::string> out;
+    for (const std::string& l : hp().debugLines())
+      if (l.rfind("weather thunder ", 0) == 0) out.push_back(l);
+    return out;
   }
   void writeClouds() {
     const std::vector<uint8_t> f = mkgame::weatherCloudFile();
@@ -284,6 +292,9 @@ TEST_F(Weather, ThunderClapsOnce) {
       EXPECT_EQ(lit(b.get()), 0);
     }
     EXPECT_EQ(thunderClaps(), clap);
+    const std::vector<std::string> lines = clapLines();
+    ASSERT_EQ(lines.size(), static_cast<size_t>(clap)) << "one debugger line a clap";
+    EXPECT_NE(lines.back().find(", 0 falling drawn"), std::string::npos) << lines.back();
   }
   // Flash countdowns, and the quiet ones between them.
   for (int32_t n : {2, 3, 4, 8, 10, 12, 18, 20, 5, 9, 19, 21, 0}) {
@@ -294,6 +305,28 @@ TEST_F(Weather, ThunderClapsOnce) {
     EXPECT_EQ(lit(b.get()), flash ? 800 * 600 : 0) << n;
   }
   EXPECT_EQ(thunderClaps(), 2);
+  EXPECT_EQ(clapLines().size(), 2u);
+}
+
+// The clap's line counts the drops and flakes that frame put on the screen: none with thunder
+// alone (above), some under large snow.
+TEST_F(Weather, ThunderLineCountsTheFalling) {
+  gfxt::Bitmap b = gfxt::make_bitmap(800, 600);
+  weather_set(0x0200000A);  // large snow and thunder
+  for (int i = 0; i < 6; ++i) {
+    update();
+    frame(b.get());
+  }
+  weather_state.thunder_countdown = 2;
+  update();  // 1: the clap
+  bitmap16_clear(b.get());
+  frame(b.get());
+  const std::vector<std::string> lines = clapLines();
+  ASSERT_EQ(lines.size(), 1u);
+  int falling = -1;
+  ASSERT_EQ(std::sscanf(lines[0].c_str(), "weather thunder %*[a-z], %d falling drawn", &falling), 1) << lines[0];
+  EXPECT_GT(falling, 0) << lines[0];
+  EXPECT_GT(lit(b.get()), 0);
 }
 
 // New particles take the ring's slots in order, drawn in the seeded order: drops x, y, height;

@@ -2,6 +2,7 @@
 // thunder flashes and its clap, and the clouds fading in and out. Particles move on 20 ms ticks.
 #include <cstdio>
 
+#include "audio/sound.h"
 #include "client/common/seam_calls.h"
 #include "client/game/game_main_state.h"
 #include "client/game/task_system_init.h"
@@ -11,6 +12,7 @@
 #include "graphics/primitives/gfx16_boxes.h"
 #include "graphics/primitives/gfx16_lines.h"
 #include "graphics/primitives/gfx16_shapes.h"
+#include "plat/platform.h"
 #include "plat/tier0.h"
 #include "world/weather/weather.h"
 #include "world/weather/weather_timing.h"
@@ -44,19 +46,21 @@ struct DRAW {
   bool tick;
 };
 
-void draw_drop(WEATHER_DROP& d, const DRAW& g) {
+// The falling particles' draws return 1 when they put the particle on the target.
+int draw_drop(WEATHER_DROP& d, const DRAW& g) {
   const WEATHER_STATE& w = weather_state;
   if (d.state == 1) {
     if (g.tick) drift(d.x, d.y);
     const int32_t sx = screen_x(d.x), top = gfx16_clamp32(int64_t{screen_y(d.y)} - d.height);
     const int32_t x2 = gfx16_clamp32(int64_t{sx} + w.step_x);
     const int32_t y2 = gfx16_clamp32(int64_t{top} + w.strength[0] + w.step_y);
-    if (inside_rain(sx, top) && inside_rain(x2, y2)) gfx16_draw_line(sx, top, x2, y2, g.colour, g.target);
+    const bool drawn = inside_rain(sx, top) && inside_rain(x2, y2);
+    if (drawn) gfx16_draw_line(sx, top, x2, y2, g.colour, g.target);
     if (g.tick) {
       d.height = gfx16_clamp32(int64_t{d.height} - 2 * int64_t{w.strength[0]});
       if (d.height < 1) d.state = 2;
     }
-    return;
+    return drawn;
   }
   if (d.state >= 2 && d.state <= 4) {
     const int32_t r = d.state - 1;  // radii (2, 1), (4, 2), (6, 3)
@@ -64,15 +68,18 @@ void draw_drop(WEATHER_DROP& d, const DRAW& g) {
     if (inside_rain(sx, sy)) gfx16_draw_ellipse(sx, sy, 2 * r, r, g.colour, g.target);
     d.state = d.state == 4 ? 0 : d.state + 1;
   }
+  return 0;
 }
 
-void draw_falling_flake(WEATHER_FLAKE& f, const DRAW& g) {
+int draw_falling_flake(WEATHER_FLAKE& f, const DRAW& g) {
   const WEATHER_STATE& w = weather_state;
   if (g.tick) drift(f.x, f.y);
   const int32_t y = gfx16_clamp32(int64_t{screen_y(f.y)} - f.height);
   // The sway takes C's remainder: negative above the screen.
   const int32_t x = gfx16_clamp32(int64_t{screen_x(f.x)} + y % 5 - 3);
+  int drawn = 0;
   if (inside_snow(x, y)) {
+    drawn = f.shape >= 0 && f.shape <= 2;
     switch (f.shape) {
       case 0: gfx16_put_pixel_clipped(x, y, g.colour, g.target); break;
       case 1: gfx16_fill_rect(x, y, 2, 2, g.colour, g.target); break;
@@ -90,13 +97,11 @@ void draw_falling_flake(WEATHER_FLAKE& f, const DRAW& g) {
     f.height = gfx16_clamp32(int64_t{f.height} - w.strength[1]);
     if (f.height < 1) f.state = (f.shape == 1 || f.shape == 2) ? 2 : 0;
   }
+  return drawn;
 }
 
-void draw_flake(WEATHER_FLAKE& f, const DRAW& g) {
-  if (f.state == 1) {
-    draw_falling_flake(f, g);
-    return;
-  }
+int draw_flake(WEATHER_FLAKE& f, const DRAW& g) {
+  if (f.state == 1) return draw_falling_flake(f, g);
   const int32_t sx = screen_x(f.x), sy = screen_y(f.y);
   if (f.state >= 2 && f.state <= 9) {
     gfx16_fill_rect(sx, sy, 2, 2, g.colour, g.target);
@@ -107,17 +112,25 @@ void draw_flake(WEATHER_FLAKE& f, const DRAW& g) {
   } else if (f.state >= 14) {
     f.state = 0;
   }
+  return 0;
 }
 
-void draw_thunder(BITMAP16* target) {
+// falling: the drops and flakes this frame put on the target, named in the clap's debugger line
+// (the end-to-end run reads it, having no other sign of what was heard and drawn).
+void draw_thunder(BITMAP16* target, int falling) {
   WEATHER_STATE& w = weather_state;
   switch (w.thunder_countdown) {
     case 1:
       // The countdown holds for a whole update; one clap per countdown.
       if (!w.thunder_played) {
         w.thunder_played = 1;
-        int32_t channel = 0;
-        play_sound_effect(0, "EFC\\thunder.wav", nullptr, 0, 0, 0, 0, &channel);
+        int32_t channel = -1;
+        const bool playing = play_sound_effect(0, "EFC\\thunder.wav", nullptr, 0, 0, 0, 0, &channel) == 0 &&
+                             sound_voice_is_playing(channel) != 0;
+        char line[80];
+        std::snprintf(line, sizeof line, "weather thunder %s, %d falling drawn", playing ? "playing" : "silent",
+                      falling);
+        plat::get().debugOut(line);
       }
       break;
     case 2: case 3: case 4: case 8: case 10: case 12: case 18: case 20:
@@ -163,11 +176,12 @@ void weather_draw(BITMAP16* target) {
   const bool tick = weather_time_due(now, w.next_tick);
   if (tick) w.next_tick = now + WEATHER_TICK_MS;
   const DRAW g{target, system_colours[kWeatherColour], tick};
+  int falling = 0;
   for (WEATHER_DROP& d : w.drops)
-    if (d.state != 0) draw_drop(d, g);
+    if (d.state != 0) falling += draw_drop(d, g);
   for (WEATHER_FLAKE& f : w.flakes)
-    if (f.state != 0) draw_flake(f, g);
-  if (w.flags & WEATHER_THUNDER) draw_thunder(target);
+    if (f.state != 0) falling += draw_flake(f, g);
+  if (w.flags & WEATHER_THUNDER) draw_thunder(target, falling);
   for (WEATHER_CLOUD& c : w.clouds)
     if (c.opacity != 0) draw_cloud(c, g);
 }
