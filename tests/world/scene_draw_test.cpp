@@ -411,6 +411,137 @@ TEST_F(SceneFrame, HitMap) {
   EXPECT_EQ(sprite_draw_state.highlight_on, 0) << "objects and labels drawn after write nothing";
 }
 
+// The drawing switch off: the frame puts nothing of the scene on the target (map, characters,
+// labels, objects, effect slots); on again, they are drawn.
+TEST_F(SceneFrame, DrawingSwitchOff) {
+  addChar(kNpc + 1, "Npc", 3, 1100, 1050);
+  addChar(2001, "Mage", 4, 900, 1000);
+  dir.write("MDA/flag.mda", veldra_test::sceneLookBytes(1, {3}));
+  MAP_OBJECT flag{};
+  flag.x = 1000;
+  flag.y = 1100;
+  flag.kind = MAP_OBJECT_LOOK;
+  flag.step_count = 3;
+  ASSERT_EQ(mda_load_file("MDA\\flag.mda", &flag.look), 0);
+  flag.frame_width = 16;
+  flag.frame_height = 32;
+  map_record.objects = {flag};
+  scene_effects[0].handle = flag.look;
+  scene_effects[0].shown = 1;
+  scene_effects[0].x = 1000;
+  scene_effects[0].y = 1000;
+  scene_effects[0].width = scene_effects[0].height = 16;
+  scene_effects[0].layer = SCENE_EFFECT_FRONT;
+  debug_flags[DEBUG_FLAG_MODE] = 0;
+  constexpr uint16_t kSentinel = 0x2104;
+  auto untouched = [&] {
+    int n = 0;
+    for (int32_t y = 0; y < 600; ++y)
+      for (int32_t x = 0; x < 800; ++x) n += pixel(x, y) == kSentinel;
+    return n;
+  };
+  scene_display.draw = 0;
+  bitmap16_fill(target, kSentinel);
+  calls().clear();
+  scene_draw_frame(target);
+  EXPECT_TRUE(calls().empty()) << calls().size() << " media calls";
+  EXPECT_EQ(untouched(), 800 * 600);
+  EXPECT_EQ(map_record.objects[0].step, 0) << "an undrawn object does not advance";
+
+  scene_display.draw = 1;
+  scene_draw_frame(target);
+  EXPECT_FALSE(calls().empty());
+  EXPECT_LT(untouched(), 800 * 600) << "the labels are drawn";
+}
+
+// With the debug master on, the layered (0x40) and front (0xC0) images from 1 on get their boxes
+// outlined in debug colours A and B and a 4 x 4 square at their anchors; image 0 and the other
+// kinds get nothing. The drawing switch is off, so nothing else lands on the target.
+TEST_F(SceneFrame, DebugImageOutlines) {
+  for (int i = 0; i < DEBUG_FLAGS; ++i) debug_flags[i] = 0;
+  debug_flags[DEBUG_FLAG_MODE] = 1;
+  scene_display.draw = 0;
+  struct Image {
+    uint8_t flags;
+    int32_t left, top, width, height, anchor_x, anchor_y;
+    int colour;  // -1: not outlined
+  } const images[] = {
+      {MAP_IMAGE_LAYERED, 620, 720, 30, 20, 5, 5, -1},  // image 0: the background, never outlined
+      {MAP_IMAGE_LAYERED, 700, 750, 40, 30, 10, 20, SCENE_COLOUR_DEBUG_A},
+      {MAP_IMAGE_FRONT, 900, 800, 50, 40, 25, 39, SCENE_COLOUR_DEBUG_B},
+      {0x80, 1000, 900, 20, 20, 10, 10, -1},
+      {0x00, 1100, 900, 20, 20, 10, 10, -1},
+  };
+  map_record.images.clear();
+  for (const Image& im : images) {
+    MAP_IMAGE m{};
+    m.flags = im.flags;
+    m.left = im.left;
+    m.top = im.top;
+    m.width = im.width;
+    m.height = im.height;
+    m.anchor_x = im.anchor_x;
+    m.anchor_y = im.anchor_y;
+    map_record.images.push_back(m);
+  }
+  constexpr uint16_t kSentinel = 0x2104;
+  bitmap16_fill(target, kSentinel);
+  scene_draw_frame(target);
+  ASSERT_EQ(scene_view_origin.x, 600);
+  ASSERT_EQ(scene_view_origin.y, 700);
+  for (size_t i = 0; i < std::size(images); ++i) {
+    const Image& im = images[i];
+    SCOPED_TRACE(testing::Message() << "image " << i);
+    const int32_t x0 = im.left - 600, y0 = im.top - 700, x1 = x0 + im.width - 1, y1 = y0 + im.height - 1;
+    const int32_t ax = x0 + im.anchor_x, ay = y0 + im.anchor_y;
+    for (int32_t y = y0 - 1; y <= y1 + 1; ++y)
+      for (int32_t x = x0 - 1; x <= x1 + 1; ++x) {
+        const bool edge = x >= x0 && x <= x1 && y >= y0 && y <= y1 && (x == x0 || x == x1 || y == y0 || y == y1);
+        const bool anchor = x >= ax - 2 && x <= ax + 1 && y >= ay - 2 && y <= ay + 1;
+        const uint16_t want = im.colour >= 0 && (edge || anchor) ? scene_colour(im.colour) : kSentinel;
+        ASSERT_EQ(pixel(x, y), want) << x << "," << y;
+      }
+  }
+}
+
+// A map object enters the sorted list when its box (from its position less its look's anchor)
+// reaches into (view - (400, 300))..(view + (1200, 900)): each edge just inside and just outside.
+TEST_F(SceneFrame, ObjectsNearTheView) {
+  dir.write("MDA/flag.mda", veldra_test::sceneLookBytes(1, {3}));
+  int32_t look = -1;
+  ASSERT_EQ(mda_load_file("MDA\\flag.mda", &look), 0);
+  const Img256Frame* first = scene_look_first_frame(look);
+  ASSERT_NE(first, nullptr);
+  const int32_t hx = first->hot_x(), hy = first->hot_y();
+  constexpr int32_t kW = 16, kH = 32;
+  // The view at (600, 700): the box must reach into x 200..1799 and y 400..1599.
+  const struct Case {
+    int32_t left, top;
+    bool listed;
+  } cases[] = {{1799, 1000, true}, {1800, 1000, false}, {200 - kW + 1, 1000, true}, {200 - kW, 1000, false},
+               {1000, 1599, true}, {1000, 1600, false}, {1000, 400 - kH + 1, true}, {1000, 400 - kH, false}};
+  map_record.objects.clear();
+  std::vector<int32_t> want;
+  for (const Case& c : cases) {
+    MAP_OBJECT o{};
+    o.kind = MAP_OBJECT_LOOK;
+    o.look = look;
+    o.x = c.left + hx;
+    o.y = c.top + hy;
+    o.frame_width = kW;
+    o.frame_height = kH;
+    o.step_count = 3;
+    if (c.listed) want.push_back(static_cast<int32_t>(map_record.objects.size()));
+    map_record.objects.push_back(o);
+  }
+  scene_draw_sorted(target);
+  std::vector<int32_t> listed;
+  for (int32_t i = 0; i < depth_list.count; ++i)
+    if (depth_list.entries[i].kind == DEPTH_OBJECT) listed.push_back(depth_list.entries[i].index);
+  std::sort(listed.begin(), listed.end());
+  EXPECT_EQ(listed, want);
+}
+
 // Every label kind, the tints, the shaded patch, the hovered character and the overlay in one
 // frame through the real drawer: a golden hash (VELDRA_TEST_DUMP writes the picture).
 TEST_F(SceneFrame, Sheet) {
