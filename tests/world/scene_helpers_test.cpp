@@ -226,6 +226,15 @@ TEST_F(SceneHelpers, TitleRemove) {
   title_table.selected = 0;
   dispatch(0xe0007, 0);
   EXPECT_EQ(title_table.selected, 0);
+  // Back in the scene, wearing "Brave" again: the free record 0 still holds that text (freed while
+  // the player was away), and id 0 must not take the title through it.
+  ASSERT_GE(addPlayer(), 0);
+  std::strcpy(scene_chars[scene_player_slot()].title, "Brave");
+  dispatch(0xe0007, 0);
+  EXPECT_EQ(title_table.selected, 0);
+  EXPECT_STREQ(player_state.title, "Brave");
+  EXPECT_STREQ(scene_chars[scene_player_slot()].title, "Brave");
+  EXPECT_STREQ(title_table.records[0].name, "Brave");
   dispatch(0xe0007, 6);
   EXPECT_STREQ(player_state.title, "Brave");
   EXPECT_EQ(title_table.records[1].id, 0);

@@ -26,7 +26,8 @@ void clear_if_equal(char (&field)[N], const std::string& text) {
 
 void char_title_remove(uint32_t /*id*/, int32_t arg, net_msg::Payload /*payload*/) {
   const auto title_id = static_cast<uint16_t>(static_cast<uint32_t>(arg) & 0xFFFF);
-  if (title_id == 0) return;  // 0 marks a free record, never a title
+  // 0 marks free records, which may keep a freed title's text: matching them would take a worn title.
+  if (title_id == 0) return;
   for (TITLE_RECORD& r : title_table.records) {
     if (r.id != title_id) continue;
     r.id = 0;
