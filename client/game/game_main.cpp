@@ -146,7 +146,7 @@ void game_main_start(GAME_MAIN_RUN& run) {
   edit_activate(&chat_input_box);
   frame_input.key_code = 0;
   frame_input.scan_code = 0;
-  game_screen_state.pick_target_id = -1;
+  PICK_CHAR_INDEX = -1;
   PICK_MODE = PICK_NONE;
 
   guard(GAME_SITE_CLEAR_BAGS, [] { item_clear_bags(); });
@@ -188,7 +188,7 @@ int32_t game_main_end(GAME_MAIN_RUN& run) {
     if (game_control_init() != 0) show_message_box("Initialize game control Error !", 1);
   });
   in_battle_flag = 0;
-  game_screen_state.pick_target_id = -1;
+  PICK_CHAR_INDEX = -1;
   PICK_MODE = PICK_NONE;
   broadcast_ticker_free_strip();
   return run.result;

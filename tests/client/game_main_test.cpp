@@ -493,6 +493,7 @@ TEST_F(GameMain, Start) {
   own_timed_state_flag = 1;
   frame_input.frame_time = 4000;
   frame_input.key_code = 13;
+  PICK_CHAR_INDEX = 4;  // a character hovered when the last game ended
   game_main_start(run);
 
   EXPECT_EQ(sentIds(), startSends());
@@ -515,7 +516,7 @@ TEST_F(GameMain, Start) {
   EXPECT_EQ(frame_input.key_code, 0);
   EXPECT_EQ(scene_refresh_deadline, 34000u);
   EXPECT_EQ(selected_char_id, kOwnId);
-  EXPECT_EQ(game_screen_state.pick_target_id, -1);
+  EXPECT_EQ(PICK_CHAR_INDEX, -1);
   EXPECT_EQ(PICK_MODE, -1);
   EXPECT_EQ(HUD_LAST_CLICK_ID, -1);
   EXPECT_EQ(g_steps, 0u);
@@ -732,7 +733,7 @@ TEST_F(GameMain, End) {
   game_running = 1;
   in_battle_flag = 1;
   PICK_MODE = 2;
-  game_screen_state.pick_target_id = 5;
+  PICK_CHAR_INDEX = 5;
   for (int i = 0; i < 3; ++i) friend_table[i].level = 1;
   notice_lines_push("hello");
   window_slots[WindowKind::Bag] = window_add(0, 0, 10, 10, nullptr, nullptr, 0, 0);
@@ -743,7 +744,7 @@ TEST_F(GameMain, End) {
   EXPECT_EQ(weather_display_flag, 0);
   EXPECT_EQ(in_battle_flag, 0);
   EXPECT_EQ(PICK_MODE, -1);
-  EXPECT_EQ(game_screen_state.pick_target_id, -1);
+  EXPECT_EQ(PICK_CHAR_INDEX, -1);
   EXPECT_EQ(friend_in_use_count(), 0);
   EXPECT_EQ(notice_lines().count, 0);
   EXPECT_TRUE(window_list(0).empty());

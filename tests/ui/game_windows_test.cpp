@@ -9,12 +9,16 @@
 #include "client/net/net_link.h"
 #include "client/net_msg/pending_handlers.h"
 #include "client/window/window_manager.h"
+#include "items/bag/bag_window.h"
 #include "items/bag/item_lock.h"
+#include "items/battle_items/battle_item_windows.h"
+#include "items/give/give_window.h"
 #include "items/trade/trade_seams.h"
 #include "tests/ui/game_screen_fixture.h"
 #include "ui/boxes/confirm_box.h"
 #include "ui/game_leave/game_leave.h"
 #include "ui/game_leave/game_leave_mode.h"
+#include "ui/game_screen/game_screen_words.h"
 #include "ui/game_screen/modal_box.h"
 #include "ui/game_screen/pick_mode.h"
 #include "ui/handlers/ui_handlers.h"
@@ -170,6 +174,56 @@ TEST_F(GameWindows, Contract) {
   EXPECT_EQ(window_slots[kSample], -1);
   EXPECT_EQ(g_resets, 2);
   EXPECT_TRUE(window_list(0).empty());
+}
+
+// The toggles that must not open over the player's own stall, each shown to open once the stall
+// is gone, so that the refusal is the stall's.
+TEST_F(GameWindows, OwnStallBlocksTheFiveToggles) {
+  struct Case {
+    const char* name;
+    void (*setup)();
+    void (*toggle)();
+    bool (*shown)();
+  };
+  const auto open = [](WindowKind k) { return window_slots[k] >= 0; };
+  const Case cases[] = {
+      {"attributes", [] {}, attribute_window_toggle, [] { return window_slots[WindowKind::Attributes] >= 0; }},
+      {"bag", [] {}, item_toggle_bag_window, [] { return window_slots[WindowKind::Bag] >= 0; }},
+      {"pet item use", [] {}, item_toggle_pet_use_window, [] { return window_slots[WindowKind::PetItemUse] >= 0; }},
+      {"give", [] {}, [] { give_open_window(); }, [] { return window_slots[WindowKind::Give] >= 0; }},
+      // Without a party the toggle starts the invitation pick in place of the window.
+      {"party, none yet", [] {}, party_window_toggle, [] { return PICK_MODE == PICK_PARTY_INVITE; }},
+      {"party, in one",
+       [] {
+         const int32_t me = addPlayer();
+         ASSERT_GE(me, 0);
+         scene_chars[me].server_value = 0x01;
+       },
+       party_window_toggle, [] { return window_slots[WindowKind::Party] >= 0; }},
+      {"party, applicants waiting", [] { game_screen_words.applicants_arrived = 1; }, party_window_toggle,
+       [] { return window_slots[WindowKind::PartyApplicants] >= 0; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    window_manager_reset();
+    window_slots_reset();
+    PICK_MODE = PICK_NONE;
+    c.setup();
+    window_slots[WindowKind::OwnStall] = window_add(0, 0, 10, 10, nullptr, nullptr, 0, 0);
+    c.toggle();
+    EXPECT_FALSE(c.shown()) << "opened over the own stall";
+    for (WindowKind k : {WindowKind::Attributes, WindowKind::Bag, WindowKind::PetItemUse, WindowKind::Give,
+                         WindowKind::Party, WindowKind::PartyApplicants})
+      EXPECT_FALSE(open(k));
+    EXPECT_EQ(PICK_MODE, PICK_NONE);
+    window_remove(window_slots[WindowKind::OwnStall], 0);
+    window_slots[WindowKind::OwnStall] = -1;
+    c.toggle();
+    EXPECT_TRUE(c.shown()) << "the stall gone, the toggle opens";
+    PICK_MODE = PICK_NONE;
+    game_screen_words.applicants_arrived = 0;
+    scene_clear_chars();
+  }
 }
 
 TEST_F(GameWindows, HitTablesKeepTheirEdgeRule) {

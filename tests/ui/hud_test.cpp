@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "client/state/player_state.h"
 #include "client/state/skill_tables.h"
 #include "client/window/window_manager.h"
+#include "engine/input/ime.h"
 #include "engine/input/input.h"
 #include "engine/winfont/winfont.h"
 #include "graphics/bitmap/bitmap16.h"
@@ -60,6 +62,8 @@
 #include "world/battle/battle_commands.h"
 #include "world/battle/battle_turn.h"
 #include "world/battle/fight_units.h"
+#include "world/map/small_map.h"
+#include "world/scene/scene_chars.h"
 #include "world/scene/scene_display.h"
 
 namespace {
@@ -127,6 +131,13 @@ class Hud : public ui_test::GameScreenTest {
       input({.x = rect[0] + x, .y = rect[1] + y, .event = event});
       window_lists_run(0);
     }
+  }
+  // A used hotkey clears both key bytes and both modifiers; an unused one leaves them.
+  static void expectKeyBytes(const FrameIn& in, bool used) {
+    EXPECT_EQ(frame_input.key_code, used ? 0 : in.key);
+    EXPECT_EQ(frame_input.scan_code, used ? 0 : in.scan);
+    EXPECT_EQ(frame_input.alt_down, used ? 0 : in.alt);
+    EXPECT_EQ(frame_input.ctrl_down, used ? 0 : in.ctrl);
   }
   static int32_t lastMacroEvent() {
     const std::vector<int32_t> queued = macro_queued_events();
@@ -815,6 +826,7 @@ struct KeyCase {
 TEST_F(Hud, Hotkeys) {
   write_world_picture(dir);
   const KeyCase cases[] = {
+      {"Alt+A in battle", {.scan = 'a', .alt = 1}, 1, "battle_select_command", "0,0,1", true},
       {"Alt+B guild", {.scan = 'b', .alt = 1}, 0, "guild_window_toggle", "", true},
       {"Alt+B in battle: nothing", {.scan = 'B', .alt = 1}, 1, "guild_window_toggle", "", true},
       {"Alt+C attributes", {.scan = 'c', .alt = 1}, 0, "attribute_window_toggle", "", true},
@@ -840,6 +852,7 @@ TEST_F(Hud, Hotkeys) {
       {"Ctrl+A in battle", {.scan = 'a', .ctrl = 1}, 1, "battle_select_command", "1,0,1", true},
       {"Ctrl+W in battle", {.scan = 'w', .ctrl = 1}, 1, "battle_select_command", "1,12,1", true},
       {"Ctrl+A on the map: nothing", {.scan = 'a', .ctrl = 1}, 0, nullptr, "", false},
+      {"Ctrl+S on the map: nothing", {.scan = 's', .ctrl = 1}, 0, nullptr, "", false},
       {"Escape opens the system menu", {.scan = 155}, 0, "system_menu_window_open", "", true},
       {"Escape in battle: nothing", {.scan = 155}, 1, nullptr, "", false},
       {"Enter without the reader: nothing", {.key = 13}, 0, nullptr, "", false},
@@ -871,15 +884,95 @@ TEST_F(Hud, Hotkeys) {
         EXPECT_EQ(calls(c.call)[0], c.args);
       }
     }
-    if (c.used) {
-      EXPECT_EQ(frame_input.key_code, 0);
-      EXPECT_EQ(frame_input.scan_code, 0);
-      EXPECT_EQ(frame_input.alt_down, 0);
-      EXPECT_EQ(frame_input.ctrl_down, 0);
-    } else {
-      EXPECT_EQ(frame_input.scan_code, c.in.scan);
-    }
+    expectKeyBytes(c.in, c.used);
   }
+
+  // Keys whose answer hangs on the screen's state: the area map's picture, the pick modes'
+  // refusals, the party, the battle pet.
+  const int32_t me = scene_find_char(scene_test::kPlayerId);
+  ASSERT_GE(me, 0);
+  const auto map_picture = [] { small_map.bitmap = bitmap16_create(SMALL_MAP_WIDTH, SMALL_MAP_HEIGHT); };
+  const auto own_stall = [] { window_slots[WindowKind::OwnStall] = 40; };
+  const auto party_member = [me] { scene_chars[me].flags = SCENE_FLAG_PARTY_MEMBER; };
+  const auto area_map = [](bool open) {
+    return [open] { EXPECT_EQ(window_slots[WindowKind::AreaMap] >= 0, open); };
+  };
+  const auto picking = [](int32_t mode, int32_t shape) {
+    return [mode, shape] {
+      EXPECT_EQ(PICK_MODE, mode);
+      if (mode != PICK_NONE) {
+        EXPECT_EQ(cursor(), shape);
+      }
+    };
+  };
+  const auto party_leaves = [this](size_t n) {
+    return [this, n] {
+      ASSERT_EQ(world->sends.size(), n);
+      if (n) {
+        EXPECT_EQ(world->sends[0].id, 0x30034u);
+        EXPECT_EQ(world->sends[0].arg, static_cast<int32_t>(scene_test::kPlayerId));
+      }
+    };
+  };
+  struct StateCase {
+    const char* name;
+    FrameIn in;
+    int32_t battle;
+    std::function<void()> setup, check;
+    bool used;
+  };
+  const StateCase state_cases[] = {
+      {"Tab opens the area map", {.key = 9}, 0, map_picture, area_map(true), true},
+      {"Tab without a map picture: nothing", {.key = 9}, 0, nullptr, area_map(false), false},
+      {"Tab in battle: nothing", {.key = 9}, 1, map_picture, area_map(false), false},
+      {"Alt+A attack pick", {.scan = 'a', .alt = 1}, 0, nullptr, picking(PICK_ATTACK, 3), true},
+      {"Alt+G give pick", {.scan = 'g', .alt = 1}, 0, nullptr, picking(PICK_GIVE, 4), true},
+      {"Alt+X trade pick", {.scan = 'x', .alt = 1}, 0, nullptr, picking(PICK_TRADE, 5), true},
+      {"Alt+A with the own stall open", {.scan = 'a', .alt = 1}, 0, own_stall, picking(PICK_NONE, 0), true},
+      {"Alt+G with the own stall open", {.scan = 'g', .alt = 1}, 0, own_stall, picking(PICK_NONE, 0), true},
+      {"Alt+X as a party member", {.scan = 'x', .alt = 1}, 0, party_member, picking(PICK_NONE, 0), true},
+      {"Alt+A as a party member", {.scan = 'A', .alt = 1}, 0, party_member, picking(PICK_NONE, 0), true},
+      {"Alt+G in battle: no pick", {.scan = 'g', .alt = 1}, 1, nullptr, picking(PICK_NONE, 0), true},
+      {"Alt+X in battle: no pick", {.scan = 'x', .alt = 1}, 1, nullptr, picking(PICK_NONE, 0), true},
+      {"Alt+L leaves the party", {.scan = 'l', .alt = 1}, 0, nullptr, party_leaves(1), true},
+      {"Alt+L in battle: nothing sent", {.scan = 'L', .alt = 1}, 1, nullptr, party_leaves(0), true},
+      {"F11 in battle: the display mode kept", {.key = 133}, 1, [] { scene_display.mode = 1; },
+       [] { EXPECT_EQ(scene_display.mode, 1); }, false},
+      {"Ctrl+S in battle: the pet's default spell", {.scan = 's', .ctrl = 1}, 1,
+       [] {
+         PET_DEFAULT_SPELL = 41;
+         battle_commands.side[1].current.code = 3;
+       },
+       [] {
+         EXPECT_EQ(battle_commands.side[1].current.code, 1);
+         EXPECT_EQ(battle_commands.side[1].current.argument, 41);
+         EXPECT_EQ(window_slots[WindowKind::Settings], -1);
+       },
+       true},
+  };
+  for (const StateCase& c : state_cases) {
+    SCOPED_TRACE(c.name);
+    in_battle_flag = c.battle;
+    fight_units_clear();
+    unit(0, 5001);
+    unit(1, 5002);
+    battle_turn.player_slot = 0;
+    battle_turn.pet_slot = 1;
+    PICK_MODE = PICK_NONE;
+    set_mouse_cursor(0);
+    scene_chars[me].flags = 0;
+    world->sends.clear();
+    if (c.setup) c.setup();
+    input(c.in);
+    EXPECT_EQ(hud_hotkeys(), c.used);
+    c.check();
+    expectKeyBytes(c.in, c.used);
+    if (window_slots[WindowKind::AreaMap] >= 0) area_map_window_toggle();
+    window_slots[WindowKind::OwnStall] = -1;
+    bitmap16_free(&small_map.bitmap);
+  }
+  PICK_MODE = PICK_NONE;
+
   in_battle_flag = 1;
   input({.scan = 'q', .alt = 1});
   hud_hotkeys();
@@ -942,6 +1035,34 @@ TEST_F(Hud, HotkeysChatAndScene) {
   char text[64] = {};
   chat_input_box.get_text(text, sizeof text);
   EXPECT_STREQ(text, "second");
+  struct Browse {
+    uint8_t key;
+    bool composing;
+    const char* text;  // the input box afterwards
+  };
+  const Browse steps[] = {
+      {72, false, "first"},  {80, false, "second"},
+      {72, true, "second"}, {80, true, "second"},  // the input method has the arrows
+      {72, false, "first"},                        // and the history did not move meanwhile
+  };
+  for (const Browse& b : steps) {
+    SCOPED_TRACE(std::to_string(b.key) + (b.composing ? " composing" : ""));
+    ime_module_reset();
+    if (b.composing) ime_on_start_composition(0, 0);
+    ASSERT_EQ(ime_is_open() != 0, b.composing);
+    input({.key = b.key});
+    EXPECT_EQ(hud_hotkeys(), !b.composing);
+    EXPECT_EQ(frame_input.key_code, b.composing ? b.key : 0);
+    chat_input_box.get_text(text, sizeof text);
+    EXPECT_STREQ(text, b.text);
+  }
+  ime_module_reset();
+  // Alt+0 empties the chat log.
+  for (const char* line : {"a", "b"}) chat_log_add(7, 0, nullptr, line, 0);
+  ASSERT_GE(chat_log_count(), 2);
+  input({.scan = '0', .alt = 1});
+  EXPECT_TRUE(hud_hotkeys());
+  EXPECT_EQ(chat_log_count(), 0);
 }
 
 TEST_F(Hud, F5PingsAtMostEvery30Seconds) {

@@ -2,8 +2,8 @@
 
 #include "core/reset/module_resets.h"
 
-GAME_SCREEN_STATE game_screen_state = {-1, 0, 0, 0, 0};
+GAME_SCREEN_STATE game_screen_state = {0, 0, 0, 0};
 
-void game_screen_state_reset() { game_screen_state = {-1, 0, 0, 0, 0}; }
+void game_screen_state_reset() { game_screen_state = {0, 0, 0, 0}; }
 
 static const ModuleReset k_reset("game screen state", game_screen_state_reset);
