@@ -107,21 +107,21 @@ void battle_on_command_ack(uint32_t, int32_t unit_id, net_msg::Payload) {
   BATTLE_COMMAND_SIDE& side = battle_commands.side[who];
   if (side.current.code == 2 && side.current.target != 0 && side.current.argument != BATTLE_ARGUMENT_NONE) {
     // The item used up this round is chosen again, without opening the item window.
-    side.sent = 0;
+    battle_command_forget_sent(who);
     battle_select_command(who, 2, 0);
   } else if (who == BATTLE_WHO_PLAYER && side.current.code == 10 && pet_state.active_id != 0) {
     // The pet change is done: both defend.
-    auto defend = [](BATTLE_COMMAND_SIDE& s) {
-      s.current.code = 4;
-      s.current.argument = 255;
-      s.sent = 0;
+    auto defend = [](int32_t w) {
+      battle_command_forget_sent(w);
+      battle_commands.side[w].current.code = 4;
+      battle_commands.side[w].current.argument = 255;
     };
-    defend(side);
-    if (pet_index_by_id(pet_state.active_id) >= 0) defend(battle_commands.side[BATTLE_WHO_PET]);
+    defend(BATTLE_WHO_PLAYER);
+    if (pet_index_by_id(pet_state.active_id) >= 0) defend(BATTLE_WHO_PET);
   } else if (who == BATTLE_WHO_PET && side.current.code == 6 && side.current.argument != BATTLE_ARGUMENT_NONE) {
     // The pet's command 6 is used up: it defends.
+    battle_command_forget_sent(who);
     side.current.code = 4;
-    side.sent = 0;
   }
   battle_set_command_timer(who, BATTLE_TIMER_RESTART);
   battle_timer_player_resume();

@@ -172,10 +172,14 @@ TEST_F(CoreHandlersBattle, CommandAcknowledgement) {
   dispatch(0x60001, 1, petRecord(0x40000001, "Pup"));
   dispatch(0x60008, 0x40000001);
   seam_calls_clear();
-  // A pet change: both defend with argument 255 and may be sent again.
+  // A pet change: both defend with argument 255 and may be sent again; the sent copies go too,
+  // so that the panel's icons show the new code and not the one sent.
+  const BATTLE_COMMAND none{BATTLE_CODE_NONE, 0, 0, BATTLE_ARGUMENT_NONE};
   BATTLE_COMMAND_SIDE& player = battle_commands.side[0];
   BATTLE_COMMAND_SIDE& pet = battle_commands.side[1];
   player.current = {10, kOwn, 0, 1};
+  player.sent_copy = player.current;
+  pet.sent_copy = {0, 0x40000001, 900, BATTLE_ARGUMENT_NONE};
   player.sent = pet.sent = 1;
   dispatch(0xc000b, static_cast<int32_t>(kOwn));
   EXPECT_EQ(player.current.code, 4);
@@ -184,12 +188,18 @@ TEST_F(CoreHandlersBattle, CommandAcknowledgement) {
   EXPECT_EQ(pet.current.argument, 255);
   EXPECT_EQ(player.sent, 0);
   EXPECT_EQ(pet.sent, 0);
+  EXPECT_TRUE(battle_command_equal(player.sent_copy, none));
+  EXPECT_TRUE(battle_command_equal(pet.sent_copy, none));
   EXPECT_EQ(timerCalls(), (std::vector<std::pair<int64_t, int64_t>>{{0, 3}, {0, 2}}));
 
   // The pet's item: chosen again without opening the window.
   seam_calls_clear();
   pet.current = {2, 0x40000001, 900, 30};
+  pet.sent_copy = pet.current;
+  pet.sent = 1;
   dispatch(0xc000b, 0x40000001);
+  EXPECT_TRUE(battle_command_equal(pet.sent_copy, none));
+  EXPECT_EQ(pet.sent, 0);
   const auto selected = seam_calls_named("battle_select_command");
   ASSERT_EQ(selected.size(), 1u);
   EXPECT_EQ(selected[0].a, 1);
@@ -212,12 +222,14 @@ TEST_F(CoreHandlersBattle, CommandAcknowledgement) {
     SCOPED_TRACE(c.what);
     BATTLE_COMMAND_SIDE& side = battle_commands.side[c.unit == kOwn ? 0 : 1];
     side.current = {6, c.unit, 900, c.argument};
+    side.sent_copy = side.current;
     side.sent = 1;
     seam_calls_clear();
     dispatch(0xc000b, static_cast<int32_t>(c.unit));
     EXPECT_EQ(side.current.code, c.code_after);
     EXPECT_EQ(side.current.argument, c.argument);
     EXPECT_EQ(side.sent, c.sent_after);
+    EXPECT_EQ(side.sent_copy.code, c.sent_after ? 6 : BATTLE_CODE_NONE);
     EXPECT_EQ(seam_call_count("battle_select_command"), 0);
     EXPECT_EQ(timerCalls().size(), 2u);
   }

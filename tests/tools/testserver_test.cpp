@@ -28,6 +28,7 @@
 #include "tests/tools/raw_client.h"
 #include "tests/tools/running_server.h"
 #include "tools/testserver/server.h"
+#include "tools/testserver/world_records.h"
 
 namespace {
 
@@ -640,6 +641,45 @@ TEST_F(TestServer, ExpectIsAndCharItems) {
     EXPECT_EQ(t.back(), "FAIL line 2: no world character 1001");
   }
   EXPECT_THROW(testserver::Script::parse("expect world 1 is char:5\n"), testserver::ScriptError);
+}
+
+}  // namespace
+
+namespace {
+
+// `world scene ... battle-music=N` gives the scene entry's (0x30100's) second music number at
+// offset 28, the one the battle plays; without it the second number is the map's music. The
+// first and third numbers stay the map's.
+TEST_F(TestServer, SceneEntryBattleMusic) {
+  struct Case {
+    const char* line;
+    int32_t music, battle_music;
+  } cases[] = {
+      {"world scene 1 m 0 0", 1, 1},
+      {"world scene 1 m 0 0 music=9", 9, 9},
+      {"world scene 1 m 0 0 music=9 battle-music=2", 9, 2},
+      {"world scene 1 m 0 0 battle-music=2 music=9", 9, 2},
+      {"world scene 1 m 0 0 battle-music=-3", 1, -3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    const testserver::Script script = testserver::Script::parse(std::string(c.line) + "\n");
+    testserver::WorldCharacter hero;
+    hero.id = 1001;
+    hero.name = "Hero";
+    const std::vector<uint8_t> entry = testserver::sceneEntry(script.world.scene, hero);
+    ASSERT_EQ(entry.size(), 172u);
+    plat::ByteReader r(entry.data(), entry.size());
+    r.seek(20);
+    EXPECT_EQ(r.i32(), c.music);
+    r.seek(28);
+    EXPECT_EQ(r.i32(), c.battle_music);
+    r.seek(36);
+    EXPECT_EQ(r.i32(), c.music);
+  }
+  for (const char* bad : {"world scene 1 m 0 0 battle-music=x\n", "world scene 1 m 0 0 battle-music=\n"}) {
+    EXPECT_THROW(testserver::Script::parse(bad), testserver::ScriptError) << bad;
+  }
 }
 
 }  // namespace

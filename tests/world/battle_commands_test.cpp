@@ -13,10 +13,17 @@
 #include "client/state/pet_table.h"
 #include "client/state/skill_tables.h"
 #include "engine/skill_level/skill_definitions.h"
+#include "graphics/bitmap/bitmap16.h"
+#include "graphics/bitmap/screen_buffers.h"
+#include "graphics/img256/img256_draw.h"
 #include "items/containers/item_containers.h"
+#include "tests/support/battle_art.h"
 #include "tests/world/scene_fixture.h"
+#include "ui/hud/hud_battle_panel.h"
 #include "world/battle/battle_commands.h"
+#include "world/battle/battle_draw.h"
 #include "world/battle/battle_frame.h"
+#include "world/battle/battle_graphics.h"
 #include "world/battle/battle_hud_draw.h"
 #include "world/battle/battle_ops.h"
 #include "world/battle/battle_turn.h"
@@ -331,6 +338,167 @@ TEST_F(BattleCommands, PanelAndHints) {
   battle_draw_command_text();
   EXPECT_STREQ(battle_hint_lines[0], "");
   EXPECT_STREQ(battle_hint_lines[1], "");
+}
+
+}  // namespace
+
+namespace {
+
+// The cursor over the field follows the code of the side whose turn it is (the pet's only with a
+// pet unit): attack 3, a chosen skill 9, a chosen item 7, protect 10, capture 11, anything else 0.
+TEST_F(BattleCommands, Cursor) {
+  frame_input.mouse_x = 300;
+  frame_input.mouse_y = 200;
+  constexpr uint16_t kNone = BATTLE_ARGUMENT_NONE;
+  struct Case {
+    const char* why;
+    uint8_t player_turn;
+    bool pet_unit;
+    uint8_t code;
+    uint16_t argument;
+    int32_t shape;
+  } cases[] = {
+      {"attack", 1, true, 0, kNone, 3},          {"skill not chosen", 1, true, 1, kNone, 0},
+      {"skill chosen", 1, true, 1, 30, 9},       {"item not chosen", 1, true, 2, kNone, 0},
+      {"item chosen", 1, true, 2, 5, 7},         {"protect", 1, true, 3, kNone, 10},
+      {"defend", 1, true, 4, kNone, 0},          {"escape", 1, true, 5, kNone, 0},
+      {"capture", 1, true, 11, kNone, 11},       {"none", 1, true, BATTLE_CODE_NONE, kNone, 0},
+      {"the pet's attack", 0, true, 0, kNone, 3}, {"the pet's chosen skill", 0, true, 1, 44, 9},
+      {"the pet's turn without its unit", 0, false, 0, kNone, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    fight_units[1].in_use = c.pet_unit ? 1 : 0;
+    battle_turn.player_turn = c.player_turn;
+    // The other side holds a code of another shape, so that reading the wrong side shows.
+    const int32_t who = c.player_turn ? 0 : 1;
+    battle_commands.side[who].current = {c.code, who == 0 ? kOwn : kPet, 0, c.argument};
+    battle_commands.side[1 - who].current = {who == 0 ? uint8_t{3} : uint8_t{4}, 0, 0, kNone};
+    battle_update_cursor();
+    EXPECT_EQ(battle_cursor_shape(), c.shape);
+  }
+  // No player unit: 0 whatever the code.
+  battle_turn.player_turn = 1;
+  battle_commands.side[0].current = {0, kOwn, 0, kNone};
+  battle_turn.player_slot = -1;
+  battle_update_cursor();
+  EXPECT_EQ(battle_cursor_shape(), 0);
+}
+
+struct FlashRun {
+  int32_t handle;
+  std::string command;
+  int32_t x, y;
+};
+std::vector<FlashRun>& flashRuns() {
+  static std::vector<FlashRun> r;
+  return r;
+}
+int32_t recordFlash(int32_t handle, const char* command, int32_t x, int32_t y, BITMAP16*, uint32_t, int32_t,
+                    int32_t) {
+  flashRuns().push_back({handle, command, x, y});
+  return 0;
+}
+
+// The panel's part of the command phase on the back surface: each side's icon from the sent
+// copy's code while there is one, else from the current code; the action flash above 98 %.
+class BattleCommandPanel : public BattleCommands {
+ protected:
+  void SetUp() override {
+    BattleCommands::SetUp();
+    veldra_test::writeBattleArt(dir);
+    ASSERT_EQ(battle_load_graphics(), 0);
+    saved_back_ = screen_back;
+    screen_back = bitmap16_create(800, 600);
+    battle_media_run = recordFlash;
+    flashRuns().clear();
+    hud_battle_panel_origin(&ox, &oy);
+  }
+  void TearDown() override {
+    bitmap16_free(&screen_back);
+    screen_back = saved_back_;
+    battle_media_run = battle_media_run_default;
+    battle_free_graphics();
+    BattleCommands::TearDown();
+  }
+  // The 24 x 24 block at (x, y) of the back surface is menu frame f (-1: blank).
+  bool iconAt(int32_t frame, int32_t x, int32_t y) const {
+    BITMAP16* ref = bitmap16_create(24, 24);
+    bitmap16_fill(ref, 0);
+    if (frame >= 0) img256_draw(0, 0, battle_menu_frame(frame), ref);
+    bool same = true;
+    for (int32_t r = 0; r < 24; ++r)
+      for (int32_t k = 0; k < 24; ++k) same = same && screen_back->rows[y + r][x + k] == ref->rows[r][k];
+    bitmap16_free(&ref);
+    return same;
+  }
+  int32_t ox = 0, oy = 0;
+  BITMAP16* saved_back_ = nullptr;
+};
+
+TEST_F(BattleCommandPanel, IconFromTheSentCopyElseTheCurrentCode) {
+  BATTLE_COMMAND_SIDE& me = battle_commands.side[0];
+  me.current = {4, kOwn, 0, BATTLE_ARGUMENT_NONE};  // defend: frame 8 at (718, 33)
+  me.sent_copy = {0, kOwn, kFoe, BATTLE_ARGUMENT_NONE};  // attack: frame 4 at (622, 33)
+  bitmap16_fill(screen_back, 0);
+  battle_draw_command_text();
+  EXPECT_TRUE(iconAt(4, ox + 622, oy + 33));
+  EXPECT_TRUE(iconAt(-1, ox + 718, oy + 33));
+  me.sent_copy = {BATTLE_CODE_NONE, 0, 0, BATTLE_ARGUMENT_NONE};
+  bitmap16_fill(screen_back, 0);
+  battle_draw_command_text();
+  EXPECT_TRUE(iconAt(-1, ox + 622, oy + 33));
+  EXPECT_TRUE(iconAt(8, ox + 718, oy + 33));
+}
+
+TEST_F(BattleCommandPanel, ActionFlashAbove98) {
+  battle_commands.side[0].current = {4, kOwn, 0, BATTLE_ARGUMENT_NONE};
+  battle_commands.side[1].current = {4, kPet, 0, BATTLE_ARGUMENT_NONE};
+  const int32_t action = battle_graphics.media[BATTLE_MEDIA_ACTION];
+  struct Case {
+    int32_t player, pet;
+    bool player_flash, pet_flash;
+  } cases[] = {{99, 98, true, false}, {98, 99, false, true}, {100, 100, true, true}, {0, 50, false, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.player << " / " << c.pet);
+    battle_turn.countdown.percent[0] = c.player;
+    battle_turn.countdown.percent[1] = c.pet;
+    flashRuns().clear();
+    battle_draw_command_text();
+    bool player = false, pet = false;
+    for (const FlashRun& r : flashRuns()) {
+      ASSERT_EQ(r.handle, action);
+      EXPECT_EQ(r.command, "MainCommand0");
+      EXPECT_EQ(r.x, ox + 469);
+      if (r.y == oy + 67) player = true;
+      else if (r.y == oy + 126) pet = true;
+      else ADD_FAILURE() << "a flash at y " << r.y;
+    }
+    EXPECT_EQ(player, c.player_flash);
+    EXPECT_EQ(pet, c.pet_flash);
+  }
+}
+
+// A skill name of the record's whole 92 bytes makes a hint longer than the line: it is cut to
+// the line's 79 bytes on a character boundary, never past it.
+TEST_F(BattleCommands, HintWithALongSkillName) {
+  std::string name;
+  for (int i = 0; i < 46; ++i) name += "\xD6\xD0";
+  ASSERT_EQ(name.size(), 92u);
+  battle_skill_name_set(30, name);
+  char command[BATTLE_HINT_LINE_SIZE + 8], target[BATTLE_HINT_LINE_SIZE];
+  std::memset(command, 'x', sizeof command);
+  char (&line)[BATTLE_HINT_LINE_SIZE] = *reinterpret_cast<char (*)[BATTLE_HINT_LINE_SIZE]>(command);
+  battle_compose_hint(0, {1, kOwn, kFoe, 30}, line, target);
+  // "Use~C5" and 36 whole characters: the 37th would take bytes 78 and 79.
+  EXPECT_EQ(std::string(command), "Use~C5" + name.substr(0, 72));
+  for (size_t i = BATTLE_HINT_LINE_SIZE; i < sizeof command; ++i) EXPECT_EQ(command[i], 'x') << i;
+  EXPECT_STREQ(target, "Target~C5U900~C0");
+  // Through the frame's composition into the HUD's lines alike.
+  skill_tables.player[0] = 30;
+  battle_commands.side[0].current = {1, kOwn, kFoe, 30};
+  battle_draw_command_text();
+  EXPECT_EQ(std::string(battle_hint_lines[0]), "Use~C5" + name.substr(0, 72));
 }
 
 }  // namespace

@@ -1,12 +1,15 @@
 // The battle's overlays: float texts, the banner, danger and praise.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "client/game/frame_input.h"
+#include "client/game/task_system_init.h"
+#include "engine/winfont/winfont.h"
 #include "tests/support/battle_art.h"
 #include "tests/support/ppm_dump.h"
 #include "tests/support/scene_looks.h"
@@ -116,15 +119,16 @@ struct MediaRun {
   std::string command;
   uint32_t mode;
   const uint8_t* palette;  // the palette table the run saw
+  int32_t x, y;
 };
 std::vector<MediaRun>& runs() {
   static std::vector<MediaRun> r;
   return r;
 }
 int32_t run_result = 0;  // what the recording runner reports
-int32_t record_run(int32_t handle, const char* command, int32_t, int32_t, BITMAP16*, uint32_t mode, int32_t,
+int32_t record_run(int32_t handle, const char* command, int32_t x, int32_t y, BITMAP16*, uint32_t mode, int32_t,
                    int32_t) {
-  runs().push_back({handle, command, mode, mda_palette_table});
+  runs().push_back({handle, command, mode, mda_palette_table, x, y});
   return run_result;
 }
 
@@ -472,6 +476,226 @@ TEST_F(BattleDrawUnits, Sheet) {
   EXPECT_EQ(veldra_test::frameHash("battle_sheet.ppm", screen), 15389366270952290005ull) << "a changed frame: look at it with VELDRA_TEST_DUMP";
   bitmap16_free(&screen);
   battle_free_graphics();
+}
+
+}  // namespace
+
+namespace {
+
+// The block of on at (x, y) the size of ref holds exactly ref's pixels.
+bool blockIs(const BITMAP16* on, int32_t x, int32_t y, const BITMAP16* ref) {
+  for (uint32_t r = 0; r < ref->height; ++r)
+    for (uint32_t k = 0; k < ref->width; ++k)
+      if (on->rows[y + static_cast<int32_t>(r)][x + static_cast<int32_t>(k)] != ref->rows[r][k]) return false;
+  return true;
+}
+
+// Item frame n alone on a blank bitmap of its size.
+BITMAP16* itemFrame(int32_t n, int32_t w, int32_t h) {
+  BITMAP16* b = bitmap16_create(w, h);
+  bitmap16_fill(b, 0);
+  battle_draw_item_frame_at(n, 0, 0, b);
+  return b;
+}
+
+// Slots 0-9 carry a bar 10 px below their place: an 81 x 4 frame (colour 0) with a shadow
+// (colour 1) and 80 x percent / 100 px of 3 px high fill (colour 2), HP clamped to 0..maximum and
+// the percent taken in 64 bits.
+TEST_F(BattleDrawUnits, HpBarWidths) {
+  for (int i = 0; i < SYSTEM_COLOURS; ++i) system_colours[i] = static_cast<uint16_t>(0x1000 + i);
+  battle_set_view(BATTLE_VIEW_DEFAULT, 410, 410);
+  make(0, 1, 1);
+  make(10, 101, 2);
+  fight_units[0].name[0] = '\0';  // nothing drawn over the bar
+  BITMAP16* screen = bitmap16_create(800, 600);
+  const int32_t left = battle_camera_screen_x(fight_units[0].x) - 40, top = battle_camera_screen_y(fight_units[0].y) + 10;
+  const uint16_t frame = system_colours[0], shadow = system_colours[1], fill = system_colours[2];
+  struct Case {
+    int32_t hp, hp_max, fill;
+  } cases[] = {
+      {10, 10, 80},  {5, 10, 40},   {0, 10, 0},  {15, 10, 80},  {-4, 10, 0},  {2, 3, 52},  // 66 % of 80
+      {30000000, 30000000, 80}, {29999999, 30000000, 79},  // HP x 100 past 32 bits
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.hp << " of " << c.hp_max);
+    fight_units[0].hp = c.hp;
+    fight_units[0].hp_max = c.hp_max;
+    bitmap16_fill(screen, 0);
+    battle_draw_unit(0, screen, HIT_GROUND);
+    int32_t filled = 0;
+    while (filled < 90 && screen->rows[top][left + filled] == fill) ++filled;
+    EXPECT_EQ(filled, c.fill);
+    EXPECT_EQ(screen->rows[top][left + c.fill], frame);  // the frame goes on to x + 80
+    EXPECT_EQ(screen->rows[top][left + 80], frame);
+    EXPECT_EQ(screen->rows[top][left + 81], 0);
+    EXPECT_EQ(screen->rows[top + 3][left], frame);  // the fill is 3 px high
+    EXPECT_EQ(screen->rows[top + 1][left + 81], shadow);
+    EXPECT_EQ(screen->rows[top + 4][left + 1], shadow);
+  }
+  // Slots 10-19 have none.
+  bitmap16_fill(screen, 0);
+  battle_draw_unit(10, screen, HIT_GROUND);
+  const int32_t left10 = battle_camera_screen_x(fight_units[10].x) - 40, top10 = battle_camera_screen_y(fight_units[10].y) + 10;
+  EXPECT_EQ(screen->rows[top10][left10], 0);
+  EXPECT_EQ(screen->rows[top10][left10 + 80], 0);
+  bitmap16_free(&screen);
+}
+
+// The name, centred 10 px below the place, takes one of four colours by the rank byte (0..3);
+// other values take the first.
+TEST_F(BattleDrawUnits, RankColours) {
+  for (int i = 0; i < SYSTEM_COLOURS; ++i) system_colours[i] = static_cast<uint16_t>(0x1000 + i);
+  battle_set_view(BATTLE_VIEW_DEFAULT, 410, 410);
+  make(10, 101, 2);
+  std::strcpy(fight_units[10].name, "Mage");
+  BITMAP16* screen = bitmap16_create(800, 600);
+  const int32_t x = battle_camera_screen_x(fight_units[10].x) - 4 * 3, y = battle_camera_screen_y(fight_units[10].y) + 10;
+  struct Case {
+    uint8_t rank;
+    int32_t colour;  // index into the system colours
+  } cases[] = {{0, 0}, {1, 10}, {2, 11}, {3, 12}, {4, 0}, {255, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.rank));
+    fight_units[10].rank = c.rank;
+    bitmap16_fill(screen, 0);
+    battle_draw_unit(10, screen, HIT_GROUND);
+    const uint16_t want = system_colours[c.colour];
+    EXPECT_EQ(screen->rows[y][x], want);
+    EXPECT_NE(screen->rows[y][x - 1], want);
+    EXPECT_NE(screen->rows[y - 1][x], want);
+  }
+  bitmap16_free(&screen);
+}
+
+// An even slot whose client has not loaded yet shows "MainCommand12" of the head media 8 px left
+// of the name and 120 px above it; odd slots and loaded units show none.
+TEST_F(BattleDrawUnits, NotLoadedMarker) {
+  battle_set_view(BATTLE_VIEW_DEFAULT, 410, 410);
+  make(0, 1, 1);
+  make(1, 1, 1);
+  const int32_t head = battle_graphics.media[BATTLE_MEDIA_HEAD];
+  auto markers = [&] {
+    std::vector<MediaRun> out;
+    for (const MediaRun& r : runs())
+      if (r.handle == head && r.command == "MainCommand12") out.push_back(r);
+    return out;
+  };
+  struct Case {
+    int32_t slot;
+    uint8_t loaded;
+    bool marker;
+  } cases[] = {{0, 0, true}, {0, 1, false}, {1, 0, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "slot " << c.slot << " loaded " << int(c.loaded));
+    fight_units[c.slot].loaded = c.loaded;
+    runs().clear();
+    battle_draw_unit(c.slot, nullptr, HIT_GROUND);
+    const std::vector<MediaRun> m = markers();
+    ASSERT_EQ(m.size(), c.marker ? 1u : 0u);
+    if (c.marker) {
+      EXPECT_EQ(m[0].x, battle_camera_screen_x(fight_units[c.slot].x) - 8);
+      EXPECT_EQ(m[0].y, battle_camera_screen_y(fight_units[c.slot].y) + 10 - 120);
+    }
+  }
+}
+
+// A command number at or past the look's command count draws nothing of the look; a look that
+// is gone says so once, as a pop-up and a log line with the handle and the look id.
+TEST_F(BattleDrawUnits, LookCommandsAndMissingLook) {
+  make(0, 1, 1);  // pose 0, facing 1: "MainCommand1"
+  const int32_t look = fight_units[0].look_handle;
+  const int32_t entry = mda_find_by_id(look);
+  ASSERT_GE(entry, 0);
+  const int32_t count = mda_table.entries[entry].command_count;
+  for (int32_t n : {1, 2}) {
+    SCOPED_TRACE(n);
+    mda_table.entries[entry].command_count = n;
+    runs().clear();
+    battle_draw_unit(0, nullptr, HIT_GROUND);
+    EXPECT_EQ(commandsOf(look), n == 1 ? std::vector<std::string>{} : std::vector<std::string>{"MainCommand1"});
+  }
+  mda_table.entries[entry].command_count = count;
+
+  make(10, 101, 2);
+  message_slots_clear();
+  fight_units[0].look_handle = 987654;  // no entry holds it
+  fight_units[10].look_handle = 987655;
+  runs().clear();
+  for (int i = 0; i < 3; ++i) {
+    battle_draw_unit(0, nullptr, HIT_GROUND);
+    battle_draw_unit(10, nullptr, HIT_GROUND);
+  }
+  EXPECT_TRUE(runs().empty());
+  const std::vector<std::string> shown = popups();
+  EXPECT_EQ(std::count(shown.begin(), shown.end(), std::string("fight_npc_mda_error")), 1);
+  const std::vector<std::string> lines = logLines("mda losted file id");
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_NE(lines[0].find("987654 mda losted file id =1"), std::string::npos) << lines[0];
+}
+
+// Big digits are item frames 0..9, 60 px apart from x = 420 - 30 x length, at y 100.
+TEST_F(BattleDrawUnits, BigNumbers) {
+  ASSERT_EQ(battle_load_graphics(), 0);
+  BITMAP16* screen = bitmap16_create(800, 600);
+  struct Case {
+    const char* text;
+    int32_t left;
+  } cases[] = {{"7", 390}, {"20", 360}, {"105", 330}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    bitmap16_fill(screen, 0);
+    battle_draw_big_number(c.text, screen);
+    int32_t x0 = 800, x1 = -1, y0 = 600, y1 = -1;
+    for (int32_t y = 0; y < 600; ++y)
+      for (int32_t x = 0; x < 800; ++x)
+        if (screen->rows[y][x]) {
+          x0 = std::min(x0, x);
+          x1 = std::max(x1, x);
+          y0 = std::min(y0, y);
+          y1 = std::max(y1, y);
+        }
+    const int32_t n = static_cast<int32_t>(std::strlen(c.text));
+    EXPECT_EQ(x0, c.left);
+    EXPECT_EQ(x1, c.left + (n - 1) * 60 + 47);  // the digits are 48 x 64
+    EXPECT_EQ(y0, 100);
+    EXPECT_EQ(y1, 163);
+    for (int32_t i = 0; i < n; ++i) {
+      BITMAP16* digit = itemFrame(c.text[i] - '0', 48, 64);
+      EXPECT_TRUE(blockIs(screen, c.left + 60 * i, 100, digit)) << "digit " << i;
+      bitmap16_free(&digit);
+    }
+  }
+  bitmap16_free(&screen);
+  battle_free_graphics();
+}
+
+// The banner's text starts at 400 - 4 x its length without colour codes, 8 px below the band's
+// top.
+TEST_F(BattleDrawUnits, BannerPlace) {
+  constexpr uint16_t kInk = 0x07E0;
+  font_set_table_color(0, kInk);
+  font_set_table_color(1, kInk);
+  BITMAP16* screen = bitmap16_create(800, 600);
+  struct Case {
+    const char* text;
+    int32_t x;
+  } cases[] = {{"Round", 380}, {"~C1Round~C0", 380}, {"Go", 392}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    battle_banner_show(c.text, 100000);
+    battle_banner.phase = 1;
+    battle_banner.offset = 8;
+    battle_banner.hold_until = frame_input.frame_time + 100000;
+    bitmap16_fill(screen, 0);
+    battle_draw_overlays(screen);
+    EXPECT_EQ(screen->rows[16][c.x], kInk);
+    int32_t first = 800;
+    for (int32_t y = 0; y < 48; ++y)
+      for (int32_t x = 0; x < 800; ++x)
+        if (screen->rows[y][x] == kInk) first = std::min(first, x);
+    EXPECT_EQ(first, c.x);
+  }
+  bitmap16_free(&screen);
 }
 
 }  // namespace

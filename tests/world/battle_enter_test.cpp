@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "client/common/seam_calls.h"
 #include "client/game/battle_return.h"
 #include "client/game/frame_input.h"
 #include "client/game/frame_step.h"
@@ -17,11 +18,14 @@
 #include "client/state/map_record.h"
 #include "client/ui/message_box.h"
 #include "graphics/bitmap/bitmap16.h"
+#include "graphics/bitmap/screen_buffers.h"
 #include "graphics/mda/mda.h"
 #include "tests/support/battle_art.h"
 #include "tests/world/scene_fixture.h"
+#include "ui/auto_fight/auto_fight.h"
 #include "ui/game_leave/game_leave_mode.h"
 #include "world/battle/battle_camera.h"
+#include "world/battle/battle_commands.h"
 #include "world/battle/battle_frame.h"
 #include "world/battle/battle_graphics.h"
 #include "world/battle/battle_ops.h"
@@ -141,9 +145,17 @@ TEST_F(BattleEnterLeave, Enter) {
       {"the player's unit loaded ends it", [] { fight_units[0].loaded = 1; }, true, 0, 5000},
       {"the return word skips it", [] { battle_return_word = 1; }, true, 0, 5000},
       {"an onlooker never waits", [] {}, false, 0, 5000},
+      // The battle's auto fight step stores escape, complete at once: the next frame makes it ready.
+      {"a ready player without a pet ends it", [] { AUTO_FIGHT_STATE = AUTO_FIGHT_BATTLE; }, true, 0, 5000},
+      {"a ready player waits for its pet", [] {
+         AUTO_FIGHT_STATE = AUTO_FIGHT_BATTLE;
+         unit(1, 0x40000001, 6);
+       }, true, 20000, 24000},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.why);
+    AUTO_FIGHT_STATE = AUTO_FIGHT_OFF;
+    auto_fight_timers = AUTO_FIGHT_TIMERS{};
     fight_units_clear();
     battle_words_reset();
     battle_return_word = 0;
@@ -274,6 +286,134 @@ TEST_F(BattleEnterLeave, CameraAndTextLength) {
   } texts[] = {{"plain", 5},        {"~C1ab~C0", 2},        {"ab~", 2},         {"ab~C", 2},
                {"\xD6\xD0x", 3},    {"\x81~~C1a", 3},       {"", 0},            {"~O1 Player~O0", 7}};
   for (const Text& t : texts) EXPECT_EQ(text_length_without_codes(t.text), t.length) << t.text;
+}
+
+}  // namespace
+
+namespace {
+
+// Auto fight at entry: past its end it stops with a notice and the first-round wait runs; still
+// running it skips the wait, says the seconds left and chooses the automatic command.
+TEST_F(BattleEnterLeave, AutoFight) {
+  struct Case {
+    const char* why;
+    int32_t ends_in_ms;  // from the entry's start
+    bool running_after;
+  } cases[] = {{"ended", -1, false}, {"still running", 65000, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    fight_units_clear();
+    battle_words_reset();
+    battle_return_word = 0;
+    game_leave_mode = {0, GAME_LEAVE_NONE};
+    message_slots_clear();
+    chat_log_reset();
+    unit(0, kOwn, 1);
+    unit(10, 900, 2);
+    fight_units[0].loaded = 1;  // a wait that runs ends at once
+    frame_step();
+    battle_turn.auto_fight = 1;
+    battle_turn.auto_end_time = frame_input.frame_time + static_cast<uint32_t>(c.ends_in_ms);
+    seam_calls_clear();
+    battle_enter();
+    EXPECT_EQ(battle_turn.auto_fight, c.running_after ? 1 : 0);
+    const std::string ended = "Auto Fight ends, please give an order.";
+    char left[64];
+    std::snprintf(left, sizeof left, "%d Seconds left for Auto Fight.",
+                  static_cast<int>(static_cast<int32_t>(battle_turn.auto_end_time - frame_input.frame_time) / 1000));
+    const std::string text = c.running_after ? left : ended;
+    EXPECT_TRUE(has_popup(text));
+    EXPECT_FALSE(has_popup(c.running_after ? ended : std::string(left)));
+    bool in_chat = false;
+    for (const CHAT_LINE& l : chatLog()) in_chat |= l.channel == 7 && text == l.text;
+    EXPECT_TRUE(in_chat);
+    const std::vector<SEAM_CALL> selected = seam_calls_named("battle_select_command");
+    const BATTLE_COMMAND_SIDE& me = battle_commands.side[0];
+    if (c.running_after) {
+      ASSERT_EQ(selected.size(), 1u);
+      EXPECT_EQ(selected[0].a, 0);
+      EXPECT_EQ(selected[0].b, 9);
+      EXPECT_EQ(selected[0].c, 1);
+      EXPECT_EQ(me.current.code, 0);  // nothing stored yet: attack slot 10
+      EXPECT_EQ(me.current.target, 900u);
+      EXPECT_EQ(me.ready, 1);
+      EXPECT_EQ(me.sent, 0);
+    } else {
+      EXPECT_TRUE(selected.empty());
+      EXPECT_EQ(me.current.code, BATTLE_CODE_NONE);
+    }
+  }
+}
+
+// The pet's slot is the one after the player's; after slot 19 there is none, and a slot on the
+// other side is not the player's pet.
+TEST_F(BattleEnterLeave, PetSlotAfterThePlayer) {
+  struct Case {
+    int32_t player, pet_slot, own_pet;
+  } cases[] = {{0, 1, 1}, {18, 19, 19}, {19, -1, -1}, {9, 10, -1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.player);
+    fight_units_clear();
+    unit(c.player, kOwn, 1);
+    if (c.pet_slot >= 0) unit(c.pet_slot, 0x40000001, 6);
+    battle_commands_reset();
+    battle_reset_state();
+    EXPECT_EQ(battle_turn.player_slot, c.player);
+    EXPECT_EQ(battle_turn.pet_slot, c.pet_slot);
+    EXPECT_EQ(battle_own_pet_slot(), c.own_pet);
+    // The per-frame command work takes the missing pet.
+    battle_commands.side[1].current = {4, 0x40000001, 0, BATTLE_ARGUMENT_NONE};
+    battle_turn.countdown.running = 1;
+    battle_draw_command_text();
+    battle_update_command_countdown();
+    EXPECT_EQ(battle_commands.side[1].ready, c.own_pet >= 0 ? 1 : 0);
+  }
+}
+
+// The finish frame shows the badge (item frame 12 at 370, 180) and the action count in big
+// digits at y 80 only when more than one action was counted.
+TEST_F(BattleEnterLeave, FinishFrameBadge) {
+  ASSERT_EQ(battle_load_graphics(), 0);
+  unit(0, kOwn, 1);
+  battle_reset_state();
+  battle_round_end_byte = 1;
+  BITMAP16* const saved = screen_back;
+  screen_back = bitmap16_create(800, 600);
+  auto same = [](const BITMAP16* a, const BITMAP16* b, int32_t x, int32_t y, int32_t w, int32_t h) {
+    for (int32_t r = y; r < y + h; ++r)
+      for (int32_t k = x; k < x + w; ++k)
+        if (a->rows[r][k] != b->rows[r][k]) return false;
+    return true;
+  };
+  // The field alone, then the badge and the digit "2" drawn over it by hand (frames blend with
+  // what lies under them).
+  battle_turn.action_count = 0;
+  bitmap16_fill(screen_back, 0);
+  battle_draw_finish_frame();
+  BITMAP16* field = bitmap16_create(800, 600);
+  BITMAP16* badged = bitmap16_create(800, 600);
+  for (uint32_t r = 0; r < 600; ++r)
+    for (uint32_t k = 0; k < 800; ++k) field->rows[r][k] = badged->rows[r][k] = screen_back->rows[r][k];
+  battle_draw_item_frame_at(12, 370, 180, badged);
+  battle_draw_item_frame_at(2, 390, 80, badged);  // one digit: 420 - 30
+  ASSERT_FALSE(same(field, badged, 370, 180, 100, 100));
+  struct Case {
+    int32_t count;
+    const BITMAP16* want;
+  } cases[] = {{1, field}, {2, badged}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.count);
+    battle_turn.action_count = c.count;
+    bitmap16_fill(screen_back, 0);
+    battle_draw_finish_frame();
+    EXPECT_TRUE(same(screen_back, c.want, 370, 180, 100, 100));
+    EXPECT_TRUE(same(screen_back, c.want, 390, 80, 48, 64));
+  }
+  bitmap16_free(&field);
+  bitmap16_free(&badged);
+  bitmap16_free(&screen_back);
+  screen_back = saved;
+  battle_free_graphics();
 }
 
 }  // namespace

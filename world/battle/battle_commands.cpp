@@ -55,6 +55,13 @@ void battle_commands_reset() {
   }
 }
 
+void battle_command_forget_sent(int32_t side) {
+  if (side < 0 || side > 1) return;
+  BATTLE_COMMAND_SIDE& s = battle_commands.side[side];
+  s.sent_copy = BATTLE_COMMAND{BATTLE_CODE_NONE, 0, 0, BATTLE_ARGUMENT_NONE};
+  s.sent = 0;
+}
+
 void battle_command_store(int32_t side, uint8_t code, uint32_t actor) {
   if (side < 0 || side > 1) return;
   BATTLE_COMMAND& c = battle_commands.side[side].current;

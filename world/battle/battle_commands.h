@@ -51,6 +51,9 @@ void battle_command_store(int32_t side, uint8_t code, uint32_t actor);
 
 // Both records empty (code none, actor and target 0, no argument), nothing ready or sent.
 void battle_commands_reset();
+// The side's sent copy emptied and its sent byte cleared: the command counts as not sent this
+// round (and the panel shows the current code again).
+void battle_command_forget_sent(int32_t side);
 
 constexpr int32_t BATTLE_WHO_PLAYER = 0;
 constexpr int32_t BATTLE_WHO_PET = 1;

@@ -14,6 +14,10 @@ std::map<int32_t, BATTLE_SKILL_DEF>& defs() {
   static std::map<int32_t, BATTLE_SKILL_DEF> m;
   return m;
 }
+std::map<int32_t, std::string>& names() {
+  static std::map<int32_t, std::string> m;
+  return m;
+}
 
 bool in_table(int32_t skill) { return skill >= 0 && skill < SKILL_DEFINITIONS; }
 
@@ -40,6 +44,7 @@ BATTLE_SKILL_DEF battle_skill_def(int32_t skill) {
 }
 
 std::string battle_skill_name(int32_t skill) {
+  if (const auto it = names().find(skill); it != names().end()) return it->second;
   if (!in_table(skill)) return {};
   const char* name =
       reinterpret_cast<const char*>(skill_definition_bytes + static_cast<size_t>(skill) * SKILL_DEFINITION_SIZE +
@@ -56,5 +61,9 @@ int32_t battle_skill_animation(int32_t skill) {
 }
 
 void battle_skill_def_set(int32_t skill, const BATTLE_SKILL_DEF& def) { defs()[skill] = def; }
+void battle_skill_name_set(int32_t skill, const std::string& name) { names()[skill] = name; }
 
-static const ModuleReset k_reset("battle skill definitions", [] { defs().clear(); });
+static const ModuleReset k_reset("battle skill definitions", [] {
+  defs().clear();
+  names().clear();
+});

@@ -19,3 +19,5 @@ std::string battle_skill_name(int32_t skill);
 int32_t battle_skill_animation(int32_t skill);
 // Tests: gives the skill that record (until the reset).
 void battle_skill_def_set(int32_t skill, const BATTLE_SKILL_DEF& def);
+// Tests: gives the skill that shown name (until the reset).
+void battle_skill_name_set(int32_t skill, const std::string& name);
