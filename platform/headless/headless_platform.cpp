@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -119,6 +120,42 @@ std::string dumpTag(std::string_view line) {
   return tag.empty() ? "dialog" : tag;
 }
 
+// A debugger-output line that asks for a picture of the screen: its name and how long the screen
+// settles before it.
+struct ScreenDumpCue {
+  std::string name;
+  uint64_t settleMs = 0;
+};
+
+// pending: the name of the picture still due, or "". Windows and the macro help box are drawn over
+// a screen: a screen's own pictures still due keep their place before them.
+std::optional<ScreenDumpCue> screenDumpCue(std::string_view line, std::string_view pending) {
+  static constexpr std::string_view kTaskEnter = "task enter ";
+  static constexpr std::string_view kWindowOpen = "window open ";
+  static constexpr std::string_view kHelpBox = "macro help box";
+  if (const size_t at = line.find(kTaskEnter); at != std::string_view::npos) {
+    std::string id;
+    for (char c : line.substr(at + kTaskEnter.size()))
+      if (c >= '0' && c <= '9') id += c;
+      else break;
+    return ScreenDumpCue{"task" + id, 1500};
+  }
+  // The server's dialogs hold the screen too: their first settled frame is a picture of its own.
+  if (line.find("macro dialog open") != std::string_view::npos) return ScreenDumpCue{"macro-dialog", 500};
+  // An action's first hit: the next frame shows it.
+  if (line.find("battle hit") != std::string_view::npos) return ScreenDumpCue{"battle-hit", 0};
+  const bool overScreen =
+      pending.empty() || pending.rfind("window-", 0) == 0 || pending.rfind("macro-help-box", 0) == 0;
+  if (!overScreen) return std::nullopt;
+  // An in-game window's first settled frame.
+  if (line.rfind(kWindowOpen, 0) == 0)
+    return ScreenDumpCue{"window-" + dumpTag(line.substr(kWindowOpen.size())), 500};
+  // The help box is whole in the frame that reports it, and a server dialog may replace the cue
+  // from the next frame on: that frame is the picture.
+  if (line.rfind(kHelpBox, 0) == 0) return ScreenDumpCue{dumpTag(line), 0};
+  return std::nullopt;
+}
+
 }  // namespace
 
 HeadlessPlatformImpl::HeadlessPlatformImpl(HeadlessOptions options)
@@ -210,32 +247,12 @@ void HeadlessPlatformImpl::debugOut(std::string_view text) {
   {
     std::lock_guard<std::mutex> lock(recordMutex_);
     debugLines_.emplace_back(text);
-    static constexpr std::string_view kTaskEnter = "task enter ";
-    const size_t at = text.find(kTaskEnter);
-    if (!options_.dumpDir.empty() && at != std::string_view::npos) {
-      std::string id;
-      for (char c : text.substr(at + kTaskEnter.size()))
-        if (c >= '0' && c <= '9') id += c;
-        else break;
-      dumpName_ = "task" + id;
-      dumpAt_ = clock_.elapsed() + 1500;
-      screenDumps_ = 0;
-    } else if (!options_.dumpDir.empty() && text.find("macro dialog open") != std::string_view::npos) {
-      // The server's dialogs hold the screen too: their first settled frame is a picture of its own.
-      dumpName_ = "macro-dialog";
-      dumpAt_ = clock_.elapsed() + 500;
-      screenDumps_ = 0;
-    } else if (!options_.dumpDir.empty() && text.find("battle hit") != std::string_view::npos) {
-      // An action's first hit: the next frame shows it.
-      dumpName_ = "battle-hit";
-      dumpAt_ = clock_.elapsed();
-      screenDumps_ = 0;
-    } else if (!options_.dumpDir.empty() && text.rfind("window open ", 0) == 0 &&
-               (dumpName_.empty() || dumpName_.rfind("window-", 0) == 0)) {
-      // An in-game window's first settled frame, unless a screen's own pictures are still due.
-      dumpName_ = "window-" + dumpTag(text.substr(12));
-      dumpAt_ = clock_.elapsed() + 500;
-      screenDumps_ = 0;
+    if (!options_.dumpDir.empty()) {
+      if (std::optional<ScreenDumpCue> cue = screenDumpCue(text, dumpName_)) {
+        dumpName_ = std::move(cue->name);
+        dumpAt_ = clock_.elapsed() + cue->settleMs;
+        screenDumps_ = 0;
+      }
     }
     // A stored chat line changes the separate chat window: its next canvas is a picture.
     if (!options_.dumpDir.empty() && text.rfind("chat ", 0) == 0) canvasDumpTag_ = "canvas-" + dumpTag(text);

@@ -7,6 +7,7 @@
 #include "client/game/frame_input.h"
 #include "core/reset/module_resets.h"
 #include "engine/emote/emote_text.h"
+#include "items/common/item_window_art.h"
 #include "items/money/money_text.h"
 #include "social/guild/guild_art.h"
 #include "social/guild/guild_requests.h"
@@ -137,6 +138,7 @@ const ModuleReset k_reset("guild windows", [] { guild_windows = GUILD_WINDOW_STA
 
 void guild_window_toggle() {
   if (window_toggle(WindowKind::Guild, info_rect(), guild_info_window_draw, guild_info_window_input, 0, 0, reset_info)) {
+    item_window_say(true, "guild");
     guild_request_info();
   }
 }

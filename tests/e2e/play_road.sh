@@ -82,12 +82,13 @@ case $road in
     ;;
   guild)
     # The guild: the lists asked for, the fund warning, Bob's line answered with ":G hi guild", the
-    # directory paged.
+    # directory paged; Alt+B's info window asks for the info again.
     options=(--guild)
     want_tasks='0 5 4 7 6 10 100'
-    want_transcript="game: login demo status 0|game: login demo status 0|world RECV 0x100007|world RECV 0x100006|world RECV 0x100008|chat RECV 0x40079 arg=1001 len=10|world RECV 0x100017 arg=20 |world RECV 0x100017 arg=1310740 |world RECV 0x100017 arg=2621460 |world RECV 0x100016 arg=-2147483647|world RECV 0x100023"
+    want_transcript="game: login demo status 0|game: login demo status 0|world RECV 0x100007|world RECV 0x100006|world RECV 0x100008|chat RECV 0x40079 arg=1001 len=10|world RECV 0x100017 arg=20 |world RECV 0x100017 arg=1310740 |world RECV 0x100017 arg=2621460 |world RECV 0x100016 arg=-2147483647|world RECV 0x100023|world RECV 0x100006"
     want_log="$module_lines|$free_lines"
     want_stderr='chat 3 : Not enough Guild Construction Fund|chat 3 Bob: Hello, guild!|macro command 0x51|macro command 0x53|macro dialog close'
+    want_own='macro command 0x53|macro dialog close|window open guild'
     character=1001
     ;;
   chat)

@@ -234,6 +234,31 @@ TEST_F(HeadlessScreenDump, AWindowOpeningIsDumpedOnceSettled) {
   EXPECT_FALSE(dir.exists("1-window-system-menu.ppm"));
 }
 
+// The macro help box is pictured in the frame that reported it: the server's dialog that its event
+// brings may take the cue over from the next frame on. Like a window, it waits for a screen's picture.
+TEST_F(HeadlessScreenDump, TheMacroHelpBoxIsDumpedInItsOwnFrame) {
+  plat::IDisplay& d = plat::get().display();
+  ASSERT_TRUE(d.open(plat::get().windows().mainWindow(), false, plat::PixelFamily::Rgb565));
+  const std::vector<uint16_t> frame(800 * 600, 0x07E0);
+  auto present = [&] { ASSERT_TRUE(d.present(frame.data(), 1600, 0, 600)); };
+  plat::get().debugOut("task enter 100 TASK_GAME_MAIN");
+  plat::get().debugOut("macro help box Chat");
+  hp().fakeClock().advance(1600);
+  present();
+  present();
+  EXPECT_TRUE(dir.exists("1-task100.ppm"));
+  EXPECT_FALSE(dir.exists("2-macro-help-box-Chat.ppm"));
+  plat::get().debugOut("macro help box Chat");
+  present();
+  EXPECT_EQ(dir.read("2-macro-help-box-Chat.ppm").substr(0, 18), std::string("P6\n800 600\n255\n\0\xff\0", 18));
+  present();
+  EXPECT_FALSE(dir.exists("3-macro-help-box-Chat.ppm"));
+  plat::get().debugOut("macro dialog open");
+  hp().fakeClock().advance(500);
+  present();
+  EXPECT_TRUE(dir.exists("3-macro-dialog.ppm"));
+}
+
 // A chat line: the next canvas a window presents is written, its source rectangle only.
 TEST_F(HeadlessScreenDump, AChatLineDumpsTheNextCanvas) {
   plat::IWindowSystem& ws = plat::get().windows();

@@ -163,6 +163,30 @@ TEST_F(MacroLua, FailuresReturnZeroAndAreLoggedOnce) {
   EXPECT_EQ(g_seen, std::vector<std::string>{"n:3"});
 }
 
+TEST_F(MacroLua, ErrorLogEndsWithOneLineAfterItsLastRememberedError) {
+  // 300 distinct (file, message) pairs: 200 missing files, then one file failing with 100 messages.
+  log.clear();
+  files["err.mda"] = "error('failure ' .. ...)";
+  for (int i = 0; i < 200; ++i) ASSERT_EQ(g_sys->runFile(("missing" + std::to_string(i) + ".mda").c_str(), 0), 0);
+  for (int i = 0; i < 100; ++i) ASSERT_EQ(g_sys->runFile("err.mda", i), 0);
+  ASSERT_EQ(log.size(), plat::kMacroErrorsRemembered + 1);
+  EXPECT_TRUE(logged("missing0.mda"));
+  EXPECT_TRUE(logged("missing199.mda"));
+  EXPECT_NE(log[plat::kMacroErrorsRemembered - 1].find("failure 55"), std::string::npos)
+      << log[plat::kMacroErrorsRemembered - 1];
+  EXPECT_FALSE(logged("failure 56"));
+  EXPECT_EQ(log.back(), "macro errors no longer logged");
+
+  // Repeats, new files and new messages alike stay silent; the library still runs files.
+  EXPECT_EQ(g_sys->runFile("missing0.mda", 0), 0);
+  EXPECT_EQ(g_sys->runFile("never.mda", 0), 0);
+  EXPECT_EQ(g_sys->runFile("err.mda", 1000), 0);
+  files["ok.mda"] = "record('still')";
+  EXPECT_EQ(g_sys->runFile("ok.mda", 0), 1);
+  EXPECT_EQ(g_seen, std::vector<std::string>{"s:still"});
+  EXPECT_EQ(log.size(), plat::kMacroErrorsRemembered + 1);
+}
+
 TEST_F(MacroLua, MissingFileReturnsZeroAndIsNotCached) {
   EXPECT_EQ(g_sys->runFile("later.mda", 0), 0);
   files["later.mda"] = "record('here')";

@@ -2,6 +2,7 @@
 // paging, guild chat and the windows' requests.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -475,6 +476,9 @@ TEST_F(GuildWindows, InfoWindowWithoutAGuild) {
   guild_window_toggle();
   ASSERT_GE(window_slots[WindowKind::Guild], 0);
   EXPECT_EQ(sentIds(), (std::vector<uint32_t>{0x100006}));
+  // The opening is told on the debugger output (road scripts wait for it), once.
+  const std::vector<std::string>& lines = hp().debugLines();
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "window open guild"), 1);
   frame_input.mouse_x = GUILD_INFO_X + 50;
   frame_input.mouse_y = GUILD_INFO_Y + 410;
   frame_input.event_code = GUILD_EVENT_CLICK;

@@ -77,8 +77,9 @@ struct HeadlessOptions {
   // "task enter" debugger-output line) goes there as <n>-task<id>.ppm, n counting every dump; each
   // "macro dialog open" line's frame 0.5 s later as <n>-macro-dialog.ppm; each "battle hit"
   // line's next frame as <n>-battle-hit.ppm; each "window open NAME" line's frame 0.5 s later as
-  // <n>-window-NAME.ppm (not while a screen's pictures are due). After each "chat ..." line the
-  // next canvas a window presents goes there as <n>-canvas-chat-....ppm.
+  // <n>-window-NAME.ppm and each "macro help box TITLE" line's own frame as
+  // <n>-macro-help-box-TITLE.ppm (neither while a screen's pictures are due). After each
+  // "chat ..." line the next canvas a window presents goes there as <n>-canvas-chat-....ppm.
   std::string dumpDir;
   // VELDRA_TEST_DUMP_FRAMES: that many frames presented one after another from there.
   uint32_t dumpFrames = 1;
