@@ -287,6 +287,40 @@ TEST(PathFind, Cases) {
   }
 }
 
+// Without memory for the search queue no search runs: a route is the start alone, a server step
+// that would search stops (the greedy result, 0 here), a visible target is still stepped to, and
+// the flood leaves its target. Nothing crashes and the grid stays clean.
+TEST(PathFind, QueueWithoutMemory) {
+  walk_search_fail_queue(true);
+  {
+    ArtGrid g(kWall);
+    WAYPOINT_ARRAY w;
+    int32_t gx = 155, gy = 55, fx = 0, fy = 0;
+    EXPECT_EQ(path_find(55, 55, &gx, &gy, &fx, &fy, 5, &g.grid, &w), 0);
+    EXPECT_EQ(gx, 55);
+    EXPECT_EQ(gy, 55);
+    ASSERT_EQ(w.count, 1);
+    EXPECT_EQ(w.data[0].x, 55);
+    EXPECT_EQ(w.data[0].y, 55);
+
+    int32_t tx = 155, ty = 55;
+    EXPECT_EQ(walk_server_step(55, 55, &tx, &ty, &fx, &fy, 5, &g.grid), 0);
+    EXPECT_EQ(tx, 155);
+    tx = 125;
+    ty = 25;
+    EXPECT_EQ(walk_server_step(25, 25, &tx, &ty, &fx, &fy, 5, &g.grid), 1);
+    EXPECT_EQ(tx, 31);
+    EXPECT_EQ(ty, 25);
+
+    int32_t x = 105, y = 55;
+    walk_find_free_cell(&x, &y, &g.grid);
+    EXPECT_EQ(x, 105);
+    EXPECT_EQ(y, 55);
+    EXPECT_TRUE(g.clean());
+  }
+  walk_search_fail_queue(false);
+}
+
 // One-cell-wide serpentines: a small one is walked end to end; one holding more free cells than
 // the queue puts its far end out of the search's reach, so the route is the start alone. Both
 // leave the grid clean.
