@@ -259,9 +259,10 @@ case $road in
   WalkAroundTheWall)
     # In Demo Town with walk.txt: the wanderers walk in their patch, Ada is sent round the wall,
     # her pet joins her, the wanderer speaks; then a click on the ground left of Hero sends his
-    # walk request, which the server confirms as his position. Every file loads and the game ends
-    # cleanly. (The walk itself, step by step, is WalkRoad.AroundTheWall's.) With VELDRA_TEST_DUMP
-    # the frames of the walk are kept.
+    # walk request, which the server confirms as his position. The game quits once the bubble has
+    # gone. Every file loads and the game ends cleanly; walk_check reads the walkers' and the
+    # bubble's debugger lines. (The walk itself, step by step, is WalkRoad.AroundTheWall's.) With
+    # VELDRA_TEST_DUMP the frames of the walk are kept.
     in_game=1
     need_handlers $road_handlers scene_on_chars_added scene_on_chars_entered scene_on_positions pet_on_follow \
       char_on_speech
@@ -270,7 +271,8 @@ case $road in
       enter_game
       echo 'AFTER task enter 100'
       click 4000 100 450   # map (100, 450): three cells left of Hero, open ground
-      quit_game 10000
+      echo 'AFTER bubble gone 2147483649'   # the wanderer's bubble, 8 s after it showed
+      quit_game 1000
     } > "$game_dir/road.script"
     want_tasks='0 5 4 7 6 10 100'
     want_transcript='world RECV 0x30008 arg=1001|world SEND 0x30100|world SEND 0x60006 arg=2001|world SEND 0x30001 arg=1|world SEND 0x130001|world RECV 0x30001 arg=1001 len=12|world SEND 0x30001 arg=1 len=12'
@@ -531,6 +533,34 @@ strip_check() {
   [ "$moved" -eq "$pairs" ] || report "the ticker's strip changed between $moved of $pairs frame pairs"
 }
 [ "$road" = TickerRoad ] && strip_check
+
+# The walking road's debugger lines ("walk stop ID X Y", "wander stop ID X Y", "bubble show ID",
+# "bubble gone ID"). Ada (2001) was sent to (250, 900), behind the wall (row 4 of Demo Town's
+# 100 x 150-pixel cells, open only at column 7): her first stop lies in the target's cell (2, 6),
+# so she came through the gap, and it comes before the wanderer's bubble goes: the speech follows
+# her walk order by 1 s and its bubble lasts 8 s, against the 6.2 s her way of about 860 pixels
+# takes at 140 px/s, so 9 s leaves half again. No walker ever stands on a wall. The wanderers
+# (2147483649, 2147483650) end every walk inside their patch (200..399 x 300..599); the Sentry
+# (2147483651) stands outside it and never walks.
+walk_check() {
+  local out=$game_dir/stderr.txt ada
+  IFS='|'
+  in_order "$out" "debugger output" F 'bubble show 2147483649|bubble gone 2147483649'
+  in_order "$out" "debugger output" F 'walk stop 2001 |bubble gone 2147483649'
+  unset IFS
+  ada=$(grep -m1 '^walk stop 2001 ' "$out")
+  if [ -z "$ada" ]; then
+    report "Ada never stopped"
+  else
+    echo "$ada" | awk '{ exit !(int($4 / 100) == 2 && int($5 / 150) == 6) }' ||
+      report "Ada stopped outside the target's cell: $ada"
+  fi
+  grep '^walk onto a wall ' "$out" && report "a walker stepped onto a wall"
+  awk '$1 == "wander" && $2 == "stop" {
+         if ($3 == 2147483651 || $4 < 200 || $4 > 399 || $5 < 300 || $5 > 599) { print; bad = 1 }
+       } END { exit bad }' "$out" || report "a wander ended outside the patch (or the Sentry wandered)"
+}
+[ "$road" = WalkAroundTheWall ] && walk_check
 
 if [ "$fail" -ne 0 ]; then
   echo "--- debugger output"; tail -n 60 "$game_dir/stderr.txt"

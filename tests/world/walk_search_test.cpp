@@ -113,11 +113,22 @@ TEST(WalkLine, Table) {
   EXPECT_EQ(walk_line_clear(-1, 1, 3, 1, &g.grid), -1) << "start outside";
 }
 
+// Walls at (2,1) and (3,2): the lines of cells from (1,1), (1,2) and (2,2) to the targets below
+// pass beside them, but the pixel steps from a start close to them land on them.
+const std::string kNotch = join({
+    "#######",
+    "#.#...#",
+    "#..#..#",
+    "#.....#",
+    "#######",
+});
+
 TEST(WalkStep, Table) {
-  ArtGrid g(kWall);
   struct Case {
     const char* name;
     int32_t sx, sy, tx, ty, result, next_x, next_y, far_x, far_y;
+    const std::string* art = &kWall;
+    int32_t step = 5;
   } cases[] = {
       // Outputs the function leaves alone keep the marker -7.
       {"start on the ring", 5, 55, 155, 55, -2, 155, 55, -7, -7},
@@ -128,10 +139,21 @@ TEST(WalkStep, Table) {
       {"greedy walk stops at the wall", 55, 55, 155, 55, 2, 61, 55, 95, 55},
       {"target on the wall", 25, 55, 105, 55, 1, 31, 55, 95, 55},
       {"target beyond the grid is clamped", 25, 25, 900, 25, 1, 31, 25, 185, 25},
+      // From (1,1) to the diagonal cell (2,2): the candidates for k = 5 and 6 fall on (2,1), k = 7
+      // gives (21,20).
+      {"first candidates blocked, k = L + 2 taken", 16, 14, 25, 25, 1, 21, 20, 25, 25, &kNotch, 5},
+      // Both candidates (k = 2, 3) fall on (3,2); the far point is above, so the start moves L up.
+      {"no candidate: L up (L below the cell height)", 28, 23, 45, 15, 1, 28, 21, 45, 15, &kNotch, 2},
+      // k = 11..21 all fall on (3,2); L reaches the cell height, so the move up is 9, not 11.
+      {"no candidate: cell height - 1 up", 19, 27, 55, 15, 1, 19, 18, 55, 15, &kNotch, 11},
+      // Candidates on (3,2), the move up on (2,1), the move right on (3,2): no next point; the far
+      // point is still written.
+      {"no candidate and no move", 28, 21, 48, 12, -1, 48, 12, 45, 15, &kNotch, 2},
   };
   for (const Case& c : cases) {
+    ArtGrid g(*c.art);
     int32_t tx = c.tx, ty = c.ty, fx = -7, fy = -7;
-    EXPECT_EQ(walk_step_towards(c.sx, c.sy, &tx, &ty, &fx, &fy, 5, &g.grid), c.result) << c.name;
+    EXPECT_EQ(walk_step_towards(c.sx, c.sy, &tx, &ty, &fx, &fy, c.step, &g.grid), c.result) << c.name;
     EXPECT_EQ(tx, c.next_x) << c.name;
     EXPECT_EQ(ty, c.next_y) << c.name;
     EXPECT_EQ(fx, c.far_x) << c.name;
@@ -140,8 +162,10 @@ TEST(WalkStep, Table) {
   }
 }
 
-// The greedy walk up a staircase records a turn point at each change of direction; the far point
-// is the last turn point still visible from the start.
+// The greedy walk up beside a staircase: from (1,6) the diagonal (2,5) .. (6,1) is free, so the
+// walk runs up-right to (6,1) (turn point 1), then right to (7,1) (turn point 2). (7,1) is hidden
+// from the start behind the stair (5,3), so the far point stays at turn point 1. Aiming at (8,3)
+// the run ends at (4,3) against the stair: not reached (2).
 TEST(WalkStep, StaircaseTurnPoints) {
   ArtGrid g(join({
       "##########",
@@ -153,26 +177,38 @@ TEST(WalkStep, StaircaseTurnPoints) {
       "#........#",
       "##########",
   }));
-  int32_t tx = 75, ty = 15, fx = 0, fy = 0;
-  // From (1,6) to (7,1): up-right to (2,5)? blocked by (3,5)... the walk goes up then up-right.
-  const int32_t r = walk_step_towards(15, 65, &tx, &ty, &fx, &fy, 5, &g.grid);
-  EXPECT_TRUE(r == 1 || r == 2);
-  EXPECT_TRUE(g.free_pixel(fx, fy));
-  EXPECT_TRUE(g.free_pixel(tx, ty));
-  EXPECT_EQ(walk_line_clear(1, 6, fx / 10, fy / 10, &g.grid), 0);
-  EXPECT_TRUE(g.clean());
+  struct Case {
+    const char* name;
+    int32_t tx, ty, result, far_x, far_y;
+  } cases[] = {
+      {"reached, far point at turn point 1", 75, 15, 1, 65, 15},
+      {"stopped by a stair", 85, 35, 2, 45, 35},
+  };
+  for (const Case& c : cases) {
+    int32_t tx = c.tx, ty = c.ty, fx = 0, fy = 0;
+    EXPECT_EQ(walk_step_towards(15, 65, &tx, &ty, &fx, &fy, 5, &g.grid), c.result) << c.name;
+    EXPECT_EQ(fx, c.far_x) << c.name;
+    EXPECT_EQ(fy, c.far_y) << c.name;
+    // The first candidate (k = 5) towards the far point, 4 pixels up-right on the diagonal.
+    EXPECT_EQ(tx, 19) << c.name;
+    EXPECT_EQ(ty, 61) << c.name;
+    EXPECT_TRUE(g.clean()) << c.name;
+  }
 }
 
 struct RouteCheck {
+  // gap: the most two waypoints may differ on either axis. A step whose first candidate is free
+  // moves each axis by at most trunc(step + 1.0) = step + 1; a blocked one moves the point on by
+  // up to 2 x step - 1 (plus the rounding), so routes along walls get 2 x step.
   static void expect_walkable(const ArtGrid& g, int32_t sx, int32_t sy, const WAYPOINT_ARRAY& w, int32_t step,
-                              const char* name) {
+                              const char* name, int32_t gap = 0) {
+    if (gap <= 0) gap = 2 * step;
     int32_t x = sx, y = sy;
     for (int32_t i = 0; i < w.count; ++i) {
       const WAYPOINT& p = w.data[i];
       EXPECT_TRUE(g.free_pixel(p.x, p.y)) << name << " waypoint " << i;
-      // A blocked first candidate moves the point on by up to 2 x step - 1 (plus the rounding).
-      EXPECT_LE(std::abs(p.x - x), 2 * step) << name << " waypoint " << i;
-      EXPECT_LE(std::abs(p.y - y), 2 * step) << name << " waypoint " << i;
+      EXPECT_LE(std::abs(p.x - x), gap) << name << " waypoint " << i;
+      EXPECT_LE(std::abs(p.y - y), gap) << name << " waypoint " << i;
       EXPECT_EQ(walk_line_clear(x / 10, y / 10, p.x / 10, p.y / 10, &g.grid), 0) << name << " waypoint " << i;
       EXPECT_EQ(p.sent, 0u);
       x = p.x;
@@ -213,6 +249,7 @@ TEST(PathFind, Cases) {
     int32_t goal_out_x, goal_out_y;                   // the goal outputs afterwards
     std::vector<std::pair<int32_t, int32_t>> exact;   // the whole route, when given
     int32_t last_x, last_y;                           // the last waypoint, when the route is walked
+    int32_t gap = 0;  // the most consecutive waypoints differ on an axis; 0: 2 x L (along walls)
   } cases[] = {
       {"goal on a wall", &kWall, 25, 55, 105, 55, 1, 31, 55, {{25, 55}}, 25, 55},
       {"goal in the start's cell", &kWall, 25, 55, 27, 58, 0, 27, 58, {{27, 58}}, 27, 58},
@@ -220,8 +257,10 @@ TEST(PathFind, Cases) {
       {"start on a wall", &kWall, 105, 45, 55, 55, -2, 55, 55, {}, 0, 0},
       {"sealed pocket", &kPocket, 25, 25, 135, 55, 0, 25, 25, {{25, 25}}, 25, 25},
       {"around the wall", &kWall, 55, 55, 155, 55, 0, 155, 55, {}, 155, 55},
-      {"straight line", &kWall, 25, 25, 125, 25, 0, 125, 25, {}, 125, 25},
-      {"diagonal below the wall", &kWall, 25, 15, 175, 105, 0, 175, 105, {}, 175, 105},
+      // Open ground: every step's first candidate is free, so the points lie at most L + 1 apart
+      // (6 along the row: trunc(100 x 5 / 100 + 1.0)).
+      {"straight line", &kWall, 25, 25, 125, 25, 0, 125, 25, {}, 125, 25, 6},
+      {"diagonal below the wall", &kWall, 25, 15, 175, 105, 0, 175, 105, {}, 175, 105, 6},
       {"through corner gaps", &kGaps, 25, 35, 65, 45, 0, 65, 45, {}, 65, 45},
       {"diagonally past wall corners", &kStairs, 15, 25, 75, 55, 0, 75, 55, {}, 75, 55},
   };
@@ -242,10 +281,44 @@ TEST(PathFind, Cases) {
       continue;
     }
     ASSERT_GT(w.count, 1) << c.name;
-    RouteCheck::expect_walkable(g, c.sx, c.sy, w, 5, c.name);
+    RouteCheck::expect_walkable(g, c.sx, c.sy, w, 5, c.name, c.gap);
     EXPECT_EQ(w.data[w.count - 1].x, c.last_x) << c.name;
     EXPECT_EQ(w.data[w.count - 1].y, c.last_y) << c.name;
   }
+}
+
+// Without memory for the search queue no search runs: a route is the start alone, a server step
+// that would search stops (the greedy result, 0 here), a visible target is still stepped to, and
+// the flood leaves its target. Nothing crashes and the grid stays clean.
+TEST(PathFind, QueueWithoutMemory) {
+  walk_search_fail_queue(true);
+  {
+    ArtGrid g(kWall);
+    WAYPOINT_ARRAY w;
+    int32_t gx = 155, gy = 55, fx = 0, fy = 0;
+    EXPECT_EQ(path_find(55, 55, &gx, &gy, &fx, &fy, 5, &g.grid, &w), 0);
+    EXPECT_EQ(gx, 55);
+    EXPECT_EQ(gy, 55);
+    ASSERT_EQ(w.count, 1);
+    EXPECT_EQ(w.data[0].x, 55);
+    EXPECT_EQ(w.data[0].y, 55);
+
+    int32_t tx = 155, ty = 55;
+    EXPECT_EQ(walk_server_step(55, 55, &tx, &ty, &fx, &fy, 5, &g.grid), 0);
+    EXPECT_EQ(tx, 155);
+    tx = 125;
+    ty = 25;
+    EXPECT_EQ(walk_server_step(25, 25, &tx, &ty, &fx, &fy, 5, &g.grid), 1);
+    EXPECT_EQ(tx, 31);
+    EXPECT_EQ(ty, 25);
+
+    int32_t x = 105, y = 55;
+    walk_find_free_cell(&x, &y, &g.grid);
+    EXPECT_EQ(x, 105);
+    EXPECT_EQ(y, 55);
+    EXPECT_TRUE(g.clean());
+  }
+  walk_search_fail_queue(false);
 }
 
 // One-cell-wide serpentines: a small one is walked end to end; one holding more free cells than
@@ -387,28 +460,55 @@ TEST(FreeCell, RememberedUntilTheGridIsLabelledAgain) {
   }
 }
 
+// The free (2,1) joins (1,2) to the rest only corner to corner between the walls (1,1) and (2,2).
+const std::string kCornerGap = join({
+    "#######",
+    "##..#.#",
+    "#.#...#",
+    "#.....#",
+    "#.....#",
+    "#######",
+});
+
 TEST(WalkServerStep, Cases) {
+  static constexpr int32_t kAny = -100;  // an output the row does not pin
   struct Case {
     const char* name;
     const std::string* art;
     int32_t x, y, tx, ty, result;
+    int32_t step = 5;
+    int32_t next_x = kAny, next_y = kAny, far_x = kAny, far_y = kAny;
   } cases[] = {
       {"visible target", &kWall, 25, 25, 125, 25, 1},
       {"target around the wall", &kWall, 55, 55, 155, 55, 1},
       {"target in the own cell", &kWall, 55, 55, 58, 58, 0},
       {"start on the wall", &kWall, 105, 55, 155, 55, -2},
       {"sealed target", &kPocket, 25, 55, 135, 55, 2},
+      // The target cell (10,5) is the wall beside the start: the greedy walk cannot move (0) and
+      // nothing is written; no search runs.
+      {"blocked target cell", &kWall, 95, 55, 105, 55, 0, 5, 105, 55, -7, -7},
+      // The search from (1,2) to (4,2) goes up-right through the corner gap to (2,1), right to
+      // (3,1), down-right to (4,2); (3,1) is the farthest corner in sight. Every candidate towards
+      // its centre falls on (2,2), the move up on (1,1), the move right on (2,2): -1, the target
+      // outputs unchanged.
+      {"no free next point", &kCornerGap, 16, 24, 45, 25, -1, 5, 45, 25, 35, 15},
   };
   for (const Case& c : cases) {
     ArtGrid g(*c.art);
-    int32_t tx = c.tx, ty = c.ty, fx = 0, fy = 0;
-    EXPECT_EQ(walk_server_step(c.x, c.y, &tx, &ty, &fx, &fy, 5, &g.grid), c.result) << c.name;
+    int32_t tx = c.tx, ty = c.ty, fx = -7, fy = -7;
+    EXPECT_EQ(walk_server_step(c.x, c.y, &tx, &ty, &fx, &fy, c.step, &g.grid), c.result) << c.name;
     EXPECT_TRUE(g.clean()) << c.name;
     if (c.result == 1 || c.result == 2) {
       EXPECT_TRUE(g.free_pixel(tx, ty)) << c.name;
       EXPECT_LE(std::abs(tx - c.x), 6) << c.name;
       EXPECT_LE(std::abs(ty - c.y), 6) << c.name;
       EXPECT_EQ(walk_line_clear(c.x / 10, c.y / 10, fx / 10, fy / 10, &g.grid), 0) << c.name;
+    }
+    if (c.next_x != kAny) {
+      EXPECT_EQ(tx, c.next_x) << c.name;
+      EXPECT_EQ(ty, c.next_y) << c.name;
+      EXPECT_EQ(fx, c.far_x) << c.name;
+      EXPECT_EQ(fy, c.far_y) << c.name;
     }
   }
 }

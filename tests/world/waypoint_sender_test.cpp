@@ -43,9 +43,10 @@ class WaypointSender : public scene_test::SceneTest {
 
 TEST_F(WaypointSender, Timing) {
   route(25);
-  scene_walk_send_next_waypoint();  // no anchor: the origin is 100 pixels off, close enough
-  EXPECT_EQ(sentX(), (std::vector<int32_t>{101 + 9}));
-  const std::vector<uint8_t> bytes{0xE9, 0x03, 0, 0, 110, 0, 100, 0, 1, 0, 0, 0};
+  // No anchor: the origin is 100 pixels off, close enough; waypoint 10 goes, as a started route's.
+  scene_walk_send_next_waypoint();
+  EXPECT_EQ(sentX(), (std::vector<int32_t>{101 + 10}));
+  const std::vector<uint8_t> bytes{0xE9, 0x03, 0, 0, 111, 0, 100, 0, 1, 0, 0, 0};
   EXPECT_EQ(world->sends[0].payload, bytes);
   EXPECT_EQ(world->sends[0].arg, static_cast<int32_t>(scene_test::kPlayerId));
   hp().fakeClock().advance(249);
@@ -53,10 +54,10 @@ TEST_F(WaypointSender, Timing) {
   EXPECT_EQ(sentX().size(), 1u) << "not within 250 ms of the last request";
   hp().fakeClock().advance(1);
   scene_walk_send_next_waypoint();
-  EXPECT_EQ(sentX(), (std::vector<int32_t>{110, 120})) << "10 after the anchor";
+  EXPECT_EQ(sentX(), (std::vector<int32_t>{111, 121})) << "10 after the anchor";
   hp().fakeClock().advance(250);
   scene_walk_send_next_waypoint();
-  EXPECT_EQ(sentX(), (std::vector<int32_t>{110, 120, 125})) << "the last when fewer remain";
+  EXPECT_EQ(sentX(), (std::vector<int32_t>{111, 121, 125})) << "the last when fewer remain";
   hp().fakeClock().advance(250);
   scene_walk_send_next_waypoint();
   EXPECT_EQ(sentX().size(), 3u) << "nothing once the last is sent";
@@ -88,15 +89,23 @@ TEST_F(WaypointSender, PlayerTooFarFromTheAnchor) {
   EXPECT_EQ(world->sends.size(), 0u) << "an empty route";
 }
 
-// A planned route goes out at once: waypoint 10, or the last of a shorter route.
+// A planned route goes out at once: waypoint 10, or the last of a shorter route. A route nobody
+// started (nothing sent yet) has the same waypoint sent first by the per-frame sender.
 TEST_F(WaypointSender, StartRoute) {
-  for (int32_t n : {25, 11, 4}) {
+  for (int32_t n : {25, 12, 11, 10, 4, 1}) {
+    const int32_t flagged = n - 1 < 10 ? n - 1 : 10;
     route(n);
     world->sends.clear();
     EXPECT_EQ(scene_walk_start_route(), 0) << n;
-    const int32_t flagged = n - 1 < 10 ? n - 1 : 10;
     EXPECT_EQ(sentX(), (std::vector<int32_t>{101 + flagged})) << n;
     for (int32_t i = 0; i < n; ++i) EXPECT_EQ(scene_waypoints.data[i].sent, i == flagged ? 1u : 0u) << n;
+
+    route(n);
+    world->sends.clear();
+    hp().fakeClock().advance(300);
+    scene_walk_send_next_waypoint();
+    EXPECT_EQ(sentX(), (std::vector<int32_t>{101 + flagged})) << n << " (sender)";
+    for (int32_t i = 0; i < n; ++i) EXPECT_EQ(scene_waypoints.data[i].sent, i == flagged ? 1u : 0u) << n << " (sender)";
   }
   scene_waypoints.count = 0;
   EXPECT_EQ(scene_walk_start_route(), -1);

@@ -1,6 +1,7 @@
 #include "ui/chat_bubble/chat_bubble.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 
 #include "client/common/seam_calls.h"
@@ -8,6 +9,7 @@
 #include "client/settings/settings.h"
 #include "engine/emote/emote_text.h"
 #include "graphics/mda/mda.h"
+#include "plat/platform.h"
 #include "plat/tier0.h"
 #include "plat/types.h"
 #include "world/battle/fight_units.h"
@@ -98,4 +100,9 @@ void chat_bubble_show(uint32_t char_id, const char* text) {
   b.speaker_id = char_id;
   b.speaker_x = speaker.x;
   b.speaker_y = speaker.y;
+  if (plat::installed()) {
+    char line[32];
+    std::snprintf(line, sizeof line, "bubble show %u", char_id);
+    plat::get().debugOut(line);
+  }
 }

@@ -7,6 +7,9 @@
 #include <utility>
 #include <vector>
 
+#include "core/log/log.h"
+#include "core/reset/module_resets.h"
+
 namespace {
 
 // Cell offsets by search direction code.
@@ -17,9 +20,21 @@ constexpr int32_t kSearchDy[8] = {-1, 1, 0, 0, -1, 1, -1, 1};
 constexpr int32_t kFloodDx[8] = {1, 0, -1, 0, 1, -1, -1, 1};
 constexpr int32_t kFloodDy[8] = {0, -1, 0, 1, -1, -1, 1, 1};
 
+bool fail_queue = false;  // tests: the queue's allocation fails
+
+// The search queue, or null when its memory cannot be had: the searches then find no route (the
+// straight-line steps still work). Allocated once and kept: every search of every frame reuses it.
+// A failed allocation is tried again by the next search and logged once.
 WALK_NODE* queue_nodes() {
-  // Allocated once and kept: every search of every frame reuses it.
-  static WALK_NODE* nodes = static_cast<WALK_NODE*>(std::malloc(sizeof(WALK_NODE) * WALK_QUEUE_NODES));
+  static WALK_NODE* nodes = nullptr;
+  static bool logged = false;
+  if (fail_queue) return nullptr;
+  if (!nodes) nodes = static_cast<WALK_NODE*>(std::malloc(sizeof(WALK_NODE) * WALK_QUEUE_NODES));
+  if (!nodes && !logged) {
+    logged = true;
+    sys_log_printf(1, "walk search: no memory for the search queue (%zu bytes), no routes",
+                   sizeof(WALK_NODE) * static_cast<size_t>(WALK_QUEUE_NODES));
+  }
   return nodes;
 }
 
@@ -119,6 +134,7 @@ int32_t greedy_far_cell(const WALK_GRID* g, int32_t scx, int32_t scy, int32_t* t
     return 1;
   }
   WALK_NODE* points = queue_nodes();
+  if (!points) return 0;  // no turn points without the queue: no step
   int32_t n = 1;
   points[0] = WALK_NODE{scx, scy, -1, -1};
   int32_t cx = scx, cy = scy, result = 2;
@@ -167,6 +183,8 @@ constexpr uint8_t kTouching[8] = {touching_mask(0), touching_mask(1), touching_m
 // the ring (the ring holds 0xC0 and is never queued), so its eight neighbours are in the grid.
 int32_t goal_search(const WALK_GRID* g, int32_t scx, int32_t scy, int32_t gcx, int32_t gcy, int32_t* count) {
   WALK_NODE* nodes = queue_nodes();
+  *count = 0;
+  if (!nodes) return -1;
   uint8_t* cells = g->cells;
   const ptrdiff_t w = g->width;
   const ptrdiff_t offset[8] = {-w, w, -1, 1, -w - 1, w - 1, -w + 1, w + 1};
@@ -462,6 +480,7 @@ void walk_find_free_cell(int32_t* x, int32_t* y, WALK_GRID* grid) {
     if (cx == failed.x && cy == failed.y) return;
   }
   WALK_NODE* nodes = queue_nodes();
+  if (!nodes) return;  // not remembered as failed: the memory may come later
   nodes[0] = WALK_NODE{cx, cy, -1, -1};
   cell_at(grid, cx, cy) |= WALK_VISITED;
   int32_t n = 1;
@@ -526,6 +545,10 @@ int32_t walk_server_step(int32_t x, int32_t y, int32_t* tx, int32_t* ty, int32_t
   *fy = centre_y(grid, far.y);
   return next_point_towards(x, y, *fx, *fy, step, grid, tx, ty) < 0 ? -1 : 1;
 }
+
+void walk_search_fail_queue(bool fail) { fail_queue = fail; }
+
+static const ModuleReset k_reset("walk search", [] { fail_queue = false; });
 
 void waypoint_array_grow(WAYPOINT_ARRAY* array, int32_t extra) { array->grow(extra); }
 

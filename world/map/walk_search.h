@@ -69,3 +69,6 @@ void waypoint_array_grow(WAYPOINT_ARRAY* array, int32_t extra);
 // Inserts at index 0..count; -1 when refused (a full array: routes hold at most
 // WALK_MAX_WAYPOINTS points).
 int32_t waypoint_array_insert(WAYPOINT_ARRAY* array, int32_t index, const WAYPOINT& waypoint);
+
+// Tests: while set, the search queue's memory cannot be had (the searches find no route).
+void walk_search_fail_queue(bool fail);

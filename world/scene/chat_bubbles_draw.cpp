@@ -1,11 +1,13 @@
 // The per-frame upkeep and drawing of the speech bubbles: overlap push, moving speakers,
 // frames and texts, expiry.
+#include <cstdio>
 #include <cstring>
 
 #include "client/common/seam_calls.h"
 #include "core/reset/module_resets.h"
 #include "engine/emote/emote_text.h"
 #include "graphics/img256/scene_view_origin.h"
+#include "plat/platform.h"
 #include "plat/tier0.h"
 #include "world/battle/battle_camera.h"
 #include "world/battle/fight_units.h"
@@ -31,9 +33,15 @@ bool overlap(const CHAT_BUBBLE& a, const CHAT_BUBBLE& b) {
   return a.x0 <= b.x1 && b.x0 <= a.x1 && a.y0 <= b.y1 && b.y0 <= a.y1;
 }
 
+// The bubble is gone (expired, or its speaker left); the debugger hears of a speaker's.
 void free_bubble(int32_t index) {
   chat_bubbles[index].in_use = 0;
   chat_bubble_remove(index);
+  if (chat_bubbles[index].speaker_id != 0 && plat::installed()) {
+    char line[32];
+    std::snprintf(line, sizeof line, "bubble gone %u", chat_bubbles[index].speaker_id);
+    plat::get().debugOut(line);
+  }
 }
 
 // A bound bubble follows its speaker; false when the speaker has left (the bubble is freed).

@@ -20,13 +20,21 @@ int send_waypoint(int32_t player, int32_t index) {
   return send_move_request(player, w.x, w.y, 1);
 }
 
+// The waypoint that goes out next: SCENE_WAYPOINT_LEAD places after the last sent one, or the last
+// waypoint when fewer remain. With none sent the count starts at the route's first point (index
+// 0), so the sender and scene_walk_start_route pick the same one.
+int32_t next_to_send(int32_t anchor) {
+  const int32_t next = (anchor >= 0 ? anchor : 0) + SCENE_WAYPOINT_LEAD;
+  const int32_t last = scene_waypoints.count - 1;
+  return next < last ? next : last;
+}
+
 }  // namespace
 
 int scene_walk_start_route() {
   const int32_t player = scene_player_slot();
   if (player < 0 || scene_waypoints.count <= 0) return -1;
-  const int32_t last = scene_waypoints.count - 1;
-  return send_waypoint(player, last < SCENE_WAYPOINT_LEAD ? last : SCENE_WAYPOINT_LEAD);
+  return send_waypoint(player, next_to_send(-1));
 }
 
 void scene_walk_route_clear() { scene_waypoints.count = 0; }
@@ -44,8 +52,7 @@ void scene_walk_send_next_waypoint() {
   const int32_t ay = anchor >= 0 ? scene_waypoints.data[anchor].y : 0;
   const SCENE_CHAR& p = scene_chars[player];
   if (std::abs(int32_t{p.x} - ax) > SCENE_WAYPOINT_REACH || std::abs(int32_t{p.y} - ay) > SCENE_WAYPOINT_REACH) return;
-  const int32_t next = anchor + SCENE_WAYPOINT_LEAD;
-  send_waypoint(player, next < n ? next : n - 1);
+  send_waypoint(player, next_to_send(anchor));
 }
 
 static const ModuleReset k_reset("scene waypoints", [] { scene_waypoints.free(); });

@@ -2,10 +2,12 @@
 // owner.
 #include "world/scene/scene_walk_steps.h"
 
+#include <cstdio>
 #include <cstdlib>
 
 #include "core/reset/module_resets.h"
 #include "plat/crt.h"
+#include "plat/platform.h"
 #include "plat/tier0.h"
 #include "world/map/map_cells.h"
 #include "world/map/walk_grid.h"
@@ -36,6 +38,28 @@ int32_t seen(const char* op, int32_t index, int32_t result) {
   return result;
 }
 
+// A debugger line "WHAT ID X Y" about the character (where walks end, what a wanderer does):
+// the end-to-end walk reads them.
+void tell(const char* what, const SCENE_CHAR& c) {
+  if (!plat::installed()) return;
+  char line[64];
+  std::snprintf(line, sizeof line, "%s %u %d %d", what, c.id, c.x, c.y);
+  plat::get().debugOut(line);
+}
+
+// A server-driven walk that was under way ends here.
+void tell_walk_stop(int32_t index) {
+  const SCENE_CHAR& c = scene_chars[index];
+  if (c.posture == 2 || c.posture == 3) tell("walk stop", c);
+}
+
+bool on_blocked_cell(int32_t x, int32_t y) {
+  const WALK_GRID& g = scene_walk_grid;
+  if (!g.cells || g.cell_width <= 0 || g.cell_height <= 0) return false;
+  const int32_t cx = x / g.cell_width, cy = y / g.cell_height;
+  return cx < g.width && cy < g.height && (g.cells[static_cast<size_t>(cy) * g.width + cx] & WALK_BLOCKED);
+}
+
 void stop_moving(int32_t index) {
   const int8_t posture = scene_chars[index].posture;
   if (posture == 2 || posture == 3) scene_set_char_posture(index, 0);
@@ -58,6 +82,7 @@ int32_t walk_step(int32_t index) {
     return 0;
   }
   if (c.x == c.target_x && c.y == c.target_y) {
+    tell_walk_stop(index);
     stop_moving(index);
     return 0;
   }
@@ -84,9 +109,11 @@ int32_t walk_step(int32_t index) {
     }
     c.x = static_cast<uint16_t>(nx);
     c.y = static_cast<uint16_t>(ny);
+    if (on_blocked_cell(c.x, c.y)) tell("walk onto a wall", c);  // never: the searches step onto free cells
     scene_set_char_posture(index, c.walking ? 3 : 2);
     scene_advance_frame(index, scene_chars[index].direction);
   } else {
+    tell_walk_stop(index);
     scene_set_char_posture(index, 0);
     SCENE_CHAR& s = scene_chars[index];
     s.time_stamp = now + SCENE_IDLE_DELAY_MS;
@@ -119,6 +146,7 @@ int32_t wander_step(int32_t index) {
     return -2;
   }
   if (static_cast<int32_t>(now - c.time_stamp) > 0) {
+    tell("wander stop", c);
     c.counter = WANDER_IDLE;
     scene_set_char_posture(index, 0);
     scene_chars[index].time_stamp = now + rand_seconds(5);
