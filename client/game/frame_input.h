@@ -15,6 +15,7 @@ struct FRAME_INPUT {
   uint8_t ctrl_down;
   uint16_t elapsed_ticks;
   uint8_t tick_remainder;
+  uint32_t frame_ms;  // ms since the previous frame's time, 0 on the first frame: what a walk step covers
 };
 
 extern FRAME_INPUT frame_input;

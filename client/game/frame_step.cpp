@@ -29,6 +29,7 @@ void pace() {
   const uint32_t now2 = plat::tier0::msTime();
   in.elapsed_ticks = static_cast<uint16_t>(in.tick_remainder + now2 - in.frame_time);
   in.tick_remainder = static_cast<uint8_t>(in.elapsed_ticks % 7);
+  in.frame_ms = in.frame_time == 0 ? 0 : now2 - in.frame_time;
   in.frame_time = now2;
 }
 
@@ -109,6 +110,7 @@ void frame_step_reset() {
   g_counter = 0;
   frame_input.tick_remainder = 0;
   frame_input.frame_time = 0;
+  frame_input.frame_ms = 0;
 }
 
 static const ModuleReset k_reset("frame step", frame_step_reset);

@@ -8,6 +8,8 @@
 #include "client/startup/client_hooks.h"
 #include "tests/audio/wav_builder.h"
 #include "tests/client/task_fixture.h"
+#include "client/handover/replay_controls.h"
+#include "world/scene/walk_direction.h"
 
 namespace {
 
@@ -20,14 +22,20 @@ TEST_F(FrameStep, Pacing) {
   EXPECT_EQ(frame_step(), 1u);  // paced against frame time 0: no sleep
   const uint32_t t = clock.ms();
   EXPECT_EQ(frame_input.frame_time, t);
+  EXPECT_EQ(frame_input.frame_ms, 0u);  // no previous frame
   clock.advance(5);
   EXPECT_EQ(frame_step(), 2u);  // sleeps the other 26 ms
   EXPECT_EQ(frame_input.frame_time, t + 31);
   EXPECT_EQ(frame_input.elapsed_ticks, 31);
+  EXPECT_EQ(frame_input.frame_ms, 31u);
   clock.advance(40);
   EXPECT_EQ(frame_step(), 3u);  // late: no sleep; 40 plus the remainder 31 % 7
   EXPECT_EQ(frame_input.frame_time, t + 71);
   EXPECT_EQ(frame_input.elapsed_ticks, 43);
+  EXPECT_EQ(frame_input.frame_ms, 40u);  // the frame's length, without the remainder
+  // A walk step covers the frame's length (140 pixels a second), whatever the clock reads.
+  EXPECT_EQ(walk_step_length(), walk_step_length_for(40, false, speed_divisor.load(), frame_counter()));
+  EXPECT_LE(walk_step_length(), 6);
   EXPECT_EQ(frame_input.tick_remainder, 43 % 7);
   EXPECT_EQ(frame_counter(), 3u);
 }

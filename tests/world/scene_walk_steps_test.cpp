@@ -22,6 +22,7 @@ class MovementSteps : public scene_test::SceneTest {
   void SetUp() override {
     SceneTest::SetUp();
     frame_input.frame_time = 50;
+    frame_input.frame_ms = 50;
   }
   void TearDown() override {
     walk_grid_free(&scene_walk_grid);
@@ -109,7 +110,8 @@ TEST_F(MovementSteps, LongStepTurnsAndRuns) {
   at(i).direction = SCENE_DIR_UP;
   at(i).target_x = 910;
   at(i).target_y = 1010;
-  frame_input.frame_time = 200;  // 28 pixels, more than a cell
+  frame_input.frame_time = 200;
+  frame_input.frame_ms = 200;  // 28 pixels, more than a cell
   EXPECT_EQ(scene_walk_toward_target(i), 1);
   EXPECT_EQ(at(i).x, 1010 - 29);
   EXPECT_EQ(at(i).direction, SCENE_DIR_LEFT);

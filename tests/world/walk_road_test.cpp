@@ -34,6 +34,7 @@ class WalkRoad : public scene_test::SceneTest {
     }
     ASSERT_EQ(map_load_file("MAP\\MAP001.MAP", 400, 300), 0);
     frame_input.frame_time = 50;
+    frame_input.frame_ms = 50;
   }
   static bool on_wall(const SCENE_CHAR& c) {
     const WALK_GRID& g = scene_walk_grid;

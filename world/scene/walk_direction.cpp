@@ -28,6 +28,8 @@ int32_t walk_step_length_for(uint32_t frame_ms, bool replaying, int32_t speed, u
   return step;
 }
 
+// The step covers the frame's length, not the clock's reading (which would move a walker
+// thousands of pixels a frame).
 int32_t walk_step_length() {
-  return walk_step_length_for(frame_input.frame_time, replaying != 0, speed_divisor.load(), frame_counter());
+  return walk_step_length_for(frame_input.frame_ms, replaying != 0, speed_divisor.load(), frame_counter());
 }
