@@ -100,7 +100,8 @@ class HeadlessPump final : public IEventPump {
   void schedule(const ScriptEvent& e);
   // Schedules the ungated records and keeps the others until their gate opens.
   void loadScript(const EventScript& s);
-  // Any thread: a debugger-output line, which may open the next gate.
+  // Any thread: a debugger-output line, which may open a gate (the first still closed whose
+  // text it holds, whatever the gates before it).
   void onDebugLine(std::string_view text);
   uint64_t drains() const { return drains_; }
   // Fake time and drains against the budget; throws or ends the program when past it.
@@ -128,7 +129,6 @@ class HeadlessPump final : public IEventPump {
   std::vector<std::string> gates_;
   std::vector<std::vector<ScriptEvent>> held_;
   std::vector<uint64_t> openedAt_;
-  size_t released_ = 0;
   uint64_t drains_ = 0;
   // Keys (usages) and buttons pressed, and whether text was typed, by the script since the last drain.
   std::set<uint16_t> pressedKeys_;

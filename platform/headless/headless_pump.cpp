@@ -36,7 +36,6 @@ void HeadlessPump::loadScript(const EventScript& s) {
     gates_ = s.gates;
     held_.assign(s.gates.size(), {});
     openedAt_.assign(s.gates.size(), kGateClosed);
-    released_ = 0;
   }
   for (const ScriptEvent& e : s.events) {
     if (e.gate == 0 || e.gate > held_.size())

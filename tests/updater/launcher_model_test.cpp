@@ -1,7 +1,9 @@
-// The launcher dialog's logic in the headless kit with fake services: the page steps, the status
-// codes, the quit request, the server grid, the progress figures, the timers and the message map.
+// The launcher dialog's logic in the headless kit with fake services: the page steps, the intro
+// film, the status codes, the quit request, the server grid, the progress figures, the timers and
+// the message map.
 #include <gtest/gtest.h>
 
+#include "plat/video.h"
 #include "tests/updater/launcher_fixture.h"
 #include "updater/jpg_resource.h"
 #include "updater/launcher_config.h"
@@ -58,6 +60,101 @@ TEST_F(LauncherModel, PageWalk) {
   // Next on page 3 before anything is ready does nothing.
   dlg->OnOK();
   EXPECT_FALSE(host->ended());
+}
+
+// The same dialog with a film playing: a fake decoder of ten 100 ms frames, smaller than the
+// window so that the frames' edge shows on the surface.
+class LauncherFilm : public LauncherModel {
+ protected:
+  static constexpr plat::FakeVideoDecoder::Options kFilm{.width = 320, .height = 240, .frames = 10, .fps = 10};
+  void SetUp() override {
+    film = {};
+    plat::setVideoDecoderFactory(plat::FakeVideoDecoder::factory(kFilm, &film));
+    LauncherModel::SetUp();
+  }
+  void TearDown() override {
+    LauncherModel::TearDown();
+    plat::setVideoDecoderFactory({});
+  }
+  // Fake time moves on by ms; the handled records and the timers due then.
+  void step(uint32_t ms) {
+    p().fakeClock().advance(ms);
+    pump();
+  }
+  plat::FakeVideoDecoder::Record film;  // what every decoder the dialog made did
+};
+
+TEST_F(LauncherFilm, WaysTheIntroEnds) {
+  struct Way {
+    const char* name;
+    const char* input;  // the raw input that ends it, or null: the film alone
+    bool late;          // one late frame tick takes the film to its length
+    int delivered;      // frames drawn when page 1 opens (the late tick draws only the last)
+  };
+  const Way ways[] = {
+      {"a key press", "0 KEYDOWN SPACE\n", false, 3},
+      {"a left click", "0 BUTTON down left 400 300\n", false, 3},
+      {"a right click", "0 BUTTON down right 400 300\n", false, 3},
+      // The last frame's tick leaves the position short of the length; the next tick finds the
+      // film at its end, and the record it posts then ends the intro.
+      {"the film runs out", nullptr, false, kFilm.frames},
+      // A tick late past the length delivers the last frame with the position at the length:
+      // the next record of any kind ends the intro, before the film reports its end.
+      {"the position reaches the length", nullptr, true, 4},
+  };
+  for (const Way& way : ways) {
+    SCOPED_TRACE(way.name);
+    TearDown();
+    SetUp();
+    site["/autoupd/server.txt"] = oneGroup();
+    ASSERT_EQ(film.opens, 1);
+    EXPECT_EQ(film.lastPath, "system\\title.avi");
+    ASSERT_EQ(film.starts, 1);
+    EXPECT_TRUE(film.running);
+    EXPECT_TRUE(host->timerSet(TIMER_FILM));
+    // While the film plays, a record that is no press does not end the intro.
+    host->post(plat::WM_NULL, 0, 0);
+    pump();
+    EXPECT_EQ(dlg->page, 0);
+
+    // Each tick draws the frame due at the dialog's top-left, the film's size and no more.
+    for (int i = 0; i < 3; ++i) {
+      step(40);
+      ASSERT_EQ(dlg->page, 0);
+      ASSERT_EQ(film.delivered, i + 1);
+      const int32_t k = static_cast<int32_t>(dlg->film->times().startMs * kFilm.fps / 1000);
+      EXPECT_EQ(k, i);
+      const uint32_t colour = plat::FakeVideoDecoder::frameColour(k);
+      const plat::Canvas24& s = p().dialogRecord().lastSurface;
+      EXPECT_EQ(s.pixel(0, 0), colour);
+      EXPECT_EQ(s.pixel(kFilm.width - 1, kFilm.height - 1), colour);
+      EXPECT_EQ(s.pixel(kFilm.width, 0), 0u);
+      EXPECT_EQ(s.pixel(0, kFilm.height), 0u);
+    }
+
+    if (way.input) {
+      p().scheduleScript(plat::EventScript::parse(way.input));
+      pump();
+    } else if (way.late) {
+      step(1000);
+      ASSERT_EQ(dlg->page, 0);
+      EXPECT_GE(dlg->film->times().currentMs, dlg->film->durationMs());
+      step(40);
+    } else {
+      for (int i = 0; i < 50 && dlg->page == 0; ++i) step(40);
+    }
+    EXPECT_EQ(dlg->page, 1);
+    EXPECT_EQ(film.delivered, way.delivered);
+
+    // Page 1 stops the film and its timer; later ticks draw nothing more of it.
+    EXPECT_FALSE(host->timerSet(TIMER_FILM));
+    EXPECT_EQ(film.closes, 1);
+    EXPECT_FALSE(film.running);
+    for (int i = 0; i < 5; ++i) step(40);
+    EXPECT_EQ(film.delivered, way.delivered);
+    EXPECT_EQ(dlg->page, 1);
+    EXPECT_EQ(p().dialogRecord().lastSurface.pixel(5, 5), LoadJpgResource("IDR_GB1_JPG")->pixel(5, 5));
+  }
 }
 
 TEST_F(LauncherModel, ServerListFetchUsesItsWindowThenReadsWhatIsThere) {
@@ -413,10 +510,25 @@ TEST_F(LauncherModel, Timers) {
   tick(TIMER_DOWNLOADING, statusLine, checkLine);
   dlg->checking = true;
   tick(TIMER_DOWNLOADING, checkLine, statusLine);
-  // 91001 moves the fetched version into the shown one.
+  // 91001 moves the fetched version into the shown one and writes "Next to enter game" at
+  // (103, 473) over the download text. The fake glyphs are 7 pixels wide: 'N' (the 1st) a block,
+  // ' ' (the 5th) blank and 'o' (the 7th) a hollow box, where the download text "1.1Updating
+  // client" had the blocks 'p' and 'a'.
   dlg->fetchingVersion = "1.3";
   dlg->OnTimer(TIMER_READY);
   EXPECT_EQ(dlg->shownVersion, "1.3");
+  {
+    const plat::Canvas24& s = p().dialogRecord().lastSurface;
+    const std::unique_ptr<plat::Canvas24> bg = LoadJpgResource("IDR_GB1_JPG");
+    ASSERT_NE(bg, nullptr);
+    const auto glyphX = [](int n) { return 103 + 7 * n; };
+    EXPECT_EQ(s.pixel(103, 473), 0xFFFFFFu);
+    EXPECT_EQ(s.pixel(109, 486), 0xFFFFFFu);
+    EXPECT_EQ(s.pixel(glyphX(4) + 3, 480), bg->pixel(glyphX(4) + 3, 480));
+    EXPECT_EQ(s.pixel(glyphX(6), 480), 0xFFFFFFu);
+    EXPECT_EQ(s.pixel(glyphX(6) + 3, 480), bg->pixel(glyphX(6) + 3, 480));
+    EXPECT_NE(bg->pixel(glyphX(6) + 3, 480), 0xFFFFFFu);
+  }
   // Nothing is drawn on other pages.
   TearDown();
   SetUp();

@@ -43,8 +43,11 @@ constexpr int64_t kMaxScriptWindow = 1024;  // IN's highest window number
 
 struct EventScript {
   std::vector<ScriptEvent> events;
-  // The texts of the AFTER lines in order. Gate n opens when, after gate n - 1 opened, a
-  // debugger-output line containing gates[n - 1] is written.
+  // The texts of the AFTER lines in order. Gate n opens when a debugger-output line containing
+  // gates[n - 1] is written, whether or not the gates before it have opened: a gate whose line
+  // never comes holds back only its own records, so the updater and the client can share one
+  // script, each opening the gates of its own lines. One line opens at most one gate, the first
+  // still closed whose text it holds, so gates of the same text open in their order.
   std::vector<std::string> gates;
   // One record per line: "<ms> <message name or number> [wParam] [lParam]", decimal or 0x hex,
   // '#' starts a comment; "@<n>" in place of the time means the n-th pump. lParam may be
