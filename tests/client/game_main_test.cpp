@@ -28,6 +28,7 @@
 #include "client/state/pet_table.h"
 #include "client/state/player_state.h"
 #include "client/state/quest_tables.h"
+#include "client/state/skill_tables.h"
 #include "client/window/window_manager.h"
 #include "engine/engine_main/engine_main.h"
 #include "engine/interface/filesystem_binding.h"
@@ -954,6 +955,8 @@ TEST_F(GameMain, SessionReset) {
   fight_units[0].in_use = 1;
   guild.info_valid = 1;
   guild.card_shown = 1;
+  skill_tables.player[0] = 27u | (5u << 16);
+  skill_tables.player_changed = 1;
   session_state_reset();
   EXPECT_EQ(player_state.status, 0);
   EXPECT_EQ(pet_table[0].id, 0u);
@@ -966,6 +969,8 @@ TEST_F(GameMain, SessionReset) {
   EXPECT_EQ(fight_units[0].in_use, 0);
   EXPECT_EQ(guild.info_valid, 0);
   EXPECT_EQ(guild.card_shown, 0);
+  EXPECT_EQ(skill_tables.player_changed, 0);
+  EXPECT_NE(skill_tables.player[0], 27u | (5u << 16));
 }
 
 }  // namespace
