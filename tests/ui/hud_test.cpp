@@ -105,6 +105,15 @@ class Hud : public ui_test::GameScreenTest {
   }
   static void noDraw() {}
   static void noInput() {}
+  // The player in slot 0 and the pet in slot 1 (units 5001 and 5002), in battle or on the map.
+  static void playerAndPet(int32_t battle) {
+    in_battle_flag = battle;
+    fight_units_clear();
+    unit(0, 5001);
+    unit(1, 5002);
+    battle_turn.player_slot = 0;
+    battle_turn.pet_slot = 1;
+  }
   // A normal window over the rectangle; its id.
   static int32_t window(int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
     return window_add(x0, y0, x1, y1, noDraw, noInput, 0, 0);
@@ -862,12 +871,7 @@ TEST_F(Hud, Hotkeys) {
     SCOPED_TRACE(c.name);
     if (window_slots[WindowKind::Bag] >= 0) item_toggle_bag_window();  // each case on a clear screen
     mark_calls(hp().debugLines());
-    in_battle_flag = c.battle;
-    fight_units_clear();
-    unit(0, 5001);
-    unit(1, 5002);
-    battle_turn.player_slot = 0;
-    battle_turn.pet_slot = 1;
+    playerAndPet(c.battle);
     input(c.in);
     EXPECT_EQ(hud_hotkeys(), c.used);
     if (c.call) {
@@ -952,12 +956,7 @@ TEST_F(Hud, Hotkeys) {
   };
   for (const StateCase& c : state_cases) {
     SCOPED_TRACE(c.name);
-    in_battle_flag = c.battle;
-    fight_units_clear();
-    unit(0, 5001);
-    unit(1, 5002);
-    battle_turn.player_slot = 0;
-    battle_turn.pet_slot = 1;
+    playerAndPet(c.battle);
     PICK_MODE = PICK_NONE;
     set_mouse_cursor(0);
     scene_chars[me].flags = 0;
