@@ -60,12 +60,18 @@ int32_t FakeSoundBuffer::lock(uint32_t offset, uint32_t bytes, plat::LockRegion&
   return plat::DS_OK;
 }
 
+// The line goes out after the bytes are back: tests that wait for "unlock" then read the data.
 int32_t FakeSoundBuffer::unlock(const plat::LockRegion& region) {
+  int32_t result = plat::DSERR_INVALIDPARAM;
+  {
+    std::lock_guard lock(mutex_);
+    if (region.first == staging_.data()) {
+      std::memcpy(data_.data() + lockOffset_, staging_.data(), std::min<size_t>(region.firstBytes, staging_.size()));
+      result = plat::DS_OK;
+    }
+  }
   note("unlock");
-  std::lock_guard lock(mutex_);
-  if (region.first != staging_.data()) return plat::DSERR_INVALIDPARAM;
-  std::memcpy(data_.data() + lockOffset_, staging_.data(), std::min<size_t>(region.firstBytes, staging_.size()));
-  return plat::DS_OK;
+  return result;
 }
 
 int32_t FakeSoundBuffer::play(bool loop) {
