@@ -105,12 +105,13 @@ int32_t music_mp3_refill(uint32_t offset, uint32_t length) {
   Mp3State& s = mp3();
   if (!s.buffer) return 0;
   if (s.loop_mode < 0) {
-    // The tune ended on an earlier refill: stop at the start and hold the file again.
-    s.buffer->stop();
-    s.buffer->setCurrentPosition(0);
+    // The tune ended on an earlier refill: hold the file again and stop at the start. The state
+    // changes before the buffer calls, so whoever sees the rewind sees the state it leaves.
     close_decoder(s);
     s.decoder = s.ops->open(s.file_name);
     s.current_decoder = false;
+    s.buffer->stop();
+    s.buffer->setCurrentPosition(0);
     return 0;
   }
   plat::LockRegion region;
@@ -159,10 +160,10 @@ void music_stream_thread() {
         continue;
       }
       if (r != 0) {
-        s.buffer->stop();
-        s.buffer->setCurrentPosition(0);
         s.current_decoder = false;
         s.loop_mode = -1;
+        s.buffer->stop();
+        s.buffer->setCurrentPosition(0);
         // The main thread takes the fatal road; this thread only ends.
         if (r == kLockFailed) return;
       }

@@ -60,7 +60,8 @@ int32_t FakeSoundBuffer::lock(uint32_t offset, uint32_t bytes, plat::LockRegion&
   return plat::DS_OK;
 }
 
-// The line goes out after the bytes are back: tests that wait for "unlock" then read the data.
+// The lines of play, stop and unlock go out after the change: a test that waits for a line then
+// reads the buffer's state or bytes.
 int32_t FakeSoundBuffer::unlock(const plat::LockRegion& region) {
   int32_t result = plat::DSERR_INVALIDPARAM;
   {
@@ -75,18 +76,25 @@ int32_t FakeSoundBuffer::unlock(const plat::LockRegion& region) {
 }
 
 int32_t FakeSoundBuffer::play(bool loop) {
+  int32_t result = plat::DSERR_BUFFERLOST;
+  {
+    std::lock_guard lock(mutex_);
+    if (!lost_) {
+      playing_ = true;
+      looping_ = loop;
+      result = plat::DS_OK;
+    }
+  }
   note(std::string("play ") + (loop ? "1" : "0"));
-  std::lock_guard lock(mutex_);
-  if (lost_) return plat::DSERR_BUFFERLOST;
-  playing_ = true;
-  looping_ = loop;
-  return plat::DS_OK;
+  return result;
 }
 
 int32_t FakeSoundBuffer::stop() {
+  {
+    std::lock_guard lock(mutex_);
+    playing_ = false;
+  }
   note("stop");
-  std::lock_guard lock(mutex_);
-  playing_ = false;
   return plat::DS_OK;
 }
 
