@@ -28,6 +28,14 @@ class HeadlessAfter : public veldra_test::HeadlessTest {
     plat::get().windows().create(d);
     pump(5);  // the window's own start records
   }
+  // The main window's display opened for 16-bit frames, and one whole frame of a colour presented.
+  static void openScreen() {
+    ASSERT_TRUE(plat::get().display().open(plat::get().windows().mainWindow(), false, plat::PixelFamily::Rgb565));
+  }
+  static void presentColour(uint16_t colour) {
+    const std::vector<uint16_t> frame(800 * 600, colour);
+    ASSERT_TRUE(plat::get().display().present(frame.data(), 1600, 0, 600));
+  }
   // The WM_USER wParams that arrive within n pumps, with the fake ms since `from`.
   std::vector<std::pair<uint32_t, uint32_t>> pump(int n, uint32_t from = 0) {
     std::vector<std::pair<uint32_t, uint32_t>> out;
@@ -190,10 +198,8 @@ class HeadlessScreenDump : public HeadlessAfter {
 };
 
 TEST_F(HeadlessScreenDump, EachScreenIsDumpedOnceItSettled) {
-  plat::IDisplay& d = plat::get().display();
-  ASSERT_TRUE(d.open(plat::get().windows().mainWindow(), false, plat::PixelFamily::Rgb565));
-  const std::vector<uint16_t> frame(800 * 600, 0xF800);
-  auto present = [&] { ASSERT_TRUE(d.present(frame.data(), 1600, 0, 600)); };
+  openScreen();
+  const auto present = [] { presentColour(0xF800); };
   plat::get().debugOut("task enter 5 TASK_ACCOUNT_INPUT");
   hp().fakeClock().advance(1000);
   present();  // still fading in
@@ -213,10 +219,8 @@ TEST_F(HeadlessScreenDump, EachScreenIsDumpedOnceItSettled) {
 // An in-game window's opening gets a picture of its own once settled; a screen's picture still
 // due keeps its place.
 TEST_F(HeadlessScreenDump, AWindowOpeningIsDumpedOnceSettled) {
-  plat::IDisplay& d = plat::get().display();
-  ASSERT_TRUE(d.open(plat::get().windows().mainWindow(), false, plat::PixelFamily::Rgb565));
-  const std::vector<uint16_t> frame(800 * 600, 0x001F);
-  auto present = [&] { ASSERT_TRUE(d.present(frame.data(), 1600, 0, 600)); };
+  openScreen();
+  const auto present = [] { presentColour(0x001F); };
   plat::get().debugOut("task enter 100 TASK_GAME_MAIN");
   plat::get().debugOut("window open system menu");
   hp().fakeClock().advance(1600);
@@ -237,10 +241,8 @@ TEST_F(HeadlessScreenDump, AWindowOpeningIsDumpedOnceSettled) {
 // The macro help box is pictured in the frame that reported it: the server's dialog that its event
 // brings may take the cue over from the next frame on. Like a window, it waits for a screen's picture.
 TEST_F(HeadlessScreenDump, TheMacroHelpBoxIsDumpedInItsOwnFrame) {
-  plat::IDisplay& d = plat::get().display();
-  ASSERT_TRUE(d.open(plat::get().windows().mainWindow(), false, plat::PixelFamily::Rgb565));
-  const std::vector<uint16_t> frame(800 * 600, 0x07E0);
-  auto present = [&] { ASSERT_TRUE(d.present(frame.data(), 1600, 0, 600)); };
+  openScreen();
+  const auto present = [] { presentColour(0x07E0); };
   plat::get().debugOut("task enter 100 TASK_GAME_MAIN");
   plat::get().debugOut("macro help box Chat");
   hp().fakeClock().advance(1600);
@@ -284,23 +286,17 @@ class HeadlessScreenDumpFrames : public HeadlessAfter {
 // With several frames per screen, the ones presented right after the settled one follow it, each
 // numbered on; the next screen starts its own count.
 TEST_F(HeadlessScreenDumpFrames, FramesFollowTheSettledOne) {
-  plat::IDisplay& d = plat::get().display();
-  ASSERT_TRUE(d.open(plat::get().windows().mainWindow(), false, plat::PixelFamily::Rgb565));
-  std::vector<uint16_t> frame(800 * 600, 0xF800);
-  auto present = [&](uint16_t colour) {
-    std::fill(frame.begin(), frame.end(), colour);
-    ASSERT_TRUE(d.present(frame.data(), 1600, 0, 600));
-  };
+  openScreen();
   plat::get().debugOut("task enter 100 TASK_GAME_MAIN");
   hp().fakeClock().advance(1600);
-  for (uint16_t c : {0xF800, 0x07E0, 0x001F, 0xFFFF}) present(c);
+  for (uint16_t c : {0xF800, 0x07E0, 0x001F, 0xFFFF}) presentColour(c);
   EXPECT_EQ(dir.read("1-task100.ppm").substr(15, 3), std::string("\xff\0\0", 3));
   EXPECT_EQ(dir.read("2-task100.ppm").substr(15, 3), std::string("\0\xff\0", 3));
   EXPECT_EQ(dir.read("3-task100.ppm").substr(15, 3), std::string("\0\0\xff", 3));
   EXPECT_FALSE(dir.exists("4-task100.ppm"));
   plat::get().debugOut("task enter 5 TASK_ACCOUNT_INPUT");
   hp().fakeClock().advance(1600);
-  for (int i = 0; i < 4; ++i) present(0);
+  for (int i = 0; i < 4; ++i) presentColour(0);
   EXPECT_TRUE(dir.exists("6-task5.ppm"));
   EXPECT_FALSE(dir.exists("7-task5.ppm"));
 }
