@@ -28,6 +28,12 @@ function(veldra_test_folder name)
   endif()
   add_executable(${name} ${srcs})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} veldra_test_support veldra_test_main)
+  # The test framework's header is most of a test file's compile time; parse it once a program.
+  target_precompile_headers(${name} PRIVATE <gtest/gtest.h>)
+  # With the standard headers precompiled, gcc 12 reports its known false -Warray-bounds inside
+  # std::string's operator+ and copies (the library's code inlined into the tests), which -Werror
+  # would stop.
+  target_compile_options(${name} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-array-bounds -Wno-stringop-overflow -Wno-stringop-overread>)
   # The support library's main() sets TZ=UTC and the headless platform for every test.
   if(ARG_E2E)
     gtest_discover_tests(${name} TEST_FILTER "-${ARG_E2E}" PROPERTIES LABELS ${ARG_LABEL} ${ARG_PROPERTIES}
