@@ -4,10 +4,12 @@
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 
 #include "plat/files.h"
 #include "plat/platform.h"
 #include "plat/profile.h"
+#include "updater/fetch_limits.h"
 #include "updater/fetch_window.h"
 #include "updater/ftp_client.h"
 #include "updater/http_downloader.h"
@@ -15,6 +17,7 @@
 #include "updater/patch_apply.h"
 #include "updater/progress_sink.h"
 #include "updater/section_file.h"
+#include "updater/small_file.h"
 #include "updater/version_number.h"
 
 namespace updater {
@@ -104,7 +107,9 @@ int CUpdateEngine::CheckVersion(const std::string& settingsPath, IProgressSink* 
 
   const uint32_t current = VersionNumber(readVersionOf(settingsPath));
   CSectionFile versionFile;
-  if (versionFile.Load(ModulePath(VERSION_FILE)) != 0) {
+  const std::optional<std::string> versionText = ReadSmallFile(ModulePath(VERSION_FILE));
+  if (!versionText ||
+      versionFile.LoadBytes({reinterpret_cast<const uint8_t*>(versionText->data()), versionText->size()}) != 0) {
     say("version.txt cannot be read");
     return 0;
   }
@@ -200,6 +205,11 @@ int CUpdateEngine::DownloadPatch(const std::string& version, const std::string& 
   request.windowMs = timing.patchFetchWindowMs;
   request.sink = sink_;
   request.announcedSize = size;
+  // Only the announced length is taken; an archive announced without one has a ceiling.
+  if (size > 0) request.accepted = {size, 0};
+  else request.accepted = {0, UNANNOUNCED_PATCH_MAX};
+  // "bin.zip" is the download's own file: with "break.cfg" it carries a broken download on.
+  request.inPlace = true;
   if (!FetchWithinWindow(*downloader_, request, timing)) {
     say("archive " + version + " not downloaded");
     return 0;
