@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "tests/updater/sentinel_fixture.h"
 #include "updater/module_path.h"
@@ -108,6 +109,40 @@ TEST_F(PatchIni, ApplyingAnArchive) {
   EXPECT_TRUE(has("second.txt"));
   EXPECT_TRUE(has("old.txt"));
   EXPECT_FALSE(has("bin.zip"));
+}
+
+TEST_F(PatchIni, APatchIniIsCarriedOutOnce) {
+  const std::string deleteNew = "[DeleteFiles]\r\n1=new.txt\r\n[DeleteDirectorys]\r\n1=data\r\n";
+  struct Case {
+    const char* name;
+    std::string leftBefore;              // a Patch.ini an earlier patch left; empty: none
+    std::vector<mkzip::Entry> archive;
+    int result;
+    bool newKept, dataKept;
+  };
+  mkzip::Entry bad = file("broken.txt", "b");
+  bad.badCrc = true;
+  const Case cases[] = {
+      {"an archive without one does not run the one left before", deleteNew, {file("new.txt", "n")}, 1, true, true},
+      {"an archive with its own runs only that", deleteNew,
+       {file("new.txt", "n"), file("Patch.ini", "[DeleteDirectorys]\r\n1=data\r\n")}, 1, true, false},
+      {"a failed archive runs none, its own included", "",
+       {file("new.txt", "n"), file("Patch.ini", deleteNew), bad}, 0, true, true},
+      {"one in another letter case is the same file", "",
+       {file("new.txt", "n"), file("PATCH.INI", "[DeleteFiles]\r\n1=new.txt\r\n")}, 1, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    put("data/a.txt", "a");
+    if (!c.leftBefore.empty()) put("Patch.ini", c.leftBefore);
+    EXPECT_EQ(updater::ApplyPatchArchive(zip(c.archive)), c.result);
+    EXPECT_EQ(has("new.txt"), c.newKept);
+    EXPECT_EQ(has("data/a.txt"), c.dataKept);
+    // Carried out or not, none is left for the next archive.
+    EXPECT_FALSE(has("Patch.ini"));
+    EXPECT_FALSE(has("PATCH.INI"));
+    fs::remove(game("new.txt"));
+  }
 }
 
 }  // namespace
