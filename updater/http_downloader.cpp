@@ -124,6 +124,8 @@ int CHttpDownloader::Start(const std::string& url, const std::string& localPath,
     positions = saved.positions;
     debugLine("resuming " + url);
   } else {
+    // Nothing is resumed: a "break.bak" an earlier run left has no use, whatever its size.
+    plat::get().files().remove(ModulePath(DOWNLOAD_RESUME_BACKUP));
     std::unique_ptr<plat::File> file = plat::get().files().open(localPath, "wb");
     if (!file || !file->truncate(length)) return HTTP_FILE_CREATE;
     file_ = std::move(file);

@@ -3,6 +3,7 @@
 
 #include "plat/platform.h"
 #include "updater/extract_zip.h"
+#include "updater/fetch_limits.h"
 #include "updater/module_path.h"
 #include "updater/safe_path.h"
 
@@ -25,8 +26,12 @@ int ApplyPatchArchive(const std::string& archive) {
   const bool oldIniGone = !fs.linkStat(ini);
   if (!oldIniGone) plat::get().debugOut("patch: an earlier " + ini + " cannot be removed; none is carried out");
   const int extracted = ExtractZipToFolder(archive, folder);
+  // A list of deletions is a small file; one over the ceiling is not read.
+  const std::optional<plat::FileStat> brought = fs.stat(ini);
+  const bool iniFits = !brought || int64_t(brought->size) <= SMALL_FILE_MAX;
+  if (!iniFits) plat::get().debugOut("patch: " + ini + " refused: " + std::to_string(brought->size) + " bytes");
   // A half-applied archive must not count as applied; its deletions are left undone too.
-  if (extracted && oldIniGone) {
+  if (extracted && oldIniGone && iniFits) {
     ApplyDeleteFiles(folder);
     ApplyDeleteDirectories(folder);
   }

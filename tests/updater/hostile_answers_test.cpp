@@ -99,6 +99,19 @@ class HostileSite : public veldra_test::LauncherTest {
       if (line.find(part) != std::string::npos) return true;
     return false;
   }
+  // The next start, with the site sound again, goes through the download to its end.
+  void expectNextStartGoesThrough() {
+    TearDown();
+    SetUp();
+    soundSite();
+    runLauncher(true);
+    EXPECT_TRUE(hp().boxes().empty());
+    EXPECT_EQ(dlg->serverCount, 1);
+    EXPECT_EQ(dlg->readyState, 2);
+    EXPECT_EQ(dir.read("new.txt"), "delivered");
+    fs::remove(dir.hostPath("new.txt"));
+    expectFolderWithinCeilings();
+  }
   // Every file of the game folder within the ceiling, and no temporary left.
   void expectFolderWithinCeilings() {
     for (const auto& e : fs::recursive_directory_iterator(dir.path())) {
@@ -183,23 +196,13 @@ TEST_F(HostileSite, EachAnswerEndsInItsErrorAndTheNextStartWorks) {
     }
     expectFolderWithinCeilings();
 
-    // The next start, with the site sound again, goes through the download to its end.
-    TearDown();
-    SetUp();
-    soundSite();
-    runLauncher(true);
-    EXPECT_TRUE(hp().boxes().empty());
-    EXPECT_EQ(dlg->serverCount, 1);
-    EXPECT_EQ(dlg->readyState, 2);
-    EXPECT_EQ(dir.read("new.txt"), "delivered");
-    fs::remove(dir.hostPath("new.txt"));
-    expectFolderWithinCeilings();
+    expectNextStartGoesThrough();
   }
 }
 
 TEST_F(HostileSite, HugeFilesLeftByAnOlderRunAreRefusedAtOnce) {
   soundSite();
-  for (const char* name : {"server.cfg", "version.txt"}) {
+  for (const char* name : {"server.cfg", "version.txt", "bin.zip", "break.bak"}) {
     std::ofstream(dir.hostPath(name)).put('x');
     fs::resize_file(dir.hostPath(name), uint64_t(kTwoGiB));  // sparse: no disk is used
   }
@@ -214,14 +217,9 @@ TEST_F(HostileSite, HugeFilesLeftByAnOlderRunAreRefusedAtOnce) {
   EXPECT_EQ(dlg->engine.CheckVersion(ModulePath("Update.ini"), nullptr, 0), 0);
   EXPECT_TRUE(said("version.txt refused: 2147483647 bytes"));
 
-  // The next start fetches both over the huge ones and goes through.
-  TearDown();
-  SetUp();
-  soundSite();
-  runLauncher(true);
-  EXPECT_TRUE(hp().boxes().empty());
-  EXPECT_EQ(dlg->readyState, 2);
-  expectFolderWithinCeilings();
+  // The next start fetches the small files over the huge ones, and the download leaves none of
+  // its own behind.
+  expectNextStartGoesThrough();
 }
 
 TEST_F(HostileSite, NoticePages) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "tests/updater/sentinel_fixture.h"
+#include "updater/fetch_limits.h"
 #include "updater/module_path.h"
 #include "updater/patch_apply.h"
 
@@ -111,6 +112,11 @@ TEST_F(PatchIni, ApplyingAnArchive) {
   EXPECT_FALSE(has("bin.zip"));
 }
 
+// The text followed by a comment line that brings it to `size` bytes.
+std::string padded(const std::string& text, int64_t size) {
+  return text + "#" + std::string(static_cast<size_t>(size) - text.size() - 3, 'p') + "\r\n";
+}
+
 TEST_F(PatchIni, APatchIniIsCarriedOutOnce) {
   const std::string deleteNew = "[DeleteFiles]\r\n1=new.txt\r\n[DeleteDirectorys]\r\n1=data\r\n";
   struct Case {
@@ -128,6 +134,9 @@ TEST_F(PatchIni, APatchIniIsCarriedOutOnce) {
        {file("new.txt", "n"), file("Patch.ini", "[DeleteDirectorys]\r\n1=data\r\n")}, 1, true, false},
       {"a failed archive runs none, its own included", "",
        {file("new.txt", "n"), file("Patch.ini", deleteNew), bad}, 0, true, true},
+      {"one over the small-file ceiling is not read", "",
+       {file("new.txt", "n"), file("Patch.ini", padded("[DeleteFiles]\r\n1=new.txt\r\n", updater::SMALL_FILE_MAX + 1))},
+       1, true, true},
       {"one in another letter case is the same file", "",
        {file("new.txt", "n"), file("PATCH.INI", "[DeleteFiles]\r\n1=new.txt\r\n")}, 1, false, true},
   };
