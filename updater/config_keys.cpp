@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <memory>
 
-#include "plat/platform.h"
+#include "updater/small_file.h"
 
 namespace updater {
 
@@ -89,16 +89,9 @@ int ReadConfigKeysText(std::string_view text, CONFIG_QUERY* queries, int count) 
 
 int ReadConfigKeys(std::string_view path, CONFIG_QUERY* queries, int count) {
   if (!queries || count <= 0) return -1;
-  auto file = plat::get().files().open(path, "rb");
-  if (!file) return -1;
-  std::string text;
-  char block[4096];
-  for (;;) {
-    const size_t n = file->read(block, sizeof block);
-    if (n == 0) break;
-    text.append(block, n);
-  }
-  return ReadConfigKeysText(text, queries, count);
+  const std::optional<std::string> text = ReadSmallFile(path);
+  if (!text) return -1;
+  return ReadConfigKeysText(*text, queries, count);
 }
 
 }  // namespace updater

@@ -8,6 +8,7 @@
 #include "plat/platform.h"
 #include "plat/sockets.h"
 #include "updater/extract_zip.h"
+#include "updater/fetch_limits.h"
 #include "updater/ftp_config.h"
 #include "updater/gateway_reply.h"
 #include "updater/module_path.h"
@@ -89,7 +90,8 @@ int takeArchive(std::span<const uint8_t> archive) {
       return DOOR_BAD_ARCHIVE;
     }
   }
-  const int unpacked = ExtractZipToFolder(zip, ModulePath(""));
+  // The gateway's files are small ones: an entry over SMALL_FILE_MAX is refused.
+  const int unpacked = ExtractZipToFolder(zip, ModulePath(""), SMALL_FILE_MAX);
   plat::get().debugOut("gateway query: info.zip unpacked (" + std::to_string(unpacked) + ")");
   files.remove(zip);
   return DOOR_OK;

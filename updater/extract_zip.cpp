@@ -85,6 +85,9 @@ bool writeEntry(unzFile zip, const unz_file_info64& info, const std::string& tar
       say("cannot create " + tmp + ": " + fs.lastError());
       ok = false;
     }
+    // The reader checks the CRC only of an entry that inflates to exactly its declared size, and
+    // would go on past it: the count is kept here, and a byte beyond it is never written.
+    uint64_t written = 0;
     while (ok) {
       const int n = unzReadCurrentFile(zip, block.data(), static_cast<unsigned>(block.size()));
       if (n < 0) {
@@ -92,10 +95,21 @@ bool writeEntry(unzFile zip, const unz_file_info64& info, const std::string& tar
         ok = false;
       } else if (n == 0) {
         break;
+      } else if (written + static_cast<uint64_t>(n) > info.uncompressed_size) {
+        say("the entry for " + target + " inflates past its declared " + std::to_string(info.uncompressed_size) +
+            " bytes");
+        ok = false;
       } else if (out->write(block.data(), static_cast<size_t>(n)) != static_cast<size_t>(n)) {
         say("cannot write " + tmp);
         ok = false;
+      } else {
+        written += static_cast<uint64_t>(n);
       }
+    }
+    if (ok && written != info.uncompressed_size) {
+      say("the entry for " + target + " inflates to " + std::to_string(written) + " bytes, not its declared " +
+          std::to_string(info.uncompressed_size));
+      ok = false;
     }
     if (ok && !out->flush()) ok = false;
   }
@@ -123,7 +137,24 @@ struct Buffers {
   std::vector<uint8_t> block = std::vector<uint8_t>(kCopyBlock);
 };
 
-bool extractCurrent(unzFile zip, const std::string& folder, Buffers& buffers) {
+// An entry's declared size against the ceiling and the disk's free bytes, before anything of it
+// is written.
+bool roomFor(uint64_t declared, const std::string& folder, uint64_t entryMax, const std::string& rel) {
+  if (declared > entryMax) {
+    say("refused entry " + rel + ": it declares " + std::to_string(declared) + " bytes, more than the " +
+        std::to_string(entryMax) + " an entry may have");
+    return false;
+  }
+  const std::optional<uint64_t> free = plat::get().files().freeBytes(folder);
+  if (free && declared > *free) {
+    say("refused entry " + rel + ": it declares " + std::to_string(declared) + " bytes, more than the " +
+        std::to_string(*free) + " free on the disk");
+    return false;
+  }
+  return true;
+}
+
+bool extractCurrent(unzFile zip, const std::string& folder, uint64_t entryMax, Buffers& buffers) {
   unz_file_info64 info{};
   std::vector<char>& name = buffers.name;
   std::fill(name.begin(), name.end(), 0);
@@ -139,6 +170,7 @@ bool extractCurrent(unzFile zip, const std::string& folder, Buffers& buffers) {
   const bool dirEntry = endsWithSeparator(stored, (info.flag & kUtf8Flag) != 0) ||
                         (unixMode && (*unixMode & kTypeMask) == kTypeDir) ||
                         ((info.external_fa & kDosDirBit) && info.uncompressed_size == 0);
+  if (!dirEntry && !roomFor(info.uncompressed_size, folder, entryMax, *rel)) return false;
   if (!makeFolders(folder, *rel, dirEntry)) return say("cannot make the folders of " + *rel), false;
   if (dirEntry) return true;
   return writeEntry(zip, info, JoinPath(folder, *rel), unixMode, buffers.block);
@@ -169,13 +201,15 @@ std::optional<std::string> SafeEntryName(std::string_view stored, uint64_t decla
 }
 
 uint32_t EntryMode(std::optional<uint32_t> unixMode, std::optional<uint32_t> replacedMode, std::string_view name) {
-  if (unixMode && (*unixMode & 0777) != 0) return *unixMode & 0777;
-  if (replacedMode) return *replacedMode & 0777;
+  // Never group or world write: a patch must not leave a program any local user could change.
+  constexpr uint32_t kMask = 0755;
+  if (unixMode && (*unixMode & 0777) != 0) return *unixMode & kMask;
+  if (replacedMode) return *replacedMode & kMask;
   const std::string base = plat::cp936::asciiLower(name);
   return base == "main" || base == "update" || base == "replaceself" ? 0755 : 0644;
 }
 
-int ExtractZipToFolder(const std::string& zipPath, const std::string& folder) {
+int ExtractZipToFolder(const std::string& zipPath, const std::string& folder, uint64_t entryMax) {
   plat::IFileSystem& fs = plat::get().files();
   if (!fs.resolve(folder, plat::Access::Write) || !fs.isDir(folder)) {
     say("no folder " + folder);
@@ -197,7 +231,7 @@ int ExtractZipToFolder(const std::string& zipPath, const std::string& folder) {
     Buffers buffers;
     int rc = unzGoToFirstFile(zip);
     for (uint64_t i = 0; result && i < global.number_entry; ++i) {
-      if (rc != UNZ_OK || !extractCurrent(zip, folder, buffers)) {
+      if (rc != UNZ_OK || !extractCurrent(zip, folder, entryMax, buffers)) {
         result = 0;
         break;
       }

@@ -4,11 +4,12 @@
 #include <cstdint>
 #include <string>
 
+#include "updater/fetch_limits.h"
+#include "updater/http_downloader.h"
 #include "updater/timing.h"
 
 namespace updater {
 
-class CHttpDownloader;
 class IProgressSink;
 
 struct FetchRequest {
@@ -17,10 +18,16 @@ struct FetchRequest {
   uint32_t windowMs = 0;
   IProgressSink* sink = nullptr;
   int32_t announcedSize = -1;  // >= 0: the sink hears OnFileStart and OnFileDone(announcedSize)
+  // The lengths taken; any other is a failed try (HTTP_LENGTH_OUT_OF_RANGE).
+  AcceptedLength accepted{0, SMALL_FILE_MAX};
+  // The download works in localPath itself, so that its resume record can carry it to the next
+  // run; otherwise it works in localPath + ".tmp", renamed over localPath only once whole.
+  bool inPlace = false;
 };
 
-// 1 once a try's Start and Wait both gave 0; 0 when the window ran out first. Between failed
-// tries it waits timing.fetchRetryWaitMs, so a server that refuses at once is not hammered.
+// 1 once a try's Start and Wait both gave 0 (and the file is in place); 0 when the window ran
+// out first, with the temporary removed. Between failed tries it waits timing.fetchRetryWaitMs,
+// so a server that refuses at once is not hammered.
 int FetchWithinWindow(CHttpDownloader& downloader, const FetchRequest& request, const Timing& timing);
 
 }  // namespace updater

@@ -1,7 +1,9 @@
 // Start, Wait and Reset of the HTTP downloader.
 #include "updater/http_downloader.h"
 
+#include <algorithm>
 #include <atomic>
+#include <cstdio>
 #include <limits>
 
 #include "core/reset/module_resets.h"
@@ -23,14 +25,23 @@ const ModuleReset k_reset("UPDATER_HTTP_REPORT", reportStampReset);
 
 void debugLine(const std::string& text) { plat::get().debugOut("http: " + text); }
 
-// Copies `from` into the open `to` in blocks; false on a short write.
-bool copyInto(plat::File& from, plat::File& to) {
-  std::vector<uint8_t> block(kCopyBlock);
-  for (;;) {
-    const size_t got = from.read(block.data(), block.size());
-    if (got == 0) return true;
-    if (to.write(block.data(), got) != got) return false;
+// Copies `count` bytes from where `from` stands to where `to` stands, in blocks; false when
+// either side comes up short.
+bool copySpan(plat::File& from, plat::File& to, int64_t count) {
+  std::vector<uint8_t> block(static_cast<size_t>(std::min<int64_t>(count, kCopyBlock)));
+  for (int64_t left = count; left > 0;) {
+    const size_t want = static_cast<size_t>(std::min<int64_t>(left, kCopyBlock));
+    if (from.read(block.data(), want) != want || to.write(block.data(), want) != want) return false;
+    left -= static_cast<int64_t>(want);
   }
+  return true;
+}
+
+// The bytes each segment already holds: from its first byte up to its saved position.
+int64_t keptBytes(const std::vector<SegmentSpan>& spans, const std::vector<int32_t>& positions) {
+  int64_t kept = 0;
+  for (size_t i = 0; i < spans.size(); ++i) kept += positions[i] - spans[i].first;
+  return kept;
 }
 
 }  // namespace
@@ -39,7 +50,10 @@ CHttpDownloader::CHttpDownloader(const Timing& timing) : timing_(timing) {}
 
 CHttpDownloader::~CHttpDownloader() { CHttpDownloader::Reset(); }
 
-int CHttpDownloader::resume(const std::string& localPath) {
+// Only the bytes below the saved positions go to "break.bak" and back: whatever else the local
+// file holds, or however long it has grown, is never copied.
+int CHttpDownloader::resume(const std::string& localPath, const std::vector<SegmentSpan>& spans,
+                            const std::vector<int32_t>& positions) {
   plat::IFileSystem& files = plat::get().files();
   const std::string backup = ModulePath(DOWNLOAD_RESUME_BACKUP);
   // Only this copy may stand as the backup: a "break.bak" left by an earlier run, or half a
@@ -48,7 +62,10 @@ int CHttpDownloader::resume(const std::string& localPath) {
   {
     std::unique_ptr<plat::File> local = files.open(localPath, "rb");
     std::unique_ptr<plat::File> out = local ? files.open(backup, "wb") : nullptr;
-    if (out && !copyInto(*local, *out)) {
+    bool copied = out != nullptr;
+    for (size_t i = 0; copied && i < spans.size(); ++i)
+      copied = local->seek(spans[i].first, SEEK_SET) && copySpan(*local, *out, positions[i] - spans[i].first);
+    if (out && !copied) {
       out.reset();
       files.remove(backup);
     }
@@ -57,8 +74,10 @@ int CHttpDownloader::resume(const std::string& localPath) {
   if (!saved) return HTTP_RESUME_NO_BACKUP;
   if (saved->size() <= 0) return HTTP_RESUME_BACKUP_EMPTY;
   std::unique_ptr<plat::File> file = files.open(localPath, "wb");
-  if (!file) return HTTP_RESUME_REOPEN;
-  if (!copyInto(*saved, *file)) return HTTP_RESUME_COPY_BACK;
+  if (!file || !file->truncate(length_)) return HTTP_RESUME_REOPEN;
+  for (size_t i = 0; i < spans.size(); ++i)
+    if (!file->seek(spans[i].first, SEEK_SET) || !copySpan(*saved, *file, positions[i] - spans[i].first))
+      return HTTP_RESUME_COPY_BACK;
   saved.reset();
   files.remove(backup);
   file_ = std::move(file);
@@ -75,9 +94,15 @@ int CHttpDownloader::Start(const std::string& url, const std::string& localPath,
     debugLine("length query failed (" + std::to_string(rc) + ")");
     return HTTP_LENGTH_FAILED;
   }
-  // The record and the range lines are 32-bit.
-  if (length < 1 || length > std::numeric_limits<int32_t>::max()) {
-    debugLine("length " + std::to_string(length) + " out of range");
+  // Only an accepted length is taken, before anything is sized by it; the record and the range
+  // lines are 32-bit.
+  const int64_t most = std::min<int64_t>(accepted_.max, std::numeric_limits<int32_t>::max());
+  const bool accepted = accepted_.exact > 0 ? length == accepted_.exact : length >= 1 && length <= most;
+  if (!accepted || length > std::numeric_limits<int32_t>::max()) {
+    debugLine("length " + std::to_string(length) + " of " + url + " not accepted (" +
+              (accepted_.exact > 0 ? "announced " + std::to_string(accepted_.exact)
+                                   : "at most " + std::to_string(most)) +
+              ")");
     return HTTP_LENGTH_OUT_OF_RANGE;
   }
   url_ = url;
@@ -91,12 +116,16 @@ int CHttpDownloader::Start(const std::string& url, const std::string& localPath,
     const std::optional<plat::FileStat> target = plat::get().files().stat(ModulePath(DOWNLOAD_RESUME_TARGET));
     check = checkResumeRecord(saved, url, len, count, target && !target->isDir ? int64_t(target->size) : -1);
   }
+  // A record whose segments hold nothing yet has nothing to keep: a fresh start does the same.
+  if (check == 0 && keptBytes(spans, saved.positions) == 0) check = -1;
   std::vector<int32_t> positions;
   if (check == 0) {
-    if (const int rc = resume(localPath); rc != HTTP_OK) return rc;
+    if (const int rc = resume(localPath, spans, saved.positions); rc != HTTP_OK) return rc;
     positions = saved.positions;
     debugLine("resuming " + url);
   } else {
+    // Nothing is resumed: a "break.bak" an earlier run left has no use, whatever its size.
+    plat::get().files().remove(ModulePath(DOWNLOAD_RESUME_BACKUP));
     std::unique_ptr<plat::File> file = plat::get().files().open(localPath, "wb");
     if (!file || !file->truncate(length)) return HTTP_FILE_CREATE;
     file_ = std::move(file);

@@ -7,6 +7,7 @@
 // Timing::patchFetchWindowMs (patch archive) have passed since the first.
 #pragma once
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -27,6 +28,13 @@ constexpr int HTTP_SEGMENT_COUNT = 4;  // what every caller asks for
 
 class CDownloadSegment;
 
+// The lengths a download takes from the length query: exactly `exact` when it is 1 or more,
+// else 1 to `max`.
+struct AcceptedLength {
+  int64_t exact = 0;
+  int64_t max = std::numeric_limits<int32_t>::max();
+};
+
 class CHttpDownloader {
  public:
   explicit CHttpDownloader(const Timing& timing = Timing{});
@@ -37,7 +45,8 @@ class CHttpDownloader {
 
   // Starts fetching `url` into `localPath` (a game path) with `segmentCount` segments, reporting
   // to `sink` (may be null). 0 when the segments run; else a code (HTTP_LENGTH_FAILED for any
-  // failure of the length query, HTTP_LENGTH_OUT_OF_RANGE, the resume and file codes).
+  // failure of the length query, HTTP_LENGTH_OUT_OF_RANGE for a length the accepted lengths do
+  // not hold, checked before the local file is touched; the resume and file codes).
   virtual int Start(const std::string& url, const std::string& localPath, IProgressSink* sink, int segmentCount);
   // Follows the segments until none is left, writing "break.cfg" and reporting progress, then
   // closes the local file. 0 when every segment completed; otherwise the code of a segment that
@@ -51,13 +60,16 @@ class CHttpDownloader {
   int QueryLength(const std::string& url, int64_t& length);
 
   void SetTiming(const Timing& timing) { timing_ = timing; }
+  // What the following Starts accept; Reset keeps it.
+  void SetAcceptedLength(const AcceptedLength& accepted) { accepted_ = accepted; }
   const Timing& timing() const { return timing_; }
 
  private:
   int startSegments(const std::vector<SegmentSpan>& spans, const std::vector<int32_t>& positions);
-  int resume(const std::string& localPath);
+  int resume(const std::string& localPath, const std::vector<SegmentSpan>& spans, const std::vector<int32_t>& positions);
 
   Timing timing_;
+  AcceptedLength accepted_;
   std::string url_;
   HttpUrl target_;           // where the file lies after redirects
   uint32_t ip_ = 0;          // the target's address, network order

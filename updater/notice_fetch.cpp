@@ -1,5 +1,7 @@
 #include "updater/notice_fetch.h"
 
+#include <algorithm>
+
 #include "plat/platform.h"
 #include "plat/sockets.h"
 #include "updater/http_head.h"
@@ -16,6 +18,12 @@ namespace {
 // Receives that would block in a row before the page is taken as it stands.
 constexpr int IDLE_RECEIVES = 100;
 
+std::optional<std::string> refused(const std::string& url, int64_t length) {
+  plat::get().debugOut("notice: " + url + " refused: " + std::to_string(length) + " bytes, more than the " +
+                       std::to_string(NOTICE_PAGE_MAX) + " a page may have");
+  return std::nullopt;
+}
+
 }  // namespace
 
 std::optional<std::string> FetchNoticePage(const std::string& url, const Timing& timing) {
@@ -31,11 +39,20 @@ std::optional<std::string> FetchNoticePage(const std::string& url, const Timing&
   int status = 0;
   char cls = 0;
   if (!parseStatus(head, status, cls) || cls != '2') return std::nullopt;
+  // A length over the ceiling is refused before anything is read; without one the page ends
+  // with the connection.
+  size_t wanted = NOTICE_PAGE_MAX + 1;
+  std::string lengthText;
+  if (headerField(head, "Content-Length: ", lengthText, 1, 1) == 0) {
+    const int64_t length = parseLength(lengthText);
+    if (length < 0 || length > static_cast<int64_t>(NOTICE_PAGE_MAX)) return refused(url, length);
+    wanted = static_cast<size_t>(length);
+  }
   std::string body = text.substr(head.size());
   char buffer[8192];
-  for (int idle = 0; body.size() < NOTICE_PAGE_MAX && idle < IDLE_RECEIVES;) {
+  for (int idle = 0; body.size() < wanted && idle < IDLE_RECEIVES;) {
     size_t done = 0;
-    const net::Io io = net::recv(s, buffer, sizeof buffer, done);
+    const net::Io io = net::recv(s, buffer, std::min(sizeof buffer, wanted - body.size()), done);
     if (io == net::Io::Ok && done > 0) {
       body.append(buffer, done);
       idle = 0;
@@ -46,7 +63,8 @@ std::optional<std::string> FetchNoticePage(const std::string& url, const Timing&
       break;  // closed or failed: the page as it stands
     }
   }
-  if (body.size() > NOTICE_PAGE_MAX) body.resize(NOTICE_PAGE_MAX);
+  if (body.size() > NOTICE_PAGE_MAX) return refused(url, static_cast<int64_t>(body.size()));
+  if (body.size() > wanted) body.resize(wanted);  // what followed its length is not the page's
   return body;
 }
 

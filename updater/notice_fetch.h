@@ -7,8 +7,9 @@
 
 namespace updater {
 
-// The body of `url` (a 2xx answer, no redirects followed), at most NOTICE_PAGE_MAX bytes; nullopt
-// when the page cannot be fetched. Blocks: run it on a worker.
+// The body of `url` (a 2xx answer, no redirects followed), up to its Content-Length when it has
+// one; nullopt when the page cannot be fetched, or when its Content-Length or its body is over
+// NOTICE_PAGE_MAX. Blocks: run it on a worker.
 std::optional<std::string> FetchNoticePage(const std::string& url, const Timing& timing);
 
 }  // namespace updater

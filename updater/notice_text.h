@@ -5,9 +5,11 @@
 #include <string>
 #include <string_view>
 
+#include "updater/fetch_limits.h"
+
 namespace updater {
 
-constexpr size_t NOTICE_PAGE_MAX = 256 * 1024;  // bytes of a page that are read
+constexpr size_t NOTICE_PAGE_MAX = SMALL_FILE_MAX;  // bytes of a page that are read
 
 // At most NOTICE_PAGE_MAX bytes of `html` are looked at. Block tags (p, br, div, li, h1-h6, tr,
 // title) end a line; list items start with "- ".

@@ -3,7 +3,9 @@
 
 #include "plat/platform.h"
 #include "updater/extract_zip.h"
+#include "updater/fetch_limits.h"
 #include "updater/module_path.h"
+#include "updater/safe_path.h"
 
 namespace updater {
 
@@ -16,13 +18,26 @@ constexpr uint32_t ARCHIVE_DELETE_WAIT_MS = 10;
 int ApplyPatchArchive(const std::string& archive) {
   const size_t cut = archive.find_last_of("\\/");
   const std::string folder = cut == std::string::npos ? ModulePath("") : archive.substr(0, cut + 1);
+  plat::IFileSystem& fs = plat::get().files();
+  const std::string ini = JoinPath(folder, PATCH_INI);
+  // Only the "Patch.ini" this archive brings is carried out: one an earlier patch left goes
+  // first, and while it cannot, none is.
+  fs.remove(ini);
+  const bool oldIniGone = !fs.linkStat(ini);
+  if (!oldIniGone) plat::get().debugOut("patch: an earlier " + ini + " cannot be removed; none is carried out");
   const int extracted = ExtractZipToFolder(archive, folder);
+  // A list of deletions is a small file; one over the ceiling is not read.
+  const std::optional<plat::FileStat> brought = fs.stat(ini);
+  const bool iniFits = !brought || int64_t(brought->size) <= SMALL_FILE_MAX;
+  if (!iniFits) plat::get().debugOut("patch: " + ini + " refused: " + std::to_string(brought->size) + " bytes");
   // A half-applied archive must not count as applied; its deletions are left undone too.
-  if (extracted) {
+  if (extracted && oldIniGone && iniFits) {
     ApplyDeleteFiles(folder);
     ApplyDeleteDirectories(folder);
   }
-  plat::get().files().remove(archive);
+  // Carried out once: the next archive brings its own or has none.
+  fs.remove(ini);
+  fs.remove(archive);
   return extracted;
 }
 

@@ -6,9 +6,12 @@
 
 namespace updater {
 
-// Unpacks the archive into the folder of its path (up to its last separator), carries out that
-// folder's "Patch.ini" and deletes the archive. 1, or 0 when the unpacking failed (the archive is
-// deleted then too); a missing or odd "Patch.ini" changes nothing.
+constexpr const char* PATCH_INI = "Patch.ini";
+
+// Unpacks the archive into the folder of its path (up to its last separator), carries out the
+// "Patch.ini" the archive brought, then deletes that "Patch.ini" and the archive. 1, or 0 when
+// the unpacking failed (nothing is carried out then, and both are deleted too); a "Patch.ini" an
+// earlier archive left is deleted first, never carried out; a missing or odd one changes nothing.
 int ApplyPatchArchive(const std::string& archive);
 
 // Section "DeleteFiles": each value, a name relative to the folder, is deleted, unless it names

@@ -14,8 +14,6 @@ namespace updater {
 
 namespace {
 
-constexpr const char* PATCH_INI = "Patch.ini";
-
 void say(const std::string& text) { plat::get().debugOut("patch: " + text); }
 
 // Values of every key of the section, in file order.

@@ -1,11 +1,13 @@
 // The dialog's server list: the built-in entries, server.cfg, and the chosen entry.
 #include <climits>
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 #include "updater/config_keys.h"
 #include "updater/launcher_config.h"
 #include "updater/module_path.h"
+#include "updater/small_file.h"
 #include "updater/update_dlg.h"
 
 namespace updater {
@@ -44,7 +46,9 @@ void CUpdateDlg::SetBuiltinServers() {
 }
 
 int CUpdateDlg::ReadServerList() {
-  const std::string path = ModulePath("server.cfg");
+  // Read once and bounded: this runs on the UI thread, and the file came from the network.
+  const std::optional<std::string> text = ReadSmallFile(ModulePath("server.cfg"));
+  if (!text) return -1;
   int n = 0;
   for (; n < SERVER_ENTRY_MAX; ++n) {
     CONFIG_QUERY q[KEY_COUNT];
@@ -52,8 +56,8 @@ int CUpdateDlg::ReadServerList() {
       q[k].flags = CONFIG_WORD;
       q[k].key = KEY_FORMATS[k] + std::to_string(n + 1);
     }
-    // The file is read again for every entry.
-    if (ReadConfigKeys(path, q, KEY_COUNT) != 0) return -1;
+    // Every entry's keys are looked up from the start of the text.
+    ReadConfigKeysText(*text, q, KEY_COUNT);
     const int id = toInt(q[KEY_ID].word);
     if (id == 0) break;
     SERVER_ENTRY& e = servers[n];

@@ -15,14 +15,11 @@
 
 namespace updater {
 
-namespace {
-
-// The program's services: real fetches, the gateway, the process list and detached workers.
-LauncherServices programServices(const Timing& timing) {
+LauncherServices ProgramLauncherServices(const Timing& timing) {
   LauncherServices s;
   s.fetch = [timing](const std::string& url, const std::string& localPath, uint32_t windowMs) {
     CHttpDownloader http(timing);
-    FetchRequest r;
+    FetchRequest r;  // a small file: SMALL_FILE_MAX at most, put in place only whole
     r.url = url;
     r.localPath = localPath;
     r.windowMs = windowMs;
@@ -34,14 +31,12 @@ LauncherServices programServices(const Timing& timing) {
   return s;
 }
 
-}  // namespace
-
 CUpdateDlg::CUpdateDlg() : sink(posterSink_) {
   ownSink_ = true;
-  services = programServices(timing);
+  services = ProgramLauncherServices(timing);
 }
 
-CUpdateDlg::CUpdateDlg(IStatusSink& s) : sink(s) { services = programServices(timing); }
+CUpdateDlg::CUpdateDlg(IStatusSink& s) : sink(s) { services = ProgramLauncherServices(timing); }
 
 void CUpdateDlg::PosterSink::post(uint32_t code, int32_t lParam) {
   dialog_.poster_.post(plat::WM_UPDATE_STATUS, code, lParam);

@@ -66,6 +66,9 @@ struct LauncherServices {
   NoticeViewServices notice;  // unset post: the kit's
 };
 
+// The program's services: real fetches, the gateway, the process list and detached workers.
+LauncherServices ProgramLauncherServices(const Timing& timing);
+
 class CUpdateDlg final : public plat::IDialog, public IProgressSink {
  public:
   // Workers post to the dialog's own queue, which the run reads.

@@ -4,10 +4,12 @@
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 
 #include "plat/files.h"
 #include "plat/platform.h"
 #include "plat/profile.h"
+#include "updater/fetch_limits.h"
 #include "updater/fetch_window.h"
 #include "updater/ftp_client.h"
 #include "updater/http_downloader.h"
@@ -15,6 +17,7 @@
 #include "updater/patch_apply.h"
 #include "updater/progress_sink.h"
 #include "updater/section_file.h"
+#include "updater/small_file.h"
 #include "updater/version_number.h"
 
 namespace updater {
@@ -62,6 +65,28 @@ bool copyOver(const std::string& from, const std::string& to) {
   return ok;
 }
 
+// A file that takes at most `room` bytes: past them a write comes up short, which fails the
+// transfer writing it.
+class CappedFile final : public plat::File {
+ public:
+  CappedFile(plat::File& inner, int64_t room) : inner_(inner), room_(room) {}
+  size_t read(void* dst, size_t n) override { return inner_.read(dst, n); }
+  size_t write(const void* src, size_t n) override {
+    const size_t take = static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(n), room_));
+    const size_t done = inner_.write(src, take);
+    room_ -= static_cast<int64_t>(done);
+    return done;
+  }
+  bool seek(int64_t offset, int whence) override { return inner_.seek(offset, whence); }
+  int64_t tell() override { return inner_.tell(); }
+  int64_t size() override { return inner_.size(); }
+  bool flush() override { return inner_.flush(); }
+
+ private:
+  plat::File& inner_;
+  int64_t room_;
+};
+
 }  // namespace
 
 CUpdateEngine::CUpdateEngine(CHttpDownloader* downloader) : config_(engineFtpConfig()), downloader_(downloader) {
@@ -104,7 +129,9 @@ int CUpdateEngine::CheckVersion(const std::string& settingsPath, IProgressSink* 
 
   const uint32_t current = VersionNumber(readVersionOf(settingsPath));
   CSectionFile versionFile;
-  if (versionFile.Load(ModulePath(VERSION_FILE)) != 0) {
+  const std::optional<std::string> versionText = ReadSmallFile(ModulePath(VERSION_FILE));
+  if (!versionText ||
+      versionFile.LoadBytes({reinterpret_cast<const uint8_t*>(versionText->data()), versionText->size()}) != 0) {
     say("version.txt cannot be read");
     return 0;
   }
@@ -200,6 +227,11 @@ int CUpdateEngine::DownloadPatch(const std::string& version, const std::string& 
   request.windowMs = timing.patchFetchWindowMs;
   request.sink = sink_;
   request.announcedSize = size;
+  // Only the announced length is taken; an archive announced without one has a ceiling.
+  if (size > 0) request.accepted = {size, 0};
+  else request.accepted = {0, UNANNOUNCED_PATCH_MAX};
+  // "bin.zip" is the download's own file: with "break.cfg" it carries a broken download on.
+  request.inPlace = true;
   if (!FetchWithinWindow(*downloader_, request, timing)) {
     say("archive " + version + " not downloaded");
     return 0;
@@ -210,14 +242,22 @@ int CUpdateEngine::DownloadPatch(const std::string& version, const std::string& 
 }
 
 int CUpdateEngine::FetchByFtp(const std::string& localPath, const std::string& remoteName) {
-  std::unique_ptr<plat::File> file = plat::get().files().open(localPath, "wb");
+  // A small file: written beside its place, at most SMALL_FILE_MAX bytes, and put there only
+  // whole.
+  plat::IFileSystem& fs = plat::get().files();
+  const std::string tmp = localPath + ".tmp";
+  std::unique_ptr<plat::File> file = fs.open(tmp, "wb");
   if (!file) return 0;
+  CappedFile capped(*file, SMALL_FILE_MAX);
   CFtpClient client(timing);
-  const int rc = client.Download(config_.server, config_.directory, config_.userName, config_.password, remoteName, *file);
+  const int rc = client.Download(config_.server, config_.directory, config_.userName, config_.password, remoteName, capped);
   client.Close();
   file.reset();
+  const bool placed = rc == 0 && fs.replaceFile(tmp, localPath);
+  if (!placed) fs.remove(tmp);
   if (rc != 0) say("FTP " + remoteName + " failed with " + std::to_string(rc));
-  return rc == 0 ? 1 : 0;
+  else if (!placed) say("cannot put " + localPath + " in place");
+  return placed ? 1 : 0;
 }
 
 int CUpdateEngine::GetFileSize(int i) const {

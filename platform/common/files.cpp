@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <stdio.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -222,6 +223,13 @@ class PosixFileSystem final : public IFileSystem {
     times[0].tv_nsec = times[1].tv_nsec = 0;
     if (::utimensat(AT_FDCWD, r->host.c_str(), times, AT_SYMLINK_NOFOLLOW) != 0) return failed(errno);
     return true;
+  }
+
+  std::optional<uint64_t> freeBytes(std::string_view gamePath) override {
+    auto r = r_.resolve(gamePath, Access::Read);
+    struct statvfs vfs;
+    if (!r || ::statvfs(r->host.c_str(), &vfs) != 0) return std::nullopt;
+    return static_cast<uint64_t>(vfs.f_bavail) * static_cast<uint64_t>(vfs.f_frsize);
   }
 
   std::string lastError() override { return t_lastError; }

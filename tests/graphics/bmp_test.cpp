@@ -14,6 +14,7 @@
 #include "plat/bytes.h"
 #include "tests/graphics/owned_bitmap.h"
 #include "tests/graphics/picture_file_test.h"
+#include "tests/support/forwarding_files.h"
 #include "tests/support/forwarding_platform.h"
 #include "tools/mkpak/mkpak.h"
 
@@ -27,28 +28,15 @@ Bytes bytes(const std::string& s) { return Bytes(s.begin(), s.end()); }
 using gfxt::Bitmap;
 
 // A file system on which the file `target` takes at most `limit` bytes: a full disk.
-class FullDiskFiles final : public plat::IFileSystem {
+class FullDiskFiles final : public veldra_test::ForwardingFiles {
  public:
   FullDiskFiles(plat::IFileSystem& inner, std::string target, size_t limit)
-      : inner_(inner), target_(std::move(target)), limit_(limit) {}
-  std::optional<std::string> resolve(std::string_view p, plat::Access a) override { return inner_.resolve(p, a); }
+      : ForwardingFiles(inner), target_(std::move(target)), limit_(limit) {}
   std::unique_ptr<plat::File> open(std::string_view p, const char* mode) override {
-    auto f = inner_.open(p, mode);
+    auto f = ForwardingFiles::open(p, mode);
     if (!f || p != target_) return f;
     return std::make_unique<Limited>(std::move(f), limit_);
   }
-  bool exists(std::string_view p) override { return inner_.exists(p); }
-  bool isFile(std::string_view p) override { return inner_.isFile(p); }
-  bool isDir(std::string_view p) override { return inner_.isDir(p); }
-  std::optional<plat::FileStat> stat(std::string_view p) override { return inner_.stat(p); }
-  bool mkdir(std::string_view p) override { return inner_.mkdir(p); }
-  bool rmdir(std::string_view p) override { return inner_.rmdir(p); }
-  bool remove(std::string_view p) override { return inner_.remove(p); }
-  bool rename(std::string_view a, std::string_view b) override { return inner_.rename(a, b); }
-  bool replaceFile(std::string_view a, std::string_view b) override { return inner_.replaceFile(a, b); }
-  std::vector<plat::DirEntry> list(std::string_view p) override { return inner_.list(p); }
-  std::string gameDir() override { return inner_.gameDir(); }
-  std::string exePath() override { return inner_.exePath(); }
 
  private:
   class Limited final : public plat::File {
@@ -69,7 +57,6 @@ class FullDiskFiles final : public plat::IFileSystem {
     std::unique_ptr<plat::File> f_;
     size_t room_;
   };
-  plat::IFileSystem& inner_;
   std::string target_;
   size_t limit_;
 };

@@ -7,6 +7,7 @@
 
 #include "tests/support/headless_fixture.h"
 #include "updater/config_keys.h"
+#include "updater/fetch_limits.h"
 
 namespace {
 
@@ -67,6 +68,19 @@ TEST_F(ConfigKeys, RefusedCallsAndNumbers) {
   EXPECT_EQ(updater::ReadConfigKeys("server.cfg", nullptr, 1), -1);
   EXPECT_EQ(updater::ReadConfigKeys("server.cfg", &q, 0), -1);
   EXPECT_EQ(q.flags & CONFIG_FOUND, 0u);
+
+  // A file at the ceiling is read to its last line; one byte more and it is refused unread.
+  for (const int64_t size : {updater::SMALL_FILE_MAX, updater::SMALL_FILE_MAX + 1}) {
+    SCOPED_TRACE(size);
+    const std::string last = "\r\nid1=7\r\n";
+    dir.write("server.cfg", std::string(static_cast<size_t>(size) - last.size(), '#') + last);
+    CONFIG_QUERY big = query("id1", CONFIG_WORD);
+    hp().debugLines().clear();
+    const bool fits = size <= updater::SMALL_FILE_MAX;
+    EXPECT_EQ(updater::ReadConfigKeys("server.cfg", &big, 1), fits ? 0 : -1);
+    EXPECT_EQ(big.word, fits ? "7" : "");
+    EXPECT_EQ(hp().debugLines().size(), fits ? 0u : 1u);
+  }
 
   // Numbers are read in the C locale whatever the process's locale is.
   const std::string before = std::setlocale(LC_ALL, nullptr);

@@ -279,6 +279,41 @@ TEST_F(HttpDownload, LengthQueryTable) {
   }
 }
 
+TEST_F(HttpDownload, OnlyAcceptedLengthsAreTaken) {
+  const std::string content = http_test::pattern(5000);
+  ScriptedHttpServer server;
+  server.route("/f", [&](const HttpRequest& r) { return ScriptedHttpServer::serveFile(r, content); });
+  ASSERT_TRUE(server.start());
+  struct Case {
+    const char* name;
+    up::AcceptedLength accepted;
+    int code;
+  };
+  const Case cases[] = {
+      {"exactly the length", {5000, 0}, 0},
+      {"exactly one byte more", {5001, 0}, up::HTTP_LENGTH_OUT_OF_RANGE},
+      {"exactly one byte less", {4999, 0}, up::HTTP_LENGTH_OUT_OF_RANGE},
+      {"at most the length", {0, 5000}, 0},
+      {"at most one byte less", {0, 4999}, up::HTTP_LENGTH_OUT_OF_RANGE},
+      {"the exact length outranks the ceiling", {5000, 10}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::remove(dir.hostPath("out.bin").c_str());
+    std::remove(dir.hostPath("break.cfg").c_str());
+    up::CHttpDownloader d(http_test::fastTiming());
+    d.SetAcceptedLength(c.accepted);
+    EXPECT_EQ(fetch(d, server.url("/f"), "out.bin"), c.code);
+    if (c.code == 0) {
+      EXPECT_EQ(dir.read("out.bin"), content);
+    } else {
+      // Refused before anything was made or recorded.
+      EXPECT_FALSE(dir.exists("out.bin"));
+      EXPECT_FALSE(dir.exists("break.cfg"));
+    }
+  }
+}
+
 TEST_F(HttpDownload, RedirectCarriesTheCookieAndRequestsAreExact) {
   const std::string content = http_test::pattern(4000);
   ScriptedHttpServer server;

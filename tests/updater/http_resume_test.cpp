@@ -95,6 +95,9 @@ TEST_F(HttpResume, WhichRecordsResume) {
       {"negative position", recordBytes(url, n, kLength, 4, {{-1, 999}, {1000, 1999}, {2000, 2999}, {3000, 3999}}),
        kLength, false},
       {"cut short", valid.substr(0, valid.size() - 3), kLength, false},
+      // Nothing fetched yet: nothing to keep, the same as a fresh start (never a failed try).
+      {"every position at its first byte", recordBytes(url, n, kLength, 4, {{0, 999}, {1000, 1999}, {2000, 2999}, {3000, 3999}}),
+       kLength, false},
       {"empty", "", kLength, false},
   };
   for (const Case& c : cases) {
@@ -142,6 +145,37 @@ TEST_F(HttpResume, OnlyTheLocalFileBacksAResume) {
     EXPECT_EQ(dir.read("other.bin"), content);
   }
   EXPECT_FALSE(dir.exists("break.bak"));
+}
+
+TEST_F(HttpResume, OnlyTheSavedBytesAreCarriedOver) {
+  // The segments' answers wait, so the file can be looked at as the resume left it: the bytes
+  // below each saved position kept, everything above them zero, whatever the file held there.
+  server.route("/slow", [this](const HttpRequest& r) {
+    HttpReply reply = ScriptedHttpServer::serveFile(r, content);
+    if (r.connection > 0) {
+      reply.splitHeadAt = 10;
+      reply.headPauseMs = 1500;
+    }
+    return reply;
+  });
+  const std::string url = server.url("/slow");
+  const std::vector<std::pair<int32_t, int32_t>> saved{{500, 999}, {1700, 1999}, {2000, 2999}, {4000, 3999}};
+  dir.write("break.cfg", recordBytes(url, static_cast<int32_t>(url.size()), kLength, 4, saved));
+  std::string partial(kLength, '?');
+  std::string expected(kLength, '\0');
+  for (auto [pos, last] : saved) {
+    const size_t first = static_cast<size_t>(last - 999), kept = static_cast<size_t>(pos) - first;
+    partial.replace(first, kept, content, first, kept);
+    expected.replace(first, kept, content, first, kept);
+  }
+  dir.write("bin.zip", partial);
+  up::CHttpDownloader d(http_test::fastTiming());
+  ASSERT_EQ(d.Start(url, dir.hostPath("bin.zip"), nullptr, 4), 0);
+  EXPECT_TRUE(dir.read("bin.zip") == expected);
+  EXPECT_FALSE(dir.exists("break.bak"));
+  EXPECT_EQ(d.Wait(), 0);
+  d.Reset();
+  EXPECT_TRUE(dir.read("bin.zip") == content);
 }
 
 TEST_F(HttpResume, FreshStartWritesItsRecordFirst) {

@@ -4,8 +4,10 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "tests/updater/sentinel_fixture.h"
+#include "updater/fetch_limits.h"
 #include "updater/module_path.h"
 #include "updater/patch_apply.h"
 
@@ -108,6 +110,48 @@ TEST_F(PatchIni, ApplyingAnArchive) {
   EXPECT_TRUE(has("second.txt"));
   EXPECT_TRUE(has("old.txt"));
   EXPECT_FALSE(has("bin.zip"));
+}
+
+// The text followed by a comment line that brings it to `size` bytes.
+std::string padded(const std::string& text, int64_t size) {
+  return text + "#" + std::string(static_cast<size_t>(size) - text.size() - 3, 'p') + "\r\n";
+}
+
+TEST_F(PatchIni, APatchIniIsCarriedOutOnce) {
+  const std::string deleteNew = "[DeleteFiles]\r\n1=new.txt\r\n[DeleteDirectorys]\r\n1=data\r\n";
+  struct Case {
+    const char* name;
+    std::string leftBefore;              // a Patch.ini an earlier patch left; empty: none
+    std::vector<mkzip::Entry> archive;
+    int result;
+    bool newKept, dataKept;
+  };
+  mkzip::Entry bad = file("broken.txt", "b");
+  bad.badCrc = true;
+  const Case cases[] = {
+      {"an archive without one does not run the one left before", deleteNew, {file("new.txt", "n")}, 1, true, true},
+      {"an archive with its own runs only that", deleteNew,
+       {file("new.txt", "n"), file("Patch.ini", "[DeleteDirectorys]\r\n1=data\r\n")}, 1, true, false},
+      {"a failed archive runs none, its own included", "",
+       {file("new.txt", "n"), file("Patch.ini", deleteNew), bad}, 0, true, true},
+      {"one over the small-file ceiling is not read", "",
+       {file("new.txt", "n"), file("Patch.ini", padded("[DeleteFiles]\r\n1=new.txt\r\n", updater::SMALL_FILE_MAX + 1))},
+       1, true, true},
+      {"one in another letter case is the same file", "",
+       {file("new.txt", "n"), file("PATCH.INI", "[DeleteFiles]\r\n1=new.txt\r\n")}, 1, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    put("data/a.txt", "a");
+    if (!c.leftBefore.empty()) put("Patch.ini", c.leftBefore);
+    EXPECT_EQ(updater::ApplyPatchArchive(zip(c.archive)), c.result);
+    EXPECT_EQ(has("new.txt"), c.newKept);
+    EXPECT_EQ(has("data/a.txt"), c.dataKept);
+    // Carried out or not, none is left for the next archive.
+    EXPECT_FALSE(has("Patch.ini"));
+    EXPECT_FALSE(has("PATCH.INI"));
+    fs::remove(game("new.txt"));
+  }
 }
 
 }  // namespace

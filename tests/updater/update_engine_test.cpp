@@ -18,6 +18,7 @@
 #include "tests/support/nginx_fixture.h"
 #include "tests/support/scripted_ftp_server.h"
 #include "tools/mkzip/mkzip.h"
+#include "updater/fetch_limits.h"
 #include "updater/ftp_config.h"
 #include "updater/http_downloader.h"
 #include "updater/module_path.h"
@@ -350,6 +351,20 @@ TEST_F(UpdateEngine, FtpRoad) {
   const std::vector<std::string> commands = ftp.finish();
   EXPECT_NE(std::find(commands.begin(), commands.end(), "retr version.txt"), commands.end());
   EXPECT_NE(std::find(commands.begin(), commands.end(), "retr Affiche01.txt"), commands.end());
+}
+
+TEST_F(UpdateEngine, FtpRoadRefusesAVersionFileOverTheCeiling) {
+  // Every try is cut short at the ceiling; the version file an earlier run fetched stays whole.
+  settings("1.0");
+  const std::string earlier = "[version+]\r\n1.1=5/http://h/a.zip\r\n";
+  dir.write("version.txt", earlier);
+  serveFiles({{"version.txt", std::string(updater::SMALL_FILE_MAX + 1, '\n')}}, 3);
+  CUpdateEngine engine;
+  useFtp(engine);
+  EXPECT_EQ(engine.CheckVersion(ModulePath("Update.ini"), nullptr, 1), 0);
+  ftp.finish();
+  EXPECT_EQ(dir.read("version.txt"), earlier);
+  EXPECT_FALSE(dir.exists("version.txt.tmp"));
 }
 
 TEST_F(UpdateEngine, FtpRoadWithoutVersionFile) {

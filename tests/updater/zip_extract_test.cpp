@@ -11,8 +11,11 @@
 
 #include "plat/cp936.h"
 #include "tests/support/child_process.h"
+#include "tests/support/forwarding_files.h"
+#include "tests/support/forwarding_platform.h"
 #include "tests/updater/sentinel_fixture.h"
 #include "updater/extract_zip.h"
+#include "updater/fetch_limits.h"
 #include "updater/module_path.h"
 
 namespace {
@@ -23,8 +26,29 @@ using patch_test::SentinelTest;
 using updater::ExtractZipToFolder;
 using updater::ModulePath;
 
+// Files whose disk reports the free bytes a test sets (its own figure while unset).
+class DiskFiles final : public veldra_test::ForwardingFiles {
+ public:
+  using ForwardingFiles::ForwardingFiles;
+  std::optional<uint64_t> freeBytes(std::string_view p) override { return free ? free : ForwardingFiles::freeBytes(p); }
+  std::optional<uint64_t> free;
+};
+
+class DiskPlatform final : public veldra_test::ForwardingPlatform {
+ public:
+  explicit DiskPlatform(std::unique_ptr<plat::HeadlessPlatform> inner)
+      : ForwardingPlatform(std::move(inner)), disk(this->inner().files()) {}
+  plat::IFileSystem& files() override { return disk; }
+  DiskFiles disk;
+};
+
 class ZipExtract : public SentinelTest {
  protected:
+  std::unique_ptr<plat::Platform> wrap(std::unique_ptr<plat::HeadlessPlatform> headless) override {
+    auto p = std::make_unique<DiskPlatform>(std::move(headless));
+    disk_ = &p->disk;
+    return p;
+  }
   int extract(const std::vector<Entry>& entries) { return ExtractZipToFolder(zip(entries), ModulePath("")); }
   // Leftover temporary files anywhere in the game folder.
   std::vector<std::string> temporaries() const {
@@ -36,6 +60,12 @@ class ZipExtract : public SentinelTest {
   unsigned modeOf(const std::string& rel) const {
     return static_cast<unsigned>(fs::status(game(rel)).permissions()) & 07777;
   }
+  bool said(const std::string& part) {
+    for (const std::string& line : hp().debugLines())
+      if (line.find(part) != std::string::npos) return true;
+    return false;
+  }
+  DiskFiles* disk_ = nullptr;
 };
 
 TEST_F(ZipExtract, FoldersAndFilesLandInPlace) {
@@ -117,6 +147,55 @@ TEST_F(ZipExtract, BadCrcLeavesTheOldFile) {
   EXPECT_TRUE(temporaries().empty());
 }
 
+TEST_F(ZipExtract, EntriesAreHeldToTheirDeclaredSize) {
+  const auto sized = [](std::string data, std::optional<uint32_t> declared) {
+    Entry e = file("keep.txt", std::move(data));
+    e.declaredSize = declared;
+    return e;
+  };
+  struct Case {
+    const char* name;
+    Entry entry;
+    uint64_t entryMax;
+    std::optional<uint64_t> free;  // what the disk reports
+    int result;
+    const char* line;  // part of the line that says why
+  };
+  const Case cases[] = {
+      // Some readers stop at the declared size and the CRC then fails; others go on, and the
+      // count stops the entry.
+      {"inflates past its declared size", sized(std::string(100000, 'a'), 1000), updater::ZIP_ENTRY_MAX, {}, 0,
+       "the entry for"},
+      {"inflates short of its declared size", sized("short", 6), updater::ZIP_ENTRY_MAX, {}, 0,
+       "inflates to 5 bytes, not its declared 6"},
+      {"declares more than an entry may have", sized("tiny", 0xFFFFFFF0u), updater::ZIP_ENTRY_MAX, {}, 0,
+       "declares 4294967280 bytes, more than the 1073741824 an entry may have"},
+      {"declares more than the disk has free", sized(std::string(1000, 'a'), {}), updater::ZIP_ENTRY_MAX, 999, 0,
+       "more than the 999 free on the disk"},
+      {"fits the free space exactly", sized(std::string(1000, 'a'), {}), updater::ZIP_ENTRY_MAX, 1000, 1, nullptr},
+      {"over the gateway's ceiling", sized(std::string(updater::SMALL_FILE_MAX + 1, 'a'), {}),
+       updater::SMALL_FILE_MAX, {}, 0, "an entry may have"},
+      {"at the gateway's ceiling", sized(std::string(updater::SMALL_FILE_MAX, 'a'), {}), updater::SMALL_FILE_MAX, {},
+       1, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    put("keep.txt", "old bytes");
+    fs::remove(game("first.txt"));
+    hp().debugLines().clear();
+    disk_->free = c.free;
+    EXPECT_EQ(ExtractZipToFolder(zip({file("first.txt", "first"), c.entry}), ModulePath(""), c.entryMax), c.result);
+    EXPECT_EQ(get("first.txt"), "first");
+    if (c.result) {
+      EXPECT_TRUE(get("keep.txt") == c.entry.data);
+    } else {
+      EXPECT_EQ(get("keep.txt"), "old bytes");
+      EXPECT_TRUE(said(c.line)) << testing::PrintToString(hp().debugLines());
+    }
+    EXPECT_TRUE(temporaries().empty());
+  }
+}
+
 TEST_F(ZipExtract, ArchivesAndFoldersThatCannotBeUsed) {
   put("garbage.zip", "PK\x03\x04 not really an archive");
   put("plain.txt", "a file");
@@ -135,6 +214,10 @@ TEST_F(ZipExtract, ArchivesAndFoldersThatCannotBeUsed) {
 TEST_F(ZipExtract, ModesAndTimes) {
   put("private.txt", "old");
   fs::permissions(game("private.txt"), fs::perms(0600));
+  put("loose.txt", "old");
+  fs::permissions(game("loose.txt"), fs::perms(0666));
+  put("loose.sh", "old");
+  fs::permissions(game("loose.sh"), fs::perms(0777));
   struct Case {
     const char* name;
     std::optional<uint32_t> unixMode;
@@ -148,6 +231,11 @@ TEST_F(ZipExtract, ModesAndTimes) {
       {"replaceself", std::nullopt, 0755},
       {"notes.txt", std::nullopt, 0644},
       {"private.txt", std::nullopt, 0600},  // keeps the mode of the file it replaces
+      // Never group or world write.
+      {"open.sh", 0777, 0755},
+      {"shared.txt", 0666, 0644},
+      {"loose.txt", std::nullopt, 0644},    // replaces a file of 0666
+      {"loose.sh", std::nullopt, 0755},     // replaces a file of 0777
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -35,9 +35,13 @@ std::string placeholder(const std::string& name, size_t index) {
 
 uint32_t rd16(const std::string& b, size_t at) { return uint8_t(b[at]) | uint32_t(uint8_t(b[at + 1])) << 8; }
 uint32_t rd32(const std::string& b, size_t at) { return rd16(b, at) | rd16(b, at + 2) << 16; }
+void wr32(std::string& b, size_t at, uint32_t v) {
+  for (int i = 0; i < 4; ++i) b[at + static_cast<size_t>(i)] = static_cast<char>(v >> (8 * i));
+}
 
-// Writes each raw name over its placeholder in the central directory and the local header.
-bool patchNames(const std::string& path, const std::vector<Entry>& entries, std::string* error) {
+// Writes each raw name over its placeholder, and each declared size over the true one, in the
+// central directory and the local header.
+bool patchHeaders(const std::string& path, const std::vector<Entry>& entries, std::string* error) {
   std::ifstream in(path, std::ios::binary);
   std::string b((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   in.close();
@@ -51,6 +55,10 @@ bool patchNames(const std::string& path, const std::vector<Entry>& entries, std:
     if (nameLen == e.name.size() && local + 30 + nameLen <= b.size()) {
       b.replace(at + 46, nameLen, e.name);
       b.replace(local + 30, nameLen, e.name);
+    }
+    if (e.declaredSize && local + 30 <= b.size()) {
+      wr32(b, at + 24, *e.declaredSize);
+      wr32(b, local + 22, *e.declaredSize);
     }
     at += 46 + nameLen + rd16(b, at + 30) + rd16(b, at + 32);
   }
@@ -201,10 +209,10 @@ bool writeZip(const std::string& path, const std::vector<Entry>& entries, std::s
   bool needsPatch = false;
   for (size_t i = 0; ok && i < entries.size(); ++i) {
     ok = writeEntry(z, entries[i], i, error);
-    needsPatch = needsPatch || entries[i].name.find('\0') != std::string::npos;
+    needsPatch = needsPatch || entries[i].name.find('\0') != std::string::npos || entries[i].declaredSize;
   }
   if (zipClose(z, nullptr) != ZIP_OK && ok) ok = fail(error, "cannot finish " + path);
-  return ok && (!needsPatch || patchNames(path, entries, error));
+  return ok && (!needsPatch || patchHeaders(path, entries, error));
 }
 
 std::optional<std::vector<Entry>> parseManifest(std::string_view text, const std::string& baseDir, std::string* error) {

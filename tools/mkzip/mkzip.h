@@ -31,6 +31,8 @@ struct Entry {
   bool utf8 = false;                   // the name's UTF-8 flag (bit 11)
   bool store = false;                  // no compression
   bool badCrc = false;                 // the recorded CRC is off by one bit
+  // The uncompressed size the headers record in place of the true one (an entry that lies).
+  std::optional<uint32_t> declaredSize;
   // Local date and time; the default is 2020-01-02 03:04:06.
   int year = 2020, month = 1, day = 2, hour = 3, minute = 4, second = 6;
 };

@@ -80,6 +80,9 @@ class IFileSystem {
   virtual bool setMode(std::string_view gamePath, uint32_t mode) { (void)gamePath; (void)mode; return false; }
   // Modification (and access) time, seconds since 1970.
   virtual bool setModifiedTime(std::string_view gamePath, int64_t seconds) { (void)gamePath; (void)seconds; return false; }
+  // Bytes an unprivileged writer may still put on the disk that holds the path; nullopt when
+  // unknown.
+  virtual std::optional<uint64_t> freeBytes(std::string_view gamePath) { (void)gamePath; return std::nullopt; }
   virtual std::string gameDir() = 0;   // absolute host path of the game folder (UTF-8)
   virtual std::string exePath() = 0;   // absolute host path of the running program
   // Why this thread's last failed open or mkdir failed ("Permission denied"); "" when unknown.

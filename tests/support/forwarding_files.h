@@ -1,0 +1,44 @@
+// A file system that hands every call to another one. Test wrappers derive from it and override
+// only what they change (the free space a disk reports, ...). Header-only, like the platform
+// wrapper it goes with.
+#pragma once
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "plat/files.h"
+
+namespace veldra_test {
+
+class ForwardingFiles : public plat::IFileSystem {
+ public:
+  explicit ForwardingFiles(plat::IFileSystem& inner) : inner_(inner) {}
+
+  std::optional<std::string> resolve(std::string_view p, plat::Access a) override { return inner_.resolve(p, a); }
+  std::unique_ptr<plat::File> open(std::string_view p, const char* mode) override { return inner_.open(p, mode); }
+  bool exists(std::string_view p) override { return inner_.exists(p); }
+  bool isFile(std::string_view p) override { return inner_.isFile(p); }
+  bool isDir(std::string_view p) override { return inner_.isDir(p); }
+  std::optional<plat::FileStat> stat(std::string_view p) override { return inner_.stat(p); }
+  bool mkdir(std::string_view p) override { return inner_.mkdir(p); }
+  bool rmdir(std::string_view p) override { return inner_.rmdir(p); }
+  bool remove(std::string_view p) override { return inner_.remove(p); }
+  bool rename(std::string_view a, std::string_view b) override { return inner_.rename(a, b); }
+  bool replaceFile(std::string_view a, std::string_view b) override { return inner_.replaceFile(a, b); }
+  std::vector<plat::DirEntry> list(std::string_view p) override { return inner_.list(p); }
+  bool removeLink(std::string_view p) override { return inner_.removeLink(p); }
+  std::optional<plat::FileStat> linkStat(std::string_view p) override { return inner_.linkStat(p); }
+  bool setMode(std::string_view p, uint32_t mode) override { return inner_.setMode(p, mode); }
+  bool setModifiedTime(std::string_view p, int64_t s) override { return inner_.setModifiedTime(p, s); }
+  std::optional<uint64_t> freeBytes(std::string_view p) override { return inner_.freeBytes(p); }
+  std::string gameDir() override { return inner_.gameDir(); }
+  std::string exePath() override { return inner_.exePath(); }
+  std::string lastError() override { return inner_.lastError(); }
+
+ private:
+  plat::IFileSystem& inner_;
+};
+
+}  // namespace veldra_test
