@@ -14,6 +14,7 @@ extern "C" {
 #include <cstring>
 #include <vector>
 
+#include "common/libav_error.h"
 #include "plat/audio.h"
 
 namespace plat::common {
@@ -22,12 +23,6 @@ namespace {
 constexpr uint32_t kFrameBytes = 4;  // one stereo 16-bit frame
 // Silence put before a track that starts late is bounded, so a wild time stamp costs little.
 constexpr int64_t kMaxLeadFrames = int64_t{10} * kMixRate;
-
-std::string avText(int code) {
-  char text[AV_ERROR_MAX_STRING_SIZE] = {};
-  av_strerror(code, text, sizeof text);
-  return text;
-}
 
 class LibavSoundTrack final : public PcmSource {
  public:
@@ -63,7 +58,7 @@ class LibavSoundTrack final : public PcmSource {
       return false;
     }
     if (const int rc = avcodec_open2(ctx_, codec, nullptr); rc < 0) {
-      why = "its decoder refuses it: " + avText(rc);
+      why = "its decoder refuses it: " + avErrorText(rc);
       return false;
     }
     if (ctx_->sample_rate <= 0 || ctx_->ch_layout.nb_channels <= 0) {
@@ -151,20 +146,20 @@ class LibavSoundTrack final : public PcmSource {
         ended_ = true;
         return;
       }
-      if (rc != AVERROR(EAGAIN)) return fail("decode: " + avText(rc));
+      if (rc != AVERROR(EAGAIN)) return fail("decode: " + avErrorText(rc));
       const int got = av_read_frame(fmt_, pkt_);
       if (got == AVERROR_EOF) {
         avcodec_send_packet(ctx_, nullptr);
         draining_ = true;
         continue;
       }
-      if (got < 0) return fail("read: " + avText(got));
+      if (got < 0) return fail("read: " + avErrorText(got));
       if (pkt_->stream_index == stream_) {
         const int sent = avcodec_send_packet(ctx_, pkt_);
         // A damaged packet is skipped, as the picture's are.
         if (sent < 0 && sent != AVERROR_INVALIDDATA) {
           av_packet_unref(pkt_);
-          return fail("decode: " + avText(sent));
+          return fail("decode: " + avErrorText(sent));
         }
       }
       av_packet_unref(pkt_);
@@ -199,7 +194,7 @@ class LibavSoundTrack final : public PcmSource {
     uint8_t* planes[1] = {out_.data()};
     const int n = swr_convert(swr_, planes, room, f ? const_cast<const uint8_t**>(f->extended_data) : nullptr,
                               f ? f->nb_samples : 0);
-    if (n < 0) return fail("resampling: " + avText(n)), false;
+    if (n < 0) return fail("resampling: " + avErrorText(n)), false;
     size_t skip = 0;
     if (aligning_ && f) {
       // The first frame after a start or a seek lands at its own time: earlier samples are

@@ -26,6 +26,7 @@ extern "C" {
 #include <vector>
 
 #include "common/film_sound_track.h"
+#include "common/libav_error.h"
 #include "common/source_stream.h"
 #include "plat/audio.h"
 #include "plat/files.h"
@@ -84,12 +85,6 @@ struct Converter {
     }
   }
 };
-
-std::string avError(int code) {
-  char text[AV_ERROR_MAX_STRING_SIZE] = {};
-  av_strerror(code, text, sizeof text);
-  return text;
-}
 
 class LibavVideoDecoder final : public IVideoDecoder {
  public:
@@ -444,7 +439,7 @@ class LibavVideoDecoder final : public IVideoDecoder {
         continue;
       }
       const int rc = av_read_frame(fmt_, pkt);
-      if (rc < 0 && rc != AVERROR_EOF) throw std::runtime_error("read: " + avError(rc));
+      if (rc < 0 && rc != AVERROR_EOF) throw std::runtime_error("read: " + common::avErrorText(rc));
       if (rc == AVERROR_EOF) {
         avcodec_send_packet(ctx_, nullptr);
         draining = true;
@@ -460,7 +455,7 @@ class LibavVideoDecoder final : public IVideoDecoder {
           }
           if (s < 0 && s != AVERROR_INVALIDDATA) {
             av_packet_unref(pkt);
-            throw std::runtime_error("decode: " + avError(s));
+            throw std::runtime_error("decode: " + common::avErrorText(s));
           }
           break;
         }
@@ -475,7 +470,7 @@ class LibavVideoDecoder final : public IVideoDecoder {
     for (;;) {
       const int rc = avcodec_receive_frame(ctx_, frame);
       if (rc == AVERROR(EAGAIN) || rc == AVERROR_EOF) return true;
-      if (rc < 0) throw std::runtime_error("decode: " + avError(rc));
+      if (rc < 0) throw std::runtime_error("decode: " + common::avErrorText(rc));
       if (!push(frame, dropBefore)) {
         av_frame_unref(frame);
         return false;
