@@ -71,6 +71,7 @@ void CUpdateDlg::onInit(plat::DialogHost& h) {
     plat::VideoInfo info;
     if (film->open("system\\title.avi", info) != plat::VideoOpen::Ok || film->start() != 0) film->close();
     else h.setTimer(TIMER_FILM, 40);
+    noteFilm();
   }
   h.move(plat::Point{0, 0});
   h.setTitle(GetUiText("caption"));
@@ -84,6 +85,11 @@ void CUpdateDlg::onInit(plat::DialogHost& h) {
   page = 0;
   SetBuiltinServers();
   plat::get().debugOut("update: page 0");
+}
+
+void CUpdateDlg::noteFilm() {
+  const std::string note = film ? film->takeError() : std::string();
+  if (!note.empty()) plat::get().debugOut("update: " + note);
 }
 
 // Page 0 ends at the first message when no film plays (position and length both 0).

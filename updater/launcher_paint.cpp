@@ -135,6 +135,7 @@ void CUpdateDlg::OnTimer(uint32_t id) {
       if (film->next24(s.bits(), static_cast<int32_t>(s.stride()), plat::Rect{0, 0, s.width(), s.height()}) ==
           plat::VideoFrame::End) {
         host->killTimer(TIMER_FILM);
+        noteFilm();
         filmEnded_ = true;
         host->post(plat::WM_NULL, 0, 0);  // the intro's end is seen at the next message
       }

@@ -211,6 +211,8 @@ class CUpdateDlg final : public plat::IDialog, public IProgressSink {
   void chooseEntry(int index);
   void startWorker(const char* name, std::function<void()> work);
   void openPage(const std::string& url);
+  // What the film's decoder noted (a sound track not heard, a failure), as a debug line.
+  void noteFilm();
 
   int endCode_ = 0;
   bool filmEnded_ = false;

@@ -59,6 +59,9 @@ int stream_open(const char* name) {
   }
   state.duration_ms = state.decoder->durationMs();
   state.bits = VIDEO_BIT_OPEN;
+  // A sound track that will not be heard is said here, once; the film plays on silent.
+  const std::string note = state.decoder->takeError();
+  if (!note.empty()) sys_log(1, note.c_str());
   return 1;
 }
 

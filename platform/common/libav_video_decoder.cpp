@@ -2,8 +2,10 @@
 // caller's pixel layout is known) converts a few frames ahead with libswscale; the caller's thread
 // waits on the platform clock until a frame is due and copies it into its rectangle. The thread
 // never touches the caller's state: frames, recycled buffers and at most one error text pass under
-// the lock. The sound track is reported (hasAudio) but not played: the platform has no mixer
-// voice to stream it into yet, so films are silent.
+// the lock. The sound track plays through a streaming voice of the audio device, decoded on that
+// voice's feeder from a demuxer of its own; while it plays, the film clock is the sound the device
+// has played (carried between the device's steps by the platform clock), so the picture follows
+// the sound. A film without a playable track, or without a device, runs on the platform clock.
 #include "plat/video.h"
 
 #if VELDRA_HAVE_LIBAV
@@ -23,6 +25,10 @@ extern "C" {
 #include <thread>
 #include <vector>
 
+#include "common/film_sound_track.h"
+#include "common/libav_error.h"
+#include "common/source_stream.h"
+#include "plat/audio.h"
 #include "plat/files.h"
 #include "plat/platform.h"
 #include "plat/thread_name.h"
@@ -80,12 +86,6 @@ struct Converter {
   }
 };
 
-std::string avError(int code) {
-  char text[AV_ERROR_MAX_STRING_SIZE] = {};
-  av_strerror(code, text, sizeof text);
-  return text;
-}
-
 class LibavVideoDecoder final : public IVideoDecoder {
  public:
   LibavVideoDecoder() {
@@ -135,6 +135,10 @@ class LibavVideoDecoder final : public IVideoDecoder {
       duration_ = static_cast<uint32_t>(av_rescale_q(fmt_->streams[v]->duration, timeBase_, AVRational{1, 1000}));
     }
     info.durationMs = duration_;
+    hostPath_ = *host;
+    note_ = std::make_shared<common::TrackNote>();
+    if (info.hasAudio) track_ = common::openFilmSoundTrack(hostPath_, 0, note_);
+    hasTrack_ = track_ != nullptr;
     return VideoOpen::Ok;
   }
 
@@ -154,6 +158,7 @@ class LibavVideoDecoder final : public IVideoDecoder {
     }
     clockStart_ = get().clock().ms();
     filmBase_ = 0;
+    startSound(std::move(track_));
     return 0;
   }
 
@@ -213,9 +218,14 @@ class LibavVideoDecoder final : public IVideoDecoder {
     cv_.notify_all();
     clockStart_ = get().clock().ms();
     filmBase_ = ms;
+    sound_.reset();
+    if (hasTrack_) startSound(common::openFilmSoundTrack(hostPath_, ms, note_));
   }
 
   void close() override {
+    sound_.reset();  // the voice leaves the mix here
+    track_.reset();
+    hasTrack_ = false;
     if (thread_.joinable()) {
       {
         std::lock_guard<std::mutex> lock(m_);
@@ -237,9 +247,15 @@ class LibavVideoDecoder final : public IVideoDecoder {
   uint32_t durationMs() const override { return duration_; }
   VideoTimes times() const override { return times_; }
   std::string takeError() override {
-    std::lock_guard<std::mutex> lock(m_);
     std::string e;
-    e.swap(error_);
+    {
+      std::lock_guard<std::mutex> lock(m_);
+      e.swap(error_);
+    }
+    if (note_) {
+      const std::string sound = note_->take();
+      if (!sound.empty()) e = e.empty() ? sound : e + "; " + sound;
+    }
     return e;
   }
 
@@ -250,8 +266,41 @@ class LibavVideoDecoder final : public IVideoDecoder {
     return VideoOpen::CannotOpen;
   }
 
-  // Film time now on the platform clock.
-  int64_t filmNow() { return filmBase_ + static_cast<int64_t>(get().clock().ms() - clockStart_); }
+  // The track's voice from film time 0 or a seek's time; none without a track or a device.
+  void startSound(std::unique_ptr<PcmSource> track) {
+    sound_.reset();
+    if (!track) return;
+    IAudioDevice& device = get().audio();
+    if (device.open(WaveFormat{}) != DS_OK) return;
+    sound_ = common::streamSource(device, std::move(track));
+    if (sound_ && sound_->run() != DS_OK) sound_.reset();
+    heardMs_ = 0;
+    heardAt_ = get().clock().ms();
+  }
+
+  // Film time now: the sound heard while a voice plays, else the platform clock.
+  int64_t filmNow() {
+    const uint32_t now = get().clock().ms();
+    if (!sound_) return filmBase_ + static_cast<int64_t>(now - clockStart_);
+    const int64_t heard =
+        static_cast<int64_t>(sound_->heardBytes() / WaveFormat{}.blockAlign * 1000 / kMixRate);
+    if (heard != heardMs_) {
+      heardMs_ = heard;
+      heardAt_ = now;
+    }
+    return filmBase_ + heardMs_ + static_cast<int64_t>(now - heardAt_);
+  }
+
+  // After the last frame. With a sound track the end comes when the last frame's time has
+  // passed, so that its sound is heard whole; the sound stops with the picture.
+  VideoFrame ended(std::unique_lock<std::mutex>& lock) {
+    if (!sound_) return VideoFrame::End;
+    lock.unlock();
+    for (int64_t wait; (wait = times_.endMs - filmNow()) > 0;) get().clock().sleepMs(static_cast<uint32_t>(wait));
+    sound_->pause();
+    lock.lock();
+    return VideoFrame::End;
+  }
 
   // Waits for the due frame: the first queued one once its time has come, or the newest of those
   // already due when the caller is late.
@@ -259,14 +308,14 @@ class LibavVideoDecoder final : public IVideoDecoder {
     if (!thread_.joinable()) return VideoFrame::NoFrame;
     std::unique_lock<std::mutex> lock(m_);
     cv_.wait(lock, [&] { return !queue_.empty() || eof_; });
-    if (queue_.empty()) return VideoFrame::End;
-    const int64_t wait = queue_.front().ms - filmNow();
-    if (wait > 0) {
+    if (queue_.empty()) return ended(lock);
+    // The sound's clock may reach the frame a little after the platform's: wait again then.
+    for (int64_t wait; (wait = queue_.front().ms - filmNow()) > 0;) {
       lock.unlock();
       get().clock().sleepMs(static_cast<uint32_t>(wait));
       lock.lock();
       cv_.wait(lock, [&] { return !queue_.empty() || eof_; });
-      if (queue_.empty()) return VideoFrame::End;
+      if (queue_.empty()) return ended(lock);
     }
     for (;;) {
       // Only a caller who is late waits for the following frame to see whether it is due too.
@@ -390,7 +439,7 @@ class LibavVideoDecoder final : public IVideoDecoder {
         continue;
       }
       const int rc = av_read_frame(fmt_, pkt);
-      if (rc < 0 && rc != AVERROR_EOF) throw std::runtime_error("read: " + avError(rc));
+      if (rc < 0 && rc != AVERROR_EOF) throw std::runtime_error("read: " + common::avErrorText(rc));
       if (rc == AVERROR_EOF) {
         avcodec_send_packet(ctx_, nullptr);
         draining = true;
@@ -406,7 +455,7 @@ class LibavVideoDecoder final : public IVideoDecoder {
           }
           if (s < 0 && s != AVERROR_INVALIDDATA) {
             av_packet_unref(pkt);
-            throw std::runtime_error("decode: " + avError(s));
+            throw std::runtime_error("decode: " + common::avErrorText(s));
           }
           break;
         }
@@ -421,7 +470,7 @@ class LibavVideoDecoder final : public IVideoDecoder {
     for (;;) {
       const int rc = avcodec_receive_frame(ctx_, frame);
       if (rc == AVERROR(EAGAIN) || rc == AVERROR_EOF) return true;
-      if (rc < 0) throw std::runtime_error("decode: " + avError(rc));
+      if (rc < 0) throw std::runtime_error("decode: " + common::avErrorText(rc));
       if (!push(frame, dropBefore)) {
         av_frame_unref(frame);
         return false;
@@ -442,6 +491,15 @@ class LibavVideoDecoder final : public IVideoDecoder {
   uint32_t clockStart_ = 0;
   int64_t filmBase_ = 0;
   VideoTimes times_;
+
+  // The sound track: opened with the film, played from start(); all on the caller's thread.
+  std::string hostPath_;
+  std::shared_ptr<common::TrackNote> note_;
+  std::unique_ptr<PcmSource> track_;  // waiting for start()
+  bool hasTrack_ = false;             // the film's track decodes, so a seek plays it too
+  std::unique_ptr<common::SourceStream> sound_;
+  int64_t heardMs_ = 0;   // the sound heard at the last change seen
+  uint32_t heardAt_ = 0;  // the platform clock then
 
   std::thread thread_;
   mutable std::mutex m_;

@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "common/debug_out.h"
+#include "common/source_stream.h"
 #include "plat/music_graph.h"
 #include "plat/platform.h"
 #include "plat/thread_name.h"
@@ -25,7 +26,7 @@ constexpr int kSegments = 4;
 constexpr uint32_t kSegmentsPerSecond = 20;  // 50 ms each: a 200 ms ring
 constexpr uint64_t kNoEnd = ~0ull;
 
-class DeviceMusicGraph final : public IMusicGraph {
+class DeviceMusicGraph final : public IMusicGraph, public common::SourceStream {
  public:
   explicit DeviceMusicGraph(IAudioDevice& device) : device_(device) {}
 
@@ -43,8 +44,11 @@ class DeviceMusicGraph final : public IMusicGraph {
 
   int32_t renderFile(std::string_view cp936Path) override {
     if (buffer_) return kGraphFail;  // one file per graph
-    std::unique_ptr<PcmSource> source = openPcmSource(cp936Path);
-    if (!source) return kGraphFail;
+    return renderSource(openPcmSource(cp936Path));
+  }
+
+  int32_t renderSource(std::unique_ptr<PcmSource> source) {
+    if (buffer_ || !source) return kGraphFail;
     const WaveFormat format = source->format();
     if (!waveFormatUsable(format)) return kGraphFail;
     const uint32_t block = format.blockAlign;
@@ -140,6 +144,12 @@ class DeviceMusicGraph final : public IMusicGraph {
     return buffer_ ? buffer_->setVolume(mB) : kGraphOk;
   }
 
+  uint64_t heardBytes() override {
+    if (!buffer_) return 0;
+    std::lock_guard<std::mutex> lock(feed_);
+    return heard();
+  }
+
  private:
   // The stream starts anew at ring offset `at`: the whole ring is filled from there.
   void startStream(uint32_t at) {
@@ -195,14 +205,22 @@ class DeviceMusicGraph final : public IMusicGraph {
   void refill() {
     uint32_t play = 0, write = 0;
     if (buffer_->getCurrentPosition(&play, &write) != DS_OK) return;
-    play %= ring_;
-    const uint32_t ahead = (writePos_ + ring_ - play - 1) % ring_ + 1;  // 1..ring
-    const uint64_t heard = written_ - ahead;
-    if (endAt_ != kNoEnd && !completed_ && heard >= endAt_) {
+    const uint32_t ahead = aheadOf(play);
+    if (endAt_ != kNoEnd && !completed_ && written_ - ahead >= endAt_) {
       completed_ = true;
       complete();
     }
     if (ahead < ring_) fill(ring_ - ahead);
+  }
+
+  // Under the feeder's lock: the bytes written but not yet played when the cursor is at play.
+  uint32_t aheadOf(uint32_t play) const { return (writePos_ + ring_ - play % ring_ - 1) % ring_ + 1; }  // 1..ring
+
+  // Under the feeder's lock: the stream bytes the device has played.
+  uint64_t heard() {
+    uint32_t play = 0, write = 0;
+    if (buffer_->getCurrentPosition(&play, &write) != DS_OK) return 0;
+    return written_ - aheadOf(play);
   }
 
   void complete() {
@@ -266,5 +284,11 @@ class DeviceMusicGraph final : public IMusicGraph {
 }  // namespace
 
 std::unique_ptr<IMusicGraph> makeMusicGraph(IAudioDevice& device) { return std::make_unique<DeviceMusicGraph>(device); }
+
+std::unique_ptr<common::SourceStream> common::streamSource(IAudioDevice& device, std::unique_ptr<PcmSource> source) {
+  auto graph = std::make_unique<DeviceMusicGraph>(device);
+  if (graph->renderSource(std::move(source)) != kGraphOk) return nullptr;
+  return graph;
+}
 
 }  // namespace plat

@@ -26,6 +26,7 @@ VideoOpen FakeVideoDecoder::open(std::string_view winPath, VideoInfo& info) {
   info = VideoInfo{};
   if (o_.openResult != VideoOpen::Ok) return o_.openResult;
   open_ = true;
+  error_ = o_.soundNote ? o_.soundNote : "";
   if (o_.hasVideo) videoFitSize(o_.width, o_.height, w_, h_);
   info.width = o_.hasVideo ? w_ : 0;
   info.height = o_.hasVideo ? h_ : 0;

@@ -173,6 +173,19 @@ TEST_F(VideoPlayback, DecodingFailureEndsTheFilmWithALogLine) {
   EXPECT_NE(errorTxt().find("fake film failed at frame 2\r\n"), std::string::npos);
 }
 
+TEST_F(VideoPlayback, SoundTrackNotHeardGivesOneLogLineAndTheFilmPlays) {
+  useFake({.frames = 3, .hasAudio = true, .soundNote = "film sound track not played: no decoder"});
+  ASSERT_EQ(video_open("a.avi", nullptr), 0);
+  for (int k = 0; k < 3; ++k) EXPECT_EQ(video_update(target, 1), 0) << k;
+  EXPECT_EQ(video_update(target, 1), -2);
+  EXPECT_EQ(video_at_end(), 1);
+  const std::string log = errorTxt();
+  const std::string line = "film sound track not played: no decoder\r\n";
+  const size_t at = log.find(line);
+  EXPECT_NE(at, std::string::npos) << log;
+  EXPECT_EQ(log.find(line, at + 1), std::string::npos) << "once";
+}
+
 int g_overlays = 0, g_presents = 0;
 int32_t count_present(BITMAP16* bm) {
   EXPECT_EQ(bm, screen_back);

@@ -3,8 +3,13 @@
 // the message map.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+
+#include "plat/audio.h"
 #include "plat/video.h"
 #include "tests/updater/launcher_fixture.h"
+#include "tools/aviwrite/aviwrite.h"
 #include "updater/jpg_resource.h"
 #include "updater/launcher_config.h"
 #include "updater/launcher_layout.h"
@@ -154,6 +159,59 @@ TEST_F(LauncherFilm, WaysTheIntroEnds) {
     EXPECT_EQ(film.delivered, way.delivered);
     EXPECT_EQ(dlg->page, 1);
     EXPECT_EQ(p().dialogRecord().lastSurface.pixel(5, 5), LoadJpgResource("IDR_GB1_JPG")->pixel(5, 5));
+  }
+}
+
+// The real decoder on a film with a 441 Hz tone, written before the dialog opens.
+class LauncherFilmSound : public LauncherModel {
+ protected:
+  void configure(plat::HeadlessOptions& o) override {
+    LauncherModel::configure(o);
+    dir.mkdir("system");
+    aviwrite::Options film{.width = 64, .height = 48, .fps = 10, .frames = 10, .audio = true, .toneHz = 441};
+    film.audioTag = tag;
+    ASSERT_TRUE(aviwrite::writeFile(dir.hostPath("system/title.avi"), film));
+  }
+  // Whether the device played anything loud from sample `from` on.
+  bool loudFrom(size_t from) {
+    const std::vector<int16_t> mix = hp().headlessAudio()->recording();
+    for (size_t i = from; i < mix.size(); ++i)
+      if (std::abs(mix[i]) > 1000) return true;
+    return false;
+  }
+  void step(uint32_t ms) {
+    p().fakeClock().advance(ms);
+    pump();
+  }
+  uint16_t tag = 1;
+};
+
+TEST_F(LauncherFilmSound, IntroIsHeardUntilAKeyEndsItOrSilentWithOneLine) {
+  if (!plat::videoDecodingBuilt()) GTEST_SKIP() << "built with VELDRA_VIDEO off";
+  for (uint16_t t : {uint16_t{1}, uint16_t{0x7777}}) {
+    SCOPED_TRACE(t);
+    tag = t;
+    TearDown();
+    SetUp();
+    site["/autoupd/server.txt"] = oneGroup();
+    hp().headlessAudio()->startRecording();
+    for (int i = 0; i < 5; ++i) step(40);
+    ASSERT_EQ(dlg->page, 0);
+    EXPECT_EQ(loudFrom(0), t == 1) << "the intro's sound is heard while its picture plays";
+    const std::vector<std::string>& lines = p().debugLines();
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [](const std::string& l) { return l.rfind("update: film sound track not played", 0) == 0; }),
+              t == 1 ? 0 : 1);
+
+    p().scheduleScript(plat::EventScript::parse("0 KEYDOWN SPACE\n"));
+    pump();
+    ASSERT_EQ(dlg->page, 1);
+    const size_t atKey = hp().headlessAudio()->recording().size();
+    for (int i = 0; i < 5; ++i) step(40);
+    if (t == 1) {
+      EXPECT_GT(hp().headlessAudio()->recording().size(), atKey) << "the device went on mixing";
+    }
+    EXPECT_FALSE(loudFrom(atKey)) << "the key ended the sound with the picture";
   }
 }
 

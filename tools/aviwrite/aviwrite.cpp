@@ -1,6 +1,7 @@
 // RIFF "AVI ": hdrl (avih, one strl per stream), movi (00db frames, 01wb sound), idx1.
 #include "tools/aviwrite/aviwrite.h"
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <stdexcept>
@@ -71,6 +72,7 @@ std::vector<uint8_t> write(const Options& o, const ColourFn& colour) {
   if (o.width < 1 || o.height < 1 || o.width > 4096 || o.height > 4096) throw std::invalid_argument("film size");
   if (o.fps < 1 || o.fps > 1000) throw std::invalid_argument("frame rate");
   if (o.frames < 1 || o.frames > 100000) throw std::invalid_argument("frame count");
+  if (o.soundFrames < 0 || o.soundFrames > 100000) throw std::invalid_argument("sound length");
   const uint32_t stride = (static_cast<uint32_t>(o.width) * 3 + 3) & ~3u;
   const uint32_t frameBytes = stride * static_cast<uint32_t>(o.height);
   const uint32_t streams = o.audio ? 2 : 1;
@@ -87,9 +89,10 @@ std::vector<uint8_t> write(const Options& o, const ColourFn& colour) {
     chunk(movi, id, payload);
     offset += 8 + static_cast<uint32_t>((payload.size() + 1) & ~size_t{1});
   };
+  const int32_t soundFrames = o.soundFrames > 0 ? o.soundFrames : o.frames;
   std::vector<uint8_t> pixels(frameBytes);
-  for (int32_t k = 0; k < o.frames; ++k) {
-    for (int32_t y = 0; y < o.height; ++y) {
+  for (int32_t k = 0; k < std::max(o.frames, soundFrames); ++k) {
+    for (int32_t y = 0; y < o.height && k < o.frames; ++y) {
       uint8_t* row = pixels.data() + static_cast<size_t>(o.height - 1 - y) * stride;  // bottom-up
       for (int32_t x = 0; x < o.width; ++x) {
         const uint32_t c = colour ? colour(k, x, y) : patternColour(k, x, y);
@@ -98,8 +101,8 @@ std::vector<uint8_t> write(const Options& o, const ColourFn& colour) {
         row[3 * x + 2] = (c >> 16) & 0xFF;
       }
     }
-    add("00db", pixels);
-    if (o.audio) {
+    if (k < o.frames) add("00db", pixels);
+    if (o.audio && k < soundFrames) {
       plat::ByteWriter pcm;
       for (uint32_t n = samplesBefore(k, o.fps); n < samplesBefore(k + 1, o.fps); ++n)
         pcm.i16(static_cast<int16_t>(8000.0 * std::sin(2.0 * M_PI * o.toneHz * n / kRate)));
@@ -139,9 +142,9 @@ std::vector<uint8_t> write(const Options& o, const ColourFn& colour) {
   list(hdrl, "LIST", "strl", vstrl.take());
   if (o.audio) {
     plat::ByteWriter astrl;
-    chunk(astrl, "strh", streamHeader("auds", "\0\0\0\0", 2, kRate * 2, samplesBefore(o.frames, o.fps), maxSound, 2, 0, 0));
+    chunk(astrl, "strh", streamHeader("auds", "\0\0\0\0", 2, kRate * 2, samplesBefore(soundFrames, o.fps), maxSound, 2, 0, 0));
     plat::ByteWriter wf;
-    wf.u16(1);  // PCM
+    wf.u16(o.audioTag);
     wf.u16(1);
     wf.u32(kRate);
     wf.u32(kRate * 2);

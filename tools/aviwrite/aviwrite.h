@@ -14,6 +14,12 @@ struct Options {
   int32_t frames = 10;
   bool audio = false;
   uint32_t toneHz = 440;  // the audio track's sine tone
+  // The audio track's format tag: 1 is PCM; another one labels the same samples as a format
+  // nobody decodes, for films whose sound cannot be played.
+  uint16_t audioTag = 1;
+  // Film frames' worth of sound; 0: as many as there are frames. More than the frames puts the
+  // rest of the sound after the last frame.
+  int32_t soundFrames = 0;
 };
 
 // 0xRRGGBB of pixel (x, y) of frame k: flat 16 x 16 blocks, so that scaling and colour
@@ -22,7 +28,7 @@ struct Options {
 uint32_t patternColour(int32_t k, int32_t x, int32_t y);
 
 // The whole file. Throws std::invalid_argument for sizes below 1 or above 4096, a rate outside
-// 1..1000 or a frame count outside 1..100000.
+// 1..1000, or a frame count or sound length outside 1..100000 (0 too for the sound length).
 std::vector<uint8_t> write(const Options& options);
 // The same with the frames' pixels from colour (0xRRGGBB of pixel (x, y) of frame k).
 using ColourFn = std::function<uint32_t(int32_t k, int32_t x, int32_t y)>;

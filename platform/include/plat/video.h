@@ -1,6 +1,7 @@
 // Film decoder: plays a video file frame by frame into the screen's 16-bit format (the client's
-// title film) or into 24-bit rows (the updater's film). The real one sits on libav*; tests
-// install a FakeVideoDecoder with synthetic frames and injectable failures.
+// title film) or into 24-bit rows (the updater's film), with its sound track through the audio
+// device. The real one sits on libav*; tests install a FakeVideoDecoder with synthetic frames and
+// injectable failures.
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -25,7 +26,7 @@ struct VideoInfo {
   // The size every frame is delivered at: the film's own, or scaled down (keeping the aspect)
   // to fit kVideoMaxWidth x kVideoMaxHeight.
   int32_t width = 0, height = 0;
-  bool hasVideo = false, hasAudio = false;
+  bool hasVideo = false, hasAudio = false;  // hasAudio: the film has a sound track
   uint32_t durationMs = 0;
 };
 
@@ -38,24 +39,29 @@ struct IVideoDecoder {
   virtual ~IVideoDecoder() = default;
   // winPath goes through the path resolver. Closes a film already open first.
   virtual VideoOpen open(std::string_view winPath, VideoInfo& info) = 0;
-  // Starts decoding (on its own thread) and the film clock: 0, or a failure code
-  // (kVideoStartNoBuffers when the thread or buffers cannot be made).
+  // Starts decoding (on its own thread), the sound track and the film clock: 0, or a failure
+  // code (kVideoStartNoBuffers when the thread or buffers cannot be made). While the track plays
+  // the clock is the sound heard; without one (or without a device) it is the platform clock.
   virtual int32_t start() = 0;
   // Waits on the platform clock until the next frame is due (a late caller gets the newest due
   // frame), then converts it into dst16 (pixel (0, 0) of a surface of the given pitch in bytes)
   // at destRect's top-left, clipped to destRect: nothing outside it is written. NoFrame when not
-  // started; End after the last frame or a decoding failure.
+  // started; End after the last frame or a decoding failure. With a sound track, End comes once
+  // the last frame's time has passed, and the sound stops there.
   virtual VideoFrame next(uint16_t* dst16, int32_t pitch, PixelMasks masks, Rect destRect) = 0;
   // The same into 24-bit rows of bytes in B, G, R order.
   virtual VideoFrame next24(uint8_t* dst24, int32_t pitch, Rect destRect) = 0;
-  // Moves the film to ms (clamped to the film); the next frame is the one at that time.
+  // Moves the film and its sound to ms (clamped to the film); the next frame is the one at that
+  // time.
   virtual void seekMs(int64_t ms) = 0;
-  // Stops the thread (joined) and forgets the film. Safe to call at any time.
+  // Stops the sound and the thread (joined) and forgets the film. Safe to call at any time.
   virtual void close() = 0;
   virtual uint32_t durationMs() const = 0;
   virtual VideoTimes times() const = 0;
-  // What went wrong on the decoding thread, once (empty when nothing did); read by the caller
-  // after End, so that the thread never logs itself.
+  // What went wrong, once (empty when nothing did): why the film's sound track is not heard
+  // (known after open, or found while it plays; the film goes on silent) and the decoding
+  // failure behind an End. Read by the caller after open and after End, so that the decoder
+  // never logs itself.
   virtual std::string takeError() = 0;
 };
 
@@ -95,6 +101,7 @@ class FakeVideoDecoder : public IVideoDecoder {
     VideoOpen openResult = VideoOpen::Ok;
     int32_t startCode = 0;
     int32_t failAtFrame = -1;  // the decoding "thread" fails here: End, with an error text
+    const char* soundNote = nullptr;  // what takeError says after open (a track not heard)
   };
   // What every fake decoder made by a factory did; tests read it.
   struct Record {
