@@ -86,6 +86,50 @@ std::string avError(int code) {
   return text;
 }
 
+// The film as libavformat reads it: through the file layer, so its open meets the game folder's
+// wall like every other (a host path handed to libavformat would be opened again, behind it).
+class FileInput {
+ public:
+  // False when the file does not open or libavformat has no room for the reader.
+  bool open(IFileSystem& fs, std::string_view winPath) {
+    file_ = fs.open(winPath, "rb");
+    if (!file_) return false;
+    auto* buffer = static_cast<uint8_t*>(av_malloc(kBuffer));
+    if (buffer) avio_ = avio_alloc_context(buffer, kBuffer, 0, file_.get(), &FileInput::read, nullptr, &FileInput::seek);
+    if (!avio_) {
+      av_free(buffer);
+      file_.reset();
+    }
+    return avio_ != nullptr;
+  }
+  AVIOContext* avio() const { return avio_; }
+  // After the format context that used it has closed.
+  void close() {
+    if (avio_) {
+      av_freep(&avio_->buffer);
+      avio_context_free(&avio_);
+    }
+    file_.reset();
+  }
+  ~FileInput() { close(); }
+
+ private:
+  static constexpr int kBuffer = 32 * 1024;
+  static int read(void* opaque, uint8_t* buf, int size) {
+    const size_t got = static_cast<File*>(opaque)->read(buf, static_cast<size_t>(size));
+    return got == 0 ? AVERROR_EOF : static_cast<int>(got);
+  }
+  static int64_t seek(void* opaque, int64_t offset, int whence) {
+    File& f = *static_cast<File*>(opaque);
+    if (whence & AVSEEK_SIZE) return f.size();
+    if (!f.seek(offset, whence & ~AVSEEK_FORCE)) return -1;  // SEEK_SET, SEEK_CUR and SEEK_END as stdio's
+    return f.tell();
+  }
+
+  std::unique_ptr<File> file_;
+  AVIOContext* avio_ = nullptr;
+};
+
 class LibavVideoDecoder final : public IVideoDecoder {
  public:
   LibavVideoDecoder() {
@@ -102,11 +146,14 @@ class LibavVideoDecoder final : public IVideoDecoder {
     close();
     info = VideoInfo{};
     IFileSystem& fs = get().files();
-    if (!fs.isFile(winPath)) return VideoOpen::NotFound;
-    const std::optional<std::string> host = fs.resolve(winPath, Access::Read);
-    if (!host) return VideoOpen::NotFound;
-    if (avformat_open_input(&fmt_, host->c_str(), nullptr, nullptr) < 0) {
-      fmt_ = nullptr;
+    if (!fs.isFile(winPath) || !input_.open(fs, winPath)) return VideoOpen::NotFound;
+    fmt_ = avformat_alloc_context();
+    if (!fmt_) return input_.close(), VideoOpen::CannotOpen;
+    fmt_->pb = input_.avio();
+    // The name only hints at the format (its extension); the reader above supplies the bytes.
+    if (avformat_open_input(&fmt_, std::string(winPath).c_str(), nullptr, nullptr) < 0) {
+      fmt_ = nullptr;  // freed by the failed open
+      input_.close();
       return VideoOpen::CannotOpen;
     }
     if (avformat_find_stream_info(fmt_, nullptr) < 0) return fail(info);
@@ -227,6 +274,7 @@ class LibavVideoDecoder final : public IVideoDecoder {
     clearQueue();
     if (ctx_) avcodec_free_context(&ctx_);
     if (fmt_) avformat_close_input(&fmt_);
+    input_.close();
     haveMasks_ = false;
     stream_ = -1;
     w_ = h_ = 0;
@@ -429,6 +477,7 @@ class LibavVideoDecoder final : public IVideoDecoder {
     }
   }
 
+  FileInput input_;
   AVFormatContext* fmt_ = nullptr;
   AVCodecContext* ctx_ = nullptr;
   Converter main_;         // the caller's thread
