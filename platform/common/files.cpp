@@ -81,7 +81,7 @@ class NameAt {
 class PosixFileSystem final : public IFileSystem {
  public:
   PosixFileSystem(const std::string& root, bool recordMisses)
-      : r_(absoluteRoot(root), recordMisses), folder_(r_.root()) {
+      : r_(absoluteRoot(root), recordMisses), folder_(r_.folder()) {
     if (recordMisses) test::clearReadMisses();
   }
 
@@ -325,7 +325,7 @@ class PosixFileSystem final : public IFileSystem {
   }
 
   common::PathResolver r_;
-  common::FolderFd folder_;
+  const common::FolderFd& folder_;
 };
 
 }  // namespace

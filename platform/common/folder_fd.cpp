@@ -62,7 +62,9 @@ FolderFd::~FolderFd() {
 int FolderFd::openConfined(const std::string& rel, int flags, unsigned mode, unsigned long long resolve) const {
   open_how how{};
   how.flags = static_cast<unsigned long long>(flags) | O_CLOEXEC;
-  how.mode = (flags & (O_CREAT | O_TMPFILE)) ? mode : 0;  // any other mode is refused by the call
+  // A mode without a file to create is refused by the call.
+  const bool creates = (flags & O_CREAT) != 0 || (flags & O_TMPFILE) == O_TMPFILE;
+  how.mode = creates ? mode : 0;
   how.resolve = resolve;
   long fd;
   do fd = ::syscall(SYS_openat2, fd_, rel.c_str(), &how, sizeof how);
