@@ -107,8 +107,8 @@ class PosixFileSystem final : public IFileSystem {
     // O_NONBLOCK keeps a FIFO from blocking the open; it is cleared again for regular files.
     auto f = common::adoptPosixFile(folder_.open(r->host, m->flags | O_NONBLOCK, 0666), *m);
     if (!f) {
-      // No errno: it opened, but is no regular file.
-      failed(errno ? std::generic_category().message(errno) : "not a regular file");
+      // No errno: it opened, but is no regular file. EXDEV: the walk would have left the folder.
+      failed(errno == EXDEV ? kOutside : errno ? std::generic_category().message(errno) : "not a regular file");
       if (reads) r_.noteReadMiss(gamePath);
       return nullptr;
     }

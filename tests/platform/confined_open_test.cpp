@@ -67,6 +67,7 @@ TEST(ConfinedOpen, FolderSwappedForALinkMidPathLeadsNowhereOutside) {
     EXPECT_FALSE(files->open("Data\\Sub\\File.txt", "ab"));
     EXPECT_FALSE(files->open("Data\\Sub\\File.txt", "wb"));
     EXPECT_FALSE(files->open("Data\\Sub\\New.txt", "wb"));
+    EXPECT_EQ(files->lastError(), "outside the game folder");
     EXPECT_FALSE(files->exists("Data\\Sub\\File.txt"));
     EXPECT_FALSE(files->stat("Data\\Sub"));
     EXPECT_TRUE(files->list("Data\\Sub").empty());
