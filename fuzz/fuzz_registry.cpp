@@ -90,7 +90,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const bool ready = (fuzz_support::installHeadlessGameDir("registry"), true);
   (void)ready;
   fuzz_support::writeGameFile("registry.ini", data, size);
-  const auto reg = plat::common::makeIniRegistry((fuzz_support::gameDir() / "registry.ini").string());
+  const plat::common::RegistryFile ini = plat::common::readRegistryFile(plat::get().files());
+  const auto reg = plat::common::makeIniRegistry(ini.text, ini.name);
   for (const Query& q : kAsked) check(*reg, q);
   if (!reg->keyExists(Hive::ClassesRoot, ".htm") || !reg->keyExists(Hive::ClassesRoot, "htmlfile\\shell") ||
       !reg->keyExists(Hive::CurrentUser, "Control Panel\\International"))

@@ -9,12 +9,24 @@
 
 namespace plat::common {
 
-// registry.ini (or VELDRA_REGISTRY) over the built-in defaults; set() adds in-memory values.
+// The registry file's text over the built-in defaults; set() adds in-memory values. fileName
+// names the file in the lines about skipped entries.
 class IniRegistry : public IRegistry {
  public:
   virtual void set(Hive hive, const std::string& key, const std::string& value, const std::string& data) = 0;
 };
-std::unique_ptr<IniRegistry> makeIniRegistry(const std::string& iniHostPath);
+std::unique_ptr<IniRegistry> makeIniRegistry(std::string_view iniText, const std::string& fileName = "registry.ini");
+
+// The registry file, read once at start: VELDRA_REGISTRY when set (a host path the user chose,
+// links followed), else registry.ini through files (the resolver; the name itself no link). Only a
+// regular file of at most kRegistryFileCap bytes is read. Anything else there (a FIFO, a device,
+// a folder, a link, a larger file) gets one line on stderr and reads as no file: the defaults.
+constexpr size_t kRegistryFileCap = 64 * 1024;
+struct RegistryFile {
+  std::string name;  // as the lines name it
+  std::string text;
+};
+RegistryFile readRegistryFile(IFileSystem& files);
 
 std::unique_ptr<IShell> makePosixShell();
 std::unique_ptr<ISystemInfo> makePosixSystemInfo();
@@ -40,8 +52,6 @@ void registerMacroSystemModule(IModuleRegistry& reg);
 // The game folder, decided here for both backends and the process: the given folder, else
 // VELDRA_GAME_DIR, else the executable's folder; absolute, normalised, no trailing '/'.
 std::string resolveGameDir(const std::string& given = {});
-// The registry file: VELDRA_REGISTRY, else registry.ini in the game folder.
-std::string registryPath(const std::string& gameDir);
 // Writes a line to stderr when VELDRA_DEBUG_OUT=1.
 void debugOutToStderr(std::string_view text);
 

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "common/folder_fd.h"
 #include "common/host_paths.h"
 #include "common/path_resolver.h"
 #include "common/posix_file.h"
@@ -48,9 +49,40 @@ std::string absoluteRoot(const std::string& root) {
   return s;
 }
 
+// The folder holding a resolved name, reached by a walk that stayed inside the game folder, and
+// the name in it: the *at() calls act on the name itself, never following it. The game folder
+// itself is named by its host path.
+class NameAt {
+ public:
+  NameAt(const common::FolderFd& folder, const std::string& root, const std::string& host) {
+    if (host == root) {
+      name_ = host;
+      ok_ = true;
+    } else {
+      dir_ = folder.openParent(host, name_);
+      ok_ = dir_ >= 0;
+    }
+  }
+  ~NameAt() {
+    if (dir_ >= 0) ::close(dir_);
+  }
+  NameAt(const NameAt&) = delete;
+  NameAt& operator=(const NameAt&) = delete;
+  explicit operator bool() const { return ok_; }
+  int dir() const { return dir_ >= 0 ? dir_ : AT_FDCWD; }
+  const char* name() const { return name_.c_str(); }
+  bool lstat(struct stat& st) const { return ::fstatat(dir(), name(), &st, AT_SYMLINK_NOFOLLOW) == 0; }
+
+ private:
+  int dir_ = -1;
+  std::string name_;
+  bool ok_ = false;
+};
+
 class PosixFileSystem final : public IFileSystem {
  public:
-  PosixFileSystem(const std::string& root, bool recordMisses) : r_(absoluteRoot(root), recordMisses) {
+  PosixFileSystem(const std::string& root, bool recordMisses)
+      : r_(absoluteRoot(root), recordMisses), folder_(r_.folder()) {
     if (recordMisses) test::clearReadMisses();
   }
 
@@ -73,11 +105,11 @@ class PosixFileSystem final : public IFileSystem {
     }
     if (m->creates && !r->found && createRefused(r->host)) return nullptr;
     if (!r->lastIsLink) m->flags |= O_NOFOLLOW;  // a link made since the resolver looked is not followed
-    errno = 0;
-    auto f = common::openPosixFile(r->host, *m);
+    // O_NONBLOCK keeps a FIFO from blocking the open; it is cleared again for regular files.
+    auto f = common::adoptPosixFile(folder_.open(r->host, m->flags | O_NONBLOCK, 0666), *m);
     if (!f) {
-      // No errno: it opened, but is no regular file.
-      failed(errno ? std::generic_category().message(errno) : "not a regular file");
+      // No errno: it opened, but is no regular file. EXDEV: the walk would have left the folder.
+      failed(errno == EXDEV ? kOutside : errno ? std::generic_category().message(errno) : "not a regular file");
       if (reads) r_.noteReadMiss(gamePath);
       return nullptr;
     }
@@ -111,7 +143,8 @@ class PosixFileSystem final : public IFileSystem {
     if (!r) return failed(kOutside);
     if (r->host == r_.root()) return failed(EEXIST);
     if (createRefused(r->host)) return false;
-    if (::mkdir(r->host.c_str(), 0777) != 0) return failed(errno);
+    NameAt at(folder_, r_.root(), r->host);
+    if (!at || ::mkdirat(at.dir(), at.name(), 0777) != 0) return failed(errno);
     r_.invalidate(r->parent);
     return true;
   }
@@ -119,7 +152,8 @@ class PosixFileSystem final : public IFileSystem {
   bool rmdir(std::string_view gamePath) override {
     auto r = r_.resolve(gamePath, Access::Write);
     if (!r || r->host == r_.root()) return false;
-    bool ok = ::rmdir(r->host.c_str()) == 0;
+    NameAt at(folder_, r_.root(), r->host);
+    bool ok = at && ::unlinkat(at.dir(), at.name(), AT_REMOVEDIR) == 0;
     if (ok) {
       r_.invalidate(r->parent);
       r_.invalidateTree(r->host);
@@ -130,9 +164,10 @@ class PosixFileSystem final : public IFileSystem {
   bool remove(std::string_view gamePath) override {
     auto r = r_.resolve(gamePath, Access::Write);
     if (!r) return false;
+    NameAt at(folder_, r_.root(), r->host);
     struct stat st;
-    if (::lstat(r->host.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return false;  // files only
-    bool ok = ::unlink(r->host.c_str()) == 0;
+    if (!at || !at.lstat(st) || S_ISDIR(st.st_mode)) return false;  // files only
+    bool ok = ::unlinkat(at.dir(), at.name(), 0) == 0;
     if (ok) r_.invalidate(r->parent);
     return ok;
   }
@@ -142,11 +177,13 @@ class PosixFileSystem final : public IFileSystem {
     auto a = r_.resolve(from, Access::Write);
     auto b = r_.resolve(to, Access::Write);
     if (!a || !b || a->host == r_.root() || b->host == r_.root()) return false;
-    int rc = ::renameat2(AT_FDCWD, a->host.c_str(), AT_FDCWD, b->host.c_str(), RENAME_NOREPLACE);
+    NameAt src(folder_, r_.root(), a->host), dst(folder_, r_.root(), b->host);
+    if (!src || !dst) return false;
+    int rc = ::renameat2(src.dir(), src.name(), dst.dir(), dst.name(), RENAME_NOREPLACE);
     if (rc != 0 && errno == EINVAL) {  // a file system without RENAME_NOREPLACE
       struct stat st;
-      if (::lstat(b->host.c_str(), &st) == 0) return false;
-      rc = ::rename(a->host.c_str(), b->host.c_str());
+      if (dst.lstat(st)) return false;
+      rc = ::renameat(src.dir(), src.name(), dst.dir(), dst.name());
     }
     if (rc != 0) return false;
     changed(*a, *b);
@@ -157,7 +194,9 @@ class PosixFileSystem final : public IFileSystem {
     auto a = r_.resolve(tmp, Access::Write);
     auto b = r_.resolve(target, Access::Write);
     if (!a || !b || a->host == r_.root() || b->host == r_.root()) return false;
-    if (::rename(a->host.c_str(), b->host.c_str()) != 0) return false;  // atomic on one file system
+    NameAt src(folder_, r_.root(), a->host), dst(folder_, r_.root(), b->host);
+    // Atomic on one file system.
+    if (!src || !dst || ::renameat(src.dir(), src.name(), dst.dir(), dst.name()) != 0) return false;
     changed(*a, *b);
     return true;
   }
@@ -166,17 +205,21 @@ class PosixFileSystem final : public IFileSystem {
     std::vector<DirEntry> out;
     auto r = r_.resolve(gamePath, Access::Read);
     if (!r) return out;
-    DIR* d = ::opendir(r->host.c_str());
-    if (!d) return out;
+    const int fd = folder_.open(r->host, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR* d = fd < 0 ? nullptr : ::fdopendir(fd);
+    if (!d) {
+      if (fd >= 0) ::close(fd);
+      return out;
+    }
     while (dirent* e = ::readdir(d)) {
       std::string name = e->d_name;
       if (name == "." || name == "..") continue;
       bool dir = e->d_type == DT_DIR;
       if (e->d_type == DT_UNKNOWN || e->d_type == DT_LNK) {
         struct stat st;
-        dir = ::stat((r->host + "/" + name).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+        dir = ::fstatat(::dirfd(d), name.c_str(), &st, 0) == 0 && S_ISDIR(st.st_mode);
       }
-      out.push_back({cp936::fromUtf8Name(name), dir, e->d_type == DT_LNK || isLinkAt(r->host, name, e->d_type)});
+      out.push_back({cp936::fromUtf8Name(name), dir, e->d_type == DT_LNK || isLinkAt(::dirfd(d), name, e->d_type)});
     }
     ::closedir(d);
     return out;
@@ -185,17 +228,21 @@ class PosixFileSystem final : public IFileSystem {
   // The link itself goes, wherever it points; only its folder must lie inside.
   bool removeLink(std::string_view gamePath) override {
     auto r = r_.resolve(gamePath, Access::Write, false);
+    if (!r || r->host == r_.root()) return false;
+    NameAt at(folder_, r_.root(), r->host);
     struct stat st;
-    if (!r || r->host == r_.root() || ::lstat(r->host.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return false;
-    if (::unlink(r->host.c_str()) != 0) return false;
+    if (!at || !at.lstat(st) || !S_ISLNK(st.st_mode)) return false;
+    if (::unlinkat(at.dir(), at.name(), 0) != 0) return false;
     r_.invalidate(r->parent);
     return true;
   }
 
   std::optional<FileStat> linkStat(std::string_view gamePath) override {
     auto r = r_.resolve(gamePath, Access::Read, false);
+    if (!r) return std::nullopt;
+    NameAt at(folder_, r_.root(), r->host);
     struct stat st;
-    if (!r || ::lstat(r->host.c_str(), &st) != 0) return std::nullopt;
+    if (!at || !at.lstat(st)) return std::nullopt;
     FileStat s = describe(st);
     s.isLink = S_ISLNK(st.st_mode);
     return s;
@@ -205,7 +252,9 @@ class PosixFileSystem final : public IFileSystem {
   bool setMode(std::string_view gamePath, uint32_t mode) override {
     auto r = r_.resolve(gamePath, Access::Write, false);
     if (!r) return failed(kOutside);
-    const int fd = ::open(r->host.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+    NameAt at(folder_, r_.root(), r->host);
+    if (!at) return failed(errno);
+    const int fd = ::openat(at.dir(), at.name(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) return failed(errno);
     struct stat st;
     const bool ok = ::fstat(fd, &st) == 0 && !S_ISLNK(st.st_mode) &&
@@ -221,7 +270,8 @@ class PosixFileSystem final : public IFileSystem {
     struct timespec times[2];
     times[0].tv_sec = times[1].tv_sec = static_cast<time_t>(seconds);
     times[0].tv_nsec = times[1].tv_nsec = 0;
-    if (::utimensat(AT_FDCWD, r->host.c_str(), times, AT_SYMLINK_NOFOLLOW) != 0) return failed(errno);
+    NameAt at(folder_, r_.root(), r->host);
+    if (!at || ::utimensat(at.dir(), at.name(), times, AT_SYMLINK_NOFOLLOW) != 0) return failed(errno);
     return true;
   }
 
@@ -247,22 +297,32 @@ class PosixFileSystem final : public IFileSystem {
     return s;
   }
 
-  static bool isLinkAt(const std::string& dir, const std::string& name, unsigned char type) {
+  static bool isLinkAt(int dir, const std::string& name, unsigned char type) {
     struct stat st;
-    return type == DT_UNKNOWN && ::lstat((dir + "/" + name).c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+    return type == DT_UNKNOWN && ::fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode);
   }
 
-  static bool isRegular(const std::optional<common::Resolved>& r) {
+  bool isRegular(const std::optional<common::Resolved>& r) const {
+    if (!r || !r->found) return false;
+    auto st = statOf(r->host);
+    return st && S_ISREG(st->st_mode);
+  }
+
+  // What hostPath names, its last link followed, by a walk that stays inside.
+  std::optional<struct stat> statOf(const std::string& hostPath) const {
+    const int fd = folder_.open(hostPath, O_PATH | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
     struct stat st;
-    return r && r->found && ::stat(r->host.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    const bool ok = ::fstat(fd, &st) == 0;
+    ::close(fd);
+    if (!ok) return std::nullopt;
+    return st;
   }
 
   std::optional<struct stat> hostStat(std::string_view gamePath) {
     auto r = r_.resolve(gamePath, Access::Read);
     if (!r) return std::nullopt;
-    struct stat st;
-    if (::stat(r->host.c_str(), &st) != 0) return std::nullopt;
-    return st;
+    return statOf(r->host);
   }
 
   void changed(const common::Resolved& from, const common::Resolved& to) {
@@ -273,6 +333,7 @@ class PosixFileSystem final : public IFileSystem {
   }
 
   common::PathResolver r_;
+  const common::FolderFd& folder_;
 };
 
 }  // namespace

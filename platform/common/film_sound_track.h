@@ -7,6 +7,7 @@
 #include <mutex>
 #include <string>
 
+#include "plat/files.h"
 #include "plat/music_graph.h"
 
 namespace plat::common {
@@ -33,10 +34,10 @@ class TrackNote {
   bool said_ = false;
 };
 
-// The best sound track of the film at hostPath, from film time fromMs on (silence first when the
+// The best sound track of the film at winPath in fs, from film time fromMs on (silence first when the
 // track starts later). Null when the film has none, or when it has one that cannot be decoded
 // (the note says why). A decoding failure later ends the track there, noted the same way.
-std::unique_ptr<PcmSource> openFilmSoundTrack(const std::string& hostPath, int64_t fromMs,
+std::unique_ptr<PcmSource> openFilmSoundTrack(IFileSystem& fs, const std::string& winPath, int64_t fromMs,
                                               const std::shared_ptr<TrackNote>& note);
 
 }  // namespace plat::common

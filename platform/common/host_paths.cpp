@@ -1,4 +1,4 @@
-// The running program's path, the game folder and the registry file.
+// The running program's path and the game folder.
 #include "common/host_paths.h"
 
 #include <filesystem>
@@ -32,11 +32,6 @@ std::string resolveGameDir(const std::string& given) {
   std::string s = abs.lexically_normal().string();
   while (s.size() > 1 && s.back() == '/') s.pop_back();
   return s;
-}
-
-std::string registryPath(const std::string& gameDir) {
-  const std::string& file = environment().registryFile;
-  return file.empty() ? gameDir + "/registry.ini" : file;
 }
 
 }  // namespace plat::common

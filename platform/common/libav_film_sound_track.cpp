@@ -15,6 +15,7 @@ extern "C" {
 #include <vector>
 
 #include "common/libav_error.h"
+#include "common/libav_file_input.h"
 #include "plat/audio.h"
 
 namespace plat::common {
@@ -36,9 +37,13 @@ class LibavSoundTrack final : public PcmSource {
   }
 
   // True with the track ready; false with none (why stays empty) or one that cannot be decoded.
-  bool open(const std::string& hostPath, std::string& why) {
-    if (avformat_open_input(&fmt_, hostPath.c_str(), nullptr, nullptr) < 0) {
-      fmt_ = nullptr;
+  bool open(IFileSystem& fs, const std::string& winPath, std::string& why) {
+    if (!input_.open(fs, winPath)) return false;
+    fmt_ = avformat_alloc_context();
+    if (!fmt_) return false;
+    fmt_->pb = input_.avio();
+    if (avformat_open_input(&fmt_, winPath.c_str(), nullptr, nullptr) < 0) {
+      fmt_ = nullptr;  // freed by the failed open
       return false;
     }
     if (avformat_find_stream_info(fmt_, nullptr) < 0) return false;
@@ -220,6 +225,7 @@ class LibavSoundTrack final : public PcmSource {
   }
 
   std::shared_ptr<TrackNote> note_;
+  FileInput input_;  // the bytes fmt_ reads; outlives it
   AVFormatContext* fmt_ = nullptr;
   AVCodecContext* ctx_ = nullptr;
   SwrContext* swr_ = nullptr;
@@ -238,11 +244,11 @@ class LibavSoundTrack final : public PcmSource {
 
 }  // namespace
 
-std::unique_ptr<PcmSource> openFilmSoundTrack(const std::string& hostPath, int64_t fromMs,
+std::unique_ptr<PcmSource> openFilmSoundTrack(IFileSystem& fs, const std::string& winPath, int64_t fromMs,
                                               const std::shared_ptr<TrackNote>& note) {
   auto track = std::make_unique<LibavSoundTrack>(note);
   std::string why;
-  if (!track->open(hostPath, why)) {
+  if (!track->open(fs, winPath, why)) {
     if (!why.empty()) note->set("film sound track not played: " + why);
     return nullptr;
   }

@@ -27,6 +27,7 @@ extern "C" {
 
 #include "common/film_sound_track.h"
 #include "common/libav_error.h"
+#include "common/libav_file_input.h"
 #include "common/source_stream.h"
 #include "plat/audio.h"
 #include "plat/files.h"
@@ -102,11 +103,14 @@ class LibavVideoDecoder final : public IVideoDecoder {
     close();
     info = VideoInfo{};
     IFileSystem& fs = get().files();
-    if (!fs.isFile(winPath)) return VideoOpen::NotFound;
-    const std::optional<std::string> host = fs.resolve(winPath, Access::Read);
-    if (!host) return VideoOpen::NotFound;
-    if (avformat_open_input(&fmt_, host->c_str(), nullptr, nullptr) < 0) {
-      fmt_ = nullptr;
+    if (!fs.isFile(winPath) || !input_.open(fs, winPath)) return VideoOpen::NotFound;
+    fmt_ = avformat_alloc_context();
+    if (!fmt_) return input_.close(), VideoOpen::CannotOpen;
+    fmt_->pb = input_.avio();
+    // The name only hints at the format (its extension); the reader above supplies the bytes.
+    if (avformat_open_input(&fmt_, std::string(winPath).c_str(), nullptr, nullptr) < 0) {
+      fmt_ = nullptr;  // freed by the failed open
+      input_.close();
       return VideoOpen::CannotOpen;
     }
     if (avformat_find_stream_info(fmt_, nullptr) < 0) return fail(info);
@@ -135,9 +139,9 @@ class LibavVideoDecoder final : public IVideoDecoder {
       duration_ = static_cast<uint32_t>(av_rescale_q(fmt_->streams[v]->duration, timeBase_, AVRational{1, 1000}));
     }
     info.durationMs = duration_;
-    hostPath_ = *host;
+    winPath_ = std::string(winPath);
     note_ = std::make_shared<common::TrackNote>();
-    if (info.hasAudio) track_ = common::openFilmSoundTrack(hostPath_, 0, note_);
+    if (info.hasAudio) track_ = common::openFilmSoundTrack(get().files(), winPath_, 0, note_);
     hasTrack_ = track_ != nullptr;
     return VideoOpen::Ok;
   }
@@ -219,7 +223,7 @@ class LibavVideoDecoder final : public IVideoDecoder {
     clockStart_ = get().clock().ms();
     filmBase_ = ms;
     sound_.reset();
-    if (hasTrack_) startSound(common::openFilmSoundTrack(hostPath_, ms, note_));
+    if (hasTrack_) startSound(common::openFilmSoundTrack(get().files(), winPath_, ms, note_));
   }
 
   void close() override {
@@ -237,6 +241,7 @@ class LibavVideoDecoder final : public IVideoDecoder {
     clearQueue();
     if (ctx_) avcodec_free_context(&ctx_);
     if (fmt_) avformat_close_input(&fmt_);
+    input_.close();
     haveMasks_ = false;
     stream_ = -1;
     w_ = h_ = 0;
@@ -478,6 +483,7 @@ class LibavVideoDecoder final : public IVideoDecoder {
     }
   }
 
+  common::FileInput input_;
   AVFormatContext* fmt_ = nullptr;
   AVCodecContext* ctx_ = nullptr;
   Converter main_;         // the caller's thread
@@ -493,7 +499,7 @@ class LibavVideoDecoder final : public IVideoDecoder {
   VideoTimes times_;
 
   // The sound track: opened with the film, played from start(); all on the caller's thread.
-  std::string hostPath_;
+  std::string winPath_;
   std::shared_ptr<common::TrackNote> note_;
   std::unique_ptr<PcmSource> track_;  // waiting for start()
   bool hasTrack_ = false;             // the film's track decodes, so a seek plays it too

@@ -3,6 +3,8 @@
 
 #include <dirent.h>
 #include <errno.h>
+#include <fcntl.h>
+#include <unistd.h>
 #include <sys/stat.h>
 #include <limits.h>
 #include <time.h>
@@ -53,16 +55,29 @@ ReadMisses& readMisses() {
 }  // namespace
 
 PathResolver::PathResolver(std::string rootUtf8, bool recordMisses)
-    : root_(std::move(rootUtf8)), recordMisses_(recordMisses) {
-  while (root_.size() > 1 && root_.back() == '/') root_.pop_back();
+    : root_(trimmed(std::move(rootUtf8))), recordMisses_(recordMisses), folder_(root_) {
   rootCp936_ = cp936::fromUtf8(root_);
   realRoot_ = realPathOf(root_);
   if (realRoot_.empty()) realRoot_ = root_;
 }
 
-bool PathResolver::stampOf(const std::string& dirHost, FolderStamp& out) {
+std::string PathResolver::trimmed(std::string root) {
+  while (root.size() > 1 && root.back() == '/') root.pop_back();
+  return root;
+}
+
+bool PathResolver::stampOf(const std::string& dirHost, FolderStamp& out) const {
+  const int fd = folder_.open(dirHost, O_PATH | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return false;
   struct stat st;
-  if (::stat(dirHost.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
+  const bool ok = ::fstat(fd, &st) == 0;
+  ::close(fd);
+  if (!ok) return false;
+  stampFrom(st, out);
+  return true;
+}
+
+void PathResolver::stampFrom(const struct stat& st, FolderStamp& out) {
   out.mtimeSec = st.st_mtim.tv_sec;
   out.mtimeNsec = st.st_mtim.tv_nsec;
   out.ctimeSec = st.st_ctim.tv_sec;
@@ -70,7 +85,6 @@ bool PathResolver::stampOf(const std::string& dirHost, FolderStamp& out) {
   out.ino = st.st_ino;
   out.dev = st.st_dev;
   out.size = static_cast<uint64_t>(st.st_size);
-  return true;
 }
 
 bool PathResolver::load(const std::string& dirHost, Listing& out) {
@@ -82,21 +96,32 @@ bool PathResolver::load(const std::string& dirHost, Listing& out) {
   // (down to two seconds): it must lie two seconds back.
   timespec tick{};
   clock_gettime(CLOCK_REALTIME_COARSE, &tick);
-  if (!stampOf(dirHost, out.stamp)) return false;
+  // The folder is read through a walk that stays inside the game folder, its stamp from the same
+  // descriptor.
+  const int fd = folder_.open(dirHost, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  struct stat st;
+  if (fd < 0 || ::fstat(fd, &st) != 0) {
+    if (fd >= 0) ::close(fd);
+    return false;
+  }
+  stampFrom(st, out.stamp);
   const int64_t tickNs = int64_t{tick.tv_sec} * 1'000'000'000 + tick.tv_nsec;
   const int64_t changedNs = out.stamp.mtimeSec * 1'000'000'000 + out.stamp.mtimeNsec;
   const int64_t margin = out.stamp.mtimeNsec == 0 ? 2'000'000'000 : 0;
   out.trusted = changedNs + margin < tickNs;
-  DIR* d = opendir(dirHost.c_str());
-  if (!d) return false;
+  DIR* d = ::fdopendir(fd);
+  if (!d) {
+    ::close(fd);
+    return false;
+  }
   g_folderReads.fetch_add(1, std::memory_order_relaxed);
   while (dirent* e = readdir(d)) {
     std::string name = e->d_name;
     if (name == "." || name == "..") continue;
     bool link = e->d_type == DT_LNK;
     if (e->d_type == DT_UNKNOWN) {
-      struct stat st;
-      link = lstat(join(dirHost, name).c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+      struct stat entry;
+      link = ::fstatat(::dirfd(d), name.c_str(), &entry, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(entry.st_mode);
     }
     out.exact.emplace(std::move(name), link);
   }

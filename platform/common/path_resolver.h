@@ -9,7 +9,10 @@
 #include <string>
 #include <string_view>
 
+#include "common/folder_fd.h"
 #include "plat/files.h"
+
+struct stat;
 
 namespace plat::common {
 
@@ -36,6 +39,8 @@ class PathResolver {
   // After a folder itself was renamed or removed: its listing and every listing below it.
   void invalidateTree(const std::string& hostDir);
   const std::string& root() const { return root_; }
+  // The game folder's descriptor: opens below it stay inside (see FolderFd).
+  const FolderFd& folder() const { return folder_; }
 
  private:
   // What one stat of a folder says about its content: any entry made, renamed or removed in it
@@ -59,12 +64,15 @@ class PathResolver {
   };
   std::optional<Entry> lookup(const std::string& dirHost, const std::string& nameUtf8);
   bool load(const std::string& dirHost, Listing& out);
+  static std::string trimmed(std::string root);
   // The folder's stamp now; false when it cannot be read (the folder is gone).
-  static bool stampOf(const std::string& dirHost, FolderStamp& out);
+  bool stampOf(const std::string& dirHost, FolderStamp& out) const;
+  static void stampFrom(const struct stat& st, FolderStamp& out);
   bool staysInside(std::string hostPath) const;
 
   std::string root_;
   bool recordMisses_ = false;
+  FolderFd folder_;
   std::string rootCp936_;
   std::string realRoot_;
   std::mutex m_;

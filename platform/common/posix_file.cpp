@@ -179,10 +179,15 @@ std::unique_ptr<File> openPosixFile(const std::string& hostPath, const OpenMode&
   int fd;
   do fd = ::open(hostPath.c_str(), mode.flags | O_NONBLOCK, 0666);
   while (fd < 0 && errno == EINTR);
+  return adoptPosixFile(fd, mode);
+}
+
+std::unique_ptr<File> adoptPosixFile(int fd, const OpenMode& mode) {
   if (fd < 0) return nullptr;
   struct stat st;
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     ::close(fd);
+    errno = 0;
     return nullptr;
   }
   int fl = ::fcntl(fd, F_GETFL);

@@ -19,5 +19,8 @@ std::optional<OpenMode> parseOpenMode(const char* mode);
 
 // Opens hostPath; only regular files are accepted (open(2) happily opens folders for reading).
 std::unique_ptr<File> openPosixFile(const std::string& hostPath, const OpenMode& mode);
+// The same for a descriptor opened with mode.flags | O_NONBLOCK: kept when it is a regular file,
+// else closed (nullptr with errno 0; nullptr with the open's errno for fd < 0).
+std::unique_ptr<File> adoptPosixFile(int fd, const OpenMode& mode);
 
 }  // namespace plat::common

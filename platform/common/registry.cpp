@@ -1,4 +1,5 @@
-// The registry stand-in: read-only values from registry.ini (or VELDRA_REGISTRY) over defaults.
+// The registry stand-in: read-only values from registry.ini's text (or VELDRA_REGISTRY's) over
+// defaults. registry_file.cpp reads the file.
 //
 // File format (code page 936 text, one entry per line; blanks around names and data are ignored):
 //
@@ -15,7 +16,6 @@
 #include <charconv>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <map>
 #include <mutex>
 
@@ -67,13 +67,13 @@ bool parseHive(std::string_view name, Hive& hive) {
 
 class IniRegistryImpl final : public IniRegistry {
  public:
-  explicit IniRegistryImpl(const std::string& iniHostPath) {
+  IniRegistryImpl(std::string_view iniText, const std::string& fileName) {
     const char* lang = std::getenv("LANG");
     bool simplified = lang && std::strncmp(lang, "zh_CN", 5) == 0;
     put(Hive::ClassesRoot, ".htm", "", text("htmlfile"));
     put(Hive::ClassesRoot, "htmlfile\\shell\\open\\command", "", text("xdg-open \"%1\""));
     put(Hive::CurrentUser, "Control Panel\\International", "locale", text(simplified ? "00000804" : "00000409"));
-    if (!iniHostPath.empty()) load(iniHostPath);
+    load(iniText, fileName);
     // The JPEG codec's processor class, settable without a registry file (tests, benchmarks).
     if (const char* cpu = std::getenv("VELDRA_JCODEC_USECPU")) {
       char* end = nullptr;
@@ -137,15 +137,15 @@ class IniRegistryImpl final : public IniRegistry {
     return v == k->second.end() ? nullptr : &v->second;
   }
 
-  void load(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return;  // no file: the defaults alone
-    std::string line;
+  void load(std::string_view text, const std::string& path) {
     int lineNo = 0;
     bool haveKey = false;
     Hive hive = Hive::ClassesRoot;
     std::string key;
-    while (std::getline(in, line)) {
+    while (!text.empty()) {
+      const size_t end = text.find('\n');
+      const std::string_view line = text.substr(0, end);
+      text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
       ++lineNo;
       std::string t = trim(line);
       if (t.empty() || t[0] == '#' || t[0] == ';') continue;
@@ -202,8 +202,8 @@ class IniRegistryImpl final : public IniRegistry {
 
 }  // namespace
 
-std::unique_ptr<IniRegistry> makeIniRegistry(const std::string& iniHostPath) {
-  return std::make_unique<IniRegistryImpl>(iniHostPath);
+std::unique_ptr<IniRegistry> makeIniRegistry(std::string_view iniText, const std::string& fileName) {
+  return std::make_unique<IniRegistryImpl>(iniText, fileName);
 }
 
 }  // namespace plat::common

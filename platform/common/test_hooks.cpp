@@ -14,6 +14,8 @@ std::atomic<bool> g_throwOnExit{false};
 std::mutex g_createMutex;
 std::string g_createPrefix;
 int g_createErrno = 0;
+
+std::atomic<bool> g_openat2Missing{false};
 }  // namespace
 
 void setExitHandler(bool throwInstead) { g_throwOnExit.store(throwInstead); }
@@ -30,6 +32,9 @@ int createFailure(const std::string& hostPath) {
   if (g_createErrno == 0 || hostPath.compare(0, g_createPrefix.size(), g_createPrefix) != 0) return 0;
   return g_createErrno;
 }
+
+void setOpenat2Missing(bool missing) { g_openat2Missing.store(missing); }
+bool openat2Missing() { return g_openat2Missing.load(std::memory_order_relaxed); }
 
 bool runningAsRoot() { return ::geteuid() == 0; }
 

@@ -181,9 +181,10 @@ HeadlessPlatformImpl::HeadlessPlatformImpl(HeadlessOptions options)
   box_ = std::make_unique<RecordingMessageBox>(*this);
   process_ = std::make_unique<HeadlessProcess>(*this, common::makePosixProcess([this] { display_.setFullscreen(false); }));
   sysinfo_ = std::make_unique<FixedSystemInfo>(options_.systemInfo);
-  registry_ = common::makeIniRegistry(common::registryPath(options_.gameDir));
-  shell_ = std::make_unique<FakeShell>(*this);
   files_ = makePosixFileSystem(options_.gameDir, true);
+  const common::RegistryFile ini = common::readRegistryFile(*files_);
+  registry_ = common::makeIniRegistry(ini.text, ini.name);
+  shell_ = std::make_unique<FakeShell>(*this);
   modules_ = common::makeModuleRegistry();
   common::registerBuiltinModules(*modules_);
   if (options_.audioDevice) {

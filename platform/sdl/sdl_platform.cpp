@@ -32,7 +32,8 @@ SdlPlatform::SdlPlatform()
 
   const std::string gameDir = common::resolveGameDir();
   files_ = makePosixFileSystem(gameDir);
-  registry_ = common::makeIniRegistry(common::registryPath(gameDir));
+  const common::RegistryFile ini = common::readRegistryFile(*files_);
+  registry_ = common::makeIniRegistry(ini.text, ini.name);
   shell_ = common::makePosixShell();
   sysinfo_ = common::makePosixSystemInfo();
   process_ = common::makePosixProcess([this] {

@@ -275,6 +275,12 @@ TEST_F(PathResolver, WritesThroughALinkOutsideAreRefused) {
   EXPECT_TRUE(fs::is_empty(fs::path(outside.path())));
 }
 
+// Opens as on a kernel without openat2 (the resolver's checks alone) while it lives.
+struct Openat2Missing {
+  explicit Openat2Missing(bool missing) { plat::test::setOpenat2Missing(missing); }
+  ~Openat2Missing() { plat::test::setOpenat2Missing(false); }
+};
+
 // A game folder inside a "world" folder that must stay untouched, with links from the game
 // folder to the world and to places inside the game folder.
 struct LinkedWorld {
@@ -350,61 +356,67 @@ TEST(GameFolderWall, HostilePathsNeitherReadNorChangeTheWorld) {
       {"InDir\\..\\OutDir\\Secret.txt", std::nullopt},
       {"Loop", std::nullopt},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(testing::PrintToString(c.path));
-    LinkedWorld w;
-    auto& f = *w.files;
-    const auto before = w.outside();
-    auto resolved = f.resolve(c.path, plat::Access::Write);
-    if (c.inside) {
-      ASSERT_TRUE(resolved);
-      EXPECT_EQ(*resolved, (w.game() / *c.inside).string());
-    } else {
-      EXPECT_FALSE(resolved);
-      EXPECT_FALSE(f.resolve(c.path, plat::Access::Read));
+  for (bool missing : {false, true})
+    for (const auto& c : cases) {
+      SCOPED_TRACE(testing::PrintToString(c.path) + (missing ? " without openat2" : ""));
+      const Openat2Missing kernel(missing);
+      LinkedWorld w;
+      auto& f = *w.files;
+      const auto before = w.outside();
+      auto resolved = f.resolve(c.path, plat::Access::Write);
+      if (c.inside) {
+        ASSERT_TRUE(resolved);
+        EXPECT_EQ(*resolved, (w.game() / *c.inside).string());
+      } else {
+        EXPECT_FALSE(resolved);
+        EXPECT_FALSE(f.resolve(c.path, plat::Access::Read));
+      }
+      // Reads first: nothing of the world may come back.
+      EXPECT_FALSE(f.open(c.path, "rb"));
+      EXPECT_FALSE(f.open(c.path, "r"));
+      EXPECT_TRUE(f.list(c.path).empty());
+      EXPECT_FALSE(f.exists(c.path));
+      EXPECT_FALSE(f.stat(c.path));
+      // Then every change; for a refused path each one fails.
+      const bool refused = !c.inside;
+      auto fails = [&](bool done) { return !refused || !done; };
+      EXPECT_TRUE(fails(f.open(c.path, "wb") != nullptr));
+      EXPECT_TRUE(fails(f.open(c.path, "ab") != nullptr));
+      EXPECT_TRUE(fails(f.open(c.path, "r+b") != nullptr));
+      EXPECT_TRUE(fails(f.mkdir(c.path + "\\New")));
+      EXPECT_TRUE(fails(f.remove(c.path)));
+      EXPECT_TRUE(fails(f.rmdir(c.path)));
+      EXPECT_TRUE(fails(f.mkdir(c.path)));
+      EXPECT_TRUE(fails(f.rename(c.path, "Taken.bin")));
+      EXPECT_TRUE(fails(f.rename("Victim.txt", c.path)));
+      EXPECT_TRUE(fails(f.replaceFile("Victim.txt", c.path)));
+      EXPECT_EQ(w.outside(), before);
     }
-    // Reads first: nothing of the world may come back.
-    EXPECT_FALSE(f.open(c.path, "rb"));
-    EXPECT_FALSE(f.open(c.path, "r"));
-    EXPECT_TRUE(f.list(c.path).empty());
-    EXPECT_FALSE(f.exists(c.path));
-    EXPECT_FALSE(f.stat(c.path));
-    // Then every change; for a refused path each one fails.
-    const bool refused = !c.inside;
-    auto fails = [&](bool done) { return !refused || !done; };
-    EXPECT_TRUE(fails(f.open(c.path, "wb") != nullptr));
-    EXPECT_TRUE(fails(f.open(c.path, "ab") != nullptr));
-    EXPECT_TRUE(fails(f.open(c.path, "r+b") != nullptr));
-    EXPECT_TRUE(fails(f.mkdir(c.path + "\\New")));
-    EXPECT_TRUE(fails(f.remove(c.path)));
-    EXPECT_TRUE(fails(f.rmdir(c.path)));
-    EXPECT_TRUE(fails(f.mkdir(c.path)));
-    EXPECT_TRUE(fails(f.rename(c.path, "Taken.bin")));
-    EXPECT_TRUE(fails(f.rename("Victim.txt", c.path)));
-    EXPECT_TRUE(fails(f.replaceFile("Victim.txt", c.path)));
-    EXPECT_EQ(w.outside(), before);
-  }
 }
 
 TEST(GameFolderWall, LinksThatStayInsideStayUsable) {
-  LinkedWorld w;
-  auto& files = *w.files;
-  EXPECT_EQ(readAll(files, "indir\\PHIZ.mda"), "phiz");
-  EXPECT_EQ(readAll(files, "InFile"), "phiz");
-  EXPECT_TRUE(files.isDir("InDir"));
-  EXPECT_TRUE(files.open("InDir\\New.txt", "wb"));
-  EXPECT_TRUE(fs::is_regular_file(w.game() / "System" / "New.txt"));
-  {
-    auto f = files.open("infile", "r+b");
-    ASSERT_TRUE(f);
-    EXPECT_EQ(f->write("PH", 2), 2u);
+  for (bool missing : {false, true}) {
+    SCOPED_TRACE(missing ? "without openat2" : "with openat2");
+    const Openat2Missing kernel(missing);
+    LinkedWorld w;
+    auto& files = *w.files;
+    EXPECT_EQ(readAll(files, "indir\\PHIZ.mda"), "phiz");
+    EXPECT_EQ(readAll(files, "InFile"), "phiz");
+    EXPECT_TRUE(files.isDir("InDir"));
+    EXPECT_TRUE(files.open("InDir\\New.txt", "wb"));
+    EXPECT_TRUE(fs::is_regular_file(w.game() / "System" / "New.txt"));
+    {
+      auto f = files.open("infile", "r+b");
+      ASSERT_TRUE(f);
+      EXPECT_EQ(f->write("PH", 2), 2u);
+    }
+    EXPECT_EQ(readAll(files, "System\\Phiz.MDA"), "PHiz");
+    bool listed = false;
+    for (const auto& e : files.list("InDir")) listed = listed || e.nameCp936 == "Phiz.MDA";
+    EXPECT_TRUE(listed);
+    EXPECT_TRUE(files.rename("InDir\\New.txt", "Moved.txt"));
+    EXPECT_TRUE(fs::is_regular_file(w.game() / "Moved.txt"));
   }
-  EXPECT_EQ(readAll(files, "System\\Phiz.MDA"), "PHiz");
-  bool listed = false;
-  for (const auto& e : files.list("InDir")) listed = listed || e.nameCp936 == "Phiz.MDA";
-  EXPECT_TRUE(listed);
-  EXPECT_TRUE(files.rename("InDir\\New.txt", "Moved.txt"));
-  EXPECT_TRUE(fs::is_regular_file(w.game() / "Moved.txt"));
 }
 
 TEST(GameFolderWall, LinkMadeBehindTheCacheIsNotFollowed) {

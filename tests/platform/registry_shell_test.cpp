@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <thread>
@@ -35,6 +36,13 @@ class ScopedEnv {
   std::optional<std::string> old_;
 };
 
+// The registry as a platform makes it from the game folder's registry.ini.
+std::unique_ptr<plat::common::IniRegistry> fromGameFolder(const veldra_test::TempGameDir& dir) {
+  auto files = plat::makePosixFileSystem(dir.path());
+  const plat::common::RegistryFile ini = plat::common::readRegistryFile(*files);
+  return plat::common::makeIniRegistry(ini.text, ini.name);
+}
+
 TEST(RegistryShell, DefaultsFollowLang) {
   struct Case {
     const char* lang;
@@ -47,7 +55,8 @@ TEST(RegistryShell, DefaultsFollowLang) {
     EXPECT_EQ(reg->readString(Hive::CurrentUser, "Control Panel\\International", "locale"), c.locale)
         << (c.lang ? c.lang : "(unset)");
   }
-  auto reg = plat::common::makeIniRegistry("/nonexistent/registry.ini");
+  veldra_test::TempGameDir empty;
+  auto reg = fromGameFolder(empty);
   EXPECT_EQ(reg->readString(Hive::ClassesRoot, ".htm", ""), "htmlfile");
   EXPECT_EQ(reg->readString(Hive::ClassesRoot, ".HTM", ""), "htmlfile");
   EXPECT_EQ(reg->readString(Hive::ClassesRoot, "HTMLFile\\Shell\\Open\\Command", ""), "xdg-open \"%1\"");
@@ -77,7 +86,7 @@ TEST(RegistryShell, IniOverDefaults) {
                        "no equals sign\n"
                        "[HKXX\\Nowhere]\n"
                        "lost=1\n");
-  auto reg = plat::common::makeIniRegistry(dir.hostPath("registry.ini"));
+  auto reg = fromGameFolder(dir);
   EXPECT_EQ(reg->readString(Hive::CurrentUser, "Control Panel\\International", "locale"), "00000804");
   EXPECT_EQ(reg->readString(Hive::ClassesRoot, ".htm", ""), "operafile");
   EXPECT_EQ(reg->readString(Hive::ClassesRoot, "htmlfile\\shell\\open\\command", ""), "xdg-open \"%1\"");
@@ -107,7 +116,7 @@ TEST(RegistryShell, DwordDataIsHexDigitsAlone) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.data);
     dir.write("registry.ini", "[HKLM\\Software\\Codec]\nUseCpu=dword:7\nUseCpu=" + c.data + "\n");
-    auto reg = plat::common::makeIniRegistry(dir.hostPath("registry.ini"));
+    auto reg = fromGameFolder(dir);
     EXPECT_EQ(reg->readDword(Hive::LocalMachine, "Software\\Codec", "UseCpu"), c.value.value_or(7u));
   }
 }
@@ -131,6 +140,87 @@ TEST(RegistryShell, PlatformReadsVeldraRegistry) {
   o.gameDir = dir.hostPath("game");
   plat::installHeadless(o);
   EXPECT_EQ(plat::get().registry().readString(Hive::ClassesRoot, ".htm", ""), "fromgame");
+}
+
+// What may sit at registry.ini besides a small file: each is refused at once with one line, and
+// the platform (the start of both programs) goes on with the built-in values.
+TEST(RegistryShell, OnlyASmallRegularFileIsRead) {
+  namespace fs = std::filesystem;
+  using Dir = veldra_test::TempGameDir;
+  const std::string valid = "[HKCR\\.htm]\n@=fromfile\n";
+  const size_t cap = plat::common::kRegistryFileCap;
+  // A file of `size` bytes: the values, then one comment line filling the rest.
+  auto sized = [&](size_t size) { return valid + "#" + std::string(size - valid.size() - 1, 'x'); };
+  struct Case {
+    const char* name;
+    std::function<void(const Dir& game, const Dir& outside)> make;
+    bool taken;  // the file's values are read
+  } cases[] = {
+      {"a small file", [&](const Dir& g, const Dir&) { g.write("registry.ini", valid); }, true},
+      {"exactly the cap", [&](const Dir& g, const Dir&) { g.write("registry.ini", sized(cap)); }, true},
+      {"a byte over the cap", [&](const Dir& g, const Dir&) { g.write("registry.ini", sized(cap + 1)); }, false},
+      {"one line of 1 MiB", [&](const Dir& g, const Dir&) { g.write("registry.ini", sized(1 << 20)); }, false},
+      {"a link to a file outside",
+       [&](const Dir& g, const Dir& o) {
+         o.write("registry.ini", valid);
+         fs::create_symlink(o.hostPath("registry.ini"), g.hostPath("registry.ini"));
+       },
+       false},
+      {"a link to /dev/zero", [&](const Dir& g, const Dir&) { fs::create_symlink("/dev/zero", g.hostPath("registry.ini")); },
+       false},
+      {"a link to a file inside",
+       [&](const Dir& g, const Dir&) {
+         g.write("mine.ini", valid);
+         fs::create_symlink("mine.ini", g.hostPath("registry.ini"));
+       },
+       false},
+      {"a FIFO", [&](const Dir& g, const Dir&) { g.makeFifo("registry.ini"); }, false},
+      {"a folder", [&](const Dir& g, const Dir&) { g.mkdir("registry.ini"); }, false},
+  };
+  plat::reloadEnvironment();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Dir game, outside;
+    c.make(game, outside);
+    testing::internal::CaptureStderr();
+    const auto start = std::chrono::steady_clock::now();
+    plat::HeadlessOptions o;
+    o.gameDir = game.path();
+    plat::installHeadless(o);
+    const auto took = std::chrono::steady_clock::now() - start;
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_LT(took, std::chrono::seconds(2));
+    EXPECT_EQ(plat::get().registry().readString(Hive::ClassesRoot, ".htm", ""), c.taken ? "fromfile" : "htmlfile");
+    const std::string line = "registry: registry.ini ignored";
+    const size_t at = said.find(line);
+    if (c.taken) {
+      EXPECT_EQ(at, std::string::npos) << said;
+    } else {
+      EXPECT_NE(at, std::string::npos) << said;
+      EXPECT_EQ(said.find(line, at + 1), std::string::npos) << said;
+    }
+  }
+  // The file the user named the same way, except that a link there is the user's own choice.
+  Dir dir;
+  dir.write("mine.ini", valid);
+  fs::create_symlink(dir.hostPath("mine.ini"), dir.hostPath("linked.ini"));
+  dir.makeFifo("fifo.ini");
+  struct Named {
+    const char* file;
+    bool taken;
+  } named[] = {{"linked.ini", true}, {"fifo.ini", false}};
+  for (const Named& n : named) {
+    SCOPED_TRACE(n.file);
+    ScopedEnv env("VELDRA_REGISTRY", dir.hostPath(n.file).c_str());
+    plat::reloadEnvironment();
+    auto files = plat::makePosixFileSystem(dir.path());
+    testing::internal::CaptureStderr();
+    const plat::common::RegistryFile ini = plat::common::readRegistryFile(*files);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(ini.text, n.taken ? valid : "");
+    EXPECT_EQ(said.find("registry: " + dir.hostPath(n.file) + " ignored") != std::string::npos, !n.taken) << said;
+  }
+  plat::reloadEnvironment();
 }
 
 TEST(RegistryShell, CodecProcessorClassFromTheEnvironment) {

@@ -1,6 +1,8 @@
 // Temporary game folders for tests.
 #include "tests/support/temp_game_dir.h"
 
+#include <sys/stat.h>  // platform-test-ok
+
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -63,5 +65,9 @@ bool TempGameDir::exists(std::string_view rel) const {
 }
 
 void TempGameDir::mkdir(std::string_view rel) const { fs::create_directories(hostPath(rel)); }
+
+void TempGameDir::makeFifo(std::string_view rel) const {
+  if (::mkfifo(hostPath(rel).c_str(), 0600) != 0) throw std::runtime_error("cannot make the FIFO " + hostPath(rel));
+}
 
 }  // namespace veldra_test

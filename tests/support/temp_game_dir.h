@@ -22,6 +22,7 @@ class TempGameDir {
   std::string read(std::string_view rel) const;
   bool exists(std::string_view rel) const;
   void mkdir(std::string_view rel) const;  // with parents
+  void makeFifo(std::string_view rel) const;  // a named pipe; the parent folder must exist
 
  private:
   std::string path_;

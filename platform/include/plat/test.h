@@ -29,6 +29,10 @@ bool exitHandlerSet();
 void setCreateFailure(std::string hostPrefix, int err);
 // The file system asks before it creates: the errno to fail with, 0 to go ahead.
 int createFailure(const std::string& hostPath);
+// true: the file system acts as on a kernel without openat2, where only the resolver's checks
+// keep opens inside the game folder.
+void setOpenat2Missing(bool missing);
+bool openat2Missing();
 // Permissions do not stop root: a test of a read-only folder skips itself.
 bool runningAsRoot();
 

@@ -1,0 +1,132 @@
+// Opens confined by the kernel: openat2 below a descriptor of the game folder.
+#include "common/folder_fd.h"
+
+#include <fcntl.h>
+#include <limits.h>
+#include <linux/openat2.h>
+#include <stdlib.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+
+#include "plat/test.h"
+
+namespace plat::common {
+
+namespace {
+
+// Learnt at the first ENOSYS (or a sandbox's EPERM for the folder itself): the kernel has no
+// openat2 to give, and asking again only costs a call.
+std::atomic<bool> g_noOpenat2{false};
+
+bool kernelConfines() { return !g_noOpenat2.load(std::memory_order_relaxed) && !test::openat2Missing(); }
+
+int plainOpen(const std::string& hostPath, int flags, unsigned mode) {
+  int fd;
+  do fd = ::open(hostPath.c_str(), flags, mode);
+  while (fd < 0 && errno == EINTR);
+  return fd;
+}
+
+// path below root as a relative path ("." for root itself); false when it is not below.
+bool below(const std::string& root, const std::string& path, std::string& rel) {
+  if (path == root) {
+    rel = ".";
+    return true;
+  }
+  const std::string prefix = root == "/" ? root : root + "/";
+  if (path.size() <= prefix.size() || path.compare(0, prefix.size(), prefix) != 0) return false;
+  rel = path.substr(prefix.size());
+  return true;
+}
+
+std::string realPathOf(const std::string& p) {
+  char buf[PATH_MAX];
+  return ::realpath(p.c_str(), buf) ? std::string(buf) : std::string();
+}
+
+}  // namespace
+
+FolderFd::FolderFd(std::string rootHost) : root_(std::move(rootHost)) {
+  while (root_.size() > 1 && root_.back() == '/') root_.pop_back();
+  // The folder reached through a link is the folder: the descriptor holds what the link names now.
+  fd_ = ::open(root_.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  realRoot_ = realPathOf(root_);
+  // A sandbox that filters system calls may answer openat2 with EPERM instead of ENOSYS: the folder
+  // itself is asked for once, and a refusal there means the kernel's confinement is not to be had.
+  if (fd_ >= 0 && kernelConfines()) {
+    const int probe = openConfined(".", O_PATH | O_DIRECTORY, 0, RESOLVE_BENEATH);
+    if (probe >= 0) {
+      ::close(probe);
+    } else if (errno == EPERM) {
+      g_noOpenat2.store(true, std::memory_order_relaxed);
+    }
+  }
+}
+
+FolderFd::~FolderFd() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+int FolderFd::openConfined(const std::string& rel, int flags, unsigned mode, unsigned long long resolve) const {
+  open_how how{};
+  how.flags = static_cast<unsigned long long>(flags) | O_CLOEXEC;
+  // A mode without a file to create is refused by the call.
+  const bool creates = (flags & O_CREAT) != 0 || (flags & O_TMPFILE) == O_TMPFILE;
+  how.mode = creates ? mode : 0;
+  how.resolve = resolve;
+  long fd;
+  do fd = ::syscall(SYS_openat2, fd_, rel.c_str(), &how, sizeof how);
+  while (fd < 0 && errno == EINTR);
+  if (fd < 0 && errno == ENOSYS) g_noOpenat2.store(true, std::memory_order_relaxed);
+  return static_cast<int>(fd);
+}
+
+int FolderFd::open(const std::string& hostPath, int flags, unsigned mode) const {
+  if (fd_ < 0 || !kernelConfines()) return plainOpen(hostPath, flags, mode);
+  std::string rel;
+  if (!below(root_, hostPath, rel)) {
+    errno = EXDEV;
+    return -1;
+  }
+  int fd = openConfined(rel, flags, mode, RESOLVE_BENEATH | RESOLVE_NO_MAGICLINKS);
+  if (fd >= 0) return fd;
+  if (errno == ENOSYS) return plainOpen(hostPath, flags, mode);
+  if (errno != EXDEV) return -1;
+  // The walk met a link written as an absolute path (or one climbing out and back in), which the
+  // confined walk refuses even when it leads back inside. Its real path, when that lies inside,
+  // opens with no link at all allowed on the way, so nothing swapped in since can lead out. The
+  // last part is followed only when the caller follows it.
+  const int err = errno;
+  std::string real;
+  if (rel == ".") {
+    real = realRoot_;
+  } else {
+    const size_t cut = hostPath.rfind('/');
+    const std::string folder = realPathOf(cut == 0 ? "/" : hostPath.substr(0, cut));
+    if (folder.empty()) return errno = err, -1;
+    real = (folder == "/" ? folder : folder + "/") + hostPath.substr(cut + 1);
+    if (!(flags & O_NOFOLLOW)) {
+      const std::string target = realPathOf(real);
+      if (!target.empty()) real = target;
+    }
+  }
+  std::string realRel;
+  if (realRoot_.empty() || !below(realRoot_, real, realRel)) return errno = err, -1;
+  return openConfined(realRel, flags, mode, RESOLVE_BENEATH | RESOLVE_NO_SYMLINKS);
+}
+
+int FolderFd::openParent(const std::string& hostPath, std::string& name) const {
+  std::string rel;
+  if (!below(root_, hostPath, rel) || rel == ".") {
+    errno = EINVAL;
+    return -1;
+  }
+  const size_t cut = hostPath.rfind('/');
+  name = hostPath.substr(cut + 1);
+  return open(cut == 0 ? "/" : hostPath.substr(0, cut), O_PATH | O_DIRECTORY | O_CLOEXEC);
+}
+
+}  // namespace plat::common
