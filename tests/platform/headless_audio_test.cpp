@@ -89,9 +89,10 @@ TEST_F(HeadlessAudio, RefillsLandBeforeTheNextPeriod) {
   ASSERT_EQ(dev->open(plat::WaveFormat{}), plat::DS_OK);
   constexpr uint32_t kHalfFrames = 2205;  // 0.1 s
   constexpr uint32_t kHalf = kHalfFrames * 2;
+  // Declared before the buffer, which leaves their notifications as it goes.
+  plat::Event first, second, quit;
   std::unique_ptr<plat::ISoundBuffer> b;
   ASSERT_EQ(dev->createBuffer(mono16(), 2 * kHalf, plat::DSBCAPS_CTRLPOSITIONNOTIFY, b), plat::DS_OK);
-  plat::Event first, second, quit;
   const plat::Notification notes[] = {{0, &first}, {kHalf, &second}};
   ASSERT_EQ(b->setNotifications(notes), plat::DS_OK);
   fillConstant(*b, 0, kHalf, 1000);
@@ -144,9 +145,10 @@ TEST_F(HeadlessAudio, AStalledRoundDoesNotStopLaterRoundsWaiting) {
   plat::HeadlessAudio* dev = hp().headlessAudio();
   ASSERT_EQ(dev->open(plat::WaveFormat{}), plat::DS_OK);
   constexpr uint32_t kBytes = 8820;  // 0.2 s
+  // Declared before the buffer, which leaves their notifications as it goes.
+  plat::Event start, quit;
   std::unique_ptr<plat::ISoundBuffer> b;
   ASSERT_EQ(dev->createBuffer(mono16(), kBytes, plat::DSBCAPS_CTRLPOSITIONNOTIFY, b), plat::DS_OK);
-  plat::Event start, quit;
   const plat::Notification note{0, &start};
   ASSERT_EQ(b->setNotifications({&note, 1}), plat::DS_OK);
   fillConstant(*b, 0, kBytes, 1000);

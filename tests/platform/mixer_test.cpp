@@ -240,10 +240,11 @@ TEST(Mixer, LockRegions) {
 
 TEST(Mixer, Notifications) {
   auto m = plat::common::makeMixer();
+  // Declared before the buffer, which leaves their notifications as it goes.
+  plat::Event start, middle, stopped;
   std::unique_ptr<plat::ISoundBuffer> b;
   // 2,000 frames of 16-bit mono: notifications at the start, the middle and at stop.
   ASSERT_EQ(m->createBuffer(pcmFormat(1, 22050, 16), 4000, kAllControls, b), plat::DS_OK);
-  plat::Event start, middle, stopped;
   const plat::Notification list[] = {{0, &start}, {2000, &middle}, {plat::DSBPN_OFFSETSTOP, &stopped}};
   ASSERT_EQ(b->setNotifications(list), plat::DS_OK);
 
