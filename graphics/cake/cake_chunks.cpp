@@ -210,12 +210,18 @@ void* read_object(StreamSource& src, uint32_t tag, uint32_t size) {
         sys_log(1, "bmp chunk size error");
         return nullptr;
       }
+      // Rows shorter than the width would leave pixels unread (and a pitch of 0 no row at all).
+      if (pitch < 2ull * w) {
+        sys_log_printf(1, "bmp chunk pitch %u below its row of %u bytes", pitch, 2 * w);
+        return nullptr;
+      }
       BITMAP16* bm = bitmap16_create(static_cast<int32_t>(w), static_cast<int32_t>(h));
       if (!bm) {
         sys_log(1, "memory alloc error(read BMP)");
         return nullptr;
       }
-      // Rows are stored at the file's pitch; what fits the bitmap's own pitch is kept.
+      // Rows are stored at the file's pitch, at least the width; what fits the bitmap's own pitch
+      // is kept.
       std::vector<uint8_t> row(pitch);
       const size_t keep = std::min<size_t>(pitch, bm->pitch);
       for (uint32_t y = 0; y < h; ++y) {

@@ -1,9 +1,10 @@
-// The replaceable process exit and the file-creation failure used by tests.
+// The replaceable process exit, the file-creation failure and the macro deadline used by tests.
 #include <unistd.h>
 
 #include <atomic>
 #include <mutex>
 
+#include "plat/macrosystem.h"
 #include "plat/test.h"
 
 namespace plat::test {
@@ -14,6 +15,8 @@ std::atomic<bool> g_throwOnExit{false};
 std::mutex g_createMutex;
 std::string g_createPrefix;
 int g_createErrno = 0;
+
+std::atomic<uint32_t> g_macroDeadlineMs{0};
 }  // namespace
 
 void setExitHandler(bool throwInstead) { g_throwOnExit.store(throwInstead); }
@@ -32,5 +35,11 @@ int createFailure(const std::string& hostPath) {
 }
 
 bool runningAsRoot() { return ::geteuid() == 0; }
+
+void setMacroRunDeadlineMs(uint32_t ms) { g_macroDeadlineMs.store(ms); }
+uint32_t macroRunDeadlineMs() {
+  const uint32_t ms = g_macroDeadlineMs.load();
+  return ms ? ms : kMacroRunDeadlineMs;
+}
 
 }  // namespace plat::test

@@ -392,27 +392,42 @@ TEST_F(Cake, DamagedFilesEndSafely) {
     EXPECT_NE(log().find("poly chunk with " + std::to_string(count) + " points dropped"), std::string::npos) << log();
     cake_free_frame_list(&back);
   }
-  // "BMP " rows at a stored pitch larger and smaller than the bitmap's own (8 bytes for 3 pixels).
-  for (uint32_t pitch : {12u, 4u}) {
+  // "BMP " rows at a stored pitch against the bitmap's own (8 bytes for 3 pixels): a pitch of at
+  // least the row's 6 bytes is read, what fits kept; a shorter one (0 included) drops the chunk,
+  // which is still stepped over whole.
+  struct PitchCase {
+    uint32_t pitch;
+    bool kept;
+  };
+  for (const PitchCase& k : {PitchCase{12, true}, PitchCase{6, true}, PitchCase{4, false}, PitchCase{0, false}}) {
+    SCOPED_TRACE(k.pitch);
     plat::ByteWriter w;
     w.u32(CAKE_TAG_BMP);
-    w.u32(12 + pitch * 2);
+    w.u32(12 + k.pitch * 2);
     w.u32(3);
     w.u32(2);
-    w.u32(pitch);
-    for (uint32_t i = 0; i < pitch; ++i) w.u16(static_cast<uint16_t>(0x100 + i));
+    w.u32(k.pitch);
+    for (uint32_t i = 0; i < k.pitch; ++i) w.u16(static_cast<uint16_t>(0x100 + i));
     put("pitch.cak", w.take());
     auto f = plat::get().files().open("pitch.cak", "rb");
     uint32_t tag = 0;
     void* obj = nullptr;
-    EXPECT_EQ(cake_read_file(f.get(), &tag, &obj), 8 + 12 + 2 * pitch);
+    clearLog();
+    EXPECT_EQ(cake_read_file(f.get(), &tag, &obj), 8 + 12 + 2 * k.pitch);
+    EXPECT_EQ(tag, CAKE_TAG_BMP);
     const auto* bm = static_cast<BITMAP16*>(obj);
+    if (!k.kept) {
+      EXPECT_EQ(bm, nullptr);
+      EXPECT_NE(log().find("bmp chunk pitch " + std::to_string(k.pitch) + " below its row of 6 bytes"),
+                std::string::npos)
+          << log();
+      continue;
+    }
     ASSERT_NE(bm, nullptr);
     for (uint32_t y = 0; y < 2; ++y)
       for (uint32_t x = 0; x < 3; ++x) {
-        const uint32_t word = y * pitch / 2 + x;
-        const uint16_t want = x < pitch / 2 ? pixel_ops.from_555(static_cast<uint16_t>(0x100 + word)) : 0;
-        EXPECT_EQ(bm->rows[y][x], want) << pitch << " " << x << "," << y;
+        const uint32_t word = y * k.pitch / 2 + x;
+        EXPECT_EQ(bm->rows[y][x], pixel_ops.from_555(static_cast<uint16_t>(0x100 + word))) << x << "," << y;
       }
     cake_free_chunk(tag, obj);
   }

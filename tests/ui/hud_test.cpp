@@ -1,7 +1,9 @@
 // The HUD: what lies under the pointer, the drawing of the panels, bonuses and tooltips, the
 // clicks of each area, the hotkeys and the quick-skill slots.
+#include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -9,6 +11,7 @@
 #include <vector>
 
 #include "client/common/chat_history.h"
+#include "core/log/log.h"
 #include "client/ui/message_box.h"
 #include "client/state/chat_input_state.h"
 #include "social/chat_input/chat_input_box.h"
@@ -1230,6 +1233,57 @@ TEST_F(Hud, Frame) {
   EXPECT_EQ(MODAL_BOX_HANDLER, &confirm_box_handler) << "the box stays open without an answer";
   veldra_test::dumpPpm("hud-frame.ppm", screen_back);
   EXPECT_EQ(frameHash(screen_back), 3122808571638262382ull);
+}
+
+// The script the HUD runs every frame cannot hold the frame: a runaway system\main_map.mda ends
+// within its run's deadline with one log line, each frame is drawn as with an empty script, and
+// the next frame runs the script again. The wall clock is only an upper bound, far above the
+// deadline.
+TEST_F(Hud, RunawayFrameScriptLeavesTheFrameDrawn) {
+  sys_log_open();
+  ASSERT_EQ(macro_system_load(), 1);
+  const auto frame = [&] {
+    bitmap16_fill(screen_back, 0);
+    hitFill();
+    input({});
+    const auto start = std::chrono::steady_clock::now();
+    hud_draw(screen_back);
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+    EXPECT_LT(ms.count(), 1000);
+    return frameHash(screen_back);
+  };
+  dir.write("system/main_map.mda", "");
+  macro_state_init();
+  const uint64_t drawn = frame();
+
+  struct Case {
+    const char* what;
+    const char* text;
+    const char* line;
+  };
+  const Case cases[] = {
+      {"string.rep", "local rep = string.rep for i = 1, 1e9 do rep('x', 4000000) end", "result too large"},
+      {"string.upper", "local s = string.rep('x', 1 << 20) for i = 1, 1e9 do s:upper() end", "instruction budget"},
+      {"table.sort", "local t = {} for i = 1, 20000 do t[i] = -i end for i = 1, 1e9 do table.sort(t) end",
+       "instruction budget"},
+      {"table.concat",
+       "local t = {} for i = 1, 1000 do t[i] = string.rep('y', 1000) end for i = 1, 1e9 do table.concat(t) end",
+       "instruction budget"},
+      {"empty loop", "while true do end", "instruction budget"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    dir.write("system/main_map.mda", c.text);
+    macro_state_init();  // a fresh script state reads the file again
+    std::filesystem::remove(dir.hostPath("error.txt"));
+    EXPECT_EQ(frame(), drawn);
+    EXPECT_EQ(frame(), drawn);
+    const std::string log = errorTxt();
+    const size_t at = log.find("macro system\\main_map.mda: ");
+    ASSERT_NE(at, std::string::npos) << log;
+    EXPECT_NE(log.find(c.line, at), std::string::npos) << log;
+    EXPECT_EQ(log.find("main_map.mda", at + 1), std::string::npos) << "one line for both frames\n" << log;
+  }
 }
 
 }  // namespace
