@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <stdexcept>
@@ -13,6 +14,7 @@
 #include "plat/platform.h"
 #include "plat/test.h"
 #include "tests/support/headless_fixture.h"
+#include "tests/support/runaway_scripts.h"
 
 namespace {
 
@@ -250,36 +252,33 @@ TEST_F(MacroLua, BudgetCoversNestedRunsAndResetsPerOutermostRun) {
 // state runs the next file. The wall clock is only an upper bound here, far above the deadline.
 TEST_F(MacroLua, RunawayLibraryWorkEndsWithinTheDeadline) {
   plat::test::setMacroRunDeadlineMs(0);
-  struct Case {
-    const char* what;
-    const char* text;
-    const char* inLog;
-  };
-  const Case cases[] = {
-      {"empty loop", "while true do end", "instruction budget"},
-      {"string.rep past its cap", "local rep = string.rep for i = 1, 1e9 do rep('x', 4000000) end", "result too large"},
-      {"string.rep under its cap", "for i = 1, 1e9 do string.rep('x', 1 << 20) end", "instruction budget"},
-      {"string.upper", "local s = string.rep('x', 1 << 20) for i = 1, 1e9 do s:upper() end", "instruction budget"},
-      {"string.format", "local s = string.rep('x', 1 << 20) for i = 1, 1e9 do string.format('%s', s) end",
-       "instruction budget"},
-      {"string.byte", "local s = string.rep('x', 100000) for i = 1, 1e9 do s:byte(1, -1) end", "instruction budget"},
-      {"table.sort without a comparator",
-       "local t = {} for i = 1, 20000 do t[i] = -i end for i = 1, 1e9 do table.sort(t) end", "instruction budget"},
-      {"table.concat",
-       "local t = {} for i = 1, 1000 do t[i] = string.rep('y', 1000) end for i = 1, 1e9 do table.concat(t) end",
-       "instruction budget"},
-      {"table.unpack", "local t = {} for i = 1, 50000 do t[i] = i end for i = 1, 1e9 do table.unpack(t) end",
-       "instruction budget"},
-      {"table.insert at the front", "local t = {} for i = 1, 1e9 do table.insert(t, 1, i) end", "instruction budget"},
-      {"utf8.len", "local s = string.rep('a', 1 << 20) for i = 1, 1e9 do utf8.len(s) end", "instruction budget"},
-      {"concatenation", "local s = string.rep('x', 1 << 20) for i = 1, 1e9 do local _ = s .. s end",
-       "instruction budget"},
-      // Each comparison of two 4 MiB strings is one instruction and no allocation: only the clock sees it.
-      {"long comparisons",
-       "local s = string.rep(string.rep('x', 1024), 1024) s = s .. s .. s .. s while true do local _ = s < s end",
-       "instruction budget"},
-  };
-  for (const Case& c : cases) {
+  std::vector<veldra_test::RunawayScript> cases(std::begin(veldra_test::kRunawayScripts),
+                                                std::end(veldra_test::kRunawayScripts));
+  cases.insert(
+      cases.end(),
+      {
+          {"string.rep under its cap", "for i = 1, 1e9 do string.rep('x', 1 << 20) end", "instruction budget"},
+          {"string.format",
+           "local s = string.rep(string.rep('x', 1024), 1024) for i = 1, 1e9 do string.format('%s', s) end",
+           "instruction budget"},
+          {"string.byte", "local s = string.rep('x', 100000) for i = 1, 1e9 do s:byte(1, -1) end",
+           "instruction budget"},
+          {"table.unpack", "local t = {} for i = 1, 50000 do t[i] = i end for i = 1, 1e9 do table.unpack(t) end",
+           "instruction budget"},
+          {"table.insert at the front", "local t = {} for i = 1, 1e9 do table.insert(t, 1, i) end",
+           "instruction budget"},
+          {"utf8.len", "local s = string.rep(string.rep('a', 1024), 1024) for i = 1, 1e9 do utf8.len(s) end",
+           "instruction budget"},
+          {"concatenation",
+           "local s = string.rep(string.rep('x', 1024), 1024) for i = 1, 1e9 do local _ = s .. s end",
+           "instruction budget"},
+          // Each comparison of two 4 MiB strings is one instruction and no allocation: only the
+          // clock sees it.
+          {"long comparisons",
+           "local s = string.rep(string.rep('x', 1024), 1024) s = s .. s .. s .. s while true do local _ = s < s end",
+           "instruction budget"},
+      });
+  for (const veldra_test::RunawayScript& c : cases) {
     SCOPED_TRACE(c.what);
     log.clear();
     const auto start = std::chrono::steady_clock::now();
@@ -287,7 +286,7 @@ TEST_F(MacroLua, RunawayLibraryWorkEndsWithinTheDeadline) {
     const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
     EXPECT_LT(ms.count(), 1000);
     ASSERT_EQ(log.size(), 1u);
-    EXPECT_TRUE(logged(c.inLog)) << log[0];
+    EXPECT_TRUE(logged(c.line)) << log[0];
     files["next.mda"] = "record('next')";
     g_seen.clear();
     EXPECT_EQ(g_sys->runFile("next.mda", 0), 1);

@@ -34,6 +34,7 @@
 #include "social/macro/macro_system.h"
 #include "tests/client/fake_emote.h"
 #include "tests/support/ppm_dump.h"
+#include "tests/support/runaway_scripts.h"
 #include "tests/ui/game_screen_fixture.h"
 #include "tools/mdawriter/mdapack.h"
 #include "ui/char_windows/pet_panels.h"
@@ -1256,22 +1257,7 @@ TEST_F(Hud, RunawayFrameScriptLeavesTheFrameDrawn) {
   macro_state_init();
   const uint64_t drawn = frame();
 
-  struct Case {
-    const char* what;
-    const char* text;
-    const char* line;
-  };
-  const Case cases[] = {
-      {"string.rep", "local rep = string.rep for i = 1, 1e9 do rep('x', 4000000) end", "result too large"},
-      {"string.upper", "local s = string.rep('x', 1 << 20) for i = 1, 1e9 do s:upper() end", "instruction budget"},
-      {"table.sort", "local t = {} for i = 1, 20000 do t[i] = -i end for i = 1, 1e9 do table.sort(t) end",
-       "instruction budget"},
-      {"table.concat",
-       "local t = {} for i = 1, 1000 do t[i] = string.rep('y', 1000) end for i = 1, 1e9 do table.concat(t) end",
-       "instruction budget"},
-      {"empty loop", "while true do end", "instruction budget"},
-  };
-  for (const Case& c : cases) {
+  for (const veldra_test::RunawayScript& c : veldra_test::kRunawayScripts) {
     SCOPED_TRACE(c.what);
     dir.write("system/main_map.mda", c.text);
     macro_state_init();  // a fresh script state reads the file again
@@ -1281,8 +1267,9 @@ TEST_F(Hud, RunawayFrameScriptLeavesTheFrameDrawn) {
     const std::string log = errorTxt();
     const size_t at = log.find("macro system\\main_map.mda: ");
     ASSERT_NE(at, std::string::npos) << log;
-    EXPECT_NE(log.find(c.line, at), std::string::npos) << log;
-    EXPECT_EQ(log.find("main_map.mda", at + 1), std::string::npos) << "one line for both frames\n" << log;
+    const std::string line = log.substr(at, log.find('\n', at) - at);
+    EXPECT_NE(line.find(c.line), std::string::npos) << log;
+    EXPECT_EQ(log.find("macro system", at + line.size()), std::string::npos) << "one line for both frames\n" << log;
   }
 }
 
