@@ -206,7 +206,8 @@ void* read_object(StreamSource& src, uint32_t tag, uint32_t size) {
     case CAKE_TAG_BMP: {
       uint32_t w = 0, h = 0, pitch = 0;
       if (size < 12 || !src.u32(w) || !src.u32(h) || !src.u32(pitch)) return nullptr;
-      if (!sane_side(w) || !sane_side(h) || static_cast<uint64_t>(pitch) * h + 12 > size) {
+      // A row longer than the payload is refused even with no rows: its buffer is made first.
+      if (!sane_side(w) || !sane_side(h) || pitch > size - 12 || static_cast<uint64_t>(pitch) * h + 12 > size) {
         sys_log(1, "bmp chunk size error");
         return nullptr;
       }

@@ -394,33 +394,38 @@ TEST_F(Cake, DamagedFilesEndSafely) {
   }
   // "BMP " rows at a stored pitch against the bitmap's own (8 bytes for 3 pixels): a pitch of at
   // least the row's 6 bytes is read, what fits kept; a shorter one (0 included) drops the chunk,
-  // which is still stepped over whole.
+  // which is still stepped over whole; so does a pitch beyond the payload, even with no rows.
   struct PitchCase {
-    uint32_t pitch;
-    bool kept;
+    uint32_t pitch, height;
+    const char* refusal;  // null: kept
   };
-  for (const PitchCase& k : {PitchCase{12, true}, PitchCase{6, true}, PitchCase{4, false}, PitchCase{0, false}}) {
+  const PitchCase pitches[] = {{12, 2, nullptr},
+                               {6, 2, nullptr},
+                               {4, 2, "bmp chunk pitch 4 below its row of 6 bytes"},
+                               {0, 2, "bmp chunk pitch 0 below its row of 6 bytes"},
+                               {0x40000000, 0, "bmp chunk size error"}};
+  for (const PitchCase& k : pitches) {
     SCOPED_TRACE(k.pitch);
+    const uint32_t stored = k.pitch * k.height;
     plat::ByteWriter w;
     w.u32(CAKE_TAG_BMP);
-    w.u32(12 + k.pitch * 2);
+    w.u32(12 + stored);
     w.u32(3);
-    w.u32(2);
+    w.u32(k.height);
     w.u32(k.pitch);
-    for (uint32_t i = 0; i < k.pitch; ++i) w.u16(static_cast<uint16_t>(0x100 + i));
+    for (uint32_t i = 0; i < stored / 2; ++i) w.u16(static_cast<uint16_t>(0x100 + i));
     put("pitch.cak", w.take());
     auto f = plat::get().files().open("pitch.cak", "rb");
     uint32_t tag = 0;
     void* obj = nullptr;
     clearLog();
-    EXPECT_EQ(cake_read_file(f.get(), &tag, &obj), 8 + 12 + 2 * k.pitch);
+    EXPECT_EQ(cake_read_file(f.get(), &tag, &obj), 8 + 12 + stored);
     EXPECT_EQ(tag, CAKE_TAG_BMP);
     const auto* bm = static_cast<BITMAP16*>(obj);
-    if (!k.kept) {
+    if (k.refusal) {
       EXPECT_EQ(bm, nullptr);
-      EXPECT_NE(log().find("bmp chunk pitch " + std::to_string(k.pitch) + " below its row of 6 bytes"),
-                std::string::npos)
-          << log();
+      EXPECT_NE(log().find(k.refusal), std::string::npos) << log();
+      cake_free_chunk(tag, obj);
       continue;
     }
     ASSERT_NE(bm, nullptr);
