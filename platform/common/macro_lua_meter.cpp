@@ -22,7 +22,7 @@ namespace plat::common {
 
 namespace {
 
-constexpr int kHookEvery = 100;                // instructions between two checks of the account
+constexpr int kHookEvery = 1000;               // instructions between two checks of the account
 constexpr uint64_t kCopyBytesPerUnit = 64;     // bytes allocated, copied or case-mapped per instruction
 constexpr uint64_t kScanBytesPerUnit = 8;      // bytes decoded (UTF-8, numerals) per instruction
 constexpr lua_Integer kRepPieceBytes = 8;      // a piece of string.rep costs as much as 8 bytes copied

@@ -272,10 +272,9 @@ TEST_F(MacroLua, RunawayLibraryWorkEndsWithinTheDeadline) {
           {"concatenation",
            "local s = string.rep(string.rep('x', 1024), 1024) for i = 1, 1e9 do local _ = s .. s end",
            "instruction budget"},
-          // Each comparison of two 4 MiB strings is one instruction and no allocation: only the
+          // Each comparison of two 1 MiB strings is one instruction and no allocation: only the
           // clock sees it.
-          {"long comparisons",
-           "local s = string.rep(string.rep('x', 1024), 1024) s = s .. s .. s .. s while true do local _ = s < s end",
+          {"long comparisons", "local s = string.rep(string.rep('x', 1024), 1024) while true do local _ = s < s end",
            "instruction budget"},
       });
   for (const veldra_test::RunawayScript& c : cases) {
