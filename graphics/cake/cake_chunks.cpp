@@ -222,9 +222,10 @@ void* read_object(StreamSource& src, uint32_t tag, uint32_t size) {
         return nullptr;
       }
       // Rows are stored at the file's pitch, at least the width; what fits the bitmap's own pitch
-      // is kept.
-      std::vector<uint8_t> row(pitch);
+      // is kept. A bitmap of no width keeps nothing of its rows.
       const size_t keep = std::min<size_t>(pitch, bm->pitch);
+      if (keep == 0) return bm;
+      std::vector<uint8_t> row(pitch);
       for (uint32_t y = 0; y < h; ++y) {
         if (!src.read(row.data(), pitch)) {
           bitmap16_free(&bm);
