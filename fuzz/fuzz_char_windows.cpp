@@ -131,8 +131,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   plat::HeadlessPlatform& hp = fuzz_support::sampleGamePlatform("char-windows", kDrainsPerInput);
   if (size < kTableBytes) return 0;
   try {
-    colour_control_init();
-    system_images_load();
+    fuzz_support::loadSystemImages();
     hit_map_create();
     frame_input = FRAME_INPUT{};
     plat::ByteReader r(data, kTableBytes);

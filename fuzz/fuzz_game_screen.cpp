@@ -200,8 +200,7 @@ void runFrame() {
 }
 
 void startInput() {
-  colour_control_init();
-  system_images_load();
+  fuzz_support::loadSystemImages();
   hit_map_create();
   map_record.display.cell_width = 100;
   map_record.display.cell_height = 150;

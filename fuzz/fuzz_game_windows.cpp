@@ -132,8 +132,7 @@ uint16_t u16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   plat::HeadlessPlatform& hp = fuzz_support::sampleGamePlatform("game-windows", kDrainsPerInput);
   try {
-    colour_control_init();
-    system_images_load();
+    fuzz_support::loadSystemImages();
     hit_map_create();
     frame_input = FRAME_INPUT{};
     for (int f = 0; f < kFrames && size >= kFrameBytes; ++f, data += kFrameBytes, size -= kFrameBytes) {

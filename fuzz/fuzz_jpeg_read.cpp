@@ -4,6 +4,7 @@
 // sanitizer report.
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -87,7 +88,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<uint8_t> bytes(jpeg, jpeg + jsize);  // exactly sized too
 
   JPEG_IMAGE_PROPS p{};
-  if (JpegCodecInit(&p) != 0) return 0;
+  if (JpegCodecInit(&p) != 0) std::abort();  // every input would stop here
   p.state.file_ops = &ops;
   p.jpg_file = "fuzz.jpg";
   p.jpg_bytes = bytes.data();

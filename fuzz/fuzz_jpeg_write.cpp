@@ -6,6 +6,7 @@
 // A complete stream that the write calls a success must decode with our decoder.
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -66,7 +67,7 @@ void must_decode(const std::vector<uint8_t>& jpeg, const Pair& pr, int w, int h)
   }
   std::vector<uint8_t> in = jpeg, dib(size_t(w) * h * channels);
   JPEG_IMAGE_PROPS p{};
-  if (JpegCodecInit(&p) != 0) return;
+  if (JpegCodecInit(&p) != 0) std::abort();  // every input would stop here
   p.jpg_bytes = in.data();
   p.jpg_size_bytes = int32_t(in.size());
   p.dib_bytes = dib.data();
@@ -134,7 +135,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string text(size_t(h[10]) * 300, 'c');
 
   JPEG_IMAGE_PROPS p{};
-  if (JpegCodecInit(&p) != 0) return 0;
+  if (JpegCodecInit(&p) != 0) std::abort();  // every input would stop here
   p.state.file_ops = &ops;
   p.jpg_file = "fuzz.jpg";
   p.jpg_bytes = out.data();

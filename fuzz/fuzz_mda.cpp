@@ -29,7 +29,7 @@ void setUp() {
   fuzz_support::installHeadlessGameDir("mda");
   mda_set_message_box([](const char*) {});
   mda_set_sound_player([](const uint8_t*, int32_t, int32_t) { return 0; });
-  screen_buffers_create();
+  if (screen_buffers_create() != 0) std::abort();
   g_small = bitmap16_create(64, 48);
   for (size_t i = 0; i < sizeof(g_bits); ++i) g_bits[i] = static_cast<uint8_t>(i * 37);
   for (size_t i = 0; i < sizeof(g_palette_table); ++i) g_palette_table[i] = static_cast<uint8_t>(i * 11);

@@ -8,6 +8,7 @@
 #include <limits>
 #include <string>
 
+#include "client/game/task_system_init.h"
 #include "client/window/window_manager.h"
 #include "fuzz/fuzz_support.h"
 #include "plat/headless.h"
@@ -32,6 +33,16 @@ inline plat::HeadlessPlatform& sampleGamePlatform(const std::string& tag, uint64
   plat::HeadlessPlatform& hp = *plat::headless();
   hp.options().maxDrains = hp.drains() + drainsPerInput;
   return hp;
+}
+
+// The start-up's colours and system images, which the screens draw with. A failure ends the
+// target: every input would run against screens without their art.
+inline void loadSystemImages() {
+  try {
+    if (colour_control_init() != 0 || system_images_load() != 0) std::abort();
+  } catch (const plat::test::ExitCalled&) {
+    std::abort();
+  }
 }
 
 // Aborts when a slot names no live window (a stand-in's id names none and is let through).

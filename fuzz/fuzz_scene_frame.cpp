@@ -111,15 +111,14 @@ void placeScene(const uint8_t* t) {
   SCENE_EFFECT& fx = scene_effects[0];
   char path[32];
   std::snprintf(path, sizeof path, "NPC\\NPC%03da.MDA", t[15] % kLooks);
-  if (mda_load_file(path, &fx.handle) == 0) {
-    fx.shown = 1;
-    fx.layer = t[16] % 4;
-    fx.loop = t[16] & 4;
-    fx.free_when_done = t[16] & 8;
-    fx.x = u16(t + 17);
-    fx.y = u16(t + 19);
-    fx.width = fx.height = t[21];
-  }
+  if (mda_load_file(path, &fx.handle) != 0) std::abort();  // the looks were written at the start
+  fx.shown = 1;
+  fx.layer = t[16] % 4;
+  fx.loop = t[16] & 4;
+  fx.free_when_done = t[16] & 8;
+  fx.x = u16(t + 17);
+  fx.y = u16(t + 19);
+  fx.width = fx.height = t[21];
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -46,11 +47,26 @@ inline const std::filesystem::path& installHeadlessGameDir(const std::string& ta
   return gameDir();
 }
 
-// Replaces the game folder's file `name` with `prefix` followed by the input bytes.
-inline void writeGameFile(const std::string& name, const uint8_t* data, size_t size, std::string_view prefix = {}) {
-  std::ofstream out(gameDir() / name, std::ios::binary | std::ios::trunc);
+// Replaces the file at `path` with `prefix` followed by the input bytes, making its folders
+// first. A file that cannot be written ends the target: the code under test would never see the
+// input, and the target would pass whatever that code does.
+inline void writeFile(const std::filesystem::path& path, const uint8_t* data, size_t size,
+                      std::string_view prefix = {}) {
+  std::error_code ec;
+  std::filesystem::create_directories(path.parent_path(), ec);
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(prefix.data(), static_cast<std::streamsize>(prefix.size()));
   out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+  out.close();
+  if (!out) {
+    std::fprintf(stderr, "fuzz input cannot be written to %s\n", path.c_str());
+    std::abort();
+  }
+}
+
+// The same for the game folder's file `name`.
+inline void writeGameFile(const std::string& name, const uint8_t* data, size_t size, std::string_view prefix = {}) {
+  writeFile(gameDir() / name, data, size, prefix);
 }
 
 // The game folder's file `name` as it is on disk; "" when it cannot be read.

@@ -27,6 +27,7 @@
 #include "client/net_msg/net_msg_table.h"
 #include "client/window/window_manager.h"
 #include "fuzz/fuzz_dispatch.h"
+#include "fuzz/fuzz_sample_game.h"
 #include "graphics/bitmap/screen_buffers.h"
 #include "items/bank/bank_window.h"
 #include "items/bank/gold_boxes.h"
@@ -154,8 +155,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   plat::HeadlessPlatform& hp = *plat::headless();
   hp.options().maxDrains = hp.drains() + kDrainsPerInput;
   return fuzz_dispatch::runGuarded(data, size, [&](plat::ByteReader& in) {
-    colour_control_init();
-    system_images_load();
+    fuzz_support::loadSystemImages();
     frame_input = FRAME_INPUT{};
     scene();
     openWindows(in.u8());

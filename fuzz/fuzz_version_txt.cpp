@@ -8,6 +8,7 @@
 #include <random>
 #include <string>
 
+#include "fuzz/fuzz_support.h"
 #include "plat/headless.h"
 #include "plat/platform.h"
 #include "updater/module_path.h"
@@ -34,10 +35,7 @@ fs::path setUp() {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const fs::path game = setUp();
-  {
-    std::ofstream out(game / "version.txt", std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-  }
+  fuzz_support::writeFile(game / "version.txt", data, size);
   updater::CUpdateEngine engine;
   if (engine.CheckVersion(updater::ModulePath("Update.ini"), nullptr, 0) != 1) std::abort();
   const auto versions = engine.versions();

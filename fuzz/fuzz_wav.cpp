@@ -3,6 +3,7 @@
 // what they accept must load into a channel of the SOUND module with the promised size.
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -14,9 +15,11 @@
 
 namespace {
 
+// A sound module that does not start would leave the channel loads untried for every input.
 bool ready() {
   fuzz_support::installHeadlessGameDir("wav");
-  return sound_module_init() == 0;
+  if (sound_module_init() != 0) std::abort();
+  return true;
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <random>
 #include <string>
 
+#include "fuzz/fuzz_support.h"
 #include "plat/headless.h"
 #include "plat/platform.h"
 #include "updater/extract_zip.h"
@@ -37,10 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const fs::path game = base / "game";
   fs::remove_all(game / "out");
   fs::create_directories(game / "out");
-  {
-    std::ofstream zip(game / "bin.zip", std::ios::binary | std::ios::trunc);
-    zip.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-  }
+  fuzz_support::writeFile(game / "bin.zip", data, size);
   const int result = updater::ExtractZipToFolder(updater::ModulePath("bin.zip"), updater::ModulePath("out"));
   if (result != 0 && result != 1) std::abort();
   for (const auto& e : fs::directory_iterator(game))

@@ -206,8 +206,14 @@ void* read_object(StreamSource& src, uint32_t tag, uint32_t size) {
     case CAKE_TAG_BMP: {
       uint32_t w = 0, h = 0, pitch = 0;
       if (size < 12 || !src.u32(w) || !src.u32(h) || !src.u32(pitch)) return nullptr;
-      if (!sane_side(w) || !sane_side(h) || static_cast<uint64_t>(pitch) * h + 12 > size) {
+      // A row longer than the payload is refused even with no rows: its buffer is made first.
+      if (!sane_side(w) || !sane_side(h) || pitch > size - 12 || static_cast<uint64_t>(pitch) * h + 12 > size) {
         sys_log(1, "bmp chunk size error");
+        return nullptr;
+      }
+      // Rows shorter than the width would leave pixels unread (and a pitch of 0 no row at all).
+      if (pitch < 2ull * w) {
+        sys_log_printf(1, "bmp chunk pitch %u below its row of %u bytes", pitch, 2 * w);
         return nullptr;
       }
       BITMAP16* bm = bitmap16_create(static_cast<int32_t>(w), static_cast<int32_t>(h));
@@ -215,9 +221,11 @@ void* read_object(StreamSource& src, uint32_t tag, uint32_t size) {
         sys_log(1, "memory alloc error(read BMP)");
         return nullptr;
       }
-      // Rows are stored at the file's pitch; what fits the bitmap's own pitch is kept.
-      std::vector<uint8_t> row(pitch);
+      // Rows are stored at the file's pitch, at least the width; what fits the bitmap's own pitch
+      // is kept. A bitmap of no width keeps nothing of its rows.
       const size_t keep = std::min<size_t>(pitch, bm->pitch);
+      if (keep == 0) return bm;
+      std::vector<uint8_t> row(pitch);
       for (uint32_t y = 0; y < h; ++y) {
         if (!src.read(row.data(), pitch)) {
           bitmap16_free(&bm);

@@ -17,6 +17,7 @@
 
 #include "common/common.h"
 #include "common/debug_out.h"
+#include "common/macro_lua_meter.h"
 #include "plat/cp936.h"
 #include "plat/macrosystem.h"
 
@@ -36,59 +37,11 @@ namespace plat::common {
 
 namespace {
 
-constexpr int kHookEvery = 1000;          // instructions between two budget checks
 constexpr int kHostStack = 8;             // slots a host may push into
-constexpr lua_Integer kRepMax = 1 << 24;  // string.rep's count, also for empty strings
-constexpr lua_Integer kMoveMax = 1 << 24; // table.move's element count
 constexpr const char* kCacheKey = "veldra.macro.chunks";
 constexpr size_t kMessageMax = 300;       // bytes of an error message kept and logged
 
-// Per state: the allocator's account and the instruction count of the current outermost run.
-struct StateAccount {
-  size_t used = 0;
-  uint64_t executed = 0;
-  bool exhausted = false;  // the budget ran out: every run up to the outermost one ends
-};
-
-void* cappedAlloc(void* ud, void* ptr, size_t osize, size_t nsize) {
-  auto* account = static_cast<StateAccount*>(ud);
-  const size_t old = ptr ? osize : 0;
-  if (nsize == 0) {
-    std::free(ptr);
-    account->used -= old;
-    return nullptr;
-  }
-  if (nsize > old && account->used - old + nsize > kMacroMemoryCap) return nullptr;
-  void* grown = std::realloc(ptr, nsize);
-  if (!grown) return nullptr;
-  account->used = account->used - old + nsize;
-  return grown;
-}
-
-StateAccount* accountOf(lua_State* L) {
-  void* ud = nullptr;
-  lua_getallocf(L, &ud);
-  return static_cast<StateAccount*>(ud);
-}
-
-void budgetHook(lua_State* L, lua_Debug* /*ar*/) {
-  StateAccount* account = accountOf(L);
-  account->executed += kHookEvery;
-  if (account->executed > kMacroInstructionBudget) {
-    account->exhausted = true;
-    luaL_error(L, "instruction budget exhausted");
-  }
-}
-
 // ---- the sandbox's replacements -------------------------------------------------------------
-
-// Calls the library function a wrapper holds (its first upvalue) with the wrapper's arguments.
-int callWrapped(lua_State* L) {
-  lua_pushvalue(L, lua_upvalueindex(1));
-  lua_insert(L, 1);
-  lua_call(L, lua_gettop(L) - 1, 1);
-  return 1;
-}
 
 int safeSetmetatable(lua_State* L) {
   const int t = lua_type(L, 2);
@@ -98,21 +51,7 @@ int safeSetmetatable(lua_State* L) {
     if (lua_rawget(L, 2) != LUA_TNIL) return luaL_error(L, "setmetatable: __gc is not allowed");
     lua_pop(L, 1);
   }
-  return callWrapped(L);
-}
-
-// string.rep and table.move loop in C where the budget cannot see them: their counts are capped.
-int safeRep(lua_State* L) {
-  const lua_Integer n = luaL_checkinteger(L, 2);
-  if (n > kRepMax) return luaL_error(L, "string.rep: count too large");
-  return callWrapped(L);
-}
-
-int safeMove(lua_State* L) {
-  const lua_Integer f = luaL_checkinteger(L, 2);
-  const lua_Integer e = luaL_checkinteger(L, 3);
-  if (e >= f && (f < 0 ? e > kMoveMax + f : e - f >= kMoveMax)) return luaL_error(L, "table.move: too many elements");
-  return callWrapped(L);
+  return macroCallWrapped(L);
 }
 
 void wrapField(lua_State* L, int table, const char* name, lua_CFunction wrapper) {
@@ -143,10 +82,6 @@ int buildSandbox(lua_State* L) {
   lua_pushcclosure(L, sandboxPrint, 1);
   lua_setfield(L, 1, "print");
 
-  lua_getfield(L, 1, LUA_TABLIBNAME);  // 2
-  wrapField(L, 2, "move", safeMove);
-  lua_pop(L, 1);
-
   // The string table holds only the byte and case functions; the pattern functions are gone.
   lua_getfield(L, LUA_REGISTRYINDEX, LUA_LOADED_TABLE);
   lua_getfield(L, -1, LUA_STRLIBNAME);  // 3: the full library
@@ -156,7 +91,6 @@ int buildSandbox(lua_State* L) {
     lua_getfield(L, 2, name);
     lua_setfield(L, 3, name);
   }
-  wrapField(L, 3, "rep", safeRep);
   lua_pushvalue(L, 3);
   lua_setfield(L, 1, LUA_STRLIBNAME);
 
@@ -168,6 +102,7 @@ int buildSandbox(lua_State* L) {
   lua_pushboolean(L, 0);
   lua_setfield(L, 5, "__metatable");
   lua_settop(L, 0);
+  macroMeterLibraries(L);
 
   lua_newtable(L);
   lua_setfield(L, LUA_REGISTRYINDEX, kCacheKey);
@@ -214,8 +149,8 @@ class LuaMacroSystem final : public IMacroSystem {
     closeState();
     errorsSeen_.clear();
     errorsSilenced_ = false;
-    auto account = std::make_unique<StateAccount>();
-    lua_State* L = lua_newstate(cappedAlloc, account.get());
+    auto account = std::make_unique<MacroAccount>();
+    lua_State* L = lua_newstate(macroAlloc, account.get());
     if (!L) {
       log("macro state cannot be created");
       return;
@@ -227,7 +162,7 @@ class LuaMacroSystem final : public IMacroSystem {
       log("macro state cannot be created");
       return;
     }
-    lua_sethook(L, budgetHook, LUA_MASKCOUNT, kHookEvery);
+    macroSetHook(L);
     L_ = L;
     account_ = std::move(account);
   }
@@ -241,6 +176,7 @@ class LuaMacroSystem final : public IMacroSystem {
     lua_State* L = L_;
     if (!lua_checkstack(L, 4)) return 0;
     if (depth_ > 0 && account_->exhausted) return 0;
+    if (depth_ == 0) account_->exhausted = false;  // a failure before the run is not the last run's budget
     const std::string key = normalise(name);
     const std::string chunkName = std::string("=") + name;
     ChunkRequest req{key.c_str(), chunkName.c_str()};
@@ -263,14 +199,12 @@ class LuaMacroSystem final : public IMacroSystem {
       if (lua_pcall(L, 1, 1, 0) != LUA_OK || req.loadStatus != LUA_OK) return failWith(name);
     }
 
-    if (depth_ == 0) {
-      account_->executed = 0;
-      account_->exhausted = false;
-    }
+    if (depth_ == 0) account_->begin();
     ++depth_;
     lua_pushinteger(L, arg);
     const int status = lua_pcall(L, 1, 0, 0);
     --depth_;
+    if (depth_ == 0) account_->end();
     if (status != LUA_OK) return failWith(name);
     return 1;
   }
@@ -358,7 +292,7 @@ class LuaMacroSystem final : public IMacroSystem {
     if (failed) return luaL_error(L, "%s: %s", lua_tostring(L, lua_upvalueindex(2)), failure);
     // A nested run that ran out of budget ends its callers too: the error is raised here, in the
     // caller's frame, where nothing can catch it.
-    if (accountOf(L)->exhausted) return luaL_error(L, "instruction budget exhausted");
+    if (macroAccountOf(L)->exhausted) return luaL_error(L, "%s", kMacroBudgetMessage);
     return ctx.pushes;
   }
 
@@ -386,10 +320,13 @@ class LuaMacroSystem final : public IMacroSystem {
     return text;
   }
 
-  // Takes the error value off the stack and logs it once per file; always 0.
+  // Takes the error value off the stack and logs it once per file; always 0. A run that ran out
+  // of budget may end on any error (a refused allocation is a memory error): it is the budget.
   uint8_t failWith(const char* name) {
     std::string message = "error object is not a string";
-    if (lua_type(L_, -1) == LUA_TSTRING) {
+    if (account_ && account_->exhausted) {
+      message = kMacroBudgetMessage;
+    } else if (lua_type(L_, -1) == LUA_TSTRING) {
       size_t length = 0;
       const char* text = lua_tolstring(L_, -1, &length);
       message.assign(text, std::min(length, kMessageMax));  // a script's own error text may be huge
@@ -421,7 +358,7 @@ class LuaMacroSystem final : public IMacroSystem {
   }
 
   lua_State* L_ = nullptr;
-  std::unique_ptr<StateAccount> account_;
+  std::unique_ptr<MacroAccount> account_;
   CreateInterfaceFn factory_ = nullptr;
   MacroHooks hooks_;
   int depth_ = 0;

@@ -1,9 +1,10 @@
-// The replaceable process exit and the file-creation failure used by tests.
+// The replaceable process exit, the file-creation failure and the macro deadline used by tests.
 #include <unistd.h>
 
 #include <atomic>
 #include <mutex>
 
+#include "plat/macrosystem.h"
 #include "plat/test.h"
 
 namespace plat::test {
@@ -16,6 +17,7 @@ std::string g_createPrefix;
 int g_createErrno = 0;
 
 std::atomic<bool> g_openat2Missing{false};
+std::atomic<uint32_t> g_macroDeadlineMs{0};
 }  // namespace
 
 void setExitHandler(bool throwInstead) { g_throwOnExit.store(throwInstead); }
@@ -37,5 +39,11 @@ void setOpenat2Missing(bool missing) { g_openat2Missing.store(missing); }
 bool openat2Missing() { return g_openat2Missing.load(std::memory_order_relaxed); }
 
 bool runningAsRoot() { return ::geteuid() == 0; }
+
+void setMacroRunDeadlineMs(uint32_t ms) { g_macroDeadlineMs.store(ms); }
+uint32_t macroRunDeadlineMs() {
+  const uint32_t ms = g_macroDeadlineMs.load();
+  return ms ? ms : kMacroRunDeadlineMs;
+}
 
 }  // namespace plat::test

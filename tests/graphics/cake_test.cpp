@@ -392,27 +392,52 @@ TEST_F(Cake, DamagedFilesEndSafely) {
     EXPECT_NE(log().find("poly chunk with " + std::to_string(count) + " points dropped"), std::string::npos) << log();
     cake_free_frame_list(&back);
   }
-  // "BMP " rows at a stored pitch larger and smaller than the bitmap's own (8 bytes for 3 pixels).
-  for (uint32_t pitch : {12u, 4u}) {
+  // "BMP " rows at a stored pitch against the bitmap's own (8 bytes for 3 pixels): a pitch of at
+  // least the row's 6 bytes is read, what fits kept; a shorter one (0 included) drops the chunk,
+  // which is still stepped over whole; so does a pitch beyond the payload, even with no rows. A
+  // bitmap of no width is kept with its empty rows, whatever its pitch.
+  struct PitchCase {
+    uint32_t width, pitch, height;
+    const char* refusal;  // null: kept
+  };
+  const PitchCase pitches[] = {{3, 12, 2, nullptr},
+                               {3, 6, 2, nullptr},
+                               {3, 4, 2, "bmp chunk pitch 4 below its row of 6 bytes"},
+                               {3, 0, 2, "bmp chunk pitch 0 below its row of 6 bytes"},
+                               {3, 0x40000000, 0, "bmp chunk size error"},
+                               {0, 0, 2, nullptr},
+                               {0, 4, 2, nullptr}};
+  for (const PitchCase& k : pitches) {
+    SCOPED_TRACE(std::to_string(k.width) + " " + std::to_string(k.pitch));
+    const uint32_t stored = k.pitch * k.height;
     plat::ByteWriter w;
     w.u32(CAKE_TAG_BMP);
-    w.u32(12 + pitch * 2);
-    w.u32(3);
-    w.u32(2);
-    w.u32(pitch);
-    for (uint32_t i = 0; i < pitch; ++i) w.u16(static_cast<uint16_t>(0x100 + i));
+    w.u32(12 + stored);
+    w.u32(k.width);
+    w.u32(k.height);
+    w.u32(k.pitch);
+    for (uint32_t i = 0; i < stored / 2; ++i) w.u16(static_cast<uint16_t>(0x100 + i));
     put("pitch.cak", w.take());
     auto f = plat::get().files().open("pitch.cak", "rb");
     uint32_t tag = 0;
     void* obj = nullptr;
-    EXPECT_EQ(cake_read_file(f.get(), &tag, &obj), 8 + 12 + 2 * pitch);
+    clearLog();
+    EXPECT_EQ(cake_read_file(f.get(), &tag, &obj), 8 + 12 + stored);
+    EXPECT_EQ(tag, CAKE_TAG_BMP);
     const auto* bm = static_cast<BITMAP16*>(obj);
+    if (k.refusal) {
+      EXPECT_EQ(bm, nullptr);
+      EXPECT_NE(log().find(k.refusal), std::string::npos) << log();
+      cake_free_chunk(tag, obj);
+      continue;
+    }
     ASSERT_NE(bm, nullptr);
-    for (uint32_t y = 0; y < 2; ++y)
-      for (uint32_t x = 0; x < 3; ++x) {
-        const uint32_t word = y * pitch / 2 + x;
-        const uint16_t want = x < pitch / 2 ? pixel_ops.from_555(static_cast<uint16_t>(0x100 + word)) : 0;
-        EXPECT_EQ(bm->rows[y][x], want) << pitch << " " << x << "," << y;
+    EXPECT_EQ(bm->width, k.width);
+    EXPECT_EQ(bm->height, k.height);
+    for (uint32_t y = 0; y < k.height; ++y)
+      for (uint32_t x = 0; x < k.width; ++x) {
+        const uint32_t word = y * k.pitch / 2 + x;
+        EXPECT_EQ(bm->rows[y][x], pixel_ops.from_555(static_cast<uint16_t>(0x100 + word))) << x << "," << y;
       }
     cake_free_chunk(tag, obj);
   }

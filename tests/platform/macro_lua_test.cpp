@@ -2,6 +2,8 @@
 // host-function calling convention.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <stdexcept>
@@ -10,7 +12,9 @@
 
 #include "plat/macrosystem.h"
 #include "plat/platform.h"
+#include "plat/test.h"
 #include "tests/support/headless_fixture.h"
+#include "tests/support/runaway_scripts.h"
 
 namespace {
 
@@ -67,8 +71,11 @@ class MacroLua : public veldra_test::HeadlessTest {
     g_sys->setHooks(hooks);
     startWithHosts();
     g_seen.clear();
+    // Runs end on their budget or their own faults here; the deadline's own test puts it back.
+    plat::test::setMacroRunDeadlineMs(60000);
   }
   void TearDown() override {
+    plat::test::setMacroRunDeadlineMs(0);
     g_sys = nullptr;
     HeadlessTest::TearDown();
   }
@@ -140,10 +147,13 @@ TEST_F(MacroLua, FailuresReturnZeroAndAreLoggedOnce) {
       {"run-time error", "local t = nil; t.x = 1", "attempt to index"},
       {"endless loop", "while true do end", "instruction budget"},
       {"endless loop through calls", "local function f() return f() end while true do f() end", "instruction budget"},
-      {"table past the memory cap", "local t = {string.rep('x', 1 << 23)} t[2] = t[1] .. 'y' t[3] = t[2] .. 'z'",
+      {"table past the memory cap",
+       "local s = string.rep(string.rep('x', 1024), 1024) s = s .. s .. s .. s .. s .. s .. s .. s\n"
+       "local t = {s, s .. 'y'}",
        "not enough memory"},
       {"__gc metatable", "setmetatable({}, {__gc = function() end})", "__gc"},
       {"string.rep of an empty string", "string.rep('', 1 << 40)", "count too large"},
+      {"string.rep past its result cap", "string.rep('ab', (1 << 19) + 1)", "result too large"},
       {"table.move over a huge range", "table.move({}, 1, 1 << 40, 2)", "too many elements"},
       {"a throwing host", "boom()", "xxxx"},
       {"a huge error text", "error(string.rep('e', 100000))", "eeee"},
@@ -154,7 +164,7 @@ TEST_F(MacroLua, FailuresReturnZeroAndAreLoggedOnce) {
     files["t.mda"] = c.text;
     startWithHosts();
     for (int i = 0; i < 100; ++i) ASSERT_EQ(g_sys->runFile("t.mda", 0), 0);
-    ASSERT_EQ(log.size(), 1u) << (log.empty() ? "" : log[0]);
+    ASSERT_EQ(log.size(), 1u) << (log.empty() ? "" : log[0]) << (log.size() > 1 ? log[1] : "");
     EXPECT_TRUE(logged(c.inLog)) << log[0];
     EXPECT_LT(log[0].size(), 400u);
   }
@@ -234,6 +244,67 @@ TEST_F(MacroLua, BudgetCoversNestedRunsAndResetsPerOutermostRun) {
   EXPECT_TRUE(g_seen.empty());
   // Each outermost run starts with the whole budget.
   for (int i = 0; i < 5; ++i) EXPECT_EQ(g_sys->runFile("spin.mda", 0), 1);
+}
+
+// Library calls loop in C where no instruction is counted: each is charged for its bytes and
+// elements, and a run also ends at its wall-clock deadline. Every runaway run below ends with
+// the budget line (string.rep past its cap with its own) long before it would finish, and the
+// state runs the next file. The wall clock is only an upper bound here, far above the deadline.
+TEST_F(MacroLua, RunawayLibraryWorkEndsWithinTheDeadline) {
+  plat::test::setMacroRunDeadlineMs(0);
+  std::vector<veldra_test::RunawayScript> cases(std::begin(veldra_test::kRunawayScripts),
+                                                std::end(veldra_test::kRunawayScripts));
+  cases.insert(
+      cases.end(),
+      {
+          {"string.rep under its cap", "for i = 1, 1e9 do string.rep('x', 1 << 20) end", "instruction budget"},
+          {"string.format",
+           "local s = string.rep(string.rep('x', 1024), 1024) for i = 1, 1e9 do string.format('%s', s) end",
+           "instruction budget"},
+          {"string.byte", "local s = string.rep('x', 100000) for i = 1, 1e9 do s:byte(1, -1) end",
+           "instruction budget"},
+          {"table.unpack", "local t = {} for i = 1, 50000 do t[i] = i end for i = 1, 1e9 do table.unpack(t) end",
+           "instruction budget"},
+          {"table.insert at the front", "local t = {} for i = 1, 1e9 do table.insert(t, 1, i) end",
+           "instruction budget"},
+          {"utf8.len", "local s = string.rep(string.rep('a', 1024), 1024) for i = 1, 1e9 do utf8.len(s) end",
+           "instruction budget"},
+          {"concatenation",
+           "local s = string.rep(string.rep('x', 1024), 1024) for i = 1, 1e9 do local _ = s .. s end",
+           "instruction budget"},
+          // Each comparison of two 1 MiB strings is one instruction and no allocation: only the
+          // clock sees it.
+          {"long comparisons", "local s = string.rep(string.rep('x', 1024), 1024) while true do local _ = s < s end",
+           "instruction budget"},
+      });
+  for (const veldra_test::RunawayScript& c : cases) {
+    SCOPED_TRACE(c.what);
+    log.clear();
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(run(c.text), 0);
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+    EXPECT_LT(ms.count(), 1000);
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_TRUE(logged(c.line)) << log[0];
+    files["next.mda"] = "record('next')";
+    g_seen.clear();
+    EXPECT_EQ(g_sys->runFile("next.mda", 0), 1);
+    EXPECT_EQ(g_seen, std::vector<std::string>{"s:next"});
+  }
+}
+
+// The charges leave room for what a script does in a frame, and string.rep reaches its cap.
+TEST_F(MacroLua, OrdinaryLibraryWorkFitsTheBudget) {
+  ASSERT_EQ(run("local t = {} for i = 1, 500 do t[i] = string.format('%05d:%s', i, ('ab'):rep(10)) end\n"
+                "table.sort(t, function(a, b) return a > b end) table.sort(t)\n"
+                "table.insert(t, 1, 'first') table.remove(t, 1)\n"
+                "local s = table.concat(t, ',')\n"
+                "record(#s, #s:upper(), utf8.len(s), select('#', s:byte(1, 100)), select('#', table.unpack(t)))\n"
+                "record(#string.rep(string.rep('x', 1024), 1024), #string.rep('ab', 3, '--'), #string.rep('', 1000))"),
+            1)
+      << (log.empty() ? "" : log[0]);
+  EXPECT_EQ(g_seen, (std::vector<std::string>{"n:13499", "n:13499", "n:13499", "n:100", "n:500", "n:1048576", "n:10",
+                                              "n:0"}));
 }
 
 TEST_F(MacroLua, StartForgetsGlobalsAndHosts) {

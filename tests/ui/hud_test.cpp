@@ -1,7 +1,9 @@
 // The HUD: what lies under the pointer, the drawing of the panels, bonuses and tooltips, the
 // clicks of each area, the hotkeys and the quick-skill slots.
+#include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -9,6 +11,7 @@
 #include <vector>
 
 #include "client/common/chat_history.h"
+#include "core/log/log.h"
 #include "client/ui/message_box.h"
 #include "client/state/chat_input_state.h"
 #include "social/chat_input/chat_input_box.h"
@@ -31,6 +34,7 @@
 #include "social/macro/macro_system.h"
 #include "tests/client/fake_emote.h"
 #include "tests/support/ppm_dump.h"
+#include "tests/support/runaway_scripts.h"
 #include "tests/ui/game_screen_fixture.h"
 #include "tools/mdawriter/mdapack.h"
 #include "ui/char_windows/pet_panels.h"
@@ -1230,6 +1234,43 @@ TEST_F(Hud, Frame) {
   EXPECT_EQ(MODAL_BOX_HANDLER, &confirm_box_handler) << "the box stays open without an answer";
   veldra_test::dumpPpm("hud-frame.ppm", screen_back);
   EXPECT_EQ(frameHash(screen_back), 3122808571638262382ull);
+}
+
+// The script the HUD runs every frame cannot hold the frame: a runaway system\main_map.mda ends
+// within its run's deadline with one log line, each frame is drawn as with an empty script, and
+// the next frame runs the script again. The wall clock is only an upper bound, far above the
+// deadline.
+TEST_F(Hud, RunawayFrameScriptLeavesTheFrameDrawn) {
+  sys_log_open();
+  ASSERT_EQ(macro_system_load(), 1);
+  const auto frame = [&] {
+    bitmap16_fill(screen_back, 0);
+    hitFill();
+    input({});
+    const auto start = std::chrono::steady_clock::now();
+    hud_draw(screen_back);
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+    EXPECT_LT(ms.count(), 1000);
+    return frameHash(screen_back);
+  };
+  dir.write("system/main_map.mda", "");
+  macro_state_init();
+  const uint64_t drawn = frame();
+
+  for (const veldra_test::RunawayScript& c : veldra_test::kRunawayScripts) {
+    SCOPED_TRACE(c.what);
+    dir.write("system/main_map.mda", c.text);
+    macro_state_init();  // a fresh script state reads the file again
+    std::filesystem::remove(dir.hostPath("error.txt"));
+    EXPECT_EQ(frame(), drawn);
+    EXPECT_EQ(frame(), drawn);
+    const std::string log = errorTxt();
+    const size_t at = log.find("macro system\\main_map.mda: ");
+    ASSERT_NE(at, std::string::npos) << log;
+    const std::string line = log.substr(at, log.find('\n', at) - at);
+    EXPECT_NE(line.find(c.line), std::string::npos) << log;
+    EXPECT_EQ(log.find("macro system", at + line.size()), std::string::npos) << "one line for both frames\n" << log;
+  }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // "macrosystem_001": the help and tutorial script library, given by the built-in module
 // "macrosystem.dll" (one object for the whole process). Scripts are Lua text under ".mda" names,
-// run in a sandbox: no files, no loading of code, an instruction budget and a memory cap.
+// run in a sandbox: no files, no loading of code, an instruction budget with a wall-clock
+// deadline, and a memory cap.
 // Main thread only.
 #pragma once
 #include <cstdint>
@@ -36,7 +37,8 @@ class IMacroSystem {
   // Throws away every script state (globals, cached chunks, registered hosts) and starts afresh.
   virtual void start() = 0;
   // Runs the named script with arg as its `...`: 1 when it ran to its end, 0 for a missing file,
-  // a compile or run-time error, the memory cap, the instruction budget or nesting deeper than 8.
+  // a compile or run-time error, the memory cap, the instruction budget (or the deadline) or
+  // nesting deeper than 8.
   virtual uint8_t runFile(const char* name, int32_t arg) = 0;
   // Makes fn a global function of the current state under name (replacing one of that name).
   virtual void registerHost(const char* name, MacroHostFn fn) = 0;
@@ -57,7 +59,11 @@ class IMacroSystem {
 };
 
 // Limits of the sandbox.
-inline constexpr uint64_t kMacroInstructionBudget = 1000000;  // per outermost run
+// Per outermost run; the library's loops, the heap's growth and the deadline count against it.
+inline constexpr uint64_t kMacroInstructionBudget = 1000000;
+// Wall-clock time of an outermost run: half a frame at 60 Hz, so that the script the HUD runs
+// every frame leaves the rest of the frame its time.
+inline constexpr uint32_t kMacroRunDeadlineMs = 8;
 inline constexpr size_t kMacroMemoryCap = 16u << 20;           // bytes per state
 inline constexpr int kMacroMaxDepth = 8;                       // nested runs
 inline constexpr size_t kMacroErrorsRemembered = 256;

@@ -1,7 +1,8 @@
 // Hooks for tests: a replaceable process exit, the frame budget's failure, a folder the
-// process may not write and the files that reads did not find.
+// process may not write, the files that reads did not find and the macro runs' deadline.
 #pragma once
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -44,5 +45,11 @@ void clearReadMisses();
 
 // How many folder listings the path resolvers have read from the disk so far.
 size_t folderReads();
+
+// The wall-clock deadline of an outermost macro run, in ms; 0 puts back kMacroRunDeadlineMs.
+// Tests of what a heavy but bounded script does lengthen it, so that a slow (sanitizer) build
+// or a busy machine does not end their runs first.
+void setMacroRunDeadlineMs(uint32_t ms);
+uint32_t macroRunDeadlineMs();
 
 }  // namespace plat::test
