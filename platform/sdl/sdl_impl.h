@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "common/common.h"
+#include "common/input_queue.h"
 #include "common/translator.h"
 #include "sdl/sdl_audio.h"
 #include "sdl/sdl_clock.h"
@@ -82,6 +83,7 @@ class SdlPump final : public IEventPump {
   void translate(const SDL_Event& e);
 
   SdlPlatform& p_;
+  common::InputQueue input_;
   uint32_t userType_ = static_cast<uint32_t>(-1);
   int quits_ = 0;
 };
@@ -165,7 +167,7 @@ class SdlTextInput final : public ITextInput {
 };
 
 // Keyboard, pointer, text and editing events to raw input records for the translator.
-void translateInput(SdlPlatform& p, const SDL_Event& e);
+void translateInput(common::InputQueue& q, const SDL_Event& e);
 
 // The desktop clipboard through SDL (UTF-8 there); the memory one while video is not up.
 class SdlClipboard final : public IClipboard {

@@ -99,9 +99,16 @@ void SdlWindows::show(WindowId w, ShowMode mode) {
       if (SDL_GetWindowFlags(win) & SDL_WINDOW_MINIMIZED) SDL_RestoreWindow(win);
       SDL_RaiseWindow(win);
       break;
-    case ShowMode::NoActivate:
+    case ShowMode::NoActivate: {
+      // Without a window manager SDL hands every window it shows the keyboard; the window that
+      // had it takes it back.
+      SDL_Window* had = SDL_GetKeyboardFocus();
+      SDL_SetHint(SDL_HINT_WINDOW_NO_ACTIVATION_WHEN_SHOWN, "1");
       SDL_ShowWindow(win);
+      SDL_SetHint(SDL_HINT_WINDOW_NO_ACTIVATION_WHEN_SHOWN, "0");
+      if (had && had != win) SDL_SetWindowInputFocus(had);
       break;
+    }
     case ShowMode::Hide:
       SDL_HideWindow(win);
       break;
