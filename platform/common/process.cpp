@@ -86,7 +86,7 @@ class PosixProcess final : public IProcess {
     c.program = c.searchPath ? cp936::toUtf8(spec.program) : hostProgram(spec.program);
     if (!c.searchPath && access(c.program.c_str(), X_OK) != 0) {
       // A missing companion is logged and skipped.
-      debugLine("spawn: " + spec.program + " not found (" + cp936::fromUtf8(c.program) + ")");
+      debugLine("spawn: " + spec.program + " not found (" + cp936::fromUtf8(c.program) + "), not started");
       return std::nullopt;
     }
     c.argv.push_back(c.program);
