@@ -50,6 +50,9 @@ class SdlWindows final : public IWindowSystem {
   void closeAll();
   // Leaves desktop full screen on every window.
   void leaveFullscreen();
+  // The pump saw window w take the keyboard; pumped() after each look at SDL's queue.
+  void focusGained(WindowId w);
+  void pumped();
 
  private:
   struct Win {
@@ -57,9 +60,16 @@ class SdlWindows final : public IWindowSystem {
     WindowDesc desc;
     bool destroying = false;
   };
+  // A window shown without activation that takes the keyboard all the same soon after (SDL gives
+  // it to every window it shows where no window manager runs) hands it back.
+  struct Refocus {
+    WindowId shown = kNoWindow, back = kNoWindow;
+    uint32_t untilMs = 0;  // 0 until the first pump after the show
+  };
   SdlPlatform& p_;
   std::map<WindowId, Win> wins_;
   WindowId main_ = kNoWindow;
+  Refocus refocus_;
   std::string lastError_;
 };
 

@@ -41,7 +41,10 @@ void SdlPump::translate(const SDL_Event& e) {
       WindowId w = e.window.windowID;
       switch (e.window.event) {
         case SDL_WINDOWEVENT_CLOSE: q.push(RawEvent{K::CloseRequest, w}); break;
-        case SDL_WINDOWEVENT_FOCUS_GAINED: q.push(RawEvent{K::FocusGained, w}); break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+          p_.sdlWindows().focusGained(w);
+          q.push(RawEvent{K::FocusGained, w});
+          break;
         case SDL_WINDOWEVENT_FOCUS_LOST: q.push(RawEvent{K::FocusLost, w}); break;
         case SDL_WINDOWEVENT_MINIMIZED: q.push(RawEvent{K::Minimised, w}); break;
         case SDL_WINDOWEVENT_RESTORED: q.push(RawEvent{K::Restored, w}); break;
@@ -85,6 +88,7 @@ bool SdlPump::peek(Msg& out) {
   common::Translator& t = p_.translator();
   SDL_Event e;
   while (SDL_PollEvent(&e)) translate(e);
+  p_.sdlWindows().pumped();
   input_.release(t);
   p_.sdlCursors().animate(p_.nowMs());
   t.endBatch();

@@ -3,7 +3,8 @@
 # own Xvfb screen, where xdotool plays as a person would: quick key taps, typed text and clicks,
 # no held keys. The launcher, demo / demo on the account screen, a line and Hero, then on the map
 # a click on the ground walks Hero (his walk request reaches the server and the cell the HUD shows
-# changes), one Escape opens the system menu and its quit button ends the game. The command exits
+# changes), the keyboard stays on the game's window when the chat window opens beside it, one
+# Escape opens the system menu and its quit button ends the game. The command exits
 # 0 saying the player quit, leaves its three screenshots, and the test server whose id
 # build/play.pid holds is gone.
 set -u
@@ -23,6 +24,7 @@ report() {
 log=$game_dir/play.log
 [ "$code" -eq 0 ] || report "scripts/play ended with $code, expected 0"
 grep -q '^the player quit' "$game_dir/stdout.txt" || report "scripts/play did not say the player quit"
+grep '^play: ' "$game_dir/stdout.txt" && report "the road did not go as a player's would"
 tasks=$(sed -n 's/^task enter \([0-9]*\).*/\1/p' "$log" 2>/dev/null | tr '\n' ' ' | sed 's/ $//')
 [ "$tasks" = "0 5 4 7 6 10 100" ] || report "task switches \"$tasks\", expected \"0 5 4 7 6 10 100\""
 grep -q '^world RECV 0x30001 arg=1001 len=12$' <(cut -d' ' -f2- "$game_dir/play.transcript" 2>/dev/null) \
