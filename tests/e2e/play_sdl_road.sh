@@ -33,6 +33,7 @@ cells=$(sed -n 's/^hud cell //p' "$log" 2>/dev/null | sort -u | wc -l)
 [ "$cells" -ge 2 ] || report "Hero's cell never changed"
 [ "$(grep -c '^input key=27 ' "$log" 2>/dev/null)" -eq 1 ] || report "not exactly one Escape reached the game"
 grep -q '^window open system menu$' "$log" 2>/dev/null || report "the system menu never opened"
+grep -E 'AddressSanitizer|LeakSanitizer|runtime error:' "$log" "$game_dir/stdout.txt" && report "a sanitizer reported a fault"
 for shot in launcher account map; do
   [ -s "$game_dir/play-$shot.png" ] || report "no screenshot play-$shot.png"
 done
