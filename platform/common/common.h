@@ -31,8 +31,10 @@ RegistryFile readRegistryFile(IFileSystem& files);
 std::unique_ptr<IShell> makePosixShell();
 std::unique_ptr<ISystemInfo> makePosixSystemInfo();
 // Real processes: posix_spawn, the abstract-socket single instance, _exit after the hooks.
-// leaveFullscreen runs before _exit on the main thread (the SDL backend passes its own).
-std::unique_ptr<IProcess> makePosixProcess(std::function<void()> leaveFullscreen);
+// leaveFullscreen runs before _exit on the main thread (the SDL backend passes its own). With
+// tellExit the exit writes "[exit] N" to stderr: whoever runs a program that is not its child
+// (the updater starts the client) learns its code.
+std::unique_ptr<IProcess> makePosixProcess(std::function<void()> leaveFullscreen, bool tellExit = false);
 // Called on the single-instance listener thread when a later copy asks this one to raise its
 // window (the backend posts to its window from there). Nothing happens while none is set.
 void setRaiseHandler(std::function<void()> handler);

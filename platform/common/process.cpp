@@ -77,7 +77,8 @@ std::string gameFolder() {
 
 class PosixProcess final : public IProcess {
  public:
-  explicit PosixProcess(std::function<void()> leaveFullscreen) : leaveFullscreen_(std::move(leaveFullscreen)) {}
+  PosixProcess(std::function<void()> leaveFullscreen, bool tellExit)
+      : leaveFullscreen_(std::move(leaveFullscreen)), tellExit_(tellExit) {}
 
   std::optional<int> spawn(const SpawnSpec& spec) override {
     ChildSpec c;
@@ -85,7 +86,7 @@ class PosixProcess final : public IProcess {
     c.program = c.searchPath ? cp936::toUtf8(spec.program) : hostProgram(spec.program);
     if (!c.searchPath && access(c.program.c_str(), X_OK) != 0) {
       // A missing companion is logged and skipped.
-      debugLine("spawn: " + spec.program + " not found (" + cp936::fromUtf8(c.program) + ")");
+      debugLine("spawn: " + spec.program + " not found (" + cp936::fromUtf8(c.program) + "), not started");
       return std::nullopt;
     }
     c.argv.push_back(c.program);
@@ -180,6 +181,7 @@ class PosixProcess final : public IProcess {
       }
       hook();
     }
+    if (tellExit_ && !plat::test::exitHandlerSet()) std::fprintf(stderr, "[exit] %d\n", code);
     std::fflush(nullptr);
     if (leaveFullscreen_) leaveFullscreen_();
     if (plat::test::exitHandlerSet()) throw plat::test::ExitCalled{code};
@@ -203,6 +205,7 @@ class PosixProcess final : public IProcess {
 
  private:
   std::function<void()> leaveFullscreen_;
+  bool tellExit_;
   std::mutex m_;
   std::vector<std::function<void()>> hooks_;
   std::optional<StartupInfo> startup_;
@@ -220,8 +223,8 @@ void setProgramArgs(int argc, char** argv) {
   for (int i = 0; i < argc && argv[i]; ++i) programArgs->push_back(argv[i]);
 }
 
-std::unique_ptr<IProcess> makePosixProcess(std::function<void()> leaveFullscreen) {
-  return std::make_unique<PosixProcess>(std::move(leaveFullscreen));
+std::unique_ptr<IProcess> makePosixProcess(std::function<void()> leaveFullscreen, bool tellExit) {
+  return std::make_unique<PosixProcess>(std::move(leaveFullscreen), tellExit);
 }
 
 }  // namespace plat::common

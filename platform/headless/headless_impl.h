@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "common/common.h"
+#include "common/input_queue.h"
 #include "common/translator.h"
 #include "headless/headless_audio.h"
 #include "headless/headless_clock.h"
@@ -130,10 +131,8 @@ class HeadlessPump final : public IEventPump {
   std::vector<std::vector<ScriptEvent>> held_;
   std::vector<uint64_t> openedAt_;
   uint64_t drains_ = 0;
-  // Keys (usages) and buttons pressed, and whether text was typed, by the script since the last drain.
-  std::set<uint16_t> pressedKeys_;
-  std::set<uint8_t> pressedButtons_;
-  bool typedThisDrain_ = false;
+  // What the script's input delivered since the last drain, as the SDL backend's queue weighs it.
+  common::InputGate gate_;
   bool failing_ = false;
 };
 
@@ -256,6 +255,7 @@ class HeadlessPlatformImpl final : public HeadlessPlatform, public common::Trans
 
   // A raw input event through the translator, as the SDL backend feeds its events.
   void feedInput(WindowId w, const ScriptInput& in);
+  common::RawEvent rawInput(WindowId w, const ScriptInput& in);
   common::Translator& translator() { return translator_; }
   HeadlessClock& fake() { return clock_; }
   MemoryDisplayImpl& memory() { return display_; }

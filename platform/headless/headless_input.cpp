@@ -6,12 +6,12 @@ namespace plat::headless_impl {
 
 using common::RawEvent;
 
-void HeadlessPlatformImpl::feedInput(WindowId w, const ScriptInput& in) {
+RawEvent HeadlessPlatformImpl::rawInput(WindowId w, const ScriptInput& in) {
   using S = ScriptInput::Kind;
   using K = RawEvent::Kind;
   RawEvent r{K::Posted, w, in.point};
   switch (in.kind) {
-    case S::None: return;
+    case S::None: return r;
     case S::KeyDown: r.kind = K::KeyDown; break;
     case S::KeyUp: r.kind = K::KeyUp; break;
     case S::Text: r.kind = K::Text; break;
@@ -29,7 +29,11 @@ void HeadlessPlatformImpl::feedInput(WindowId w, const ScriptInput& in) {
   r.wheel = in.wheel;
   // A scripted composition puts the cursor at its end.
   r.cursor = static_cast<int32_t>(in.text.size());
-  translator_.feed(r);
+  return r;
+}
+
+void HeadlessPlatformImpl::feedInput(WindowId w, const ScriptInput& in) {
+  if (in.kind != ScriptInput::Kind::None) translator_.feed(rawInput(w, in));
 }
 
 CursorId HeadlessCursors::loadFile(std::string_view gamePathCp936) {

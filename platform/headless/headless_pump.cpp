@@ -118,20 +118,13 @@ static void feedScripted(HeadlessPlatformImpl& p, const ScriptEvent& e) {
 }
 
 // A program that samples key and button state once a frame must see every scripted press, however
-// slow its frames: a release waits for the drain after the one whose pump delivered its press, and
-// a key press waits for the drain after typed text (a frame that takes characters drops its key).
+// slow its frames: input waits as the SDL backend's queue makes it wait.
 bool HeadlessPump::releaseHeld(const ScriptEvent& e) const {
-  using K = ScriptInput::Kind;
-  if (e.input.kind == K::KeyUp) return pressedKeys_.count(e.input.usage) != 0;
-  if (e.input.kind == K::ButtonUp) return pressedButtons_.count(e.input.button) != 0;
-  if (e.input.kind == K::KeyDown) return typedThisDrain_;
-  return false;
+  return e.input.kind != ScriptInput::Kind::None && gate_.holds(p_.rawInput(e.window, e.input));
 }
 
 void HeadlessPump::notePress(const ScriptEvent& e) {
-  if (e.input.kind == ScriptInput::Kind::KeyDown) pressedKeys_.insert(e.input.usage);
-  if (e.input.kind == ScriptInput::Kind::ButtonDown) pressedButtons_.insert(e.input.button);
-  if (e.input.kind == ScriptInput::Kind::Text) typedThisDrain_ = true;
+  if (e.input.kind != ScriptInput::Kind::None) gate_.passed(p_.rawInput(e.window, e.input));
 }
 
 void HeadlessPump::deliverDue() {
@@ -181,9 +174,7 @@ bool HeadlessPump::peek(Msg& out) {
   }
   // A drain: the queue is empty. Time moves on so that loops waiting for ticks end.
   ++drains_;
-  pressedKeys_.clear();
-  pressedButtons_.clear();
-  typedThisDrain_ = false;
+  gate_.drainEnded();
   p_.translator().emptyPump();
   p_.fake().advance(p_.options().pumpStepMs);
   checkBudget();

@@ -1,6 +1,8 @@
 // The SDL audio device. Without an audio driver or device, open fails and the game runs silent.
 #include "sdl/sdl_audio.h"
 
+#include <dlfcn.h>
+
 #include <string>
 
 namespace plat::sdl {
@@ -14,15 +16,42 @@ void SDLCALL fill(void* mixer, Uint8* stream, int len) noexcept {
                                           static_cast<uint32_t>(len) / (kMixChannels * 2));
 }
 
+void quietAlsaError(const char*, int, const char*, int, const char*, ...) {}
+
+// ALSA writes each step of a failed device search to stderr. While SDL looks for the device, its
+// error handler (the library SDL loads, reached by name) stays quiet: a machine without a sound
+// card gets the one line that says why the game runs silent.
+class QuietAlsa {
+ public:
+  QuietAlsa() {
+    lib_ = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+    if (lib_) set_ = reinterpret_cast<SetHandler>(dlsym(lib_, "snd_lib_error_set_handler"));
+    if (set_) set_(quietAlsaError);
+  }
+  ~QuietAlsa() {
+    if (set_) set_(nullptr);  // ALSA's own handler again
+    if (lib_) dlclose(lib_);
+  }
+  QuietAlsa(const QuietAlsa&) = delete;
+  QuietAlsa& operator=(const QuietAlsa&) = delete;
+
+ private:
+  using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+  using SetHandler = int (*)(Handler);
+  void* lib_ = nullptr;
+  SetHandler set_ = nullptr;
+};
+
 }  // namespace
 
 int32_t SdlAudio::open(const WaveFormat& primary) {
   if (!waveFormatUsable(primary)) return DSERR_BADFORMAT;
   std::lock_guard<std::mutex> lock(mutex_);
   if (device_.load() != 0) return DS_OK;
+  QuietAlsa quiet;
   if (!SDL_WasInit(SDL_INIT_AUDIO)) {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-      note(std::string("SDL audio unavailable: ") + SDL_GetError());
+      note(std::string("SDL audio unavailable, the sound stays silent: ") + SDL_GetError());
       return DSERR_NODRIVER;
     }
     subsystem_ = true;
@@ -37,7 +66,7 @@ int32_t SdlAudio::open(const WaveFormat& primary) {
   SDL_AudioSpec have{};
   const SDL_AudioDeviceID id = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
   if (id == 0) {
-    note(std::string("SDL audio device unavailable: ") + SDL_GetError());
+    note(std::string("SDL audio device unavailable, the sound stays silent: ") + SDL_GetError());
     if (subsystem_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
     subsystem_ = false;
     return DSERR_NODRIVER;

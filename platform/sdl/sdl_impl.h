@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "common/common.h"
+#include "common/input_queue.h"
 #include "common/translator.h"
 #include "sdl/sdl_audio.h"
 #include "sdl/sdl_clock.h"
@@ -49,6 +50,9 @@ class SdlWindows final : public IWindowSystem {
   void closeAll();
   // Leaves desktop full screen on every window.
   void leaveFullscreen();
+  // The pump saw window w take the keyboard; pumped() after each look at SDL's queue.
+  void focusGained(WindowId w);
+  void pumped();
 
  private:
   struct Win {
@@ -56,9 +60,16 @@ class SdlWindows final : public IWindowSystem {
     WindowDesc desc;
     bool destroying = false;
   };
+  // A window shown without activation that takes the keyboard all the same soon after (SDL gives
+  // it to every window it shows where no window manager runs) hands it back.
+  struct Refocus {
+    WindowId shown = kNoWindow, back = kNoWindow;
+    uint32_t untilMs = 0;  // 0 until the first pump after the show
+  };
   SdlPlatform& p_;
   std::map<WindowId, Win> wins_;
   WindowId main_ = kNoWindow;
+  Refocus refocus_;
   std::string lastError_;
 };
 
@@ -82,6 +93,7 @@ class SdlPump final : public IEventPump {
   void translate(const SDL_Event& e);
 
   SdlPlatform& p_;
+  common::InputQueue input_;
   uint32_t userType_ = static_cast<uint32_t>(-1);
   int quits_ = 0;
 };
@@ -165,7 +177,7 @@ class SdlTextInput final : public ITextInput {
 };
 
 // Keyboard, pointer, text and editing events to raw input records for the translator.
-void translateInput(SdlPlatform& p, const SDL_Event& e);
+void translateInput(common::InputQueue& q, const SDL_Event& e);
 
 // The desktop clipboard through SDL (UTF-8 there); the memory one while video is not up.
 class SdlClipboard final : public IClipboard {

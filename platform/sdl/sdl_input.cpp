@@ -9,8 +9,7 @@ namespace plat::sdl {
 using common::RawEvent;
 using K = RawEvent::Kind;
 
-void translateInput(SdlPlatform& p, const SDL_Event& e) {
-  common::Translator& t = p.translator();
+void translateInput(common::InputQueue& q, const SDL_Event& e) {
   switch (e.type) {
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
@@ -18,25 +17,25 @@ void translateInput(SdlPlatform& p, const SDL_Event& e) {
       r.usage = static_cast<uint16_t>(e.key.keysym.scancode);
       r.repeat = e.key.repeat != 0;
       r.numLock = (e.key.keysym.mod & KMOD_NUM) ? 1 : 0;
-      t.feed(r);
+      q.push(r);
       break;
     }
     case SDL_TEXTINPUT: {
       RawEvent r{K::Text, e.text.windowID};
       r.text = e.text.text;
-      t.feed(r);
+      q.push(r);
       break;
     }
     case SDL_TEXTEDITING: {
       RawEvent r{K::Compose, e.edit.windowID};
       r.text = e.edit.text;
       r.cursor = e.edit.start;
-      t.feed(r);
+      q.push(r);
       break;
     }
     case SDL_MOUSEMOTION:
       // Coordinates come through the renderer's logical size: the 800 x 600 client space.
-      t.feed(RawEvent{K::PointerMove, e.motion.windowID, Point{e.motion.x, e.motion.y}});
+      q.push(RawEvent{K::PointerMove, e.motion.windowID, Point{e.motion.x, e.motion.y}});
       break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
@@ -46,14 +45,14 @@ void translateInput(SdlPlatform& p, const SDL_Event& e) {
                  Point{e.button.x, e.button.y}};
       r.button = e.button.button;
       r.clicks = e.button.clicks;
-      t.feed(r);
+      q.push(r);
       break;
     }
     case SDL_MOUSEWHEEL: {
       RawEvent r{K::Wheel, e.wheel.windowID};
       r.wheel = e.wheel.preciseY;
       r.flipped = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED;
-      t.feed(r);
+      q.push(r);
       break;
     }
     default:

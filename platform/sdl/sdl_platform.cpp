@@ -40,7 +40,7 @@ SdlPlatform::SdlPlatform()
     // Desktop full screen changes no video mode; leaving it is for the desktop's look only,
     // and only the main thread may touch the windows.
     if (onMainThread()) windows_.leaveFullscreen();
-  });
+  }, environment().debugOut);
   modules_ = common::makeModuleRegistry();
   common::registerBuiltinModules(*modules_);
   common::setRaiseHandler([this] { pump_.postRaise(); });

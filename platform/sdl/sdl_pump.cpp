@@ -1,4 +1,5 @@
-// SDL events to message records; keyboard, pointer, text and editing events in sdl_input.cpp.
+// SDL events to message records through the input queue; keyboard, pointer, text and editing
+// events in sdl_input.cpp.
 #include <atomic>
 #include <cstdint>
 #include <cstdio>
@@ -11,14 +12,15 @@ namespace plat::sdl {
 using common::RawEvent;
 using K = RawEvent::Kind;
 
+// Every event joins the input queue in its order; the queue hands them to the translator.
 void SdlPump::translate(const SDL_Event& e) {
-  common::Translator& t = p_.translator();
+  common::InputQueue& q = input_;
   if (e.type == userType_) {
     RawEvent r{K::Posted, e.user.windowID};
     r.message = static_cast<uint32_t>(e.user.code);
     r.wParam = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(e.user.data1));
     r.lParam = static_cast<int32_t>(reinterpret_cast<intptr_t>(e.user.data2));
-    t.feed(r);
+    q.push(r);
     return;
   }
   if (e.type == userType_ + 1) {
@@ -33,26 +35,29 @@ void SdlPump::translate(const SDL_Event& e) {
         std::fprintf(stderr, "second interrupt: ending now\n");
         p_.process().exit(130);
       }
-      t.feed(RawEvent{K::Quit});
+      q.push(RawEvent{K::Quit});
       break;
     case SDL_WINDOWEVENT: {
       WindowId w = e.window.windowID;
       switch (e.window.event) {
-        case SDL_WINDOWEVENT_CLOSE: t.feed(RawEvent{K::CloseRequest, w}); break;
-        case SDL_WINDOWEVENT_FOCUS_GAINED: t.feed(RawEvent{K::FocusGained, w}); break;
-        case SDL_WINDOWEVENT_FOCUS_LOST: t.feed(RawEvent{K::FocusLost, w}); break;
-        case SDL_WINDOWEVENT_MINIMIZED: t.feed(RawEvent{K::Minimised, w}); break;
-        case SDL_WINDOWEVENT_RESTORED: t.feed(RawEvent{K::Restored, w}); break;
-        case SDL_WINDOWEVENT_SHOWN: t.feed(RawEvent{K::Shown, w}); break;
-        case SDL_WINDOWEVENT_MOVED: t.feed(RawEvent{K::Moved, w, Point{e.window.data1, e.window.data2}}); break;
-        case SDL_WINDOWEVENT_EXPOSED: t.feed(RawEvent{K::Exposed, w}); break;
-        case SDL_WINDOWEVENT_LEAVE: t.feed(RawEvent{K::PointerLeave, w}); break;
+        case SDL_WINDOWEVENT_CLOSE: q.push(RawEvent{K::CloseRequest, w}); break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+          p_.sdlWindows().focusGained(w);
+          q.push(RawEvent{K::FocusGained, w});
+          break;
+        case SDL_WINDOWEVENT_FOCUS_LOST: q.push(RawEvent{K::FocusLost, w}); break;
+        case SDL_WINDOWEVENT_MINIMIZED: q.push(RawEvent{K::Minimised, w}); break;
+        case SDL_WINDOWEVENT_RESTORED: q.push(RawEvent{K::Restored, w}); break;
+        case SDL_WINDOWEVENT_SHOWN: q.push(RawEvent{K::Shown, w}); break;
+        case SDL_WINDOWEVENT_MOVED: q.push(RawEvent{K::Moved, w, Point{e.window.data1, e.window.data2}}); break;
+        case SDL_WINDOWEVENT_EXPOSED: q.push(RawEvent{K::Exposed, w}); break;
+        case SDL_WINDOWEVENT_LEAVE: q.push(RawEvent{K::PointerLeave, w}); break;
         default: break;
       }
       break;
     }
     case SDL_DROPBEGIN:
-      t.feed(RawEvent{K::DropBegin, e.drop.windowID});
+      q.push(RawEvent{K::DropBegin, e.drop.windowID});
       break;
     case SDL_DROPFILE:
     case SDL_DROPTEXT:
@@ -60,21 +65,21 @@ void SdlPump::translate(const SDL_Event& e) {
         if (e.type == SDL_DROPFILE) {
           RawEvent r{K::DropFile, e.drop.windowID};
           r.text = e.drop.file;
-          t.feed(r);
+          q.push(r);
         }
         SDL_free(e.drop.file);
       }
       break;
     case SDL_DROPCOMPLETE:
-      t.feed(RawEvent{K::DropComplete, e.drop.windowID});
+      q.push(RawEvent{K::DropComplete, e.drop.windowID});
       break;
     case SDL_RENDER_TARGETS_RESET:
     case SDL_RENDER_DEVICE_RESET:
       p_.sdlDisplay().recover();
-      if (p_.sdlDisplay().isOpen()) t.feed(RawEvent{K::Exposed, p_.sdlDisplay().window()});
+      if (p_.sdlDisplay().isOpen()) q.push(RawEvent{K::Exposed, p_.sdlDisplay().window()});
       break;
     default:
-      translateInput(p_, e);
+      translateInput(input_, e);
       break;
   }
 }
@@ -83,9 +88,12 @@ bool SdlPump::peek(Msg& out) {
   common::Translator& t = p_.translator();
   SDL_Event e;
   while (SDL_PollEvent(&e)) translate(e);
+  p_.sdlWindows().pumped();
+  input_.release(t);
   p_.sdlCursors().animate(p_.nowMs());
   t.endBatch();
   if (t.pop(out)) return true;
+  input_.drainEnded();
   t.emptyPump();
   return false;
 }
@@ -100,7 +108,7 @@ int32_t SdlPump::dispatch(const Msg& m) {
 }
 
 bool SdlPump::wait(uint32_t ms) {
-  if (p_.translator().pending()) return true;
+  if (p_.translator().pending() || input_.waiting()) return true;
   return SDL_WaitEventTimeout(nullptr, static_cast<int>(ms > 0x7FFFFFFFu ? 0x7FFFFFFFu : ms)) == 1;
 }
 

@@ -10,6 +10,12 @@
 
 namespace plat::sdl {
 
+namespace {
+// How long, from the first pump after a show without activation, the keyboard still goes back: the
+// desktop's own focus change comes with the show's events, a later one is the player's.
+constexpr uint32_t kRefocusMs = 1000;
+}  // namespace
+
 WindowId SdlWindows::create(const WindowDesc& d) {
   if (!p_.videoReady()) {
     lastError_ = "no video driver: " + p_.videoError();
@@ -99,9 +105,16 @@ void SdlWindows::show(WindowId w, ShowMode mode) {
       if (SDL_GetWindowFlags(win) & SDL_WINDOW_MINIMIZED) SDL_RestoreWindow(win);
       SDL_RaiseWindow(win);
       break;
-    case ShowMode::NoActivate:
+    case ShowMode::NoActivate: {
+      // A window manager that honours the hint leaves the keyboard where it is; where none runs
+      // SDL gives the shown window the keyboard all the same, and focusGained hands it back.
+      SDL_Window* had = SDL_GetKeyboardFocus();
+      SDL_SetHint(SDL_HINT_WINDOW_NO_ACTIVATION_WHEN_SHOWN, "1");
       SDL_ShowWindow(win);
+      SDL_SetHint(SDL_HINT_WINDOW_NO_ACTIVATION_WHEN_SHOWN, "0");
+      if (had && had != win) refocus_ = Refocus{w, SDL_GetWindowID(had), 0};
       break;
+    }
     case ShowMode::Hide:
       SDL_HideWindow(win);
       break;
@@ -111,6 +124,24 @@ void SdlWindows::show(WindowId w, ShowMode mode) {
     case ShowMode::Restore:
       SDL_RestoreWindow(win);
       break;
+  }
+}
+
+void SdlWindows::focusGained(WindowId w) {
+  if (w != refocus_.shown) return;
+  const Refocus r = refocus_;
+  refocus_ = Refocus{};
+  SDL_Window* back = sdlWindow(r.back);
+  if (back && (r.untilMs == 0 || static_cast<int32_t>(p_.nowMs() - r.untilMs) < 0)) SDL_SetWindowInputFocus(back);
+}
+
+void SdlWindows::pumped() {
+  if (refocus_.shown == kNoWindow) return;
+  if (refocus_.untilMs == 0) {
+    refocus_.untilMs = p_.nowMs() + kRefocusMs;
+    if (refocus_.untilMs == 0) refocus_.untilMs = 1;
+  } else if (static_cast<int32_t>(p_.nowMs() - refocus_.untilMs) >= 0) {
+    refocus_ = Refocus{};
   }
 }
 

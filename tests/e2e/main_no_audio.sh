@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # main on SDL with an audio driver that does not exist: the SOUND module logs its two lines, its
-# install is refused and ignored, the game runs silent and ends with 0 (no SOUND free line).
+# install is refused and ignored, the game runs silent and ends with 0 (no SOUND free line). Then
+# on ALSA: where the machine has no sound card its library's search for one stays off stderr.
 set -u
 main=$1
 source "$(dirname "$0")/game_dir.sh"
@@ -26,6 +27,15 @@ if grep -q 'SOUND module free OKay\|Wave format' <<< "$log"; then
 fi
 if [ "$(tail -n 1 <<< "$log")" != "SYSTEM module free OKay." ]; then
   echo "error.txt does not end with the shutdown lines"
+  exit 1
+fi
+
+env -u VELDRA_PLATFORM SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=alsa VELDRA_FRAME_LIMIT=30 \
+  VELDRA_GAME_DIR="$game_dir" "$main" 2> "$game_dir/alsa.txt"
+code=$?
+if [ "$code" -ne 0 ] || grep -q '^ALSA lib' "$game_dir/alsa.txt"; then
+  echo "main on ALSA ended with $code or let ALSA's own lines through:"
+  cat "$game_dir/alsa.txt"
   exit 1
 fi
 echo "main ran silent and exited 0"

@@ -267,8 +267,9 @@ TEST_F(ScriptedInput, ScriptLinesBecomeTheSameRecords) {
   }
   for (const plat::ScriptEvent& e : s.events) hp().schedule(e);
   std::vector<Rec> got;
-  // Two drains: the key's release waits for the drain after its press.
-  for (int drain = 0; drain < 2; ++drain)
+  // Three drains: the key's release waits for the drain after its press, the wheel for the one
+  // after the click (a frame keeps its last mouse event only).
+  for (int drain = 0; drain < 3; ++drain)
     while (hp().events().peek(m)) got.push_back(Rec{m.message, m.wParam, static_cast<uint32_t>(m.lParam)});
   const plat::Point origin = hp().windows().clientToScreen(w, {0, 0});
   const uint32_t screen = static_cast<uint32_t>(((6 + origin.y) << 16) | (5 + origin.x));

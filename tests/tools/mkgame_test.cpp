@@ -6,6 +6,9 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
@@ -13,6 +16,7 @@
 #include "graphics/img256/img256.h"
 #include "graphics/mda/mda.h"
 #include "tests/support/headless_fixture.h"
+#include "tests/support/temp_game_dir.h"
 #include "tools/jpegbaseline/jpeg_baseline.h"
 #include "tools/mdawriter/mdapack.h"
 #include "tools/mkgame/mkgame.h"
@@ -25,6 +29,11 @@ namespace {
 std::string lower(std::string s) {
   std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   return s;
+}
+
+std::string slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 std::vector<int> range(int from, int to) {
@@ -146,6 +155,24 @@ TEST(MkGameMerge, FrontEndCommandsReplaceAndTheOthersStay) {
   for (const mdaw::ScriptRecord& r : m.script) script.push_back(std::to_string(r.type) + r.text);
   EXPECT_EQ(script, (std::vector<std::string>{"1MainCommand0", "2f0", "1maincommand1", "2mk0"}));
   EXPECT_THROW(mkgame::mergeMedia(a, a), std::runtime_error);
+}
+
+// The site with and without the patch: the version file, the archive and the update notes the
+// launcher shows agree on what there is to fetch.
+TEST(MkGameSite, NotesSayWhetherThereIsAPatch) {
+  for (bool patch : {false, true}) {
+    veldra_test::TempGameDir site;
+    mkgame::writeSite(site.path(), "http://127.0.0.1:8080", 9000, patch);
+    const std::string versions = slurp(site.hostPath("autoupd/version.txt"));
+    const std::string notes = slurp(site.hostPath("member/vs_update.php"));
+    EXPECT_EQ(versions.find(mkgame::SITE_PATCH_VERSION) != std::string::npos, patch) << versions;
+    EXPECT_EQ(std::filesystem::exists(site.hostPath("patches/p1.zip")), patch);
+    EXPECT_EQ(notes.find("no patch") != std::string::npos, !patch) << notes;
+    EXPECT_EQ(notes.find(std::string("Version ") + mkgame::SITE_PATCH_VERSION + " brings the demo patch (") !=
+                  std::string::npos,
+              patch)
+        << notes;
+  }
 }
 
 #ifdef VELDRA_HAVE_JPEGREF

@@ -28,8 +28,21 @@ mkzip::Entry entry(const std::string& name, const std::string& data) {
   return e;
 }
 
+// The update notes say what this site offers: a folder at the base version and either nothing to
+// fetch or the one patch.
+std::string updateNotes(bool patch) {
+  const std::string base = SITE_BASE_VERSION, next = SITE_PATCH_VERSION;
+  const std::string text =
+      patch ? "Version " + next + " brings the demo patch (patches/p1.zip): the updater fetches it, applies it to "
+                  "the game folder at version " + base + " and starts again before the game."
+            : "The game folder is at version " + base + ", the newest this site has: there is no patch to fetch "
+                  "and the updater goes straight on to the game. (scripts/play --patch writes a site whose version " +
+                  next + " brings the demo patch.)";
+  return "<html><body><h2>Update notes</h2><p>" + text + "</p></body></html>\n";
+}
+
 // The pages the launcher shows in its notice panel or opens in the browser.
-void writeLauncherPages(const fs::path& site) {
+void writeLauncherPages(const fs::path& site, bool patch) {
   writeText(site / "login_vs/text.html",
             "<html><head><meta charset=\"utf-8\"><title>Veldra Saga notice</title></head><body>\n"
             "<h1>Welcome back to Veldra Saga</h1>\n"
@@ -37,8 +50,7 @@ void writeLauncherPages(const fs::path& site) {
             "<p>Updates are fetched from this machine; nothing leaves it.</p>\n"
             "<ul><li>Demo Town is open to all</li><li>Accounts: demo / demo</li><li>Have fun &amp; be kind</li></ul>\n"
             "</body></html>\n");
-  writeText(site / "member/vs_update.php",
-            "<html><body><h2>Update notes</h2><p>Version 1.0.1.0 brings the demo patch.</p></body></html>\n");
+  writeText(site / "member/vs_update.php", updateNotes(patch));
   const std::pair<const char*, const char*> pages[] = {
       {"download/client.php", "Client download"}, {"index.php", "Veldra Saga"},
       {"member/vs2_reg.php", "Registration"},     {"modules/item/cardlist.php", "Item cards"},
@@ -69,7 +81,7 @@ void writeSite(const std::string& siteDir, const std::string& baseUrl, int gatew
                 "/patches/p1.zip\r\n";
   }
   writeText(site / "autoupd/version.txt", versions);
-  writeLauncherPages(site);
+  writeLauncherPages(site, patch);
 }
 
 }  // namespace mkgame

@@ -93,6 +93,9 @@ std::vector<uint8_t> ownSceneRecord(const WorldScene& scene, const WorldCharacte
   self.x = self.targetX = scene.x;
   self.y = self.targetY = scene.y;
   self.direction = 1;
+  // Walking mode: the player's own character follows the positions the server confirms, as every
+  // player's does.
+  self.mode = 1;
   self.icon = -1;
   plat::ByteWriter out;
   plat::writeFields(out, self, walkSceneChar);

@@ -14,6 +14,7 @@
 #include "graphics/img256/img256.h"
 #include "graphics/img256/img256_draw.h"
 #include "graphics/pixel_ops/pixel_ops.h"
+#include "plat/platform.h"
 #include "social/chat_input/chat_input_box.h"
 #include "social/chat_log/chat_log.h"
 #include "ui/game_screen/game_screen_buttons.h"
@@ -48,6 +49,21 @@ constexpr int32_t kPartyHoverId = 91;
 constexpr int32_t kMailCommand = 63;
 constexpr int32_t kScrollButtonId = 25;
 constexpr int32_t kChatPanelId = 1;
+
+// The player's cell the top-right panel last showed. Each change goes to the debugger output as
+// "hud cell X Y", where the end-to-end runs see a walk arrive.
+struct SHOWN_CELL {
+  int32_t x = -1, y = -1;
+} g_shown_cell;
+const ModuleReset k_reset("hud shown cell", [] { g_shown_cell = SHOWN_CELL{}; });
+
+void tell_cell(int32_t x, int32_t y) {
+  if (x == g_shown_cell.x && y == g_shown_cell.y) return;
+  g_shown_cell = SHOWN_CELL{x, y};
+  char line[48];
+  std::snprintf(line, sizeof line, "hud cell %d %d", x, y);
+  plat::get().debugOut(line);
+}
 
 void keep_chat_panel(bool battle) {
   if (chat_window_hidden || battle) {
@@ -89,6 +105,7 @@ void draw_left_and_top(BITMAP16* target) {
     const int32_t cw = map_record.display.cell_width > 0 ? map_record.display.cell_width : 1;
     const int32_t ch = map_record.display.cell_height > 0 ? map_record.display.cell_height : 1;
     std::snprintf(cell, sizeof cell, "%3d,%3d", scene_chars[p].x / cw, scene_chars[p].y / ch);
+    tell_cell(scene_chars[p].x / cw, scene_chars[p].y / ch);
   }
   font_draw_text(648, 24, cell, 1, target);
   font_set_color(pixel_ops.pack_rgb(0xFFFFFF));
