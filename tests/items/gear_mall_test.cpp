@@ -27,7 +27,7 @@ namespace {
 using namespace item_test;
 using ui_test::FrameIn;
 
-constexpr uint8_t kLeftRelease = 245, kRightRelease = 248;
+constexpr uint8_t kLeftRelease = 245;
 constexpr int32_t kGx = 252, kGy = 140;  // the gear window's corner
 constexpr int32_t kMx = 145, kMy = 110;  // the mall's
 

@@ -433,7 +433,7 @@ TEST_F(GuildWindows, ManagementButtonsFollowTheRanks) {
   guild_manage_window_toggle();
   const int32_t id = window_slots[WindowKind::GuildSecond];
   ASSERT_GE(id, 0);
-  auto press = [this, id](int32_t x, int32_t y) {
+  auto press = [id](int32_t x, int32_t y) {
     frame_input.mouse_x = GUILD_MANAGE_X + x;
     frame_input.mouse_y = GUILD_MANAGE_Y + y;
     frame_input.event_code = GUILD_EVENT_CLICK;

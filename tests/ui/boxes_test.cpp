@@ -141,7 +141,7 @@ TEST_F(Boxes, HintAndConfirm) {
   EXPECT_TRUE(answers.empty());
 
   // An answer that opens the next box leaves that box open.
-  confirm_box_open("first", [&answers, &answer] { confirm_box_open("next", answer("next yes"), nullptr); }, nullptr);
+  confirm_box_open("first", [&answer] { confirm_box_open("next", answer("next yes"), nullptr); }, nullptr);
   mouse(yes_x, button_y, kLeftRelease);
   MODAL_BOX_HANDLER();
   EXPECT_EQ(MODAL_BOX_HANDLER, &confirm_box_handler);
