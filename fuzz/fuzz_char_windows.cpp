@@ -29,7 +29,7 @@
 #include "ui/char_windows/spell_list.h"
 #include "ui/game_screen/modal_box.h"
 #include "ui/hud/hit_map.h"
-#include "ui/windows/battle_window_standins.h"
+#include "ui/windows/battle_window_toggles.h"
 #include "ui/windows/window_close_all.h"
 #include "ui/windows/window_toggles.h"
 #include "world/battle/battle_turn.h"

@@ -15,7 +15,6 @@
 #include "plat/test.h"
 #include "tools/mkgame/mkgame.h"
 #include "ui/windows/window_slots.h"
-#include "ui/windows/window_toggles.h"
 
 namespace fuzz_support {
 
@@ -45,12 +44,12 @@ inline void loadSystemImages() {
   }
 }
 
-// Aborts when a slot names no live window (a stand-in's id names none and is let through).
+// Aborts when a slot names no live window.
 inline void checkWindowSlots() {
   int32_t rect[4];
   for (size_t k = 0; k < WINDOW_KIND_COUNT; ++k) {
     const int32_t id = window_slots[static_cast<WindowKind>(k)];
-    if (id < 0 || id >= WINDOW_STANDIN_ID_BASE) continue;
+    if (id < 0) continue;
     if (window_get_rect(id, rect, nullptr, 0) != 0 && window_get_rect(id, rect, nullptr, 1) != 0) std::abort();
   }
 }

@@ -45,6 +45,9 @@ class CDownloadSegment {
   // Starts the thread; a segment with nothing left to fetch is complete at once and never
   // connects.
   void Run();
+  // Sets the stop flag: the thread ends after the step it is in (a connect under way runs out
+  // its wait first).
+  void RequestStop() { stop_.store(true); }
   // Sets the stop flag and joins the thread.
   void Stop();
 

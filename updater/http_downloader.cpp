@@ -199,6 +199,9 @@ int CHttpDownloader::Wait() {
 
 void CHttpDownloader::Reset() {
   file_.reset();
+  // Every segment is told first, so that connects hanging together end together: stopping and
+  // joining one after another would wait out each one's connect in turn.
+  for (auto& s : segments_) s->RequestStop();
   for (auto& s : segments_) s->Stop();
   segments_.clear();
   url_.clear();

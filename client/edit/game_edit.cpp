@@ -31,6 +31,7 @@ CPetNameEdit pet_name_edit;
 CPlainEdit help_search_edit;
 CPlainEdit nickname_edit;
 CAmountEdit amount_edits[AMOUNT_EDIT_COUNT];
+uint32_t amount_box_limits[2] = {0, 0};
 CTitleEdit title_edits[TITLE_EDIT_COUNT];
 CListAmountEdit list_amount_edits[LIST_AMOUNT_EDIT_COUNT];
 CPasswordEdit password_edit;
@@ -186,6 +187,7 @@ void game_edit_reset_all() {
     b->set_focused(false);
     b->max_length = -1;
   }
+  amount_box_limits[0] = amount_box_limits[1] = 0;
   for (CAmountEdit& a : amount_edits) {
     a.clear_text();
     a.set_focused(false);

@@ -108,6 +108,9 @@ extern CPetNameEdit pet_name_edit;
 extern CPlainEdit help_search_edit;
 extern CPlainEdit nickname_edit;
 extern CAmountEdit amount_edits[AMOUNT_EDIT_COUNT];
+// The stored amount limits of the second amount box, the first for server command 0x30 and the
+// second for 0x31; 0 while none is stored.
+extern uint32_t amount_box_limits[2];
 extern CTitleEdit title_edits[TITLE_EDIT_COUNT];
 extern CListAmountEdit list_amount_edits[LIST_AMOUNT_EDIT_COUNT];
 extern CPasswordEdit password_edit;

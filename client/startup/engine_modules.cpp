@@ -10,10 +10,6 @@
 #include "engine/winfont/winfont.h"
 #include "world/weather/weather_module.h"
 
-int standin_module_init() { return 0; }
-void standin_module_free() {}
-void standin_module_notify(uint32_t /*active*/) {}
-
 namespace {
 
 void winfont_prepare() {

@@ -1,5 +1,5 @@
 // The engine modules the client installs, in their fixed order, with the fatal text of each
-// failed install. Each module's row names its hooks, so a module built later swaps its row.
+// failed install. Each module's row names its hooks.
 #pragma once
 #include <cstdint>
 
@@ -34,9 +34,3 @@ void engine_modules_install();
 
 // Tests only: the rows of the program.
 void engine_module_table_reset();
-
-// Hooks of a module whose own order has not come yet: init succeeds, free and notify do nothing,
-// nothing is logged.
-int standin_module_init();
-void standin_module_free();
-void standin_module_notify(uint32_t active);

@@ -115,13 +115,15 @@ void draw_line(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint16_t colour) 
     if (!mg.dc) return;
     mg.has_pen = true;
     mg.pen_colour = emote_colour_ref(colour);
-    mg.dc->line(x1, y1, x2, y2, mg.pen_colour);
+    mg.dc->line(x1, y1, x2, y2, mg.pen_colour, plat::LineEnd::LeftOff);
     return;
   }
   BITMAP16* t = mg.target;
   if (!t) return;
-  // The target's own size: it need not be the 800 x 600 screen.
-  plat::forEachLinePoint(x1, y1, x2, y2, [&](int32_t x, int32_t y) { gfx16_put_pixel_clipped(x, y, colour, t); });
+  // The target's own size: it need not be the 800 x 600 screen. Unlike the device context's
+  // line, this one draws its end point.
+  plat::forEachLinePoint(x1, y1, x2, y2, plat::LineEnd::Drawn,
+                         [&](int32_t x, int32_t y) { gfx16_put_pixel_clipped(x, y, colour, t); });
 }
 
 void draw_picture(const std::string& name, int32_t x, int32_t y, const PIXEL_BLOCK24* background) {

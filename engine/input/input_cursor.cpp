@@ -1,6 +1,7 @@
 // The software cursor: per slot a cake frame list and its current frame, drawn into a frame
 // before it is presented and taken out again from a 64 x 64 save-under bitmap.
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "engine/input/input_state.h"
@@ -21,6 +22,34 @@ void free_slot(int32_t slot) {
   cake_free_frame_list(&sc().lists[slot]);
   sc().lists[slot] = nullptr;
   sc().current[slot] = nullptr;
+}
+
+// Saves what the image at (px, py) will cover, then draws it inside the saved block.
+void save_and_draw(int32_t px, int32_t py, const RLE_IMAGE* image, uint16_t* pixels, int32_t pitch, int32_t width,
+                   int32_t height) {
+  INPUT_SOFT_CURSOR& c = sc();
+  const int32_t left = std::clamp(px, 0, std::max(width, 0));
+  const int32_t top = std::clamp(py, 0, std::max(height, 0));
+  const int32_t w = std::min({static_cast<int32_t>(std::min<uint32_t>(image->width, 0x7FFFFFFF)), width - left,
+                              INPUT_CURSOR_SAVE_SIZE});
+  const int32_t h = std::min({static_cast<int32_t>(std::min<uint32_t>(image->height, 0x7FFFFFFF)), height - top,
+                              INPUT_CURSOR_SAVE_SIZE});
+  if (w > 0 && h > 0 && c.save_under) {
+    for (int32_t row = 0; row < h; ++row) {
+      const uint16_t* src = reinterpret_cast<const uint16_t*>(reinterpret_cast<const uint8_t*>(pixels) +
+                                                              static_cast<ptrdiff_t>(top + row) * pitch) + left;
+      std::memcpy(c.save_under->rows[row], src, static_cast<size_t>(w) * 2);
+    }
+    c.save_left = left;
+    c.save_top = top;
+    c.save_right = left + w;
+    c.save_bottom = top + h;
+    // Drawn only inside the saved block: an image larger than the save-under bitmap would
+    // otherwise leave pixels behind that the restore cannot take out.
+    uint16_t* origin = reinterpret_cast<uint16_t*>(reinterpret_cast<uint8_t*>(pixels) +
+                                                   static_cast<ptrdiff_t>(top) * pitch) + left;
+    if (c.rle_draw) c.rle_draw(px - left, py - top, image, origin, pitch, w, h);
+  }
 }
 
 }  // namespace
@@ -83,32 +112,12 @@ void cursor_draw_into(int32_t x, int32_t y, uint16_t* pixels, int32_t pitch, int
   if (!frame || !frame->rle || !pixels) return;
   const RLE_IMAGE* image = frame->rle;
 
-  const int32_t px = x - m.hot_x[slot] + frame->offset_x;
-  const int32_t py = y - m.hot_y[slot] + frame->offset_y;
-
-  // Save what the cursor will cover.
-  const int32_t left = std::clamp(px, 0, std::max(width, 0));
-  const int32_t top = std::clamp(py, 0, std::max(height, 0));
-  const int32_t w = std::min({static_cast<int32_t>(std::min<uint32_t>(image->width, 0x7FFFFFFF)), width - left,
-                              INPUT_CURSOR_SAVE_SIZE});
-  const int32_t h = std::min({static_cast<int32_t>(std::min<uint32_t>(image->height, 0x7FFFFFFF)), height - top,
-                              INPUT_CURSOR_SAVE_SIZE});
-  if (w > 0 && h > 0 && c.save_under) {
-    for (int32_t row = 0; row < h; ++row) {
-      const uint16_t* src = reinterpret_cast<const uint16_t*>(reinterpret_cast<const uint8_t*>(pixels) +
-                                                              static_cast<ptrdiff_t>(top + row) * pitch) + left;
-      std::memcpy(c.save_under->rows[row], src, static_cast<size_t>(w) * 2);
-    }
-    c.save_left = left;
-    c.save_top = top;
-    c.save_right = left + w;
-    c.save_bottom = top + h;
-    // Drawn only inside the saved block: an image larger than the save-under bitmap would
-    // otherwise leave pixels behind that the restore cannot take out.
-    uint16_t* origin = reinterpret_cast<uint16_t*>(reinterpret_cast<uint8_t*>(pixels) +
-                                                   static_cast<ptrdiff_t>(top) * pitch) + left;
-    if (c.rle_draw) c.rle_draw(px - left, py - top, image, origin, pitch, w, h);
-  }
+  // Offsets come from files: a position outside 32 bits lies off any target and draws nothing,
+  // but the frames still step.
+  const int64_t px64 = int64_t{x} - m.hot_x[slot] + frame->offset_x;
+  const int64_t py64 = int64_t{y} - m.hot_y[slot] + frame->offset_y;
+  if (px64 >= INT32_MIN && px64 <= INT32_MAX && py64 >= INT32_MIN && py64 <= INT32_MAX)
+    save_and_draw(static_cast<int32_t>(px64), static_cast<int32_t>(py64), image, pixels, pitch, width, height);
 
   if (timer_ticks[CURSOR_TICK_COUNTER].load(std::memory_order_relaxed) > 4) {
     CAKE_NODE* next = c.current[slot]->next;

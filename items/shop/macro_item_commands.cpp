@@ -1,7 +1,7 @@
 // The item windows the server's macro commands open.
 #include "items/shop/macro_item_commands.h"
 
-#include "client/common/seam_calls.h"
+#include "client/edit/game_edit.h"
 #include "items/bag/bag_window.h"
 #include "items/bank/bank_requests.h"
 #include "items/bank/bank_window.h"
@@ -13,7 +13,23 @@
 #include "items/shop/shop_windows.h"
 #include "ui/windows/window_slots.h"
 
-void macro_item_command(uint8_t code, const int32_t* ints) {
+namespace {
+
+constexpr CTL_RECT SECOND_AMOUNT_RECT = {68, 115, 170, 131};
+constexpr int32_t SECOND_AMOUNT_DIGITS = 8;
+constexpr uint32_t NO_AMOUNT_LIMIT = 0xFFFFFFFFu;
+
+// The second amount box under a stored limit; with none stored its eight digits alone bound the
+// amount.
+void show_second_amount_box(uint32_t limit) {
+  CAmountEdit& box = amount_edits[1];
+  numeric_edit_set_max(&box, limit != 0 ? limit : NO_AMOUNT_LIMIT);
+  edit_show_at(&box, SECOND_AMOUNT_RECT, SECOND_AMOUNT_DIGITS);
+}
+
+}  // namespace
+
+void macro_item_command(uint8_t code) {
   switch (code) {
     case 0x22:
       shop_open_buy_window();
@@ -31,6 +47,10 @@ void macro_item_command(uint8_t code, const int32_t* ints) {
       bank_state.selected = -1;
       bank_open_window();
       if (window_slots[WindowKind::Bag] < 0) item_toggle_bag_window();
+      break;
+    case 0x30:
+    case 0x31:
+      show_second_amount_box(amount_box_limits[code - 0x30]);
       break;
     case 0x55:
       if (window_slots[WindowKind::Bag] < 0) item_toggle_bag_window();
@@ -51,8 +71,6 @@ void macro_item_command(uint8_t code, const int32_t* ints) {
       if (window_slots[WindowKind::Gear] >= 0) gear_close_window();
       break;
     default:
-      // The second amount boxes are still to come: their commands are only recorded.
-      seam_call("macro_item_command", code, ints ? ints[0] : -1);
       break;
   }
 }

@@ -4,6 +4,5 @@
 #pragma once
 #include <cstdint>
 
-// Runs the command's item action; ints are the decoded integer slots (0x22 carries the shop's
-// word in the first).
-void macro_item_command(uint8_t code, const int32_t* ints);
+// Runs the command's item action (no action reads the decoded integer slots).
+void macro_item_command(uint8_t code);

@@ -105,8 +105,8 @@ void Canvas24::pattern(const Rect& r, const uint8_t rows[8], uint32_t ink, uint3
   }
 }
 
-void Canvas24::line(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_t rgb) {
-  forEachLinePoint(x1, y1, x2, y2, [&](int32_t x, int32_t y) { setPixel(x, y, rgb); });
+void Canvas24::line(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_t rgb, LineEnd end) {
+  forEachLinePoint(x1, y1, x2, y2, end, [&](int32_t x, int32_t y) { setPixel(x, y, rgb); });
 }
 
 void Canvas24::blit(int32_t dx, int32_t dy, int32_t w, int32_t h, const Canvas24& src, int32_t sx, int32_t sy,

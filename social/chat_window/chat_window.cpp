@@ -64,7 +64,8 @@ void chat_window_compose_background() {
       w.background->blit(x, y, b.width(), b.height(), b, 0, 0, plat::BlitOp::Copy);
   w.back->fill(plat::Rect{0, 0, CHAT_TAB_COLUMN, CHAT_BACK_H}, 0);
   w.back->blit(CHAT_TAB_COLUMN, 0, CHAT_BACKGROUND_W, CHAT_BACK_H, *w.background, 0, 0, plat::BlitOp::Copy);
-  w.back->line(CHAT_TAB_COLUMN, CHAT_PANE_SPLIT, CHAT_BACK_W, CHAT_PANE_SPLIT, kSeparator);
+  w.back->line(CHAT_TAB_COLUMN, CHAT_PANE_SPLIT, CHAT_BACK_W, CHAT_PANE_SPLIT, kSeparator,
+               plat::LineEnd::LeftOff);
   if (!pixel_block_copy_canvas(&w.background_block, *w.background)) log_once("no memory for the chat background");
 }
 

@@ -124,7 +124,7 @@ void run_action(uint8_t code) {
       open_if_closed(WindowKind::SpellList, spell_list_window_toggle);
       break;
     default:
-      macro_item_command(code, macro_args.ints);
+      macro_item_command(code);
       break;
   }
 }

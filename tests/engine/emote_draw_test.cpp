@@ -62,6 +62,35 @@ TEST_F(EmoteDraw, Software) {
   EXPECT_EQ(inked(small.get()), 149);
 }
 
+// The window path's line leaves its end point off, as the device context's line does; the
+// software line draws it. Both run the same path from the same start.
+TEST_F(EmoteDraw, OnlyTheWindowLineLeavesItsEndOff) {
+  init();
+  struct Case {
+    const char* why;
+    int32_t x1, y1, x2, y2;
+  };
+  const Case cases[] = {
+      {"an underline", 3, 5, 12, 5}, {"right to left", 12, 5, 3, 5}, {"down", 4, 2, 6, 20}, {"up", 6, 20, 4, 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    OwnedBitmap screen(40, 30);
+    mgr().gdi = 0;
+    mgr().target = screen.get();
+    draw_line(c.x1, c.y1, c.x2, c.y2, 0xF800);
+    EXPECT_EQ(screen->rows[c.y1][c.x1], 0xF800);
+    EXPECT_EQ(screen->rows[c.y2][c.x2], 0xF800);
+    plat::Canvas24 window(40, 30);
+    mgr().gdi = 1;
+    mgr().dc = &window;
+    draw_line(c.x1, c.y1, c.x2, c.y2, 0xF800);
+    mgr().dc = nullptr;
+    EXPECT_EQ(window.pixel(c.x1, c.y1), 0xF80000u);
+    EXPECT_EQ(window.pixel(c.x2, c.y2), 0u);
+    EXPECT_EQ(count(window, 0xF80000), inked(screen.get()) - 1);
+  }
+}
+
 TEST_F(EmoteDraw, Outline) {
   init();
   OwnedBitmap screen(100, 50);

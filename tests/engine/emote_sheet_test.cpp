@@ -119,7 +119,7 @@ TEST_F(EmoteSheet, Gdi) {
   gdi_sheet(sheet);
   uint64_t h = 1469598103934665603ull;
   for (int32_t y = 0; y < 600; ++y) h = fnv1a(sheet.row(y), 2400, h);
-  EXPECT_EQ(h, 0x7a9d05f68dfd609bull) << std::hex << h;
+  EXPECT_EQ(h, 0x66be524786bb50a3ull) << std::hex << h;
   if (use_real_font()) {
     gdi_sheet(sheet);
     veldra_test::dumpPpm("emote_sheet_gdi.ppm", 800, 600, [&](int32_t x, int32_t y) { return sheet.pixel(x, y); });

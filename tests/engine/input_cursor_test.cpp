@@ -1,6 +1,7 @@
 // INPUT's hooks, cursor slots and the software cursor drawn from cake frames.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
 
 #include "graphics/bitmap/bitmap16.h"
@@ -148,6 +149,44 @@ TEST_F(SoftwareCursor, DrawThenRestoreLeavesTheTargetAsItWas) {
     input_cursor_restore(target);
     EXPECT_TRUE(pixels() == before) << c.x << "," << c.y << " size " << c.size;
     input_cursor_restore(target);  // nothing saved any more
+    EXPECT_TRUE(pixels() == before);
+  }
+}
+
+// The position is summed in 64 bits: a sum past 32 bits draws nothing (it must not wrap back
+// onto the target), and a sum back in range after a far hot spot draws where it lands.
+TEST_F(SoftwareCursor, FarOffsetsAreSummedWithoutWrapping) {
+  constexpr int32_t kMin = INT32_MIN, kMax = INT32_MAX;
+  struct Case {
+    const char* why;
+    int32_t hot_x, hot_y, offset_x, offset_y;
+    int32_t drawn_x, drawn_y;  // -1: nothing drawn
+  };
+  const Case cases[] = {
+      {"x wraps onto the target in 32 bits", kMin + 10, 0, kMax, 0, -1, -1},
+      {"y wraps onto the target in 32 bits", 0, kMin + 10, 0, kMax, -1, -1},
+      {"x past the top of 32 bits", 0, 0, kMax, 0, -1, -1},
+      {"y below the bottom of 32 bits", 0, kMax, 0, kMin, -1, -1},
+      {"a far hot spot and a far offset that cancel", -2147483600, 0, -2147483630, 0, 20, 30},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    FakeFrames f(8, 8);
+    f.frames[1].offset_x = c.offset_x;
+    f.frames[1].offset_y = c.offset_y;
+    f.attach(0);
+    input_set_cursor_hotspot(0, c.hot_x, c.hot_y);
+    const std::vector<uint16_t> before = pixels();
+    timer_ticks[11] = 5;
+    draw(50, 30);
+    if (c.drawn_x < 0) {
+      EXPECT_TRUE(pixels() == before);
+    } else {
+      EXPECT_EQ(target->rows[c.drawn_y][c.drawn_x], kCursorColour);
+      EXPECT_EQ(target->rows[c.drawn_y][c.drawn_x - 1], before[c.drawn_y * 100 + c.drawn_x - 1]);
+    }
+    EXPECT_EQ(input_state().cursor.current[0], &f.nodes[2]);  // the frames step all the same
+    input_cursor_restore(target);
     EXPECT_TRUE(pixels() == before);
   }
 }

@@ -302,7 +302,7 @@ TEST_F(BankWindow, ClosingAndReplyTexts) {
 }
 
 TEST_F(BankWindow, BankerCommand) {
-  macro_item_command(0x26, nullptr);
+  macro_item_command(0x26);
   EXPECT_GE(window_slots[WindowKind::Bank], 0);
   EXPECT_GE(window_slots[WindowKind::Bag], 0);
   EXPECT_EQ(bank_state.bank_mode, 1);
@@ -311,8 +311,8 @@ TEST_F(BankWindow, BankerCommand) {
   // Once the list came it is not asked for again; the bag stays open.
   dispatch(0xa0005, 0);
   world->sends.clear();
-  macro_item_command(0x26, nullptr);
-  macro_item_command(0x26, nullptr);
+  macro_item_command(0x26);
+  macro_item_command(0x26);
   EXPECT_TRUE(world->sends.empty());
   EXPECT_GE(window_slots[WindowKind::Bank], 0);
   EXPECT_GE(window_slots[WindowKind::Bag], 0);

@@ -104,10 +104,10 @@ TEST_F(GearWindow, OpenDecodes) {
     EXPECT_LT(window_slots[WindowKind::Gear], 0);
   }
   // The server's command 0x5f closes an open window only.
-  macro_item_command(0x5f, nullptr);
+  macro_item_command(0x5f);
   EXPECT_LT(window_slots[WindowKind::Gear], 0);
   dispatch(0x7001c, 0x12000500);
-  macro_item_command(0x5f, nullptr);
+  macro_item_command(0x5f);
   EXPECT_LT(window_slots[WindowKind::Gear], 0);
 }
 
@@ -272,9 +272,9 @@ TEST_F(Mall, Buy) {
   // Key 155 closes; the server's 0x59 opens it again only while closed.
   frame({.scan = 155});
   EXPECT_LT(window_slots[WindowKind::Mall], 0);
-  macro_item_command(0x59, nullptr);
+  macro_item_command(0x59);
   EXPECT_GE(window_slots[WindowKind::Mall], 0);
-  macro_item_command(0x59, nullptr);
+  macro_item_command(0x59);
   EXPECT_GE(window_slots[WindowKind::Mall], 0);
 }
 

@@ -49,7 +49,7 @@ class Market : public ui_test::GameScreenTest {
   }
   static void click(int32_t x, int32_t y, uint8_t event = kLeftRelease) { frame({.x = x, .y = y, .event = event}); }
   void openMarket() {
-    macro_item_command(0x5d, nullptr);
+    macro_item_command(0x5d);
     dispatch(0x180001, 3, rows({{501, packed(5, 3)}, {502, packed(2, 4)}, {503, packed(9, 1)}}));
     dispatch(0x180002, 1, rows({{601, packed(4, 2, true)}}));
     frame();
@@ -62,7 +62,7 @@ class Market : public ui_test::GameScreenTest {
     click(kMx + 60, kMy + 378);
   }
   void order(uint8_t command, int32_t units, int32_t price) {
-    macro_item_command(command, nullptr);
+    macro_item_command(command);
     frame();
     edit_set_int(&market_units_box(), units);
     edit_set_int(&market_price_box(), price);
@@ -215,7 +215,7 @@ TEST_F(Market, Closing) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    macro_item_command(c.command, nullptr);
+    macro_item_command(c.command);
     ASSERT_NE(MODAL_BOX_HANDLER, nullptr);
     frame(c.in);
     EXPECT_EQ(MODAL_BOX_HANDLER, nullptr);
@@ -227,7 +227,7 @@ TEST_F(Market, Closing) {
   frame_input.own_scene_index = scene_find_char(scene_test::kPlayerId);
   scene_chars.data[frame_input.own_scene_index].flags = 0x08;
   for (uint8_t command : {0x5b, 0x5c, 0x5d}) {
-    macro_item_command(command, nullptr);
+    macro_item_command(command);
     frame();
     EXPECT_EQ(MODAL_BOX_HANDLER, nullptr);
   }

@@ -116,10 +116,11 @@ TEST_F(Canvas24, FillsFramesAndPatternsStayInside) {
 
 TEST_F(Canvas24, LinesReachTheEdgesAndStopThere) {
   Canvas c(5, 4);
-  c.line(-3, 0, 10, 0, 0xFFFFFF);  // along the top edge, ends outside
-  c.line(4, 0, 4, 3, 0x00FF00);    // down the right edge
-  c.line(0, 3, 4, 3, 0x0000FF);    // the bottom edge, both ends drawn
-  c.line(0, 1, 3, 2, 0xFF0000);    // a shallow slope from its lower end
+  const plat::LineEnd drawn = plat::LineEnd::Drawn;
+  c.line(-3, 0, 10, 0, 0xFFFFFF, drawn);  // along the top edge, ends outside
+  c.line(4, 0, 4, 3, 0x00FF00, drawn);    // down the right edge
+  c.line(0, 3, 4, 3, 0x0000FF, drawn);    // the bottom edge, both ends drawn
+  c.line(0, 1, 3, 2, 0xFF0000, drawn);    // a shallow slope from its lower end
   EXPECT_EQ(inked(c, {0, 0, 5, 1}), 5);
   EXPECT_EQ(c.pixel(4, 1), 0x00FF00u);
   EXPECT_EQ(c.pixel(0, 3), 0x0000FFu);
@@ -129,8 +130,40 @@ TEST_F(Canvas24, LinesReachTheEdgesAndStopThere) {
   EXPECT_EQ(inked(c, {0, 1, 4, 3}), 4);
   // Wholly outside: nothing.
   Canvas d(3, 3);
-  d.line(-5, -5, -1, 10, 0xFFFFFF);
+  d.line(-5, -5, -1, 10, 0xFFFFFF, drawn);
   EXPECT_EQ(inked(d, {0, 0, 3, 3}), 0);
+}
+
+// A line that leaves its end off draws the same path less (x2, y2), whichever way it runs.
+TEST_F(Canvas24, LinesLeavingTheirEndOff) {
+  struct Case {
+    const char* why;
+    int32_t x1, y1, x2, y2;
+  };
+  const Case cases[] = {
+      {"rightward", 1, 2, 8, 2},       {"leftward", 8, 2, 1, 2},     {"down a steep slope", 2, 0, 4, 9},
+      {"up a steep slope", 4, 9, 2, 0}, {"a diagonal", 0, 0, 6, 6},  {"the end off the canvas", 3, 3, 12, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    Canvas whole(10, 10), open(10, 10);
+    whole.line(c.x1, c.y1, c.x2, c.y2, 0xFFFFFF, plat::LineEnd::Drawn);
+    open.line(c.x1, c.y1, c.x2, c.y2, 0xFFFFFF, plat::LineEnd::LeftOff);
+    EXPECT_EQ(open.pixel(c.x1, c.y1), 0xFFFFFFu);
+    EXPECT_EQ(open.pixel(c.x2, c.y2), 0u);
+    for (int32_t y = 0; y < 10; ++y) {
+      for (int32_t x = 0; x < 10; ++x) {
+        if (x == c.x2 && y == c.y2) continue;
+        EXPECT_EQ(open.pixel(x, y), whole.pixel(x, y)) << x << "," << y;
+      }
+    }
+  }
+  // A line to its own start is its end point alone.
+  Canvas dot(3, 3);
+  dot.line(1, 1, 1, 1, 0xFFFFFF, plat::LineEnd::LeftOff);
+  EXPECT_EQ(inked(dot, {0, 0, 3, 3}), 0);
+  dot.line(1, 1, 1, 1, 0xFFFFFF, plat::LineEnd::Drawn);
+  EXPECT_EQ(inked(dot, {0, 0, 3, 3}), 1);
 }
 
 }  // namespace

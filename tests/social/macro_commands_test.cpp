@@ -71,8 +71,7 @@ TEST_F(MacroCommands, Decode) {
 }
 
 TEST_F(MacroCommands, ItemCommandsOpenTheirWindows) {
-  // The shops take the modal slot, the bag opens only when closed, the windows still to come
-  // are recorded.
+  // The shops take the modal slot, the bag opens only when closed.
   run(0x22, std::string("\x01\x00", 2));
   EXPECT_EQ(MODAL_BOX_HANDLER, shop_buy_window_run);
   MODAL_BOX_HANDLER = nullptr;
@@ -93,11 +92,44 @@ TEST_F(MacroCommands, ItemCommandsOpenTheirWindows) {
   run(0x5d, "");
   EXPECT_EQ(MODAL_BOX_HANDLER, market_window_run);
   MODAL_BOX_HANDLER = nullptr;
-  seam_calls_clear();
-  run(0x30, "");
-  const auto calls = seam_calls_named("macro_item_command");
-  ASSERT_EQ(calls.size(), 1u);
-  EXPECT_EQ(calls[0].a, 0x30);
+}
+
+// 0x30 and 0x31 show the second amount box at its place for eight digits, under the first or the
+// second stored limit; with no limit stored the eight digits alone bound what is typed.
+TEST_F(MacroCommands, AmountBoxCommands) {
+  struct Case {
+    const char* why;
+    int32_t code;
+    uint32_t limits[2];
+    const char* typed;
+    const char* kept;
+  } cases[] = {
+      {"0x30 without a limit", 0x30, {0, 0}, "1234567890", "12345678"},
+      {"0x31 without a limit", 0x31, {0, 0}, "99999999", "99999999"},
+      {"0x30 under the first limit", 0x30, {500, 70}, "5010", "500"},
+      {"0x31 under the second limit", 0x31, {500, 70}, "71", "7"},
+      {"0x131 runs as 0x31", 0x131, {500, 70}, "700", "70"},
+  };
+  CAmountEdit& box = amount_edits[1];
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    game_edit_reset();
+    box.set_shown(false);
+    amount_box_limits[0] = c.limits[0];
+    amount_box_limits[1] = c.limits[1];
+    run(c.code, "");
+    EXPECT_TRUE(box.is_shown());
+    EXPECT_EQ(box.base_rect.left, 68);
+    EXPECT_EQ(box.base_rect.top, 115);
+    EXPECT_EQ(box.base_rect.right, 170);
+    EXPECT_EQ(box.base_rect.bottom, 131);
+    EXPECT_EQ(box.max_length, 8);
+    for (const char* p = c.typed; *p; ++p) box.on_char(static_cast<uint8_t>(*p), 0, 0);
+    char text[32];
+    EXPECT_STREQ(box.get_text(text, sizeof text), c.kept);
+    EXPECT_EQ(MODAL_BOX_HANDLER, nullptr);
+  }
+  game_edit_reset();
 }
 
 TEST_F(MacroCommands, ErrorsOpenNothing) {
@@ -114,11 +146,12 @@ TEST_F(MacroCommands, ErrorsOpenNothing) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.code);
     seam_calls_clear();
+    amount_edits[0].set_shown(false);
     scheduleMessage(elapsedMs() + 50, plat::WM_KEYDOWN, 0x0D, 0x001C0001);  // dismisses the box
     run(c.code, c.payload);
     EXPECT_EQ(logLines(c.text).size(), 1u);
     EXPECT_EQ(MODAL_BOX_HANDLER, nullptr);
-    EXPECT_EQ(seam_call_count("macro_item_command"), 0);
+    EXPECT_FALSE(amount_edits[0].is_shown());  // the shop's amount box stays closed
     std::remove((dir.path() + "/error.txt").c_str());
   }
 }

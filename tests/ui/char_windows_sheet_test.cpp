@@ -18,7 +18,7 @@
 #include "tests/ui/game_screen_fixture.h"
 #include "tools/mkgame/mkgame.h"
 #include "ui/char_windows/pet_panels.h"
-#include "ui/windows/battle_window_standins.h"
+#include "ui/windows/battle_window_toggles.h"
 #include "ui/windows/window_slots.h"
 #include "ui/windows/window_toggles.h"
 #include "world/battle/battle_turn.h"

@@ -10,7 +10,7 @@
 #include "tests/ui/game_screen_fixture.h"
 #include "ui/char_windows/creature_window.h"
 #include "ui/char_windows/pet_view.h"
-#include "ui/windows/battle_window_standins.h"
+#include "ui/windows/battle_window_toggles.h"
 #include "ui/windows/window_slots.h"
 #include "world/battle/battle_commands.h"
 

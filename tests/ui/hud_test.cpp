@@ -931,6 +931,12 @@ TEST_F(Hud, Hotkeys) {
   };
   const StateCase state_cases[] = {
       {"Tab opens the area map", {.key = 9}, 0, map_picture, area_map(true), true},
+      {"Tab with the area map open keeps it open", {.key = 9}, 0,
+       [&] {
+         map_picture();
+         area_map_window_toggle();
+       },
+       area_map(true), true},
       {"Tab without a map picture: nothing", {.key = 9}, 0, nullptr, area_map(false), false},
       {"Tab in battle: nothing", {.key = 9}, 1, map_picture, area_map(false), false},
       {"Alt+A attack pick", {.scan = 'a', .alt = 1}, 0, nullptr, picking(PICK_ATTACK, 3), true},

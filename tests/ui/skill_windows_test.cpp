@@ -8,7 +8,7 @@
 #include "client/state/skill_tables.h"
 #include "tests/ui/game_screen_fixture.h"
 #include "ui/char_windows/skill_windows.h"
-#include "ui/windows/battle_window_standins.h"
+#include "ui/windows/battle_window_toggles.h"
 #include "ui/windows/window_slots.h"
 #include "world/battle/battle_commands.h"
 #include "world/battle/battle_turn.h"

@@ -3,11 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdlib>
 #include <functional>
 #include <set>
+#include <span>
+#include <thread>
+#include <vector>
 
 #include "tests/support/nginx_fixture.h"
 #include "tests/support/scripted_http_server.h"
+#include "plat/platform.h"
+#include "plat/sockets.h"
 #include "tests/updater/http_fixture.h"
 #include "updater/http_request.h"
 #include "updater/http_url.h"
@@ -456,6 +463,62 @@ TEST_F(HttpDownload, ServerGoingAwayOrStallingEndsWait) {
     EXPECT_NE(d.Wait(), 0);
     d.Reset();
   }
+}
+
+// A cancel while every segment's connect hangs ends them all in about one connect's wait, not
+// one wait per segment. The listener answers the length query, then its full accept queue drops
+// the segments' handshakes.
+TEST_F(HttpDownload, ResetEndsHangingConnectsTogether) {
+  namespace net = plat::net;
+  constexpr uint32_t kConnectWaitMs = 2000;
+  net::Socket listener = net::listen("127.0.0.1", 0, 0);
+  ASSERT_TRUE(listener.valid());
+  const uint16_t port = net::local(listener)->port;
+  std::vector<net::Socket> fillers;
+  std::thread server([&] {
+    net::WaitEntry e{&listener};
+    if (net::wait(std::span(&e, 1), 5000) != 1) return;
+    net::Socket c = net::accept(listener);
+    std::string request;
+    char buf[512];
+    for (int round = 0; round < 250 && request.find("\r\n\r\n") == std::string::npos; ++round) {
+      size_t got = 0;
+      const net::Io r = net::recv(c, buf, sizeof buf, got);
+      if (r == net::Io::Ok) {
+        request.append(buf, got);
+      } else if (r == net::Io::WouldBlock) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      } else {
+        return;
+      }
+    }
+    // The queue fills before the answer, so that every segment's handshake is dropped.
+    for (int i = 0; i < 8; ++i) {
+      net::Socket f = net::connect(net::inetAddr("127.0.0.1"), port, 200);
+      if (!f.valid()) break;
+      fillers.push_back(std::move(f));
+    }
+    const std::string answer = "HTTP/1.1 206 Partial Content\r\nContent-Length: 40000\r\n\r\n";
+    size_t sent = 0;
+    net::send(c, answer.data(), answer.size(), sent);
+  });
+  setenv("VELDRA_NET_CONNECT_TIMEOUT_MS", std::to_string(kConnectWaitMs).c_str(), 1);
+  plat::reloadEnvironment();
+  up::CHttpDownloader d(http_test::fastTiming());
+  const int started = d.Start("http://127.0.0.1:" + std::to_string(port) + "/f", dir.hostPath("out.bin"), nullptr,
+                              up::HTTP_SEGMENT_COUNT);
+  server.join();
+  EXPECT_EQ(started, 0);
+  EXPECT_FALSE(fillers.empty());
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  const auto before = std::chrono::steady_clock::now();
+  d.Reset();
+  const auto tookMs =
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - before).count();
+  unsetenv("VELDRA_NET_CONNECT_TIMEOUT_MS");
+  plat::reloadEnvironment();
+  EXPECT_GE(tookMs, 1000) << "the connects did not hang";
+  EXPECT_LT(tookMs, kConnectWaitMs * 3 / 2);
 }
 
 TEST_F(HttpDownload, EmptySegmentsNeverConnect) {

@@ -345,10 +345,12 @@ TEST_F(BattleCommands, PanelAndHints) {
 namespace {
 
 // The cursor over the field follows the code of the side whose turn it is (the pet's only with a
-// pet unit): attack 3, a chosen skill 9, a chosen item 7, protect 10, capture 11, anything else 0.
+// pet unit and a battle pet of the pet list): attack 3, a chosen skill 9, a chosen item 7,
+// protect 10, capture 11, anything else 0.
 TEST_F(BattleCommands, Cursor) {
   frame_input.mouse_x = 300;
   frame_input.mouse_y = 200;
+  pet_state.active_id = 77;
   constexpr uint16_t kNone = BATTLE_ARGUMENT_NONE;
   struct Case {
     const char* why;
@@ -377,6 +379,19 @@ TEST_F(BattleCommands, Cursor) {
     battle_update_cursor();
     EXPECT_EQ(battle_cursor_shape(), c.shape);
   }
+  // The pet's turn with a battle pet id the pet list does not hold: 0, not the attack cursor.
+  fight_units[1].in_use = 1;
+  battle_turn.player_turn = 0;
+  battle_commands.side[1].current = {0, kPet, 0, kNone};
+  for (const uint32_t id : {78u, 0u}) {
+    SCOPED_TRACE(id);
+    pet_state.active_id = id;
+    battle_update_cursor();
+    EXPECT_EQ(battle_cursor_shape(), 0);
+  }
+  pet_state.active_id = 77;
+  battle_update_cursor();
+  EXPECT_EQ(battle_cursor_shape(), 3);
   // No player unit: 0 whatever the code.
   battle_turn.player_turn = 1;
   battle_commands.side[0].current = {0, kOwn, 0, kNone};

@@ -26,10 +26,10 @@ void verticalGradient(Canvas24& c, uint32_t top, uint32_t bottom) {
 
 void bevel(Canvas24& c, uint32_t light, uint32_t dark) {
   const int w = c.width(), h = c.height();
-  c.line(0, 0, w - 1, 0, light);
-  c.line(0, 0, 0, h - 1, light);
-  c.line(0, h - 1, w - 1, h - 1, dark);
-  c.line(w - 1, 0, w - 1, h - 1, dark);
+  c.line(0, 0, w - 1, 0, light, plat::LineEnd::Drawn);
+  c.line(0, 0, 0, h - 1, light, plat::LineEnd::Drawn);
+  c.line(0, h - 1, w - 1, h - 1, dark, plat::LineEnd::Drawn);
+  c.line(w - 1, 0, w - 1, h - 1, dark, plat::LineEnd::Drawn);
 }
 
 void centredText(Canvas24& c, std::string_view text, uint32_t rgb, int dx = 0, int dy = 0) {

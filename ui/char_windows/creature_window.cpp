@@ -11,7 +11,7 @@
 #include "ui/char_windows/pet_view.h"
 #include "ui/char_windows/pet_window.h"
 #include "ui/hud/hud_sound.h"
-#include "ui/windows/battle_window_standins.h"
+#include "ui/windows/battle_window_toggles.h"
 #include "ui/windows/window_contract.h"
 #include "world/battle/battle_commands.h"
 

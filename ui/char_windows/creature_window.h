@@ -1,6 +1,6 @@
 // The creature window: the battle-time pet picker over the pet window's list and values; the
 // chosen pet becomes the change-pet command's argument. Its toggle, creature_window_toggle, is in
-// ui/windows/battle_window_standins.h.
+// ui/windows/battle_window_toggles.h.
 #pragma once
 #include <cstdint>
 

@@ -18,7 +18,7 @@
 #include "ui/char_windows/char_window_art.h"
 #include "ui/hud/hud_sound.h"
 #include "ui/hud/hud_state.h"
-#include "ui/windows/battle_window_standins.h"
+#include "ui/windows/battle_window_toggles.h"
 #include "ui/windows/window_contract.h"
 #include "world/battle/battle_commands.h"
 #include "world/battle/battle_turn.h"

@@ -1,6 +1,6 @@
 // The battle skill windows of the character and of the pet: the skill list with MP costs, a click
 // taking the skill as the current command's argument and a right click making it the default
-// spell. Their toggles are in ui/windows/battle_window_standins.h.
+// spell. Their toggles are in ui/windows/battle_window_toggles.h.
 #pragma once
 #include <cstdint>
 

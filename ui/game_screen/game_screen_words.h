@@ -1,5 +1,5 @@
-// The game screen's words that the party and scene handlers write, until the
-// game screen that reads them is built: each stand-in records what it was given.
+// The game screen's words that the party and scene handlers write: the party windows and the
+// HUD notices read the applicant words; a scene entry clears the state word on three maps.
 #pragma once
 #include <cstdint>
 

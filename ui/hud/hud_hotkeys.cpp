@@ -150,7 +150,8 @@ bool plain_key(uint8_t key, uint8_t scan) {
   switch (key) {
     case kKeyTab:
       if (b || !small_map.bitmap) return false;
-      area_map_window_toggle();
+      // Opens only: a second Tab leaves the map open.
+      if (window_slots[WindowKind::AreaMap] < 0) area_map_window_toggle();
       return true;
     case kKeyEnter:
       if (window_slots[WindowKind::MessageReader] < 0) return false;

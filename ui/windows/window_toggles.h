@@ -1,6 +1,7 @@
 // The openers and toggles of the in-game windows that the HUD, the hotkeys and the picks call,
-// with the few words of those windows they read. Until each window is built its toggle only
-// records the call (seam_calls) and its words are plain values that tests set.
+// with the few words of those windows they read. Each window's own file defines its toggle; the
+// two words no window owns (the pending trade request and the pending call count) are kept in
+// window_toggle_words.cpp.
 #pragma once
 #include <cstdint>
 
@@ -12,10 +13,6 @@
 #include "items/trade/trade_window.h"
 #include "items/stall/stall_seams.h"
 #include "ui/system_menu/system_menu.h"
-
-// The slot value the stand-in toggles of windows not built yet give their kind (base + kind): no
-// window stands behind it.
-constexpr int32_t WINDOW_STANDIN_ID_BASE = 0x7FFF0000;
 
 // ---- character and pet windows ---------------------------------------------------------------
 void attribute_window_toggle();
@@ -69,5 +66,5 @@ int32_t guild_get_applicant_count();
 // 1 while the guild has news for the player.
 extern uint8_t guild_notice_flag;
 
-// The stand-ins' words back to their start values (also part of the module resets).
+// The two words back to their start values (also part of the module resets).
 void window_toggle_words_reset();

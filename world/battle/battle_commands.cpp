@@ -14,7 +14,7 @@
 #include "core/reset/module_resets.h"
 #include "items/battle_items/battle_item_windows.h"
 #include "items/containers/item_containers.h"
-#include "ui/windows/battle_window_standins.h"
+#include "ui/windows/battle_window_toggles.h"
 #include "world/battle/battle_frame.h"
 #include "world/battle/battle_menus.h"
 #include "world/battle/battle_ops.h"

@@ -6,6 +6,7 @@
 #include "client/common/seam_calls.h"
 #include "client/game/frame_input.h"
 #include "client/state/mouse_cursor.h"
+#include "client/state/pet_table.h"
 #include "client/window/window_manager.h"
 #include "engine/winfont/winfont.h"
 #include "graphics/bitmap/bitmap16.h"
@@ -153,7 +154,7 @@ void battle_update_cursor() {
     const BATTLE_COMMAND* c = nullptr;
     if (battle_turn.player_turn) {
       c = &battle_commands.side[BATTLE_WHO_PLAYER].current;
-    } else if (battle_slot_in_use(battle_own_pet_slot())) {
+    } else if (battle_slot_in_use(battle_own_pet_slot()) && pet_index_by_id(pet_state.active_id) >= 0) {
       c = &battle_commands.side[BATTLE_WHO_PET].current;
     }
     if (c) {

@@ -28,10 +28,18 @@ struct TextExtent {
   int32_t cx = 0, cy = 0;
 };
 
-// Every point of the one-pixel line from (x1, y1) to (x2, y2), both ends included, stepping
-// along the major axis from its lower end.
+// Whether a line's own end (x2, y2) is drawn. The device-context lines leave it off, so that
+// lines drawn end to start ink each joint once; the 16-bit software lines draw it.
+enum class LineEnd { Drawn, LeftOff };
+
+// Every point of the one-pixel line from (x1, y1) to (x2, y2), stepping along the major axis
+// from its lower end; (x2, y2) itself only with LineEnd::Drawn.
 template <class Plot>
-void forEachLinePoint(int32_t x1, int32_t y1, int32_t x2, int32_t y2, Plot plot) {
+void forEachLinePoint(int32_t x1, int32_t y1, int32_t x2, int32_t y2, LineEnd end, Plot userPlot) {
+  const int32_t endX = x2, endY = y2;
+  const auto plot = [&](int32_t x, int32_t y) {
+    if (end == LineEnd::Drawn || x != endX || y != endY) userPlot(x, y);
+  };
   const int64_t dx = std::llabs(int64_t{x2} - x1), dy = std::llabs(int64_t{y2} - y1);
   if (dx >= dy) {
     if (x1 > x2) {
@@ -100,7 +108,7 @@ class Canvas24 {
   // An 8 x 8 brush over r, tiled from the canvas's origin: bit 7 of rows[y % 8] is column 0;
   // set bits take ink, clear ones paper.
   void pattern(const Rect& r, const uint8_t rows[8], uint32_t ink, uint32_t paper);
-  void line(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_t rgb);
+  void line(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_t rgb, LineEnd end);
   // w x h pixels from (sx, sy) of the source to (dx, dy).
   void blit(int32_t dx, int32_t dy, int32_t w, int32_t h, const Canvas24& src, int32_t sx, int32_t sy, BlitOp op);
   void blit(int32_t dx, int32_t dy, int32_t w, int32_t h, const Pixels24View& src, int32_t sx, int32_t sy, BlitOp op);

@@ -1,8 +1,6 @@
-// The windows that are not built yet: each toggle and opener records its call, and the words
-// they own are plain values. Each window's own code replaces its lines here.
-#include "client/common/seam_calls.h"
+// The two words of window_toggles.h that no window owns: a trade request of ours waiting for
+// its answer, and the calls waiting for an answer.
 #include "core/reset/module_resets.h"
-#include "ui/handlers/ui_handlers.h"
 #include "ui/windows/window_toggles.h"
 
 uint8_t trade_request_pending = 0;
