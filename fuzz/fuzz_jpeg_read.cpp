@@ -67,6 +67,7 @@ int32_t close(void* f, void*) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  jpeg_set_frame_pixel_limit(int64_t(1) << 22);  // inputs stay fast: no frame over 4 Mpixels
   if (size < 9) return 0;
   const uint8_t* h = data;
   const uint8_t* jpeg = data + 8;

@@ -85,6 +85,7 @@ void must_decode(const std::vector<uint8_t>& jpeg, const Pair& pr, int w, int h)
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  jpeg_set_frame_pixel_limit(int64_t(1) << 22);  // inputs stay fast: no frame over 4 Mpixels
   if (size < 13) return 0;
   const uint8_t* h = data;
   const uint8_t* rest = data + 12;

@@ -31,6 +31,7 @@ void setUp() {
   o.maxFakeMs = std::numeric_limits<uint64_t>::max();
   fuzz_support::installHeadlessGameDir("map", o);
   jpeg_register_module();
+  jpeg_set_frame_pixel_limit(int64_t(1) << 22);  // inputs stay fast: no frame over 4 Mpixels
   std::filesystem::create_directories(fuzz_support::gameDir() / "MAP");
   view = bitmap16_create(800, 600);
   work = bitmap16_create(1600, 900);

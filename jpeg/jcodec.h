@@ -141,6 +141,11 @@ struct JpegAllocHooks {
 // Null restores the default (aligned operator new). Process-wide; tests only.
 void jpeg_set_alloc_hooks(const JpegAllocHooks* hooks);
 
+// The largest frame, in pixels, that a header may announce before the read fails with
+// JPEG_ERR_MEMORY; 0 restores the default (65535 x 65535). The fuzz targets lower it so that an
+// input stays fast. Process-wide.
+void jpeg_set_frame_pixel_limit(int64_t pixels);
+
 // The record's file operations; the default sits on the platform's file API (path resolver).
 // Set after JpegCodecInit: state.file_ops = &ops.
 struct JpegFileOps {

@@ -1,5 +1,6 @@
 // The marker parser: walks the segments of a stream, fills the frame, tables, JFIF, Adobe,
 // comment and thumbnail state, and hands each scan to the decode driver.
+#include <atomic>
 #include <cstring>
 
 #include "jpeg/internal.h"
@@ -10,11 +11,8 @@ namespace {
 
 constexpr int32_t kStop = 1000;  // a header read reached its stopping point
 constexpr int32_t kMaxScans = 1000;
-#ifdef VELDRA_FUZZ_CAP
-constexpr int64_t kMaxFramePixels = int64_t(1) << 22;
-#else
-constexpr int64_t kMaxFramePixels = int64_t(65535) * 65535;
-#endif
+constexpr int64_t kDefaultFramePixels = int64_t(65535) * 65535;
+std::atomic<int64_t> g_maxFramePixels{kDefaultFramePixels};
 
 // A segment's data: length field read, payload taken (owned is freed by the holder).
 struct Segment {
@@ -73,7 +71,7 @@ int32_t read_sof(JPEG_PROPERTIES* st, int32_t code) {
     int32_t h = d[7 + 3 * i] >> 4, v = d[7 + 3 * i] & 15;
     if (h < 1 || h > 4 || v < 1 || v > 4) return JPEG_ERR_SOF;
   }
-  if (int64_t(width) * height > kMaxFramePixels) return JPEG_ERR_MEMORY;
+  if (int64_t(width) * height > g_maxFramePixels.load(std::memory_order_relaxed)) return JPEG_ERR_MEMORY;
 
   // The frame is replaced with everything sized from it.
   JpegFrame& fr = st->frame;
@@ -480,3 +478,7 @@ int32_t parse(JPEG_PROPERTIES* st) {
 }
 
 }  // namespace jcodec
+
+void jpeg_set_frame_pixel_limit(int64_t pixels) {
+  jcodec::g_maxFramePixels.store(pixels > 0 ? pixels : jcodec::kDefaultFramePixels, std::memory_order_relaxed);
+}

@@ -293,15 +293,14 @@ void idct_accurate_8x8_impl(int16_t* b, const int16_t* q) {
   alignas(32) int32_t tmp[64];
   int used = 0;  // rows up to the last one with a coefficient
   for (int r = 0; r < 8; ++r) {
-    const int16_t* c = b + r * 8;
     if (row_ac_zero(w, r)) {
-      const int32_t dc = s32(U(coef<kQ>(c, q + r * 8, 0)) * 8u);  // (c0 << 15 + 2048) >> 12
+      const int32_t dc = s32(U(coef<kQ>(b, q, r * 8)) * 8u);  // (c0 << 15 + 2048) >> 12
       for (int i = 0; i < 8; ++i) tmp[r * 8 + i] = dc;
       if (dc) used = r + 1;
       continue;
     }
     int32_t x[8];
-    for (int i = 0; i < 8; ++i) x[i] = coef<kQ>(c, q + r * 8, i);
+    for (int i = 0; i < 8; ++i) x[i] = coef<kQ>(b, q, r * 8 + i);
     idct_accurate_flow<1>(x, tmp + r * 8, 2048u, 12);
     used = r + 1;
   }

@@ -13,6 +13,6 @@ for program in "$@"; do
     exit 1
   fi
   # ... while the codec's own entry points are there
-  nm "$program" | grep -q ' T _Z13JpegCodecRead' || { echo "$name lacks the codec"; exit 1; }
+  nm "$program" | grep -q ' [Tt] _Z13JpegCodecRead' || { echo "$name lacks the codec"; exit 1; }
   echo "$name: own codec, no libjpeg"
 done

@@ -1,5 +1,6 @@
 #include "tools/reswrite/reswrite.h"
 
+#include <cstdint>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -91,7 +92,12 @@ void write_cell(plat::ByteWriter& w, uint32_t code, const Cell& cell) {
   int64_t integer = 0;
   double real = 0;
   if (const auto* i = std::get_if<int64_t>(&cell)) integer = *i, real = static_cast<double>(*i);
-  if (const auto* d = std::get_if<double>(&cell)) real = *d, integer = static_cast<int64_t>(*d);
+  if (const auto* d = std::get_if<double>(&cell)) {
+    real = *d;
+    // A real too large for the integer field saturates (converting it as it is is undefined).
+    constexpr double kLimit = 9223372036854775807.0;
+    integer = !(real == real) ? 0 : real >= kLimit ? INT64_MAX : real <= -kLimit ? INT64_MIN : static_cast<int64_t>(real);
+  }
   if (kind(code) == 3) {
     if (width == 8) {
       uint64_t bits;

@@ -35,10 +35,10 @@ int main() {
     if (!dev.isOpen()) return fail("open but not isOpen");
     // A quarter second of 16-bit mono at 11,025 Hz, notified at its start and its middle.
     const plat::WaveFormat f = plat::pcmFormat(1, 11025, 16);
+    plat::Event atStart, atMiddle;  // outlive the buffer, which leaves them as it goes
     std::unique_ptr<plat::ISoundBuffer> b;
     if (dev.createBuffer(f, 5512, plat::DSBCAPS_CTRLVOLUME | plat::DSBCAPS_CTRLPOSITIONNOTIFY, b) != plat::DS_OK)
       return fail("createBuffer failed");
-    plat::Event atStart, atMiddle;
     const plat::Notification notes[] = {{0, &atStart}, {2756, &atMiddle}};
     if (b->setNotifications(notes) != plat::DS_OK) return fail("setNotifications failed");
     if (b->play(true) != plat::DS_OK) return fail("play failed");
