@@ -20,16 +20,22 @@ uint64_t HeadlessClock::move(uint32_t ms) {
 void HeadlessClock::catchUp() {
   if (!real_) return;
   std::lock_guard<std::mutex> lock(mutex_);
-  const auto wall = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - realStart_);
-  const uint64_t now = static_cast<uint64_t>(wall.count());
+  const auto wall = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - realStart_);
+  const uint64_t now = (static_cast<uint64_t>(wall.count()) + skippedUs_.load()) / 1000;
   const uint64_t counted = elapsed_.load();
   if (now > counted) move(static_cast<uint32_t>(now - counted));
 }
 
 void HeadlessClock::advance(uint32_t ms) {
   if (real_) {
-    // The wait happens; the counts then follow the wall.
-    if (ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    // The wait happens (on the owner thread shortened by the speed, the rest jumped over); the
+    // counts then follow the wall.
+    if (ms > 0) {
+      const uint64_t us = uint64_t{ms} * 1000;
+      const uint64_t waited = std::this_thread::get_id() == owner_ ? us / speed_ : us;
+      std::this_thread::sleep_for(std::chrono::microseconds(waited));
+      skippedUs_.fetch_add(us - waited);
+    }
     catchUp();
     ms = 0;
   }

@@ -192,6 +192,56 @@ TEST_F(HeadlessRealClock, TimeIsTheWalls) {
   EXPECT_GE(got[0].second, 50u);
 }
 
+class HeadlessFastClock : public HeadlessAfter {
+ protected:
+  void configure(plat::HeadlessOptions& o) override {
+    o.realClock = true;
+    o.clockSpeed = 20;
+  }
+};
+
+// The owner's sleep waits a twentieth of its time and the clock still counts all of it; the
+// wall's own time counts once (a frame's work is as long as on the wall); another thread's sleep
+// waits whole. Wall bounds are loose, for a loaded machine.
+TEST_F(HeadlessFastClock, TheOwnersSleepsAreShortenedAndCountedWhole) {
+  plat::IClock& c = plat::get().clock();
+  using std::chrono::milliseconds;
+  using std::chrono::steady_clock;
+  uint32_t before = c.ms();
+  auto wall = steady_clock::now();
+  c.sleepMs(2000);
+  EXPECT_LT(steady_clock::now() - wall, milliseconds(1000));
+  EXPECT_GE(c.ms() - before, 2000u);
+
+  before = c.ms();
+  wall = steady_clock::now();
+  std::this_thread::sleep_for(milliseconds(40));
+  const auto waited = std::chrono::duration_cast<milliseconds>(steady_clock::now() - wall).count();
+  const uint32_t worked = c.ms() - before;
+  EXPECT_GE(worked, 40u);
+  EXPECT_LT(worked, waited + 20);
+
+  wall = steady_clock::now();
+  std::thread other([&c] { c.sleepMs(60); });
+  other.join();
+  EXPECT_GE(steady_clock::now() - wall, milliseconds(60));
+
+  // A scripted record 3 s out comes after 3 s of the clock, well before 3 s of the wall.
+  const uint32_t start = c.ms();
+  plat::ScriptEvent e;
+  e.atMs = static_cast<uint32_t>(start - hp().options().clockStart + 3000);
+  e.message = plat::WM_USER;
+  hp().schedule(e);
+  wall = steady_clock::now();
+  std::vector<std::pair<uint32_t, uint32_t>> got;
+  while (got.empty()) {
+    plat::get().events().wait(500);
+    got = pump(1, start);
+  }
+  EXPECT_GE(got[0].second, 3000u);
+  EXPECT_LT(steady_clock::now() - wall, milliseconds(1500));
+}
+
 class HeadlessScreenDump : public HeadlessAfter {
  protected:
   void configure(plat::HeadlessOptions& o) override { o.dumpDir = dir.path(); }
@@ -314,6 +364,18 @@ TEST(HeadlessClockEnvironment, RealIsReadWithTheOthers) {
   unsetenv("VELDRA_HEADLESS_CLOCK");
   plat::reloadEnvironment();
   EXPECT_FALSE(plat::environment().headlessRealClock);
+
+  const struct {
+    const char* value;
+    uint32_t speed;
+  } speeds[] = {{"8", 8}, {"", 1}, {"0", 1}, {"-4", 1}, {"fast", 1}};
+  for (const auto& c : speeds) {
+    setenv("VELDRA_HEADLESS_SPEED", c.value, 1);
+    plat::reloadEnvironment();
+    EXPECT_EQ(plat::environment().headlessSpeed, c.speed) << c.value;
+  }
+  unsetenv("VELDRA_HEADLESS_SPEED");
+  plat::reloadEnvironment();
 }
 
 }  // namespace
