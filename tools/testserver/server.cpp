@@ -81,8 +81,13 @@ struct Server::Impl final : Replies {
 
   LinkState& at(Link l) { return links[static_cast<int>(l)]; }
 
+  // The script's time since the start: the wall's, opt.speed times over, so that a client whose
+  // clock is sped up alike meets the waits and delays at the same moments of its own time. The
+  // bounds (max and idle seconds, `within`, the linger) stay on the wall.
+  Clock::duration scriptElapsed(Clock::time_point since) const { return (Clock::now() - since) * opt.speed; }
+
   void log(const std::string& text) {
-    const double t = std::chrono::duration<double>(Clock::now() - start).count();
+    const double t = std::chrono::duration<double>(scriptElapsed(start)).count();
     char stamp[32];
     std::snprintf(stamp, sizeof stamp, "+%.3f ", t);
     std::string line = stamp + text;
@@ -94,7 +99,7 @@ struct Server::Impl final : Replies {
   const World& world() override { return script.world; }
   RunState& state() override { return run; }
   uint64_t nowMs() override {
-    return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count());
+    return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(scriptElapsed(start)).count());
   }
   void note(const std::string& text) override { log(text); }
   bool connected(Link l) override { return at(l).conn != nullptr; }
@@ -531,7 +536,7 @@ int Server::run() {
           done = true;
           break;
         case Step::Wait:
-          done = now - stepStart >= std::chrono::milliseconds(s.waitMs);
+          done = (now - stepStart) * m.opt.speed >= std::chrono::milliseconds(s.waitMs);
           break;
         case Step::Close:
           // The gateway's reply goes out whole before its connection closes.

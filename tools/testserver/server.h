@@ -30,6 +30,7 @@ struct Options {
   std::string profile;  // responders, "" none
   uint32_t maxPayload = plat::netframe::kDefaultMaxPayload;
   bool printPorts = false;  // also to stdout
+  uint32_t speed = 1;       // the script's waits, the responders' delays and the stamps run this many times the wall
 };
 
 constexpr uint32_t kMaxSecondsLimit = 600;
