@@ -1,6 +1,7 @@
 // Fake time for tests and batch runs.
 #include "headless/headless_clock.h"
 
+#include <algorithm>
 #include <thread>
 
 namespace plat::headless_impl {
@@ -28,13 +29,19 @@ void HeadlessClock::catchUp() {
 
 void HeadlessClock::advance(uint32_t ms) {
   if (real_) {
-    // The wait happens (on the owner thread shortened by the speed, the rest jumped over); the
-    // counts then follow the wall.
-    if (ms > 0) {
+    // The wait happens: on the owner thread shortened by the speed, the rest jumped over; on
+    // another until the clock moved that far, which is sooner while the owner idles. The counts
+    // then follow the wall.
+    if (ms > 0 && speed_ == 1) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    } else if (ms > 0 && std::this_thread::get_id() == owner_) {
       const uint64_t us = uint64_t{ms} * 1000;
-      const uint64_t waited = std::this_thread::get_id() == owner_ ? us / speed_ : us;
-      std::this_thread::sleep_for(std::chrono::microseconds(waited));
-      skippedUs_.fetch_add(us - waited);
+      std::this_thread::sleep_for(std::chrono::microseconds(us / speed_));
+      skippedUs_.fetch_add(us - us / speed_);
+    } else if (ms > 0) {
+      const uint64_t until = elapsed() + ms;
+      for (uint64_t now = elapsed(); now < until; now = elapsed())
+        std::this_thread::sleep_for(std::chrono::milliseconds(std::min<uint64_t>(until - now, 2)));
     }
     catchUp();
     ms = 0;

@@ -19,8 +19,8 @@ class HeadlessTicks;
 // catches up with the time that passed. With a speed above 1 the owner thread's sleeps wait only
 // that fraction of their time and the clock jumps over the rest: an idle program runs up to
 // `speed` times the wall while its frames' work takes as long in its time as it does on the
-// wall, so its frames see the input as they would at speed 1. A test runs its server's timers
-// that many times the wall too.
+// wall, so its frames see the input as they would at speed 1. Other threads' sleeps last until
+// the clock moved as far. A test runs its server's timers that many times the wall too.
 class HeadlessClock final : public FakeClock {
  public:
   static constexpr int64_t kWallStart = 1767225600;  // 2026-01-01 00:00 UTC
