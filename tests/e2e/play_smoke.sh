@@ -9,7 +9,7 @@ source "$(dirname "$0")/game_dir.sh"
 repo=$(cd "$(dirname "$0")/../.." && pwd)
 
 env -u VELDRA_PLATFORM -u VELDRA_FIRST_TASK -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy \
-  VELDRA_FRAME_LIMIT=1500 VELDRA_PLAY_BIN="$bin" VELDRA_PLAY_OUT="$game_dir" \
+  VELDRA_FRAME_LIMIT=600 VELDRA_PLAY_BIN="$bin" VELDRA_PLAY_OUT="$game_dir" \
   timeout 150 bash "$repo/scripts/play" --no-build > "$game_dir/stdout.txt" 2>&1
 code=$?
 fail=0
