@@ -60,6 +60,7 @@ Environment readEnvironment() {
   if (!clock.empty() && clock != "real" && clock != "fake")
     std::fprintf(stderr, "VELDRA_HEADLESS_CLOCK: \"%s\" is neither real nor fake, using fake\n", clock.c_str());
   e.headlessSpeed = envCount("VELDRA_HEADLESS_SPEED", e.headlessSpeed);
+  e.headlessSkipFile = envText("VELDRA_HEADLESS_SKIP_FILE");
   const std::string screen = envText("VELDRA_HEADLESS_SCREEN");
   if (!screen.empty()) {
     int w = 0, h = 0;
@@ -169,6 +170,7 @@ void installFromEnvironment(int argc, char** argv) {
     o.frameLimit = env.frameLimit;
     o.realClock = env.headlessRealClock;
     o.clockSpeed = env.headlessSpeed;
+    o.skipFile = env.headlessSkipFile;
     o.screen = env.headlessScreen;
     o.dumpDir = env.testDump;
     o.dumpFrames = env.testDumpFrames;

@@ -38,6 +38,7 @@ void HeadlessClock::advance(uint32_t ms) {
       const uint64_t us = uint64_t{ms} * 1000;
       std::this_thread::sleep_for(std::chrono::microseconds(us / speed_));
       skippedUs_.fetch_add(us - us / speed_);
+      if (share_) share_->add(us - us / speed_);
     } else if (ms > 0) {
       const uint64_t until = elapsed() + ms;
       for (uint64_t now = elapsed(); now < until; now = elapsed())

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "plat/headless.h"
+#include "plat/skip_share.h"
 
 namespace plat::headless_impl {
 
@@ -60,6 +61,8 @@ class HeadlessClock final : public FakeClock {
   // Called after every sleep (activity for the watchdog, the frame budget).
   void onSleep(std::function<void()> f) { onSleep_ = std::move(f); }
   void onAdvance(std::function<void()> f) { onAdvance_ = std::move(f); }
+  // The owner's skips are added to this count too (a test server reads it); before any sleep.
+  void shareSkips(SkipShare* share) { share_ = share; }
 
  private:
   std::mutex mutex_;  // one advance at a time, so ticks fire in order
@@ -74,6 +77,7 @@ class HeadlessClock final : public FakeClock {
   const std::thread::id owner_;  // the thread whose sleeps the speed shortens
   const std::chrono::steady_clock::time_point realStart_;
   std::atomic<uint64_t> skippedUs_{0};  // the owner's sleeps not waited
+  SkipShare* share_ = nullptr;
 
   // Real clock: moves every count by the wall time not yet counted (no ticks fired).
   void catchUp();

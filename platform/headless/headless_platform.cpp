@@ -170,6 +170,7 @@ HeadlessPlatformImpl::HeadlessPlatformImpl(HeadlessOptions options)
       textInput_(*this) {
   options_.gameDir = common::resolveGameDir(options_.gameDir);
   attachTicks(clock_, ticks_);
+  if (!options_.skipFile.empty() && skipShare_.open(options_.skipFile)) clock_.shareSkips(&skipShare_);
   clock_.onSleep([this] {
     activity();
     if (onOwnerThread()) pump_.checkBudget();

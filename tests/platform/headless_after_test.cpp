@@ -12,6 +12,7 @@
 
 #include "plat/canvas24.h"
 #include "plat/headless.h"
+#include "plat/skip_share.h"
 #include "plat/winmsg.h"
 #include "tests/support/headless_fixture.h"
 
@@ -197,6 +198,7 @@ class HeadlessFastClock : public HeadlessAfter {
   void configure(plat::HeadlessOptions& o) override {
     o.realClock = true;
     o.clockSpeed = 20;
+    o.skipFile = dir.path() + "/run.skip";
   }
 };
 
@@ -240,6 +242,29 @@ TEST_F(HeadlessFastClock, TheOwnersSleepsAreShortenedAndCountedWhole) {
   }
   EXPECT_GE(got[0].second, 3000u);
   EXPECT_LT(steady_clock::now() - wall, milliseconds(1500));
+}
+
+// What the owner jumped over is added to the run's shared count, which another reader (a test
+// server) sees; another thread's sleep adds nothing.
+TEST_F(HeadlessFastClock, TheSkipsAreSharedThroughTheFile) {
+  plat::SkipShare reader;
+  ASSERT_TRUE(reader.open(dir.path() + "/run.skip"));
+  const uint64_t before = reader.load();
+  plat::get().clock().sleepMs(1000);
+  EXPECT_EQ(reader.load() - before, 950000u);  // 1 s less its twentieth
+  std::thread other([] { plat::get().clock().sleepMs(20); });
+  other.join();
+  EXPECT_EQ(reader.load() - before, 950000u);
+  reader.add(5);
+  EXPECT_EQ(reader.load() - before, 950005u);
+}
+
+TEST(SkipShareFile, AFolderThatIsNotThereMapsNothing) {
+  plat::SkipShare s;
+  EXPECT_FALSE(s.open("/nonexistent-veldra-folder/run.skip"));
+  EXPECT_FALSE(s.mapped());
+  s.add(7);
+  EXPECT_EQ(s.load(), 0u);
 }
 
 class HeadlessScreenDump : public HeadlessAfter {
