@@ -20,7 +20,7 @@ void usage(FILE* to) {
                "                  [--bind 127.0.0.1]\n"
                "                  [--ports-file FILE] [--transcript FILE] [--max-seconds S]\n"
                "                  [--max-connections N] [--idle-seconds S] [--profile NAME]\n"
-               "                  [--speed N]\n"
+               "                  [--skip-file FILE]\n"
                "\n"
                "Plays FILE against one world and one chat client on a loopback address, and with\n"
                "--gateway-port (or gateway steps in FILE) against the updater's gateway query.\n"
@@ -32,8 +32,9 @@ void usage(FILE* to) {
                "  payload cap        VELDRA_NET_MAX_PAYLOAD bytes (default 1048576); a longer\n"
                "                     frame drops the connection\n"
                "  the script's end   ends 200 ms after the last step; SIGTERM ends at once\n"
-               "--speed N runs the script's waits, the responders' delays and the transcript's\n"
-               "stamps N times the wall (default 1), for a client on VELDRA_HEADLESS_SPEED=N; the\n"
+               "--skip-file FILE: the script's waits, the responders' delays and the transcript's\n"
+               "stamps count the time that sped-up headless clients (VELDRA_HEADLESS_SPEED with\n"
+               "VELDRA_HEADLESS_SKIP_FILE=FILE) jumped over, so they keep the clients' pace; the\n"
                "bounds above and `within` stay on the wall.\n"
                "Ports 0 (default) pick free ports; \"world PORT\", \"chat PORT\" (and \"gateway PORT\")\n"
                "go to stdout and to --ports-file. Exit code 0: every expect met; 1: one failed or timed\n"
@@ -98,8 +99,8 @@ int main(int argc, char** argv) {
       o.idleSeconds = n;
     } else if (a == "--max-connections" && count(v, 1, 1024, n)) {
       o.maxConnections = n;
-    } else if (a == "--speed" && count(v, 1, 100, n)) {
-      o.speed = n;
+    } else if (a == "--skip-file") {
+      o.skipFile = v;
     } else {
       usage(stderr);
       return fail("testserver: bad option " + a + " " + v);
