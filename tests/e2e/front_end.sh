@@ -39,7 +39,7 @@ start_server() {
   [ -f "$script" ] || script=$scripts/$1
   "$bin/testserver" --script "$script" --profile game --ports-file "$game_dir/ports" \
     --transcript "$game_dir/transcript.txt" --max-seconds "$run_seconds" --idle-seconds "$idle_seconds" \
-    --speed "$e2e_speed" > "$game_dir/server.out" 2>&1 &
+    --skip-file "$game_dir/skip" > "$game_dir/server.out" 2>&1 &
   server_pid=$!
   for _ in $(seq 100); do
     [ -s "$game_dir/ports" ] && break
@@ -445,7 +445,7 @@ dump_dir=
 dump=()
 [ -n "$dump_dir" ] && mkdir -p "$dump_dir" && rm -f "$dump_dir"/*.ppm
 [ -n "$dump_dir" ] && dump=(VELDRA_TEST_DUMP="$dump_dir" VELDRA_TEST_DUMP_FRAMES="$dump_frames")
-run_headless VELDRA_HEADLESS_CLOCK=real VELDRA_HEADLESS_SPEED="$e2e_speed" VELDRA_DEBUG_OUT=1 VELDRA_FIRST_TASK="$first_task" VELDRA_EVENT_SCRIPT="$game_dir/road.script" "${dump[@]}" \
+run_headless VELDRA_HEADLESS_CLOCK=real VELDRA_HEADLESS_SPEED="$e2e_speed" VELDRA_HEADLESS_SKIP_FILE="$game_dir/skip" VELDRA_DEBUG_OUT=1 VELDRA_FIRST_TASK="$first_task" VELDRA_EVENT_SCRIPT="$game_dir/road.script" "${dump[@]}" \
   timeout "$run_seconds" "$bin/handover" --lines "$lines" --group 100100 --port "$world_port" -- "$main" \
   2> "$game_dir/stderr.txt"
 code=$?

@@ -52,11 +52,12 @@ class UpdaterLaunch : public patch_test::SentinelTest {
   }
 
   // Runs update against a gateway playing `script` (port 0: a port nothing listens on); the
-  // exit status, or nullopt when it had to be stopped. Both run 8 times the wall: the launcher's
-  // pages wait for a person's presses and the fatal end for two windows of tries.
+  // exit status, or nullopt when it had to be stopped. The updater's idle time runs 8 times the
+  // wall (the launcher's pages wait for a person's presses, the fatal end for two windows of
+  // tries), and the gateway's script counts the time it jumps over.
   std::optional<int> runUpdate(const std::string& script, bool withGateway = true) {
     testserver::Options o;
-    o.speed = kSpeed;
+    o.skipFile = game("run.skip");
     o.gatewayPort = 0;
     o.maxSeconds = 60;
     o.idleSeconds = 60;
@@ -80,6 +81,7 @@ class UpdaterLaunch : public patch_test::SentinelTest {
                                            {{"VELDRA_PLATFORM", "headless"},
                                             {"VELDRA_HEADLESS_CLOCK", "real"},
                                             {"VELDRA_HEADLESS_SPEED", std::to_string(kSpeed)},
+                                            {"VELDRA_HEADLESS_SKIP_FILE", game("run.skip")},
                                             {"VELDRA_GAME_DIR", dir.hostPath("game")},
                                             {"VELDRA_DEBUG_OUT", "1"},
                                             {"VELDRA_EVENT_SCRIPT", VELDRA_LAUNCHER_EVENTS}},
