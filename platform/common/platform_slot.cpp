@@ -60,6 +60,7 @@ Environment readEnvironment() {
   if (!clock.empty() && clock != "real" && clock != "fake")
     std::fprintf(stderr, "VELDRA_HEADLESS_CLOCK: \"%s\" is neither real nor fake, using fake\n", clock.c_str());
   e.headlessSpeed = envCount("VELDRA_HEADLESS_SPEED", e.headlessSpeed);
+  e.headlessWorkSpeed = envCount("VELDRA_HEADLESS_WORK_SPEED", e.headlessWorkSpeed);
   e.headlessSkipFile = envText("VELDRA_HEADLESS_SKIP_FILE");
   const std::string screen = envText("VELDRA_HEADLESS_SCREEN");
   if (!screen.empty()) {
@@ -170,6 +171,7 @@ void installFromEnvironment(int argc, char** argv) {
     o.frameLimit = env.frameLimit;
     o.realClock = env.headlessRealClock;
     o.clockSpeed = env.headlessSpeed;
+    o.workSpeed = env.headlessWorkSpeed;
     o.skipFile = env.headlessSkipFile;
     o.screen = env.headlessScreen;
     o.dumpDir = env.testDump;

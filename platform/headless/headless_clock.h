@@ -20,17 +20,20 @@ class HeadlessTicks;
 // catches up with the time that passed. With a speed above 1 the owner thread's sleeps wait only
 // that fraction of their time and the clock jumps over the rest: an idle program runs up to
 // `speed` times the wall while its frames' work takes as long in its time as it does on the
-// wall, so its frames see the input as they would at speed 1. Other threads' sleeps last until
-// the clock moved as far. A test runs its server's timers that many times the wall too.
+// wall, so its frames see the input as they would at speed 1. A work speed (at most the speed)
+// counts the wall's time that many times too: frames then last longer in the program's time, for
+// a run whose length is its frames' work. Other threads' sleeps last until the clock moved as far.
+// The time jumped over can be shared with a test server, which adds it to its own.
 class HeadlessClock final : public FakeClock {
  public:
   static constexpr int64_t kWallStart = 1767225600;  // 2026-01-01 00:00 UTC
 
-  HeadlessClock(uint32_t start, bool real, uint32_t speed = 1)
+  HeadlessClock(uint32_t start, bool real, uint32_t speed = 1, uint32_t work = 1)
       : ms_(start),
         mono_(start),
         real_(real),
         speed_(speed == 0 ? 1 : std::min<uint32_t>(speed, 1000)),
+        work_(std::clamp<uint32_t>(work, 1, speed_)),
         owner_(std::this_thread::get_id()),
         realStart_(std::chrono::steady_clock::now()) {}
 
@@ -74,6 +77,8 @@ class HeadlessClock final : public FakeClock {
   std::function<void()> onSleep_, onAdvance_;
   const bool real_;
   const uint32_t speed_;
+  const uint32_t work_;
+  uint64_t sharedWallUs_ = 0;  // the wall time whose work-speed part was counted (under the mutex)
   const std::thread::id owner_;  // the thread whose sleeps the speed shortens
   const std::chrono::steady_clock::time_point realStart_;
   std::atomic<uint64_t> skippedUs_{0};  // the owner's sleeps not waited

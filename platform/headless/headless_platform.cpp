@@ -161,7 +161,7 @@ std::optional<ScreenDumpCue> screenDumpCue(std::string_view line, std::string_vi
 HeadlessPlatformImpl::HeadlessPlatformImpl(HeadlessOptions options)
     : options_(std::move(options)),
       owner_(std::this_thread::get_id()),
-      clock_(options_.clockStart, options_.realClock, options_.clockSpeed),
+      clock_(options_.clockStart, options_.realClock, options_.clockSpeed, options_.workSpeed),
       windows_(*this),
       translator_(*this),
       pump_(*this),

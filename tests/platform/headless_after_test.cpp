@@ -259,6 +259,38 @@ TEST_F(HeadlessFastClock, TheSkipsAreSharedThroughTheFile) {
   EXPECT_EQ(reader.load() - before, 950005u);
 }
 
+class HeadlessWorkSpeed : public HeadlessFastClock {
+ protected:
+  void configure(plat::HeadlessOptions& o) override {
+    HeadlessFastClock::configure(o);
+    o.workSpeed = 4;
+  }
+};
+
+// The wall's own time counts four times, shared like a skip; a sleep's wall part too, so the
+// sleep still lasts its time on the clock and no more is jumped over.
+TEST_F(HeadlessWorkSpeed, TheWallsTimeCountsWorkTimesOver) {
+  plat::IClock& c = plat::get().clock();
+  plat::SkipShare reader;
+  ASSERT_TRUE(reader.open(dir.path() + "/run.skip"));
+  using std::chrono::steady_clock;
+  uint32_t before = c.ms();
+  uint64_t shared = reader.load();
+  const auto wall = steady_clock::now();
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(steady_clock::now() - wall).count();
+  const uint32_t worked = c.ms() - before;
+  EXPECT_GE(worked, 200u);
+  EXPECT_LT(worked, 4 * waited + 40);
+  EXPECT_GE(reader.load() - shared, 150000u);
+
+  before = c.ms();
+  c.sleepMs(2000);
+  const uint32_t slept = c.ms() - before;
+  EXPECT_GE(slept, 2000u);
+  EXPECT_LT(slept, 2400u);
+}
+
 TEST(SkipShareFile, AFolderThatIsNotThereMapsNothing) {
   plat::SkipShare s;
   EXPECT_FALSE(s.open("/nonexistent-veldra-folder/run.skip"));
