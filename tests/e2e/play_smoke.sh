@@ -2,14 +2,16 @@
 # play_smoke.sh BIN: scripts/play --no-build without a display (so under its Xvfb screen, where it
 # walks the launcher with xdotool) and with SDL's dummy audio, into a temporary build folder. The
 # frame limit closes the client after the account screen came up; the command exits 0 and the
-# test server whose id build/play.pid holds is gone.
+# test server whose id build/play.pid holds is gone. SDL's frames keep the wall's pace: 350 pumps
+# of each program leave the launcher's walk (a few seconds of presses) room and end the client
+# some seconds after its account screen.
 set -u
 bin=$1
 source "$(dirname "$0")/game_dir.sh"
 repo=$(cd "$(dirname "$0")/../.." && pwd)
 
 env -u VELDRA_PLATFORM -u VELDRA_FIRST_TASK -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy \
-  VELDRA_FRAME_LIMIT=600 VELDRA_PLAY_BIN="$bin" VELDRA_PLAY_OUT="$game_dir" \
+  VELDRA_FRAME_LIMIT=350 VELDRA_PLAY_BIN="$bin" VELDRA_PLAY_OUT="$game_dir" \
   timeout 150 bash "$repo/scripts/play" --no-build > "$game_dir/stdout.txt" 2>&1
 code=$?
 fail=0
