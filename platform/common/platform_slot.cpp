@@ -59,6 +59,9 @@ Environment readEnvironment() {
   e.headlessRealClock = clock == "real";
   if (!clock.empty() && clock != "real" && clock != "fake")
     std::fprintf(stderr, "VELDRA_HEADLESS_CLOCK: \"%s\" is neither real nor fake, using fake\n", clock.c_str());
+  e.headlessSpeed = envCount("VELDRA_HEADLESS_SPEED", e.headlessSpeed);
+  e.headlessWorkSpeed = envCount("VELDRA_HEADLESS_WORK_SPEED", e.headlessWorkSpeed);
+  e.headlessSkipFile = envText("VELDRA_HEADLESS_SKIP_FILE");
   const std::string screen = envText("VELDRA_HEADLESS_SCREEN");
   if (!screen.empty()) {
     int w = 0, h = 0;
@@ -167,6 +170,9 @@ void installFromEnvironment(int argc, char** argv) {
     HeadlessOptions o;  // the backend resolves the game folder
     o.frameLimit = env.frameLimit;
     o.realClock = env.headlessRealClock;
+    o.clockSpeed = env.headlessSpeed;
+    o.workSpeed = env.headlessWorkSpeed;
+    o.skipFile = env.headlessSkipFile;
     o.screen = env.headlessScreen;
     o.dumpDir = env.testDump;
     o.dumpFrames = env.testDumpFrames;

@@ -1,6 +1,7 @@
 // Fake time for tests and batch runs.
 #include "headless/headless_clock.h"
 
+#include <algorithm>
 #include <thread>
 
 namespace plat::headless_impl {
@@ -20,16 +21,41 @@ uint64_t HeadlessClock::move(uint32_t ms) {
 void HeadlessClock::catchUp() {
   if (!real_) return;
   std::lock_guard<std::mutex> lock(mutex_);
-  const auto wall = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - realStart_);
-  const uint64_t now = static_cast<uint64_t>(wall.count());
+  const auto wall = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - realStart_);
+  const uint64_t wallUs = static_cast<uint64_t>(wall.count());
+  // A work speed above 1 counts the wall's time that many times: the part beyond the wall is
+  // jumped over as a sleep's is.
+  if (work_ > 1 && wallUs > sharedWallUs_) {
+    const uint64_t extra = (wallUs - sharedWallUs_) * (work_ - 1);
+    sharedWallUs_ = wallUs;
+    skippedUs_.fetch_add(extra);
+    if (share_) share_->add(extra);
+  }
+  const uint64_t now = (wallUs + skippedUs_.load()) / 1000;
   const uint64_t counted = elapsed_.load();
   if (now > counted) move(static_cast<uint32_t>(now - counted));
 }
 
 void HeadlessClock::advance(uint32_t ms) {
   if (real_) {
-    // The wait happens; the counts then follow the wall.
-    if (ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    // The wait happens: on the owner thread shortened by the speed, the rest jumped over; on
+    // another until the clock moved that far, which is sooner while the owner idles. The counts
+    // then follow the wall.
+    if (ms > 0 && speed_ == 1) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    } else if (ms > 0 && std::this_thread::get_id() == owner_) {
+      // The wait's wall time counts work times over; the rest of the sleep is jumped over.
+      const uint64_t us = uint64_t{ms} * 1000;
+      const uint64_t waited = us / speed_;
+      std::this_thread::sleep_for(std::chrono::microseconds(waited));
+      const uint64_t skip = us > waited * work_ ? us - waited * work_ : 0;
+      skippedUs_.fetch_add(skip);
+      if (share_) share_->add(skip);
+    } else if (ms > 0) {
+      const uint64_t until = elapsed() + ms;
+      for (uint64_t now = elapsed(); now < until; now = elapsed())
+        std::this_thread::sleep_for(std::chrono::milliseconds(std::min<uint64_t>(until - now, 2)));
+    }
     catchUp();
     ms = 0;
   }

@@ -1,12 +1,15 @@
 // The headless backend's fake clock and the tick source driven by it.
 #pragma once
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <functional>
 #include <mutex>
+#include <thread>
 
 #include "plat/headless.h"
+#include "plat/skip_share.h"
 
 namespace plat::headless_impl {
 
@@ -14,13 +17,25 @@ class HeadlessTicks;
 
 // Time moves only when code sleeps or a test advances it. On the real clock (runs against a
 // real server) time is the wall's: a sleep or an advance waits that long, and every reading
-// catches up with the time that passed.
+// catches up with the time that passed. With a speed above 1 the owner thread's sleeps wait only
+// that fraction of their time and the clock jumps over the rest: an idle program runs up to
+// `speed` times the wall while its frames' work takes as long in its time as it does on the
+// wall, so its frames see the input as they would at speed 1. A work speed (at most the speed)
+// counts the wall's time that many times too: frames then last longer in the program's time, for
+// a run whose length is its frames' work. Other threads' sleeps last until the clock moved as far.
+// The time jumped over can be shared with a test server, which adds it to its own.
 class HeadlessClock final : public FakeClock {
  public:
   static constexpr int64_t kWallStart = 1767225600;  // 2026-01-01 00:00 UTC
 
-  HeadlessClock(uint32_t start, bool real)
-      : ms_(start), mono_(start), real_(real), realStart_(std::chrono::steady_clock::now()) {}
+  HeadlessClock(uint32_t start, bool real, uint32_t speed = 1, uint32_t work = 1)
+      : ms_(start),
+        mono_(start),
+        real_(real),
+        speed_(speed == 0 ? 1 : std::min<uint32_t>(speed, 1000)),
+        work_(std::clamp<uint32_t>(work, 1, speed_)),
+        owner_(std::this_thread::get_id()),
+        realStart_(std::chrono::steady_clock::now()) {}
 
   uint32_t ms() override {
     catchUp();
@@ -49,6 +64,8 @@ class HeadlessClock final : public FakeClock {
   // Called after every sleep (activity for the watchdog, the frame budget).
   void onSleep(std::function<void()> f) { onSleep_ = std::move(f); }
   void onAdvance(std::function<void()> f) { onAdvance_ = std::move(f); }
+  // The owner's skips are added to this count too (a test server reads it); before any sleep.
+  void shareSkips(SkipShare* share) { share_ = share; }
 
  private:
   std::mutex mutex_;  // one advance at a time, so ticks fire in order
@@ -59,7 +76,13 @@ class HeadlessClock final : public FakeClock {
   HeadlessTicks* ticks_ = nullptr;
   std::function<void()> onSleep_, onAdvance_;
   const bool real_;
+  const uint32_t speed_;
+  const uint32_t work_;
+  uint64_t sharedWallUs_ = 0;  // the wall time whose work-speed part was counted (under the mutex)
+  const std::thread::id owner_;  // the thread whose sleeps the speed shortens
   const std::chrono::steady_clock::time_point realStart_;
+  std::atomic<uint64_t> skippedUs_{0};  // the owner's sleeps not waited
+  SkipShare* share_ = nullptr;
 
   // Real clock: moves every count by the wall time not yet counted (no ticks fired).
   void catchUp();

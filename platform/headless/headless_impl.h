@@ -284,6 +284,7 @@ class HeadlessPlatformImpl final : public HeadlessPlatform, public common::Trans
 
   HeadlessOptions options_;
   std::thread::id owner_;
+  SkipShare skipShare_;  // before the clock that adds to it
   HeadlessClock clock_;
   HeadlessTicks ticks_;
   HeadlessWindows windows_;

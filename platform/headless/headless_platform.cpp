@@ -161,7 +161,7 @@ std::optional<ScreenDumpCue> screenDumpCue(std::string_view line, std::string_vi
 HeadlessPlatformImpl::HeadlessPlatformImpl(HeadlessOptions options)
     : options_(std::move(options)),
       owner_(std::this_thread::get_id()),
-      clock_(options_.clockStart, options_.realClock),
+      clock_(options_.clockStart, options_.realClock, options_.clockSpeed, options_.workSpeed),
       windows_(*this),
       translator_(*this),
       pump_(*this),
@@ -170,6 +170,7 @@ HeadlessPlatformImpl::HeadlessPlatformImpl(HeadlessOptions options)
       textInput_(*this) {
   options_.gameDir = common::resolveGameDir(options_.gameDir);
   attachTicks(clock_, ticks_);
+  if (!options_.skipFile.empty() && skipShare_.open(options_.skipFile)) clock_.shareSkips(&skipShare_);
   clock_.onSleep([this] {
     activity();
     if (onOwnerThread()) pump_.checkBudget();

@@ -22,6 +22,9 @@ server_code=
 run_seconds=120
 idle_seconds=60
 stall_ms=45000
+# How many times the client's clock counts its frames' work (VELDRA_HEADLESS_WORK_SPEED): 1 keeps
+# its frames as long as at the wall's pace; a road whose length is frames of work counts more.
+work_speed=1
 stop_server() {
   if [ -n "$server_pid" ]; then
     kill "$server_pid" 2>/dev/null
@@ -39,7 +42,7 @@ start_server() {
   [ -f "$script" ] || script=$scripts/$1
   "$bin/testserver" --script "$script" --profile game --ports-file "$game_dir/ports" \
     --transcript "$game_dir/transcript.txt" --max-seconds "$run_seconds" --idle-seconds "$idle_seconds" \
-    > "$game_dir/server.out" 2>&1 &
+    --skip-file "$game_dir/skip" > "$game_dir/server.out" 2>&1 &
   server_pid=$!
   for _ in $(seq 100); do
     [ -s "$game_dir/ports" ] && break
@@ -242,6 +245,10 @@ case $road in
     run_seconds=200
     idle_seconds=200
     stall_ms=150000
+    # The minute to the clap is some 1500 frames at the game's pace; under the sanitizers each
+    # frame's drops cost more than its period, so frames count their work 4 times and fewer of
+    # them reach the clap (still one weather update a frame at most).
+    work_speed=4
     start_server weather.txt
     {
       enter_game
@@ -445,7 +452,7 @@ dump_dir=
 dump=()
 [ -n "$dump_dir" ] && mkdir -p "$dump_dir" && rm -f "$dump_dir"/*.ppm
 [ -n "$dump_dir" ] && dump=(VELDRA_TEST_DUMP="$dump_dir" VELDRA_TEST_DUMP_FRAMES="$dump_frames")
-run_headless VELDRA_HEADLESS_CLOCK=real VELDRA_DEBUG_OUT=1 VELDRA_FIRST_TASK="$first_task" VELDRA_EVENT_SCRIPT="$game_dir/road.script" "${dump[@]}" \
+run_headless VELDRA_HEADLESS_CLOCK=real VELDRA_HEADLESS_SPEED="$e2e_speed" VELDRA_HEADLESS_SKIP_FILE="$game_dir/skip" VELDRA_HEADLESS_WORK_SPEED="$work_speed" VELDRA_DEBUG_OUT=1 VELDRA_FIRST_TASK="$first_task" VELDRA_EVENT_SCRIPT="$game_dir/road.script" "${dump[@]}" \
   timeout "$run_seconds" "$bin/handover" --lines "$lines" --group 100100 --port "$world_port" -- "$main" \
   2> "$game_dir/stderr.txt"
 code=$?

@@ -1,12 +1,19 @@
 # Shared by the end-to-end scripts that run main on the headless backend (source game_dir.sh
 # first: everything here works in $game_dir).
 
+# The roads against the test server run the client's idle time this many times the wall
+# (VELDRA_HEADLESS_SPEED), and the server's script counts the time the client jumped over
+# (VELDRA_HEADLESS_SKIP_FILE, testserver --skip-file): their waits are a person's pauses and the
+# server's delays, which keep their meaning on the client's own time. VELDRA_E2E_SPEED sets another.
+e2e_speed=${VELDRA_E2E_SPEED:-8}
+
 # Replaces the shell with the command after any VAR=value words, run with the headless backend
 # over the game folder and without the caller's settings that would change the run. In the
 # background, `( exec_headless ... ) &` makes $! the command's own process id.
 exec_headless() {
   exec env -u VELDRA_REGISTRY -u VELDRA_FRAME_LIMIT -u VELDRA_PIXEL_FORMAT -u VELDRA_STARTUP_X \
-    -u VELDRA_STARTUP_Y -u VELDRA_TEST_DUMP_FRAMES \
+    -u VELDRA_STARTUP_Y -u VELDRA_TEST_DUMP_FRAMES -u VELDRA_HEADLESS_SPEED -u VELDRA_HEADLESS_SKIP_FILE \
+    -u VELDRA_HEADLESS_WORK_SPEED \
     LANG=C VELDRA_PLATFORM=headless VELDRA_GAME_DIR="$game_dir" "$@"
 }
 

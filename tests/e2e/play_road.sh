@@ -225,7 +225,7 @@ case $road in
 esac
 
 out=$game_dir
-run_headless VELDRA_PLAY_BIN="$bin" VELDRA_PLAY_OUT="$out" \
+run_headless VELDRA_PLAY_BIN="$bin" VELDRA_PLAY_OUT="$out" VELDRA_HEADLESS_SPEED="$e2e_speed" \
   timeout 150 bash "$repo/scripts/play" --headless --no-build "${options[@]}" > "$out/stdout.txt" 2>&1
 code=$?
 

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# update_launch.sh BIN: the updater's whole road on the headless backend with the real clock.
+# update_launch.sh BIN: the updater's whole road on the headless backend with the real clock, its
+# idle time (the launcher's pages waiting for a person) sped up.
 # testserver plays the gateway (gateway_two_lines.txt) and then expects the client's world link;
 # update, beside a copy of main in the game folder, reads server.cfg, asks the gateway, saves the
 # group id in veldra.cfg and starts main with the two lines, which connects to the world listener.
@@ -23,8 +24,8 @@ write_server_cfg 100100 1 Demo
 { cat "$(dirname "$0")/../../tools/play/launcher.events"; printf 'AFTER task enter 5\n2000 WM_CLOSE\n'; } \
   > "$game_dir/road.script"
 
-run_headless VELDRA_HEADLESS_CLOCK=real VELDRA_DEBUG_OUT=1 VELDRA_EVENT_SCRIPT="$game_dir/road.script" \
-  timeout 60 "$game_dir/update" > "$game_dir/stdout.txt" 2> "$game_dir/stderr.txt"
+run_headless VELDRA_HEADLESS_CLOCK=real VELDRA_HEADLESS_SPEED="$e2e_speed" VELDRA_HEADLESS_SKIP_FILE="$game_dir/skip" \
+  VELDRA_DEBUG_OUT=1 VELDRA_EVENT_SCRIPT="$game_dir/road.script" timeout 60 "$game_dir/update" > "$game_dir/stdout.txt" 2> "$game_dir/stderr.txt"
 code=$?
 fail=0
 [ "$code" -eq 0 ] || { echo "update ended with $code, expected 0"; fail=1; }

@@ -17,9 +17,11 @@ stop_road() {
 trap 'stop_road; cleanup' EXIT
 
 # start_gateway SCRIPT: testserver with the game profile and a gateway listener; sets gateway_port.
+# Its script counts the time that sped-up programs add to $game_dir/skip.
 start_gateway() {
   "$bin/testserver" --script "$1" --profile game --gateway-port 0 --ports-file "$game_dir/ports" \
-    --transcript "$game_dir/transcript.txt" --max-seconds 120 --idle-seconds 60 > "$game_dir/server.out" 2>&1 &
+    --transcript "$game_dir/transcript.txt" --max-seconds 120 --idle-seconds 60 --skip-file "$game_dir/skip" \
+    > "$game_dir/server.out" 2>&1 &
   server_pid=$!
   for _ in $(seq 200); do
     grep -q '^gateway ' "$game_dir/ports" 2>/dev/null && break

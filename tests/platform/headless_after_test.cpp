@@ -12,6 +12,7 @@
 
 #include "plat/canvas24.h"
 #include "plat/headless.h"
+#include "plat/skip_share.h"
 #include "plat/winmsg.h"
 #include "tests/support/headless_fixture.h"
 
@@ -192,6 +193,112 @@ TEST_F(HeadlessRealClock, TimeIsTheWalls) {
   EXPECT_GE(got[0].second, 50u);
 }
 
+class HeadlessFastClock : public HeadlessAfter {
+ protected:
+  void configure(plat::HeadlessOptions& o) override {
+    o.realClock = true;
+    o.clockSpeed = 20;
+    o.skipFile = dir.path() + "/run.skip";
+  }
+};
+
+// The owner's sleep waits a twentieth of its time and the clock still counts all of it; the
+// wall's own time counts once (a frame's work is as long as on the wall); another thread's sleep
+// waits whole. Wall bounds are loose, for a loaded machine.
+TEST_F(HeadlessFastClock, TheOwnersSleepsAreShortenedAndCountedWhole) {
+  plat::IClock& c = plat::get().clock();
+  using std::chrono::milliseconds;
+  using std::chrono::steady_clock;
+  uint32_t before = c.ms();
+  auto wall = steady_clock::now();
+  c.sleepMs(2000);
+  EXPECT_LT(steady_clock::now() - wall, milliseconds(1000));
+  EXPECT_GE(c.ms() - before, 2000u);
+
+  before = c.ms();
+  wall = steady_clock::now();
+  std::this_thread::sleep_for(milliseconds(40));
+  const auto waited = std::chrono::duration_cast<milliseconds>(steady_clock::now() - wall).count();
+  const uint32_t worked = c.ms() - before;
+  EXPECT_GE(worked, 40u);
+  EXPECT_LT(worked, waited + 20);
+
+  wall = steady_clock::now();
+  std::thread other([&c] { c.sleepMs(60); });
+  other.join();
+  EXPECT_GE(steady_clock::now() - wall, milliseconds(60));
+
+  // A scripted record 3 s out comes after 3 s of the clock, well before 3 s of the wall.
+  const uint32_t start = c.ms();
+  plat::ScriptEvent e;
+  e.atMs = static_cast<uint32_t>(start - hp().options().clockStart + 3000);
+  e.message = plat::WM_USER;
+  hp().schedule(e);
+  wall = steady_clock::now();
+  std::vector<std::pair<uint32_t, uint32_t>> got;
+  while (got.empty()) {
+    plat::get().events().wait(500);
+    got = pump(1, start);
+  }
+  EXPECT_GE(got[0].second, 3000u);
+  EXPECT_LT(steady_clock::now() - wall, milliseconds(1500));
+}
+
+// What the owner jumped over is added to the run's shared count, which another reader (a test
+// server) sees; another thread's sleep adds nothing.
+TEST_F(HeadlessFastClock, TheSkipsAreSharedThroughTheFile) {
+  plat::SkipShare reader;
+  ASSERT_TRUE(reader.open(dir.path() + "/run.skip"));
+  const uint64_t before = reader.load();
+  plat::get().clock().sleepMs(1000);
+  EXPECT_EQ(reader.load() - before, 950000u);  // 1 s less its twentieth
+  std::thread other([] { plat::get().clock().sleepMs(20); });
+  other.join();
+  EXPECT_EQ(reader.load() - before, 950000u);
+  reader.add(5);
+  EXPECT_EQ(reader.load() - before, 950005u);
+}
+
+class HeadlessWorkSpeed : public HeadlessFastClock {
+ protected:
+  void configure(plat::HeadlessOptions& o) override {
+    HeadlessFastClock::configure(o);
+    o.workSpeed = 4;
+  }
+};
+
+// The wall's own time counts four times, shared like a skip; a sleep's wall part too, so the
+// sleep still lasts its time on the clock and no more is jumped over.
+TEST_F(HeadlessWorkSpeed, TheWallsTimeCountsWorkTimesOver) {
+  plat::IClock& c = plat::get().clock();
+  plat::SkipShare reader;
+  ASSERT_TRUE(reader.open(dir.path() + "/run.skip"));
+  using std::chrono::steady_clock;
+  uint32_t before = c.ms();
+  uint64_t shared = reader.load();
+  const auto wall = steady_clock::now();
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(steady_clock::now() - wall).count();
+  const uint32_t worked = c.ms() - before;
+  EXPECT_GE(worked, 200u);
+  EXPECT_LT(worked, 4 * waited + 40);
+  EXPECT_GE(reader.load() - shared, 150000u);
+
+  before = c.ms();
+  c.sleepMs(2000);
+  const uint32_t slept = c.ms() - before;
+  EXPECT_GE(slept, 2000u);
+  EXPECT_LT(slept, 2400u);
+}
+
+TEST(SkipShareFile, AFolderThatIsNotThereMapsNothing) {
+  plat::SkipShare s;
+  EXPECT_FALSE(s.open("/nonexistent-veldra-folder/run.skip"));
+  EXPECT_FALSE(s.mapped());
+  s.add(7);
+  EXPECT_EQ(s.load(), 0u);
+}
+
 class HeadlessScreenDump : public HeadlessAfter {
  protected:
   void configure(plat::HeadlessOptions& o) override { o.dumpDir = dir.path(); }
@@ -314,6 +421,18 @@ TEST(HeadlessClockEnvironment, RealIsReadWithTheOthers) {
   unsetenv("VELDRA_HEADLESS_CLOCK");
   plat::reloadEnvironment();
   EXPECT_FALSE(plat::environment().headlessRealClock);
+
+  const struct {
+    const char* value;
+    uint32_t speed;
+  } speeds[] = {{"8", 8}, {"", 1}, {"0", 1}, {"-4", 1}, {"fast", 1}};
+  for (const auto& c : speeds) {
+    setenv("VELDRA_HEADLESS_SPEED", c.value, 1);
+    plat::reloadEnvironment();
+    EXPECT_EQ(plat::environment().headlessSpeed, c.speed) << c.value;
+  }
+  unsetenv("VELDRA_HEADLESS_SPEED");
+  plat::reloadEnvironment();
 }
 
 }  // namespace

@@ -31,6 +31,7 @@ using gateway_test::Bytes;
 // The game folder lies inside a sentinel folder: nothing outside it may change.
 class UpdaterLaunch : public patch_test::SentinelTest {
  protected:
+  static constexpr uint32_t kSpeed = 8;
   void SetUp() override {
     SentinelTest::SetUp();
     fs::copy_file(VELDRA_UPDATE_BIN, game("update"));
@@ -51,9 +52,12 @@ class UpdaterLaunch : public patch_test::SentinelTest {
   }
 
   // Runs update against a gateway playing `script` (port 0: a port nothing listens on); the
-  // exit status, or nullopt when it had to be stopped.
+  // exit status, or nullopt when it had to be stopped. The updater's idle time runs 8 times the
+  // wall (the launcher's pages wait for a person's presses, the fatal end for two windows of
+  // tries), and the gateway's script counts the time it jumps over.
   std::optional<int> runUpdate(const std::string& script, bool withGateway = true) {
     testserver::Options o;
+    o.skipFile = game("run.skip");
     o.gatewayPort = 0;
     o.maxSeconds = 60;
     o.idleSeconds = 60;
@@ -76,6 +80,8 @@ class UpdaterLaunch : public patch_test::SentinelTest {
     updatePid_ = veldra_test::startProcess(game("update"), {},
                                            {{"VELDRA_PLATFORM", "headless"},
                                             {"VELDRA_HEADLESS_CLOCK", "real"},
+                                            {"VELDRA_HEADLESS_SPEED", std::to_string(kSpeed)},
+                                            {"VELDRA_HEADLESS_SKIP_FILE", game("run.skip")},
                                             {"VELDRA_GAME_DIR", dir.hostPath("game")},
                                             {"VELDRA_DEBUG_OUT", "1"},
                                             {"VELDRA_EVENT_SCRIPT", VELDRA_LAUNCHER_EVENTS}},

@@ -20,6 +20,7 @@ void usage(FILE* to) {
                "                  [--bind 127.0.0.1]\n"
                "                  [--ports-file FILE] [--transcript FILE] [--max-seconds S]\n"
                "                  [--max-connections N] [--idle-seconds S] [--profile NAME]\n"
+               "                  [--skip-file FILE]\n"
                "\n"
                "Plays FILE against one world and one chat client on a loopback address, and with\n"
                "--gateway-port (or gateway steps in FILE) against the updater's gateway query.\n"
@@ -31,6 +32,10 @@ void usage(FILE* to) {
                "  payload cap        VELDRA_NET_MAX_PAYLOAD bytes (default 1048576); a longer\n"
                "                     frame drops the connection\n"
                "  the script's end   ends 200 ms after the last step; SIGTERM ends at once\n"
+               "--skip-file FILE: the script's waits, the responders' delays and the transcript's\n"
+               "stamps count the time that sped-up headless clients (VELDRA_HEADLESS_SPEED with\n"
+               "VELDRA_HEADLESS_SKIP_FILE=FILE) jumped over, so they keep the clients' pace; the\n"
+               "bounds above and `within` stay on the wall.\n"
                "Ports 0 (default) pick free ports; \"world PORT\", \"chat PORT\" (and \"gateway PORT\")\n"
                "go to stdout and to --ports-file. Exit code 0: every expect met; 1: one failed or timed\n"
                "out (the transcript names the line); 2: usage error.\n",
@@ -94,6 +99,8 @@ int main(int argc, char** argv) {
       o.idleSeconds = n;
     } else if (a == "--max-connections" && count(v, 1, 1024, n)) {
       o.maxConnections = n;
+    } else if (a == "--skip-file") {
+      o.skipFile = v;
     } else {
       usage(stderr);
       return fail("testserver: bad option " + a + " " + v);

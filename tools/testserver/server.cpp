@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "plat/netclient.h"
+#include "plat/skip_share.h"
 #include "plat/sockets.h"
 #include "plat/termination.h"
 #include "tools/testserver/responders.h"
@@ -81,8 +82,15 @@ struct Server::Impl final : Replies {
 
   LinkState& at(Link l) { return links[static_cast<int>(l)]; }
 
+  // The script's time: the wall's and what the run's sped-up clients jumped over (opt.skipFile),
+  // so that the waits and delays come at the same moments of the clients' own time. The bounds
+  // (max and idle seconds, `within`, the linger) stay on the wall.
+  plat::SkipShare skip;
+  Clock::time_point scriptStart = start;
+  Clock::time_point scriptNow() const { return Clock::now() + std::chrono::microseconds(skip.load()); }
+
   void log(const std::string& text) {
-    const double t = std::chrono::duration<double>(Clock::now() - start).count();
+    const double t = std::chrono::duration<double>(scriptNow() - scriptStart).count();
     char stamp[32];
     std::snprintf(stamp, sizeof stamp, "+%.3f ", t);
     std::string line = stamp + text;
@@ -94,7 +102,7 @@ struct Server::Impl final : Replies {
   const World& world() override { return script.world; }
   RunState& state() override { return run; }
   uint64_t nowMs() override {
-    return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count());
+    return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(scriptNow() - scriptStart).count());
   }
   void note(const std::string& text) override { log(text); }
   bool connected(Link l) override { return at(l).conn != nullptr; }
@@ -395,6 +403,10 @@ bool Server::listen(std::string& error) {
     error = "testserver: loopback addresses only";
     return false;
   }
+  if (!m.opt.skipFile.empty() && !m.skip.open(m.opt.skipFile)) {
+    error = "testserver: cannot share " + m.opt.skipFile;
+    return false;
+  }
   const bool gateway = m.opt.gatewayPort.has_value() || m.script.usesGateway;
   const uint16_t ports[kLinks] = {m.opt.worldPort, m.opt.chatPort, m.opt.gatewayPort.value_or(0)};
   for (int i = 0; i < (gateway ? kLinks : 2); ++i) {
@@ -439,6 +451,7 @@ bool Server::listen(std::string& error) {
     std::fflush(stdout);
   }
   m.start = m.lastTraffic = Clock::now();
+  m.scriptStart = m.scriptNow();
   return true;
 }
 
@@ -458,6 +471,7 @@ int Server::run() {
   const auto idle = std::chrono::seconds(m.opt.idleSeconds);
   size_t step = 0;
   Clock::time_point stepStart = Clock::now();
+  Clock::time_point scriptStepStart = m.scriptNow();
   bool lingering = false;
   Clock::time_point lingerStart;
   bool failed = false;
@@ -469,6 +483,7 @@ int Server::run() {
       break;
     }
     Clock::time_point now = Clock::now();
+    const Clock::time_point scriptNow = m.scriptNow();
     if (now - m.start >= maxRun) {
       stopReason = "max-seconds reached";
       break;
@@ -531,7 +546,7 @@ int Server::run() {
           done = true;
           break;
         case Step::Wait:
-          done = now - stepStart >= std::chrono::milliseconds(s.waitMs);
+          done = scriptNow - scriptStepStart >= std::chrono::milliseconds(s.waitMs);
           break;
         case Step::Close:
           // The gateway's reply goes out whole before its connection closes.
@@ -551,6 +566,7 @@ int Server::run() {
       if (!done) break;
       ++step;
       stepStart = now;
+      scriptStepStart = scriptNow;
     }
     if (failed) break;
     if (step >= steps.size()) {

@@ -30,6 +30,10 @@ struct Options {
   std::string profile;  // responders, "" none
   uint32_t maxPayload = plat::netframe::kDefaultMaxPayload;
   bool printPorts = false;  // also to stdout
+  // The run's sped-up headless programs add the time they jumped over to this file
+  // (VELDRA_HEADLESS_SKIP_FILE); the script's waits, the responders' delays and the stamps count
+  // it too. "" for the wall alone.
+  std::string skipFile;
 };
 
 constexpr uint32_t kMaxSecondsLimit = 600;

@@ -76,6 +76,9 @@ struct HeadlessOptions {
   uint32_t frameLimit = 0;             // VELDRA_FRAME_LIMIT
   bool watchdog = true;                // 60 s wall-clock watchdog
   bool realClock = false;              // VELDRA_HEADLESS_CLOCK=real: time is the wall's
+  uint32_t clockSpeed = 1;             // VELDRA_HEADLESS_SPEED: the real clock runs this many times the wall
+  uint32_t workSpeed = 1;              // VELDRA_HEADLESS_WORK_SPEED: the wall's own time counts this many times
+  std::string skipFile;                // VELDRA_HEADLESS_SKIP_FILE: the time jumped over is added there too
   // VELDRA_TEST_DUMP: each screen's first settled frame (the one presented 1.5 s after its
   // "task enter" debugger-output line) goes there as <n>-task<id>.ppm, n counting every dump; each
   // "macro dialog open" line's frame 0.5 s later as <n>-macro-dialog.ppm; each "battle hit"

@@ -296,6 +296,9 @@ struct Environment {
   std::string eventScript;    // VELDRA_EVENT_SCRIPT
   uint32_t frameLimit = 0;    // VELDRA_FRAME_LIMIT, 0 = none
   bool headlessRealClock = false;  // VELDRA_HEADLESS_CLOCK=real
+  uint32_t headlessSpeed = 1;      // VELDRA_HEADLESS_SPEED: the real clock's pace against the wall
+  uint32_t headlessWorkSpeed = 1;  // VELDRA_HEADLESS_WORK_SPEED: the wall's own time counted so many times
+  std::string headlessSkipFile;    // VELDRA_HEADLESS_SKIP_FILE: the sped-up clock's skips, shared
   Size headlessScreen{1024, 768};  // VELDRA_HEADLESS_SCREEN=WxH
   std::string testDump;            // VELDRA_TEST_DUMP: a folder for pictures of a run
   uint32_t testDumpFrames = 1;     // VELDRA_TEST_DUMP_FRAMES: frames dumped per screen
