@@ -226,7 +226,8 @@ TEST_F(HeadlessFastClock, TheOwnersSleepsAreShortenedAndCountedWhole) {
   wall = steady_clock::now();
   std::thread other([&c] { c.sleepMs(60); });
   other.join();
-  EXPECT_GE(steady_clock::now() - wall, milliseconds(60));
+  // The clock counts whole milliseconds: the wait may end up to one short of 60 on the wall.
+  EXPECT_GE(steady_clock::now() - wall, milliseconds(59));
 
   // A scripted record 3 s out comes after 3 s of the clock, well before 3 s of the wall.
   const uint32_t start = c.ms();
