@@ -7,6 +7,7 @@ extern "C" {
 }
 
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "plat/files.h"
@@ -27,7 +28,18 @@ class FileInput {
     }
     return avio_ != nullptr;
   }
-  AVIOContext* avio() const { return avio_; }
+  // The open file as a format context reading through this input (the name only hints at the
+  // format, by its extension); null, with the input closed again, when libavformat cannot.
+  AVFormatContext* openFormat(std::string_view winPath) {
+    AVFormatContext* fmt = avformat_alloc_context();
+    if (fmt) {
+      fmt->pb = avio_;
+      if (avformat_open_input(&fmt, std::string(winPath).c_str(), nullptr, nullptr) == 0) return fmt;
+      // A failed open has freed the context.
+    }
+    close();
+    return nullptr;
+  }
   // After the format context that used it has closed.
   void close() {
     if (avio_) {

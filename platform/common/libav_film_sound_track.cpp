@@ -38,14 +38,7 @@ class LibavSoundTrack final : public PcmSource {
 
   // True with the track ready; false with none (why stays empty) or one that cannot be decoded.
   bool open(IFileSystem& fs, const std::string& winPath, std::string& why) {
-    if (!input_.open(fs, winPath)) return false;
-    fmt_ = avformat_alloc_context();
-    if (!fmt_) return false;
-    fmt_->pb = input_.avio();
-    if (avformat_open_input(&fmt_, winPath.c_str(), nullptr, nullptr) < 0) {
-      fmt_ = nullptr;  // freed by the failed open
-      return false;
-    }
+    if (!input_.open(fs, winPath) || !(fmt_ = input_.openFormat(winPath))) return false;
     if (avformat_find_stream_info(fmt_, nullptr) < 0) return false;
     stream_ = av_find_best_stream(fmt_, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
     if (stream_ < 0) return false;

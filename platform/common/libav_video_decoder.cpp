@@ -104,15 +104,8 @@ class LibavVideoDecoder final : public IVideoDecoder {
     info = VideoInfo{};
     IFileSystem& fs = get().files();
     if (!fs.isFile(winPath) || !input_.open(fs, winPath)) return VideoOpen::NotFound;
-    fmt_ = avformat_alloc_context();
-    if (!fmt_) return input_.close(), VideoOpen::CannotOpen;
-    fmt_->pb = input_.avio();
-    // The name only hints at the format (its extension); the reader above supplies the bytes.
-    if (avformat_open_input(&fmt_, std::string(winPath).c_str(), nullptr, nullptr) < 0) {
-      fmt_ = nullptr;  // freed by the failed open
-      input_.close();
-      return VideoOpen::CannotOpen;
-    }
+    fmt_ = input_.openFormat(winPath);
+    if (!fmt_) return VideoOpen::CannotOpen;
     if (avformat_find_stream_info(fmt_, nullptr) < 0) return fail(info);
     info.hasAudio = av_find_best_stream(fmt_, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0) >= 0;
     const int v = av_find_best_stream(fmt_, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);

@@ -18,6 +18,11 @@ uint64_t HeadlessClock::move(uint32_t ms) {
   return elapsed_.fetch_add(ms) + ms;
 }
 
+void HeadlessClock::jumpOver(uint64_t us) {
+  skippedUs_.fetch_add(us);
+  if (share_) share_->add(us);
+}
+
 void HeadlessClock::catchUp() {
   if (!real_) return;
   std::lock_guard<std::mutex> lock(mutex_);
@@ -28,8 +33,7 @@ void HeadlessClock::catchUp() {
   if (work_ > 1 && wallUs > sharedWallUs_) {
     const uint64_t extra = (wallUs - sharedWallUs_) * (work_ - 1);
     sharedWallUs_ = wallUs;
-    skippedUs_.fetch_add(extra);
-    if (share_) share_->add(extra);
+    jumpOver(extra);
   }
   const uint64_t now = (wallUs + skippedUs_.load()) / 1000;
   const uint64_t counted = elapsed_.load();
@@ -48,9 +52,7 @@ void HeadlessClock::advance(uint32_t ms) {
       const uint64_t us = uint64_t{ms} * 1000;
       const uint64_t waited = us / speed_;
       std::this_thread::sleep_for(std::chrono::microseconds(waited));
-      const uint64_t skip = us > waited * work_ ? us - waited * work_ : 0;
-      skippedUs_.fetch_add(skip);
-      if (share_) share_->add(skip);
+      jumpOver(us > waited * work_ ? us - waited * work_ : 0);
     } else if (ms > 0) {
       const uint64_t until = elapsed() + ms;
       for (uint64_t now = elapsed(); now < until; now = elapsed())

@@ -86,6 +86,8 @@ class HeadlessClock final : public FakeClock {
 
   // Real clock: moves every count by the wall time not yet counted (no ticks fired).
   void catchUp();
+  // Time the clock counts without the wall having passed it, shared with the test server.
+  void jumpOver(uint64_t us);
   // Moves every count by ms under the lock; the elapsed time reached.
   uint64_t move(uint32_t ms);
 };
