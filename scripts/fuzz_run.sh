@@ -1,9 +1,10 @@
 # Shared by scripts/test and scripts/fuzz: run the fuzz targets of a tree side by side.
 #   veldra_fuzz_targets <tree> <seconds> <runs> <keep> <log dir> [name ...]
 # Each target first replays its seed corpus (fuzz/corpus/<name>/), then fuzzes for at most
-# <seconds> or <runs> inputs (0: no limit on the count) in a scratch folder; with <keep>=1 the
-# inputs it found are merged back into the corpus folder. As many targets run at once as
-# veldra_jobs says. Prints one line a target; returns non-zero if any target failed.
+# <seconds> or <runs> inputs (-1: no limit on the count; libFuzzer stops at once on 0) in a
+# scratch folder; with <keep>=1 the inputs it found are merged back into the corpus folder. As
+# many targets run at once as veldra_jobs says. Prints one line a target; returns non-zero if any
+# target failed.
 veldra_fuzz_one() {
   local bin=$1 seconds=$2 runs=$3 keep=$4 logs=$5 n corpus work rc
   n=$(basename "$bin")
