@@ -104,8 +104,9 @@ void draw_left_and_top(BITMAP16* target) {
   if (p >= 0) {
     const int32_t cw = map_record.display.cell_width > 0 ? map_record.display.cell_width : 1;
     const int32_t ch = map_record.display.cell_height > 0 ? map_record.display.cell_height : 1;
-    std::snprintf(cell, sizeof cell, "%3d,%3d", scene_chars[p].x / cw, scene_chars[p].y / ch);
-    tell_cell(scene_chars[p].x / cw, scene_chars[p].y / ch);
+    const int32_t cx = scene_chars[p].x / cw, cy = scene_chars[p].y / ch;
+    std::snprintf(cell, sizeof cell, "%3d,%3d", cx, cy);
+    tell_cell(cx, cy);
   }
   font_draw_text(648, 24, cell, 1, target);
   font_set_color(pixel_ops.pack_rgb(0xFFFFFF));
