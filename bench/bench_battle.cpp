@@ -9,9 +9,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/game/frame_input.h"
 #include "bench/bench_headless.h"
 #include "bench/bench_ratio.h"
-#include "client/game/frame_input.h"
 #include "graphics/bitmap/bitmap16.h"
 #include "graphics/bitmap/blit_scaled.h"
 #include "graphics/bitmap/screen_buffers.h"

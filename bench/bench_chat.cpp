@@ -8,19 +8,19 @@
 #include <string>
 #include <vector>
 
+#include "base/chat/chat_log.h"
+#include "base/game/frame_input.h"
+#include "base/net/net_link.h"
+#include "base/windows/window_manager.h"
 #include "bench/bench_ratio.h"
 #include "bench/emote_renderer.h"
-#include "client/game/frame_input.h"
-#include "client/net/net_link.h"
-#include "client/settings/settings.h"
-#include "client/window/window_manager.h"
+#include "core/settings/settings.h"
 #include "graphics/bitmap/screen_buffers.h"
 #include "plat/bytes.h"
-#include "social/chat_log/chat_log.h"
-#include "social/chat_log/chat_panel.h"
 #include "social/chat_msg/chat_msg_dispatch.h"
-#include "social/chat_window/chat_window.h"
-#include "social/chat_window/chat_window_hidden.h"
+#include "social/windows/chat/chat_window.h"
+#include "social/windows/chat/chat_window_hidden.h"
+#include "social/windows/chat_panel.h"
 
 // Every allocation of the program is counted, so that the ring's adds can show they make none.
 // The replaced pair is malloc and free underneath, which GCC cannot see through at inlined calls.

@@ -7,14 +7,14 @@
 #include <cstring>
 #include <vector>
 
+#include "base/handlers/client_handlers.h"
+#include "base/net/net_dispatch.h"
 #include "bench/bench_headless.h"
 #include "bench/bench_ratio.h"
-#include "client/handlers/client_handlers.h"
-#include "client/net_msg/net_dispatch.h"
 #include "client/net_msg/net_msg_table.h"
 #include "core/reset/module_resets.h"
-#include "plat/headless.h"
 #include "graphics/mda/mda.h"
+#include "plat/headless.h"
 #include "world/scene/scene_chars.h"
 
 namespace {

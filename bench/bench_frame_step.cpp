@@ -9,10 +9,10 @@
 #include <memory>
 #include <thread>
 
+#include "base/game/frame_input.h"
+#include "base/game/frame_step.h"
+#include "base/net/net_link.h"
 #include "bench/bench_headless.h"
-#include "client/game/frame_input.h"
-#include "client/game/frame_step.h"
-#include "client/net/net_link.h"
 #include "plat/headless.h"
 #include "plat/netclient.h"
 #include "tests/support/forwarding_platform.h"

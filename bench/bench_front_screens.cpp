@@ -6,11 +6,11 @@
 #include <cstring>
 #include <string>
 
+#include "base/state/broadcast_list.h"
 #include "bench/bench_ratio.h"
 #include "bench/emote_renderer.h"
 #include "client/front/announcements.h"
 #include "client/front/broadcast_ticker.h"
-#include "client/state/broadcast_list.h"
 #include "engine/emote/emote_manager.h"
 
 namespace {

@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "base/common/seam_calls.h"
+#include "base/net/net_dispatch.h"
 #include "bench/bench_game_main_frame.h"
 #include "bench/bench_headless.h"
 #include "bench/bench_ratio.h"
-#include "client/common/seam_calls.h"
-#include "client/net_msg/net_dispatch.h"
 #include "core/reset/module_resets.h"
 #include "plat/headless.h"
 #include "tests/client/battle_payloads.h"

@@ -3,10 +3,10 @@
 // without exceptions (target at most 1.2 x).
 #include <benchmark/benchmark.h>
 
+#include "base/common/seam_calls.h"
+#include "bench/bench_game_main_frame.h"
 #include "bench/bench_headless.h"
 #include "bench/bench_ratio.h"
-#include "bench/bench_game_main_frame.h"
-#include "client/common/seam_calls.h"
 #include "client/game/game_main.h"
 #include "client/game/game_main_frame.h"
 #include "core/reset/module_resets.h"

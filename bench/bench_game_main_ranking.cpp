@@ -7,8 +7,8 @@
 #include <cstring>
 #include <vector>
 
-#include "client/handlers/client_handlers.h"
-#include "client/state/ranking_list.h"
+#include "base/handlers/client_handlers.h"
+#include "base/state/ranking_list.h"
 #include "plat/bytes.h"
 #include "plat/headless.h"
 #include "plat/platform.h"

@@ -18,8 +18,8 @@
 #include "plat/headless.h"
 #include "tests/support/child_process.h"
 #include "tests/support/nginx_fixture.h"
-#include "updater/http_downloader.h"
-#include "updater/module_path.h"
+#include "updater/engine/module_path.h"
+#include "updater/net/http_downloader.h"
 
 namespace {
 

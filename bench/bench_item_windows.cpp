@@ -6,20 +6,20 @@
 
 #include <string>
 
+#include "base/game/frame_input.h"
+#include "base/windows/window_slots.h"
 #include "bench/bench_ratio.h"
 #include "bench/bench_screen_setup.h"
-#include "client/game/frame_input.h"
 #include "graphics/bitmap/screen_buffers.h"
-#include "items/bag/bag_window.h"
-#include "items/bank/bank_window.h"
+#include "items/common/item_money.h"
 #include "items/containers/item_containers.h"
 #include "items/handlers/items_handlers.h"
-#include "items/money/item_money.h"
 #include "items/stall/stall_browse.h"
 #include "items/tip/tip_state.h"
-#include "items/trade/trade_window.h"
+#include "items/windows/bag_window.h"
+#include "items/windows/bank_window.h"
+#include "items/windows/trade_window.h"
 #include "ui/hud/hud.h"
-#include "ui/windows/window_slots.h"
 
 namespace {
 

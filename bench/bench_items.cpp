@@ -8,17 +8,17 @@
 #include <string>
 #include <vector>
 
+#include "base/game/frame_input.h"
+#include "base/items/item_def.h"
 #include "bench/bench_ratio.h"
 #include "bench/emote_renderer.h"
-#include "client/game/frame_input.h"
-#include "items/money/item_money.h"
-#include "items/shop/shop_goods.h"
-#include "items/shop/shop_windows.h"
-#include "items/tip/tip_box.h"
-#include "items/tip/tip_state.h"
+#include "items/common/item_money.h"
 #include "items/containers/item_entry.h"
 #include "items/handlers/items_handlers.h"
-#include "items/item_def/item_def.h"
+#include "items/shop/shop_goods.h"
+#include "items/tip/tip_state.h"
+#include "items/windows/shop_windows.h"
+#include "items/windows/tip_box.h"
 
 namespace {
 

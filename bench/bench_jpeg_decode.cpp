@@ -23,7 +23,7 @@
 
 #include "bench/bench_jpeg_common.h"
 #include "jpeg/internal.h"
-#include "jpeg/vector_kernels.h"
+#include "jpeg/simd/vector_kernels.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "jpeg/internal.h"
-#include "jpeg/vector_isa.h"
-#include "jpeg/vector_pixels.h"
-#include "jpeg/vector_pixels_kernels.h"
+#include "jpeg/simd/vector_isa.h"
+#include "jpeg/simd/vector_pixels.h"
+#include "jpeg/simd/vector_pixels_kernels.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include "jpeg/jcodec.h"
 #include "plat/dialog_kit.h"
 #include "plat/glyphs.h"
-#include "updater/jpg_resource.h"
-#include "updater/update_dlg.h"
+#include "updater/launcher/jpg_resource.h"
+#include "updater/launcher/update_dlg.h"
 
 namespace {
 

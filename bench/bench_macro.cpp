@@ -9,9 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "base/game/system_mda.h"
+#include "base/windows/hit_map.h"
 #include "bench/bench_headless.h"
 #include "bench/bench_ratio.h"
-#include "client/game/system_mda.h"
 #include "core/reset/module_resets.h"
 #include "graphics/bitmap/screen_buffers.h"
 #include "graphics/frame_cmd/frame_cmd.h"
@@ -23,7 +24,6 @@
 #include "social/macro/macro_state.h"
 #include "social/macro/macro_system.h"
 #include "tools/mkgame/mkgame.h"
-#include "ui/hud/hit_map.h"
 
 namespace {
 

@@ -7,18 +7,18 @@
 #include <string>
 #include <vector>
 
+#include "base/game/frame_input.h"
+#include "base/items/item_def.h"
+#include "base/windows/window_manager.h"
+#include "base/windows/window_slots.h"
 #include "bench/bench_ratio.h"
 #include "bench/emote_renderer.h"
-#include "client/game/frame_input.h"
-#include "client/window/window_manager.h"
-#include "items/bag/bag_window.h"
+#include "items/common/item_money.h"
 #include "items/containers/item_containers.h"
 #include "items/handlers/items_handlers.h"
-#include "items/item_def/item_def.h"
-#include "items/mall/mall_window.h"
-#include "items/money/item_money.h"
 #include "items/tip/tip_state.h"
-#include "ui/windows/window_slots.h"
+#include "items/windows/bag_window.h"
+#include "items/windows/mall_window.h"
 
 namespace {
 

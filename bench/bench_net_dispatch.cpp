@@ -12,12 +12,12 @@
 #include <string>
 #include <vector>
 
+#include "base/game/frame_input.h"
+#include "base/net/net_dispatch.h"
+#include "base/record/record.h"
+#include "base/windows/message_box.h"
 #include "bench/bench_ratio.h"
-#include "client/game/frame_input.h"
-#include "client/net_msg/net_dispatch.h"
 #include "client/net_msg/net_msg_table.h"
-#include "client/record/record.h"
-#include "client/ui/message_box.h"
 #include "plat/headless.h"
 
 namespace {

@@ -14,10 +14,10 @@
 #include <string>
 #include <vector>
 
+#include "base/game/frame_input.h"
+#include "base/game/replay_state.h"
+#include "base/record/record.h"
 #include "bench/bench_ratio.h"
-#include "client/game/frame_input.h"
-#include "client/game/replay_state.h"
-#include "client/record/record.h"
 #include "plat/headless.h"
 #include "plat/platform.h"
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "base/res/res_tables.h"
 #include "bench/bench_ratio.h"
-#include "client/res/res_tables.h"
 #include "plat/headless.h"
 #include "tools/reswrite/reswrite.h"
 

@@ -6,6 +6,9 @@
 
 #include <string>
 
+#include "base/game/frame_input.h"
+#include "base/windows/hit_map.h"
+#include "base/windows/window_manager.h"
 #include "bench/bench_headless.h"
 #include "client/game/task_system_init.h"
 #include "core/reset/module_resets.h"
@@ -17,10 +20,7 @@
 #include "graphics/primitives/gfx16.h"
 #include "plat/glyphs.h"
 #include "plat/headless.h"
-#include "client/game/frame_input.h"
-#include "client/window/window_manager.h"
 #include "tools/mkgame/mkgame.h"
-#include "ui/hud/hit_map.h"
 #include "ui/hud/hud.h"
 
 namespace bench_screen {

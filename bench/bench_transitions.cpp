@@ -6,10 +6,10 @@
 #include <random>
 #include <vector>
 
+#include "base/game/record_capture.h"
+#include "base/screen_fx/screen_transitions.h"
+#include "base/windows/window_manager.h"
 #include "bench/bench_ratio.h"
-#include "client/game/record_capture.h"
-#include "client/screen_fx/screen_transitions.h"
-#include "client/window/window_manager.h"
 #include "engine/draw/draw.h"
 #include "graphics/bitmap/screen_buffers.h"
 #include "graphics/cpu/cpu.h"

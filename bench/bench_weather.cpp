@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "base/game/game_main_state.h"
 #include "bench/bench_headless.h"
-#include "client/game/game_main_state.h"
 #include "client/game/task_system_init.h"
 #include "core/reset/module_resets.h"
 #include "graphics/bitmap/bitmap16.h"

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "base/windows/message_box.h"
+#include "base/windows/message_box_frame.h"
 #include "bench/bench_ratio.h"
-#include "client/ui/message_box.h"
-#include "client/ui/message_box_frame.h"
 #include "engine/draw/draw.h"
 #include "engine/winfont/winfont.h"
 #include "graphics/bitmap/bitmap16.h"

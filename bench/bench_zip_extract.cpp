@@ -15,8 +15,8 @@
 #include "plat/headless.h"
 #include "plat/platform.h"
 #include "tools/mkzip/mkzip.h"
-#include "updater/extract_zip.h"
-#include "updater/module_path.h"
+#include "updater/engine/extract_zip.h"
+#include "updater/engine/module_path.h"
 
 namespace fs = std::filesystem;
 

@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "client/common/view_frames_free.h"
 #include "fuzz/fuzz_support.h"
 #include "graphics/mda/mda.h"
 #include "graphics/mda/mda_services.h"
 #include "tools/mdawriter/img256_writer.h"
 #include "tools/mdawriter/mda_writer.h"
 #include "world/ani/ani_control.h"
+#include "world/scene/view_frames_free.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <memory>
 #include <vector>
 
-#include "client/game/frame_input.h"
+#include "base/game/frame_input.h"
 #include "fuzz/fuzz_battle_rows.h"
 #include "fuzz/fuzz_dispatch.h"
 #include "graphics/bitmap/bitmap16.h"

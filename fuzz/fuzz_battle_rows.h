@@ -7,7 +7,7 @@
 #include <iterator>
 #include <vector>
 
-#include "client/handlers/client_handlers.h"
+#include "base/handlers/client_handlers.h"
 #include "client/net_msg/net_msg_table.h"
 
 namespace fuzz_battle_rows {

@@ -10,11 +10,11 @@
 #include <cstdlib>
 #include <string>
 
-#include "client/game/frame_input.h"
-#include "client/state/chat_input_state.h"
-#include "client/state/player_state.h"
+#include "base/chat/chat_input_box.h"
+#include "base/game/frame_input.h"
+#include "base/state/chat_input_state.h"
+#include "base/state/player_state.h"
 #include "fuzz/fuzz_dispatch.h"
-#include "social/chat_input/chat_input_box.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const bool ready = [] {

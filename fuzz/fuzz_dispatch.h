@@ -17,9 +17,9 @@
 #include <span>
 #include <string>
 
-#include "client/net/net_link.h"
-#include "client/net_msg/net_dispatch.h"
-#include "client/record/record.h"
+#include "base/net/net_dispatch.h"
+#include "base/net/net_link.h"
+#include "base/record/record.h"
 #include "core/reset/module_resets.h"
 #include "fuzz/fuzz_support.h"
 #include "plat/bytes.h"

@@ -7,8 +7,8 @@
 #include <string_view>
 
 #include "fuzz/fuzz_support.h"
-#include "updater/door_file.h"
-#include "updater/door_list.h"
+#include "updater/net/door_file.h"
+#include "updater/net/door_list.h"
 
 namespace {
 

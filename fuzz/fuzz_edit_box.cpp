@@ -7,13 +7,13 @@
 #include <cstdlib>
 #include <string>
 
-#include "client/edit/game_edit.h"
-#include "client/game/frame_input.h"
+#include "base/chat/chat_input_box.h"
+#include "base/game/frame_input.h"
+#include "base/windows/game_edit.h"
 #include "engine/edit/edit_box.h"
 #include "engine/input/input.h"
 #include "fuzz/fuzz_support.h"
 #include "plat/headless.h"
-#include "social/chat_input/chat_input_box.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "base/chat/friend_table.h"
 #include "fuzz/fuzz_dispatch.h"
-#include "social/friends/friend_table.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const uint32_t rows[] = {0x30016, 0x30017, 0x30018, 0x30019, 0x3001a,

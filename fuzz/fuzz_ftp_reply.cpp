@@ -9,7 +9,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "updater/ftp_client.h"
+#include "updater/net/ftp_client.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "updater/gateway_reply.h"
+#include "updater/net/gateway_reply.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::span<const uint8_t> body(data, size);

@@ -7,9 +7,9 @@
 #include <cstring>
 #include <vector>
 
-#include "client/handover/pipe_reader.h"
-#include "client/handover/replay_controls.h"
-#include "client/handover/server_lines.h"
+#include "base/handover/pipe_reader.h"
+#include "base/handover/replay_controls.h"
+#include "base/handover/server_lines.h"
 #include "plat/headless.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {

@@ -8,11 +8,11 @@
 #include <cstdint>
 #include <string>
 
-#include "client/res/res_tables.h"
+#include "base/res/res_tables.h"
 #include "fuzz/fuzz_support.h"
 #include "plat/bytes.h"
 #include "plat/cp936.h"
-#include "ui/help_window/help_topics.h"
+#include "ui/windows/help_topics.h"
 
 namespace {
 

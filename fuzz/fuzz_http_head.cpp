@@ -8,9 +8,9 @@
 #include <string>
 #include <string_view>
 
-#include "updater/http_head.h"
-#include "updater/http_request.h"
-#include "updater/http_url.h"
+#include "updater/net/http_head.h"
+#include "updater/net/http_request.h"
+#include "updater/net/http_url.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;

@@ -11,11 +11,11 @@
 #include <iterator>
 #include <vector>
 
+#include "base/windows/modal_box.h"
 #include "client/net_msg/net_msg_table.h"
 #include "fuzz/fuzz_dispatch.h"
 #include "items/handlers/items_handlers.h"
-#include "items/shop/shop_windows.h"
-#include "ui/game_screen/modal_box.h"
+#include "items/windows/shop_windows.h"
 
 namespace {
 

@@ -9,11 +9,11 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "base/items/item_def.h"
 #include "core/reset/module_resets.h"
 #include "engine/interface/filesystem_binding.h"
 #include "fuzz/fuzz_support.h"
-#include "items/item_def/item_bin.h"
-#include "items/item_def/item_def.h"
+#include "items/common/item_bin.h"
 #include "items/tip/tip_text.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

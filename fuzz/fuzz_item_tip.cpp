@@ -9,8 +9,8 @@
 #include <cstring>
 #include <string_view>
 
-#include "items/item_def/item_def.h"
-#include "items/owner/item_owner.h"
+#include "base/items/item_def.h"
+#include "items/common/item_owner.h"
 #include "items/tip/tip_text.h"
 #include "plat/cp936.h"
 

@@ -7,13 +7,13 @@
 #include <cstdlib>
 #include <string>
 
+#include "base/windows/hit_map.h"
 #include "core/reset/module_resets.h"
 #include "fuzz/fuzz_support.h"
 #include "graphics/bitmap/screen_buffers.h"
 #include "plat/test.h"
 #include "social/macro/macro_state.h"
 #include "social/macro/macro_system.h"
-#include "ui/hud/hit_map.h"
 
 namespace fuzz_macro {
 

@@ -9,11 +9,11 @@
 #include <cstdint>
 #include <memory>
 
-#include "client/game/frame_input.h"
-#include "client/edit/game_edit.h"
+#include "base/game/frame_input.h"
+#include "base/windows/game_edit.h"
+#include "base/windows/modal_box.h"
 #include "fuzz/fuzz_dispatch.h"
 #include "social/macro/macro_state.h"
-#include "ui/game_screen/modal_box.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const bool ready = [] {

@@ -13,13 +13,13 @@
 #include <iterator>
 #include <vector>
 
+#include "base/windows/window_manager.h"
 #include "client/net_msg/net_msg_table.h"
-#include "client/window/window_manager.h"
 #include "fuzz/fuzz_dispatch.h"
 #include "items/handlers/items_handlers.h"
-#include "items/mail/mail_box_window.h"
 #include "items/mail/mail_compose.h"
 #include "items/mail/mail_list.h"
+#include "items/windows/mail_box_window.h"
 
 namespace {
 

@@ -14,17 +14,17 @@
 #include <iterator>
 #include <vector>
 
-#include "client/game/frame_input.h"
+#include "base/game/frame_input.h"
+#include "base/windows/modal_box.h"
+#include "base/windows/window_manager.h"
 #include "client/net_msg/net_msg_table.h"
-#include "client/window/window_manager.h"
 #include "fuzz/fuzz_dispatch.h"
-#include "items/gear/gear_window.h"
+#include "items/common/market_state.h"
 #include "items/handlers/items_handlers.h"
-#include "items/mall/mall_window.h"
-#include "items/market/market_orders_window.h"
-#include "items/market/market_state.h"
-#include "items/market/market_windows.h"
-#include "ui/game_screen/modal_box.h"
+#include "items/windows/gear_window.h"
+#include "items/windows/mall_window.h"
+#include "items/windows/market_orders_window.h"
+#include "items/windows/market_windows.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 
 #include "plat/canvas24.h"
 #include "plat/glyphs.h"
-#include "updater/notice_text.h"
-#include "updater/notice_view.h"
+#include "updater/launcher/notice_text.h"
+#include "updater/launcher/notice_view.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const bool fonts = [] {

@@ -10,11 +10,11 @@
 #include <limits>
 #include <string>
 
-#include "client/game/frame_input.h"
-#include "client/game/replay_state.h"
-#include "client/game/task_state.h"
-#include "client/handover/replay_controls.h"
-#include "client/record/record.h"
+#include "base/game/frame_input.h"
+#include "base/game/replay_state.h"
+#include "base/game/task_state.h"
+#include "base/handover/replay_controls.h"
+#include "base/record/record.h"
 #include "fuzz/fuzz_support.h"
 #include "plat/bytes.h"
 #include "plat/headless.h"

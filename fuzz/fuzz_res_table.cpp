@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "client/res/res_tables.h"
+#include "base/res/res_tables.h"
 #include "fuzz/fuzz_support.h"
 #include "plat/bytes.h"
 

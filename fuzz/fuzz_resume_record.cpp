@@ -8,7 +8,7 @@
 #include <span>
 #include <vector>
 
-#include "updater/resume_record.h"
+#include "updater/net/resume_record.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   updater::DOWNLOAD_RESUME_RECORD r;

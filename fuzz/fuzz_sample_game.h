@@ -8,13 +8,13 @@
 #include <limits>
 #include <string>
 
+#include "base/windows/window_manager.h"
+#include "base/windows/window_slots.h"
 #include "client/game/task_system_init.h"
-#include "client/window/window_manager.h"
 #include "fuzz/fuzz_support.h"
 #include "plat/headless.h"
 #include "plat/test.h"
 #include "tools/mkgame/mkgame.h"
-#include "ui/windows/window_slots.h"
 
 namespace fuzz_support {
 

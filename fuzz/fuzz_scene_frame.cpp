@@ -12,16 +12,16 @@
 #include <string>
 #include <vector>
 
+#include "base/state/debug_flags.h"
+#include "base/windows/hit_map.h"
 #include "fuzz/fuzz_support.h"
 #include "graphics/bitmap/bitmap16.h"
 #include "graphics/img256/scene_view_origin.h"
 #include "graphics/mda/mda.h"
 #include "jpeg/jcodec.h"
 #include "plat/headless.h"
-#include "social/chat_debug/debug_flags.h"
 #include "tools/mdawriter/img256_writer.h"
 #include "tools/mdawriter/mda_writer.h"
-#include "ui/hud/hit_map.h"
 #include "world/map/map_data.h"
 #include "world/map/map_load.h"
 #include "world/scene/scene_chars.h"

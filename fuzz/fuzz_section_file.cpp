@@ -8,7 +8,7 @@
 #include <span>
 #include <string>
 
-#include "updater/section_file.h"
+#include "updater/engine/section_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "fuzz/fuzz_support.h"
-#include "updater/config_keys.h"
-#include "updater/update_dlg.h"
+#include "updater/engine/config_keys.h"
+#include "updater/launcher/update_dlg.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const bool ready = (fuzz_support::installHeadlessGameDir("server-cfg"), true);

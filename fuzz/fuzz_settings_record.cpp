@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "client/settings/settings.h"
+#include "core/settings/settings.h"
 #include "fuzz/fuzz_support.h"
 
 namespace {

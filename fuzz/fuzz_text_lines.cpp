@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "client/common/text_tokens.h"
+#include "base/common/text_tokens.h"
 #include "core/file/whole_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

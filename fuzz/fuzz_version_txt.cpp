@@ -11,8 +11,8 @@
 #include "fuzz/fuzz_support.h"
 #include "plat/headless.h"
 #include "plat/platform.h"
-#include "updater/module_path.h"
-#include "updater/update_engine.h"
+#include "updater/engine/module_path.h"
+#include "updater/engine/update_engine.h"
 
 namespace fs = std::filesystem;
 

@@ -12,8 +12,8 @@
 #include "fuzz/fuzz_support.h"
 #include "plat/headless.h"
 #include "plat/platform.h"
-#include "updater/extract_zip.h"
-#include "updater/module_path.h"
+#include "updater/engine/extract_zip.h"
+#include "updater/engine/module_path.h"
 
 namespace fs = std::filesystem;
 

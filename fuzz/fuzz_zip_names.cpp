@@ -8,8 +8,8 @@
 #include <optional>
 
 #include "plat/files.h"
-#include "updater/extract_zip.h"
-#include "updater/safe_path.h"
+#include "updater/engine/extract_zip.h"
+#include "updater/engine/safe_path.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 
 #include "jpeg/internal.h"
 #include "jpeg/jcodec_cpu.h"
-#include "jpeg/vector_kernels.h"
-#include "jpeg/vector_pixels.h"
+#include "jpeg/simd/vector_kernels.h"
+#include "jpeg/simd/vector_pixels.h"
 #include "plat/platform.h"
 
 namespace {

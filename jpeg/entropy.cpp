@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "jpeg/internal.h"
-#include "jpeg/vector_kernels.h"
+#include "jpeg/simd/vector_kernels.h"
 
 namespace jcodec {
 

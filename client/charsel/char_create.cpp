@@ -3,15 +3,15 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/common/bad_words.h"
+#include "base/game/frame_input.h"
+#include "base/game/frame_step.h"
+#include "base/screen_fx/screen_transitions.h"
+#include "base/state/login_state.h"
+#include "base/windows/front_buttons.h"
+#include "base/windows/game_edit.h"
+#include "base/windows/message_box.h"
 #include "client/charsel/create_request.h"
-#include "client/common/bad_words.h"
-#include "client/edit/game_edit.h"
-#include "client/front/front_buttons.h"
-#include "client/game/frame_input.h"
-#include "client/game/frame_step.h"
-#include "client/screen_fx/screen_transitions.h"
-#include "client/state/login_state.h"
-#include "client/ui/message_box.h"
 #include "core/file/whole_file.h"
 #include "core/reset/module_resets.h"
 #include "engine/emote/emote_text.h"

@@ -4,17 +4,17 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/game/frame_input.h"
+#include "base/game/frame_step.h"
+#include "base/game/replay_state.h"
+#include "base/net/net_link.h"
+#include "base/screen_fx/screen_transitions.h"
+#include "base/sound/sound_front.h"
+#include "base/windows/front_buttons.h"
+#include "base/windows/message_box.h"
 #include "client/charsel/race_names.h"
-#include "client/front/front_buttons.h"
-#include "client/game/frame_input.h"
-#include "client/game/frame_step.h"
 #include "client/game/game_login.h"
-#include "client/game/replay_state.h"
 #include "client/game/task_table.h"
-#include "client/net/net_link.h"
-#include "client/screen_fx/screen_transitions.h"
-#include "client/sound/sound_front.h"
-#include "client/ui/message_box.h"
 #include "engine/emote/emote_text.h"
 #include "engine/input/input.h"
 #include "engine/winfont/winfont.h"
@@ -24,7 +24,7 @@
 #include "graphics/mda/mda.h"
 #include "graphics/pixel_ops/pixel_ops.h"
 #include "ui/game_leave/game_leave_mode.h"
-#include "ui/nickname/nickname_window.h"
+#include "ui/windows/nickname_window.h"
 #include "world/scene/scene_chars.h"
 
 namespace {

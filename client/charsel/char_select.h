@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "client/state/login_state.h"
+#include "base/state/login_state.h"
 
 constexpr uint32_t MSG_SELECT_CHARACTER = 0x30008;
 constexpr int32_t CHAR_SELECT_SLOTS = 5;

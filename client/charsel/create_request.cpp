@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "client/net/net_link.h"
-#include "client/state/login_state.h"
+#include "base/net/net_link.h"
+#include "base/state/login_state.h"
 #include "plat/bytes.h"
 #include "plat/cp936.h"
 

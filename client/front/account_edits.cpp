@@ -1,7 +1,7 @@
 #include "client/front/account_edits.h"
 
+#include "base/state/login_state.h"
 #include "client/front/account_input.h"
-#include "client/state/login_state.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #pragma once
 #include <cstdint>
 
-#include "client/edit/game_edit.h"
+#include "base/windows/game_edit.h"
 
 class CAccountEdit : public CEditBox {
  public:

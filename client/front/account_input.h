@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "client/handover/server_lines.h"
+#include "base/handover/server_lines.h"
 
 class CAccountEdit;
 class CLoginPasswordEdit;

@@ -3,12 +3,12 @@
 #include <cstdio>
 #include <string>
 
-#include "client/common/web_addresses.h"
-#include "client/front/front_buttons.h"
-#include "client/game/frame_input.h"
-#include "client/game/frame_step.h"
-#include "client/net/net_link.h"
-#include "client/screen_fx/screen_transitions.h"
+#include "base/common/web_addresses.h"
+#include "base/game/frame_input.h"
+#include "base/game/frame_step.h"
+#include "base/net/net_link.h"
+#include "base/screen_fx/screen_transitions.h"
+#include "base/windows/front_buttons.h"
 #include "core/file/whole_file.h"
 #include "core/reset/module_resets.h"
 #include "engine/emote/emote_text.h"

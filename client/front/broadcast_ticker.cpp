@@ -3,8 +3,8 @@
 #include <cstring>
 #include <string_view>
 
-#include "client/game/frame_input.h"
-#include "client/state/broadcast_list.h"
+#include "base/game/frame_input.h"
+#include "base/state/broadcast_list.h"
 #include "core/reset/module_resets.h"
 #include "engine/emote/emote_manager.h"
 #include "engine/emote/emote_text.h"

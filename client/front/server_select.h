@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "client/handover/server_lines.h"
+#include "base/handover/server_lines.h"
 
 constexpr size_t SERVER_NAME_SIZE = 256;
 constexpr int32_t SERVER_SLOTS = 10;

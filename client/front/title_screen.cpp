@@ -2,11 +2,11 @@
 
 #include <string>
 
-#include "client/front/front_buttons.h"
-#include "client/game/replay_state.h"
-#include "client/record/record.h"
-#include "client/screen_fx/play_video_fullscreen.h"
-#include "client/screen_fx/screen_transitions.h"
+#include "base/game/replay_state.h"
+#include "base/record/record.h"
+#include "base/screen_fx/play_video_fullscreen.h"
+#include "base/screen_fx/screen_transitions.h"
+#include "base/windows/front_buttons.h"
 #include "client/startup/client_hooks.h"
 #include "core/log/log.h"
 #include "core/reset/module_resets.h"

@@ -2,13 +2,13 @@
 
 #include <cstdio>
 
-#include "client/front/front_buttons.h"
-#include "client/game/frame_step.h"
-#include "client/sound/sound_front.h"
-#include "client/state/map_record.h"
-#include "client/ui/message_box.h"
+#include "base/game/frame_step.h"
+#include "base/sound/sound_front.h"
+#include "base/state/map_record.h"
+#include "base/windows/front_buttons.h"
+#include "base/windows/message_box.h"
 #include "core/reset/module_resets.h"
-#include "social/chat_window/chat_window.h"
+#include "social/windows/chat/chat_window.h"
 #include "world/map/map_load.h"
 #include "world/scene/scene_chars.h"
 

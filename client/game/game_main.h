@@ -4,7 +4,7 @@
 #pragma once
 #include <cstdint>
 
-#include "client/game/frame_step.h"
+#include "base/game/frame_step.h"
 
 // 0: back to the account input (leave mode 0); -1: quit (leave mode 2), also the value left
 // after a lost world link, whose login retry the task table runs.

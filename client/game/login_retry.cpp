@@ -2,12 +2,12 @@
 // stored credentials and wait for the login reply.
 #include <cstring>
 
+#include "base/net/net_dispatch.h"
+#include "base/net/net_link.h"
+#include "base/record/record.h"
+#include "base/windows/message_box.h"
 #include "client/game/session_state.h"
 #include "client/game/task_table.h"
-#include "client/net/net_link.h"
-#include "client/net_msg/net_dispatch.h"
-#include "client/record/record.h"
-#include "client/ui/message_box.h"
 #include "engine/input/input.h"
 #include "engine/system/system.h"
 #include "plat/platform.h"

@@ -2,16 +2,23 @@
 
 #include <cstring>
 
-#include "client/game/frame_step.h"
-#include "client/game/game_main_state.h"
-#include "client/game/system_mda.h"
-#include "client/game/system_media.h"
-#include "client/game/task_state.h"
-#include "client/sound/music_state.h"
-#include "client/sound/sound_front.h"
-#include "client/state/start_up_state.h"
-#include "client/state/title_table.h"
-#include "client/ui/message_box.h"
+#include "base/chat/chat_log.h"
+#include "base/chat/friend_table.h"
+#include "base/chat/msg_history.h"
+#include "base/game/frame_step.h"
+#include "base/game/game_main_state.h"
+#include "base/game/system_mda.h"
+#include "base/game/system_media.h"
+#include "base/game/task_state.h"
+#include "base/sound/music_state.h"
+#include "base/sound/sound_front.h"
+#include "base/state/game_screen_state.h"
+#include "base/state/start_up_state.h"
+#include "base/state/title_table.h"
+#include "base/windows/hit_map.h"
+#include "base/windows/message_box.h"
+#include "base/windows/notice_lines.h"
+#include "base/windows/window_slots.h"
 #include "core/log/log.h"
 #include "core/reset/module_resets.h"
 #include "engine/emote/emote_text.h"
@@ -22,16 +29,9 @@
 #include "graphics/img256/window_frame.h"
 #include "graphics/mda/mda.h"
 #include "graphics/pixel_ops/pixel_ops.h"
-#include "social/chat_log/chat_log.h"
-#include "social/chat_log/msg_history.h"
-#include "social/friends/friend_table.h"
 #include "ui/game_leave/game_leave_mode.h"
 #include "ui/game_screen/game_screen_buttons.h"
-#include "ui/game_screen/game_screen_state.h"
-#include "ui/hud/hit_map.h"
 #include "ui/hud/hud_state.h"
-#include "ui/windows/window_slots.h"
-#include "ui/notices/notice_lines.h"
 #include "world/battle/battle_words.h"
 #include "world/map/map_data.h"
 #include "world/scene/chat_bubbles.h"
@@ -39,12 +39,6 @@
 #include "world/scene/view_frames.h"
 #include "world/weather/weather_module.h"
 
-uint16_t system_colours[SYSTEM_COLOURS] = {};
-const uint32_t system_colour_rgb[SYSTEM_COLOURS] = {
-    0xFFFFFF, 0x000000, 0xFF0000, 0x00FF00, 0x0000FF, 0xFFFF00, 0xFF00FF, 0x00FFFF,
-    0x808080, 0x404040, 0x80FF80, 0x8080FF, 0xFF6600, 0x00FF00, 0xFF8C00, 0xFA8CFA,
-    0x00FFFF, 0x072C7C, 0x07133B, 0x280000, 0xFF8A00, 0x00FC0C, 0x2021A1, 0x1402CA,
-};
 uint8_t task_system_state_block[TASK_STATE_BLOCK_SIZE] = {};
 
 namespace {

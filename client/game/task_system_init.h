@@ -4,11 +4,7 @@
 #pragma once
 #include <cstdint>
 
-constexpr int SYSTEM_COLOURS = 24;
-// The system colour table in the screen's pixel format.
-extern uint16_t system_colours[SYSTEM_COLOURS];
-// The table's colours as 0xRRGGBB.
-extern const uint32_t system_colour_rgb[SYSTEM_COLOURS];
+#include "base/windows/system_colours.h"
 
 constexpr int TASK_STATE_BLOCK_SIZE = 120;
 extern uint8_t task_system_state_block[TASK_STATE_BLOCK_SIZE];

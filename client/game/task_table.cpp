@@ -3,6 +3,8 @@
 
 #include <cstdio>
 
+#include "base/game/frame_input.h"
+#include "base/windows/message_box.h"
 #include "client/charsel/char_create.h"
 #include "client/charsel/char_select.h"
 #include "client/front/account_input.h"
@@ -10,11 +12,9 @@
 #include "client/front/main_menu.h"
 #include "client/front/server_select.h"
 #include "client/front/title_screen.h"
-#include "client/game/frame_input.h"
 #include "client/game/game_login.h"
 #include "client/game/game_main.h"
 #include "client/game/task_system_init.h"
-#include "client/ui/message_box.h"
 #include "core/reset/module_resets.h"
 #include "engine/input/input.h"
 #include "plat/platform.h"

@@ -3,7 +3,7 @@
 #pragma once
 #include <cstdint>
 
-#include "client/game/task_state.h"
+#include "base/game/task_state.h"
 
 constexpr int TASK_ROWS = 20;
 constexpr int TASK_NAME_SIZE = 80;

@@ -1,6 +1,6 @@
 // Rows whose handler has another call shape than (id, argument, payload).
+#include "base/windows/message_box.h"
 #include "client/net_msg/net_msg_rows.h"
-#include "client/ui/message_box.h"
 #include "items/handlers/items_handlers.h"
 #include "ui/handlers/ui_handlers.h"
 

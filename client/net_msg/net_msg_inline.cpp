@@ -1,11 +1,11 @@
 // The rows the dispatcher does itself: each writes one word of its owner.
-#include "client/game/battle_return.h"
-#include "client/game/task_state.h"
-#include "client/net/net_link.h"
+#include "base/game/battle_return.h"
+#include "base/game/task_state.h"
+#include "base/net/net_link.h"
+#include "base/record/record.h"
+#include "base/windows/player_status_bars.h"
 #include "client/net_msg/net_msg_rows.h"
-#include "client/record/record.h"
 #include "items/shop/shop_flags.h"
-#include "ui/status_bars/player_status_bars.h"
 #include "world/battle/battle_words.h"
 #include "world/scene/scene_chars.h"
 

@@ -3,7 +3,7 @@
 #pragma once
 #include <cstdint>
 
-#include "client/net_msg/payload.h"
+#include "base/net/payload.h"
 
 // Inline rows.
 void msg_own_disconnect(uint32_t id, int32_t arg, net_msg::Payload payload);

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <array>
 
-#include "client/handlers/client_handlers.h"
+#include "base/handlers/client_handlers.h"
 #include "client/net_msg/net_msg_rows.h"
 #include "core/reset/module_resets.h"
 #include "items/handlers/items_handlers.h"

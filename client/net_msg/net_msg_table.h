@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <span>
 
-#include "client/net_msg/payload.h"
+#include "base/net/payload.h"
 
 using MSG_ID = uint32_t;
 

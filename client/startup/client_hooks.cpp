@@ -5,21 +5,21 @@
 #include <cstring>
 #include <string>
 
-#include "client/common/spew_box.h"
-#include "client/common/version_text.h"
+#include "base/common/spew_box.h"
+#include "base/common/version_text.h"
+#include "base/net/net_link.h"
+#include "base/res/res_tables.h"
 #include "client/game/game_run.h"
-#include "client/net/net_link.h"
-#include "client/res/res_tables.h"
-#include "client/settings/settings.h"
 #include "client/startup/engine_modules.h"
 #include "core/reset/module_resets.h"
+#include "core/settings/settings.h"
 #include "engine/system/system.h"
 #include "jpeg/jcodec.h"
 #include "plat/cp936.h"
 #include "plat/platform.h"
 #include "plat/tier0.h"
-#include "social/chat_window/chat_window.h"
 #include "social/macro/macro_system.h"
+#include "social/windows/chat/chat_window.h"
 
 AUTO_PERFORMANCE_BLOCK auto_performance = {};
 

@@ -1,10 +1,10 @@
 // What the lower layers call back into the game for: the main window's close request and music
 // event, and the media files' message box and sound.
+#include "base/sound/music_state.h"
+#include "base/sound/sound_front.h"
+#include "base/windows/message_box.h"
 #include "client/game/game_running.h"
-#include "client/sound/music_state.h"
-#include "client/sound/sound_front.h"
 #include "client/startup/client_hooks.h"
-#include "client/ui/message_box.h"
 #include "engine/winfont/winfont.h"
 #include "graphics/cake/cake.h"
 #include "graphics/mda/mda_services.h"

@@ -1,6 +1,6 @@
 // What WinMain did before the engine main: the hand-over from the updater.
-#include "client/handover/pipe_reader.h"
-#include "client/handover/server_lines.h"
+#include "base/handover/pipe_reader.h"
+#include "base/handover/server_lines.h"
 #include "client/startup/client_hooks.h"
 
 namespace {

@@ -2,15 +2,15 @@
 
 #include <cstdio>
 
-#include "client/ui/message_box.h"
+#include "base/items/bag_page.h"
+#include "base/windows/confirm_box.h"
+#include "base/windows/message_box.h"
+#include "base/windows/window_slots.h"
 #include "core/reset/module_resets.h"
-#include "items/bag/bag_page.h"
+#include "items/common/item_requests.h"
 #include "items/containers/item_containers.h"
 #include "items/drag/item_drag.h"
 #include "items/handlers/item_text.h"
-#include "items/requests/item_requests.h"
-#include "ui/boxes/confirm_box.h"
-#include "ui/windows/window_slots.h"
 
 namespace {
 

@@ -3,10 +3,10 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/windows/money_colours.h"
 #include "engine/winfont/winfont.h"
 #include "graphics/bitmap/screen_buffers.h"
-#include "items/bag/bag_window.h"
-#include "ui/game_screen/money_colours.h"
+#include "items/windows/bag_window.h"
 
 int32_t item_grid_cell_at(int32_t x, int32_t y, int32_t left, int32_t top, int32_t cells) {
   for (int32_t cell = 0; cell < cells; ++cell) {

@@ -3,12 +3,12 @@
 #include <cinttypes>
 #include <cstdio>
 
+#include "base/items/item_icon_table.h"
 #include "engine/winfont/winfont.h"
 #include "graphics/bitmap/screen_buffers.h"
 #include "graphics/img256/img256_draw.h"
 #include "graphics/primitives/gfx16_boxes.h"
 #include "items/common/item_cells.h"
-#include "items/icon_table/item_icon_table.h"
 
 namespace {
 constexpr int32_t GRID_X = 26, GRID_Y = 56;

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "client/game/frame_input.h"
+#include "base/game/frame_input.h"
 #include "engine/input/input.h"
 #include "world/scene/scene_chars.h"
 

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "client/game/system_media.h"
+#include "base/game/system_media.h"
 #include "engine/winfont/winfont.h"
 #include "graphics/bitmap/screen_buffers.h"
 #include "graphics/frame_cmd/frame_cmd.h"

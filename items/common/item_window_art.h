@@ -4,7 +4,7 @@
 #pragma once
 #include <cstdint>
 
-#include "ui/windows/window_contract.h"
+#include "base/windows/window_contract.h"
 
 // The frames of the item windows.
 constexpr int32_t ITEM_FRAME_BAG = 60;

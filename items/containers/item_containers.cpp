@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/items/bag_page.h"
 #include "core/reset/module_resets.h"
 #include "items/bag/bag_clear.h"
-#include "items/bag/bag_page.h"
 #include "plat/platform.h"
 
 namespace {

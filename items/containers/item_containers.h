@@ -5,9 +5,9 @@
 #pragma once
 #include <cstdint>
 
+#include "base/items/item_def.h"
 #include "items/containers/item_slot.h"
 #include "items/containers/slot_code.h"
-#include "items/item_def/item_def.h"
 
 // Up to three offered places (-1 free) with their amounts, and an amount of gold.
 struct ITEM_OFFER_GROUP {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "client/net/net_link.h"
+#include "base/net/net_link.h"
 #include "items/containers/item_containers.h"
 #include "items/trade/trade_seams.h"
 #include "plat/bytes.h"

@@ -2,7 +2,7 @@
 #pragma once
 #include <cstdint>
 
-#include "items/item_def/item_def.h"
+#include "base/items/item_def.h"
 #include "plat/bytes.h"
 
 constexpr size_t ITEM_SLOT_SIZE = ITEM_HEAD_SIZE;

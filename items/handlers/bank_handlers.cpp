@@ -2,12 +2,12 @@
 // Entries are read whole before anything changes; a trailing part of an entry is ignored.
 #include <vector>
 
-#include "client/ui/message_box.h"
-#include "items/bank/bank_requests.h"
-#include "items/bank/bank_window.h"
+#include "base/windows/message_box.h"
+#include "items/common/bank_requests.h"
 #include "items/containers/item_containers.h"
 #include "items/containers/item_entry.h"
 #include "items/handlers/items_handlers.h"
+#include "items/windows/bank_window.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // The gear window's opener and its result.
-#include "client/game/frame_input.h"
-#include "client/ui/message_box.h"
-#include "items/gear/gear_window.h"
+#include "base/game/frame_input.h"
+#include "base/windows/message_box.h"
 #include "items/handlers/items_handlers.h"
+#include "items/windows/gear_window.h"
 
 // value: kind << 28, first number << 24, second number in bits 0-23. The toggle runs between
 // the clearing and the storing, so an open window closes and keeps nothing.

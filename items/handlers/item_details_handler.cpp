@@ -1,11 +1,11 @@
 // The details of one item (0x7000d, and 0x120006 for chat links): the tooltip of the item's
 // definition with the player's own item values, built from a copy so that the shared
 // definition stays as loaded.
+#include "base/chat/chat_log.h"
 #include "items/containers/item_entry.h"
 #include "items/handlers/items_handlers.h"
 #include "items/tip/tip_state.h"
 #include "items/tip/tip_text.h"
-#include "social/chat_log/chat_log.h"
 
 void item_on_details(uint32_t, int32_t result, net_msg::Payload payload) {
   if (result != 0 || payload.empty()) {

@@ -3,12 +3,12 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "client/common/screen_state.h"
+#include "base/common/screen_state.h"
+#include "base/sound/hud_sound.h"
 #include "core/log/log.h"
+#include "items/common/item_money.h"
 #include "items/handlers/items_handlers.h"
-#include "items/money/item_money.h"
 #include "plat/platform.h"
-#include "ui/hud/hud_sound.h"
 
 namespace {
 

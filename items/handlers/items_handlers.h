@@ -4,7 +4,7 @@
 #pragma once
 #include <cstdint>
 
-#include "client/net_msg/payload.h"
+#include "base/net/payload.h"
 
 void give_on_open(uint32_t target);  // 0x40012: the argument is the target
 void item_on_list(uint32_t id, int32_t arg, net_msg::Payload payload);  // 0x70001

@@ -7,14 +7,14 @@
 #include <string_view>
 #include <vector>
 
-#include "client/edit/game_edit.h"
-#include "client/ui/message_box.h"
+#include "base/windows/game_edit.h"
+#include "base/windows/message_box.h"
 #include "items/handlers/items_handlers.h"
 #include "items/mail/mail_compose.h"
 #include "items/mail/mail_list.h"
-#include "items/mail/mail_read_window.h"
 #include "items/mail/mail_requests.h"
 #include "items/mail/mail_state.h"
+#include "items/windows/mail_read_window.h"
 #include "plat/cp936.h"
 #include "plat/platform.h"
 

@@ -1,10 +1,10 @@
 // The item mall's goods list and purchase results.
 #include <vector>
 
-#include "client/ui/message_box.h"
+#include "base/chat/chat_log.h"
+#include "base/windows/message_box.h"
 #include "items/handlers/items_handlers.h"
-#include "items/mall/mall_window.h"
-#include "social/chat_log/chat_log.h"
+#include "items/windows/mall_window.h"
 
 void mall_on_goods_list(uint32_t, int32_t count, net_msg::Payload payload) {
   const std::vector<MALL_ROW> rows = payload.fieldRecords<MALL_ROW>(count, MALL_ROW_FIELDS, MALL_ROW_WALK);

@@ -1,9 +1,9 @@
 // The ingot market's replies: the two lists, the trade and order results, and the own orders.
 #include <vector>
 
-#include "client/ui/message_box.h"
+#include "base/windows/message_box.h"
+#include "items/common/market_state.h"
 #include "items/handlers/items_handlers.h"
-#include "items/market/market_state.h"
 
 namespace {
 

@@ -4,11 +4,11 @@
 #include <cstdio>
 #include <string>
 
-#include "client/ui/message_box.h"
+#include "base/chat/chat_log.h"
+#include "base/items/float_to_int_trunc.h"
+#include "base/windows/message_box.h"
 #include "items/handlers/items_handlers.h"
-#include "items/tip/float_to_int_trunc.h"
 #include "items/tip/tip_state.h"
-#include "social/chat_log/chat_log.h"
 #include "world/battle/attribute_bonus_text.h"
 
 namespace {

@@ -5,15 +5,15 @@
 #include <cstring>
 #include <string>
 
-#include "client/net/net_link.h"
-#include "client/ui/message_box.h"
+#include "base/chat/chat_log.h"
+#include "base/net/net_link.h"
+#include "base/windows/message_box.h"
 #include "items/handlers/item_text.h"
 #include "items/handlers/items_handlers.h"
 #include "items/stall/stall_browse.h"
 #include "items/stall/stall_seams.h"
 #include "items/stall/stall_setup.h"
 #include "items/trade/trade_records.h"
-#include "social/chat_log/chat_log.h"
 #include "world/scene/scene_chars.h"
 
 namespace {

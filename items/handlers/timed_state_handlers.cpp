@@ -1,8 +1,8 @@
 // The character-state messages: the own character's kind-0 timed state (30 minutes) and the
 // kept value of any character on the map.
-#include "client/game/frame_input.h"
+#include "base/game/frame_input.h"
+#include "base/items/timed_state.h"
 #include "items/handlers/items_handlers.h"
-#include "items/timed_state/timed_state.h"
 #include "plat/platform.h"
 #include "world/scene/scene_chars.h"
 

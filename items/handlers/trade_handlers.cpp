@@ -2,19 +2,19 @@
 // offers placed and withdrawn, and the close after the confirm.
 #include <algorithm>
 
-#include "client/edit/game_edit.h"
-#include "client/net/net_link.h"
-#include "client/ui/message_box.h"
-#include "items/bag/bag_page.h"
+#include "base/items/bag_page.h"
+#include "base/net/net_link.h"
+#include "base/windows/game_edit.h"
+#include "base/windows/message_box.h"
+#include "base/windows/modal_box.h"
+#include "base/windows/window_slots.h"
 #include "items/containers/item_containers.h"
 #include "items/handlers/items_handlers.h"
 #include "items/trade/trade_records.h"
 #include "items/trade/trade_seams.h"
-#include "items/trade/trade_window.h"
+#include "items/windows/trade_window.h"
 #include "plat/platform.h"
-#include "ui/game_screen/modal_box.h"
-#include "ui/windows/window_slots.h"
-#include "ui/windows/window_toggles.h"
+#include "ui/window_control/window_toggles.h"
 #include "world/scene/scene_chars.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #pragma once
 #include <cstdint>
 
-#include "client/edit/game_edit.h"
+#include "base/windows/game_edit.h"
 
 // The boxes (global edit boxes of the routed kinds: the two addressee boxes check the addressee
 // on Enter).

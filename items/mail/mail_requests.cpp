@@ -3,8 +3,8 @@
 #include <cstring>
 #include <string_view>
 
-#include "client/edit/game_edit.h"
-#include "client/net/net_link.h"
+#include "base/net/net_link.h"
+#include "base/windows/game_edit.h"
 #include "items/mail/mail_compose.h"
 #include "items/mail/mail_state.h"
 #include "plat/bytes.h"

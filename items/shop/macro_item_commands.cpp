@@ -1,17 +1,17 @@
 // The item windows the server's macro commands open.
 #include "items/shop/macro_item_commands.h"
 
-#include "client/edit/game_edit.h"
-#include "items/bag/bag_window.h"
-#include "items/bank/bank_requests.h"
-#include "items/bank/bank_window.h"
+#include "base/windows/game_edit.h"
+#include "base/windows/window_slots.h"
+#include "items/common/bank_requests.h"
+#include "items/common/item_requests.h"
 #include "items/containers/item_containers.h"
-#include "items/gear/gear_window.h"
-#include "items/mall/mall_window.h"
-#include "items/market/market_windows.h"
-#include "items/requests/item_requests.h"
-#include "items/shop/shop_windows.h"
-#include "ui/windows/window_slots.h"
+#include "items/windows/bag_window.h"
+#include "items/windows/bank_window.h"
+#include "items/windows/gear_window.h"
+#include "items/windows/mall_window.h"
+#include "items/windows/market_windows.h"
+#include "items/windows/shop_windows.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The shop's replies: only failures are told, as the item and gold changes come as item replies.
-#include "client/ui/message_box.h"
+#include "base/windows/message_box.h"
 #include "items/handlers/item_text.h"
 #include "items/handlers/items_handlers.h"
 

@@ -1,14 +1,14 @@
 #include <algorithm>
 #include <cstring>
 
-#include "client/net/net_link.h"
-#include "items/bag/bag_page.h"
+#include "base/chat/chat_log.h"
+#include "base/items/bag_page.h"
+#include "base/net/net_link.h"
 #include "items/containers/item_containers.h"
 #include "items/stall/stall_seams.h"
 #include "items/stall/stall_setup.h"
 #include "items/trade/trade_records.h"
 #include "plat/bytes.h"
-#include "social/chat_log/chat_log.h"
 
 namespace {
 constexpr uint32_t MSG_STALL_OPEN = 0x120001;

@@ -4,7 +4,7 @@
 #pragma once
 #include <cstdint>
 
-#include "client/state/pet_table.h"
+#include "base/state/pet_table.h"
 
 constexpr int32_t STALL_NAME_SIZE = 20;
 constexpr int32_t STALL_NAME_USED = 15;

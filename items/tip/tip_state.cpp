@@ -5,9 +5,9 @@
 #include <cstring>
 #include <string_view>
 
-#include "client/game/frame_input.h"
+#include "base/game/frame_input.h"
+#include "base/items/bag_page.h"
 #include "core/reset/module_resets.h"
-#include "items/bag/bag_page.h"
 #include "items/tip/tip_text.h"
 #include "plat/cp936.h"
 #include "plat/platform.h"

@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "items/item_def/item_def.h"
+#include "base/items/item_def.h"
 
 constexpr size_t TIP_ITEM_TEXT_SIZE = 2048;
 constexpr size_t TIP_PIECE_SIZE = 256;

@@ -1,6 +1,6 @@
 // The updater program: the launcher, then the client.
 #include "plat/platform.h"
-#include "updater/update_app.h"
+#include "updater/launcher/update_app.h"
 
 int main(int argc, char** argv) {
   plat::installFromEnvironment(argc, argv);

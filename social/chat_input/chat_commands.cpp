@@ -3,13 +3,13 @@
 #include <cstring>
 #include <string_view>
 
-#include "client/common/text_tokens.h"
-#include "client/state/chat_input_state.h"
-#include "client/window/debug_hooks.h"
+#include "base/chat/chat_emote.h"
+#include "base/chat/chat_log.h"
+#include "base/common/text_tokens.h"
+#include "base/state/chat_input_state.h"
+#include "base/state/debug_flags.h"
+#include "base/windows/debug_hooks.h"
 #include "plat/cp936.h"
-#include "social/chat_debug/debug_flags.h"
-#include "social/chat_input/chat_emote.h"
-#include "social/chat_log/chat_log.h"
 #include "ui/hud/hud_debug_overlays.h"
 
 namespace {

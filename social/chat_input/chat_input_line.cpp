@@ -1,17 +1,17 @@
 // A line entered in the chat box: from the typed text to the channel's sender.
 #include <cstring>
 
-#include "client/common/bad_words.h"
-#include "client/common/chat_history.h"
-#include "client/game/frame_input.h"
-#include "client/state/chat_input_state.h"
-#include "client/state/player_state.h"
-#include "client/ui/message_box.h"
+#include "base/chat/chat_emote.h"
+#include "base/chat/chat_input_box.h"
+#include "base/chat/chat_log.h"
+#include "base/chat/chat_msg_send.h"
+#include "base/common/bad_words.h"
+#include "base/common/chat_history.h"
+#include "base/game/frame_input.h"
+#include "base/state/chat_input_state.h"
+#include "base/state/player_state.h"
+#include "base/windows/message_box.h"
 #include "social/chat_input/chat_commands.h"
-#include "social/chat_input/chat_emote.h"
-#include "social/chat_input/chat_input_box.h"
-#include "social/chat_log/chat_log.h"
-#include "social/chat_msg/chat_msg_send.h"
 #include "social/guild/guild_chat.h"
 
 namespace {

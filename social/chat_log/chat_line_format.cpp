@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "client/game/frame_input.h"
+#include "base/game/frame_input.h"
 
 namespace {
 constexpr const char* kLabels[] = {"Local", "Party", "Whisper", "Guild", "Trade", "World", "System", "Message",

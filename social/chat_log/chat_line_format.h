@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "social/chat_log/chat_log.h"
+#include "base/chat/chat_log.h"
 
 // The longest formatted line: the whisper prefix with a name, and the text.
 constexpr size_t CHAT_LINE_FORMAT_SIZE = 256;

@@ -4,11 +4,11 @@
 // "Except code : chat_msg N,MSG: <id>,<arg>" and the message is dropped.
 #include "social/chat_msg/chat_msg_dispatch.h"
 
-#include "client/game/frame_input.h"
-#include "client/net/net_link.h"
-#include "client/net_msg/dispatch_guard.h"
-#include "client/net_msg/net_dispatch.h"
-#include "client/record/record.h"
+#include "base/game/frame_input.h"
+#include "base/net/dispatch_guard.h"
+#include "base/net/net_dispatch.h"
+#include "base/net/net_link.h"
+#include "base/record/record.h"
 #include "social/chat_msg/chat_msg_handlers.h"
 #include "social/guild/guild_chat.h"
 

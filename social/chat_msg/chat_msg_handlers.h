@@ -4,7 +4,7 @@
 #pragma once
 #include <cstdint>
 
-#include "client/net_msg/payload.h"
+#include "base/net/payload.h"
 
 // The chat link's sounds and texts.
 constexpr const char* CHAT_CALL_SOUND = "EFC\\call.wav";

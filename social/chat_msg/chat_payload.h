@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "client/net_msg/payload.h"
+#include "base/net/payload.h"
 
 struct CHAT_WIRE_LINE {
   uint32_t sender = 0;

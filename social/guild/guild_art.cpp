@@ -3,14 +3,14 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "client/game/system_mda.h"
-#include "client/game/task_system_init.h"
-#include "client/game/frame_input.h"
+#include "base/game/frame_input.h"
+#include "base/game/system_mda.h"
+#include "base/sound/hud_sound.h"
+#include "base/windows/system_colours.h"
 #include "engine/emote/emote_text.h"
 #include "engine/winfont/winfont.h"
 #include "graphics/bitmap/screen_buffers.h"
 #include "graphics/frame_cmd/frame_cmd.h"
-#include "ui/hud/hud_sound.h"
 
 namespace {
 constexpr uint32_t kFlagsNormal = 2;

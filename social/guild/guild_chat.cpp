@@ -4,15 +4,15 @@
 #include <string>
 #include <string_view>
 
-#include "client/common/text_field.h"
-#include "client/net/net_link.h"
+#include "base/chat/chat_log.h"
+#include "base/common/text_field.h"
+#include "base/net/net_link.h"
 #include "plat/bytes.h"
 #include "plat/cp936.h"
+#include "social/chat_msg/chat_log_file.h"
 #include "social/guild/guild_state.h"
 #include "social/guild/guild_texts.h"
-#include "social/chat_log/chat_log.h"
-#include "social/chat_msg/chat_log_file.h"
-#include "ui/chat_bubble/chat_bubble.h"
+#include "world/scene/chat_bubble.h"
 
 namespace {
 constexpr int32_t kFail = static_cast<int32_t>(0x80004005u);

@@ -6,17 +6,17 @@
 #include <string_view>
 #include <vector>
 
-#include "client/common/text_field.h"
-#include "client/state/player_state.h"
-#include "client/ui/message_box.h"
+#include "base/chat/chat_log.h"
+#include "base/common/text_field.h"
+#include "base/state/player_state.h"
+#include "base/windows/message_box.h"
 #include "plat/platform.h"
-#include "social/chat_log/chat_log.h"
 #include "social/guild/guild_requests.h"
 #include "social/guild/guild_rules.h"
 #include "social/guild/guild_texts.h"
-#include "social/guild/guild_windows.h"
 #include "social/handlers/social_handlers.h"
-#include "ui/windows/window_toggles.h"
+#include "social/windows/guild_windows.h"
+#include "ui/window_control/window_toggles.h"
 #include "world/scene/scene_chars.h"
 
 namespace {

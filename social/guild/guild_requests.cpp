@@ -1,6 +1,6 @@
 #include "social/guild/guild_requests.h"
 
-#include "client/net/net_link.h"
+#include "base/net/net_link.h"
 #include "plat/bytes.h"
 
 namespace {

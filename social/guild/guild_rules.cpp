@@ -5,8 +5,8 @@
 #include <cstring>
 #include <ctime>
 
-#include "client/common/text_field.h"
-#include "social/guild/guild_windows.h"
+#include "base/common/text_field.h"
+#include "social/windows/guild_windows.h"
 #include "world/scene/scene_chars.h"
 
 namespace {

@@ -1,8 +1,8 @@
 #include "social/guild/guild_state.h"
 
-#include "client/state/player_state.h"
+#include "base/state/player_state.h"
 #include "core/reset/module_resets.h"
-#include "ui/windows/window_toggles.h"
+#include "ui/window_control/window_toggles.h"
 
 GUILD_STATE guild;
 uint8_t guild_notice_flag = 0;

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "social/chat_log/chat_log.h"
+#include "base/chat/chat_log.h"
 
 void guild_line(uint32_t sender, std::string_view name, const char* text) {
   const std::string kept(name);

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "client/net_msg/payload.h"
+#include "base/net/payload.h"
 
 constexpr int32_t GUILD_CHANNEL = 3;
 constexpr int32_t GUILD_MESSAGE_CHANNEL = 7;

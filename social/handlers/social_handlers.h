@@ -2,7 +2,7 @@
 #pragma once
 #include <cstdint>
 
-#include "client/net_msg/payload.h"
+#include "base/net/payload.h"
 
 void friend_on_removed(uint32_t id, int32_t arg, net_msg::Payload payload);  // 0x30018
 void guild_on_info(uint32_t id, int32_t arg, net_msg::Payload payload);  // 0x100006

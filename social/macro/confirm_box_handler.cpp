@@ -1,12 +1,12 @@
 // The confirm box's modal handler: the macro question box with the stored question, and its
 // answer run after the box is closed.
-#include "client/game/frame_input.h"
-#include "client/window/window_manager.h"
+#include "base/game/frame_input.h"
+#include "base/sound/hud_sound.h"
+#include "base/windows/confirm_box.h"
+#include "base/windows/modal_box.h"
+#include "base/windows/window_manager.h"
 #include "engine/input/input.h"
-#include "social/macro/macro_confirm_box.h"
-#include "ui/boxes/confirm_box.h"
-#include "ui/game_screen/modal_box.h"
-#include "ui/hud/hud_sound.h"
+#include "social/windows/macro_confirm_box.h"
 
 namespace {
 

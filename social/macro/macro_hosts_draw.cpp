@@ -7,9 +7,11 @@
 #include <optional>
 #include <string>
 
-#include "client/game/frame_input.h"
-#include "client/game/system_mda.h"
-#include "client/game/task_system_init.h"
+#include "base/game/frame_input.h"
+#include "base/game/system_mda.h"
+#include "base/items/item_icon_table.h"
+#include "base/windows/hit_map.h"
+#include "base/windows/system_colours.h"
 #include "core/reset/module_resets.h"
 #include "engine/emote/emote_text.h"
 #include "engine/winfont/winfont.h"
@@ -20,15 +22,13 @@
 #include "graphics/img256/sprite_state.h"
 #include "graphics/primitives/gfx16.h"
 #include "graphics/primitives/gfx16_boxes.h"
-#include "items/icon_table/item_icon_table.h"
 #include "plat/platform.h"
-#include "ui/boxes/hint_box.h"
 #include "social/macro/macro_host_args.h"
 #include "social/macro/macro_hosts.h"
 #include "social/macro/macro_media.h"
 #include "social/macro/macro_state.h"
 #include "social/macro/macro_system.h"
-#include "ui/hud/hit_map.h"
+#include "ui/windows/hint_box.h"
 
 namespace {
 

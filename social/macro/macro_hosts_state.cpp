@@ -2,13 +2,13 @@
 #include <cstring>
 #include <string_view>
 
-#include "client/game/frame_input.h"
-#include "client/window/window_manager.h"
+#include "base/game/frame_input.h"
+#include "base/windows/window_manager.h"
+#include "base/windows/window_slots.h"
 #include "social/macro/macro_host_args.h"
 #include "social/macro/macro_hosts.h"
 #include "social/macro/macro_state.h"
 #include "social/macro/macro_system.h"
-#include "ui/windows/window_slots.h"
 #include "world/battle/battle_command_state.h"
 #include "world/battle/fight_units.h"
 

@@ -1,4 +1,4 @@
-#include "client/common/text_field.h"
+#include "base/common/text_field.h"
 #include "social/macro/macro_commands.h"
 
 MACRO_OPTION_LIST macro_options;

@@ -2,20 +2,20 @@
 #include <cstdio>
 #include <cstring>
 
-#include "client/game/frame_input.h"
-#include "client/net/net_link.h"
-#include "client/ui/message_box.h"
-#include "client/state/mouse_cursor.h"
+#include "base/chat/chat_log.h"
+#include "base/game/frame_input.h"
+#include "base/net/net_link.h"
+#include "base/state/mouse_cursor.h"
+#include "base/windows/message_box.h"
+#include "base/windows/window_slots.h"
 #include "items/shop/macro_item_commands.h"
 #include "plat/platform.h"
-#include "social/chat_log/chat_log.h"
-#include "social/guild/guild_windows.h"
 #include "social/guild/guild_requests.h"
 #include "social/macro/macro_commands.h"
-#include "social/macro/macro_dialogs.h"
 #include "social/macro/macro_state.h"
-#include "ui/windows/window_slots.h"
-#include "ui/windows/window_toggles.h"
+#include "social/windows/guild_windows.h"
+#include "social/windows/macro_dialogs.h"
+#include "ui/window_control/window_toggles.h"
 #include "world/map/small_map.h"
 
 namespace {

@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "client/game/replay_state.h"
-#include "client/net/net_link.h"
+#include "base/game/replay_state.h"
+#include "base/net/net_link.h"
 #include "core/reset/module_resets.h"
 #include "plat/bytes.h"
 #include "social/macro/macro_media.h"

@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "base/handover/server_lines.h"
+#include "base/state/login_state.h"
+#include "base/windows/message_box.h"
 #include "client/front/account_edits.h"
 #include "client/front/account_input.h"
 #include "client/front/server_select.h"
-#include "client/handover/server_lines.h"
-#include "client/state/login_state.h"
-#include "client/ui/message_box.h"
 #include "engine/input/input.h"
 #include "graphics/jpg/jpg_load.h"
 #include "jpeg/jcodec.h"

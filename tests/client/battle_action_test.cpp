@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "client/common/seam_calls.h"
-#include "client/game/frame_input.h"
-#include "client/state/player_state.h"
-#include "client/ui/message_box.h"
+#include "base/common/seam_calls.h"
+#include "base/game/frame_input.h"
+#include "base/state/player_state.h"
+#include "base/windows/message_box.h"
 #include "tests/client/battle_payloads.h"
 #include "tests/client/core_handlers_fixture.h"
 #include "world/battle/battle_state.h"

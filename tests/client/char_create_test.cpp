@@ -59,8 +59,8 @@ TEST(CharacterCreateRequest, NameKeepsFourteenBytesWithoutSplittingACharacter) {
 }  // namespace
 
 #ifdef VELDRA_HAVE_JPEGREF
+#include "base/common/bad_words.h"
 #include "client/charsel/char_create.h"
-#include "client/common/bad_words.h"
 #include "tests/client/char_screens_fixture.h"
 
 namespace {

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "client/state/login_state.h"
-#include "client/ui/message_box.h"
+#include "base/state/login_state.h"
+#include "base/windows/message_box.h"
 #include "engine/input/input.h"
 #include "graphics/jpg/jpg_load.h"
 #include "jpeg/jcodec.h"

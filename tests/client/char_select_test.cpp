@@ -52,7 +52,7 @@ TEST(CharacterSelectTexts, LevelRaceAndPictureNumbers) {
 #include "client/game/task_table.h"
 #include "graphics/pixel_ops/pixel_ops.h"
 #include "tests/client/char_screens_fixture.h"
-#include "ui/nickname/nickname_window.h"
+#include "ui/windows/nickname_window.h"
 
 namespace {
 

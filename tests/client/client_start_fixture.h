@@ -1,14 +1,14 @@
 // Fixture of the start-up tests: the engine fixture's fresh headless platform with every module
 // at program start, and the client run through the engine main.
 #pragma once
-#include "client/game/replay_state.h"
-#include "client/handover/pipe_reader.h"
-#include "client/handover/replay_controls.h"
-#include "client/handover/server_lines.h"
-#include "client/net/net_link.h"
-#include "client/settings/settings.h"
+#include "base/game/replay_state.h"
+#include "base/handover/pipe_reader.h"
+#include "base/handover/replay_controls.h"
+#include "base/handover/server_lines.h"
+#include "base/net/net_link.h"
 #include "client/startup/client_hooks.h"
 #include "client/startup/engine_modules.h"
+#include "core/settings/settings.h"
 #include "engine/timer/timer.h"
 #include "engine/winfont/winfont.h"
 #include "plat/tier0.h"

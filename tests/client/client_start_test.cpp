@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "client/common/spew_box.h"
-#include "plat/platform.h"
+#include "base/common/spew_box.h"
 #include "engine/winfont/winfont.h"
+#include "plat/platform.h"
 #include "tests/client/client_start_fixture.h"
 #include "tests/support/locked_folder.h"
 

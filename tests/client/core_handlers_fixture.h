@@ -4,15 +4,15 @@
 #include <string>
 #include <vector>
 
-#include "client/game/frame_input.h"
-#include "client/res/res_tables.h"
-#include "client/ui/message_box.h"
-#include "social/chat_log/chat_log.h"
-#include "tests/client/macro_event_watch.h"
+#include "base/chat/chat_log.h"
+#include "base/game/frame_input.h"
+#include "base/res/res_tables.h"
+#include "base/windows/message_box.h"
+#include "base/windows/notice_lines.h"
 #include "tests/client/handler_payloads.h"
+#include "tests/client/macro_event_watch.h"
 #include "tests/client/net_msg_fixture.h"
 #include "tools/reswrite/reswrite.h"
-#include "ui/notices/notice_lines.h"
 
 class CoreHandlers : public net_msg_test::NetMsgTest {
  protected:

@@ -4,11 +4,11 @@
 
 #include <random>
 
-#include "client/sound/sound_front.h"
+#include "base/handover/replay_controls.h"
+#include "base/sound/sound_front.h"
 #include "client/startup/client_hooks.h"
 #include "tests/audio/wav_builder.h"
 #include "tests/client/task_fixture.h"
-#include "client/handover/replay_controls.h"
 #include "world/scene/walk_direction.h"
 
 namespace {

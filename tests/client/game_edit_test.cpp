@@ -2,30 +2,30 @@
 // messages their Enter actions send.
 #include <gtest/gtest.h>
 
-#include "social/friends/friend_table.h"
-#include "client/window/window_manager.h"
+#include "base/chat/friend_table.h"
+#include "base/windows/window_manager.h"
 
 #include <cstring>
 #include <string>
 #include <vector>
 
-#include "client/common/bad_words.h"
-#include "client/edit/game_edit.h"
-#include "client/game/frame_input.h"
-#include "client/net/net_link.h"
-#include "client/state/chat_input_state.h"
-#include "client/state/pet_table.h"
+#include "base/chat/chat_input_box.h"
+#include "base/chat/friend_table.h"
+#include "base/chat/msg_history.h"
+#include "base/common/bad_words.h"
+#include "base/game/frame_input.h"
+#include "base/net/net_link.h"
+#include "base/state/chat_input_state.h"
+#include "base/state/pet_table.h"
+#include "base/windows/game_edit.h"
+#include "base/windows/modal_box.h"
+#include "base/windows/money_colours.h"
+#include "base/windows/window_slots.h"
 #include "engine/input/input.h"
-#include "social/chat_input/chat_input_box.h"
-#include "social/chat_log/msg_history.h"
+#include "graphics/bitmap/bitmap16.h"
 #include "tests/client/macro_event_watch.h"
 #include "tests/support/fake_net_client.h"
-#include "social/friends/friend_table.h"
 #include "tests/support/text_fixture.h"
-#include "graphics/bitmap/bitmap16.h"
-#include "ui/game_screen/money_colours.h"
-#include "ui/game_screen/modal_box.h"
-#include "ui/windows/window_slots.h"
 
 namespace {
 

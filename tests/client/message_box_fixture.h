@@ -7,10 +7,10 @@
 #include <functional>
 #include <vector>
 
-#include "client/game/frame_input.h"
-#include "client/game/frame_step.h"
-#include "client/ui/message_box.h"
-#include "client/window/window_manager.h"
+#include "base/game/frame_input.h"
+#include "base/game/frame_step.h"
+#include "base/windows/message_box.h"
+#include "base/windows/window_manager.h"
 #include "engine/display/display.h"
 #include "engine/draw/draw.h"
 #include "engine/engine_main/engine_main.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "client/common/outlined_text.h"
+#include "base/common/outlined_text.h"
 #include "engine/input/input.h"
 #include "plat/test.h"
 #include "tests/client/message_box_fixture.h"

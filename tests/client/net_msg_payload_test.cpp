@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "client/net_msg/payload.h"
+#include "base/net/payload.h"
 
 namespace {
 

@@ -8,20 +8,20 @@
 #include <utility>
 #include <vector>
 
-#include "client/common/seam_calls.h"
-#include "client/game/frame_input.h"
-#include "client/handover/server_lines.h"
-#include "client/state/broadcast_list.h"
-#include "client/state/core_state.h"
-#include "client/state/ranking_list.h"
+#include "base/chat/chat_log.h"
+#include "base/common/seam_calls.h"
+#include "base/game/frame_input.h"
+#include "base/handover/server_lines.h"
+#include "base/state/broadcast_list.h"
+#include "base/state/core_state.h"
+#include "base/state/game_screen_state.h"
+#include "base/state/ranking_list.h"
+#include "base/windows/window_slots.h"
 #include "plat/test.h"
 #include "plat/winmsg.h"
-#include "social/chat_log/chat_log.h"
 #include "social/macro/macro_state.h"
 #include "tests/client/handler_payloads.h"
 #include "tests/client/net_msg_fixture.h"
-#include "ui/game_screen/game_screen_state.h"
-#include "ui/windows/window_slots.h"
 
 namespace {
 

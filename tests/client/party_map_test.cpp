@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "client/game/frame_input.h"
-#include "client/game/replay_state.h"
-#include "client/requests/requests.h"
-#include "client/state/map_record.h"
-#include "client/state/party_tables.h"
-#include "social/chat_log/chat_log.h"
+#include "base/chat/chat_log.h"
+#include "base/game/frame_input.h"
+#include "base/game/replay_state.h"
+#include "base/requests/requests.h"
+#include "base/state/map_record.h"
+#include "base/state/party_tables.h"
 #include "tests/client/net_msg_fixture.h"
 
 namespace {

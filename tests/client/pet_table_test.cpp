@@ -6,18 +6,18 @@
 #include <string>
 #include <vector>
 
-#include "client/common/seam_calls.h"
-#include "client/edit/game_edit.h"
-#include "client/game/frame_input.h"
-#include "client/state/pet_table.h"
+#include "base/common/seam_calls.h"
+#include "base/game/frame_input.h"
+#include "base/state/pet_table.h"
+#include "base/state/player_state.h"
+#include "base/windows/game_edit.h"
+#include "base/windows/message_box.h"
+#include "base/windows/notice_lines.h"
 #include "graphics/mda/mda.h"
-#include "client/state/player_state.h"
-#include "client/ui/message_box.h"
 #include "plat/winmsg.h"
 #include "tests/client/battle_payloads.h"
 #include "tests/client/core_handlers_fixture.h"
 #include "tests/support/scene_looks.h"
-#include "ui/notices/notice_lines.h"
 #include "world/scene/scene_chars.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <tuple>
 #include <vector>
 
-#include "client/record/record.h"
+#include "base/record/record.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-#include "client/ui/message_box.h"
+#include "base/windows/message_box.h"
 #include "tests/client/task_fixture.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "client/common/bad_words.h"
-#include "client/res/res_tables.h"
+#include "base/common/bad_words.h"
+#include "base/res/res_tables.h"
 #include "core/log/log.h"
 #include "plat/bytes.h"
 #include "tests/support/headless_fixture.h"

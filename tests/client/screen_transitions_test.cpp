@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "client/game/frame_step.h"
-#include "client/handover/replay_controls.h"
-#include "client/screen_fx/screen_transitions.h"
-#include "client/window/window_manager.h"
+#include "base/game/frame_step.h"
+#include "base/handover/replay_controls.h"
+#include "base/screen_fx/screen_transitions.h"
+#include "base/windows/window_manager.h"
 #include "core/timer/timer_ticks.h"
 #include "engine/draw/draw.h"
 #include "graphics/bitmap/screen_buffers.h"

@@ -7,16 +7,16 @@
 #include <string>
 #include <vector>
 
-#include "client/common/seam_calls.h"
-#include "client/game/replay_state.h"
-#include "client/requests/requests.h"
-#include "client/state/pet_table.h"
-#include "client/state/player_state.h"
-#include "items/bag/bag_page.h"
-#include "items/bag/item_lock.h"
+#include "base/common/seam_calls.h"
+#include "base/game/replay_state.h"
+#include "base/items/bag_page.h"
+#include "base/items/item_lock.h"
+#include "base/requests/requests.h"
+#include "base/state/pet_table.h"
+#include "base/state/player_state.h"
+#include "base/windows/interaction_target.h"
 #include "tests/client/handler_payloads.h"
 #include "tests/client/net_msg_fixture.h"
-#include "ui/game_screen/interaction_target.h"
 #include "ui/player_walk/player_walk.h"
 
 namespace {

@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "client/game/frame_input.h"
-#include "client/game/replay_state.h"
-#include "client/game/task_state.h"
-#include "client/net/net_link.h"
+#include "base/game/frame_input.h"
+#include "base/game/replay_state.h"
+#include "base/game/task_state.h"
+#include "base/net/net_link.h"
 #include "plat/winmsg.h"
 #include "tests/client/message_box_fixture.h"
 #include "tests/support/fake_net_client.h"

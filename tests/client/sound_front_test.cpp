@@ -5,16 +5,16 @@
 #include <string>
 #include <vector>
 
-#include "client/common/seam_calls.h"
-#include "client/settings/settings.h"
-#include "client/sound/music_state.h"
-#include "client/sound/sound_front.h"
+#include "base/common/seam_calls.h"
+#include "base/sound/music_state.h"
+#include "base/sound/sound_front.h"
 #include "core/pak/pak.h"
+#include "core/settings/settings.h"
 #include "plat/crt.h"
 #include "tests/audio/wav_builder.h"
 #include "tests/support/headless_fixture.h"
-#include "tests/support/recording_sound_module.h"
 #include "tests/support/recording_music.h"
+#include "tests/support/recording_sound_module.h"
 
 namespace {
 

@@ -7,14 +7,14 @@
 #include <utility>
 #include <vector>
 
-#include "client/res/res_tables.h"
-#include "client/state/chat_input_state.h"
-#include "client/state/group_message.h"
-#include "client/state/private_message_ring.h"
-#include "client/state/quest_tables.h"
-#include "client/state/title_table.h"
-#include "client/ui/message_box.h"
-#include "social/chat_log/msg_history.h"
+#include "base/chat/msg_history.h"
+#include "base/res/res_tables.h"
+#include "base/state/chat_input_state.h"
+#include "base/state/group_message.h"
+#include "base/state/private_message_ring.h"
+#include "base/state/quest_tables.h"
+#include "base/state/title_table.h"
+#include "base/windows/message_box.h"
 #include "tests/client/core_handlers_fixture.h"
 
 namespace {

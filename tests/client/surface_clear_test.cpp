@@ -1,9 +1,9 @@
 // surface_clear: the scene work bitmap cleared whole, nothing without one.
 #include <gtest/gtest.h>
 
-#include "client/common/surface_clear.h"
 #include "graphics/bitmap/bitmap16.h"
 #include "world/map/map_data.h"
+#include "world/map/surface_clear.h"
 
 TEST(SurfaceClear, WorkBitmap) {
   ASSERT_EQ(map_control_bitmap, nullptr);

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "base/net/net_dispatch.h"
 #include "client/game/game_run.h"
-#include "client/net_msg/net_dispatch.h"
 #include "engine/input/input_state.h"
 #include "plat/headless.h"
 #include "plat/netframe.h"

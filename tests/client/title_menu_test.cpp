@@ -7,14 +7,15 @@
 #include <string>
 #include <vector>
 
-#include "client/common/seam_calls.h"
+#include "base/chat/msg_history.h"
+#include "base/common/seam_calls.h"
+#include "base/game/task_state.h"
+#include "base/sound/music_state.h"
+#include "base/state/chat_input_state.h"
+#include "base/state/login_state.h"
 #include "client/front/main_menu.h"
 #include "client/front/title_screen.h"
-#include "client/game/task_state.h"
-#include "client/sound/music_state.h"
 #include "client/startup/client_hooks.h"
-#include "client/state/chat_input_state.h"
-#include "client/state/login_state.h"
 #include "engine/engine_main/engine_main.h"
 #include "engine/video/video.h"
 #include "graphics/bitmap/screen_buffers.h"
@@ -22,9 +23,8 @@
 #include "graphics/img256/img256_draw.h"
 #include "graphics/mda/mda.h"
 #include "plat/video.h"
-#include "social/chat_log/msg_history.h"
 #include "social/guild/guild_state.h"
-#include "social/chat_window/chat_window.h"
+#include "social/windows/chat/chat_window.h"
 #include "tests/client/char_screens_fixture.h"
 #include "tests/support/recording_music.h"
 

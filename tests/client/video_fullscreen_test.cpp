@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "client/record/record.h"
-#include "client/screen_fx/play_video_fullscreen.h"
+#include "base/record/record.h"
+#include "base/screen_fx/play_video_fullscreen.h"
 #include "engine/video/video.h"
 #include "plat/video.h"
 #include "tests/client/task_fixture.h"

@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "client/common/chat_panel_fit.h"
-#include "client/common/rect_overlap.h"
+#include "base/common/chat_panel_fit.h"
+#include "base/common/rect_overlap.h"
+#include "base/windows/debug_hooks.h"
+#include "base/windows/modal_box.h"
+#include "base/windows/window_slots.h"
 #include "client/game/task_table.h"
-#include "client/window/debug_hooks.h"
 #include "tests/client/message_box_fixture.h"
-#include "ui/game_screen/modal_box.h"
-#include "ui/windows/window_slots.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "client/game/frame_input.h"
-#include "client/record/record.h"
+#include "base/game/frame_input.h"
+#include "base/record/record.h"
 #include "plat/headless.h"
 
 int main(int argc, char** argv) {

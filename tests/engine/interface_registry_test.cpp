@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "client/net/net_link.h"
+#include "base/net/net_link.h"
 #include "engine/interface/filesystem_binding.h"
 #include "engine/interface/interface_registry.h"
 #include "plat/tier0.h"

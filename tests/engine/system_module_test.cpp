@@ -7,7 +7,7 @@
 #include <set>
 #include <thread>
 
-#include "client/sound/music_state.h"
+#include "base/sound/music_state.h"
 #include "engine/system/system_state.h"
 #include "graphics/bitmap/screen_buffers.h"
 #include "tests/engine/engine_fixture.h"

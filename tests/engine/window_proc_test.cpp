@@ -3,8 +3,8 @@
 
 #include <thread>
 
+#include "base/sound/music_state.h"
 #include "client/game/game_running.h"
-#include "client/sound/music_state.h"
 #include "engine/draw/draw.h"
 #include "engine/engine_main/engine_state.h"
 #include "engine/input/input.h"

@@ -2,25 +2,25 @@
 // amount window, use, lock mode, links, drops, the equipped places and the page tabs.
 #include <algorithm>
 
-#include "client/edit/game_edit.h"
-#include "client/state/mouse_cursor.h"
-#include "client/state/player_state.h"
-#include "items/bag/amount_window.h"
-#include "items/bag/bag_page.h"
-#include "items/bag/bag_window.h"
-#include "items/bag/item_lock.h"
+#include "base/chat/chat_input_box.h"
+#include "base/items/bag_page.h"
+#include "base/items/item_lock.h"
+#include "base/state/mouse_cursor.h"
+#include "base/state/player_state.h"
+#include "base/windows/confirm_box.h"
+#include "base/windows/game_edit.h"
+#include "base/windows/modal_box.h"
+#include "base/windows/window_slots.h"
+#include "items/common/item_owner.h"
 #include "items/common/item_window_art.h"
 #include "items/containers/item_containers.h"
 #include "items/drag/item_drag.h"
-#include "items/owner/item_owner.h"
-#include "social/chat_input/chat_input_box.h"
+#include "items/windows/amount_window.h"
+#include "items/windows/bag_window.h"
 #include "tests/items/item_payloads.h"
 #include "tests/support/item_tables.h"
 #include "tests/ui/game_screen_fixture.h"
-#include "ui/boxes/confirm_box.h"
-#include "ui/game_screen/modal_box.h"
 #include "ui/hud/hud_state.h"
-#include "ui/windows/window_slots.h"
 
 namespace {
 

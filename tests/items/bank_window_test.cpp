@@ -3,23 +3,23 @@
 // replies' texts, the banker's macro command and the two gold boxes.
 #include <algorithm>
 
-#include "client/edit/game_edit.h"
+#include "base/chat/chat_input_box.h"
+#include "base/items/bag_page.h"
+#include "base/windows/game_edit.h"
+#include "base/windows/modal_box.h"
+#include "base/windows/window_slots.h"
 #include "engine/input/input.h"
-#include "items/bag/amount_window.h"
-#include "items/bag/bag_page.h"
-#include "items/bank/bank_requests.h"
-#include "items/bank/bank_window.h"
-#include "items/bank/gold_boxes.h"
+#include "items/common/bank_requests.h"
+#include "items/common/item_money.h"
 #include "items/containers/item_containers.h"
 #include "items/drag/item_drag.h"
-#include "items/money/item_money.h"
 #include "items/shop/macro_item_commands.h"
-#include "social/chat_input/chat_input_box.h"
+#include "items/windows/amount_window.h"
+#include "items/windows/bank_window.h"
+#include "items/windows/gold_boxes.h"
 #include "tests/items/item_payloads.h"
 #include "tests/support/item_tables.h"
 #include "tests/ui/game_screen_fixture.h"
-#include "ui/game_screen/modal_box.h"
-#include "ui/windows/window_slots.h"
 #include "world/scene/scene_chars.h"
 
 namespace {

@@ -2,16 +2,16 @@
 // gold given in one request, nothing to give, a vanished target and an NPC target.
 #include <algorithm>
 
-#include "client/edit/game_edit.h"
-#include "items/bag/bag_page.h"
+#include "base/items/bag_page.h"
+#include "base/windows/game_edit.h"
+#include "base/windows/interaction_target.h"
+#include "base/windows/window_slots.h"
+#include "items/common/item_money.h"
 #include "items/containers/item_containers.h"
-#include "items/give/give_window.h"
-#include "items/money/item_money.h"
+#include "items/windows/give_window.h"
 #include "tests/items/item_payloads.h"
 #include "tests/items/item_window_fixture.h"
-#include "ui/game_screen/interaction_target.h"
 #include "ui/game_screen/pick_mode.h"
-#include "ui/windows/window_slots.h"
 
 namespace {
 

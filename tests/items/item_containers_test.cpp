@@ -4,8 +4,8 @@
 
 #include <cstring>
 
+#include "base/items/bag_page.h"
 #include "items/bag/bag_clear.h"
-#include "items/bag/bag_page.h"
 #include "items/containers/item_containers.h"
 #include "items/containers/item_entry.h"
 #include "items/containers/item_offers.h"

@@ -3,19 +3,19 @@
 #include <algorithm>
 #include <cstring>
 
-#include "client/state/player_state.h"
-#include "items/bag/bag_page.h"
+#include "base/items/bag_page.h"
+#include "base/state/player_state.h"
+#include "base/windows/notice_lines.h"
+#include "base/windows/window_slots.h"
+#include "items/common/item_money.h"
+#include "items/common/item_owner.h"
 #include "items/containers/item_containers.h"
 #include "items/drag/item_drag.h"
-#include "items/money/item_money.h"
-#include "items/owner/item_owner.h"
 #include "items/shop/shop_goods.h"
 #include "items/stall/stall_seams.h"
 #include "tests/items/item_payloads.h"
 #include "tests/support/item_tables.h"
 #include "tests/ui/game_screen_fixture.h"
-#include "ui/notices/notice_lines.h"
-#include "ui/windows/window_slots.h"
 
 namespace {
 

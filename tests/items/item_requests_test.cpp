@@ -1,12 +1,12 @@
 // The item requests: the exact frames each sender puts on the world link, and when it sends
 // nothing.
-#include "client/game/frame_input.h"
-#include "client/game/replay_state.h"
-#include "items/bag/bag_page.h"
-#include "items/bank/bank_requests.h"
+#include "base/game/frame_input.h"
+#include "base/game/replay_state.h"
+#include "base/items/bag_page.h"
+#include "items/common/bank_requests.h"
+#include "items/common/item_requests.h"
 #include "items/containers/item_containers.h"
 #include "items/drag/item_drag.h"
-#include "items/requests/item_requests.h"
 #include "items/stall/stall_seams.h"
 #include "tests/client/net_msg_fixture.h"
 #include "tests/items/item_payloads.h"

@@ -5,11 +5,11 @@
 #include <filesystem>
 #include <string>
 
-#include "client/common/item_flags.h"
+#include "base/common/item_flags.h"
+#include "base/items/item_def.h"
 #include "core/log/log.h"
 #include "engine/interface/filesystem_binding.h"
-#include "items/item_def/item_bin.h"
-#include "items/item_def/item_def.h"
+#include "items/common/item_bin.h"
 #include "tests/support/headless_fixture.h"
 #include "tests/support/item_tables.h"
 

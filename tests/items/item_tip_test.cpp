@@ -3,22 +3,22 @@
 #include <cmath>
 #include <limits>
 
-#include "client/state/player_state.h"
+#include "base/items/float_to_int_trunc.h"
+#include "base/items/item_icon_table.h"
+#include "base/items/money_text.h"
+#include "base/state/player_state.h"
+#include "base/windows/money_colours.h"
 #include "engine/winfont/winfont.h"
+#include "items/common/item_owner.h"
 #include "items/containers/item_containers.h"
+#include "items/drag/drag_icon.h"
 #include "items/drag/item_drag.h"
-#include "items/drag_icon/drag_icon.h"
-#include "items/icon_table/item_icon_table.h"
-#include "items/money/money_text.h"
-#include "items/owner/item_owner.h"
-#include "items/tip/float_to_int_trunc.h"
-#include "items/tip/tip_box.h"
 #include "items/tip/tip_state.h"
 #include "items/tip/tip_text.h"
+#include "items/windows/tip_box.h"
 #include "tests/items/item_payloads.h"
 #include "tests/support/item_tables.h"
 #include "tests/ui/game_screen_fixture.h"
-#include "ui/game_screen/money_colours.h"
 #include "ui/game_screen/tooltip.h"
 
 namespace {

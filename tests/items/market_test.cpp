@@ -2,19 +2,19 @@
 // call a frame), the confirm boxes they open, the requests those send, and the replies.
 #include <cstring>
 
-#include "client/edit/game_edit.h"
-#include "client/ui/message_box.h"
+#include "base/windows/confirm_box.h"
+#include "base/windows/game_edit.h"
+#include "base/windows/message_box.h"
+#include "base/windows/modal_box.h"
+#include "base/windows/window_slots.h"
 #include "engine/input/input.h"
-#include "items/market/market_orders_window.h"
-#include "items/market/market_state.h"
-#include "items/market/market_windows.h"
-#include "items/money/item_money.h"
+#include "items/common/item_money.h"
+#include "items/common/market_state.h"
 #include "items/shop/macro_item_commands.h"
+#include "items/windows/market_orders_window.h"
+#include "items/windows/market_windows.h"
 #include "tests/items/item_payloads.h"
 #include "tests/ui/game_screen_fixture.h"
-#include "ui/boxes/confirm_box.h"
-#include "ui/game_screen/modal_box.h"
-#include "ui/windows/window_slots.h"
 #include "world/scene/scene_chars.h"
 
 namespace {

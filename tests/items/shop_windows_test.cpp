@@ -1,17 +1,17 @@
 // The NPC shop's buy and sell windows as the game main task runs them: one modal handler call a
 // frame, with the requests, amounts, sounds and texts they give.
-#include "client/edit/game_edit.h"
+#include "base/items/bag_page.h"
+#include "base/windows/game_edit.h"
+#include "base/windows/modal_box.h"
 #include "engine/input/input.h"
-#include "items/bag/bag_page.h"
+#include "items/common/item_money.h"
 #include "items/containers/item_containers.h"
-#include "items/money/item_money.h"
 #include "items/shop/shop_goods.h"
-#include "items/shop/shop_windows.h"
 #include "items/tip/tip_state.h"
+#include "items/windows/shop_windows.h"
 #include "tests/items/item_payloads.h"
 #include "tests/support/item_tables.h"
 #include "tests/ui/game_screen_fixture.h"
-#include "ui/game_screen/modal_box.h"
 #include "world/scene/scene_chars.h"
 
 namespace {

@@ -3,20 +3,20 @@
 // result, and the details requests.
 #include <algorithm>
 
-#include "client/edit/game_edit.h"
-#include "client/state/pet_table.h"
-#include "client/state/player_state.h"
-#include "items/bag/bag_page.h"
+#include "base/items/bag_page.h"
+#include "base/state/pet_table.h"
+#include "base/state/player_state.h"
+#include "base/windows/game_edit.h"
+#include "base/windows/window_slots.h"
+#include "items/common/item_money.h"
+#include "items/common/item_owner.h"
 #include "items/containers/item_containers.h"
-#include "items/money/item_money.h"
-#include "items/owner/item_owner.h"
 #include "items/stall/stall_browse.h"
 #include "items/stall/stall_seams.h"
 #include "items/stall/stall_setup.h"
 #include "items/trade/trade_pets.h"
 #include "tests/items/item_payloads.h"
 #include "tests/items/item_window_fixture.h"
-#include "ui/windows/window_slots.h"
 
 namespace {
 

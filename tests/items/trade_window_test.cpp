@@ -2,23 +2,23 @@
 // both sides, confirmed and closed; the refusals, the cancels and the offer bytes.
 #include <algorithm>
 
-#include "client/edit/game_edit.h"
-#include "client/state/pet_table.h"
-#include "items/bag/bag_page.h"
+#include "base/items/bag_page.h"
+#include "base/state/pet_table.h"
+#include "base/windows/game_edit.h"
+#include "base/windows/modal_box.h"
+#include "base/windows/window_slots.h"
+#include "items/common/item_money.h"
 #include "items/containers/item_containers.h"
 #include "items/handlers/items_handlers.h"
-#include "items/money/item_money.h"
 #include "items/tip/pet_portrait.h"
 #include "items/trade/trade_pets.h"
 #include "items/trade/trade_seams.h"
-#include "items/trade/trade_window.h"
+#include "items/windows/trade_window.h"
 #include "tests/items/item_payloads.h"
 #include "tests/items/item_window_fixture.h"
-#include "ui/game_screen/modal_box.h"
 #include "ui/game_screen/pick_mode.h"
-#include "ui/windows/window_close_all.h"
-#include "ui/windows/window_slots.h"
-#include "ui/windows/window_toggles.h"
+#include "ui/window_control/window_close_all.h"
+#include "ui/window_control/window_toggles.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include "jpeg/internal.h"
 #include "jpeg/jcodec_cpu.h"
-#include "jpeg/vector_pixels.h"
+#include "jpeg/simd/vector_pixels.h"
 #include "plat/platform.h"
 #include "tests/jpeg/jpeg_test_util.h"
 

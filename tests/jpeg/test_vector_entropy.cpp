@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "jpeg/internal.h"
-#include "jpeg/vector_kernels.h"
+#include "jpeg/simd/vector_kernels.h"
 #include "tests/jpeg/jpeg_test_util.h"
 
 namespace {

@@ -13,7 +13,7 @@
 
 #include "jpeg/internal.h"
 #include "jpeg/jcodec_cpu.h"
-#include "jpeg/vector_kernels.h"
+#include "jpeg/simd/vector_kernels.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "client/game/frame_input.h"
-#include "client/settings/settings.h"
-#include "client/state/player_state.h"
+#include "base/game/frame_input.h"
+#include "base/state/player_state.h"
+#include "core/settings/settings.h"
 #include "plat/bytes.h"
 #include "social/chat_msg/chat_msg_dispatch.h"
 #include "tests/support/recording_sound_module.h"

@@ -7,15 +7,15 @@
 #include <tuple>
 #include <vector>
 
-#include "client/common/bad_words.h"
-#include "client/common/chat_history.h"
-#include "client/state/chat_input_state.h"
-#include "client/window/debug_hooks.h"
-#include "social/chat_debug/debug_flags.h"
+#include "base/chat/chat_emote.h"
+#include "base/chat/chat_input_box.h"
+#include "base/chat/chat_msg_send.h"
+#include "base/common/bad_words.h"
+#include "base/common/chat_history.h"
+#include "base/state/chat_input_state.h"
+#include "base/state/debug_flags.h"
+#include "base/windows/debug_hooks.h"
 #include "social/chat_input/chat_commands.h"
-#include "social/chat_input/chat_emote.h"
-#include "social/chat_input/chat_input_box.h"
-#include "social/chat_msg/chat_msg_send.h"
 #include "tests/social/chat_fixture.h"
 
 namespace chat_test {

@@ -6,17 +6,17 @@
 #include <string>
 #include <vector>
 
-#include "client/common/ui_palette.h"
-#include "client/window/window_manager.h"
+#include "base/common/ui_palette.h"
+#include "base/windows/panel_origins.h"
+#include "base/windows/window_manager.h"
+#include "base/windows/window_slots.h"
 #include "graphics/bitmap/screen_buffers.h"
 #include "graphics/primitives/gfx16_boxes.h"
 #include "social/chat_log/chat_line_format.h"
-#include "social/chat_log/chat_panel.h"
+#include "social/windows/chat_panel.h"
 #include "tests/client/fake_emote.h"
 #include "tests/social/chat_fixture.h"
-#include "ui/windows/panel_origins.h"
-#include "ui/windows/window_slots.h"
-#include "ui/windows/window_toggles.h"
+#include "ui/window_control/window_toggles.h"
 
 namespace chat_test {
 namespace {

@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "client/settings/settings.h"
-#include "social/chat_log/chat_log.h"
-#include "social/chat_window/chat_panel_lines.h"
+#include "base/chat/chat_log.h"
+#include "base/chat/chat_panel_lines.h"
+#include "core/settings/settings.h"
 #include "tests/support/headless_fixture.h"
 
 namespace {

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "client/game/task_state.h"
-#include "client/net/net_link.h"
+#include "base/game/task_state.h"
+#include "base/net/net_link.h"
 #include "social/chat_msg/chat_msg_dispatch.h"
 #include "tests/support/fake_net_client.h"
 #include "tests/support/headless_fixture.h"

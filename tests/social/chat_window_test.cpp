@@ -7,17 +7,17 @@
 #include <string>
 #include <vector>
 
-#include "client/state/chat_input_state.h"
+#include "base/chat/chat_link_queue.h"
+#include "base/state/chat_input_state.h"
 #include "graphics/bmp/bmp_format.h"
 #include "plat/winmsg.h"
-#include "social/chat_window/chat_window.h"
-#include "social/chat_window/chat_window_hidden.h"
-#include "social/chat_window/chat_window_layout.h"
+#include "social/windows/chat/chat_window.h"
+#include "social/windows/chat/chat_window_hidden.h"
+#include "social/windows/chat/chat_window_layout.h"
 #include "tests/client/fake_emote.h"
 #include "tests/social/chat_fixture.h"
 #include "tools/curwrite/curwrite.h"
 #include "ui/hud/hud.h"
-#include "ui/notices/chat_link_queue.h"
 
 namespace chat_test {
 namespace {

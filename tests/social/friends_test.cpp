@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "social/friends/friend_list.h"
+#include "social/chat_msg/friend_list.h"
 #include "tests/social/chat_fixture.h"
 
 namespace chat_test {

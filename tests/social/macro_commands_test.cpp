@@ -5,23 +5,23 @@
 #include <cstring>
 #include <string>
 
-#include "client/common/bad_words.h"
-#include "client/common/seam_calls.h"
-#include "client/edit/game_edit.h"
-#include "client/game/system_mda.h"
+#include "base/common/bad_words.h"
+#include "base/common/seam_calls.h"
+#include "base/game/system_mda.h"
+#include "base/windows/game_edit.h"
+#include "base/windows/interaction_target.h"
+#include "base/windows/modal_box.h"
+#include "base/windows/npc_dialog_frame.h"
+#include "base/windows/window_slots.h"
 #include "graphics/bitmap/screen_buffers.h"
 #include "graphics/mda/mda.h"
-#include "items/market/market_windows.h"
-#include "items/shop/shop_windows.h"
+#include "items/windows/market_windows.h"
+#include "items/windows/shop_windows.h"
 #include "social/macro/macro_commands.h"
-#include "social/macro/macro_dialogs.h"
 #include "social/macro/macro_state.h"
+#include "social/windows/macro_dialogs.h"
 #include "tests/client/net_msg_fixture.h"
 #include "tools/mdawriter/mdapack.h"
-#include "ui/game_screen/interaction_target.h"
-#include "ui/game_screen/modal_box.h"
-#include "ui/npc_dialog/npc_dialog_frame.h"
-#include "ui/windows/window_slots.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 // The two-button question box: which click answers what.
 #include <gtest/gtest.h>
 
-#include "client/common/seam_calls.h"
-#include "client/game/frame_input.h"
-#include "client/settings/settings.h"
-#include "social/macro/macro_confirm_box.h"
+#include "base/common/seam_calls.h"
+#include "base/game/frame_input.h"
+#include "core/settings/settings.h"
+#include "social/windows/macro_confirm_box.h"
 #include "tests/support/headless_fixture.h"
 #include "tests/support/recording_sound_module.h"
 

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "client/game/replay_state.h"
+#include "base/game/replay_state.h"
 #include "social/macro/macro_state.h"
 #include "social/macro/macro_system.h"
 #include "tests/social/macro_fixture.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "client/net/net_link.h"
+#include "base/net/net_link.h"
 #include "engine/emote/emote_text.h"
 #include "social/macro/macro_state.h"
 #include "social/macro/macro_system.h"

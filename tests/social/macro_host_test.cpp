@@ -5,8 +5,10 @@
 #include <functional>
 #include <limits>
 
-#include "client/game/frame_input.h"
-#include "client/window/window_manager.h"
+#include "base/game/frame_input.h"
+#include "base/windows/hit_map.h"
+#include "base/windows/window_manager.h"
+#include "base/windows/window_slots.h"
 #include "graphics/bitmap/bitmap16.h"
 #include "graphics/bitmap/screen_buffers.h"
 #include "graphics/mda/mda.h"
@@ -15,8 +17,6 @@
 #include "social/macro/macro_state.h"
 #include "tests/social/macro_fixture.h"
 #include "tools/mdawriter/mdapack.h"
-#include "ui/windows/window_slots.h"
-#include "ui/hud/hit_map.h"
 #include "world/battle/battle_command_state.h"
 #include "world/battle/fight_units.h"
 

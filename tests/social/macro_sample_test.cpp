@@ -4,13 +4,13 @@
 
 #include <string>
 
-#include "client/game/frame_input.h"
+#include "base/game/frame_input.h"
+#include "base/windows/hit_map.h"
 #include "graphics/bitmap/screen_buffers.h"
 #include "social/macro/macro_state.h"
 #include "social/macro/macro_system.h"
 #include "tests/social/macro_fixture.h"
 #include "tools/mkgame/mkgame.h"
-#include "ui/hud/hit_map.h"
 
 namespace {
 

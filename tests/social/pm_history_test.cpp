@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "social/chat_log/msg_history.h"
-#include "social/chat_msg/chat_msg_send.h"
+#include "base/chat/chat_msg_send.h"
+#include "base/chat/msg_history.h"
+#include "base/windows/panel_origins.h"
 #include "tests/client/fake_emote.h"
 #include "tests/social/chat_fixture.h"
-#include "ui/windows/panel_origins.h"
 
 namespace chat_test {
 namespace {

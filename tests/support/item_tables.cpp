@@ -3,7 +3,7 @@
 #include <string>
 
 #include "engine/interface/filesystem_binding.h"
-#include "items/item_def/item_bin.h"
+#include "items/common/item_bin.h"
 
 namespace veldra_test {
 

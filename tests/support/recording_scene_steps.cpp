@@ -1,6 +1,6 @@
 #include "tests/support/recording_scene_steps.h"
 
-#include "client/common/seam_calls.h"
+#include "base/common/seam_calls.h"
 #include "world/scene/scene_walk_steps.h"
 
 namespace veldra_test {

@@ -1,7 +1,7 @@
 #include "tests/support/recording_sound_module.h"
 
 #include "audio/sound.h"
-#include "client/common/seam_calls.h"
+#include "base/common/seam_calls.h"
 
 namespace veldra_test {
 

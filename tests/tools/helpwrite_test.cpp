@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "client/res/res_tables.h"
+#include "base/res/res_tables.h"
 #include "plat/bytes.h"
 #include "tests/support/headless_fixture.h"
 #include "tools/helpwrite/helpwrite.h"
-#include "ui/help_window/help_topics.h"
+#include "ui/windows/help_topics.h"
 
 namespace {
 

@@ -15,9 +15,9 @@
 #include <thread>
 #include <vector>
 
-#include "client/game/frame_step.h"
-#include "client/game/replay_state.h"
-#include "client/handover/replay_controls.h"
+#include "base/game/frame_step.h"
+#include "base/game/replay_state.h"
+#include "base/handover/replay_controls.h"
 #include "plat/netframe.h"
 #include "plat/sockets.h"
 #include "tests/client/net_msg_fixture.h"

@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-#include "client/net_msg/net_dispatch.h"
+#include "base/net/net_dispatch.h"
 #include "plat/sockets.h"
 #include "tests/client/task_fixture.h"
 #include "tests/tools/running_server.h"

@@ -10,16 +10,16 @@
 #include <string>
 #include <vector>
 
-#include "client/common/web_addresses.h"
-#include "client/res/res_tables.h"
-#include "client/settings/settings.h"
+#include "base/common/web_addresses.h"
+#include "base/items/item_def.h"
+#include "base/res/res_tables.h"
+#include "core/settings/settings.h"
 #include "engine/interface/filesystem_binding.h"
 #include "graphics/bitmap/bitmap16.h"
 #include "graphics/bmp/bmp.h"
 #include "graphics/frame_cmd/frame_cmd.h"
 #include "graphics/mda/mda.h"
-#include "items/item_def/item_bin.h"
-#include "items/item_def/item_def.h"
+#include "items/common/item_bin.h"
 #include "jpeg/jcodec.h"
 #include "plat/cursor.h"
 #include "plat/platform.h"

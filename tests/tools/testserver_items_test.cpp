@@ -6,15 +6,15 @@
 #include <string>
 #include <vector>
 
-#include "client/state/player_state.h"
+#include "base/chat/friend_table.h"
+#include "base/state/player_state.h"
 #include "items/containers/item_entry.h"
 #include "plat/bytes.h"
 #include "social/chat_msg/chat_payload.h"
-#include "social/friends/friend_table.h"
 #include "tests/tools/raw_client.h"
 #include "tests/tools/running_server.h"
-#include "tests/tools/script_payload.h"
 #include "tests/tools/script_errors.h"
+#include "tests/tools/script_payload.h"
 #include "tools/testserver/script.h"
 
 namespace {

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "items/mall/mall_window.h"
-#include "items/market/market_state.h"
+#include "items/common/market_state.h"
+#include "items/windows/mall_window.h"
 #include "plat/bytes.h"
 #include "tests/tools/game_model_fixture.h"
 #include "tests/tools/raw_client.h"

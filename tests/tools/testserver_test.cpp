@@ -13,10 +13,10 @@
 #include <thread>
 #include <vector>
 
-#include "client/game/frame_input.h"
-#include "client/game/replay_state.h"
-#include "client/game/task_state.h"
-#include "client/net/net_link.h"
+#include "base/game/frame_input.h"
+#include "base/game/replay_state.h"
+#include "base/game/task_state.h"
+#include "base/net/net_link.h"
 #include "engine/system/system.h"
 #include "plat/bytes.h"
 #include "plat/handover.h"

@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "client/state/player_state.h"
-#include "client/window/window_manager.h"
+#include "base/state/player_state.h"
+#include "base/windows/window_manager.h"
+#include "base/windows/window_slots.h"
 #include "tests/ui/game_screen_fixture.h"
-#include "ui/char_windows/attribute_window.h"
-#include "ui/windows/window_close_all.h"
-#include "ui/windows/window_slots.h"
-#include "ui/windows/window_toggles.h"
+#include "ui/window_control/window_close_all.h"
+#include "ui/window_control/window_toggles.h"
+#include "ui/windows/char/attribute_window.h"
 
 namespace {
 

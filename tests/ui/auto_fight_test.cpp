@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "client/state/pet_table.h"
-#include "client/state/player_state.h"
-#include "client/state/skill_tables.h"
-#include "client/ui/message_box.h"
+#include "base/state/pet_table.h"
+#include "base/state/player_state.h"
+#include "base/state/skill_tables.h"
+#include "base/windows/message_box.h"
 #include "engine/skill_level/skill_level.h"
 #include "tests/ui/game_screen_fixture.h"
-#include "ui/auto_fight/auto_fight.h"
+#include "world/battle/auto_fight.h"
 #include "world/battle/battle_commands.h"
 #include "world/battle/battle_ops.h"
 #include "world/battle/battle_turn.h"

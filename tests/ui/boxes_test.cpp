@@ -4,14 +4,14 @@
 #include <string>
 #include <vector>
 
-#include "client/game/frame_input.h"
-#include "client/ui/message_box.h"
-#include "client/window/window_manager.h"
-#include "social/macro/macro_confirm_box.h"
+#include "base/game/frame_input.h"
+#include "base/windows/confirm_box.h"
+#include "base/windows/message_box.h"
+#include "base/windows/modal_box.h"
+#include "base/windows/window_manager.h"
+#include "social/windows/macro_confirm_box.h"
 #include "tests/world/bubble_fixture.h"
-#include "ui/boxes/confirm_box.h"
-#include "ui/boxes/hint_box.h"
-#include "ui/game_screen/modal_box.h"
+#include "ui/windows/hint_box.h"
 
 namespace {
 

@@ -2,11 +2,11 @@
 // the map, the two battle placements, the cuts on a character boundary.
 #include <climits>
 
-#include "client/settings/settings.h"
+#include "core/settings/settings.h"
 #include "graphics/mda/mda.h"
 #include "tests/world/bubble_fixture.h"
-#include "ui/chat_bubble/chat_bubble.h"
 #include "world/battle/fight_units.h"
+#include "world/scene/chat_bubble.h"
 #include "world/scene/scene_frame.h"
 
 namespace {

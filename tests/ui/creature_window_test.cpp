@@ -5,13 +5,13 @@
 #include <cstdio>
 #include <vector>
 
-#include "client/state/pet_table.h"
-#include "client/window/window_manager.h"
+#include "base/state/pet_table.h"
+#include "base/windows/window_manager.h"
+#include "base/windows/window_slots.h"
 #include "tests/ui/game_screen_fixture.h"
-#include "ui/char_windows/creature_window.h"
-#include "ui/char_windows/pet_view.h"
-#include "ui/windows/battle_window_toggles.h"
-#include "ui/windows/window_slots.h"
+#include "ui/window_control/battle_window_toggles.h"
+#include "ui/windows/char/creature_window.h"
+#include "ui/windows/char/pet_view.h"
 #include "world/battle/battle_commands.h"
 
 namespace {

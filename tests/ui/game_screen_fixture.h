@@ -2,7 +2,7 @@
 // fixture's headless platform on its fake clock, the fake network with the world link, the
 // start-up media packed from the manifests as mkgame writes them and loaded as the start-up's
 // system-images step loads them, the screen bitmaps and the hit map in 565, and the frame's input
-// scripted per frame. Stand-ins of other subsystems record their calls (client/common/seam_calls.h).
+// scripted per frame. Stand-ins of other subsystems record their calls (base/common/seam_calls.h).
 #pragma once
 #include "tests/client/macro_event_watch.h"
 #include <gtest/gtest.h>
@@ -12,18 +12,18 @@
 #include <string>
 #include <vector>
 
-#include "client/common/seam_calls.h"
-#include "client/game/frame_input.h"
-#include "client/game/system_media.h"
+#include "base/common/seam_calls.h"
+#include "base/game/frame_input.h"
+#include "base/game/system_media.h"
+#include "base/state/mouse_cursor.h"
+#include "base/windows/hit_map.h"
 #include "client/game/task_system_init.h"
-#include "client/state/mouse_cursor.h"
-#include "tools/mkgame/mkgame.h"
+#include "core/settings/settings.h"
 #include "graphics/bitmap/screen_buffers.h"
-#include "client/settings/settings.h"
 #include "tests/client/startup_media.h"
 #include "tests/support/recording_sound_module.h"
 #include "tests/world/scene_fixture.h"
-#include "ui/hud/hit_map.h"
+#include "tools/mkgame/mkgame.h"
 #include "world/battle/fight_units.h"
 
 namespace ui_test {

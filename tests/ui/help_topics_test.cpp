@@ -5,18 +5,18 @@
 #include <string>
 #include <vector>
 
-#include "client/res/res_tables.h"
+#include "base/res/res_tables.h"
+#include "base/windows/game_edit.h"
+#include "base/windows/window_manager.h"
+#include "base/windows/window_slots.h"
 #include "tests/support/headless_fixture.h"
-#include "tools/reswrite/reswrite.h"
-#include "ui/help_window/help_topics.h"
-#include "ui/help_window/help_window.h"
-#include "client/edit/game_edit.h"
-#include "client/window/window_manager.h"
 #include "tests/ui/game_screen_fixture.h"
 #include "tests/ui/window_click.h"
-#include "ui/windows/window_close_all.h"
-#include "ui/windows/window_slots.h"
-#include "ui/windows/window_toggles.h"
+#include "tools/reswrite/reswrite.h"
+#include "ui/window_control/window_close_all.h"
+#include "ui/window_control/window_toggles.h"
+#include "ui/windows/help_topics.h"
+#include "ui/windows/help_window.h"
 
 namespace {
 

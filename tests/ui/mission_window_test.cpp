@@ -5,14 +5,14 @@
 #include <cstring>
 #include <vector>
 
-#include "client/handlers/client_handlers.h"
-#include "client/state/quest_tables.h"
-#include "client/window/window_manager.h"
+#include "base/handlers/client_handlers.h"
+#include "base/state/quest_tables.h"
+#include "base/windows/window_manager.h"
+#include "base/windows/window_slots.h"
 #include "tests/ui/game_screen_fixture.h"
-#include "ui/mission/mission_window.h"
-#include "ui/windows/window_close_all.h"
-#include "ui/windows/window_slots.h"
-#include "ui/windows/window_toggles.h"
+#include "ui/window_control/window_close_all.h"
+#include "ui/window_control/window_toggles.h"
+#include "ui/windows/mission_window.h"
 
 namespace {
 

@@ -2,18 +2,18 @@
 // and the queued chat-link message.
 #include <cstring>
 
-#include "client/net/net_link.h"
-#include "client/net_msg/net_dispatch.h"
-#include "client/settings/settings.h"
+#include "base/chat/chat_link_queue.h"
+#include "base/net/net_dispatch.h"
+#include "base/net/net_link.h"
+#include "base/windows/modal_box.h"
+#include "base/windows/notice_lines.h"
+#include "base/windows/window_slots.h"
+#include "core/settings/settings.h"
 #include "graphics/bitmap/bitmap16.h"
 #include "tests/ui/game_screen_fixture.h"
-#include "ui/game_screen/modal_box.h"
-#include "ui/windows/window_slots.h"
 #include "ui/hud/hud.h"
-#include "ui/notices/chat_link_queue.h"
-#include "ui/notices/notice_lines.h"
 #include "ui/notices/notices.h"
-#include "ui/windows/window_toggles.h"
+#include "ui/window_control/window_toggles.h"
 
 namespace {
 

@@ -2,12 +2,12 @@
 // button shows, greyed or not, and where the bag page ends, for mouse positions and events.
 #include <gtest/gtest.h>
 
-#include "client/game/frame_input.h"
+#include "base/game/frame_input.h"
+#include "base/items/bag_page.h"
 #include "graphics/bitmap/screen_buffers.h"
-#include "items/bag/bag_page.h"
 #include "tests/graphics/gfx_test_support.h"
-#include "ui/pager/page_arrows.h"
-#include "ui/player/player_record.h"
+#include "ui/game_screen/player_record.h"
+#include "ui/windows/page_arrows.h"
 #include "world/battle/fight_units.h"
 
 namespace {

@@ -5,16 +5,16 @@
 #include <cstring>
 #include <string>
 
-#include "client/state/mouse_cursor.h"
-#include "client/state/party_tables.h"
-#include "client/window/window_manager.h"
+#include "base/state/game_screen_words.h"
+#include "base/state/mouse_cursor.h"
+#include "base/state/party_tables.h"
+#include "base/windows/window_manager.h"
+#include "base/windows/window_slots.h"
 #include "tests/ui/game_screen_fixture.h"
 #include "tests/ui/window_click.h"
-#include "ui/game_screen/game_screen_words.h"
 #include "ui/game_screen/pick_mode.h"
-#include "ui/party_windows/party_windows.h"
-#include "ui/windows/window_slots.h"
-#include "ui/windows/window_toggles.h"
+#include "ui/window_control/window_toggles.h"
+#include "ui/windows/party_windows.h"
 
 namespace {
 

@@ -3,12 +3,12 @@
 
 #include <string>
 
-#include "client/window/window_manager.h"
-#include "social/chat_input/chat_input_box.h"
+#include "base/chat/chat_input_box.h"
+#include "base/windows/window_manager.h"
+#include "base/windows/window_slots.h"
 #include "tests/ui/game_screen_fixture.h"
-#include "ui/char_windows/pet_command_menu.h"
-#include "ui/windows/window_slots.h"
-#include "ui/windows/window_toggles.h"
+#include "ui/window_control/window_toggles.h"
+#include "ui/windows/char/pet_command_menu.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "tests/world/scene_fixture.h"
-#include "ui/game_screen/scene_reload_others.h"
+#include "world/scene/scene_reload_others.h"
 
 namespace scene_test {
 namespace {

@@ -3,7 +3,7 @@
 
 #include "plat/tier0.h"
 #include "tests/world/scene_fixture.h"
-#include "ui/player_walk/send_move_request.h"
+#include "world/scene/send_move_request.h"
 
 namespace {
 

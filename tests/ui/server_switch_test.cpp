@@ -5,16 +5,16 @@
 #include <cstdio>
 #include <string>
 
+#include "base/game/task_state.h"
+#include "base/handover/server_lines.h"
+#include "base/windows/message_box.h"
+#include "base/windows/window_manager.h"
+#include "base/windows/window_slots.h"
 #include "client/front/server_select.h"
-#include "client/game/task_state.h"
-#include "client/handover/server_lines.h"
-#include "client/settings/settings.h"
-#include "client/ui/message_box.h"
-#include "client/window/window_manager.h"
+#include "core/settings/settings.h"
 #include "tests/ui/game_screen_fixture.h"
-#include "ui/server_switch/server_switch_window.h"
-#include "ui/windows/window_close_all.h"
-#include "ui/windows/window_slots.h"
+#include "ui/window_control/window_close_all.h"
+#include "ui/windows/server_switch_window.h"
 
 namespace {
 

@@ -10,18 +10,18 @@
 #include <string>
 #include <vector>
 
-#include "client/settings/settings.h"
-#include "client/sound/music_state.h"
-#include "client/window/window_manager.h"
+#include "base/sound/music_state.h"
+#include "base/windows/window_manager.h"
+#include "base/windows/window_slots.h"
+#include "core/settings/settings.h"
 #include "engine/draw/draw.h"
 #include "engine/engine_main/engine_state.h"
 #include "social/macro/macro_state.h"
 #include "tests/ui/game_screen_fixture.h"
 #include "ui/game_leave/game_leave_mode.h"
-#include "ui/settings_window/settings_window.h"
-#include "ui/windows/window_close_all.h"
-#include "ui/windows/window_slots.h"
-#include "ui/windows/window_toggles.h"
+#include "ui/window_control/window_close_all.h"
+#include "ui/window_control/window_toggles.h"
+#include "ui/windows/settings_window.h"
 
 namespace {
 

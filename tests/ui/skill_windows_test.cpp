@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "client/state/skill_tables.h"
+#include "base/state/skill_tables.h"
+#include "base/windows/window_slots.h"
 #include "tests/ui/game_screen_fixture.h"
-#include "ui/char_windows/skill_windows.h"
-#include "ui/windows/battle_window_toggles.h"
-#include "ui/windows/window_slots.h"
+#include "ui/window_control/battle_window_toggles.h"
+#include "ui/windows/char/skill_windows.h"
 #include "world/battle/battle_commands.h"
 #include "world/battle/battle_turn.h"
 #include "world/battle/fight_units.h"

@@ -8,21 +8,21 @@
 #include <string>
 #include <vector>
 
-#include "client/edit/game_edit.h"
-#include "client/net/net_link.h"
-#include "client/state/chat_input_state.h"
-#include "client/state/core_state.h"
-#include "client/state/group_message.h"
-#include "client/window/window_manager.h"
+#include "base/chat/chat_log.h"
+#include "base/chat/friend_table.h"
+#include "base/net/net_link.h"
+#include "base/state/chat_input_state.h"
+#include "base/state/core_state.h"
+#include "base/state/group_message.h"
+#include "base/windows/game_edit.h"
+#include "base/windows/window_manager.h"
+#include "base/windows/window_slots.h"
 #include "items/containers/item_containers.h"
-#include "social/chat_log/chat_log.h"
-#include "social/friends/friend_table.h"
 #include "tests/ui/game_screen_fixture.h"
 #include "tests/ui/window_click.h"
-#include "ui/social_windows/social_windows.h"
-#include "ui/windows/window_close_all.h"
-#include "ui/windows/window_slots.h"
-#include "ui/windows/window_toggles.h"
+#include "ui/window_control/window_close_all.h"
+#include "ui/window_control/window_toggles.h"
+#include "ui/windows/social_windows.h"
 
 namespace {
 

@@ -5,14 +5,14 @@
 #include <cstring>
 #include <string>
 
-#include "client/state/player_state.h"
-#include "client/state/skill_tables.h"
+#include "base/state/player_state.h"
+#include "base/state/skill_tables.h"
+#include "base/windows/window_slots.h"
 #include "items/tip/tip_state.h"
 #include "tests/ui/game_screen_fixture.h"
-#include "ui/char_windows/spell_list.h"
-#include "ui/char_windows/tip_format_pet.h"
-#include "ui/windows/window_slots.h"
-#include "ui/windows/window_toggles.h"
+#include "ui/window_control/window_toggles.h"
+#include "ui/windows/char/spell_list.h"
+#include "ui/windows/char/tip_format_pet.h"
 
 namespace {
 

@@ -6,15 +6,15 @@
 #include <string>
 #include <vector>
 
-#include "client/state/pet_table.h"
-#include "client/state/player_state.h"
-#include "client/window/window_manager.h"
+#include "base/state/pet_table.h"
+#include "base/state/player_state.h"
+#include "base/windows/window_manager.h"
+#include "base/windows/window_slots.h"
 #include "tests/ui/game_screen_fixture.h"
-#include "ui/auto_fight/auto_fight.h"
-#include "ui/char_windows/stat_grids.h"
 #include "ui/hud/hud_battle_panel.h"
-#include "ui/windows/window_slots.h"
-#include "ui/windows/window_toggles.h"
+#include "ui/window_control/window_toggles.h"
+#include "ui/windows/char/stat_grids.h"
+#include "world/battle/auto_fight.h"
 #include "world/battle/battle_turn.h"
 #include "world/battle/fight_units.h"
 

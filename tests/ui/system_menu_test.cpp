@@ -6,20 +6,20 @@
 #include <string>
 #include <tuple>
 
-#include "client/game/task_state.h"
-#include "client/net/net_link.h"
-#include "client/net_msg/net_dispatch.h"
-#include "client/settings/settings.h"
-#include "client/state/chat_input_state.h"
-#include "client/window/window_manager.h"
+#include "base/game/task_state.h"
+#include "base/net/net_dispatch.h"
+#include "base/net/net_link.h"
+#include "base/state/chat_input_state.h"
+#include "base/windows/window_manager.h"
+#include "base/windows/window_slots.h"
+#include "core/settings/settings.h"
 #include "tests/ui/game_screen_fixture.h"
-#include "ui/chat_channel_menu/chat_channel_menu.h"
 #include "ui/game_leave/game_leave_mode.h"
-#include "ui/server_switch/server_switch_window.h"
-#include "ui/system_menu/system_menu.h"
-#include "ui/windows/window_close_all.h"
-#include "ui/windows/window_slots.h"
-#include "ui/windows/window_toggles.h"
+#include "ui/window_control/window_close_all.h"
+#include "ui/window_control/window_toggles.h"
+#include "ui/windows/chat_channel_menu.h"
+#include "ui/windows/server_switch_window.h"
+#include "ui/windows/system_menu.h"
 
 namespace {
 

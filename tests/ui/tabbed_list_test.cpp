@@ -3,8 +3,8 @@
 
 #include <vector>
 
-#include "social/friends/friend_table.h"
-#include "ui/tabbed_list/tabbed_list.h"
+#include "base/chat/friend_table.h"
+#include "ui/windows/tabbed_list.h"
 
 namespace {
 

@@ -6,11 +6,11 @@
 #include <limits>
 #include <string>
 
-#include "client/state/pet_table.h"
-#include "client/state/skill_tables.h"
-#include "client/state/title_table.h"
+#include "base/state/pet_table.h"
+#include "base/state/skill_tables.h"
+#include "base/state/title_table.h"
 #include "tests/ui/game_screen_fixture.h"
-#include "ui/char_windows/tip_format_pet.h"
+#include "ui/windows/char/tip_format_pet.h"
 
 namespace {
 

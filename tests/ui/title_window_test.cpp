@@ -5,16 +5,16 @@
 #include <cstring>
 #include <string>
 
-#include "client/edit/game_edit.h"
-#include "client/state/player_state.h"
-#include "client/state/title_table.h"
-#include "client/window/window_manager.h"
+#include "base/state/player_state.h"
+#include "base/state/title_table.h"
+#include "base/windows/game_edit.h"
+#include "base/windows/window_manager.h"
+#include "base/windows/window_slots.h"
 #include "items/tip/tip_state.h"
 #include "tests/ui/game_screen_fixture.h"
-#include "ui/char_windows/title_window.h"
-#include "ui/windows/window_close_all.h"
-#include "ui/windows/window_slots.h"
-#include "ui/windows/window_toggles.h"
+#include "ui/window_control/window_close_all.h"
+#include "ui/window_control/window_toggles.h"
+#include "ui/windows/char/title_window.h"
 
 namespace {
 

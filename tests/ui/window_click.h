@@ -6,9 +6,9 @@
 
 #include <cstdint>
 
-#include "client/game/frame_input.h"
-#include "client/window/window_manager.h"
-#include "ui/windows/window_slots.h"
+#include "base/game/frame_input.h"
+#include "base/windows/window_manager.h"
+#include "base/windows/window_slots.h"
 
 namespace ui_test {
 

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "tests/support/headless_fixture.h"
-#include "updater/config_keys.h"
-#include "updater/fetch_limits.h"
+#include "updater/engine/config_keys.h"
+#include "updater/net/fetch_limits.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "plat/sockets.h"
 #include "plat/winmsg.h"
 #include "tests/updater/gateway_fixture.h"
-#include "updater/door_list.h"
+#include "updater/net/door_list.h"
 
 namespace {
 

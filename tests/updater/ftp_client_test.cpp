@@ -18,8 +18,8 @@
 #include "tests/support/headless_fixture.h"
 #include "tests/support/scripted_ftp_server.h"
 #include "tests/support/vsftpd_fixture.h"
-#include "updater/ftp_client.h"
-#include "updater/module_path.h"
+#include "updater/engine/module_path.h"
+#include "updater/net/ftp_client.h"
 
 namespace {
 

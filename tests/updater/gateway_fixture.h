@@ -13,11 +13,11 @@
 
 #include "plat/bytes.h"
 #include "tests/support/headless_fixture.h"
-#include "updater/ftp_config.h"
-#include "updater/server_entry.h"
-#include "updater/server_lines.h"
-#include "updater/status.h"
-#include "updater/update_dlg.h"
+#include "updater/engine/server_entry.h"
+#include "updater/engine/server_lines.h"
+#include "updater/engine/status.h"
+#include "updater/launcher/update_dlg.h"
+#include "updater/net/ftp_config.h"
 
 namespace gateway_test {
 

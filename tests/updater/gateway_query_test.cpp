@@ -10,7 +10,7 @@
 #include "plat/sockets.h"
 #include "tests/tools/running_server.h"
 #include "tests/updater/gateway_fixture.h"
-#include "updater/gateway_reply.h"
+#include "updater/net/gateway_reply.h"
 
 namespace {
 

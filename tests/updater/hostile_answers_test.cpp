@@ -16,10 +16,10 @@
 #include "tests/updater/http_fixture.h"
 #include "tests/updater/launcher_fixture.h"
 #include "tools/mkzip/mkzip.h"
-#include "updater/fetch_limits.h"
-#include "updater/launcher_config.h"
-#include "updater/notice_fetch.h"
-#include "updater/ui_text.h"
+#include "updater/launcher/launcher_config.h"
+#include "updater/launcher/ui_text.h"
+#include "updater/net/fetch_limits.h"
+#include "updater/net/notice_fetch.h"
 
 namespace {
 

@@ -11,13 +11,13 @@
 #include <thread>
 #include <vector>
 
-#include "tests/support/nginx_fixture.h"
-#include "tests/support/scripted_http_server.h"
 #include "plat/platform.h"
 #include "plat/sockets.h"
+#include "tests/support/nginx_fixture.h"
+#include "tests/support/scripted_http_server.h"
 #include "tests/updater/http_fixture.h"
-#include "updater/http_request.h"
-#include "updater/http_url.h"
+#include "updater/net/http_request.h"
+#include "updater/net/http_url.h"
 
 namespace {
 

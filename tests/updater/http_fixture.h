@@ -17,9 +17,9 @@
 #include "tests/support/forwarding_platform.h"
 #include "tests/support/headless_fixture.h"
 #include "tests/support/nginx_fixture.h"
-#include "updater/http_downloader.h"
-#include "updater/progress_sink.h"
-#include "updater/timing.h"
+#include "updater/engine/progress_sink.h"
+#include "updater/engine/timing.h"
+#include "updater/net/http_downloader.h"
 
 namespace http_test {
 

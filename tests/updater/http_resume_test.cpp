@@ -8,11 +8,11 @@
 
 #include "plat/bytes.h"
 #include "tests/support/child_process.h"
+#include "tests/support/nginx_fixture.h"
 #include "tests/support/scripted_http_server.h"
 #include "tests/updater/http_fixture.h"
-#include "tests/support/nginx_fixture.h"
-#include "updater/http_codes.h"
-#include "updater/resume_record.h"
+#include "updater/net/http_codes.h"
+#include "updater/net/resume_record.h"
 
 namespace {
 

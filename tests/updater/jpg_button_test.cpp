@@ -7,7 +7,7 @@
 
 #include "plat/dialog_kit.h"
 #include "tests/support/headless_fixture.h"
-#include "updater/jpg_button.h"
+#include "updater/launcher/jpg_button.h"
 
 namespace {
 

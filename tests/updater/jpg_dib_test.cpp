@@ -7,7 +7,7 @@
 
 #include "jpeg/jcodec.h"
 #include "tests/support/headless_fixture.h"
-#include "updater/jpg_resource.h"
+#include "updater/launcher/jpg_resource.h"
 
 namespace {
 

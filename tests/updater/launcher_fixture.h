@@ -17,8 +17,8 @@
 #include "plat/glyphs.h"
 #include "plat/winmsg.h"
 #include "tests/support/headless_fixture.h"
-#include "updater/module_path.h"
-#include "updater/update_dlg.h"
+#include "updater/engine/module_path.h"
+#include "updater/launcher/update_dlg.h"
 
 namespace veldra_test {
 

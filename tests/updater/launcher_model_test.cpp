@@ -10,10 +10,10 @@
 #include "plat/video.h"
 #include "tests/updater/launcher_fixture.h"
 #include "tools/aviwrite/aviwrite.h"
-#include "updater/jpg_resource.h"
-#include "updater/launcher_config.h"
-#include "updater/launcher_layout.h"
-#include "updater/ui_text.h"
+#include "updater/launcher/jpg_resource.h"
+#include "updater/launcher/launcher_config.h"
+#include "updater/launcher/launcher_layout.h"
+#include "updater/launcher/ui_text.h"
 
 namespace {
 

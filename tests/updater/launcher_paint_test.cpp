@@ -5,8 +5,8 @@
 #include <cstdlib>
 
 #include "tests/updater/launcher_fixture.h"
-#include "updater/jpg_resource.h"
-#include "updater/launcher_layout.h"
+#include "updater/launcher/jpg_resource.h"
+#include "updater/launcher/launcher_layout.h"
 
 namespace {
 

@@ -11,10 +11,10 @@
 #include "tests/support/child_process.h"
 #include "tests/support/nginx_fixture.h"
 #include "tests/updater/sentinel_fixture.h"
-#include "updater/extract_zip.h"
-#include "updater/module_path.h"
-#include "updater/patch_apply.h"
-#include "updater/update_engine.h"
+#include "updater/engine/extract_zip.h"
+#include "updater/engine/module_path.h"
+#include "updater/engine/patch_apply.h"
+#include "updater/engine/update_engine.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 
 #include "plat/cp936.h"
 #include "tests/support/headless_fixture.h"
-#include "updater/notice_text.h"
-#include "updater/notice_view.h"
+#include "updater/launcher/notice_text.h"
+#include "updater/launcher/notice_view.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "tests/updater/sentinel_fixture.h"
-#include "updater/fetch_limits.h"
-#include "updater/module_path.h"
-#include "updater/patch_apply.h"
+#include "updater/engine/module_path.h"
+#include "updater/engine/patch_apply.h"
+#include "updater/net/fetch_limits.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "tests/support/headless_fixture.h"
-#include "updater/section_file.h"
+#include "updater/engine/section_file.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "tests/support/child_process.h"
 #include "tests/support/forwarding_platform.h"
 #include "tests/support/headless_fixture.h"
-#include "updater/patch_apply.h"
+#include "updater/engine/patch_apply.h"
 
 namespace {
 

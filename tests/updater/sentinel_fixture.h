@@ -12,7 +12,7 @@
 
 #include "tests/support/headless_fixture.h"
 #include "tools/mkzip/mkzip.h"
-#include "updater/module_path.h"
+#include "updater/engine/module_path.h"
 
 namespace patch_test {
 

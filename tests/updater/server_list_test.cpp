@@ -8,9 +8,9 @@
 
 #include "plat/sockets.h"
 #include "tests/support/headless_fixture.h"
-#include "updater/launcher_config.h"
-#include "updater/module_path.h"
-#include "updater/update_dlg.h"
+#include "updater/engine/module_path.h"
+#include "updater/launcher/launcher_config.h"
+#include "updater/launcher/update_dlg.h"
 
 namespace {
 

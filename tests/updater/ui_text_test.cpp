@@ -1,7 +1,7 @@
 // The updater's display texts by key.
 #include <gtest/gtest.h>
 
-#include "updater/ui_text.h"
+#include "updater/launcher/ui_text.h"
 
 namespace {
 

@@ -18,13 +18,13 @@
 #include "tests/support/nginx_fixture.h"
 #include "tests/support/scripted_ftp_server.h"
 #include "tools/mkzip/mkzip.h"
-#include "updater/fetch_limits.h"
-#include "updater/ftp_config.h"
-#include "updater/http_downloader.h"
-#include "updater/module_path.h"
-#include "updater/progress_sink.h"
-#include "updater/update_engine.h"
-#include "updater/version_number.h"
+#include "updater/engine/module_path.h"
+#include "updater/engine/progress_sink.h"
+#include "updater/engine/update_engine.h"
+#include "updater/engine/version_number.h"
+#include "updater/net/fetch_limits.h"
+#include "updater/net/ftp_config.h"
+#include "updater/net/http_downloader.h"
 
 namespace {
 

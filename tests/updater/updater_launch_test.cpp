@@ -17,11 +17,11 @@
 #include "tests/support/child_process.h"
 #include "tests/support/nginx_fixture.h"
 #include "tests/support/pipe_feeder.h"
-#include "tools/mkzip/mkzip.h"
 #include "tests/updater/gateway_fixture.h"
 #include "tests/updater/sentinel_fixture.h"
-#include "updater/client_launch.h"
+#include "tools/mkzip/mkzip.h"
 #include "tools/testserver/server.h"
+#include "updater/launcher/client_launch.h"
 
 namespace {
 

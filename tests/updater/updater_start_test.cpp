@@ -10,14 +10,14 @@
 #include <thread>
 #include <vector>
 
-#include "client/settings/settings.h"
+#include "core/settings/settings.h"
 #include "plat/winmsg.h"
 #include "tests/support/child_process.h"
 #include "tests/support/headless_fixture.h"
-#include "updater/process_list.h"
-#include "updater/server_lines.h"
-#include "updater/update_app.h"
-#include "updater/update_settings.h"
+#include "updater/engine/process_list.h"
+#include "updater/engine/server_lines.h"
+#include "updater/engine/update_settings.h"
+#include "updater/launcher/update_app.h"
 
 namespace {
 

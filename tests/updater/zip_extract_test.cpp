@@ -14,9 +14,9 @@
 #include "tests/support/forwarding_files.h"
 #include "tests/support/forwarding_platform.h"
 #include "tests/updater/sentinel_fixture.h"
-#include "updater/extract_zip.h"
-#include "updater/fetch_limits.h"
-#include "updater/module_path.h"
+#include "updater/engine/extract_zip.h"
+#include "updater/engine/module_path.h"
+#include "updater/net/fetch_limits.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 
 #include <cstdio>
 
-#include "client/common/seam_calls.h"
-#include "client/settings/settings.h"
+#include "base/common/seam_calls.h"
+#include "core/settings/settings.h"
 #include "tests/support/recording_sound_module.h"
 #include "tests/world/scene_fixture.h"
 #include "world/scene/ambient_sounds.h"

@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "client/common/view_frames_free.h"
 #include "tests/graphics/gfx_test_support.h"
 #include "tools/aniwrite/aniwrite.h"
 #include "world/ani/ani_control.h"
 #include "world/ani/char_view_data.h"
 #include "world/scene/view_frames.h"
+#include "world/scene/view_frames_free.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "client/ui/message_box.h"
+#include "base/windows/message_box.h"
 #include "plat/crt.h"
 #include "tests/world/battle_play_fixture.h"
 #include "tools/aniwrite/aniwrite.h"

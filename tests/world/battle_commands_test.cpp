@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "client/game/frame_input.h"
-#include "client/game/replay_state.h"
-#include "client/handover/replay_controls.h"
-#include "client/requests/requests.h"
-#include "client/state/pet_table.h"
-#include "client/state/skill_tables.h"
+#include "base/game/frame_input.h"
+#include "base/game/replay_state.h"
+#include "base/handover/replay_controls.h"
+#include "base/requests/requests.h"
+#include "base/state/pet_table.h"
+#include "base/state/skill_tables.h"
 #include "engine/skill_level/skill_definitions.h"
 #include "graphics/bitmap/bitmap16.h"
 #include "graphics/bitmap/screen_buffers.h"

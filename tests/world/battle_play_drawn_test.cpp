@@ -6,15 +6,15 @@
 #include <cstring>
 #include <string>
 
-#include "client/game/frame_input.h"
-#include "client/game/frame_step.h"
-#include "client/game/replay_state.h"
-#include "client/handover/replay_controls.h"
-#include "client/record/record.h"
+#include "base/game/frame_input.h"
+#include "base/game/frame_step.h"
+#include "base/game/replay_state.h"
+#include "base/handover/replay_controls.h"
+#include "base/record/record.h"
+#include "base/state/debug_flags.h"
 #include "engine/draw/draw.h"
 #include "graphics/bitmap/bitmap16.h"
 #include "plat/crt.h"
-#include "social/chat_debug/debug_flags.h"
 #include "tests/support/battle_art.h"
 #include "tests/world/fight_units_fixture.h"
 #include "world/battle/battle_actions.h"

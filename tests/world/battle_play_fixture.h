@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "client/game/frame_input.h"
+#include "base/game/frame_input.h"
 #include "graphics/frame_cmd/frame_cmd.h"
 #include "tests/graphics/gfx_test_support.h"
 #include "tests/support/scene_looks.h"

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "client/common/seam_calls.h"
-#include "client/ui/message_box.h"
+#include "base/common/seam_calls.h"
+#include "base/windows/message_box.h"
 #include "plat/crt.h"
 #include "tests/client/battle_payloads.h"
 #include "tests/world/battle_play_fixture.h"

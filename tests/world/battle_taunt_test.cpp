@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "client/common/seam_calls.h"
+#include "base/chat/chat_emote.h"
+#include "base/common/seam_calls.h"
 #include "plat/crt.h"
-#include "social/chat_input/chat_emote.h"
 #include "tests/world/fight_units_fixture.h"
 #include "world/battle/battle_taunt.h"
 #include "world/battle/fight_units.h"

@@ -7,17 +7,17 @@
 #include <string>
 #include <vector>
 
-#include "world/battle/battle_state.h"
-#include "client/game/frame_input.h"
-#include "client/state/pet_table.h"
-#include "client/state/quest_tables.h"
-#include "client/state/skill_tables.h"
-#include "client/ui/message_box.h"
+#include "base/game/frame_input.h"
+#include "base/state/pet_table.h"
+#include "base/state/quest_tables.h"
+#include "base/state/skill_tables.h"
+#include "base/windows/message_box.h"
 #include "graphics/mda/mda.h"
 #include "tests/support/scene_looks.h"
 #include "tests/world/scene_fixture.h"
 #include "world/battle/battle_float_texts.h"
 #include "world/battle/battle_ops.h"
+#include "world/battle/battle_state.h"
 #include "world/battle/battle_turn.h"
 #include "world/battle/fight_units.h"
 

@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "client/state/map_record.h"
-#include "client/window/window_manager.h"
+#include "base/state/area_map_state.h"
+#include "base/state/map_record.h"
+#include "base/windows/window_manager.h"
+#include "base/windows/window_slots.h"
 #include "tests/world/map_fixture.h"
 #include "tools/jpegbaseline/jpeg_baseline.h"
 #include "tools/mdawriter/mda_writer.h"
-#include "ui/area_map/area_map_state.h"
-#include "ui/windows/window_slots.h"
 #include "world/map/map_cells.h"
 #include "world/map/small_map.h"
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "client/common/seam_calls.h"
+#include "base/common/seam_calls.h"
+#include "base/state/map_record.h"
 #include "client/front/server_select.h"
-#include "client/state/map_record.h"
 #include "engine/engine_main/engine_state.h"
 #include "graphics/img256/scene_view_origin.h"
 #include "tests/world/map_fixture.h"

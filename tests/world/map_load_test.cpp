@@ -7,16 +7,16 @@
 #include <string>
 #include <vector>
 
+#include "base/common/seam_calls.h"
 #include "graphics/img256/scene_view_origin.h"
-#include "client/common/seam_calls.h"
 #include "graphics/mda/mda.h"
-#include "world/battle/battle_graphics.h"
-#include "world/map/small_map.h"
-#include "world/scene/extra_media.h"
 #include "tests/world/map_fixture.h"
 #include "tools/mdawriter/mda_writer.h"
+#include "world/battle/battle_graphics.h"
 #include "world/map/map_cells.h"
+#include "world/map/small_map.h"
 #include "world/map/walk_grid.h"
+#include "world/scene/extra_media.h"
 
 namespace {
 

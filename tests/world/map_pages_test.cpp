@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "client/ui/message_box.h"
+#include "base/chat/chat_log.h"
+#include "base/windows/message_box.h"
 #include "graphics/img256/scene_view_origin.h"
-#include "social/chat_log/chat_log.h"
 #include "tests/world/map_fixture.h"
 #include "world/map/map_pages.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "client/common/seam_calls.h"
+#include "base/common/seam_calls.h"
 #include "plat/crt.h"
 #include "plat/tier0.h"
 #include "tests/support/recording_scene_steps.h"

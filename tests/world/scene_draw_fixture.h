@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "client/game/system_media.h"
-#include "client/game/task_system_init.h"
+#include "base/game/system_media.h"
+#include "base/windows/system_colours.h"
 #include "graphics/bitmap/bitmap16.h"
 #include "graphics/img256/scene_view_origin.h"
 #include "tests/world/scene_fixture.h"

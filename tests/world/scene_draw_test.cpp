@@ -6,13 +6,13 @@
 #include <cstring>
 #include <random>
 
-#include "client/state/player_state.h"
-#include "client/ui/message_box.h"
-#include "social/chat_debug/debug_flags.h"
-#include "tests/support/ppm_dump.h"
+#include "base/state/debug_flags.h"
+#include "base/state/player_state.h"
+#include "base/windows/hit_map.h"
+#include "base/windows/message_box.h"
 #include "graphics/frame_cmd/frame_cmd.h"
 #include "graphics/img256/sprite_state.h"
-#include "ui/hud/hit_map.h"
+#include "tests/support/ppm_dump.h"
 #include "tests/world/scene_draw_fixture.h"
 #include "world/scene/depth_list.h"
 #include "world/scene/scene_draw_parts.h"

@@ -5,9 +5,9 @@
 
 #include <string>
 
-#include "client/game/task_state.h"
+#include "base/game/task_state.h"
+#include "base/state/pet_table.h"
 #include "client/game/task_table.h"
-#include "client/state/pet_table.h"
 #include "graphics/frame_cmd/map_effects.h"
 #include "tests/client/handler_payloads.h"
 #include "tests/world/scene_fixture.h"

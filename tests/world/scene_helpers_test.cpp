@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "client/res/res_tables.h"
-#include "client/state/pet_table.h"
-#include "client/state/player_state.h"
-#include "client/state/title_table.h"
+#include "base/res/res_tables.h"
+#include "base/state/pet_table.h"
+#include "base/state/player_state.h"
+#include "base/state/title_table.h"
 #include "graphics/frame_cmd/frame_cmd.h"
 #include "graphics/mda/mda.h"
 #include "graphics/mda/mda_drop_frames.h"
@@ -20,8 +20,8 @@
 #include "tools/reswrite/reswrite.h"
 #include "world/ani/char_view_data.h"
 #include "world/battle/fight_units.h"
-#include "world/scene/scene_frame.h"
 #include "world/scene/scene_effects.h"
+#include "world/scene/scene_frame.h"
 #include "world/scene/scene_helpers.h"
 #include "world/scene/scene_routines.h"
 #include "world/scene/scene_services.h"

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "client/state/player_state.h"
+#include "base/state/player_state.h"
 #include "tests/world/scene_draw_fixture.h"
 #include "world/scene/scene_ranks.h"
 

@@ -4,11 +4,11 @@
 
 #include <cstring>
 
+#include "base/state/debug_flags.h"
+#include "base/windows/system_colours.h"
 #include "graphics/img256/scene_view_origin.h"
-#include "social/chat_debug/debug_flags.h"
 #include "tests/support/scene_looks.h"
 #include "tests/world/map_fixture.h"
-#include "client/game/task_system_init.h"
 #include "world/map/map_pages.h"
 #include "world/scene/scene_chars.h"
 #include "world/scene/scene_draw.h"

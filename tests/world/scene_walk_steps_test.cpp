@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "client/game/frame_input.h"
+#include "base/game/frame_input.h"
 #include "plat/crt.h"
 #include "plat/tier0.h"
 #include "tests/world/scene_fixture.h"

@@ -5,15 +5,15 @@
 #include <cstring>
 #include <string>
 
-#include "client/state/pet_table.h"
-#include "client/state/player_state.h"
-#include "client/game/frame_step.h"
+#include "base/game/frame_step.h"
+#include "base/state/pet_table.h"
+#include "base/state/player_state.h"
+#include "base/windows/player_status_bars.h"
 #include "engine/input/input_state.h"
 #include "graphics/bitmap/screen_buffers.h"
 #include "tests/graphics/gfx_test_support.h"
 #include "tests/world/scene_fixture.h"
 #include "ui/hud/hud_state.h"
-#include "ui/status_bars/player_status_bars.h"
 #include "world/battle/attribute_bonus_text.h"
 #include "world/battle/status_bar_draw.h"
 #include "world/scene/scene_frame.h"

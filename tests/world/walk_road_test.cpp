@@ -7,7 +7,7 @@
 #include <cmath>
 #include <string>
 
-#include "client/game/frame_input.h"
+#include "base/game/frame_input.h"
 #include "jpeg/jcodec.h"
 #include "plat/crt.h"
 #include "tests/world/scene_fixture.h"

@@ -6,10 +6,10 @@
 #include "plat/tier0.h"
 #include "tests/world/scene_fixture.h"
 #include "tools/mkgame/mkgame.h"
-#include "ui/player_walk/send_move_request.h"
 #include "world/map/map_load.h"
 #include "world/scene/scene_frame.h"
 #include "world/scene/scene_walk_path.h"
+#include "world/scene/send_move_request.h"
 
 namespace {
 

@@ -9,16 +9,16 @@
 #include <string>
 #include <vector>
 
-#include "client/common/seam_calls.h"
-#include "client/game/game_main_state.h"
+#include "base/chat/chat_log.h"
+#include "base/common/seam_calls.h"
+#include "base/game/game_main_state.h"
+#include "base/state/map_record.h"
 #include "client/game/task_system_init.h"
-#include "client/settings/settings.h"
-#include "client/state/map_record.h"
+#include "core/settings/settings.h"
 #include "graphics/img256/scene_view_origin.h"
 #include "graphics/mda/mda.h"
 #include "graphics/pixel_ops/pixel_ops.h"
 #include "plat/crt.h"
-#include "social/chat_log/chat_log.h"
 #include "tests/graphics/owned_bitmap.h"
 #include "tests/support/ppm_dump.h"
 #include "tests/support/recording_sound_module.h"

@@ -3,8 +3,8 @@
 
 #include <algorithm>
 
-#include "items/item_def/item_bin.h"
-#include "items/item_def/item_def.h"
+#include "base/items/item_def.h"
+#include "items/common/item_bin.h"
 
 namespace itemwrite {
 

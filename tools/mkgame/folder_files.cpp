@@ -2,8 +2,8 @@
 // the sounds of the boxes and the game screen, the weather's clouds and the chat window's cursor.
 #include <string>
 
-#include "client/common/web_addresses.h"
-#include "client/settings/settings.h"
+#include "base/common/web_addresses.h"
+#include "core/settings/settings.h"
 #include "tools/curwrite/curwrite.h"
 #include "tools/mdawriter/mdapack.h"
 #include "tools/mkgame/item_tables.h"

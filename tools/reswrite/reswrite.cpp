@@ -6,7 +6,7 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "client/res/res_tables.h"
+#include "base/res/res_tables.h"
 #include "plat/bytes.h"
 
 namespace resw {

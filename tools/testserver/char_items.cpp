@@ -3,8 +3,8 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "client/state/pet_table.h"
-#include "client/state/player_state.h"
+#include "base/state/pet_table.h"
+#include "base/state/player_state.h"
 #include "plat/bytes.h"
 
 namespace testserver {

@@ -3,9 +3,9 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "client/state/player_state.h"
+#include "base/chat/friend_table.h"
+#include "base/state/player_state.h"
 #include "plat/bytes.h"
-#include "social/friends/friend_table.h"
 
 namespace testserver {
 

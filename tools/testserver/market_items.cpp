@@ -2,8 +2,8 @@
 
 #include <stdexcept>
 
-#include "items/mall/mall_window.h"
-#include "items/market/market_state.h"
+#include "items/common/market_state.h"
+#include "items/windows/mall_window.h"
 #include "plat/bytes.h"
 
 namespace testserver {

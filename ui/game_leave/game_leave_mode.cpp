@@ -1,11 +1,11 @@
 #include "ui/game_leave/game_leave_mode.h"
 
-#include "client/game/battle_return.h"
-#include "client/net/net_link.h"
-#include "client/window/window_manager.h"
+#include "base/game/battle_return.h"
+#include "base/net/net_link.h"
+#include "base/windows/window_manager.h"
+#include "base/windows/window_slots.h"
 #include "core/reset/module_resets.h"
 #include "ui/handlers/ui_handlers.h"
-#include "ui/windows/window_slots.h"
 #include "world/battle/battle_words.h"
 #include "world/scene/scene_chars.h"
 

@@ -1,7 +1,7 @@
 #include "ui/game_screen/battle_click.h"
 
-#include "client/game/frame_input.h"
-#include "client/net/net_link.h"
+#include "base/game/frame_input.h"
+#include "base/net/net_link.h"
 #include "ui/hud/hud_state.h"
 #include "world/battle/battle_commands.h"
 #include "world/battle/battle_ops.h"

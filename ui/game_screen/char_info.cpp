@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <string>
 
-#include "client/common/text_field.h"
-#include "social/chat_log/chat_log.h"
+#include "base/chat/chat_log.h"
+#include "base/common/text_field.h"
 #include "ui/player_walk/player_walk.h"
 #include "world/scene/scene_chars.h"
 

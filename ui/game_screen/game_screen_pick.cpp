@@ -1,14 +1,14 @@
-#include "social/friends/friend_list.h"
 #include "ui/game_screen/game_screen_pick.h"
+#include "social/chat_msg/friend_list.h"
 
-#include "client/game/frame_input.h"
-#include "client/net/net_link.h"
-#include "client/record/record.h"
-#include "client/state/mouse_cursor.h"
+#include "base/game/frame_input.h"
+#include "base/net/net_link.h"
+#include "base/record/record.h"
+#include "base/state/mouse_cursor.h"
+#include "base/windows/hit_map.h"
 #include "engine/input/input.h"
 #include "ui/game_screen/pick_mode.h"
-#include "ui/hud/hit_map.h"
-#include "ui/windows/window_toggles.h"
+#include "ui/window_control/window_toggles.h"
 #include "world/scene/scene_chars.h"
 
 namespace {

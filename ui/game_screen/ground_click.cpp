@@ -2,19 +2,19 @@
 
 #include <cstdlib>
 
-#include "client/game/frame_input.h"
+#include "base/game/frame_input.h"
+#include "base/state/area_map_state.h"
+#include "base/windows/window_slots.h"
 #include "graphics/img256/scene_view_origin.h"
 #include "social/macro/macro_system.h"
-#include "ui/area_map/area_map_state.h"
 #include "ui/player_walk/player_walk.h"
-#include "ui/player_walk/send_move_request.h"
 #include "ui/player_walk/walk_sign.h"
-#include "ui/windows/window_close_all.h"
-#include "ui/windows/window_slots.h"
+#include "ui/window_control/window_close_all.h"
 #include "world/map/map_cells.h"
 #include "world/map/map_data.h"
 #include "world/scene/scene_chars.h"
 #include "world/scene/scene_free_point.h"
+#include "world/scene/send_move_request.h"
 
 namespace {
 

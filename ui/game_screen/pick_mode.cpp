@@ -1,6 +1,6 @@
 #include "ui/game_screen/pick_mode.h"
 
-#include "client/state/mouse_cursor.h"
+#include "base/state/mouse_cursor.h"
 #include "core/reset/module_resets.h"
 
 int32_t PICK_MODE = PICK_NONE;

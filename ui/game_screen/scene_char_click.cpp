@@ -2,17 +2,17 @@
 
 #include <cstdio>
 
-#include "client/common/text_field.h"
-#include "client/game/frame_input.h"
+#include "base/chat/chat_log.h"
+#include "base/common/text_field.h"
+#include "base/game/frame_input.h"
+#include "base/net/net_link.h"
+#include "base/requests/requests.h"
+#include "base/state/chat_input_state.h"
 #include "engine/input/input.h"
-#include "client/net/net_link.h"
-#include "client/requests/requests.h"
-#include "client/state/chat_input_state.h"
-#include "social/chat_log/chat_log.h"
 #include "social/macro/macro_system.h"
 #include "ui/game_screen/char_info.h"
 #include "ui/hud/hud_state.h"
-#include "ui/windows/window_toggles.h"
+#include "ui/window_control/window_toggles.h"
 #include "world/scene/scene_chars.h"
 
 namespace {

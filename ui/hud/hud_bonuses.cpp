@@ -2,9 +2,9 @@
 
 #include <cstdio>
 
-#include "client/common/outlined_text.h"
-#include "client/game/task_system_init.h"
-#include "items/timed_state/timed_state.h"
+#include "base/common/outlined_text.h"
+#include "base/items/timed_state.h"
+#include "base/windows/system_colours.h"
 #include "ui/hud/hud_media.h"
 #include "ui/hud/hud_tooltip.h"
 

@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "client/game/frame_input.h"
-#include "client/game/task_state.h"
+#include "base/game/frame_input.h"
+#include "base/game/task_state.h"
 #include "engine/system/system.h"
 #include "engine/winfont/winfont.h"
 #include "graphics/bitmap/screen_buffers.h"

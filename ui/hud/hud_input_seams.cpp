@@ -1,16 +1,16 @@
 #include "ui/hud/hud_input_seams.h"
 
-#include "client/window/window_manager.h"
+#include "base/items/item_lock.h"
+#include "base/windows/window_manager.h"
+#include "base/windows/window_slots.h"
 #include "graphics/bitmap/screen_buffers.h"
 #include "graphics/img256/img256.h"
-#include "items/bag/item_lock.h"
 #include "ui/game_screen/battle_click.h"
 #include "ui/game_screen/ground_click.h"
 #include "ui/game_screen/scene_char_click.h"
-#include "ui/windows/window_slots.h"
 #include "ui/hud/hud_media.h"
 #include "ui/player_walk/player_walk.h"
-#include "ui/windows/window_toggles.h"
+#include "ui/window_control/window_toggles.h"
 
 BITMAP16* hud_target() { return screen_back; }
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "client/game/system_media.h"
+#include "base/game/system_media.h"
 #include "core/log/log.h"
 #include "core/reset/module_resets.h"
 #include "graphics/frame_cmd/frame_cmd.h"

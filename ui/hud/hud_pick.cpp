@@ -1,8 +1,8 @@
 #include "ui/hud/hud_pick.h"
 
-#include "client/game/frame_input.h"
-#include "client/window/window_manager.h"
-#include "ui/hud/hit_map.h"
+#include "base/game/frame_input.h"
+#include "base/windows/hit_map.h"
+#include "base/windows/window_manager.h"
 #include "ui/hud/hud_state.h"
 #include "world/battle/fight_units.h"
 #include "world/scene/scene_chars.h"

@@ -1,17 +1,17 @@
 // F1 to F10: assign the skill selected in the spell list or the pet skill panel to the key's
 // slot, or use the slot's skill in battle. The selections are read from the windows themselves.
-#include "client/state/pet_table.h"
-#include "ui/char_windows/pet_panels.h"
-#include "ui/char_windows/pet_view.h"
-#include "ui/char_windows/spell_list.h"
-#include "ui/windows/window_slots.h"
+#include "base/state/pet_table.h"
+#include "base/windows/window_slots.h"
+#include "ui/hud/hud_battle_skill.h"
 #include "ui/hud/hud_input.h"
 #include "ui/hud/hud_state.h"
+#include "ui/windows/char/pet_panels.h"
+#include "ui/windows/char/pet_view.h"
+#include "ui/windows/char/spell_list.h"
 #include "world/battle/battle_commands.h"
 #include "world/battle/battle_ops.h"
 #include "world/battle/battle_turn.h"
 #include "world/battle/fight_units.h"
-#include "ui/hud/hud_battle_skill.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "ui/hud/hud_state.h"
 
+#include "base/windows/hit_map.h"
 #include "core/reset/module_resets.h"
-#include "ui/hud/hit_map.h"
 
 int32_t PICK_AREA = HIT_GROUND;
 int32_t HUD_HOVER_ID = -1;

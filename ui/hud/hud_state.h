@@ -7,7 +7,7 @@
 
 class Img256Frame;
 
-// The hit value at the pointer this frame (HIT_* of ui/hud/hit_map.h).
+// The hit value at the pointer this frame (HIT_* of base/windows/hit_map.h).
 extern int32_t PICK_AREA;
 // The scene character under the pointer, -1 none: the scene's hovered index, so that the
 // highlight and the click name the same character.

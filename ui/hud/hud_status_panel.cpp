@@ -2,9 +2,9 @@
 
 #include <cstdio>
 
-#include "client/common/text_field.h"
-#include "client/state/pet_table.h"
-#include "client/state/player_state.h"
+#include "base/common/text_field.h"
+#include "base/state/pet_table.h"
+#include "base/state/player_state.h"
 #include "ui/hud/hud_state.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "client/game/task_system_init.h"
+#include "base/windows/system_colours.h"
 #include "core/reset/module_resets.h"
 #include "engine/winfont/winfont.h"
 #include "graphics/primitives/gfx16_boxes.h"

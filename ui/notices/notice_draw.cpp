@@ -1,11 +1,11 @@
 // Draws the notice lines, newest at the bottom line's place, in a shaded box.
-#include "client/common/seam_calls.h"
+#include "base/common/seam_calls.h"
+#include "base/windows/notice_lines.h"
+#include "base/windows/system_colours.h"
 #include "engine/winfont/winfont.h"
-#include "client/game/task_system_init.h"
 #include "graphics/bitmap/screen_buffers.h"
 #include "graphics/pixel_ops/blit_ops.h"
 #include "ui/hud/hud.h"
-#include "ui/notices/notice_lines.h"
 #include "ui/notices/notices.h"
 
 int32_t notice_box_top(int32_t count) { return NOTICE_BOX_BOTTOM - NOTICE_LINE_STEP * count; }

@@ -1,28 +1,28 @@
 // The notice beat: every other half second the buttons with news blink and the checks that share
 // the beat run (the stall browse distance, the queued chat-link message).
-#include "client/common/seam_calls.h"
+#include "base/common/seam_calls.h"
 #include <cstdlib>
 
-#include "client/game/frame_input.h"
-#include "client/window/window_manager.h"
+#include "base/chat/chat_link_queue.h"
+#include "base/chat/chat_log.h"
+#include "base/game/frame_input.h"
+#include "base/net/net_link.h"
+#include "base/sound/hud_sound.h"
+#include "base/state/game_screen_words.h"
+#include "base/windows/modal_box.h"
+#include "base/windows/window_manager.h"
+#include "base/windows/window_slots.h"
 #include "core/reset/module_resets.h"
-#include "client/net/net_link.h"
-#include "social/chat_log/chat_log.h"
-#include "ui/game_screen/game_screen_words.h"
-#include "ui/game_screen/modal_box.h"
-#include "ui/hud/hud.h"
+#include "core/settings/settings.h"
+#include "graphics/bitmap/screen_buffers.h"
 #include "ui/game_screen/game_screen_buttons.h"
+#include "ui/hud/hud.h"
 #include "ui/hud/hud_draw_state.h"
 #include "ui/hud/hud_media.h"
-#include "ui/notices/chat_link_queue.h"
 #include "ui/notices/notices.h"
-#include "client/settings/settings.h"
-#include "ui/windows/window_slots.h"
-#include "ui/hud/hud_sound.h"
-#include "ui/windows/window_toggles.h"
+#include "ui/window_control/window_toggles.h"
 #include "world/battle/fight_units.h"
 #include "world/scene/scene_chars.h"
-#include "graphics/bitmap/screen_buffers.h"
 
 namespace {
 

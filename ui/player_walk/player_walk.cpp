@@ -1,6 +1,6 @@
 #include "ui/player_walk/player_walk.h"
 
-#include "client/game/frame_input.h"
+#include "base/game/frame_input.h"
 #include "core/reset/module_resets.h"
 
 PLAYER_WALK player_walk{};

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "client/front/front_buttons.h"
+#include "base/windows/front_buttons.h"
 #include "world/map/map_data.h"
 #include "world/scene/scene_effects.h"
 

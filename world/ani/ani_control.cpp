@@ -8,13 +8,13 @@
 #include <new>
 #include <string>
 
-#include "client/common/view_frames_free.h"
 #include "core/file/whole_file.h"
 #include "graphics/mda/mda.h"
 #include "graphics/mda/mda_services.h"
 #include "plat/cp936.h"
 #include "world/ani/char_view_data.h"
 #include "world/scene/view_frames.h"
+#include "world/scene/view_frames_free.h"
 
 namespace {
 

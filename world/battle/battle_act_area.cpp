@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <new>
 
-#include "client/ui/message_box.h"
+#include "base/windows/message_box.h"
 #include "plat/crt.h"
 #include "world/ani/ani_control.h"
 #include "world/battle/battle_actions.h"

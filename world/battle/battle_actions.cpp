@@ -1,8 +1,8 @@
 #include "world/battle/battle_actions.h"
 
-#include "client/game/frame_input.h"
-#include "client/requests/requests.h"
-#include "client/ui/message_box.h"
+#include "base/game/frame_input.h"
+#include "base/requests/requests.h"
+#include "base/windows/message_box.h"
 #include "world/battle/battle_camera.h"
 #include "world/battle/battle_commands.h"
 #include "world/battle/battle_ops.h"

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "client/game/frame_input.h"
+#include "base/game/frame_input.h"
 #include "core/reset/module_resets.h"
 #include "graphics/bitmap/screen_buffers.h"
 #include "graphics/frame_cmd/frame_cmd.h"

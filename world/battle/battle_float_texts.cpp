@@ -1,7 +1,7 @@
 #include "world/battle/battle_float_texts.h"
 
-#include "client/common/text_field.h"
-#include "client/game/frame_input.h"
+#include "base/common/text_field.h"
+#include "base/game/frame_input.h"
 #include "core/reset/module_resets.h"
 
 BATTLE_FLOAT_TEXT battle_float_texts[BATTLE_FLOAT_TEXTS];

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <memory>
 
-#include "client/ui/message_box.h"
+#include "base/windows/message_box.h"
 #include "core/file/file_checks.h"
 #include "core/reset/module_resets.h"
 #include "graphics/bitmap/bitmap16.h"

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "client/common/seam_calls.h"
-#include "client/game/frame_input.h"
-#include "client/state/mouse_cursor.h"
-#include "client/state/pet_table.h"
-#include "client/window/window_manager.h"
+#include "base/common/seam_calls.h"
+#include "base/game/frame_input.h"
+#include "base/state/mouse_cursor.h"
+#include "base/state/pet_table.h"
+#include "base/windows/window_manager.h"
 #include "engine/winfont/winfont.h"
 #include "graphics/bitmap/bitmap16.h"
 #include "graphics/bitmap/screen_buffers.h"

@@ -1,8 +1,8 @@
 #include "world/battle/battle_menus.h"
 
-#include "client/common/seam_calls.h"
-#include "client/window/window_manager.h"
-#include "ui/windows/window_slots.h"
+#include "base/common/seam_calls.h"
+#include "base/windows/window_manager.h"
+#include "base/windows/window_slots.h"
 
 namespace {
 

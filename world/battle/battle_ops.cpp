@@ -4,14 +4,14 @@
 #include <cstring>
 #include <string>
 
-#include "client/common/text_field.h"
-#include "client/game/frame_input.h"
-#include "client/requests/requests.h"
-#include "client/state/core_state.h"
-#include "client/state/pet_table.h"
-#include "client/state/quest_tables.h"
-#include "client/state/skill_tables.h"
-#include "client/ui/message_box.h"
+#include "base/common/text_field.h"
+#include "base/game/frame_input.h"
+#include "base/requests/requests.h"
+#include "base/state/core_state.h"
+#include "base/state/pet_table.h"
+#include "base/state/quest_tables.h"
+#include "base/state/skill_tables.h"
+#include "base/windows/message_box.h"
 #include "graphics/bitmap/screen_buffers.h"
 #include "graphics/frame_cmd/frame_cmd.h"
 #include "graphics/mda/mda.h"

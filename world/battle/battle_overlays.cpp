@@ -3,17 +3,17 @@
 #include <cstdio>
 #include <cstring>
 
-#include "client/game/frame_input.h"
+#include "base/game/frame_input.h"
 #include "core/reset/module_resets.h"
-#include "graphics/img256/img256_draw.h"
 #include "engine/winfont/winfont.h"
+#include "graphics/img256/img256_draw.h"
 #include "graphics/mda/mda.h"
 #include "graphics/primitives/gfx16.h"
 #include "world/battle/battle_camera.h"
 #include "world/battle/battle_float_texts.h"
+#include "world/battle/battle_graphics.h"
 #include "world/battle/battle_turn.h"
 #include "world/battle/fight_units.h"
-#include "world/battle/battle_graphics.h"
 
 BATTLE_BANNER battle_banner;
 

@@ -2,10 +2,10 @@
 
 #include <cstdio>
 
+#include "base/chat/chat_emote.h"
 #include "plat/crt.h"
-#include "social/chat_input/chat_emote.h"
-#include "ui/chat_bubble/chat_bubble.h"
 #include "world/battle/fight_units.h"
+#include "world/scene/chat_bubble.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <cstdarg>
 #include <cstdio>
 
-#include "client/common/text_field.h"
+#include "base/common/text_field.h"
 #include "core/reset/module_resets.h"
 #include "world/battle/fight_units.h"
 

@@ -1,10 +1,10 @@
 #include "world/battle/status_bar_draw.h"
 
-#include "client/state/pet_table.h"
-#include "client/state/player_state.h"
+#include "base/state/pet_table.h"
+#include "base/state/player_state.h"
+#include "base/windows/player_status_bars.h"
 #include "graphics/img256/img256_draw.h"
 #include "ui/hud/hud_state.h"
-#include "ui/status_bars/player_status_bars.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <cstring>
 #include <string>
 
-#include "client/state/player_state.h"
-#include "client/state/title_table.h"
+#include "base/state/player_state.h"
+#include "base/state/title_table.h"
 #include "world/handlers/world_handlers.h"
 #include "world/scene/scene_chars.h"
 

@@ -1,10 +1,10 @@
 #include <cstdio>
 #include <cstring>
 
-#include "client/game/game_window_title.h"
-#include "client/sound/sound_front.h"
-#include "client/state/map_record.h"
-#include "client/ui/message_box.h"
+#include "base/game/game_window_title.h"
+#include "base/sound/sound_front.h"
+#include "base/state/map_record.h"
+#include "base/windows/message_box.h"
 #include "engine/system/system.h"
 #include "plat/bytes.h"
 #include "plat/platform.h"

@@ -6,7 +6,8 @@
 #include <cstring>
 #include <vector>
 
-#include "client/ui/message_box.h"
+#include "base/chat/chat_log.h"
+#include "base/windows/message_box.h"
 #include "core/log/log.h"
 #include "core/reset/module_resets.h"
 #include "engine/system/system.h"
@@ -14,7 +15,6 @@
 #include "graphics/img256/scene_view_origin.h"
 #include "graphics/jpg/jpg_load.h"
 #include "plat/bytes.h"
-#include "social/chat_log/chat_log.h"
 #include "world/map/map_data.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "world/map/map_scene_reset.h"
 
-#include "client/sound/sound_front.h"
+#include "base/sound/sound_front.h"
 #include "graphics/mda/mda.h"
 #include "world/scene/chat_bubbles.h"
 #include "world/scene/extra_media.h"

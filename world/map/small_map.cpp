@@ -2,16 +2,16 @@
 
 #include <cstdlib>
 
-#include "client/state/map_record.h"
-#include "client/window/window_manager.h"
+#include "base/state/area_map_state.h"
+#include "base/state/map_record.h"
+#include "base/windows/window_manager.h"
+#include "base/windows/window_slots.h"
 #include "core/log/log.h"
 #include "core/pak/pak.h"
 #include "core/reset/module_resets.h"
 #include "graphics/bitmap/bitmap16.h"
 #include "graphics/jpg/jpg_load.h"
 #include "graphics/mda/mda.h"
-#include "ui/area_map/area_map_state.h"
-#include "ui/windows/window_slots.h"
 #include "world/map/map_data.h"
 
 SMALL_MAP small_map = {};

@@ -7,8 +7,8 @@
 #include <cstdlib>
 
 #include "audio/sound.h"
-#include "client/settings/settings.h"
-#include "client/sound/sound_front.h"
+#include "base/sound/sound_front.h"
+#include "core/settings/settings.h"
 #include "plat/tier0.h"
 #include "world/map/map_data.h"
 #include "world/scene/scene_chars.h"

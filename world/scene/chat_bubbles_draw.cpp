@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "client/common/seam_calls.h"
+#include "base/common/seam_calls.h"
 #include "core/reset/module_resets.h"
 #include "engine/emote/emote_text.h"
 #include "graphics/img256/scene_view_origin.h"

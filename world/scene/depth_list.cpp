@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "client/ui/message_box.h"
+#include "base/windows/message_box.h"
 #include "core/reset/module_resets.h"
 
 DEPTH_LIST depth_list = {};

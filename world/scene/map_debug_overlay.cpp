@@ -4,10 +4,10 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/state/debug_flags.h"
 #include "graphics/bitmap/bitmap16.h"
 #include "graphics/img256/scene_view_origin.h"
 #include "graphics/primitives/gfx16_lines.h"
-#include "social/chat_debug/debug_flags.h"
 #include "world/map/map_data.h"
 #include "world/scene/scene_draw.h"
 #include "world/scene/scene_draw_parts.h"

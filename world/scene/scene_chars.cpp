@@ -5,8 +5,8 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "client/common/text_field.h"
-#include "client/ui/message_box.h"
+#include "base/common/text_field.h"
+#include "base/windows/message_box.h"
 #include "core/pak/pak.h"
 #include "core/reset/module_resets.h"
 #include "graphics/frame_cmd/map_effects.h"

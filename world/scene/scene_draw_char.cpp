@@ -3,16 +3,16 @@
 #include <algorithm>
 #include <cstring>
 
-#include "client/game/system_media.h"
-#include "client/state/player_state.h"
+#include "base/game/system_media.h"
+#include "base/state/debug_flags.h"
+#include "base/state/player_state.h"
+#include "base/windows/hit_map.h"
 #include "graphics/frame_cmd/frame_cmd.h"
 #include "graphics/img256/img256.h"
 #include "graphics/img256/sprite_state.h"
 #include "graphics/mda/mda.h"
 #include "graphics/primitives/gfx16_boxes.h"
 #include "plat/tier0.h"
-#include "social/chat_debug/debug_flags.h"
-#include "ui/hud/hit_map.h"
 #include "world/map/map_cells.h"
 #include "world/map/map_data.h"
 #include "world/scene/scene_chars.h"

@@ -2,9 +2,10 @@
 // depth-sorted characters, map objects and effect slots with their labels, and the debug marks.
 #include <cstdio>
 
-#include "client/common/seam_calls.h"
-#include "client/common/surface_clear.h"
-#include "client/ui/message_box.h"
+#include "base/common/seam_calls.h"
+#include "base/state/debug_flags.h"
+#include "base/windows/hit_map.h"
+#include "base/windows/message_box.h"
 #include "core/reset/module_resets.h"
 #include "graphics/frame_cmd/frame_cmd.h"
 #include "graphics/img256/img256.h"
@@ -13,11 +14,10 @@
 #include "graphics/primitives/gfx16_boxes.h"
 #include "graphics/primitives/gfx16_lines.h"
 #include "plat/tier0.h"
-#include "social/chat_debug/debug_flags.h"
-#include "ui/hud/hit_map.h"
 #include "world/map/map_cells.h"
 #include "world/map/map_data.h"
 #include "world/map/map_pages.h"
+#include "world/map/surface_clear.h"
 #include "world/scene/depth_list.h"
 #include "world/scene/scene_chars.h"
 #include "world/scene/scene_display.h"

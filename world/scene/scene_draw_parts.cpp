@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "client/game/task_system_init.h"
+#include "base/windows/system_colours.h"
 #include "engine/winfont/winfont.h"
 #include "graphics/img256/img256.h"
 #include "graphics/img256/scene_view_origin.h"

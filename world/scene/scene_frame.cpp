@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "client/common/seam_calls.h"
+#include "base/common/seam_calls.h"
 #include "engine/input/input.h"
 #include "graphics/bitmap/blit_scaled.h"
 #include "graphics/bitmap/screen_buffers.h"

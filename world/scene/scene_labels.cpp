@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "client/state/player_state.h"
+#include "base/state/player_state.h"
 #include "graphics/img256/img256.h"
 #include "world/scene/scene_chars.h"
 #include "world/scene/scene_display.h"

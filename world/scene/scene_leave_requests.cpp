@@ -1,7 +1,7 @@
 // The requests the game main task sends as it starts: the player's details, the money, the pet
 // list and the battle pet's skills, with the scene's action and status bar cleared.
-#include "client/net/net_link.h"
-#include "client/state/pet_table.h"
+#include "base/net/net_link.h"
+#include "base/state/pet_table.h"
 #include "world/scene/scene_frame.h"
 #include "world/scene/scene_words.h"
 

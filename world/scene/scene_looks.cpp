@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "client/game/replay_state.h"
-#include "client/handover/replay_controls.h"
-#include "client/ui/message_box.h"
+#include "base/game/replay_state.h"
+#include "base/handover/replay_controls.h"
+#include "base/windows/message_box.h"
 #include "core/log/log.h"
 #include "core/pak/pak.h"
 #include "graphics/bitmap/screen_buffers.h"

@@ -2,14 +2,14 @@
 // character.
 #include <cstdint>
 
-#include "client/net/net_link.h"
-#include "client/requests/requests.h"
+#include "base/net/net_link.h"
+#include "base/requests/requests.h"
 #include "core/reset/module_resets.h"
 #include "plat/tier0.h"
-#include "ui/game_screen/scene_reload_others.h"
 #include "world/map/map_cells.h"
 #include "world/map/map_data.h"
 #include "world/scene/scene_chars.h"
+#include "world/scene/scene_reload_others.h"
 
 namespace {
 

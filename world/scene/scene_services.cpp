@@ -6,7 +6,7 @@
 #include <new>
 #include <string_view>
 
-#include "client/common/text_field.h"
+#include "base/common/text_field.h"
 #include "graphics/frame_cmd/map_effects.h"
 #include "graphics/mda/mda.h"
 #include "world/scene/scene_chars.h"

@@ -3,12 +3,12 @@
 
 #include <cstdlib>
 
-#include "client/common/seam_calls.h"
+#include "base/common/seam_calls.h"
 #include "core/reset/module_resets.h"
 #include "plat/tier0.h"
-#include "ui/player_walk/send_move_request.h"
 #include "world/scene/scene_chars.h"
 #include "world/scene/scene_frame.h"
+#include "world/scene/send_move_request.h"
 
 WAYPOINT_ARRAY scene_waypoints;
 

@@ -1,7 +1,7 @@
 // A skill's description from the skill table.
 #include <cstring>
 
-#include "client/res/res_tables.h"
+#include "base/res/res_tables.h"
 #include "world/scene/scene_helpers.h"
 
 namespace {

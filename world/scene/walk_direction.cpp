@@ -2,10 +2,10 @@
 
 #include <cstdlib>
 
-#include "client/game/frame_input.h"
-#include "client/game/frame_step.h"
-#include "client/game/replay_state.h"
-#include "client/handover/replay_controls.h"
+#include "base/game/frame_input.h"
+#include "base/game/frame_step.h"
+#include "base/game/replay_state.h"
+#include "base/handover/replay_controls.h"
 
 int32_t walk_direction(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t t) {
   if (t < 1) t = 1;

@@ -2,14 +2,14 @@
 // stopping, the wind, and new drops, flakes and clouds every 80 ms.
 #include "world/weather/weather.h"
 
-#include "client/common/seam_calls.h"
-#include "client/state/map_record.h"
+#include "base/chat/chat_log.h"
+#include "base/common/seam_calls.h"
+#include "base/state/map_record.h"
 #include "core/reset/module_resets.h"
 #include "graphics/img256/scene_view_origin.h"
 #include "graphics/primitives/gfx16_lines.h"
 #include "plat/crt.h"
 #include "plat/tier0.h"
-#include "social/chat_log/chat_log.h"
 #include "world/map/map_data.h"
 #include "world/weather/weather_timing.h"
 

@@ -3,10 +3,10 @@
 #include <cstdio>
 
 #include "audio/sound.h"
-#include "client/common/seam_calls.h"
-#include "client/game/game_main_state.h"
-#include "client/game/task_system_init.h"
-#include "client/sound/sound_front.h"
+#include "base/common/seam_calls.h"
+#include "base/game/game_main_state.h"
+#include "base/sound/sound_front.h"
+#include "base/windows/system_colours.h"
 #include "graphics/frame_cmd/frame_cmd.h"
 #include "graphics/img256/scene_view_origin.h"
 #include "graphics/primitives/gfx16_boxes.h"

@@ -2,7 +2,7 @@
 #include <cstdio>
 #include <string>
 
-#include "client/state/map_record.h"
+#include "base/state/map_record.h"
 #include "world/weather/weather.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "client/screen_fx/play_video_fullscreen.h"
+#include "base/screen_fx/play_video_fullscreen.h"
 #include "core/reset/module_resets.h"
 #include "engine/draw/draw.h"
 #include "engine/engine_main/engine_main.h"

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "plat/platform.h"
-#include "updater/http_downloader.h"
-#include "updater/module_path.h"
+#include "updater/engine/module_path.h"
+#include "updater/net/http_downloader.h"
 
 int main(int argc, char** argv) {
   if (argc < 3) return 2;

@@ -1,0 +1,19 @@
+#include "base/chat/chat_input_box.h"
+
+#include "core/reset/module_resets.h"
+
+CChatInputBox chat_input_box;
+
+void chat_input_box_init() {
+  chat_input_box.clear_text();
+  chat_input_box.set_focused(false);
+  chat_input_box.max_length = CHAT_LINE_MAX_LENGTH;
+}
+
+void chat_input_box_destroy() { chat_input_box.clear_text(); }
+
+namespace {
+const ModuleReset k_reset("chat input", chat_input_box_init);
+}  // namespace
+
+int32_t CChatInputBox::on_enter() { return chat_input_on_line(this); }

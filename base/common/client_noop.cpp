@@ -1,0 +1,3 @@
+#include "base/common/client_noop.h"
+
+void client_noop() {}

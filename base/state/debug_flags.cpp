@@ -1,0 +1,9 @@
+#include "base/state/debug_flags.h"
+
+#include "core/reset/module_resets.h"
+
+uint8_t debug_flags[DEBUG_FLAGS] = {};
+
+static const ModuleReset k_reset("debug flags", [] {
+  for (uint8_t& f : debug_flags) f = 0;
+});

@@ -1,3 +1,0 @@
-#include "client/common/client_noop.h"
-
-void client_noop() {}

@@ -1,0 +1,7 @@
+#include "items/common/item_money.h"
+
+#include "core/reset/module_resets.h"
+
+ITEM_MONEY item_money = {};
+
+static const ModuleReset k_reset("item money", [] { item_money = ITEM_MONEY{}; });

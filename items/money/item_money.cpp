@@ -1,7 +1,0 @@
-#include "items/money/item_money.h"
-
-#include "core/reset/module_resets.h"
-
-ITEM_MONEY item_money = {};
-
-static const ModuleReset k_reset("item money", [] { item_money = ITEM_MONEY{}; });

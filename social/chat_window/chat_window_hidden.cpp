@@ -1,7 +1,0 @@
-#include "social/chat_window/chat_window_hidden.h"
-
-#include "core/reset/module_resets.h"
-
-uint8_t chat_window_hidden = 0;
-
-static const ModuleReset k_reset("chat window hidden", [] { chat_window_hidden = 0; });

@@ -1,5 +1,0 @@
-#include "ui/game_screen/weather_server_flags.h"
-
-#include "world/weather/weather.h"
-
-void weather_apply_server_flags(int32_t flags) { weather_set(flags); }

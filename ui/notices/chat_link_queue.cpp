@@ -1,9 +1,0 @@
-#include "ui/notices/chat_link_queue.h"
-
-#include "core/reset/module_resets.h"
-
-CHAT_LINK_QUEUE chat_link_queue;
-
-void chat_link_queue_reset() { chat_link_queue = CHAT_LINK_QUEUE{}; }
-
-static const ModuleReset k_reset("chat link queue", chat_link_queue_reset);

@@ -1,0 +1,70 @@
+#include "ui/window_control/window_close_all.h"
+
+#include "base/windows/confirm_box.h"
+#include "base/windows/modal_box.h"
+#include "base/windows/window_manager.h"
+#include "base/windows/window_slots.h"
+#include "items/handlers/items_handlers.h"
+#include "ui/game_leave/game_leave_mode.h"
+#include "ui/game_screen/pick_mode.h"
+#include "ui/window_control/window_close_hooks.h"
+#include "ui/window_control/window_toggles.h"
+#include "world/battle/battle_menus.h"
+
+namespace {
+
+// Kinds another path closes: the amount entry and the gear window stay; the trade goes through its
+// cancel; the message windows only while leaving.
+bool closed_here(WindowKind kind) {
+  switch (kind) {
+    case WindowKind::AmountEntry:
+    case WindowKind::Gear:
+    case WindowKind::Trade:
+      return false;
+    case WindowKind::MessageEntry:
+    case WindowKind::MessageReader:
+      return game_leave_mode.flag != 0;
+    default:
+      return true;
+  }
+}
+
+// The list a kind's window lives in: the slot names an id, whichever list holds it.
+uint8_t list_of(int32_t id) {
+  int32_t rect[4];
+  uint32_t state = 0;
+  return window_get_rect(id, rect, &state, 0) == 0 ? 0 : 1;
+}
+
+}  // namespace
+
+void window_close_all() {
+  pick_give_target = 0;
+  pick_attack_target = 0;
+
+  for (size_t k = 0; k < WINDOW_KIND_COUNT; ++k) {
+    const WindowKind kind = static_cast<WindowKind>(k);
+    int32_t& slot = window_slots[kind];
+    if (slot < 0 || !closed_here(kind)) continue;
+    window_remove(slot, list_of(slot));
+    slot = -1;
+    window_kind_run_close_hook(kind, WindowCloseBy::All);
+  }
+  if (window_slots[WindowKind::Trade] >= 0) {
+    trade_send_cancel();
+    trade_close_window();
+  }
+
+  battle_close_player_menus();
+  battle_close_pet_menus();
+
+  MODAL_BOX_HANDLER = nullptr;
+  confirm_box_clear();
+
+  if (window_activate_chat_line) window_activate_chat_line();
+
+  if (trade_request_pending) {
+    trade_send_cancel();
+    trade_request_pending = 0;
+  }
+}

@@ -1,0 +1,25 @@
+#include "base/windows/window_manager.h"
+#include "base/windows/window_slots.h"
+#include "ui/window_control/window_close_all.h"
+#include "ui/window_control/window_close_hooks.h"
+
+namespace {
+constexpr int32_t kFirstWindowId = 10;
+}
+
+void window_close_topmost() {
+  int32_t front = -1;
+  WINDOW_ENTRY* head = window_list_head();
+  for (WINDOW_ENTRY* e = head->next; e != head; e = e->next) {
+    if (!e->removed && e->id >= kFirstWindowId) front = e->id;
+  }
+  if (front < 0 || front == window_slots[WindowKind::OwnStall]) return;
+  // Removed at once (marked when a run is on); a close request made outside a run would outlive it.
+  window_remove(front, 0);
+  for (size_t k = 0; k < WINDOW_KIND_COUNT; ++k) {
+    const WindowKind kind = static_cast<WindowKind>(k);
+    if (window_slots[kind] != front) continue;
+    window_slots[kind] = -1;
+    window_kind_run_close_hook(kind, WindowCloseBy::Topmost);
+  }
+}

@@ -1,0 +1,47 @@
+#include "updater/launcher/fetch_window.h"
+
+#include "plat/platform.h"
+#include "updater/engine/progress_sink.h"
+#include "updater/net/http_downloader.h"
+
+namespace updater {
+
+namespace {
+
+void say(const std::string& text) { plat::get().debugOut("fetch: " + text); }
+
+}  // namespace
+
+int FetchWithinWindow(CHttpDownloader& downloader, const FetchRequest& request, const Timing& timing) {
+  plat::IClock& clock = plat::get().clock();
+  plat::IFileSystem& files = plat::get().files();
+  const std::string work = request.inPlace ? request.localPath : request.localPath + ".tmp";
+  downloader.SetAcceptedLength(request.accepted);
+  const uint32_t first = clock.ms();
+  for (int attempt = 1;; ++attempt) {
+    const int started = downloader.Start(request.url, work, request.sink, HTTP_SEGMENT_COUNT);
+    int waited = started;
+    if (started == 0) {
+      if (request.sink && request.announcedSize >= 0) request.sink->OnFileStart();
+      waited = downloader.Wait();
+    }
+    downloader.Reset();
+    if (waited == 0 && work != request.localPath && !files.replaceFile(work, request.localPath)) {
+      say("cannot put " + request.localPath + " in place");
+      files.remove(work);
+      return 0;
+    }
+    if (waited == 0) {
+      if (request.sink && request.announcedSize >= 0) request.sink->OnFileDone(request.announcedSize);
+      return 1;
+    }
+    say(request.url + " try " + std::to_string(attempt) + " failed with " + std::to_string(waited));
+    if (clock.ms() - first >= request.windowMs) {
+      if (work != request.localPath) files.remove(work);
+      return 0;
+    }
+    clock.sleepMs(timing.fetchRetryWaitMs);
+  }
+}
+
+}  // namespace updater

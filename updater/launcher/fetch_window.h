@@ -1,0 +1,33 @@
+// One file fetched over HTTP, a failed try repeated until a time window has passed since the
+// first (15 s for the server list and the version file, 50 s for a patch archive).
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "updater/engine/timing.h"
+#include "updater/net/fetch_limits.h"
+#include "updater/net/http_downloader.h"
+
+namespace updater {
+
+class IProgressSink;
+
+struct FetchRequest {
+  std::string url;
+  std::string localPath;       // a game path
+  uint32_t windowMs = 0;
+  IProgressSink* sink = nullptr;
+  int32_t announcedSize = -1;  // >= 0: the sink hears OnFileStart and OnFileDone(announcedSize)
+  // The lengths taken; any other is a failed try (HTTP_LENGTH_OUT_OF_RANGE).
+  AcceptedLength accepted{0, SMALL_FILE_MAX};
+  // The download works in localPath itself, so that its resume record can carry it to the next
+  // run; otherwise it works in localPath + ".tmp", renamed over localPath only once whole.
+  bool inPlace = false;
+};
+
+// 1 once a try's Start and Wait both gave 0 (and the file is in place); 0 when the window ran
+// out first, with the temporary removed. Between failed tries it waits timing.fetchRetryWaitMs,
+// so a server that refuses at once is not hammered.
+int FetchWithinWindow(CHttpDownloader& downloader, const FetchRequest& request, const Timing& timing);
+
+}  // namespace updater

@@ -1,0 +1,86 @@
+#include "updater/launcher/update_dlg.h"
+
+#include <thread>
+
+#include "plat/platform.h"
+#include "plat/winmsg.h"
+#include "updater/engine/module_path.h"
+#include "updater/engine/patch_apply.h"
+#include "updater/engine/process_list.h"
+#include "updater/launcher/fetch_window.h"
+#include "updater/launcher/jpg_resource.h"
+#include "updater/launcher/launcher_config.h"
+#include "updater/launcher/ui_text.h"
+#include "updater/net/http_downloader.h"
+
+namespace updater {
+
+LauncherServices ProgramLauncherServices(const Timing& timing) {
+  LauncherServices s;
+  s.fetch = [timing](const std::string& url, const std::string& localPath, uint32_t windowMs) {
+    CHttpDownloader http(timing);
+    FetchRequest r;  // a small file: SMALL_FILE_MAX at most, put in place only whole
+    r.url = url;
+    r.localPath = localPath;
+    r.windowMs = windowMs;
+    return FetchWithinWindow(http, r, timing) == 1;
+  };
+  s.clientRunning = [] { return IsProcessRunning(ModulePath("main.exe")); };
+  s.startSelfReplace = [](uint32_t pid) { return StartSelfReplace("replaceself.dll", pid); };
+  s.startThread = [](const char*, std::function<void()> work) { std::thread(std::move(work)).detach(); };
+  return s;
+}
+
+CUpdateDlg::CUpdateDlg() : sink(posterSink_) {
+  ownSink_ = true;
+  services = ProgramLauncherServices(timing);
+}
+
+CUpdateDlg::CUpdateDlg(IStatusSink& s) : sink(s) { services = ProgramLauncherServices(timing); }
+
+void CUpdateDlg::PosterSink::post(uint32_t code, int32_t lParam) {
+  dialog_.poster_.post(plat::WM_UPDATE_STATUS, code, lParam);
+}
+
+void CUpdateDlg::ErrorBox(std::string_view key) {
+  if (host) host->messageBox(GetUiText(key), GetUiText("caption"), plat::MB_ICONHAND, true);
+  else plat::get().messageBox().show(plat::kNoWindow, GetUiText(key), GetUiText("caption"), plat::MB_ICONHAND);
+}
+
+void CUpdateDlg::Fatal(std::string_view key) {
+  ErrorBox(key);
+  CleanUp();
+  openPage(DownloadPageUrl());
+  end(UPDATE_END_FATAL);
+}
+
+void CUpdateDlg::end(int code) {
+  if (endCode_ == 0) endCode_ = code;
+  if (host) host->end(code);
+}
+
+void CUpdateDlg::openPage(const std::string& url) { plat::get().shell().openUrl(url); }
+
+void CUpdateDlg::startWorker(const char* name, std::function<void()> work) {
+  if (services.startThread) services.startThread(name, std::move(work));
+}
+
+std::shared_ptr<const plat::Canvas24> CUpdateDlg::image(std::string_view name) const {
+  for (const auto& [n, picture] : images_)
+    if (n == name) return picture;
+  return nullptr;
+}
+
+int CUpdateDlg::DoModal() {
+  plat::DialogOptions options;
+  options.titleCp936 = GetUiText("caption");
+  options.size = {800, 600};
+  options.pos = plat::Point{0, 0};
+  plat::DialogHost dialogHost(options);
+  const int code = dialogHost.runModal(*this);
+  host = nullptr;
+  if (endCode_ == 0) endCode_ = code < 0 ? UPDATE_END_QUIT : code;
+  return endCode_;
+}
+
+}  // namespace updater
