@@ -5,6 +5,7 @@
 #include "base/items/money_text.h"
 #include "base/sound/hud_sound.h"
 #include "base/windows/game_edit.h"
+#include "base/windows/item_window_art.h"
 #include "base/windows/modal_box.h"
 #include "base/windows/window_manager.h"
 #include "core/reset/module_resets.h"
@@ -12,7 +13,6 @@
 #include "items/common/bank_requests.h"
 #include "items/common/item_modal.h"
 #include "items/common/item_money.h"
-#include "items/common/item_window_art.h"
 
 GOLD_BOXES gold_boxes = {0, 0};
 

@@ -5,10 +5,10 @@
 
 #include "base/game/frame_input.h"
 #include "base/items/item_icon_table.h"
+#include "base/windows/item_window_art.h"
 #include "engine/winfont/winfont.h"
 #include "graphics/bitmap/screen_buffers.h"
 #include "graphics/img256/img256_draw.h"
-#include "items/common/item_window_art.h"
 
 namespace {
 constexpr uint8_t EVENT_HOVER = 0, EVENT_MOVED = 241, EVENT_LEFT_HELD = 242, EVENT_RIGHT_RELEASE = 248;

@@ -7,9 +7,9 @@
 
 #include "base/game/frame_input.h"
 #include "base/sound/hud_sound.h"
+#include "base/windows/item_window_art.h"
 #include "base/windows/window_contract.h"
 #include "graphics/bitmap/screen_buffers.h"
-#include "items/common/item_window_art.h"
 #include "items/common/market_state.h"
 
 namespace {

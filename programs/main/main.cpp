@@ -1,9 +1,11 @@
 // The client program: WinMain's work, then the engine main.
 #include "client/startup/client_hooks.h"
+#include "client/wiring/game_wiring.h"
 #include "plat/platform.h"
 #include "plat/winmsg.h"
 
 int main(int argc, char** argv) {
+  game_wire();
   plat::installFromEnvironment(argc, argv);
   plat::Platform& p = plat::get();
   client_process_start(p.process().commandLine());

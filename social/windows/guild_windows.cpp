@@ -6,11 +6,11 @@
 
 #include "base/game/frame_input.h"
 #include "base/items/money_text.h"
+#include "base/windows/item_window_art.h"
 #include "base/windows/window_contract.h"
 #include "core/reset/module_resets.h"
 #include "engine/emote/emote_text.h"
 #include "graphics/bitmap/screen_buffers.h"
-#include "items/common/item_window_art.h"
 #include "social/guild/guild_art.h"
 #include "social/guild/guild_requests.h"
 #include "social/guild/guild_rules.h"

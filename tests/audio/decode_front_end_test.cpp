@@ -11,7 +11,7 @@
 #include "audio/decode/audio_decoder_chain.h"
 #include "audio/mpeg/mpeg_audio_stream.h"
 #include "tests/audio/mpa_tune.h"
-#include "tests/engine/pak_fixture.h"
+#include "tests/core/pak_fixture.h"
 #include "tools/mpawrite/mpawrite.h"
 
 namespace {

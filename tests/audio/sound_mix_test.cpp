@@ -11,7 +11,7 @@
 #include "audio/sound/music_mp3.h"
 #include "audio/sound/sound_channel.h"
 #include "tests/audio/wav_builder.h"
-#include "tests/engine/pak_fixture.h"
+#include "tests/core/pak_fixture.h"
 #include "tests/support/fake_pcm_chain.h"
 
 namespace {

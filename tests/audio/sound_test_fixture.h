@@ -7,7 +7,7 @@
 #include "audio/sound.h"
 #include "audio/sound/sound_state.h"
 #include "tests/audio/wav_builder.h"
-#include "tests/engine/pak_fixture.h"
+#include "tests/core/pak_fixture.h"
 #include "tests/support/fake_audio_device.h"
 
 namespace sound_test {

@@ -8,7 +8,7 @@
 #include "audio/wav.h"
 #include "core/pak/pak.h"
 #include "tests/audio/wav_builder.h"
-#include "tests/engine/pak_fixture.h"
+#include "tests/core/pak_fixture.h"
 
 namespace {
 

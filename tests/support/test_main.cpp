@@ -1,9 +1,10 @@
-// Entry point of every test program: fixed time zone, then GoogleTest.
+// Entry point of every test program: fixed time zone, the game wired, then GoogleTest.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <ctime>
 
+#include "client/wiring/game_wiring.h"
 #include "plat/headless.h"
 
 namespace {
@@ -20,6 +21,7 @@ class WatchdogRest : public ::testing::EmptyTestEventListener {
 int main(int argc, char** argv) {
   setenv("TZ", "UTC", 1);
   tzset();
+  game_wire();
   ::testing::InitGoogleTest(&argc, argv);
   ::testing::UnitTest::GetInstance()->listeners().Append(new WatchdogRest);
   return RUN_ALL_TESTS();

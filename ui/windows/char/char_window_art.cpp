@@ -3,11 +3,11 @@
 #include <cstdio>
 
 #include "base/game/system_media.h"
+#include "base/windows/item_window_art.h"
 #include "base/windows/window_manager.h"
 #include "engine/winfont/winfont.h"
 #include "graphics/bitmap/screen_buffers.h"
 #include "graphics/frame_cmd/frame_cmd.h"
-#include "items/common/item_window_art.h"
 
 WINDOW_RECT char_window_rect(int32_t frame, const WINDOW_RECT& fallback) {
   const WINDOW_RECT r = item_window_rect(frame);

@@ -1,5 +1,5 @@
 // pak_fseek and pak_ftell: the archive entry's own rules, and the C runtime's for disk files.
-#include "tests/engine/pak_fixture.h"
+#include "tests/core/pak_fixture.h"
 
 namespace pak_test {
 namespace {

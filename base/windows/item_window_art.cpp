@@ -1,4 +1,4 @@
-#include "items/common/item_window_art.h"
+#include "base/windows/item_window_art.h"
 
 #include <cstdio>
 

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <memory>
 
-#include "tests/engine/pak_fixture.h"
+#include "tests/core/pak_fixture.h"
 
 namespace pak_test {
 namespace {
