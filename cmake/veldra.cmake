@@ -1,7 +1,7 @@
 # Each subsystem folder is one static library made of every .cpp below it, so that a new
 # source file needs no CMake edit. Folders named in EXCLUDE (sub-libraries) are left out.
 function(veldra_library name)
-  cmake_parse_arguments(ARG "" "" "DEPS;EXCLUDE;PRIVATE_DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "NO_LINK_CHECK" "" "DEPS;EXCLUDE;PRIVATE_DEPS" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
   foreach(ex IN LISTS ARG_EXCLUDE)
     list(FILTER srcs EXCLUDE REGEX "^${CMAKE_CURRENT_SOURCE_DIR}/${ex}/")
@@ -12,6 +12,18 @@ function(veldra_library name)
   add_library(${name} STATIC ${srcs})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
+  if(NOT ARG_NO_LINK_CHECK)
+    veldra_link_check(${name})
+  endif()
+endfunction()
+
+# Every object of a library linked with only the libraries its DEPS name: the link fails when the
+# library calls into a layer above it, or into one its DEPS leave out, even where no include
+# shows it (a function declared low and defined high).
+function(veldra_link_check lib)
+  add_executable(${lib}_link_check ${PROJECT_SOURCE_DIR}/cmake/link_check_main.cpp)
+  target_link_libraries(${lib}_link_check PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${lib}>")
+  set_target_properties(${lib}_link_check PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/link_check)
 endfunction()
 
 # One GoogleTest program per test folder, made of every .cpp in it; each test carries the label
