@@ -32,6 +32,7 @@ expect fail "$(tree platform_up platform/common/f.cpp '  #  include "core/log/lo
 expect fail "$(tree codecs audio/w.cpp '#include "jpeg/jcodec.h"')" "audio/w.cpp:1: audio must not include jpeg/"
 expect fail "$(tree updater updater/u.cpp '#include "client/game/game_run.h"')" "updater/u.cpp:1:"
 expect fail "$(tree updater_base updater/engine/u.cpp '#include "base/state/core_state.h"')" "updater/engine/u.cpp:1:"
+expect fail "$(tree updater_engine updater/net/n.cpp '#include "engine/system/system.h"')" "updater/net/n.cpp:1:"
 # Inside the game the order is strict: base < world < social < ui < items < client.
 expect fail "$(tree world_up world/w.cpp '#include "ui/hud/hud.h"')" "world/w.cpp:1: world must not include ui/"
 expect fail "$(tree base_up base/b.cpp '#include "world/scene/scene_chars.h"')" "base/b.cpp:1: base must not include world/"
