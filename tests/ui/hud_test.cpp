@@ -80,12 +80,12 @@ void write_world_picture(veldra_test::TempGameDir& dir) {
   dir.write("system/world.JPG", std::string(jpeg.begin(), jpeg.end()));
 }
 
-// Calls of an operation since the seam log was cleared; the bag, which is built, counts its
+// Calls of an operation since the call log was cleared; the bag, which is built, counts its
 // openings and closings on the debugger output instead.
 size_t g_debug_mark = 0;
 const std::vector<std::string>* g_debug_lines = nullptr;
 int calls_of(const char* call) {
-  if (std::string(call) != "item_toggle_bag_window") return seam_call_count(call);
+  if (std::string(call) != "item_toggle_bag_window") return call_log_count(call);
   int n = 0;
   const std::vector<std::string>& lines = *g_debug_lines;
   for (size_t i = g_debug_mark; i < lines.size(); ++i)
@@ -93,7 +93,7 @@ int calls_of(const char* call) {
   return n;
 }
 void mark_calls(const std::vector<std::string>& lines) {
-  seam_calls_clear();
+  call_log_clear();
   g_debug_lines = &lines;
   g_debug_mark = lines.size();
 }
@@ -379,7 +379,7 @@ TEST_F(Hud, ChatPanelByModeAndBattle) {
   };
   const Case cases[] = {{1, 0, 1, 0}, {1, 1, 1, 0}, {0, 1, 1, 0}, {0, 0, 0, 1}};
   for (const Case& c : cases) {
-    seam_calls_clear();
+    call_log_clear();
     chat_window_hidden = c.hidden;
     in_battle_flag = c.battle;
     hud_draw(screen_back);
@@ -462,7 +462,7 @@ TEST_F(Hud, BattleButtonHeldActsOnce) {
   hud_input();
   input(press);
   hud_input();
-  EXPECT_EQ(seam_call_count("battle_select_command"), 2);
+  EXPECT_EQ(call_log_count("battle_select_command"), 2);
 }
 
 TEST_F(Hud, BattlePanelRows) {
@@ -483,7 +483,7 @@ TEST_F(Hud, BattlePanelRows) {
       {123, "battle_select_command", "1,12,1"}, {109, "battle_select_command", ""},
   };
   for (const Case& c : cases) {
-    seam_calls_clear();
+    call_log_clear();
     battle_panel_press(c.id);
     const std::vector<std::string> got = calls(c.call);
     EXPECT_EQ(got.empty() ? "" : got[0], c.args) << c.id;
@@ -491,20 +491,20 @@ TEST_F(Hud, BattlePanelRows) {
   EXPECT_EQ(battle_turn.auto_end_time, now() + 600000);
   // A pet held by a status (or standing on the enemy side) gives the player command 10.
   fight_units[1].flags = 0x02;
-  seam_calls_clear();
+  call_log_clear();
   battle_panel_press(116);
   EXPECT_EQ(calls("battle_select_command"), (std::vector<std::string>{"0,10,1"}));
   battle_turn.pet_slot = 12;
   fight_units[1].flags = 0;
   unit(12, 6000);
-  seam_calls_clear();
+  call_log_clear();
   battle_panel_press(116);
   EXPECT_EQ(calls("battle_select_command"), (std::vector<std::string>{"0,10,1"}));
   // Without the player's unit only 106 acts, after asking for the scene status.
   battle_turn.player_slot = 5;
-  seam_calls_clear();
+  call_log_clear();
   battle_panel_press(101);
-  EXPECT_EQ(seam_call_count("battle_select_command"), 0);
+  EXPECT_EQ(call_log_count("battle_select_command"), 0);
   battle_panel_press(106);
   EXPECT_EQ(calls("battle_select_command"), (std::vector<std::string>{"0,5,1"}));
   ASSERT_FALSE(world->sends.empty());
@@ -591,7 +591,7 @@ TEST_F(Hud, CursorOverCharacters) {
   EXPECT_EQ(cursor(), 0);
   PICK_AREA = HIT_GROUND;
   hud_input();
-  EXPECT_EQ(seam_call_count("battle_update_cursor"), 1);
+  EXPECT_EQ(call_log_count("battle_update_cursor"), 1);
 }
 
 // The built windows among the toggles: their slot shows the call.
@@ -791,7 +791,7 @@ TEST_F(Hud, PanelIconsAndRestores) {
   }
   // A window over the panel keeps the clicks from it.
   window(0, 0, 120, 120);
-  seam_calls_clear();
+  call_log_clear();
   input({.x = 20, .y = 20, .event = HUD_EV_LEFT_RELEASE});
   hud_input();
   EXPECT_EQ(window_slots[WindowKind::Attributes], -1);
@@ -831,7 +831,7 @@ struct KeyCase {
   const char* name;
   FrameIn in;
   int32_t battle;
-  const char* call;   // the stand-in called once, or null
+  const char* call;   // the operation called once, or null
   std::string args;   // its first call's arguments ("" to skip)
   bool used;
 };
@@ -1145,14 +1145,14 @@ TEST_F(Hud, QuickSlots) {
   unit(1, 6001);
   battle_turn.pet_slot = 1;
   EXPECT_FALSE(hud_quick_slot_key(9));
-  EXPECT_EQ(seam_call_count("battle_pet_has_skill"), 0);
+  EXPECT_EQ(call_log_count("battle_pet_has_skill"), 0);
   EXPECT_EQ(QUICK_SKILL_SLOTS[9].skill, 40);
   // The battle pet, but standing on the enemy side: no pet either.
   pet_table[0].id = 900;
   battle_turn.pet_slot = 11;
   unit(11, 6001);
   EXPECT_FALSE(hud_quick_slot_key(9));
-  EXPECT_EQ(seam_call_count("battle_pet_has_skill"), 0);
+  EXPECT_EQ(call_log_count("battle_pet_has_skill"), 0);
   // On the player's side: asked, and emptied when the pet lacks it.
   battle_turn.pet_slot = 1;
   EXPECT_TRUE(hud_quick_slot_key(9));
@@ -1184,7 +1184,7 @@ TEST_F(Hud, DefaultSpellKeys) {
   EXPECT_EQ(battle_commands.side[1].current.code, 1);
   EXPECT_EQ(battle_commands.side[1].current.argument, 41);
   EXPECT_EQ(battle_turn.player_turn, 0);
-  EXPECT_EQ(seam_call_count("settings_window_toggle"), 0);
+  EXPECT_EQ(call_log_count("settings_window_toggle"), 0);
 }
 
 // ---- a whole frame --------------------------------------------------------------------------------

@@ -306,7 +306,7 @@ TEST_F(MapPick, CharsAndModes) {
       stall_window_hidden = 1;
       world->sends.clear();
       chat_log_reset();
-      seam_calls_clear();
+      call_log_clear();
       click(kSid, 245);
       if (c.goods) {
         EXPECT_EQ(sentIds(), std::vector<std::string>{"0x120004 2002"});
@@ -383,7 +383,7 @@ TEST_F(MapPick, CharsAndModes) {
       const char* name;
       int32_t mode;
       uint32_t target;
-      std::string outcome;  // the send "id arg" or the stand-in called; empty: the mode stays on
+      std::string outcome;  // the send "id arg" or the operation called; empty: the mode stays on
     };
     const Case cases[] = {
         {"party: another player", PICK_PARTY_INVITE, kAnn, "0x30031 2001"},
@@ -428,7 +428,7 @@ TEST_F(MapPick, CharsAndModes) {
     for (const Case& c : cases) {
       SCOPED_TRACE(c.name);
       world->sends.clear();
-      seam_calls_clear();
+      call_log_clear();
       set_mouse_cursor(0);
       pick_give_target = pick_trade_partner = 0;
       trade_seams.partner_id = 0;

@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "base/chat/chat_log.h"
-#include "base/common/seam_calls.h"
 #include "base/game/game_main_state.h"
 #include "base/state/map_record.h"
 #include "client/game/task_system_init.h"
@@ -20,6 +19,7 @@
 #include "graphics/pixel_ops/pixel_ops.h"
 #include "plat/crt.h"
 #include "tests/graphics/owned_bitmap.h"
+#include "tests/support/call_log.h"
 #include "tests/support/ppm_dump.h"
 #include "tests/support/recording_sound_module.h"
 #include "tests/world/scene_fixture.h"
@@ -80,7 +80,7 @@ class Weather : public SceneTest {
   }
   int thunderClaps() {
     int n = 0;
-    for (const SEAM_CALL& c : seam_calls_named("sound_play_voice_file")) n += c.text == "EFC\\thunder.wav";
+    for (const LOGGED_CALL& c : call_log_named("sound_play_voice_file")) n += c.text == "EFC\\thunder.wav";
     return n;
   }
   // The clap's debugger lines (the end-to-end run's sign of the thunder).

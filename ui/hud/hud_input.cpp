@@ -1,5 +1,5 @@
 #include "ui/hud/hud_input.h"
-#include "base/common/seam_calls.h"
+#include "ui/ui_probes.h"
 
 #include <cmath>
 
@@ -169,7 +169,7 @@ int32_t scene_char_within(int32_t limit) {
 }
 
 void hud_input() {
-  seam_call("hud_input");  // kept for the game main task's order checks
+  if (ui_probes.hud_input) ui_probes.hud_input();
   const int32_t x = frame_input.raw_mouse_x, y = frame_input.raw_mouse_y;
   if (x < 0 || x >= HIT_MAP_WIDTH || y < 0 || y >= HIT_MAP_HEIGHT) return;
   const uint8_t event = frame_input.event_code;
