@@ -371,12 +371,13 @@ TEST_F(GameMain, FrameBookkeeping) {
   EXPECT_EQ(scene_refresh_deadline, frame_input.frame_time + 30000);  // leaving plays its transition
   EXPECT_EQ(battle_round_end_byte, 0);
 
-  // A battle resumed later is not left on the old round end.
+  // A battle resumed later is not left on the old round end: no leaving transition either.
   in_battle_flag = 1;
-  call_log_clear();
+  const uint32_t deadline = scene_refresh_deadline;
+  frame_input.frame_time = 12000;
   ASSERT_TRUE(game_main_frame(run));
   EXPECT_EQ(in_battle_flag, 1);
-  EXPECT_EQ(call_log_count("battle_leave"), 0);
+  EXPECT_EQ(scene_refresh_deadline, deadline);
 }
 
 // Macro event 16 goes with every battle frame drawn and 17 with a battle left on such a frame; a
@@ -543,10 +544,11 @@ TEST_F(GameMain, StartWhileReplaying) {
   game_main_frame_step = stub_step;
   replaying = 1;
   player_state.status = 9;
+  guild.info_valid = 1;
   game_main_start(run);
   EXPECT_EQ(player_state.status, 9);
   EXPECT_EQ(sent(0x50001), nullptr);
-  EXPECT_EQ(call_log_count("guild_info_reset"), 0);
+  EXPECT_EQ(guild.info_valid, 1);
 }
 
 // The title's names pass as code page 936 bytes.

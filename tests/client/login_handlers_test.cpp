@@ -272,7 +272,9 @@ TEST_F(LoginHandlers, SceneEntryNeedsExactly172Bytes) {
   EXPECT_EQ(frame_input.own_scene_index, 0);
   EXPECT_EQ(player_posture, 2);
   EXPECT_EQ(game_screen_words.state_word, 0);
-  EXPECT_EQ(call_log_count("map_change"), 0);  // not in the game main task
+  // No map change outside the game main task: no map load, no weather.
+  EXPECT_FALSE(debugLine("ERROR MAP ERROR"));
+  EXPECT_EQ(call_log_count("weather_set"), 0);
   dispatch(0x30100, 0, mapRecord("Field", 76, 5));
   EXPECT_EQ(macro_queued_events(), (std::vector<int32_t>{23, 24}));
 }

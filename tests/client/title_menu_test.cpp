@@ -379,9 +379,11 @@ TEST_F(MainMenu, ReplayGoesToCharacterSelect) {
 
 TEST_F(MainMenu, MissingArtEndsWithMinusOne) {
   removeFile("system/c1meu005b.JPG");
+  guild.members[0].id = 5;
+  guild.member_count = 1;
   EXPECT_EQ(task_select_mainfunction(), -1);
   EXPECT_EQ(mda_table.count, 0);
-  EXPECT_EQ(call_log_count("guild_members_reset"), 0);
+  EXPECT_EQ(guild.member_count, 1) << "the guild's members stay";
 }
 
 }  // namespace

@@ -176,7 +176,7 @@ TEST_F(MacroCommands, WindowsOpenOnlyWhenClosed) {
   }
   EXPECT_GE(window_slots[WindowKind::Missions], 0);  // opened once: a second command finds it open
   EXPECT_GE(window_slots[WindowKind::Attributes], 0);  // opened once: a second toggle closes it
-  EXPECT_EQ(call_log_count("area_map_window_toggle"), 0);
+  EXPECT_EQ(window_slots[WindowKind::AreaMap], -1);
   // 0x53 asks for the member details before its dialog opens.
   run(0x53, "");
   EXPECT_EQ(world->sends.back().id, 0x100023u);

@@ -14,7 +14,7 @@
 #include "base/windows/window_contract.h"
 #include "base/windows/window_manager.h"
 #include "client/net_msg/pending_handlers.h"
-#include "items/trade/trade_seams.h"
+#include "items/trade/trade_state.h"
 #include "items/windows/bag_window.h"
 #include "items/windows/battle_item_windows.h"
 #include "items/windows/give_window.h"
@@ -268,7 +268,7 @@ TEST_F(GameWindows, CloseAll) {
     pick_give_target = 5;
     pick_attack_target = 6;
     trade_request_pending = 1;
-    trade_seams.partner_id = 9;
+    trade_state.partner_id = 9;
     world->sends.clear();
     MODAL_BOX_HANDLER = confirm_box_handler;
     confirm_box.yes = [] {};
@@ -300,7 +300,7 @@ TEST_F(GameWindows, CloseAll) {
     // The trade is cancelled once and closed by its own close, which ends the partnership: the
     // pending request has no partner left to cancel.
     EXPECT_EQ(cancels(), 1);
-    EXPECT_EQ(trade_seams.partner_id, 0);
+    EXPECT_EQ(trade_state.partner_id, 0);
     EXPECT_EQ(trade_request_pending, 0);
     EXPECT_EQ(call_log_count("battle_close_player_menus"), 1);
     EXPECT_EQ(call_log_count("battle_close_pet_menus"), 1);

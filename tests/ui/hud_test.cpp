@@ -40,6 +40,7 @@
 #include "social/macro/macro_system.h"
 #include "social/windows/chat/chat_window_hidden.h"
 #include "tests/client/fake_emote.h"
+#include "tests/support/frame_hash.h"
 #include "tests/support/ppm_dump.h"
 #include "tests/support/runaway_scripts.h"
 #include "tests/ui/game_screen_fixture.h"
@@ -1184,20 +1185,10 @@ TEST_F(Hud, DefaultSpellKeys) {
   EXPECT_EQ(battle_commands.side[1].current.code, 1);
   EXPECT_EQ(battle_commands.side[1].current.argument, 41);
   EXPECT_EQ(battle_turn.player_turn, 0);
-  EXPECT_EQ(call_log_count("settings_window_toggle"), 0);
+  EXPECT_EQ(window_slots[WindowKind::Settings], -1);
 }
 
 // ---- a whole frame --------------------------------------------------------------------------------
-
-uint64_t frameHash(const BITMAP16* b) {
-  uint64_t h = 1469598103934665603ull;
-  for (uint32_t y = 0; y < b->height; ++y)
-    for (uint32_t x = 0; x < b->width; ++x) {
-      h = (h ^ (b->rows[y][x] & 0xFF)) * 1099511628211ull;
-      h = (h ^ (b->rows[y][x] >> 8)) * 1099511628211ull;
-    }
-  return h;
-}
 
 // The HUD of a map frame with a hovered button and its tooltip, two timed bonuses, ten notice
 // lines, a hint box, a confirm box, a pop-up and the HP bar at a third, under the fake
@@ -1239,7 +1230,7 @@ TEST_F(Hud, Frame) {
   EXPECT_EQ(PICK_AREA, HIT_TOP_RIGHT);
   EXPECT_EQ(MODAL_BOX_HANDLER, &confirm_box_handler) << "the box stays open without an answer";
   veldra_test::dumpPpm("hud-frame.ppm", screen_back);
-  EXPECT_EQ(frameHash(screen_back), 3122808571638262382ull);
+  EXPECT_EQ(veldra_test::frame_hash(screen_back), 5002217770235054064ull);
 }
 
 // The script the HUD runs every frame cannot hold the frame: a runaway system\main_map.mda ends
@@ -1257,7 +1248,7 @@ TEST_F(Hud, RunawayFrameScriptLeavesTheFrameDrawn) {
     hud_draw(screen_back);
     const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
     EXPECT_LT(ms.count(), 1000);
-    return frameHash(screen_back);
+    return veldra_test::frame_hash(screen_back);
   };
   dir.write("system/main_map.mda", "");
   macro_state_init();

@@ -20,8 +20,8 @@
 #include "engine/input/input.h"
 #include "graphics/img256/scene_view_origin.h"
 #include "items/containers/item_containers.h"
-#include "items/stall/stall_seams.h"
-#include "items/trade/trade_seams.h"
+#include "items/stall/stall_prices.h"
+#include "items/trade/trade_state.h"
 #include "social/macro/macro_system.h"
 #include "tests/support/scene_looks.h"
 #include "tests/ui/game_screen_fixture.h"
@@ -431,7 +431,7 @@ TEST_F(MapPick, CharsAndModes) {
       call_log_clear();
       set_mouse_cursor(0);
       pick_give_target = pick_trade_partner = 0;
-      trade_seams.partner_id = 0;
+      trade_state.partner_id = 0;
       item_containers().pages[bag_page].loaded = 1;  // no list request before the pick's own
       PICK_MODE = c.mode;
       hitFill();

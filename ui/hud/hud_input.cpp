@@ -18,7 +18,7 @@
 #include "ui/hud/hud_battle_panel.h"
 #include "ui/hud/hud_draw_state.h"
 #include "ui/hud/hud_events.h"
-#include "ui/hud/hud_input_seams.h"
+#include "ui/hud/hud_input_needs.h"
 #include "ui/hud/hud_pick.h"
 #include "ui/hud/hud_state.h"
 #include "ui/hud/hud_status_panel.h"
