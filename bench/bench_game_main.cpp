@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "base/common/seam_calls.h"
 #include "base/net/net_dispatch.h"
 #include "bench/bench_game_main_frame.h"
 #include "bench/bench_headless.h"
@@ -46,13 +45,7 @@ void BM_BattleActionArea(benchmark::State& state) {
   fillBattle();
   const std::string p = areaAction();
   const auto* data = reinterpret_cast<const uint8_t*>(p.data());
-  uint32_t n = 0;
-  for (auto _ : state) {
-    net_dispatch_message(0xc0006, 0, data, static_cast<uint32_t>(p.size()), true);
-    // The stand-ins record each call (11 a message): emptied now and then, so each message is
-    // recorded as in play and the record stays below its cap.
-    if (++n % 256 == 0) seam_calls_clear();
-  }
+  for (auto _ : state) net_dispatch_message(0xc0006, 0, data, static_cast<uint32_t>(p.size()), true);
   state.SetItemsProcessed(state.iterations());
 }
 

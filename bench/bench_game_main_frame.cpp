@@ -1,9 +1,8 @@
-// One map frame of the game main task with the stand-in seams and the frame step stubbed, held
-// against the same calls without the step guards: the guards must cost nothing on the path
-// without exceptions (target at most 1.2 x).
+// One map frame of the game main task with the frame step stubbed, held against the same calls
+// without the step guards: the guards must cost nothing on the path without exceptions (target at
+// most 1.2 x).
 #include <benchmark/benchmark.h>
 
-#include "base/common/seam_calls.h"
 #include "bench/bench_game_main_frame.h"
 #include "bench/bench_headless.h"
 #include "bench/bench_ratio.h"
@@ -40,11 +39,7 @@ void runFrames(benchmark::State& state, const Step& step) {
   setUp();
   GAME_MAIN_RUN run{};
   run.result = -1;
-  for (auto _ : state) {
-    // The stand-ins record into a bounded log: keep it from filling so every frame does the same.
-    seam_calls_clear();
-    benchmark::DoNotOptimize(game_main_frame_with(run, step));
-  }
+  for (auto _ : state) benchmark::DoNotOptimize(game_main_frame_with(run, step));
 }
 
 void BM_GameMainFrame(benchmark::State& s) { runFrames(s, GameStepGuard{}); }

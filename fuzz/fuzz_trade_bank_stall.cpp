@@ -34,8 +34,8 @@
 #include "items/containers/item_containers.h"
 #include "items/handlers/items_handlers.h"
 #include "items/stall/stall_browse.h"
-#include "items/stall/stall_seams.h"
-#include "items/trade/trade_seams.h"
+#include "items/stall/stall_prices.h"
+#include "items/trade/trade_state.h"
 #include "items/windows/bank_window.h"
 #include "items/windows/battle_item_windows.h"
 #include "items/windows/give_window.h"
@@ -110,7 +110,7 @@ void openWindows(uint8_t switches) {
   if (switches & 8) item_toggle_battle_pet_window();
   if (switches & 16) gold_box_open(switches & 32 ? GOLD_BOX_WITHDRAW : GOLD_BOX_DEPOSIT);
   if (switches & 64) {
-    trade_seams.partner_id = 1002;
+    trade_state.partner_id = 1002;
     trade_open_window();
   }
   if (switches & 128) {

@@ -8,7 +8,6 @@
 #include "base/chat/chat_input_box.h"
 #include "base/chat/friend_table.h"
 #include "base/common/screen_state.h"
-#include "base/common/seam_calls.h"
 #include "base/game/frame_step.h"
 #include "base/game/game_window_title.h"
 #include "base/items/bag_page.h"

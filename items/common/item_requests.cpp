@@ -9,7 +9,7 @@
 #include "items/common/bank_requests.h"
 #include "items/containers/item_containers.h"
 #include "items/drag/item_drag.h"
-#include "items/stall/stall_seams.h"
+#include "items/stall/stall_prices.h"
 #include "plat/bytes.h"
 
 namespace {

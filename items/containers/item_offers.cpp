@@ -4,7 +4,7 @@
 
 #include "base/net/net_link.h"
 #include "items/containers/item_containers.h"
-#include "items/trade/trade_seams.h"
+#include "items/trade/trade_state.h"
 #include "plat/bytes.h"
 
 namespace {
@@ -65,7 +65,7 @@ void trade_offer_add_one() {
   int32_t slot, amount;
   if (!selected(&slot, &amount)) return;
   // A pet is one thing: it is offered once.
-  if (trade_seams.tab == TRADE_TAB_PETS)
+  if (trade_state.tab == TRADE_TAB_PETS)
     offer_add(item_containers().working.own_trade.group, TRADE_PET_BASE + slot, 1, false);
   else
     offer_add(item_containers().working.own_trade.group, slot, amount, false);
@@ -81,7 +81,7 @@ void trade_offer_take(int32_t index, int32_t amount) {
 }
 
 void trade_send_cancel() {
-  if (trade_seams.partner_id != 0) net_send_world(MSG_TRADE_CANCEL, 0, nullptr, 0);
+  if (trade_state.partner_id != 0) net_send_world(MSG_TRADE_CANCEL, 0, nullptr, 0);
 }
 
 void trade_send_offer() {
@@ -94,6 +94,6 @@ void trade_send_offer() {
   plat::ByteWriter w;
   for (int32_t code : g.code) w.i32(static_cast<int32_t>(static_cast<uint32_t>(code) + static_cast<uint32_t>(c.source_page) * ITEM_BAG_SLOTS));
   for (int32_t amount : g.amount) w.i32(amount);
-  w.i32(trade_seams.gold_box_value);
+  w.i32(trade_state.gold_box_value);
   net_send_world(MSG_TRADE_OFFER, 0, w.data().data(), static_cast<uint32_t>(w.size()));
 }

@@ -5,7 +5,7 @@
 #include "items/drag/item_drag.h"
 #include "items/handlers/item_text.h"
 #include "items/handlers/items_handlers.h"
-#include "items/stall/stall_seams.h"
+#include "items/stall/stall_prices.h"
 
 void item_on_drop_result(uint32_t, int32_t result, net_msg::Payload) {
   if (result >= 0) {

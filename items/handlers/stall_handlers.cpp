@@ -11,7 +11,7 @@
 #include "items/handlers/item_text.h"
 #include "items/handlers/items_handlers.h"
 #include "items/stall/stall_browse.h"
-#include "items/stall/stall_seams.h"
+#include "items/stall/stall_prices.h"
 #include "items/stall/stall_setup.h"
 #include "items/trade/trade_records.h"
 #include "world/scene/scene_chars.h"

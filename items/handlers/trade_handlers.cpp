@@ -11,7 +11,7 @@
 #include "items/containers/item_containers.h"
 #include "items/handlers/items_handlers.h"
 #include "items/trade/trade_records.h"
-#include "items/trade/trade_seams.h"
+#include "items/trade/trade_state.h"
 #include "items/windows/trade_window.h"
 #include "plat/platform.h"
 #include "ui/window_control/window_toggles.h"
@@ -39,7 +39,7 @@ void trade_on_request_refused(uint32_t, int32_t result, net_msg::Payload) {
 }
 
 void trade_on_request(uint32_t, int32_t asker, net_msg::Payload) {
-  trade_seams.partner_id = asker;
+  trade_state.partner_id = asker;
   if (window_slots[WindowKind::OwnStall] < 0 && !MODAL_BOX_HANDLER) {
     trade_open_window();
   } else if (asker != 0) {
@@ -78,7 +78,7 @@ void trade_on_partner_offer(uint32_t, int32_t arg, net_msg::Payload payload) {
 
 void trade_on_offer_withdrawn(uint32_t, int32_t who, net_msg::Payload) {
   const uint32_t id = static_cast<uint32_t>(who);
-  if (trade_seams.partner_id != 0 && id == static_cast<uint32_t>(trade_seams.partner_id)) {
+  if (trade_state.partner_id != 0 && id == static_cast<uint32_t>(trade_state.partner_id)) {
     offer_empty(current_page().partner_trade);
     offer_empty(item_containers().working.partner_trade);
     amount_edits[5].set_shown(true);

@@ -5,7 +5,7 @@
 #include "base/items/bag_page.h"
 #include "base/net/net_link.h"
 #include "items/containers/item_containers.h"
-#include "items/stall/stall_seams.h"
+#include "items/stall/stall_prices.h"
 #include "items/stall/stall_setup.h"
 #include "items/trade/trade_records.h"
 #include "plat/bytes.h"

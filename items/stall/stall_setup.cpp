@@ -20,7 +20,7 @@
 #include "items/common/tip_hover.h"
 #include "items/containers/item_containers.h"
 #include "items/handlers/item_text.h"
-#include "items/stall/stall_seams.h"
+#include "items/stall/stall_prices.h"
 #include "items/tip/pet_portrait.h"
 #include "items/tip/tip_state.h"
 #include "items/trade/trade_pets.h"

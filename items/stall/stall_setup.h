@@ -1,4 +1,4 @@
-// The own stall: the pet prices beside the item prices of stall_seams, the tab, the stall name
+// The own stall: the pet prices beside the item prices of stall_prices, the tab, the stall name
 // and the openings, the set-up window (kept in the own-stall slot of WINDOW_SLOTS) and the
 // request that opens the stall.
 #pragma once

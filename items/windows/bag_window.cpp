@@ -28,7 +28,7 @@
 #include "items/common/item_requests.h"
 #include "items/containers/item_containers.h"
 #include "items/drag/item_drag.h"
-#include "items/stall/stall_seams.h"
+#include "items/stall/stall_prices.h"
 #include "items/tip/tip_state.h"
 #include "items/tip/tip_text.h"
 #include "items/windows/amount_window.h"

@@ -30,7 +30,7 @@
 #include "items/tip/tip_state.h"
 #include "items/tip/tip_text.h"
 #include "items/trade/trade_pets.h"
-#include "items/trade/trade_seams.h"
+#include "items/trade/trade_state.h"
 #include "items/windows/tip_box.h"
 #include "ui/game_screen/pick_mode.h"
 #include "ui/game_screen/tooltip.h"
@@ -88,7 +88,7 @@ void draw_name(int32_t x, int32_t y, uint32_t id, uint16_t colour) {
 
 void draw_grid(int32_t x0, int32_t y0) {
   const ITEM_BAG_PAGE& w = C().working;
-  if (trade_seams.tab == TRADE_TAB_PETS) {
+  if (trade_state.tab == TRADE_TAB_PETS) {
     for (int32_t cell = 0; cell < PET_COUNT && screen_back; ++cell) {
       if (pet_table[cell].id == 0) continue;
       char name[PET_NAME_SIZE];
@@ -151,10 +151,10 @@ void trade_draw() {
   if (w.own_trade.placed) item_window_button(0, x0 + 148, y0 + 249);
   if (w.partner_trade.placed) item_window_button(0, x0 + 148, y0 + 332);
   draw_name(x0 + 149, y0 + 223, scene_player_id, 0xFFFF);
-  const int32_t partner = scene_find_char(static_cast<uint32_t>(trade_seams.partner_id));
+  const int32_t partner = scene_find_char(static_cast<uint32_t>(trade_state.partner_id));
   if (partner >= 0) {
     const int32_t kind = std::clamp(scene_chars[partner].kind, 0, 2);
-    draw_name(x0 + 149, y0 + 302, static_cast<uint32_t>(trade_seams.partner_id), k_name_colours[kind]);
+    draw_name(x0 + 149, y0 + 302, static_cast<uint32_t>(trade_state.partner_id), k_name_colours[kind]);
   }
   char text[MONEY_TEXT_SIZE];
   item_draw_money(w.partner_trade.group.gold, text, x0 + 181, y0 + 332, -1);
@@ -168,7 +168,7 @@ void trade_draw() {
   }
   const int32_t row = tip_state.shown_row;
   ITEM_SLOT shown{};
-  if (row < ITEM_GRID_CELLS && trade_seams.tab != TRADE_TAB_PETS) {
+  if (row < ITEM_GRID_CELLS && trade_state.tab != TRADE_TAB_PETS) {
     shown = w.slots[row];
   } else if (row >= TIP_ROW_OWN && row < TIP_ROW_OWN + 3) {
     const int32_t own = w.own_trade.group.code[row - TIP_ROW_OWN];
@@ -189,7 +189,7 @@ void trade_draw() {
 void close_window() {
   if (window_slots[WindowKind::Trade] >= 0) window_remove(window_slots[WindowKind::Trade], 0);
   window_slots[WindowKind::Trade] = -1;
-  trade_seams.partner_id = 0;
+  trade_state.partner_id = 0;
   edit_deactivate(&gold_box());
 }
 
@@ -198,7 +198,7 @@ void tooltip(int32_t hit) {
   int32_t row = -1;
   if (hit >= TRADE_HIT_GRID && hit < TRADE_HIT_GRID + ITEM_GRID_CELLS) {
     const int32_t cell = hit - TRADE_HIT_GRID;
-    const bool pet = trade_seams.tab == TRADE_TAB_PETS;
+    const bool pet = trade_state.tab == TRADE_TAB_PETS;
     if (pet ? (cell < PET_COUNT && pet_table[cell].id != 0) : w.slots[cell].id != -1) row = cell;
   } else if (hit >= TRADE_HIT_OWN && hit < TRADE_HIT_OWN + 3) {
     if (w.own_trade.group.code[hit - TRADE_HIT_OWN] != -1) row = TIP_ROW_OWN + hit - TRADE_HIT_OWN;
@@ -207,7 +207,7 @@ void tooltip(int32_t hit) {
   }
   if (!tip_hover_row(row)) return;
   if (row < ITEM_GRID_CELLS) {
-    if (trade_seams.tab == TRADE_TAB_PETS) {
+    if (trade_state.tab == TRADE_TAB_PETS) {
       pet_tip_show(row);
     } else {
       tip_show_bag_item(TIP_KIND_BAG);
@@ -237,7 +237,7 @@ void tooltip(int32_t hit) {
 void grid_click(int32_t cell, bool all) {
   ITEM_BAG_PAGE& w = C().working;
   if (w.own_trade.placed) return;
-  if (trade_seams.tab == TRADE_TAB_PETS) {
+  if (trade_state.tab == TRADE_TAB_PETS) {
     if (all || cell >= PET_COUNT || pet_table[cell].id == 0) return;
     if (pet_refused(cell)) return;
     C().source_page = bag_page;
@@ -274,15 +274,15 @@ void toggle_offer() {
     group_empty(own);
     gold_box().set_shown(true);
   }
-  trade_seams.gold_box_value = own.group.gold;
+  trade_state.gold_box_value = own.group.gold;
   trade_send_offer();
 }
 
 // Each frame: a partner who left the scene ends the trade, and no own amount exceeds its slot.
 void frame_checks() {
-  if (trade_seams.partner_id != 0 && scene_find_char(static_cast<uint32_t>(trade_seams.partner_id)) < 0) {
+  if (trade_state.partner_id != 0 && scene_find_char(static_cast<uint32_t>(trade_state.partner_id)) < 0) {
     net_send_world(MSG_TRADE_CANCEL, 0, nullptr, 0);
-    trade_seams.partner_id = 0;
+    trade_state.partner_id = 0;
   }
   ITEM_OFFER_GROUP& g = C().working.own_trade.group;
   const ITEM_BAG_PAGE& source = C().pages[std::clamp(C().source_page, 0, ITEM_BAG_PAGES - 1)];
@@ -316,7 +316,7 @@ void trade_input() {
       }
     } else if (hit == TRADE_HIT_TAB_ITEMS || hit == TRADE_HIT_TAB_PETS) {
       hud_play_sound(SOUND_CLICK);
-      trade_seams.tab = hit == TRADE_HIT_TAB_PETS ? TRADE_TAB_PETS : 0;
+      trade_state.tab = hit == TRADE_HIT_TAB_PETS ? TRADE_TAB_PETS : 0;
     } else if (hit >= TRADE_HIT_GRID && hit < TRADE_HIT_GRID + ITEM_GRID_CELLS) {
       grid_click(hit - TRADE_HIT_GRID, false);
     } else if (hit >= TRADE_HIT_OWN && hit < TRADE_HIT_OWN + 3) {
@@ -369,7 +369,7 @@ void trade_request_start() {
   if (window_slots[WindowKind::OwnStall] >= 0 || MODAL_BOX_HANDLER) return;
   item_request_list_when_needed();
   if (window_slots[WindowKind::Trade] >= 0 || pick_trade_partner == 0) return;
-  trade_seams.partner_id = static_cast<int32_t>(pick_trade_partner);
+  trade_state.partner_id = static_cast<int32_t>(pick_trade_partner);
   trade_request_pending = 1;
   net_send_world(MSG_TRADE_ASK, static_cast<int32_t>(pick_trade_partner), nullptr, 0);
 }
@@ -383,8 +383,8 @@ int32_t trade_open_window() {
   numeric_edit_set_max(&box, static_cast<uint32_t>(std::max(item_money.pocket, 0)));
   edit_show_at(&box, GOLD_BOX, 8);
   box.clear_text();
-  trade_seams.tab = 0;
-  trade_seams.gold_box_value = 0;
+  trade_state.tab = 0;
+  trade_state.gold_box_value = 0;
   window_toggle(WindowKind::Trade, item_window_rect(ITEM_FRAME_TRADE), trade_draw, trade_input, 1, 0, window_reset);
   item_window_say(true, "trade");
   return 0;

@@ -1,6 +1,6 @@
 // The player trade: the request, the trade window over the bag page's two offer groups, and the
 // close that the server's confirm and cancel and the close-all of the game screen share. The
-// partner, the tab and the gold typed into the gold box are trade_seams' words.
+// partner, the tab and the gold typed into the gold box are trade_state's words.
 #pragma once
 #include <cstdint>
 

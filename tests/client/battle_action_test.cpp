@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "base/common/seam_calls.h"
 #include "base/game/frame_input.h"
 #include "base/state/player_state.h"
 #include "base/windows/message_box.h"
 #include "tests/client/battle_payloads.h"
 #include "tests/client/core_handlers_fixture.h"
+#include "tests/support/call_log.h"
 #include "world/battle/battle_state.h"
 #include "world/battle/battle_turn.h"
 #include "world/battle/fight_units.h"
@@ -31,7 +31,7 @@ class CoreHandlersBattleAction : public CoreHandlers {
     frame_input.own_char_id = 5;
     handler_test::battleLook(12);
     dispatch(0xc0016, 2, battleUnit(0, 5, "Me") + battleUnit(10, 900, "Wolf"));
-    seam_calls_clear();
+    call_log_clear();
   }
 
 };
@@ -69,7 +69,7 @@ std::vector<ActionCase> actionCases() {
 TEST_F(CoreHandlersBattleAction, EachKindFillsItsData) {
   for (const ActionCase& c : actionCases()) {
     SCOPED_TRACE(c.name);
-    seam_calls_clear();
+    call_log_clear();
     dispatch(0xc0006, 0, c.payload);
     EXPECT_TRUE(logLines("Except code").empty());
     EXPECT_EQ(battle_turn.action_pending, 1);
@@ -196,7 +196,7 @@ TEST_F(CoreHandlersBattleAction, TruncatedAtEveryBoundary) {
       std::vector<uint8_t> bytes(c.payload.begin(), c.payload.begin() + static_cast<long>(len));
       net_dispatch_message(0xc0006, 0, bytes.data(), static_cast<uint32_t>(len), false);
       EXPECT_EQ(logLines("Except code").size(), lines + 1);
-      EXPECT_TRUE(seam_calls().empty());
+      EXPECT_TRUE(call_log().empty());
       EXPECT_EQ(battle_turn.action_pending, 0);
       EXPECT_EQ(battle_action_data.hit_count, 0);
       EXPECT_EQ(battle_action_data.target_count, 0);
@@ -207,7 +207,7 @@ TEST_F(CoreHandlersBattleAction, TruncatedAtEveryBoundary) {
   }
   // No payload at all is ignored without a line.
   dispatch(0xc0006, 0, "");
-  EXPECT_TRUE(seam_calls().empty());
+  EXPECT_TRUE(call_log().empty());
 }
 
 // Lists hold one entry per fight unit: a longer list drops the action.
@@ -227,7 +227,7 @@ TEST_F(CoreHandlersBattleAction, ListsBeyondTheirSizeAreDropped) {
     const size_t lines = logLines("Except code").size();
     dispatch(0xc0006, 0, p);
     EXPECT_EQ(logLines("Except code").size(), lines + 1);
-    EXPECT_TRUE(seam_calls().empty());
+    EXPECT_TRUE(call_log().empty());
   }
   // Twenty fit, the last one read.
   std::vector<std::string> hits20(20, hit(900, 1, 1)), units20(20, unitStats(900, 1));

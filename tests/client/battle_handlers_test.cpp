@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "base/chat/chat_log.h"
-#include "base/common/seam_calls.h"
 #include "base/game/frame_input.h"
 #include "base/requests/requests.h"
 #include "base/state/game_screen_state.h"
@@ -24,6 +23,7 @@
 #include "plat/test.h"
 #include "tests/client/battle_payloads.h"
 #include "tests/client/core_handlers_fixture.h"
+#include "tests/support/call_log.h"
 #include "tests/support/scene_looks.h"
 #include "world/battle/auto_fight.h"
 #include "world/battle/battle_commands.h"
@@ -59,13 +59,13 @@ class CoreHandlersBattle : public CoreHandlers {
     dispatch(0xc0016, 3,
              battleUnit(0, kOwn, "Me", own_hp) + battleUnit(1, 0x40000001, "Pup") + battleUnit(10, 900, "Wolf"));
     battle_start_byte = 0;  // the game main task's battle entry takes it
-    seam_calls_clear();
+    call_log_clear();
     world->sends.clear();  // the unit reset's skill and quest list requests
   }
 
   std::vector<std::pair<int64_t, int64_t>> timerCalls() const {
     std::vector<std::pair<int64_t, int64_t>> out;
-    for (const SEAM_CALL& c : seam_calls_named("battle_set_command_timer")) out.emplace_back(c.a, c.b);
+    for (const LOGGED_CALL& c : call_log_named("battle_set_command_timer")) out.emplace_back(c.a, c.b);
     return out;
   }
 };
@@ -171,7 +171,7 @@ TEST_F(CoreHandlersBattle, CommandAcknowledgement) {
   startBattle();
   dispatch(0x60001, 1, petRecord(0x40000001, "Pup"));
   dispatch(0x60008, 0x40000001);
-  seam_calls_clear();
+  call_log_clear();
   // A pet change: both defend with argument 255 and may be sent again; the sent copies go too,
   // so that the panel's icons show the new code and not the one sent.
   const BATTLE_COMMAND none{BATTLE_CODE_NONE, 0, 0, BATTLE_ARGUMENT_NONE};
@@ -193,14 +193,14 @@ TEST_F(CoreHandlersBattle, CommandAcknowledgement) {
   EXPECT_EQ(timerCalls(), (std::vector<std::pair<int64_t, int64_t>>{{0, 3}, {0, 2}}));
 
   // The pet's item: chosen again without opening the window.
-  seam_calls_clear();
+  call_log_clear();
   pet.current = {2, 0x40000001, 900, 30};
   pet.sent_copy = pet.current;
   pet.sent = 1;
   dispatch(0xc000b, 0x40000001);
   EXPECT_TRUE(battle_command_equal(pet.sent_copy, none));
   EXPECT_EQ(pet.sent, 0);
-  const auto selected = seam_calls_named("battle_select_command");
+  const auto selected = call_log_named("battle_select_command");
   ASSERT_EQ(selected.size(), 1u);
   EXPECT_EQ(selected[0].a, 1);
   EXPECT_EQ(selected[0].b, 2);
@@ -224,20 +224,20 @@ TEST_F(CoreHandlersBattle, CommandAcknowledgement) {
     side.current = {6, c.unit, 900, c.argument};
     side.sent_copy = side.current;
     side.sent = 1;
-    seam_calls_clear();
+    call_log_clear();
     dispatch(0xc000b, static_cast<int32_t>(c.unit));
     EXPECT_EQ(side.current.code, c.code_after);
     EXPECT_EQ(side.current.argument, c.argument);
     EXPECT_EQ(side.sent, c.sent_after);
     EXPECT_EQ(side.sent_copy.code, c.sent_after ? 6 : BATTLE_CODE_NONE);
-    EXPECT_EQ(seam_call_count("battle_select_command"), 0);
+    EXPECT_EQ(call_log_count("battle_select_command"), 0);
     EXPECT_EQ(timerCalls().size(), 2u);
   }
 
   // Someone else's unit: nothing.
-  seam_calls_clear();
+  call_log_clear();
   dispatch(0xc000b, 900);
-  EXPECT_TRUE(seam_calls().empty());
+  EXPECT_TRUE(call_log().empty());
 }
 
 TEST_F(CoreHandlersBattle, StatusesStatsBytesAndFlags) {
@@ -387,7 +387,7 @@ TEST_F(CoreHandlersBattle, PulseDrawsTheSceneAndDrawsOneRandomNumber) {
   plat::crt_srand(7);
   dispatch(0x90001, 0);
   EXPECT_EQ(plat::crt_rand(), next);
-  EXPECT_EQ(seam_call_count("scene_draw_frame"), 1);
+  EXPECT_EQ(call_log_count("scene_draw_frame"), 1);
 }
 
 // The senders send a ready command once a round.
@@ -438,7 +438,7 @@ TEST_F(CoreHandlersBattle, Truncated) {
       {0x110005, 5, Bytes().u32(1)},
   };
   dispatch(0x30012, 1, sceneChar(kOwn, "Me"));
-  seam_calls_clear();
+  call_log_clear();
   std::vector<uint8_t> units_before(sizeof fight_units);
   std::memcpy(units_before.data(), fight_units, sizeof fight_units);
   for (const Case& c : cases) {
@@ -449,7 +449,7 @@ TEST_F(CoreHandlersBattle, Truncated) {
       net_dispatch_message(c.id, c.arg, bytes.empty() ? nullptr : bytes.data(), static_cast<uint32_t>(len), false);
       EXPECT_EQ(logLines("Except code").size(), lines + 1);
       EXPECT_EQ(std::memcmp(units_before.data(), fight_units, sizeof fight_units), 0);
-      EXPECT_TRUE(seam_calls().empty());
+      EXPECT_TRUE(call_log().empty());
       EXPECT_EQ(scene_chars.count, 1);
       EXPECT_EQ(battle_start_byte, 0);
     }
@@ -459,7 +459,7 @@ TEST_F(CoreHandlersBattle, Truncated) {
       const size_t lines = logLines("Except code").size();
       dispatch(c.id, arg, c.full);
       EXPECT_EQ(logLines("Except code").size(), lines + 1);
-      EXPECT_TRUE(seam_calls().empty());
+      EXPECT_TRUE(call_log().empty());
       EXPECT_EQ(battle_start_byte, 0);
     }
   }

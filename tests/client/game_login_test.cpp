@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "base/common/seam_calls.h"
 #include "base/net/net_dispatch.h"
 #include "base/sound/music_state.h"
 #include "base/state/map_record.h"
@@ -18,6 +17,7 @@
 #include "social/windows/chat/chat_window_hidden.h"
 #include "tests/client/handler_payloads.h"
 #include "tests/client/task_fixture.h"
+#include "tests/support/call_log.h"
 #include "tools/curwrite/curwrite.h"
 #include "tools/mapwrite/mapwrite.h"
 #include "world/map/map_data.h"
@@ -111,7 +111,7 @@ TEST_F(GameLogin, SceneWordAndLoadedMap) {
   } cases[] = {{1, 0, 1}, {-1, 0, 1}, {1, 1, 0}, {-1, 1, 0}};
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "in scene " << c.in_scene << ", loaded " << c.already_loaded);
-    seam_calls_clear();
+    call_log_clear();
     map_record.path[0] = '\0';
     music.clear();
     music_playing = 0;

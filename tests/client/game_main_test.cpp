@@ -1,5 +1,5 @@
 // The game main task (start, frames, end), the game run around the task table and the session
-// reset, over the stand-in seams and the fake network module.
+// reset, over the game's probes and the fake network module.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,7 +15,6 @@
 #include "base/chat/friend_table.h"
 #include "base/chat/msg_history.h"
 #include "base/common/screen_state.h"
-#include "base/common/seam_calls.h"
 #include "base/game/battle_return.h"
 #include "base/game/frame_step.h"
 #include "base/game/game_main_state.h"
@@ -54,6 +53,7 @@
 #include "tests/client/macro_event_watch.h"
 #include "tests/client/task_fixture.h"
 #include "tests/support/battle_art.h"
+#include "tests/support/call_log.h"
 #include "tests/support/item_tables.h"
 #include "ui/game_screen/pick_mode.h"
 #include "ui/handlers/ui_handlers.h"
@@ -165,7 +165,7 @@ class GameMain : public TaskTest {
     weather_display_flag = 1;
     scene_refresh_deadline = 0x7FFFFFFF;  // as far ahead of frame time 0 as the clock reaches
     run = GAME_MAIN_RUN{0, -1, 0, {0, 0, 800, 600}};
-    seam_calls_clear();
+    call_log_clear();
   }
 
   // What a start sends: the scene's start requests, then the login's own.
@@ -201,7 +201,7 @@ class GameMainNoAdapter : public GameMain {
   std::string mac() const override { return ""; }
 };
 
-// The map frame's stand-in calls, in order, while nothing picks and no modal box is open.
+// The map frame's probed calls, in order, while nothing picks and no modal box is open.
 const std::vector<std::string> kMapFrame = {
     "scene_walk_send_next_waypoint", "scene_draw_frame", "weather_update", "weather_draw", "scene_draw_chat_bubbles",
     "scene_update_zoom", "hud_draw_notice_lines", "hud_draw", "hud_update_notices", "hud_input"};
@@ -211,15 +211,13 @@ const std::vector<std::string> kBattleFrame = {
     "scene_draw_chat_bubbles", "hud_draw", "battle_update_command_countdown", "hud_update_notices", "battle_draw_command_text",
     "battle_update_command_countdown", "hud_input"};
 
-// The stand-ins the HUD calls inside its own steps (panels, chat panel, macro file, battle panel
-// and cursor); the frame order checks leave them out.
+// The probed calls the HUD makes inside its own steps (the battle panel and cursor); the frame
+// order checks leave them out.
 std::vector<std::string> frameCalls() {
-  static const std::set<std::string> inner = {
-      "hud_draw_player_status_bars", "hud_draw_pet_status_bars", "chat_panel_open", "chat_window_update",
-      "battle_draw_player_status_panel", "battle_draw_pet_status_bars",
-      "battle_update_cursor"};
+  static const std::set<std::string> inner = {"battle_draw_player_status_panel", "battle_draw_pet_status_bars",
+                                              "battle_update_cursor"};
   std::vector<std::string> out;
-  for (const std::string& n : seam_call_names())
+  for (const std::string& n : call_log_names())
     if (!inner.count(n)) out.push_back(n);
   return out;
 }
@@ -266,7 +264,7 @@ TEST_F(GameMain, Frame) {
         "scene_draw_chat_bubbles", "scene_update_zoom"},
        {}, true, true, -1},
       {"a modal handler runs in place of the HUD input",
-       [](GameMain&) { MODAL_BOX_HANDLER = [] { seam_call("modal handler"); }; }, nullptr, true, 1,
+       [](GameMain&) { MODAL_BOX_HANDLER = [] { call_log_add("modal handler"); }; }, nullptr, true, 1,
        {"scene_walk_send_next_waypoint", "scene_draw_frame", "weather_update", "weather_draw",
         "scene_draw_chat_bubbles", "scene_update_zoom", "hud_draw_notice_lines", "hud_draw", "hud_update_notices",
         "modal handler"},
@@ -277,7 +275,7 @@ TEST_F(GameMain, Frame) {
       {"battle frame under a modal box: the HUD input, never the box's handler",
        [](GameMain&) {
          in_battle_flag = 1;
-         MODAL_BOX_HANDLER = [] { seam_call("modal handler"); };
+         MODAL_BOX_HANDLER = [] { call_log_add("modal handler"); };
        },
        nullptr, true, 1, kBattleFrame, {16}, true, true, -1},
       {"auto fight steps", [](GameMain&) { AUTO_FIGHT_STATE = 1; }, nullptr, true, 1, kMapFrame, {}, true, true, -1},
@@ -373,12 +371,13 @@ TEST_F(GameMain, FrameBookkeeping) {
   EXPECT_EQ(scene_refresh_deadline, frame_input.frame_time + 30000);  // leaving plays its transition
   EXPECT_EQ(battle_round_end_byte, 0);
 
-  // A battle resumed later is not left on the old round end.
+  // A battle resumed later is not left on the old round end: no leaving transition either.
   in_battle_flag = 1;
-  seam_calls_clear();
+  const uint32_t deadline = scene_refresh_deadline;
+  frame_input.frame_time = 12000;
   ASSERT_TRUE(game_main_frame(run));
   EXPECT_EQ(in_battle_flag, 1);
-  EXPECT_EQ(seam_call_count("battle_leave"), 0);
+  EXPECT_EQ(scene_refresh_deadline, deadline);
 }
 
 // Macro event 16 goes with every battle frame drawn and 17 with a battle left on such a frame; a
@@ -425,8 +424,8 @@ TEST_F(GameMain, FrameDivisor) {
   std::vector<uint64_t> frames;
   for (const auto& p : presented) frames.push_back(p.frame);
   EXPECT_EQ(presented.size(), 3u);
-  EXPECT_EQ(seam_call_count("weather_draw"), 3);
-  EXPECT_EQ(seam_call_count("hud_draw"), 8);  // the rest of the frame draws every time
+  EXPECT_EQ(call_log_count("weather_draw"), 3);
+  EXPECT_EQ(call_log_count("hud_draw"), 8);  // the rest of the frame draws every time
 }
 
 // "Save pictures:" with the path once in the chat log.
@@ -474,7 +473,7 @@ TEST_F(GameMain, FramePetRefusal) {
     battle_start_byte = 1;
     ASSERT_TRUE(game_main_frame(run));
     EXPECT_EQ(battle_start_byte, 0);
-    const auto said = seam_calls_named("chat_bubble_show");
+    const auto said = call_log_named("chat_bubble_show");
     ASSERT_EQ(said.size(), c.speaks ? 1u : 0u);
     if (c.speaks) {
       EXPECT_EQ(said[0].a, c.record_id);
@@ -523,9 +522,9 @@ TEST_F(GameMain, Start) {
   EXPECT_EQ(g_steps, 0u);
   // The chat line is open and takes the typing (macro event 10 depends on it).
   EXPECT_EQ(edit_list_find_focused(), &chat_input_box);
-  EXPECT_EQ(seam_call_names(),
+  EXPECT_EQ(call_log_names(),
             (std::vector<std::string>{"weather_set"}));
-  EXPECT_EQ(seam_calls_named("weather_set")[0].a, 3);
+  EXPECT_EQ(call_log_named("weather_set")[0].a, 3);
   // The macro state starts afresh with the per-frame file.
   EXPECT_STREQ(macro_state.pending, "system\\main_map.mda");
   EXPECT_EQ(macro_state.pending_enabled, 1);
@@ -545,10 +544,11 @@ TEST_F(GameMain, StartWhileReplaying) {
   game_main_frame_step = stub_step;
   replaying = 1;
   player_state.status = 9;
+  guild.info_valid = 1;
   game_main_start(run);
   EXPECT_EQ(player_state.status, 9);
   EXPECT_EQ(sent(0x50001), nullptr);
-  EXPECT_EQ(seam_call_count("guild_info_reset"), 0);
+  EXPECT_EQ(guild.info_valid, 1);
 }
 
 // The title's names pass as code page 936 bytes.
@@ -581,9 +581,9 @@ TEST_F(GameMain, StartFirstEntry) {
     g_in_step = [](uint32_t) { battle_resume_word = 1; };  // the server resumes at once
     first_entry_flag = c.first;
     battle_return_word = c.battle;
-    const int before = seam_call_count("scene_draw_frame");
+    const int before = call_log_count("scene_draw_frame");
     game_main_start(run);
-    EXPECT_EQ(seam_call_count("scene_draw_frame") - before, c.draws);
+    EXPECT_EQ(call_log_count("scene_draw_frame") - before, c.draws);
     EXPECT_EQ(first_entry_flag, c.first_after);
     battle_return_word = 0;
   }
@@ -631,7 +631,7 @@ TEST_F(GameMain, StartBattleResume) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    seam_calls_clear();
+    call_log_clear();
     fight_units_clear();
     in_battle_flag = 0;
     veldra_test::FakeNetModule::world()->sends.clear();
@@ -655,7 +655,7 @@ TEST_F(GameMain, StartBattleResume) {
       EXPECT_EQ(ids[8], 0xf0005u);
     }
     // The two countdowns started and resumed, the player's side ready; or nothing of the battle.
-    EXPECT_EQ(seam_call_count("battle_set_command_timer"), c.given_up ? 0 : 4);
+    EXPECT_EQ(call_log_count("battle_set_command_timer"), c.given_up ? 0 : 4);
     for (int i = 0; i < FIGHT_UNITS; ++i) EXPECT_EQ(fight_units[i].loaded, i < 10 && !c.given_up ? 1 : 0) << i;
     EXPECT_EQ(battle_resume_word, 0);
     EXPECT_EQ(in_battle_flag, c.given_up ? 0 : 1);
@@ -693,7 +693,7 @@ TEST_F(GameMain, StartTakesALeaveModeSetOnTheWay) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     window_close_all();
-    seam_calls_clear();
+    call_log_clear();
     game_leave_mode = {0, GAME_LEAVE_NONE};
     battle_return_word = 1;
     game_main_frame_step = stub_step;
@@ -752,8 +752,8 @@ TEST_F(GameMain, End) {
   EXPECT_TRUE(window_list(1).empty());
   EXPECT_EQ(window_slots[WindowKind::Bag], -1);
   EXPECT_EQ(game_leave_mode.mode, GAME_LEAVE_NONE);
-  ASSERT_EQ(seam_calls_named("weather_set").size(), 1u);
-  EXPECT_EQ(seam_calls_named("weather_set")[0].a, 0);
+  ASSERT_EQ(call_log_named("weather_set").size(), 1u);
+  EXPECT_EQ(call_log_named("weather_set")[0].a, 0);
 }
 
 // Closing the window in the game opens the system menu (leave mode 1) and the game goes on; the
@@ -806,7 +806,7 @@ TEST_F(GameMain, Guards) {
     frameState();
     presented.clear();
     hp().debugLines().clear();
-    seam_call_fail(failing.c_str());
+    call_log_fail(failing.c_str());
     ASSERT_TRUE(game_main_frame(run));
     std::vector<std::string> lines;
     EXPECT_EQ(guardLines(&lines), 1);
@@ -837,19 +837,19 @@ TEST_F(GameMain, GuardsAcrossTheTask) {
   presented.clear();
   hp().debugLines().clear();
   in_battle_flag = 1;
-  seam_call_fail("battle_draw_command_text");
+  call_log_fail("battle_draw_command_text");
   ASSERT_TRUE(game_main_frame(run));
   one_line();
   EXPECT_EQ(frameCalls(), kBattleFrame);
   EXPECT_EQ(in_battle_flag, 1);
   EXPECT_EQ(presented.size(), 1u);
-  seam_call_fail(nullptr);
+  call_log_fail(nullptr);
 
   // A start whose weather faults goes on to the requests and the running game.
   frameState();
   hp().debugLines().clear();
   veldra_test::FakeNetModule::world()->sends.clear();
-  seam_call_fail("weather_set");
+  call_log_fail("weather_set");
   game_main_start(run);
   one_line();
   EXPECT_EQ(sentIds(), startSends());
@@ -867,19 +867,19 @@ TEST_F(GameMain, GuardsAcrossTheTask) {
   EXPECT_EQ(weather_display_flag, 0);
   EXPECT_EQ(friend_in_use_count(), 0);
   EXPECT_EQ(notice_lines().count, 0);
-  seam_call_fail(nullptr);
+  call_log_fail(nullptr);
 }
 
 TEST_F(GameMain, GuardsKeepTheBookkeeping) {
   frameState();
-  seam_call_fail("battle_close_player_menus");  // inside the battle entry
+  call_log_fail("battle_close_player_menus");  // inside the battle entry
   battle_start_byte = 1;
   ASSERT_TRUE(game_main_frame(run));
   EXPECT_EQ(battle_start_byte, 0);
   EXPECT_EQ(guardLines(), 1);
 
   // A faulting frame step loses its counter: nothing but a message makes the frame present.
-  seam_call_fail(nullptr);
+  call_log_fail(nullptr);
   presented.clear();
   g_in_step = [](uint32_t) { throw std::runtime_error("step"); };
   ASSERT_TRUE(game_main_frame(run));
@@ -902,7 +902,7 @@ TEST_F(GameMain, GuardsCatchMalformedReads) {
 
 TEST_F(GameMain, GuardsAtStart) {
   game_main_frame_step = stub_step;
-  seam_call_fail("weather_set");
+  call_log_fail("weather_set");
   game_main_start(run);
   EXPECT_EQ(guardLines(), 1);
   EXPECT_EQ(sentIds(), startSends());
@@ -932,7 +932,7 @@ TEST_F(GameMain, GameRun) {
   EXPECT_EQ(game_run(), 1);
   EXPECT_EQ(std::vector<uint8_t>(debug_flags, debug_flags + DEBUG_FLAGS), (std::vector<uint8_t>{0, 1, 1, 1, 1, 1, 1}));
   EXPECT_TRUE(hp().cursorRecord().shown);
-  const std::vector<std::string> names = seam_call_names();
+  const std::vector<std::string> names = call_log_names();
   EXPECT_EQ(names, (std::vector<std::string>{}));
   EXPECT_EQ(scene_full_redraw_word, 1);  // the battle graphics were freed
   // Both tables were loaded before the task loop.

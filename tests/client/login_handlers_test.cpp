@@ -7,7 +7,6 @@
 
 #include "base/chat/chat_log.h"
 #include "base/chat/friend_table.h"
-#include "base/common/seam_calls.h"
 #include "base/game/frame_input.h"
 #include "base/game/task_state.h"
 #include "base/record/record.h"
@@ -24,6 +23,7 @@
 #include "tests/client/handler_payloads.h"
 #include "tests/client/macro_event_watch.h"
 #include "tests/client/net_msg_fixture.h"
+#include "tests/support/call_log.h"
 #include "ui/windows/nickname_window.h"
 
 namespace {
@@ -272,7 +272,9 @@ TEST_F(LoginHandlers, SceneEntryNeedsExactly172Bytes) {
   EXPECT_EQ(frame_input.own_scene_index, 0);
   EXPECT_EQ(player_posture, 2);
   EXPECT_EQ(game_screen_words.state_word, 0);
-  EXPECT_EQ(seam_call_count("map_change"), 0);  // not in the game main task
+  // No map change outside the game main task: no map load, no weather.
+  EXPECT_FALSE(debugLine("ERROR MAP ERROR"));
+  EXPECT_EQ(call_log_count("weather_set"), 0);
   dispatch(0x30100, 0, mapRecord("Field", 76, 5));
   EXPECT_EQ(macro_queued_events(), (std::vector<int32_t>{23, 24}));
 }
@@ -395,7 +397,7 @@ TEST_F(LoginHandlers, WeatherAndOptions) {
   dispatch(0x30015, 0, Bytes().u32(0x44));
   record_state.hold = 1;  // a debug switch keeps the weather off
   dispatch(0x30015, 0, Bytes().u32(0x44));
-  const std::vector<SEAM_CALL> weather = seam_calls_named("weather_set");
+  const std::vector<LOGGED_CALL> weather = call_log_named("weather_set");
   ASSERT_EQ(weather.size(), 2u);
   EXPECT_EQ(weather[0].a, 0x44);
   EXPECT_EQ(weather[1].a, 0);
@@ -544,7 +546,7 @@ TEST_F(LoginHandlers, Truncated) {
       EXPECT_EQ(map_state.map_file[0], '\0');
       EXPECT_TRUE(world->sends.empty());
       EXPECT_EQ(veldra_test::FakeNetModule::chat()->connects, 0);
-      EXPECT_EQ(seam_call_count("weather_set"), 0);
+      EXPECT_EQ(call_log_count("weather_set"), 0);
     }
   }
   // Counts beyond the payload, and negative ones.

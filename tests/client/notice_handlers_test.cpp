@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "base/chat/chat_log.h"
-#include "base/common/seam_calls.h"
 #include "base/game/frame_input.h"
 #include "base/handover/server_lines.h"
 #include "base/state/broadcast_list.h"
@@ -22,6 +21,7 @@
 #include "social/macro/macro_state.h"
 #include "tests/client/handler_payloads.h"
 #include "tests/client/net_msg_fixture.h"
+#include "tests/support/call_log.h"
 
 namespace {
 
@@ -248,7 +248,7 @@ TEST_F(CoreHandlersNotices, SpeechBubbles) {
   dispatch(0x130001, 43, std::string(159, 's'));
   dispatch(0x130001, 44, std::string(160, 'l'));
   dispatch(0x130001, 45);
-  const std::vector<SEAM_CALL> calls = seam_calls_named("chat_bubble_show");
+  const std::vector<LOGGED_CALL> calls = call_log_named("chat_bubble_show");
   ASSERT_EQ(calls.size(), 2u);
   EXPECT_EQ(calls[0].a, 42);
   EXPECT_EQ(calls[0].text, "hello");

@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "base/common/seam_calls.h"
 #include "base/game/frame_input.h"
 #include "base/state/pet_table.h"
 #include "base/state/player_state.h"
@@ -17,6 +16,7 @@
 #include "plat/winmsg.h"
 #include "tests/client/battle_payloads.h"
 #include "tests/client/core_handlers_fixture.h"
+#include "tests/support/call_log.h"
 #include "tests/support/scene_looks.h"
 #include "world/scene/scene_chars.h"
 
@@ -327,7 +327,7 @@ TEST_F(CoreHandlersPets, Truncated) {
   PET_RECORD table_before[PET_COUNT];
   std::memcpy(table_before, pet_table, sizeof pet_table);
   const PET_STATE state_before = pet_state;
-  const int seams = static_cast<int>(seam_calls().size());
+  const int seams = static_cast<int>(call_log().size());
   for (const Case& c : cases) {
     for (size_t len = 0; len < c.full.size(); ++len) {
       SCOPED_TRACE(testing::Message() << std::hex << c.id << std::dec << " length " << len);
@@ -340,7 +340,7 @@ TEST_F(CoreHandlersPets, Truncated) {
       EXPECT_EQ(std::memcmp(&state_before.details, &pet_state.details, sizeof pet_state.details), 0);
       EXPECT_EQ(pet_state.count, state_before.count);
       EXPECT_EQ(std::memcmp(state_before.following, pet_state.following, sizeof pet_state.following), 0);
-      EXPECT_EQ(static_cast<int>(seam_calls().size()), seams);
+      EXPECT_EQ(static_cast<int>(call_log().size()), seams);
       EXPECT_TRUE(world->sends.empty());
     }
   }

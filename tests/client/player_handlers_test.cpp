@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "base/chat/chat_log.h"
-#include "base/common/seam_calls.h"
 #include "base/items/timed_state.h"
 #include "base/res/res_tables.h"
 #include "base/state/core_state.h"

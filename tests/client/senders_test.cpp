@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "base/common/seam_calls.h"
 #include "base/game/replay_state.h"
 #include "base/items/bag_page.h"
 #include "base/items/item_lock.h"

@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "base/common/seam_calls.h"
 #include "base/sound/music_state.h"
 #include "base/sound/sound_front.h"
 #include "core/pak/pak.h"
 #include "core/settings/settings.h"
 #include "plat/crt.h"
 #include "tests/audio/wav_builder.h"
+#include "tests/support/call_log.h"
 #include "tests/support/headless_fixture.h"
 #include "tests/support/recording_music.h"
 #include "tests/support/recording_sound_module.h"
@@ -28,7 +28,7 @@ class SoundFrontTest : public veldra_test::HeadlessTest {
   }
   uint32_t now() { return hp().clock().ms(); }
   // The voice calls that reached the SOUND module.
-  std::vector<SEAM_CALL> voice(const char* op) { return seam_calls_named(op); }
+  std::vector<LOGGED_CALL> voice(const char* op) { return call_log_named(op); }
   veldra_test::RecordingSoundModule recording;
   veldra_test::RecordingMusicPlayer music;
 };
@@ -67,7 +67,7 @@ TEST_F(SoundFront, Channels) {
   for (const ChannelCase& c : cases) {
     SCOPED_TRACE(c.what);
     sound_front_reset();
-    seam_calls_clear();
+    call_log_clear();
     for (int i = 0; i < EFFECT_CHANNELS; ++i) {
       effect_channels[i].busy = c.before[i].busy;
       effect_channels[i].loop = c.before[i].loop;
@@ -124,7 +124,7 @@ TEST_F(SoundFront, RefusalsLeaveEverythingUntouched) {
                                 &channel),
               -2);
     EXPECT_EQ(channel, 77);
-    EXPECT_TRUE(seam_calls().empty());
+    EXPECT_TRUE(call_log().empty());
     for (const EFFECT_CHANNEL& ch : effect_channels) EXPECT_EQ(ch.busy, 0u);
   }
 }
@@ -177,10 +177,10 @@ TEST_F(SoundFront, Volume) {
   settings.volume = 50;
   int32_t channel = -1;
   ASSERT_EQ(play_sound_effect(0, "x.wav", nullptr, 0, 0, -1000, 1234, &channel), 0);
-  ASSERT_EQ(seam_call_names(),
+  ASSERT_EQ(call_log_names(),
             (std::vector<std::string>{"sound_play_voice_file", "sound_set_voice_volume", "sound_set_voice_pan"}));
-  EXPECT_EQ(seam_calls()[1].b, -2000);
-  EXPECT_EQ(seam_calls()[2].b, 1234);
+  EXPECT_EQ(call_log()[1].b, -2000);
+  EXPECT_EQ(call_log()[2].b, 1234);
 }
 
 TEST_F(SoundFront, StopAllClearsAndStopsEveryChannel) {
@@ -191,10 +191,10 @@ TEST_F(SoundFront, StopAllClearsAndStopsEveryChannel) {
     EXPECT_EQ(ch.loop, 0u);
     EXPECT_EQ(ch.end_time, 0u);
   }
-  ASSERT_EQ(seam_calls().size(), 6u);
+  ASSERT_EQ(call_log().size(), 6u);
   for (int i = 0; i < 6; ++i) {
-    EXPECT_STREQ(seam_calls()[i].name, "sound_stop_voice");
-    EXPECT_EQ(seam_calls()[i].a, i);
+    EXPECT_STREQ(call_log()[i].name, "sound_stop_voice");
+    EXPECT_EQ(call_log()[i].a, i);
   }
 }
 

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "base/chat/msg_history.h"
-#include "base/common/seam_calls.h"
 #include "base/game/task_state.h"
 #include "base/sound/music_state.h"
 #include "base/state/chat_input_state.h"
@@ -26,6 +25,7 @@
 #include "social/guild/guild_state.h"
 #include "social/windows/chat/chat_window.h"
 #include "tests/client/char_screens_fixture.h"
+#include "tests/support/call_log.h"
 #include "tests/support/recording_music.h"
 
 namespace {
@@ -88,7 +88,7 @@ class FrontTitle : public char_test::CharScreenTest {
     plat::setVideoDecoderFactory(plat::FakeVideoDecoder::factory({.width = 160, .height = 120, .frames = 3}, &film));
     settings.music = 1;
     settings.volume = 100;
-    seam_calls_clear();
+    call_log_clear();
   }
   void TearDown() override {
     plat::setVideoDecoderFactory({});
@@ -253,7 +253,7 @@ TEST_F(MainMenu, StartAndLeave) {
     EXPECT_EQ(msg_history.head, 0);
     EXPECT_EQ(msg_history.tail, 0);
     EXPECT_GE(worldLink()->disconnects, 1);
-    EXPECT_TRUE(seam_call_names().empty());
+    EXPECT_TRUE(call_log_names().empty());
     EXPECT_EQ(chat_window_values.shown, 0) << "the chat window hidden";
   });
   // The guild's member list, applicants, directory and message go at the menu.
@@ -272,7 +272,7 @@ TEST_F(MainMenu, StartAndLeave) {
   for (const veldra_test::MusicCall& c : music.calls)
     if (c.op == "music_set_volume") volume = c.value;
   EXPECT_EQ(volume, 100) << "menu volume 100 at the settings' 100 percent";
-  EXPECT_TRUE(seam_call_names().empty());
+  EXPECT_TRUE(call_log_names().empty());
   EXPECT_EQ(guild.member_count, 0);
   EXPECT_EQ(guild.members[0].id, 0u);
   EXPECT_EQ(guild_get_applicant_count(), 0);
@@ -379,9 +379,11 @@ TEST_F(MainMenu, ReplayGoesToCharacterSelect) {
 
 TEST_F(MainMenu, MissingArtEndsWithMinusOne) {
   removeFile("system/c1meu005b.JPG");
+  guild.members[0].id = 5;
+  guild.member_count = 1;
   EXPECT_EQ(task_select_mainfunction(), -1);
   EXPECT_EQ(mda_table.count, 0);
-  EXPECT_EQ(seam_call_count("guild_members_reset"), 0);
+  EXPECT_EQ(guild.member_count, 1) << "the guild's members stay";
 }
 
 }  // namespace

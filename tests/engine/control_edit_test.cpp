@@ -14,6 +14,7 @@
 #include "engine/edit/edit_box.h"
 #include "graphics/bitmap/bitmap16.h"
 #include "plat/files.h"
+#include "tests/support/frame_hash.h"
 #include "tests/support/text_fixture.h"
 #include "tests/support/ppm_dump.h"
 
@@ -409,19 +410,6 @@ TEST_F(EditBox, Draw) {
   bitmap16_free(&bm);
 }
 
-uint64_t fnv1a(const BITMAP16* bm) {
-  uint64_t h = 1469598103934665603ull;
-  for (uint32_t y = 0; y < bm->height; ++y)
-    for (uint32_t x = 0; x < bm->width; ++x) {
-      const uint16_t p = bm->rows[y][x];
-      for (int b = 0; b < 2; ++b) {
-        h ^= static_cast<uint8_t>(p >> (8 * b));
-        h *= 1099511628211ull;
-      }
-    }
-  return h;
-}
-
 // Four boxes: ASCII with the caret, Chinese, a selection, and a long line scrolled to its end,
 // typed byte by byte with Shift held through the platform's key state.
 TEST_F(EditBox, Sheet) {
@@ -459,9 +447,9 @@ TEST_F(EditBox, Sheet) {
     EXPECT_EQ(b->draw(bm), CTL_OK);
   }
   veldra_test::dumpPpm("edit_box_sheet.ppm", bm);
-  const uint64_t hash = fnv1a(bm);
+  const uint64_t hash = veldra_test::frame_hash(bm);
   std::printf("edit box sheet hash: %016llx\n", static_cast<unsigned long long>(hash));
-  EXPECT_EQ(hash, 0x5376388640a88153ull);
+  EXPECT_EQ(hash, 0xcafba3d1241a5f75ull);
   bitmap16_free(&bm);
 }
 

@@ -9,6 +9,7 @@
 #include "engine/winfont/winfont.h"
 #include "plat/cp936.h"
 #include "tests/engine/emote_fixture.h"
+#include "tests/support/frame_hash.h"
 #include "tests/support/ppm_dump.h"
 
 namespace {
@@ -34,11 +35,6 @@ const SheetText kTexts[] = {
     {280, 200, 260, 100, "A long word: supercalifragilisticexpialidocious moves down"},
     {560, 200, 230, 100, "\xe4\xb8\xad\xe6\x96\x87 #\xe7\xb4\x85\xe7\xb4\x85\xe8\x89\xb2#N #\xe7\xb6\xa0\xe7\xb6\xa0\xe8\x89\xb2 #\xe8\x97\x8d\xe8\x97\x8d\xe8\x89\xb2"},
 };
-
-uint64_t fnv1a(const uint8_t* p, size_t n, uint64_t h = 1469598103934665603ull) {
-  for (size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 1099511628211ull;
-  return h;
-}
 
 class EmoteSheet : public emote_test::EmoteFixture {
  protected:
@@ -103,9 +99,8 @@ class EmoteSheet : public emote_test::EmoteFixture {
 TEST_F(EmoteSheet, Software) {
   OwnedBitmap sheet(800, 600);
   software_sheet(sheet.get());
-  uint64_t h = 1469598103934665603ull;
-  for (uint32_t y = 0; y < 600; ++y) h = fnv1a(reinterpret_cast<const uint8_t*>(sheet->rows[y]), 1600, h);
-  EXPECT_EQ(h, 0xb8e9e25774ccecf7ull) << std::hex << h;
+  const uint64_t h = veldra_test::frame_hash(sheet.get());
+  EXPECT_EQ(h, 0x8c4f41f690ef3a89ull) << std::hex << h;
   if (use_real_font()) {
     software_sheet(sheet.get());
     veldra_test::dumpPpm("emote_sheet_software.ppm", 800, 600, [&](int32_t x, int32_t y) {
@@ -117,9 +112,8 @@ TEST_F(EmoteSheet, Software) {
 TEST_F(EmoteSheet, Gdi) {
   plat::Canvas24 sheet(800, 600);
   gdi_sheet(sheet);
-  uint64_t h = 1469598103934665603ull;
-  for (int32_t y = 0; y < 600; ++y) h = fnv1a(sheet.row(y), 2400, h);
-  EXPECT_EQ(h, 0x66be524786bb50a3ull) << std::hex << h;
+  const uint64_t h = veldra_test::frame_hash(600, 2400, [&](int32_t y) { return sheet.row(y); });
+  EXPECT_EQ(h, 0xd0487851c94e5165ull) << std::hex << h;
   if (use_real_font()) {
     gdi_sheet(sheet);
     veldra_test::dumpPpm("emote_sheet_gdi.ppm", 800, 600, [&](int32_t x, int32_t y) { return sheet.pixel(x, y); });

@@ -15,6 +15,7 @@
 #include "graphics/primitives/gfx16.h"
 #include "graphics/primitives/gfx16_lines.h"
 #include "tests/graphics/owned_bitmap.h"
+#include "tests/support/frame_hash.h"
 #include "tests/support/ppm_dump.h"
 
 namespace {
@@ -40,14 +41,6 @@ bool inside_reference(const POLY& p, int64_t x, int64_t y) {
 const POLY& two_points() {
   static const POLY p = from_points({{0, 0}, {10, 10}});
   return p;
-}
-
-uint64_t frame_hash(const BITMAP16* b) {
-  uint64_t h = 1469598103934665603ull;
-  for (uint32_t y = 0; y < b->height; ++y) {
-    for (uint32_t x = 0; x < b->width; ++x) h = (h ^ b->rows[y][x]) * 1099511628211ull;
-  }
-  return h;
 }
 
 TEST(Poly, ContainmentCountsEdgesAndNeedsThreePoints) {
@@ -377,7 +370,7 @@ TEST(Poly, Sheet) {
   }
   poly_draw_prism(200, 110, 20, 230, 100, 30, sheet.get());
   veldra_test::dumpPpm("poly_sheet.ppm", sheet.get());
-  EXPECT_EQ(frame_hash(sheet.get()), 7685035498361581690u);
+  EXPECT_EQ(veldra_test::frame_hash(sheet.get()), 8501810262697329559u);
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "tests/graphics/gfx_test_support.h"
 #include "tests/graphics/picture_file_test.h"
 #include "tests/graphics/rle_test_support.h"
+#include "tests/support/frame_hash.h"
 #include "tests/support/ppm_dump.h"
 #include "tools/mkpak/mkpak.h"
 
@@ -528,16 +529,6 @@ TEST_F(Rle, MalformedStreamsAreRefused) {
 
 // ---- the sheet ----
 
-uint64_t fnv(const BITMAP16* b) {
-  uint64_t h = 1469598103934665603ull;
-  for (uint32_t y = 0; y < b->height; ++y)
-    for (uint32_t x = 0; x < b->width; ++x) {
-      h = (h ^ (b->rows[y][x] & 0xFF)) * 1099511628211ull;
-      h = (h ^ (b->rows[y][x] >> 8)) * 1099511628211ull;
-    }
-  return h;
-}
-
 std::vector<std::string> sheet_labels;
 void label_bar(int32_t x, int32_t y, BITMAP16* t) {
   for (int32_t r = y; r < y + 12; ++r)
@@ -588,7 +579,7 @@ TEST_F(Rle, Sheet) {
   // scale = min(120 / 36, 70 / 36); "1.944" is five characters: x = 250 + 120 - 44.
   EXPECT_EQ(sheet_labels, (std::vector<std::string>{"0,0 ~Z2", "326,232 ~C0~O31.944~C0~O0"}));
   veldra_test::dumpPpm("rle_sheet.ppm", sheet.get());
-  EXPECT_EQ(fnv(sheet.get()), 2118082601651497789ull) << "golden frame hash";
+  EXPECT_EQ(veldra_test::frame_hash(sheet.get()), 6090557108000608855ull) << "golden frame hash";
 }
 
 }  // namespace

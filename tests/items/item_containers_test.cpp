@@ -11,7 +11,7 @@
 #include "items/containers/item_offers.h"
 #include "items/containers/slot_code.h"
 #include "items/mail/mail_list.h"
-#include "items/trade/trade_seams.h"
+#include "items/trade/trade_state.h"
 #include "tests/client/net_msg_fixture.h"
 #include "tests/support/item_tables.h"
 
@@ -236,14 +236,14 @@ TEST_F(ItemContainers, Offers) {
   // The trade offer; the pets tab offers the row's pet.
   w.selected = 0;
   trade_offer_add_one();
-  trade_seams.tab = TRADE_TAB_PETS;
+  trade_state.tab = TRADE_TAB_PETS;
   w.selected = 7;
   trade_offer_add_one();
   trade_offer_add_one();
   EXPECT_EQ(w.own_trade.group.code[0], 0);
   EXPECT_EQ(w.own_trade.group.code[1], 107);
   EXPECT_EQ(w.own_trade.group.amount[1], 1);
-  trade_seams.tab = 0;
+  trade_state.tab = 0;
   w.selected = 3;
   trade_offer_add_all();
   EXPECT_EQ(w.own_trade.group.code[2], 3);
@@ -255,7 +255,7 @@ TEST_F(ItemContainers, Offers) {
 TEST_F(ItemContainers, TradeRequests) {
   trade_send_cancel();
   EXPECT_TRUE(world->sends.empty());  // no partner
-  trade_seams.partner_id = 77;
+  trade_state.partner_id = 77;
   trade_send_cancel();
   ASSERT_EQ(world->sends.size(), 1u);
   EXPECT_EQ(world->sends[0].id, 0x80003u);
@@ -269,7 +269,7 @@ TEST_F(ItemContainers, TradeRequests) {
   o.group.code[0] = 5;
   o.group.amount[0] = 2;
   C().source_page = 2;
-  trade_seams.gold_box_value = 1500;
+  trade_state.gold_box_value = 1500;
   trade_send_offer();
   plat::ByteWriter want;
   for (int32_t v : {53, 47, 47, 2, 0, 0, 1500}) want.i32(v);

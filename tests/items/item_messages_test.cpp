@@ -12,7 +12,7 @@
 #include "items/containers/item_containers.h"
 #include "items/drag/item_drag.h"
 #include "items/shop/shop_goods.h"
-#include "items/stall/stall_seams.h"
+#include "items/stall/stall_prices.h"
 #include "tests/items/item_payloads.h"
 #include "tests/support/item_tables.h"
 #include "tests/ui/game_screen_fixture.h"

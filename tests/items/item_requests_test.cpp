@@ -7,7 +7,7 @@
 #include "items/common/item_requests.h"
 #include "items/containers/item_containers.h"
 #include "items/drag/item_drag.h"
-#include "items/stall/stall_seams.h"
+#include "items/stall/stall_prices.h"
 #include "tests/client/net_msg_fixture.h"
 #include "tests/items/item_payloads.h"
 

@@ -12,7 +12,7 @@
 #include "items/common/item_owner.h"
 #include "items/containers/item_containers.h"
 #include "items/stall/stall_browse.h"
-#include "items/stall/stall_seams.h"
+#include "items/stall/stall_prices.h"
 #include "items/stall/stall_setup.h"
 #include "items/trade/trade_pets.h"
 #include "tests/items/item_payloads.h"

@@ -12,7 +12,7 @@
 #include "items/handlers/items_handlers.h"
 #include "items/tip/pet_portrait.h"
 #include "items/trade/trade_pets.h"
-#include "items/trade/trade_seams.h"
+#include "items/trade/trade_state.h"
 #include "items/windows/trade_window.h"
 #include "tests/items/item_payloads.h"
 #include "tests/items/item_window_fixture.h"
@@ -61,8 +61,8 @@ class TradeWindow : public ItemWindowTest {
 
 TEST_F(TradeWindow, Road) {
   opened();
-  EXPECT_EQ(trade_seams.partner_id, static_cast<int32_t>(kTrader));
-  EXPECT_EQ(trade_seams.tab, 0);
+  EXPECT_EQ(trade_state.partner_id, static_cast<int32_t>(kTrader));
+  EXPECT_EQ(trade_state.tab, 0);
   const auto& lines = hp().debugLines();
   EXPECT_NE(std::find(lines.begin(), lines.end(), "window open trade"), lines.end());
 
@@ -104,7 +104,7 @@ TEST_F(TradeWindow, Road) {
 
   dispatch(0x80007, 0);
   EXPECT_LT(window_slots[WindowKind::Trade], 0);
-  EXPECT_EQ(trade_seams.partner_id, 0);
+  EXPECT_EQ(trade_state.partner_id, 0);
 }
 
 TEST_F(TradeWindow, AskingAndDeclining) {
@@ -202,7 +202,7 @@ TEST_F(TradeWindow, PetRefusals) {
   pet_state.active_id = 71;
   pet_state.following[1] = 1;
   click(160, 372);  // pets tab
-  EXPECT_EQ(trade_seams.tab, TRADE_TAB_PETS);
+  EXPECT_EQ(trade_state.tab, TRADE_TAB_PETS);
   clickCell(0);
   clickCell(1);
   EXPECT_EQ(chatLines(), (std::vector<std::string>{TRADE_TEXT_PET_IN_BATTLE, TRADE_TEXT_PET_SPECTATING}));
@@ -217,7 +217,7 @@ TEST_F(TradeWindow, PartnerLeavingAndCloseAll) {
   scene_remove_char(kTrader);
   frame();
   EXPECT_EQ(sentIds(), std::vector<uint32_t>{0x80003});
-  EXPECT_EQ(trade_seams.partner_id, 0);
+  EXPECT_EQ(trade_state.partner_id, 0);
   frame();
   EXPECT_EQ(sentIds(), std::vector<uint32_t>{0x80003}) << "once";
 

@@ -12,6 +12,7 @@
 #include "plat/headless.h"
 #include "plat/test.h"
 #include "plat/winmsg.h"
+#include "tests/support/frame_hash.h"
 #include "tests/support/headless_fixture.h"
 
 namespace {
@@ -411,11 +412,9 @@ TEST_F(HeadlessPlatform, StartRecordsFocusCoalescingAndCreateFailure) {
 
 // ---- display ---------------------------------------------------------------------------------
 
-uint64_t fnv(const std::vector<uint16_t>& px) {
-  uint64_t h = 0xcbf29ce484222325ull;
-  for (uint16_t p : px)
-    for (int b = 0; b < 2; ++b) h = (h ^ ((p >> (8 * b)) & 0xFF)) * 0x100000001b3ull;
-  return h;
+// An 800 x 600 frame as the display keeps it.
+uint64_t displayHash(const std::vector<uint16_t>& px) {
+  return veldra_test::frame_hash(600, 1600, [&](int32_t y) { return px.data() + size_t{800} * y; });
 }
 
 TEST_F(HeadlessPlatform, MemoryDisplayKeepsHashesAndCountsPresents) {
@@ -428,7 +427,7 @@ TEST_F(HeadlessPlatform, MemoryDisplayKeepsHashesAndCountsPresents) {
   ASSERT_TRUE(d.present(frame.data(), 1600, 0, 600));
   EXPECT_EQ(d.presentCount(), 1u);
   EXPECT_EQ(d.lastFrame(), frame);
-  EXPECT_EQ(d.lastHash(), fnv(frame));
+  EXPECT_EQ(d.lastHash(), displayHash(frame));
   // Rows out of range or a short pitch are refused and change nothing.
   EXPECT_FALSE(d.present(frame.data(), 1600, 590, 11));
   EXPECT_FALSE(d.present(frame.data(), 1598, 0, 1));
@@ -440,13 +439,13 @@ TEST_F(HeadlessPlatform, MemoryDisplayKeepsHashesAndCountsPresents) {
   std::vector<uint16_t> expect = frame;
   std::fill(expect.begin() + 10 * 800, expect.begin() + 12 * 800, 0xFFFF);
   EXPECT_EQ(d.lastFrame(), expect);
-  EXPECT_EQ(d.lastHash(), fnv(expect));
+  EXPECT_EQ(d.lastHash(), displayHash(expect));
   EXPECT_EQ(d.presentCount(), 2u);
   // Nothing is drawn while minimised, and that is not a failure.
   hp().setMinimised(w, true);
   EXPECT_TRUE(d.present(frame.data(), 1600, 0, 600));
   EXPECT_EQ(d.presentCount(), 2u);
-  EXPECT_EQ(d.lastHash(), fnv(expect));
+  EXPECT_EQ(d.lastHash(), displayHash(expect));
   EXPECT_TRUE(d.dumpPpm(dir.hostPath("frame.ppm")));
   EXPECT_EQ(dir.read("frame.ppm").size(), std::string("P6\n800 600\n255\n").size() + 800 * 600 * 3);
 }

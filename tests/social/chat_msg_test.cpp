@@ -9,7 +9,6 @@
 #include "base/chat/friend_table.h"
 #include "base/chat/msg_history.h"
 #include "base/common/bad_words.h"
-#include "base/common/seam_calls.h"
 #include "base/game/replay_state.h"
 #include "base/game/task_state.h"
 #include "base/net/net_dispatch.h"
@@ -22,6 +21,7 @@
 #include "social/chat_msg/chat_msg_handlers.h"
 #include "social/chat_msg/chat_msg_state.h"
 #include "tests/social/chat_fixture.h"
+#include "tests/support/call_log.h"
 #include "ui/window_control/text_viewer.h"
 #include "ui/window_control/window_toggles.h"
 #include "world/battle/battle_ops.h"
@@ -50,12 +50,12 @@ class ChatMsg : public ChatTest {
   }
   std::vector<std::string> bubbles() const {
     std::vector<std::string> out;
-    for (const SEAM_CALL& c : seam_calls_named("chat_bubble_show")) out.push_back(std::to_string(c.a) + ":" + c.text);
+    for (const LOGGED_CALL& c : call_log_named("chat_bubble_show")) out.push_back(std::to_string(c.a) + ":" + c.text);
     return out;
   }
   void clearAll() {
     chat_log_reset();
-    seam_calls_clear();
+    call_log_clear();
     chat->sends.clear();
     world->sends.clear();
   }
@@ -172,7 +172,7 @@ TEST_F(ChatMsg, WaitingMailAndRefusals) {
   EXPECT_EQ(CALL_PENDING_COUNT, 2);
   EXPECT_EQ(chat_msg_state.message_pending, 1);
   int played = 0;
-  for (const SEAM_CALL& c : seam_calls_named("sound_play_voice_file")) played += c.text.find("call.wav") != std::string::npos;
+  for (const LOGGED_CALL& c : call_log_named("sound_play_voice_file")) played += c.text.find("call.wav") != std::string::npos;
   EXPECT_EQ(played, 1);
 
   // Carol is a stranger: she is asked for as a guest (the request goes to the world link).
@@ -230,7 +230,7 @@ TEST_F(ChatMsg, ValueEchoAndLinkDetails) {
   } cases[] = {{88, false, true}, {116, false, true}, {88, true, true}, {100, false, false}, {100, true, true}};
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.size) + (c.open ? " open" : " closed"));
-    seam_calls_clear();
+    call_log_clear();
     net_msg_pending_reset();
     if (window_slots[WindowKind::TextViewer] >= 0) text_viewer_window_toggle();
     if (c.open) text_viewer_window_toggle();

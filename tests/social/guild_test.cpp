@@ -516,7 +516,7 @@ TEST_F(GuildWindows, InfoWindowPicture) {
   guild_info_window_draw();
   window_current_id = -1;
   EXPECT_NE(screen_back->rows[GUILD_INFO_Y + 5][GUILD_INFO_X + 5], 0x2104) << "the background";
-  EXPECT_EQ(veldra_test::frameHash("guild_info.ppm", screen_back), 2876314912441303475ull)
+  EXPECT_EQ(veldra_test::frameHash("guild_info.ppm", screen_back), 13484031199851063269ull)
       << "a changed window: look at it with VELDRA_TEST_DUMP";
 }
 

@@ -6,7 +6,6 @@
 #include <string>
 
 #include "base/common/bad_words.h"
-#include "base/common/seam_calls.h"
 #include "base/game/system_mda.h"
 #include "base/windows/game_edit.h"
 #include "base/windows/interaction_target.h"
@@ -21,6 +20,7 @@
 #include "social/macro/macro_state.h"
 #include "social/windows/macro_dialogs.h"
 #include "tests/client/net_msg_fixture.h"
+#include "tests/support/call_log.h"
 #include "tools/mdawriter/mdapack.h"
 
 namespace {
@@ -145,7 +145,7 @@ TEST_F(MacroCommands, ErrorsOpenNothing) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.code);
-    seam_calls_clear();
+    call_log_clear();
     amount_edits[0].set_shown(false);
     scheduleMessage(elapsedMs() + 50, plat::WM_KEYDOWN, 0x0D, 0x001C0001);  // dismisses the box
     run(c.code, c.payload);
@@ -168,7 +168,7 @@ TEST_F(MacroCommands, IgnoredWhileAnItemWindowIsOpen) {
 }
 
 TEST_F(MacroCommands, WindowsOpenOnlyWhenClosed) {
-  seam_calls_clear();
+  call_log_clear();
   for (int i = 0; i < 2; ++i) {
     run(0x54, "");
     run(0x57, "");
@@ -176,7 +176,7 @@ TEST_F(MacroCommands, WindowsOpenOnlyWhenClosed) {
   }
   EXPECT_GE(window_slots[WindowKind::Missions], 0);  // opened once: a second command finds it open
   EXPECT_GE(window_slots[WindowKind::Attributes], 0);  // opened once: a second toggle closes it
-  EXPECT_EQ(seam_call_count("area_map_window_toggle"), 0);
+  EXPECT_EQ(window_slots[WindowKind::AreaMap], -1);
   // 0x53 asks for the member details before its dialog opens.
   run(0x53, "");
   EXPECT_EQ(world->sends.back().id, 0x100023u);

@@ -1,10 +1,10 @@
 // The two-button question box: which click answers what.
 #include <gtest/gtest.h>
 
-#include "base/common/seam_calls.h"
 #include "base/game/frame_input.h"
 #include "core/settings/settings.h"
 #include "social/windows/macro_confirm_box.h"
+#include "tests/support/call_log.h"
 #include "tests/support/headless_fixture.h"
 #include "tests/support/recording_sound_module.h"
 
@@ -14,7 +14,7 @@ using MacroConfirmBox = veldra_test::HeadlessTest;
 
 int clickSounds() {
   int n = 0;
-  for (const SEAM_CALL& c : seam_calls_named("sound_play_voice_file")) n += c.text == "EFC\\button03.wav";
+  for (const LOGGED_CALL& c : call_log_named("sound_play_voice_file")) n += c.text == "EFC\\button03.wav";
   return n;
 }
 
@@ -37,7 +37,7 @@ TEST_F(MacroConfirmBox, ButtonsAnswerAndEverythingElseWaits) {
     frame_input.mouse_y = MACRO_CONFIRM_Y + c.dy;
     frame_input.event_code = c.event;
     frame_input.key_code = 13;
-    seam_calls_clear();
+    call_log_clear();
     EXPECT_EQ(macro_confirm_box("The server is full"), c.answer);
     EXPECT_EQ(clickSounds(), c.answer == -1 ? 0 : 1);
     if (c.answer == -1) {

@@ -10,6 +10,7 @@
 
 #include "graphics/bitmap/bitmap16.h"
 #include "graphics/pixel_ops/pixel_ops.h"
+#include "tests/support/frame_hash.h"
 
 namespace veldra_test {
 
@@ -43,14 +44,11 @@ inline bool dumpPpm(const std::string& name, const BITMAP16* bitmap) {
                  [bitmap](int32_t x, int32_t y) { return pixel_ops.unpack_rgb(bitmap->rows[y][x]); });
 }
 
-// The golden hash of a drawn frame (FNV-1a over its pixel words, row by row), written out as a
-// picture too when pictures are wanted.
+// The golden hash of a drawn frame (frame_hash), written out as a picture too when pictures are
+// wanted.
 inline uint64_t frameHash(const std::string& name, const BITMAP16* bitmap) {
-  uint64_t hash = 1469598103934665603ull;
-  for (uint32_t y = 0; y < bitmap->height; ++y)
-    for (uint32_t x = 0; x < bitmap->width; ++x) hash = (hash ^ bitmap->rows[y][x]) * 1099511628211ull;
   dumpPpm(name, bitmap);
-  return hash;
+  return frame_hash(bitmap);
 }
 
 }  // namespace veldra_test

@@ -1,4 +1,4 @@
-// Records every movement step the scene update runs, as a seam call while it lives: the step's
+// Records every movement step the scene update runs, into the call log while it lives: the step's
 // name, a = the character's index, b = its result. The steps still run.
 #pragma once
 

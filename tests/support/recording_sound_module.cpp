@@ -1,12 +1,12 @@
 #include "tests/support/recording_sound_module.h"
 
 #include "audio/sound.h"
-#include "base/common/seam_calls.h"
+#include "tests/support/call_log.h"
 
 namespace veldra_test {
 
 namespace {
-void record(const SOUND_CALL& c) { seam_call(c.op, c.channel, c.value, c.size, c.name ? c.name : ""); }
+void record(const SOUND_CALL& c) { call_log_add(c.op, c.channel, c.value, c.size, c.name ? c.name : ""); }
 }  // namespace
 
 RecordingSoundModule::RecordingSoundModule() { sound_set_call_observer(record); }

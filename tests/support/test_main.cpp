@@ -1,4 +1,5 @@
-// Entry point of every test program: fixed time zone, the game wired, then GoogleTest.
+// Entry point of every test program: fixed time zone, the game wired and its probes logged, then
+// GoogleTest.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -6,6 +7,7 @@
 
 #include "client/wiring/game_wiring.h"
 #include "plat/headless.h"
+#include "tests/support/probe_log.h"
 
 namespace {
 
@@ -22,6 +24,7 @@ int main(int argc, char** argv) {
   setenv("TZ", "UTC", 1);
   tzset();
   game_wire();
+  veldra_test::probe_log_install();
   ::testing::InitGoogleTest(&argc, argv);
   ::testing::UnitTest::GetInstance()->listeners().Append(new WatchdogRest);
   return RUN_ALL_TESTS();

@@ -107,18 +107,18 @@ TEST_F(CharWindows, Sheet) {
     uint64_t hash;
   };
   const Case cases[] = {
-      {"attributes", attribute_window_toggle, 16135769453883264023ull},
-      {"title", title_window_toggle, 4382413899475108371ull},
-      {"char-grid", char_stat_grid_toggle, 13604306455435846331ull},
-      {"pet-grid", pet_stat_grid_toggle, 12627140418669599755ull},
-      {"pet", pet_window_toggle, 1743270516765990761ull},
-      {"pet-skills", pet_skill_panel_toggle, 14068432325054559443ull},
-      {"pet-stars", pet_stars_window_toggle, 9558418953986168143ull},
-      {"battle-skills", skill_window_toggle, 15647926112878270717ull},
-      {"pet-battle-skills", pet_skill_window_toggle, 2894099027552690019ull},
-      {"creature", creature_window_toggle, 11195315482591893895ull},
-      {"pet-commands", pet_command_menu_toggle, 3348741093330272819ull},
-      {"spells", spell_list_window_toggle, 14020027661297695595ull},
+      {"attributes", attribute_window_toggle, 14225496644993919989ull},
+      {"title", title_window_toggle, 15221468367094100597ull},
+      {"char-grid", char_stat_grid_toggle, 2342493051118850789ull},
+      {"pet-grid", pet_stat_grid_toggle, 10792211022243347669ull},
+      {"pet", pet_window_toggle, 16288708510300833493ull},
+      {"pet-skills", pet_skill_panel_toggle, 15456716202832013013ull},
+      {"pet-stars", pet_stars_window_toggle, 459787281487165717ull},
+      {"battle-skills", skill_window_toggle, 11249878903959432561ull},
+      {"pet-battle-skills", pet_skill_window_toggle, 6420778316988278181ull},
+      {"creature", creature_window_toggle, 15514519056099315841ull},
+      {"pet-commands", pet_command_menu_toggle, 17357020090735816581ull},
+      {"spells", spell_list_window_toggle, 8885554615643131733ull},
   };
   fight_units_clear();
   unit(0, 1001);

@@ -2,7 +2,7 @@
 // fixture's headless platform on its fake clock, the fake network with the world link, the
 // start-up media packed from the manifests as mkgame writes them and loaded as the start-up's
 // system-images step loads them, the screen bitmaps and the hit map in 565, and the frame's input
-// scripted per frame. Stand-ins of other subsystems record their calls (base/common/seam_calls.h).
+// scripted per frame. The game's probes and the sound record their calls (tests/support/call_log.h).
 #pragma once
 #include "tests/client/macro_event_watch.h"
 #include <gtest/gtest.h>
@@ -12,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "base/common/seam_calls.h"
 #include "base/game/frame_input.h"
 #include "base/game/system_media.h"
 #include "base/state/mouse_cursor.h"
@@ -21,6 +20,7 @@
 #include "core/settings/settings.h"
 #include "graphics/bitmap/screen_buffers.h"
 #include "tests/client/startup_media.h"
+#include "tests/support/call_log.h"
 #include "tests/support/recording_sound_module.h"
 #include "tests/world/scene_fixture.h"
 #include "tools/mkgame/mkgame.h"
@@ -60,7 +60,7 @@ class GameScreenTest : public scene_test::SceneTest {
     frame_input.own_scene_index = -1;
     settings.effects = 1;
     settings.volume = 100;
-    seam_calls_clear();
+    call_log_clear();
   }
 
   // How many recorded sound calls name the file (its name as given, case ignored).
@@ -70,7 +70,7 @@ class GameScreenTest : public scene_test::SceneTest {
       for (char& ch : t) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
       return t;
     };
-    for (const SEAM_CALL& c : seam_calls()) n += c.name == std::string("sound_play_voice_file") &&
+    for (const LOGGED_CALL& c : call_log()) n += c.name == std::string("sound_play_voice_file") &&
                                                   lower(c.text).find(lower(file)) != std::string::npos;
     return n;
   }
@@ -114,10 +114,10 @@ class GameScreenTest : public scene_test::SceneTest {
 
   veldra_test::RecordingSoundModule sound_recorder;
 
-  // The recorded calls of one stand-in, as "name a,b,c text" for readable failures.
+  // The recorded calls of one operation, as "name a,b,c text" for readable failures.
   static std::vector<std::string> calls(const char* name) {
     std::vector<std::string> out;
-    for (const SEAM_CALL& c : seam_calls_named(name)) {
+    for (const LOGGED_CALL& c : call_log_named(name)) {
       out.push_back(std::to_string(c.a) + "," + std::to_string(c.b) + "," + std::to_string(c.c) +
                     (c.text.empty() ? "" : " " + c.text));
     }

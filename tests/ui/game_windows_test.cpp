@@ -14,7 +14,7 @@
 #include "base/windows/window_contract.h"
 #include "base/windows/window_manager.h"
 #include "client/net_msg/pending_handlers.h"
-#include "items/trade/trade_seams.h"
+#include "items/trade/trade_state.h"
 #include "items/windows/bag_window.h"
 #include "items/windows/battle_item_windows.h"
 #include "items/windows/give_window.h"
@@ -67,7 +67,7 @@ class GameWindows : public ui_test::GameScreenTest {
     saved_route_ = window_route_edit_input;
     saved_activate_ = window_activate_chat_line;
     window_route_edit_input = nullptr;
-    window_activate_chat_line = [] { seam_call("activate chat line"); };
+    window_activate_chat_line = [] { call_log_add("activate chat line"); };
   }
   void TearDown() override {
     window_route_edit_input = saved_route_;
@@ -260,7 +260,7 @@ TEST_F(GameWindows, CloseAll) {
   for (uint8_t leaving : {0, 1}) {
     SCOPED_TRACE(leaving ? "leaving" : "in play");
     window_manager_reset();
-    seam_calls_clear();
+    call_log_clear();
     g_attribute_closes.clear();
     window_kind_set_close_hook(WindowKind::Attributes, [](WindowCloseBy by) { g_attribute_closes.push_back(by); });
     open_every_kind();
@@ -268,7 +268,7 @@ TEST_F(GameWindows, CloseAll) {
     pick_give_target = 5;
     pick_attack_target = 6;
     trade_request_pending = 1;
-    trade_seams.partner_id = 9;
+    trade_state.partner_id = 9;
     world->sends.clear();
     MODAL_BOX_HANDLER = confirm_box_handler;
     confirm_box.yes = [] {};
@@ -300,17 +300,17 @@ TEST_F(GameWindows, CloseAll) {
     // The trade is cancelled once and closed by its own close, which ends the partnership: the
     // pending request has no partner left to cancel.
     EXPECT_EQ(cancels(), 1);
-    EXPECT_EQ(trade_seams.partner_id, 0);
+    EXPECT_EQ(trade_state.partner_id, 0);
     EXPECT_EQ(trade_request_pending, 0);
-    EXPECT_EQ(seam_call_count("battle_close_player_menus"), 1);
-    EXPECT_EQ(seam_call_count("battle_close_pet_menus"), 1);
+    EXPECT_EQ(call_log_count("battle_close_player_menus"), 1);
+    EXPECT_EQ(call_log_count("battle_close_pet_menus"), 1);
     EXPECT_EQ(MODAL_BOX_HANDLER, nullptr);
     EXPECT_FALSE(confirm_box.yes);
     EXPECT_FALSE(confirm_box.no);
-    EXPECT_EQ(seam_call_count("activate chat line"), 1);
+    EXPECT_EQ(call_log_count("activate chat line"), 1);
 
     // A second call finds nothing pending: no second cancel.
-    seam_calls_clear();
+    call_log_clear();
     window_slots[WindowKind::Trade] = -1;
     world->sends.clear();
     window_close_all();
@@ -368,7 +368,7 @@ TEST_F(GameWindows, Leave) {
   EXPECT_EQ(window_slots[WindowKind::Bag], -1);
   EXPECT_EQ(game_leave_mode.flag, 1);
   EXPECT_EQ(game_leave_mode.mode, GAME_LEAVE_SYSTEM_MENU);
-  EXPECT_EQ(seam_call_count("activate chat line"), 1);
+  EXPECT_EQ(call_log_count("activate chat line"), 1);
 
   // The menu opens over nothing else; the quit it offers takes mode 2 and the links down at the
   // player's request.

@@ -40,6 +40,7 @@
 #include "social/macro/macro_system.h"
 #include "social/windows/chat/chat_window_hidden.h"
 #include "tests/client/fake_emote.h"
+#include "tests/support/frame_hash.h"
 #include "tests/support/ppm_dump.h"
 #include "tests/support/runaway_scripts.h"
 #include "tests/ui/game_screen_fixture.h"
@@ -80,12 +81,12 @@ void write_world_picture(veldra_test::TempGameDir& dir) {
   dir.write("system/world.JPG", std::string(jpeg.begin(), jpeg.end()));
 }
 
-// Calls of an operation since the seam log was cleared; the bag, which is built, counts its
+// Calls of an operation since the call log was cleared; the bag, which is built, counts its
 // openings and closings on the debugger output instead.
 size_t g_debug_mark = 0;
 const std::vector<std::string>* g_debug_lines = nullptr;
 int calls_of(const char* call) {
-  if (std::string(call) != "item_toggle_bag_window") return seam_call_count(call);
+  if (std::string(call) != "item_toggle_bag_window") return call_log_count(call);
   int n = 0;
   const std::vector<std::string>& lines = *g_debug_lines;
   for (size_t i = g_debug_mark; i < lines.size(); ++i)
@@ -93,7 +94,7 @@ int calls_of(const char* call) {
   return n;
 }
 void mark_calls(const std::vector<std::string>& lines) {
-  seam_calls_clear();
+  call_log_clear();
   g_debug_lines = &lines;
   g_debug_mark = lines.size();
 }
@@ -379,7 +380,7 @@ TEST_F(Hud, ChatPanelByModeAndBattle) {
   };
   const Case cases[] = {{1, 0, 1, 0}, {1, 1, 1, 0}, {0, 1, 1, 0}, {0, 0, 0, 1}};
   for (const Case& c : cases) {
-    seam_calls_clear();
+    call_log_clear();
     chat_window_hidden = c.hidden;
     in_battle_flag = c.battle;
     hud_draw(screen_back);
@@ -462,7 +463,7 @@ TEST_F(Hud, BattleButtonHeldActsOnce) {
   hud_input();
   input(press);
   hud_input();
-  EXPECT_EQ(seam_call_count("battle_select_command"), 2);
+  EXPECT_EQ(call_log_count("battle_select_command"), 2);
 }
 
 TEST_F(Hud, BattlePanelRows) {
@@ -483,7 +484,7 @@ TEST_F(Hud, BattlePanelRows) {
       {123, "battle_select_command", "1,12,1"}, {109, "battle_select_command", ""},
   };
   for (const Case& c : cases) {
-    seam_calls_clear();
+    call_log_clear();
     battle_panel_press(c.id);
     const std::vector<std::string> got = calls(c.call);
     EXPECT_EQ(got.empty() ? "" : got[0], c.args) << c.id;
@@ -491,20 +492,20 @@ TEST_F(Hud, BattlePanelRows) {
   EXPECT_EQ(battle_turn.auto_end_time, now() + 600000);
   // A pet held by a status (or standing on the enemy side) gives the player command 10.
   fight_units[1].flags = 0x02;
-  seam_calls_clear();
+  call_log_clear();
   battle_panel_press(116);
   EXPECT_EQ(calls("battle_select_command"), (std::vector<std::string>{"0,10,1"}));
   battle_turn.pet_slot = 12;
   fight_units[1].flags = 0;
   unit(12, 6000);
-  seam_calls_clear();
+  call_log_clear();
   battle_panel_press(116);
   EXPECT_EQ(calls("battle_select_command"), (std::vector<std::string>{"0,10,1"}));
   // Without the player's unit only 106 acts, after asking for the scene status.
   battle_turn.player_slot = 5;
-  seam_calls_clear();
+  call_log_clear();
   battle_panel_press(101);
-  EXPECT_EQ(seam_call_count("battle_select_command"), 0);
+  EXPECT_EQ(call_log_count("battle_select_command"), 0);
   battle_panel_press(106);
   EXPECT_EQ(calls("battle_select_command"), (std::vector<std::string>{"0,5,1"}));
   ASSERT_FALSE(world->sends.empty());
@@ -591,7 +592,7 @@ TEST_F(Hud, CursorOverCharacters) {
   EXPECT_EQ(cursor(), 0);
   PICK_AREA = HIT_GROUND;
   hud_input();
-  EXPECT_EQ(seam_call_count("battle_update_cursor"), 1);
+  EXPECT_EQ(call_log_count("battle_update_cursor"), 1);
 }
 
 // The built windows among the toggles: their slot shows the call.
@@ -791,7 +792,7 @@ TEST_F(Hud, PanelIconsAndRestores) {
   }
   // A window over the panel keeps the clicks from it.
   window(0, 0, 120, 120);
-  seam_calls_clear();
+  call_log_clear();
   input({.x = 20, .y = 20, .event = HUD_EV_LEFT_RELEASE});
   hud_input();
   EXPECT_EQ(window_slots[WindowKind::Attributes], -1);
@@ -831,7 +832,7 @@ struct KeyCase {
   const char* name;
   FrameIn in;
   int32_t battle;
-  const char* call;   // the stand-in called once, or null
+  const char* call;   // the operation called once, or null
   std::string args;   // its first call's arguments ("" to skip)
   bool used;
 };
@@ -1145,14 +1146,14 @@ TEST_F(Hud, QuickSlots) {
   unit(1, 6001);
   battle_turn.pet_slot = 1;
   EXPECT_FALSE(hud_quick_slot_key(9));
-  EXPECT_EQ(seam_call_count("battle_pet_has_skill"), 0);
+  EXPECT_EQ(call_log_count("battle_pet_has_skill"), 0);
   EXPECT_EQ(QUICK_SKILL_SLOTS[9].skill, 40);
   // The battle pet, but standing on the enemy side: no pet either.
   pet_table[0].id = 900;
   battle_turn.pet_slot = 11;
   unit(11, 6001);
   EXPECT_FALSE(hud_quick_slot_key(9));
-  EXPECT_EQ(seam_call_count("battle_pet_has_skill"), 0);
+  EXPECT_EQ(call_log_count("battle_pet_has_skill"), 0);
   // On the player's side: asked, and emptied when the pet lacks it.
   battle_turn.pet_slot = 1;
   EXPECT_TRUE(hud_quick_slot_key(9));
@@ -1184,20 +1185,10 @@ TEST_F(Hud, DefaultSpellKeys) {
   EXPECT_EQ(battle_commands.side[1].current.code, 1);
   EXPECT_EQ(battle_commands.side[1].current.argument, 41);
   EXPECT_EQ(battle_turn.player_turn, 0);
-  EXPECT_EQ(seam_call_count("settings_window_toggle"), 0);
+  EXPECT_EQ(window_slots[WindowKind::Settings], -1);
 }
 
 // ---- a whole frame --------------------------------------------------------------------------------
-
-uint64_t frameHash(const BITMAP16* b) {
-  uint64_t h = 1469598103934665603ull;
-  for (uint32_t y = 0; y < b->height; ++y)
-    for (uint32_t x = 0; x < b->width; ++x) {
-      h = (h ^ (b->rows[y][x] & 0xFF)) * 1099511628211ull;
-      h = (h ^ (b->rows[y][x] >> 8)) * 1099511628211ull;
-    }
-  return h;
-}
 
 // The HUD of a map frame with a hovered button and its tooltip, two timed bonuses, ten notice
 // lines, a hint box, a confirm box, a pop-up and the HP bar at a third, under the fake
@@ -1239,7 +1230,7 @@ TEST_F(Hud, Frame) {
   EXPECT_EQ(PICK_AREA, HIT_TOP_RIGHT);
   EXPECT_EQ(MODAL_BOX_HANDLER, &confirm_box_handler) << "the box stays open without an answer";
   veldra_test::dumpPpm("hud-frame.ppm", screen_back);
-  EXPECT_EQ(frameHash(screen_back), 3122808571638262382ull);
+  EXPECT_EQ(veldra_test::frame_hash(screen_back), 5002217770235054064ull);
 }
 
 // The script the HUD runs every frame cannot hold the frame: a runaway system\main_map.mda ends
@@ -1257,7 +1248,7 @@ TEST_F(Hud, RunawayFrameScriptLeavesTheFrameDrawn) {
     hud_draw(screen_back);
     const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
     EXPECT_LT(ms.count(), 1000);
-    return frameHash(screen_back);
+    return veldra_test::frame_hash(screen_back);
   };
   dir.write("system/main_map.mda", "");
   macro_state_init();

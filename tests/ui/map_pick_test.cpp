@@ -20,8 +20,8 @@
 #include "engine/input/input.h"
 #include "graphics/img256/scene_view_origin.h"
 #include "items/containers/item_containers.h"
-#include "items/stall/stall_seams.h"
-#include "items/trade/trade_seams.h"
+#include "items/stall/stall_prices.h"
+#include "items/trade/trade_state.h"
 #include "social/macro/macro_system.h"
 #include "tests/support/scene_looks.h"
 #include "tests/ui/game_screen_fixture.h"
@@ -306,7 +306,7 @@ TEST_F(MapPick, CharsAndModes) {
       stall_window_hidden = 1;
       world->sends.clear();
       chat_log_reset();
-      seam_calls_clear();
+      call_log_clear();
       click(kSid, 245);
       if (c.goods) {
         EXPECT_EQ(sentIds(), std::vector<std::string>{"0x120004 2002"});
@@ -383,7 +383,7 @@ TEST_F(MapPick, CharsAndModes) {
       const char* name;
       int32_t mode;
       uint32_t target;
-      std::string outcome;  // the send "id arg" or the stand-in called; empty: the mode stays on
+      std::string outcome;  // the send "id arg" or the operation called; empty: the mode stays on
     };
     const Case cases[] = {
         {"party: another player", PICK_PARTY_INVITE, kAnn, "0x30031 2001"},
@@ -428,10 +428,10 @@ TEST_F(MapPick, CharsAndModes) {
     for (const Case& c : cases) {
       SCOPED_TRACE(c.name);
       world->sends.clear();
-      seam_calls_clear();
+      call_log_clear();
       set_mouse_cursor(0);
       pick_give_target = pick_trade_partner = 0;
-      trade_seams.partner_id = 0;
+      trade_state.partner_id = 0;
       item_containers().pages[bag_page].loaded = 1;  // no list request before the pick's own
       PICK_MODE = c.mode;
       hitFill();

@@ -174,7 +174,7 @@ TEST_F(SmallWindows, FriendList) {
   const WINDOW_RECT r = rect_of(WindowKind::FriendList);  // the corner P
 
   // A right click on a row chooses it and opens the friend info.
-  seam_calls_clear();
+  call_log_clear();
   at(r.x0 + 20, r.y0 + 77 + 21 + 3, kRightRelease);
   EXPECT_EQ(friend_selected, 1);
   EXPECT_EQ(friend_details.id, 102u);
@@ -235,7 +235,7 @@ TEST_F(SmallWindows, ReaderInsteadOfTheListWhileMessagesWait) {
   at(r.x0 + 230, r.y0 + 90, kLeftRelease);  // none waiting: nothing
   EXPECT_EQ(chat_sent(MSG_CHAT_NEXT_MAIL), 2);
 
-  seam_calls_clear();
+  call_log_clear();
   at(r.x0 + 260, r.y0 + 280, kLeftRelease);  // reply
   EXPECT_EQ(friend_details.id, 321u);
   EXPECT_EQ(std::string(friend_details.name), "ABCDEFGHIJKLM");

@@ -5,8 +5,8 @@
 
 #include <cstdio>
 
-#include "base/common/seam_calls.h"
 #include "core/settings/settings.h"
+#include "tests/support/call_log.h"
 #include "tests/support/recording_sound_module.h"
 #include "tests/world/scene_fixture.h"
 #include "world/scene/ambient_sounds.h"
@@ -30,7 +30,7 @@ class AmbientSound : public SceneTest {
     o.look = o.voice = -1;
     map_record.objects.assign(1, o);
     addPlayer(kObjX, kObjY);
-    seam_calls_clear();
+    call_log_clear();
   }
   MAP_OBJECT& fountain() { return map_record.objects[0]; }
   // The player dx left of and dy above the fountain.
@@ -41,7 +41,7 @@ class AmbientSound : public SceneTest {
   }
   void later(uint32_t ms) { hp().fakeClock().advance(ms); }
   static int64_t last(const char* op) {
-    const auto calls = seam_calls_named(op);
+    const auto calls = call_log_named(op);
     return calls.empty() ? INT64_MIN : calls.back().b;
   }
   veldra_test::RecordingSoundModule sound;
@@ -65,13 +65,13 @@ TEST_F(AmbientSound, Levels) {
     fountain().playing = 0;
     fountain().voice = -1;
     fountain().next_check = 0;
-    seam_calls_clear();
+    call_log_clear();
     playerAt(c.dx, c.dy);
     ambient_sounds_update();
-    ASSERT_EQ(seam_call_count("sound_play_voice_file"), c.plays ? 1 : 0);
+    ASSERT_EQ(call_log_count("sound_play_voice_file"), c.plays ? 1 : 0);
     EXPECT_EQ(fountain().playing, c.plays ? 1 : 0);
     if (!c.plays) continue;
-    const SEAM_CALL start = seam_calls_named("sound_play_voice_file")[0];
+    const LOGGED_CALL start = call_log_named("sound_play_voice_file")[0];
     EXPECT_EQ(start.text, "EFC\\fountain.wav");
     EXPECT_EQ(start.b, 1) << "looped";
     EXPECT_EQ(fountain().voice, start.a);
@@ -87,24 +87,24 @@ TEST_F(AmbientSound, RelevelsAndStops) {
   const int32_t voice = fountain().voice;
   settings.volume = 50;
   playerAt(-300, 0);  // 300 to the fountain's left of the player: pan -800, volume -600
-  seam_calls_clear();
+  call_log_clear();
   later(39);
   ambient_sounds_update();
-  EXPECT_TRUE(seam_calls().empty()) << "checked at most every 40 ms";
+  EXPECT_TRUE(call_log().empty()) << "checked at most every 40 ms";
   later(1);
   ambient_sounds_update();
-  EXPECT_EQ(seam_call_count("sound_play_voice_file"), 0);
+  EXPECT_EQ(call_log_count("sound_play_voice_file"), 0);
   // ((-600 + 10000) x 50 / 100) - 10000
   EXPECT_EQ(last("sound_set_voice_volume"), -5300);
   EXPECT_EQ(last("sound_set_voice_pan"), -800);
-  EXPECT_EQ(seam_calls_named("sound_set_voice_pan").back().a, voice);
+  EXPECT_EQ(call_log_named("sound_set_voice_pan").back().a, voice);
 
   // Beyond the reach the voice stops and the flags clear; back inside it starts again.
   playerAt(1501, 0);
   later(40);
   ambient_sounds_update();
-  ASSERT_EQ(seam_call_count("sound_stop_voice"), 1);
-  EXPECT_EQ(seam_calls_named("sound_stop_voice")[0].a, voice);
+  ASSERT_EQ(call_log_count("sound_stop_voice"), 1);
+  EXPECT_EQ(call_log_named("sound_stop_voice")[0].a, voice);
   EXPECT_EQ(fountain().playing, 0);
   EXPECT_EQ(fountain().voice, -1);
   playerAt(10, 0);
@@ -113,11 +113,11 @@ TEST_F(AmbientSound, RelevelsAndStops) {
   EXPECT_EQ(fountain().playing, 1);
 
   // Without the player the playing sound stops.
-  seam_calls_clear();
+  call_log_clear();
   scene_remove_char(kPlayerId);
   later(40);
   ambient_sounds_update();
-  EXPECT_EQ(seam_call_count("sound_stop_voice"), 1);
+  EXPECT_EQ(call_log_count("sound_stop_voice"), 1);
   EXPECT_EQ(fountain().playing, 0);
 }
 
@@ -129,12 +129,12 @@ TEST_F(AmbientSound, SoundOff) {
   EXPECT_EQ(fountain().voice, -2);
   later(40);
   ambient_sounds_update();
-  EXPECT_TRUE(seam_calls().empty()) << "nothing to re-level";
+  EXPECT_TRUE(call_log().empty()) << "nothing to re-level";
   playerAt(2000, 0);
   later(40);
   ambient_sounds_update();
   EXPECT_EQ(fountain().playing, 0);
-  EXPECT_TRUE(seam_calls().empty()) << "nothing to stop";
+  EXPECT_TRUE(call_log().empty()) << "nothing to stop";
 }
 
 }  // namespace

@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "base/common/seam_calls.h"
 #include "base/game/battle_return.h"
 #include "base/game/frame_input.h"
 #include "base/game/frame_step.h"
@@ -21,6 +20,7 @@
 #include "graphics/bitmap/screen_buffers.h"
 #include "graphics/mda/mda.h"
 #include "tests/support/battle_art.h"
+#include "tests/support/call_log.h"
 #include "tests/world/scene_fixture.h"
 #include "ui/game_leave/game_leave_mode.h"
 #include "world/battle/auto_fight.h"
@@ -314,7 +314,7 @@ TEST_F(BattleEnterLeave, AutoFight) {
     frame_step();
     battle_turn.auto_fight = 1;
     battle_turn.auto_end_time = frame_input.frame_time + static_cast<uint32_t>(c.ends_in_ms);
-    seam_calls_clear();
+    call_log_clear();
     battle_enter();
     EXPECT_EQ(battle_turn.auto_fight, c.running_after ? 1 : 0);
     const std::string ended = "Auto Fight ends, please give an order.";
@@ -327,7 +327,7 @@ TEST_F(BattleEnterLeave, AutoFight) {
     bool in_chat = false;
     for (const CHAT_LINE& l : chatLog()) in_chat |= l.channel == 7 && text == l.text;
     EXPECT_TRUE(in_chat);
-    const std::vector<SEAM_CALL> selected = seam_calls_named("battle_select_command");
+    const std::vector<LOGGED_CALL> selected = call_log_named("battle_select_command");
     const BATTLE_COMMAND_SIDE& me = battle_commands.side[0];
     if (c.running_after) {
       ASSERT_EQ(selected.size(), 1u);

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "base/common/seam_calls.h"
 #include "base/windows/message_box.h"
 #include "plat/crt.h"
 #include "tests/client/battle_payloads.h"
+#include "tests/support/call_log.h"
 #include "tests/world/battle_play_fixture.h"
 #include "world/battle/battle_commands.h"
 #include "world/battle/battle_ops.h"
@@ -490,11 +490,11 @@ TEST_F(BattlePlay, TauntAfterAMonstersAction) {
   }
   plat::crt_srand(seed);
   play(4, kHero, kHero);  // an item: no rolls of its own
-  EXPECT_TRUE(seam_calls_named("chat_bubble_show").empty());
+  EXPECT_TRUE(call_log_named("chat_bubble_show").empty());
   plat::crt_srand(seed);
   play(4, kSlime, kSlime);
-  ASSERT_EQ(seam_calls_named("chat_bubble_show").size(), 1u);
-  EXPECT_EQ(seam_calls_named("chat_bubble_show")[0].text, "Painful? Hahaha #18#18");
+  ASSERT_EQ(call_log_named("chat_bubble_show").size(), 1u);
+  EXPECT_EQ(call_log_named("chat_bubble_show")[0].text, "Painful? Hahaha #18#18");
 }
 
 // Floating steps truncated per frame, the view clamped to the table, follow on afterwards.

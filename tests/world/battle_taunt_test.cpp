@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "base/chat/chat_emote.h"
-#include "base/common/seam_calls.h"
 #include "plat/crt.h"
+#include "tests/support/call_log.h"
 #include "tests/world/fight_units_fixture.h"
 #include "world/battle/battle_taunt.h"
 #include "world/battle/fight_units.h"
@@ -26,7 +26,7 @@ class BattleTaunt : public battle_test::FightUnitsTest {
     put(2, 0x40000010, "Pup", 6);
     put(10, kSlime, "Slime", 2);
     put(12, kBat, "Bat", 2);
-    seam_calls_clear();
+    call_log_clear();
   }
   // The first seed whose first rolls satisfy the test.
   static uint32_t seedWhere(const std::function<bool(const std::vector<int>&)>& ok) {
@@ -42,7 +42,7 @@ class BattleTaunt : public battle_test::FightUnitsTest {
   // Bubbles as "id:text".
   static std::vector<std::string> bubbles() {
     std::vector<std::string> out;
-    for (const auto& c : seam_calls_named("chat_bubble_show"))
+    for (const auto& c : call_log_named("chat_bubble_show"))
       out.push_back(std::to_string(c.a) + ":" + c.text);
     return out;
   }
@@ -75,7 +75,7 @@ TEST_F(BattleTaunt, Lines) {
   };
   for (const Case& c : cases) {
     const uint32_t seed = seedWhere(c.rolls);
-    seam_calls_clear();
+    call_log_clear();
     plat::crt_srand(seed);
     battle_say_taunt();
     EXPECT_EQ(bubbles(), c.expected) << c.name;
@@ -91,7 +91,7 @@ TEST_F(BattleTaunt, Lines) {
     char text[BATTLE_TAUNT_TEXT_SIZE];
     std::snprintf(text, sizeof text, "/%d", r5 % 200);
     const std::string expected = chat_emote_command(text, sizeof text, "Slime") == 0 ? text : "#35";
-    seam_calls_clear();
+    call_log_clear();
     plat::crt_srand(seed);
     battle_say_taunt();
     EXPECT_EQ(bubbles(), std::vector<std::string>{said(kSlime, expected)}) << line;

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "base/common/seam_calls.h"
 #include "base/state/map_record.h"
 #include "client/front/server_select.h"
 #include "engine/engine_main/engine_state.h"
 #include "graphics/img256/scene_view_origin.h"
+#include "tests/support/call_log.h"
 #include "tests/world/map_fixture.h"
 
 namespace {
@@ -45,12 +45,12 @@ TEST_F(MapChange, Road) {
   EXPECT_TRUE(played);
   EXPECT_EQ(hp().windowTitle(engine_state().window),
             "Veldra Saga II Online( ENGLISH version 1.0.3 - 6137 ) [ Line 1: Hero ID 1001 ]");
-  const std::vector<SEAM_CALL> weather = seam_calls_named("weather_set");
+  const std::vector<LOGGED_CALL> weather = call_log_named("weather_set");
   ASSERT_EQ(weather.size(), 1u);
   EXPECT_EQ(weather[0].a, 3);
 
   // Map 9 is not there: the box, the debugger line, and map 2 as it was.
-  seam_calls_clear();
+  call_log_clear();
   music.clear();
   enter(9, 9, 100, 100, 0);
   scheduleClick(elapsedMs() + 300);
@@ -63,7 +63,7 @@ TEST_F(MapChange, Road) {
   EXPECT_EQ(map_record.cells_across, 16);
   EXPECT_EQ(scene_view_origin.x, 800);
   for (const veldra_test::MusicCall& c : music.calls) EXPECT_NE(c.op, "music_open_file");
-  EXPECT_EQ(seam_call_count("weather_set"), 0);
+  EXPECT_EQ(call_log_count("weather_set"), 0);
 }
 
 }  // namespace

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "base/common/seam_calls.h"
 #include "graphics/img256/scene_view_origin.h"
 #include "graphics/mda/mda.h"
+#include "tests/support/call_log.h"
 #include "tests/world/map_fixture.h"
 #include "tools/mdawriter/mda_writer.h"
 #include "world/battle/battle_graphics.h"
@@ -372,7 +372,7 @@ TEST_F(MapLoad, SceneFreeMap) {
   map_control_bitmap = bitmap16_create(800, 600);
   map_images_hit(1050, 400, 20, 50);
   ASSERT_FALSE(map_image_hits.empty());
-  seam_calls_clear();
+  call_log_clear();
 
   scene_free_map();
 

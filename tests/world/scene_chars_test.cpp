@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "base/common/seam_calls.h"
 #include "plat/crt.h"
 #include "plat/tier0.h"
+#include "tests/support/call_log.h"
 #include "tests/support/recording_scene_steps.h"
 #include "tests/world/scene_fixture.h"
 #include "world/scene/scene_ranks.h"
@@ -269,11 +269,11 @@ TEST_F(SceneChars, Update) {
   scene_chars[scene_find_char(kNpc | 83)].owner_id = kPlayerId;  // a follower with its owner here
   {
     veldra_test::RecordingSceneSteps steps;
-    seam_calls_clear();
+    call_log_clear();
     scene_update_chars();
     std::vector<std::string> names;
     std::vector<int64_t> indexes;
-    for (const SEAM_CALL& c : seam_calls()) {
+    for (const LOGGED_CALL& c : call_log()) {
       names.push_back(c.name);
       indexes.push_back(c.a);
     }

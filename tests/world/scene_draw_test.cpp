@@ -573,7 +573,7 @@ TEST_F(SceneFrame, Sheet) {
   for (int i = 1; i < DEBUG_FLAGS; ++i) debug_flags[i] = 1;
   bitmap16_fill(target, 0x2104);
   scene_draw_frame(target);
-  EXPECT_EQ(veldra_test::frameHash("scene_sheet.ppm", target), 2694962156047677595ull) << "a changed frame: look at it with VELDRA_TEST_DUMP";
+  EXPECT_EQ(veldra_test::frameHash("scene_sheet.ppm", target), 18016070206113328313ull) << "a changed frame: look at it with VELDRA_TEST_DUMP";
 }
 
 TEST_F(SceneFrame, HoverBlink) {

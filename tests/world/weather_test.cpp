@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "base/chat/chat_log.h"
-#include "base/common/seam_calls.h"
 #include "base/game/game_main_state.h"
 #include "base/state/map_record.h"
 #include "client/game/task_system_init.h"
@@ -20,6 +19,8 @@
 #include "graphics/pixel_ops/pixel_ops.h"
 #include "plat/crt.h"
 #include "tests/graphics/owned_bitmap.h"
+#include "tests/support/call_log.h"
+#include "tests/support/frame_hash.h"
 #include "tests/support/ppm_dump.h"
 #include "tests/support/recording_sound_module.h"
 #include "tests/world/scene_fixture.h"
@@ -80,7 +81,7 @@ class Weather : public SceneTest {
   }
   int thunderClaps() {
     int n = 0;
-    for (const SEAM_CALL& c : seam_calls_named("sound_play_voice_file")) n += c.text == "EFC\\thunder.wav";
+    for (const LOGGED_CALL& c : call_log_named("sound_play_voice_file")) n += c.text == "EFC\\thunder.wav";
     return n;
   }
   // The clap's debugger lines (the end-to-end run's sign of the thunder).
@@ -553,10 +554,10 @@ TEST_F(Weather, Sheet) {
     int32_t word;
     uint64_t hash;
   } pages[] = {
-      {"rain-small", 0x00000001, 17925778231949616623ull},  {"rain-middle", 0x01000001, 945892330042196947ull},
-      {"rain-large", 0x02000001, 10290597156981685715ull},  {"snow-small", 0x00000002, 15967609835959922215ull},
-      {"snow-middle", 0x01000002, 273508398039533723ull},   {"snow-large", 0x02000002, 3835350042294955431ull},
-      {"clouds", 0x00000004, 17059927481622263683ull},      {"storm", 0x0200000D, 12904657739037683600ull},
+      {"rain-small", 0x00000001, 6282920571295368977ull},   {"rain-middle", 0x01000001, 16804229404116685893ull},
+      {"rain-large", 0x02000001, 5551202355868685749ull},   {"snow-small", 0x00000002, 10058611225509169049ull},
+      {"snow-middle", 0x01000002, 6262534779799877501ull},  {"snow-large", 0x02000002, 8675802334179652921ull},
+      {"clouds", 0x00000004, 18153146287861810981ull},      {"storm", 0x0200000D, 10335808521482639354ull},
   };
   gfxt::Bitmap b = gfxt::make_bitmap(800, 600);
   for (Page& p : pages) {
@@ -573,12 +574,7 @@ TEST_F(Weather, Sheet) {
       if (f >= 100) bitmap16_fill(b.get(), pixel_ops.pack_rgb(0x203040));
       frame(b.get());
     }
-    uint64_t h = 1469598103934665603ull;
-    for (uint32_t y = 0; y < b->height; ++y)
-      for (uint32_t x = 0; x < b->width; ++x) {
-        h = (h ^ (b->rows[y][x] & 0xFF)) * 1099511628211ull;
-        h = (h ^ (b->rows[y][x] >> 8)) * 1099511628211ull;
-      }
+    const uint64_t h = veldra_test::frame_hash(b.get());
     veldra_test::dumpPpm(std::string("weather-") + p.name + ".ppm", b.get());
     EXPECT_EQ(h, p.hash);
   }

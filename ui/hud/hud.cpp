@@ -1,5 +1,5 @@
 #include "ui/hud/hud.h"
-#include "base/common/seam_calls.h"
+#include "ui/ui_probes.h"
 
 #include <cstdio>
 #include <string>
@@ -238,7 +238,7 @@ void hud_draw_button(const MDA_BUTTON& button, int32_t add, BITMAP16* target, ui
 }
 
 void hud_draw(BITMAP16* target) {
-  seam_call("hud_draw");  // kept for the game main task's order checks
+  if (ui_probes.hud_draw) ui_probes.hud_draw();
   if (front_minimised()) return;
   const bool battle = in_battle_flag != 0;
   hud_frame_hover = HUD_FRAME_HOVER{};

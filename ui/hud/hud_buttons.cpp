@@ -19,7 +19,7 @@
 #include "social/windows/chat/chat_window_hidden.h"
 #include "ui/hud/hud_events.h"
 #include "ui/hud/hud_input.h"
-#include "ui/hud/hud_input_seams.h"
+#include "ui/hud/hud_input_needs.h"
 #include "ui/hud/hud_pick_modes.h"
 #include "ui/hud/hud_status_panel.h"
 #include "ui/window_control/window_toggles.h"

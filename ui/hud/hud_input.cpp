@@ -1,5 +1,5 @@
 #include "ui/hud/hud_input.h"
-#include "base/common/seam_calls.h"
+#include "ui/ui_probes.h"
 
 #include <cmath>
 
@@ -18,7 +18,7 @@
 #include "ui/hud/hud_battle_panel.h"
 #include "ui/hud/hud_draw_state.h"
 #include "ui/hud/hud_events.h"
-#include "ui/hud/hud_input_seams.h"
+#include "ui/hud/hud_input_needs.h"
 #include "ui/hud/hud_pick.h"
 #include "ui/hud/hud_state.h"
 #include "ui/hud/hud_status_panel.h"
@@ -169,7 +169,7 @@ int32_t scene_char_within(int32_t limit) {
 }
 
 void hud_input() {
-  seam_call("hud_input");  // kept for the game main task's order checks
+  if (ui_probes.hud_input) ui_probes.hud_input();
   const int32_t x = frame_input.raw_mouse_x, y = frame_input.raw_mouse_y;
   if (x < 0 || x >= HIT_MAP_WIDTH || y < 0 || y >= HIT_MAP_HEIGHT) return;
   const uint8_t event = frame_input.event_code;

@@ -2,7 +2,7 @@
 
 #include "ui/game_screen/char_info.h"
 #include "ui/game_screen/pick_mode.h"
-#include "ui/hud/hud_input_seams.h"
+#include "ui/hud/hud_input_needs.h"
 #include "world/scene/scene_chars.h"
 
 bool hud_start_pick_mode(int32_t mode) {

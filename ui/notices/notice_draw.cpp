@@ -1,5 +1,4 @@
 // Draws the notice lines, newest at the bottom line's place, in a shaded box.
-#include "base/common/seam_calls.h"
 #include "base/windows/notice_lines.h"
 #include "base/windows/system_colours.h"
 #include "engine/winfont/winfont.h"
@@ -7,12 +6,13 @@
 #include "graphics/pixel_ops/blit_ops.h"
 #include "ui/hud/hud.h"
 #include "ui/notices/notices.h"
+#include "ui/ui_probes.h"
 
 int32_t notice_box_top(int32_t count) { return NOTICE_BOX_BOTTOM - NOTICE_LINE_STEP * count; }
 int32_t notice_box_height(int32_t count) { return NOTICE_LINE_STEP * count + 10; }
 
 void hud_draw_notice_lines() {
-  seam_call("hud_draw_notice_lines");  // kept for the game main task's order checks
+  if (ui_probes.hud_draw_notice_lines) ui_probes.hud_draw_notice_lines();
   BITMAP16* target = screen_back;
   if (!target) return;
   const NOTICE_LINES& n = notice_lines();

@@ -1,6 +1,6 @@
 // The notice beat: every other half second the buttons with news blink and the checks that share
 // the beat run (the stall browse distance, the queued chat-link message).
-#include "base/common/seam_calls.h"
+#include "ui/ui_probes.h"
 #include <cstdlib>
 
 #include "base/chat/chat_link_queue.h"
@@ -87,7 +87,7 @@ void send_chat_link() {
 }  // namespace
 
 void hud_update_notices() {
-  seam_call("hud_update_notices");  // kept for the game main task's order checks
+  if (ui_probes.hud_update_notices) ui_probes.hud_update_notices();
   if ((frame_input.frame_time / NOTICE_BLINK_MS) % 2 == 1) return;
   BITMAP16* target = screen_back;
   call_notice(target, frame_input.frame_time);

@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <string>
 
-#include "base/common/seam_calls.h"
 #include "base/common/text_field.h"
 #include "base/game/frame_input.h"
 #include "base/game/replay_state.h"
@@ -21,6 +20,7 @@
 #include "world/battle/battle_turn.h"
 #include "world/battle/fight_units.h"
 #include "world/battle/skill_defs.h"
+#include "world/world_probes.h"
 
 BATTLE_COMMANDS battle_commands;
 char battle_hint_lines[BATTLE_HINT_LINES][BATTLE_HINT_LINE_SIZE];
@@ -152,7 +152,7 @@ void battle_validate_command(int32_t who, uint8_t code, uint32_t own_id, uint32_
 }
 
 void battle_select_command(int32_t who, int32_t code, int32_t open) {
-  seam_call("battle_select_command", who, code, open);
+  if (world_probes.battle_select_command) world_probes.battle_select_command(who, code, open);
   const int32_t player = battle_turn.player_slot;
   if (!battle_slot_in_use(player)) return;
   BATTLE_COMMAND_SIDE& me = battle_commands.side[BATTLE_WHO_PLAYER];
@@ -234,7 +234,7 @@ void battle_select_command(int32_t who, int32_t code, int32_t open) {
 }
 
 void battle_set_command_timer(int32_t who, int32_t op) {
-  seam_call("battle_set_command_timer", who, op);
+  if (world_probes.battle_set_command_timer) world_probes.battle_set_command_timer(who, op);
   if (who < 0 || who > 1) return;
   BATTLE_COUNTDOWN& c = battle_turn.countdown;
   const uint32_t now = frame_input.frame_time;
@@ -282,7 +282,7 @@ int32_t battle_countdown_fill(uint32_t elapsed, uint32_t limit) {
 }
 
 void battle_update_command_countdown() {
-  seam_call("battle_update_command_countdown");
+  if (world_probes.battle_update_command_countdown) world_probes.battle_update_command_countdown();
   BATTLE_COUNTDOWN& c = battle_turn.countdown;
   if (!c.running || !battle_slot_in_use(battle_turn.player_slot)) return;
   const uint32_t now = frame_input.frame_time;
@@ -315,11 +315,11 @@ int32_t battle_pet_skill_index(int32_t id) {
 }
 
 int32_t battle_player_has_skill(int32_t id) {
-  seam_call("battle_player_has_skill", id);
+  if (world_probes.battle_player_has_skill) world_probes.battle_player_has_skill(id);
   return battle_player_skill_index(id) >= 0 ? 0 : -2;
 }
 int32_t battle_pet_has_skill(int32_t id) {
-  seam_call("battle_pet_has_skill", id);
+  if (world_probes.battle_pet_has_skill) world_probes.battle_pet_has_skill(id);
   return battle_pet_skill_index(id) >= 0 ? 0 : -2;
 }
 

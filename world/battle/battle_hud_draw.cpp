@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "base/common/seam_calls.h"
 #include "base/game/frame_input.h"
 #include "base/state/mouse_cursor.h"
 #include "base/state/pet_table.h"
@@ -20,6 +19,7 @@
 #include "world/battle/battle_graphics.h"
 #include "world/battle/battle_turn.h"
 #include "world/battle/fight_units.h"
+#include "world/world_probes.h"
 
 namespace {
 
@@ -117,7 +117,7 @@ int32_t battle_bar_width(int64_t value, int64_t maximum, int32_t width) {
 }
 
 void battle_draw_command_text() {
-  seam_call("battle_draw_command_text");
+  if (world_probes.battle_draw_command_text) world_probes.battle_draw_command_text();
   const int32_t player = battle_turn.player_slot;
   BITMAP16* target = screen_back;
   if (battle_slot_in_use(player)) {
@@ -136,18 +136,18 @@ void battle_draw_command_text() {
 }
 
 void battle_draw_player_status_panel(BITMAP16* target) {
-  seam_call("battle_draw_player_status_panel");
+  if (world_probes.battle_draw_player_status_panel) world_probes.battle_draw_player_status_panel();
   battle_update_command_countdown();
   unit_bars(battle_turn.player_slot, BATTLE_WHO_PLAYER, 0, target);
 }
 
 void battle_draw_pet_status_bars(BITMAP16* target) {
-  seam_call("battle_draw_pet_status_bars");
+  if (world_probes.battle_draw_pet_status_bars) world_probes.battle_draw_pet_status_bars();
   unit_bars(battle_own_pet_slot(), BATTLE_WHO_PET, 59, target);
 }
 
 void battle_update_cursor() {
-  seam_call("battle_update_cursor");
+  if (world_probes.battle_update_cursor) world_probes.battle_update_cursor();
   int32_t shape = 0;
   const int32_t mx = frame_input.mouse_x, my = frame_input.mouse_y;
   if (battle_slot_in_use(battle_turn.player_slot) && window_hit_test(mx, my, mx, my) < 0) {

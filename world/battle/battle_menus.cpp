@@ -1,8 +1,8 @@
 #include "world/battle/battle_menus.h"
 
-#include "base/common/seam_calls.h"
 #include "base/windows/window_manager.h"
 #include "base/windows/window_slots.h"
+#include "world/world_probes.h"
 
 namespace {
 
@@ -15,14 +15,14 @@ void close(WindowKind kind) {
 }  // namespace
 
 void battle_close_player_menus() {
-  seam_call("battle_close_player_menus");
+  if (world_probes.battle_close_player_menus) world_probes.battle_close_player_menus();
   close(WindowKind::BattleSkills);
   close(WindowKind::BattleItems);
   close(WindowKind::CreatureInfo);
 }
 
 void battle_close_pet_menus() {
-  seam_call("battle_close_pet_menus");
+  if (world_probes.battle_close_pet_menus) world_probes.battle_close_pet_menus();
   close(WindowKind::PetBattleSkills);
   close(WindowKind::BattlePetItems);
   close(WindowKind::CreatureInfo);

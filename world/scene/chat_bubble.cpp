@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <string>
 
-#include "base/common/seam_calls.h"
 #include "base/common/text_field.h"
 #include "core/settings/settings.h"
 #include "engine/emote/emote_text.h"
@@ -15,6 +14,7 @@
 #include "world/battle/fight_units.h"
 #include "world/scene/chat_bubbles.h"
 #include "world/scene/scene_chars.h"
+#include "world/world_probes.h"
 
 namespace {
 
@@ -62,7 +62,7 @@ void place(CHAT_BUBBLE& b, int32_t x0, int32_t y0, int32_t w, int32_t h) {
 }  // namespace
 
 void chat_bubble_show(uint32_t char_id, const char* text) {
-  seam_call("chat_bubble_show", char_id, 0, 0, text ? text : "");
+  if (world_probes.chat_bubble_show) world_probes.chat_bubble_show(char_id, text);
   if (!text || settings.bubbles == 0 || settings.chat_channels[0] == 0 || !emote_text) return;
   // The speaker first: one that cannot carry a bubble must not leave a record in use.
   int32_t w = 0, h = 0;

@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "base/common/seam_calls.h"
 #include "core/reset/module_resets.h"
 #include "engine/emote/emote_text.h"
 #include "graphics/img256/scene_view_origin.h"
@@ -14,6 +13,7 @@
 #include "world/scene/chat_bubbles.h"
 #include "world/scene/scene_chars.h"
 #include "world/scene/scene_frame.h"
+#include "world/world_probes.h"
 
 namespace {
 
@@ -76,7 +76,7 @@ void draw_one(const CHAT_BUBBLE& b, int32_t x, int32_t y, BITMAP16* dest) {
 uint32_t chat_bubble_anim_tick() { return tick_state.count; }
 
 void scene_draw_chat_bubbles(BITMAP16* dest) {
-  seam_call("scene_draw_chat_bubbles");
+  if (world_probes.scene_draw_chat_bubbles) world_probes.scene_draw_chat_bubbles();
   const uint32_t now = plat::tier0::msTime();
   advance_tick(now);
 

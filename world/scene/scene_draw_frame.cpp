@@ -2,7 +2,6 @@
 // depth-sorted characters, map objects and effect slots with their labels, and the debug marks.
 #include <cstdio>
 
-#include "base/common/seam_calls.h"
 #include "base/state/debug_flags.h"
 #include "base/windows/hit_map.h"
 #include "base/windows/message_box.h"
@@ -24,6 +23,7 @@
 #include "world/scene/scene_draw.h"
 #include "world/scene/scene_draw_parts.h"
 #include "world/scene/scene_effects.h"
+#include "world/world_probes.h"
 
 int32_t scene_media_run_default(int32_t handle, const char* command, int32_t x, int32_t y, BITMAP16* target,
                                 uint32_t flags, int32_t step, const uint8_t* palette) {
@@ -134,7 +134,7 @@ void scene_draw_sorted(BITMAP16* target) {
 }
 
 void scene_draw_frame(BITMAP16* target) {
-  seam_call("scene_draw_frame");
+  if (world_probes.scene_draw_frame) world_probes.scene_draw_frame();
   scene_update_chars();
   scene_update_view();
   if (scene_display.draw && target) map_draw_view(target, scene_view_origin.x, scene_view_origin.y);

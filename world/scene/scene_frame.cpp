@@ -4,11 +4,11 @@
 #include <algorithm>
 #include <cstring>
 
-#include "base/common/seam_calls.h"
 #include "engine/input/input.h"
 #include "graphics/bitmap/blit_scaled.h"
 #include "graphics/bitmap/screen_buffers.h"
 #include "world/scene/scene_chars.h"
+#include "world/world_probes.h"
 
 namespace {
 constexpr uint8_t kWheelUp = 253, kWheelDown = 254;
@@ -16,7 +16,7 @@ constexpr int32_t kZoomMax = 14, kScreenW = 800, kScreenH = 600;
 }  // namespace
 
 void scene_update_zoom() {
-  seam_call("scene_update_zoom");
+  if (world_probes.scene_update_zoom) world_probes.scene_update_zoom();
   const uint8_t event = input_get_event_u8();
   if (event == kWheelUp) {
     input_clear_key();

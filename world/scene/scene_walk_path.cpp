@@ -3,12 +3,12 @@
 
 #include <cstdlib>
 
-#include "base/common/seam_calls.h"
 #include "core/reset/module_resets.h"
 #include "plat/tier0.h"
 #include "world/scene/scene_chars.h"
 #include "world/scene/scene_frame.h"
 #include "world/scene/send_move_request.h"
+#include "world/world_probes.h"
 
 WAYPOINT_ARRAY scene_waypoints;
 
@@ -40,7 +40,7 @@ int scene_walk_start_route() {
 void scene_walk_route_clear() { scene_waypoints.count = 0; }
 
 void scene_walk_send_next_waypoint() {
-  seam_call("scene_walk_send_next_waypoint");  // the game main task's order is checked by it
+  if (world_probes.scene_walk_send_next_waypoint) world_probes.scene_walk_send_next_waypoint();
   const int32_t n = scene_waypoints.count;
   if (n <= 0 || scene_waypoints.data[n - 1].sent) return;
   if (plat::tier0::msTime() - player_walk_request_time < SCENE_WAYPOINT_PACE_MS) return;

@@ -3,7 +3,6 @@
 #include "world/weather/weather.h"
 
 #include "base/chat/chat_log.h"
-#include "base/common/seam_calls.h"
 #include "base/state/map_record.h"
 #include "core/reset/module_resets.h"
 #include "graphics/img256/scene_view_origin.h"
@@ -12,6 +11,7 @@
 #include "plat/tier0.h"
 #include "world/map/map_data.h"
 #include "world/weather/weather_timing.h"
+#include "world/world_probes.h"
 
 WEATHER_STATE weather_state{};
 
@@ -162,7 +162,7 @@ void weather_reset() {
 }
 
 void weather_set(int32_t flags) {
-  seam_call("weather_set", flags);  // kept for the game main task's order checks
+  if (world_probes.weather_set) world_probes.weather_set(flags);
   if (flags == 0) {
     weather_set_kind(WEATHER_RAIN | WEATHER_SNOW | WEATHER_CLOUDS | WEATHER_THUNDER, WEATHER_STOPPING, 0);
     return;
@@ -219,7 +219,7 @@ void weather_set_wind(int32_t direction, int32_t strength) {
 }
 
 void weather_update() {
-  seam_call("weather_update");  // kept for the game main task's order checks
+  if (world_probes.weather_update) world_probes.weather_update();
   WEATHER_STATE& w = weather_state;
   if (w.flags == 0) return;
   const uint32_t now = plat::tier0::msTime();

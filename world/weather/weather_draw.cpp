@@ -3,7 +3,6 @@
 #include <cstdio>
 
 #include "audio/sound.h"
-#include "base/common/seam_calls.h"
 #include "base/game/game_main_state.h"
 #include "base/sound/sound_front.h"
 #include "base/windows/system_colours.h"
@@ -16,6 +15,7 @@
 #include "plat/tier0.h"
 #include "world/weather/weather.h"
 #include "world/weather/weather_timing.h"
+#include "world/world_probes.h"
 
 namespace {
 
@@ -169,7 +169,7 @@ void draw_cloud(WEATHER_CLOUD& c, const DRAW& g) {
 
 void weather_draw(BITMAP16* target) {
   if (!weather_display_flag) return;
-  seam_call("weather_draw");  // kept for the game main task's order checks
+  if (world_probes.weather_draw) world_probes.weather_draw();
   WEATHER_STATE& w = weather_state;
   if (w.flags == 0 || !target) return;
   const uint32_t now = plat::tier0::msTime();

@@ -1,4 +1,4 @@
-#include "items/stall/stall_seams.h"
+#include "items/stall/stall_prices.h"
 
 #include "core/reset/module_resets.h"
 
@@ -14,7 +14,7 @@ void stall_price_clear(int32_t slot) {
   --stall_prices.count;
 }
 
-static const ModuleReset k_reset("stall seams", [] {
+static const ModuleReset k_reset("stall prices", [] {
   stall_prices = STALL_PRICES{};
   stall_own_open = 0;
   stall_window_hidden = 0;

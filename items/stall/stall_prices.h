@@ -1,6 +1,6 @@
-// What the item Parts need of the own stall before its set-up window is built: the price of
-// each slot of bag page 0 with the count of priced slots (item moves and drops keep them in
-// step), and whether the own stall is open.
+// The own stall's item prices and run state, shared by the bag, the item moves and the stall's
+// set-up window: the price of each slot of bag page 0 with the count of priced slots (item moves
+// and drops keep them in step), and whether the own stall is open.
 #pragma once
 #include <cstdint>
 

@@ -1,4 +1,4 @@
-#include "ui/hud/hud_input_seams.h"
+#include "ui/hud/hud_input_needs.h"
 
 #include "base/items/item_lock.h"
 #include "base/windows/window_manager.h"

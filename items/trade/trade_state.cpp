@@ -1,0 +1,7 @@
+#include "items/trade/trade_state.h"
+
+#include "core/reset/module_resets.h"
+
+TRADE_STATE trade_state = {0, 0, 0};
+
+static const ModuleReset k_reset("trade state", [] { trade_state = {0, 0, 0}; });
