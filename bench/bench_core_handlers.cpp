@@ -9,9 +9,9 @@
 
 #include "base/handlers/client_handlers.h"
 #include "base/net/net_dispatch.h"
+#include "base/net/net_msg_table.h"
 #include "bench/bench_headless.h"
 #include "bench/bench_ratio.h"
-#include "client/net_msg/net_msg_table.h"
 #include "core/reset/module_resets.h"
 #include "graphics/mda/mda.h"
 #include "plat/headless.h"

@@ -14,10 +14,10 @@
 
 #include "base/game/frame_input.h"
 #include "base/net/net_dispatch.h"
+#include "base/net/net_msg_table.h"
 #include "base/record/record.h"
 #include "base/windows/message_box.h"
 #include "bench/bench_ratio.h"
-#include "client/net_msg/net_msg_table.h"
 #include "plat/headless.h"
 
 namespace {

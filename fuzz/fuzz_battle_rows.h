@@ -7,8 +7,8 @@
 #include <iterator>
 #include <vector>
 
-#include "base/handlers/client_handlers.h"
-#include "client/net_msg/net_msg_table.h"
+#include "base/net/net_msg_table.h"
+#include "world/handlers/world_handlers.h"
 
 namespace fuzz_battle_rows {
 

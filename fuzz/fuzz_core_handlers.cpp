@@ -13,8 +13,12 @@
 #include <vector>
 
 #include "base/handlers/client_handlers.h"
-#include "client/net_msg/net_msg_table.h"
+#include "base/net/net_msg_table.h"
 #include "fuzz/fuzz_dispatch.h"
+#include "items/handlers/items_handlers.h"
+#include "social/handlers/social_handlers.h"
+#include "ui/handlers/ui_handlers.h"
+#include "world/handlers/world_handlers.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "client/net_msg/net_msg_table.h"
+#include "base/net/net_msg_table.h"
 #include "fuzz/fuzz_dispatch.h"
 #include "social/chat_msg/chat_msg_dispatch.h"
 #include "social/guild/guild_chat.h"

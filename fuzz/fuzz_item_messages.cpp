@@ -11,8 +11,8 @@
 #include <iterator>
 #include <vector>
 
+#include "base/net/net_msg_table.h"
 #include "base/windows/modal_box.h"
-#include "client/net_msg/net_msg_table.h"
 #include "fuzz/fuzz_dispatch.h"
 #include "items/handlers/items_handlers.h"
 #include "items/windows/shop_windows.h"

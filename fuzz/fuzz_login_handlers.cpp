@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "client/net_msg/net_msg_table.h"
+#include "base/net/net_msg_table.h"
 #include "fuzz/fuzz_dispatch.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

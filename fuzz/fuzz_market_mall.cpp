@@ -15,9 +15,9 @@
 #include <vector>
 
 #include "base/game/frame_input.h"
+#include "base/net/net_msg_table.h"
 #include "base/windows/modal_box.h"
 #include "base/windows/window_manager.h"
-#include "client/net_msg/net_msg_table.h"
 #include "fuzz/fuzz_dispatch.h"
 #include "items/common/market_state.h"
 #include "items/handlers/items_handlers.h"

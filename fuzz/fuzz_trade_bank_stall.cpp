@@ -23,11 +23,11 @@
 #include <vector>
 
 #include "base/game/frame_input.h"
+#include "base/net/net_msg_table.h"
 #include "base/windows/modal_box.h"
 #include "base/windows/system_colours.h"
 #include "base/windows/window_manager.h"
 #include "base/windows/window_slots.h"
-#include "client/net_msg/net_msg_table.h"
 #include "fuzz/fuzz_dispatch.h"
 #include "fuzz/fuzz_sample_game.h"
 #include "graphics/bitmap/screen_buffers.h"

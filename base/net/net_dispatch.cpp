@@ -13,9 +13,9 @@
 #include "base/game/game_main_state.h"
 #include "base/net/dispatch_guard.h"
 #include "base/net/net_link.h"
+#include "base/net/net_msg_table.h"
+#include "base/net/pending_handlers.h"
 #include "base/record/record.h"
-#include "client/net_msg/net_msg_table.h"
-#include "client/net_msg/pending_handlers.h"
 #include "core/reset/module_resets.h"
 #include "plat/platform.h"
 

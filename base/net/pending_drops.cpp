@@ -2,8 +2,8 @@
 #include <cstring>
 #include <unordered_map>
 
-#include "client/net_msg/net_msg_table.h"
-#include "client/net_msg/pending_handlers.h"
+#include "base/net/net_msg_table.h"
+#include "base/net/pending_handlers.h"
 #include "core/reset/module_resets.h"
 #include "engine/system/system.h"
 

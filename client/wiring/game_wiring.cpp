@@ -5,4 +5,5 @@ void game_wire() {
   wire_world_hooks();
   wire_social_hooks();
   wire_ui_hooks();
+  wire_net_tables();
 }

@@ -11,3 +11,5 @@ void wire_base_hooks();
 void wire_world_hooks();
 void wire_social_hooks();
 void wire_ui_hooks();
+// The world dispatcher's handlers, one per row of the message list.
+void wire_net_tables();

@@ -1,7 +1,7 @@
 // The player's timed states that the experience group starts, renews and ends.
 #include "base/game/frame_input.h"
-#include "base/handlers/client_handlers.h"
 #include "base/items/timed_state.h"
+#include "items/handlers/items_handlers.h"
 
 namespace {
 

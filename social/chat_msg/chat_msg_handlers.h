@@ -1,10 +1,11 @@
-// The chat link's receive handlers: each reads its payload through the bounded view into locals
-// (a read past the end throws and the dispatcher's guard drops the message) and changes state
-// only after every read succeeded.
+// The chat link's receive handlers, one per row of the chat message list: each reads its payload
+// through the bounded view into locals (a read past the end throws and the dispatcher's guard
+// drops the message) and changes state only after every read succeeded.
 #pragma once
 #include <cstdint>
 
 #include "base/net/payload.h"
+#include "social/chat_msg/chat_msg_list.h"
 
 // The chat link's sounds and texts.
 constexpr const char* CHAT_CALL_SOUND = "EFC\\call.wav";
@@ -19,16 +20,6 @@ constexpr const char* CHAT_UNMUTE_HINT = "Look for the Unmute NPC and pay the fi
 // Fight units' and scene characters' names as chat shows them: at most 14 bytes.
 constexpr size_t CHAT_SPEAKER_NAME_MAX = 14;
 
-void chat_on_local(uint32_t id, int32_t arg, net_msg::Payload payload);        // 0x40074
-void chat_on_party(uint32_t id, int32_t arg, net_msg::Payload payload);        // 0x40076
-void chat_on_trade_rule(uint32_t id, int32_t arg, net_msg::Payload payload);   // 0x40080
-void chat_on_world(uint32_t id, int32_t arg, net_msg::Payload payload);        // 0x40082
-void chat_on_whisper(uint32_t id, int32_t arg, net_msg::Payload payload);      // 0x40084
-void chat_on_system(uint32_t id, int32_t arg, net_msg::Payload payload);       // 0x40086
-void chat_on_gm(uint32_t id, int32_t arg, net_msg::Payload payload);           // 0x40092
-void chat_on_waiting(uint32_t id, int32_t arg, net_msg::Payload payload);      // 0x40247
-void chat_on_mail(uint32_t id, int32_t arg, net_msg::Payload payload);         // 0x40249
-void chat_on_mail_refused(uint32_t id, int32_t arg, net_msg::Payload payload); // 0x40251
-void chat_on_muted(uint32_t id, int32_t arg, net_msg::Payload payload);        // 0x40272
-void chat_on_value_echo(uint32_t id, int32_t arg, net_msg::Payload payload);   // 0x40280
-void chat_on_link_details(uint32_t id, int32_t arg, net_msg::Payload payload); // 0x60001
+#define CHAT_MSG_DECLARE(id, handler, payload) void handler(uint32_t, int32_t, net_msg::Payload);
+CHAT_MSG_LIST(CHAT_MSG_DECLARE)
+#undef CHAT_MSG_DECLARE

@@ -1,16 +1,14 @@
-// The chat server address, the client options request, the friend list and the player search.
+// The client options request, the friend list and the player search.
 #include <cstdio>
 #include <string>
 #include <vector>
 
-#include "base/handlers/client_handlers.h"
 #include "base/net/net_link.h"
 #include "base/state/core_state.h"
 #include "base/windows/message_box.h"
 #include "core/settings/settings.h"
-#include "social/chat_msg/chat_msg_dispatch.h"
 #include "social/chat_msg/friend_list.h"
-#include "ui/game_leave/game_leave_mode.h"
+#include "social/handlers/social_handlers.h"
 
 namespace {
 
@@ -24,20 +22,6 @@ FRIEND_RECORD read_record(net_msg::Payload payload) {
 }
 
 }  // namespace
-
-void chat_server_on_address(uint32_t, int32_t version, net_msg::Payload payload) {
-  if (payload.empty()) return;
-  const uint32_t host = payload.u32(0);
-  const uint32_t port = payload.u32(4);
-  if (net_connect_chat(host, static_cast<int32_t>(port), static_cast<uint32_t>(version), chat_msg_dispatch) != 0) {
-    show_message_box("Chat server error!", 1);
-    game_leave_to_login();
-    return;
-  }
-  const auto block = settings_option_block(settings);
-  net_send_chat(0x3001c, 0, block.data(), static_cast<uint32_t>(block.size()));
-  net_send_chat(0x40246, 0, nullptr, 0);
-}
 
 void options_on_request(uint32_t, int32_t, net_msg::Payload) {
   const auto block = settings_option_block(settings);

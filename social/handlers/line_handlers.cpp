@@ -6,9 +6,9 @@
 
 #include "base/chat/chat_log.h"
 #include "base/game/frame_input.h"
-#include "base/handlers/client_handlers.h"
 #include "base/handover/server_lines.h"
 #include "base/state/core_state.h"
+#include "social/handlers/social_handlers.h"
 #include "ui/windows/server_switch_window.h"
 
 namespace {

@@ -3,9 +3,9 @@
 #include <string>
 
 #include "base/chat/chat_log.h"
-#include "base/handlers/client_handlers.h"
 #include "base/net/net_link.h"
 #include "base/state/game_screen_state.h"
+#include "social/handlers/social_handlers.h"
 #include "social/macro/macro_state.h"
 #include "world/scene/chat_bubble.h"
 

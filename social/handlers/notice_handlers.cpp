@@ -5,11 +5,11 @@
 #include <string>
 
 #include "base/chat/chat_log.h"
-#include "base/handlers/client_handlers.h"
 #include "base/state/broadcast_list.h"
 #include "base/windows/message_box.h"
 #include "engine/input/input_cursor.h"
 #include "plat/platform.h"
+#include "social/handlers/social_handlers.h"
 
 namespace {
 

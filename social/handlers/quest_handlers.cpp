@@ -3,10 +3,10 @@
 #include <string>
 
 #include "base/common/text_field.h"
-#include "base/handlers/client_handlers.h"
 #include "base/handlers/handler_words.h"
 #include "base/state/game_screen_state.h"
 #include "base/state/quest_tables.h"
+#include "social/handlers/social_handlers.h"
 #include "social/macro/macro_state.h"
 #include "social/macro/macro_system.h"
 

@@ -66,6 +66,31 @@ TEST_F(NetMsgTable, EachIdRunsItsOwnRowsHandler) {
   EXPECT_TRUE(g_calls.empty());
 }
 
+// Rows whose handler was not installed do nothing: every id passes the dispatcher without an
+// effect or a fault. Installing the handlers again brings the table back.
+TEST_F(NetMsgTable, RowsWithoutInstalledHandlersDoNothing) {
+  std::array<net_msg::Handler, NET_MSG_TABLE_SIZE> installed{};
+  std::ranges::transform(net_msg_table(), installed.begin(), &NET_MSG_ROW::handler);
+  struct Reinstall {
+    const std::array<net_msg::Handler, NET_MSG_TABLE_SIZE>& handlers;
+    ~Reinstall() { net_msg_install_handlers(handlers); }
+  } reinstall{installed};
+
+  net_msg_install_handlers(std::array<net_msg::Handler, NET_MSG_TABLE_SIZE>{});
+  net_link.own_disconnect = 0;
+  for (const NET_MSG_ROW& r : net_msg_table()) {
+    ASSERT_NE(r.handler, nullptr) << std::hex << r.id;
+    dispatch(r.id, 1, "12345678", true);
+  }
+  EXPECT_EQ(net_link.own_disconnect, 0);  // 0x30061 and 0x30062 set it when installed
+  EXPECT_TRUE(logLines("Except code").empty());
+  EXPECT_TRUE(popups().empty());
+
+  net_msg_install_handlers(installed);
+  dispatch(0x30061, 0, {}, true);
+  EXPECT_EQ(net_link.own_disconnect, 1);
+}
+
 // Every group number from 0 past the group's highest, every group from 0 past the last one, and
 // the far ends: an id is found exactly when the table holds it, and then as its own row. A slot
 // base off by one would hand a group's last ids to the next group's rows or drop its first.

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "base/handlers/client_handlers.h"
 #include "base/state/broadcast_list.h"
 #include "client/front/broadcast_ticker.h"
+#include "social/handlers/social_handlers.h"
 #include "tests/client/fake_emote.h"
 #include "tests/client/task_fixture.h"
 #include "tools/mkgame/mkgame.h"

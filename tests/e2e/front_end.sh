@@ -91,7 +91,7 @@ if ! grep -qF 'task enter' "$(dirname "$0")/../../client/game/task_table.cpp"; t
 fi
 
 # The world-message handlers a road needs; a handler still on the pending list skips the road.
-pending=$(dirname "$0")/../../client/net_msg/pending_handlers.cpp
+pending=$(dirname "$0")/../../base/net/pending_handlers.cpp
 need_handlers() {
   for h in "$@"; do
     if grep -qE "[XV]\($h[,)]" "$pending"; then

@@ -5,10 +5,10 @@
 #include <cstring>
 #include <vector>
 
-#include "base/handlers/client_handlers.h"
 #include "base/state/quest_tables.h"
 #include "base/windows/window_manager.h"
 #include "base/windows/window_slots.h"
+#include "social/handlers/social_handlers.h"
 #include "tests/ui/game_screen_fixture.h"
 #include "ui/window_control/window_close_all.h"
 #include "ui/window_control/window_toggles.h"

@@ -1,11 +1,11 @@
 // Automatic fighting and the two player values of the auto-fight group.
 #include <cstdio>
 
-#include "base/handlers/client_handlers.h"
 #include "base/state/player_state.h"
 #include "base/state/skill_tables.h"
 #include "base/windows/message_box.h"
 #include "social/macro/macro_system.h"
+#include "ui/handlers/ui_handlers.h"
 #include "world/battle/auto_fight.h"
 #include "world/battle/battle_turn.h"
 

@@ -6,11 +6,11 @@
 
 #include "base/common/text_field.h"
 #include "base/game/task_state.h"
-#include "base/handlers/client_handlers.h"
 #include "base/net/net_link.h"
 #include "base/state/login_state.h"
 #include "base/windows/message_box.h"
 #include "plat/platform.h"
+#include "ui/handlers/ui_handlers.h"
 #include "ui/windows/nickname_window.h"
 
 namespace {

@@ -5,13 +5,13 @@
 
 #include "base/chat/chat_log.h"
 #include "base/game/frame_input.h"
-#include "base/handlers/client_handlers.h"
 #include "base/requests/requests.h"
 #include "base/state/game_screen_words.h"
 #include "base/state/party_tables.h"
 #include "base/state/pet_table.h"
 #include "base/windows/message_box.h"
 #include "base/windows/window_slots.h"
+#include "ui/handlers/ui_handlers.h"
 #include "world/scene/scene_chars.h"
 
 namespace {

@@ -4,12 +4,12 @@
 #include <vector>
 
 #include "base/common/text_field.h"
-#include "base/handlers/client_handlers.h"
 #include "base/windows/message_box.h"
 #include "world/battle/battle_ops.h"
 #include "world/battle/battle_records.h"
 #include "world/battle/battle_state.h"
 #include "world/handlers/battle_unit_bytes.h"
+#include "world/handlers/world_handlers.h"
 
 namespace {
 

@@ -8,7 +8,6 @@
 #include "base/common/screen_state.h"
 #include "base/common/text_field.h"
 #include "base/game/frame_input.h"
-#include "base/handlers/client_handlers.h"
 #include "base/state/battle_timers.h"
 #include "base/state/game_screen_state.h"
 #include "base/state/pet_table.h"
@@ -24,6 +23,7 @@
 #include "world/battle/battle_words.h"
 #include "world/battle/fight_units.h"
 #include "world/handlers/battle_unit_bytes.h"
+#include "world/handlers/world_handlers.h"
 #include "world/scene/scene_chars.h"
 
 namespace {

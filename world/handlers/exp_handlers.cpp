@@ -6,7 +6,6 @@
 #include "base/common/screen_state.h"
 #include "base/common/text_field.h"
 #include "base/game/frame_input.h"
-#include "base/handlers/client_handlers.h"
 #include "base/handlers/handler_words.h"
 #include "base/net/net_link.h"
 #include "base/state/core_state.h"
@@ -14,6 +13,7 @@
 #include "base/windows/message_box.h"
 #include "social/macro/macro_system.h"
 #include "world/handlers/own_char_flags.h"
+#include "world/handlers/world_handlers.h"
 #include "world/scene/scene_chars.h"
 
 namespace {

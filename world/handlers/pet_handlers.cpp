@@ -7,7 +7,6 @@
 #include "base/common/screen_state.h"
 #include "base/common/text_field.h"
 #include "base/game/frame_input.h"
-#include "base/handlers/client_handlers.h"
 #include "base/handlers/handler_words.h"
 #include "base/requests/requests.h"
 #include "base/state/pet_table.h"
@@ -16,6 +15,7 @@
 #include "base/windows/message_box.h"
 #include "social/macro/macro_system.h"
 #include "world/handlers/own_char_flags.h"
+#include "world/handlers/world_handlers.h"
 #include "world/scene/scene_chars.h"
 #include "world/scene/scene_services.h"
 

@@ -1,8 +1,8 @@
 // Message 0x90001: the server's answer to the periodic ping shows the scene anew.
-#include "base/handlers/client_handlers.h"
 #include "base/screen_fx/screen_transitions.h"
 #include "graphics/bitmap/screen_buffers.h"
 #include "plat/crt.h"
+#include "world/handlers/world_handlers.h"
 #include "world/scene/scene_chars.h"
 
 void pulse_on_reply(uint32_t, int32_t, net_msg::Payload) {

@@ -1,7 +1,7 @@
 // The player's restore values.
-#include "base/handlers/client_handlers.h"
 #include "base/state/player_state.h"
 #include "world/handlers/own_char_flags.h"
+#include "world/handlers/world_handlers.h"
 #include "world/scene/scene_chars.h"
 
 namespace {

@@ -6,7 +6,6 @@
 #include "base/game/frame_input.h"
 #include "base/game/game_main_state.h"
 #include "base/game/task_state.h"
-#include "base/handlers/client_handlers.h"
 #include "base/net/net_link.h"
 #include "base/res/res_tables.h"
 #include "base/screen_fx/screen_transitions.h"
@@ -18,6 +17,7 @@
 #include "graphics/bitmap/screen_buffers.h"
 #include "plat/tier0.h"
 #include "social/macro/macro_system.h"
+#include "world/handlers/world_handlers.h"
 #include "world/scene/scene_chars.h"
 #include "world/weather/weather_server_flags.h"
 

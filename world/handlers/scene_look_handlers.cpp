@@ -1,5 +1,5 @@
 // A character taking an NPC look (0x110005) and timed map animations (0x130008).
-#include "base/handlers/client_handlers.h"
+#include "world/handlers/world_handlers.h"
 #include "world/scene/scene_chars.h"
 #include "world/scene/scene_services.h"
 

@@ -5,10 +5,10 @@
 
 #include "base/common/text_field.h"
 #include "base/game/frame_input.h"
-#include "base/handlers/client_handlers.h"
 #include "base/handlers/handler_words.h"
 #include "base/state/player_state.h"
 #include "base/state/title_table.h"
+#include "world/handlers/world_handlers.h"
 #include "world/scene/scene_chars.h"
 
 namespace {

@@ -1,10 +1,13 @@
-// The one table that maps world message ids to their handlers: 243 ids in ascending order. A
-// MSG_ID holds its group in the high 16 bits and its number in the low 16 bits.
+// The table that maps world message ids to their handlers, one row per entry of the message list
+// in its order. A MSG_ID holds its group in the high 16 bits and its number in the low 16 bits.
+// The ids, names and lookup are the base's; the handlers live in the layers above, and the app
+// installs them at start (net_msg_install_handlers). Until then every row does nothing.
 #pragma once
 #include <array>
 #include <cstdint>
 #include <span>
 
+#include "base/net/net_msg_list.h"
 #include "base/net/payload.h"
 
 using MSG_ID = uint32_t;
@@ -46,7 +49,9 @@ constexpr MsgGroup NET_MSG_GROUPS[NET_MSG_GROUP_COUNT] = {
     MSG_GROUP_MAIL,       MSG_GROUP_INGOT_MARKET, MSG_GROUP_MISC,    MSG_GROUP_RELATION,
 };
 
-constexpr int NET_MSG_TABLE_SIZE = 243;
+#define NET_MSG_COUNT_ROW(...) +1
+constexpr int NET_MSG_TABLE_SIZE = 0 NET_MSG_LIST(NET_MSG_COUNT_ROW, NET_MSG_COUNT_ROW, NET_MSG_COUNT_ROW);
+#undef NET_MSG_COUNT_ROW
 
 enum class NetMsgKind : uint8_t {
   Handler,          // another module's handler (or its placeholder), guarded
@@ -64,6 +69,10 @@ struct NET_MSG_ROW {
 
 // The table's own rows in ascending id order (rows installed for a test do not change them).
 std::span<const NET_MSG_ROW, NET_MSG_TABLE_SIZE> net_msg_table();
+
+// The app, once at start: the handler of each row, in the list's order. A null entry leaves its
+// row doing nothing.
+void net_msg_install_handlers(std::span<const net_msg::Handler, NET_MSG_TABLE_SIZE> handlers);
 
 // The exact lookup's data, built from the table when compiling: per group, the row index of
 // each number from 0 to the group's highest (NET_MSG_NO_ROW where there is none), all groups in

@@ -1,12 +1,9 @@
 // Placeholders for the world-message handlers not built yet, under their final names. Building
 // a handler means deleting its line here and defining the real function in its own folder; the
 // table does not change. This list is thus what is still missing.
-#include "client/net_msg/pending_handlers.h"
-#include "base/handlers/client_handlers.h"
-#include "items/handlers/items_handlers.h"
-#include "social/handlers/social_handlers.h"
-#include "ui/handlers/ui_handlers.h"
-#include "world/handlers/world_handlers.h"
+#include "base/net/pending_handlers.h"
+
+#include "base/net/payload.h"
 
 // X(name): a handler; V(name, id): a handler without arguments, called for that one id.
 #define NET_MSG_PENDING(X, V) \
