@@ -12,30 +12,16 @@
 #include "social/macro/macro_state.h"
 #include "social/social_hooks.h"
 #include "tests/social/chat_fixture.h"
+#include "tests/support/unset_hooks.h"
 
 namespace {
 
+// The hooks are empty for the whole test, the fixture's set-up included.
 class SocialHooksUnset : public chat_test::ChatTest {
- protected:
-  void SetUp() override {
-    ChatTest::SetUp();
-    saved_ = social_hooks;
-    social_hooks = SOCIAL_HOOKS{};
-  }
-  void TearDown() override {
-    social_hooks = saved_;
-    ChatTest::TearDown();
-  }
-
-  static bool anyWindowOpen() {
-    for (size_t k = 0; k < WINDOW_KIND_COUNT; ++k)
-      if (window_slots[static_cast<WindowKind>(k)] >= 0) return true;
-    return false;
-  }
-
- private:
-  SOCIAL_HOOKS saved_{};
+  veldra_test::UnsetHooks<SOCIAL_HOOKS> unset_{social_hooks};
 };
+
+using veldra_test::any_window_open;
 
 TEST_F(SocialHooksUnset, ChatLinkDetailsOpenNoViewer) {
   // An item's and a pet's record: both sizes reach past social, neither opens the viewer.
@@ -61,7 +47,7 @@ TEST_F(SocialHooksUnset, MacroCommandsOfOtherLayersOpenNothing) {
     SCOPED_TRACE(code);
     macro_run_server_command(code, reinterpret_cast<const uint8_t*>(payload.data()),
                              static_cast<uint32_t>(payload.size()));
-    EXPECT_FALSE(anyWindowOpen());
+    EXPECT_FALSE(any_window_open());
   }
   // A command social runs itself still runs.
   const std::string text = std::string("system line") + '\0';

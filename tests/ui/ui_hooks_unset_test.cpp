@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "base/windows/window_slots.h"
+#include "tests/support/unset_hooks.h"
 #include "tests/ui/game_screen_fixture.h"
 #include "ui/game_screen/pick_mode.h"
 #include "ui/hud/hud.h"
@@ -15,37 +16,22 @@
 
 namespace {
 
+// The hooks are empty for the whole test, the fixture's set-up included.
 class UiHooksUnset : public ui_test::GameScreenTest {
- protected:
-  void SetUp() override {
-    GameScreenTest::SetUp();
-    saved_ = ui_hooks;
-    ui_hooks = UI_HOOKS{};
-  }
-  void TearDown() override {
-    ui_hooks = saved_;
-    GameScreenTest::TearDown();
-  }
-
-  static bool anyWindowOpen() {
-    for (size_t k = 0; k < WINDOW_KIND_COUNT; ++k)
-      if (window_slots[static_cast<WindowKind>(k)] >= 0) return true;
-    return false;
-  }
-
- private:
-  UI_HOOKS saved_{};
+  veldra_test::UnsetHooks<UI_HOOKS> unset_{ui_hooks};
 };
+
+using veldra_test::any_window_open;
 
 TEST_F(UiHooksUnset, ItemButtonsOpenNothing) {
   // The bag, mall and mail buttons, and the player portrait's right click (the bag).
   for (int32_t id : {0, 44, 46}) {
     SCOPED_TRACE(id);
     hud_bar_buttons_click(id);
-    EXPECT_FALSE(anyWindowOpen());
+    EXPECT_FALSE(any_window_open());
   }
   hud_panel_icon_click(HUD_PANEL_PLAYER, HUD_EV_RIGHT_RELEASE);
-  EXPECT_FALSE(anyWindowOpen());
+  EXPECT_FALSE(any_window_open());
 }
 
 TEST_F(UiHooksUnset, CloseAllStillClearsItsOwnWords) {
