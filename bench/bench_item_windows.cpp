@@ -7,6 +7,7 @@
 #include <string>
 
 #include "base/game/frame_input.h"
+#include "base/windows/tip_state.h"
 #include "base/windows/window_slots.h"
 #include "bench/bench_ratio.h"
 #include "bench/bench_screen_setup.h"
@@ -15,7 +16,6 @@
 #include "items/containers/item_containers.h"
 #include "items/handlers/items_handlers.h"
 #include "items/stall/stall_browse.h"
-#include "items/tip/tip_state.h"
 #include "items/windows/bag_window.h"
 #include "items/windows/bank_window.h"
 #include "items/windows/trade_window.h"

@@ -10,13 +10,13 @@
 
 #include "base/game/frame_input.h"
 #include "base/items/item_def.h"
+#include "base/windows/tip_state.h"
 #include "bench/bench_ratio.h"
 #include "bench/emote_renderer.h"
 #include "items/common/item_money.h"
 #include "items/containers/item_entry.h"
 #include "items/handlers/items_handlers.h"
 #include "items/shop/shop_goods.h"
-#include "items/tip/tip_state.h"
 #include "items/windows/shop_windows.h"
 #include "items/windows/tip_box.h"
 

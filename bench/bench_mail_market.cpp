@@ -9,6 +9,7 @@
 
 #include "base/game/frame_input.h"
 #include "base/items/item_def.h"
+#include "base/windows/tip_state.h"
 #include "base/windows/window_manager.h"
 #include "base/windows/window_slots.h"
 #include "bench/bench_ratio.h"
@@ -16,7 +17,6 @@
 #include "items/common/item_money.h"
 #include "items/containers/item_containers.h"
 #include "items/handlers/items_handlers.h"
-#include "items/tip/tip_state.h"
 #include "items/windows/bag_window.h"
 #include "items/windows/mall_window.h"
 

@@ -10,13 +10,13 @@
 #include "base/game/frame_input.h"
 #include "base/windows/game_edit.h"
 #include "base/windows/modal_box.h"
+#include "base/windows/tooltip.h"
 #include "base/windows/window_slots.h"
 #include "core/reset/module_resets.h"
 #include "engine/engine_main/engine_main.h"
 #include "items/drag/drag_icon.h"
 #include "plat/platform.h"
 #include "plat/tier0.h"
-#include "ui/game_screen/tooltip.h"
 
 int32_t window_current_id = -1;
 int32_t window_front_id = -1;

@@ -1,7 +1,7 @@
 #include "items/common/tip_hover.h"
 
-#include "items/tip/tip_state.h"
-#include "ui/game_screen/tooltip.h"
+#include "base/windows/tip_state.h"
+#include "base/windows/tooltip.h"
 
 bool tip_hover_row(int32_t row) {
   if (row < 0) {

@@ -2,9 +2,9 @@
 // definition with the player's own item values, built from a copy so that the shared
 // definition stays as loaded.
 #include "base/chat/chat_log.h"
+#include "base/windows/tip_state.h"
 #include "items/containers/item_entry.h"
 #include "items/handlers/items_handlers.h"
-#include "items/tip/tip_state.h"
 #include "items/tip/tip_text.h"
 
 void item_on_details(uint32_t, int32_t result, net_msg::Payload payload) {

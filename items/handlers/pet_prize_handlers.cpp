@@ -7,8 +7,8 @@
 #include "base/chat/chat_log.h"
 #include "base/items/float_to_int_trunc.h"
 #include "base/windows/message_box.h"
+#include "base/windows/tip_state.h"
 #include "items/handlers/items_handlers.h"
-#include "items/tip/tip_state.h"
 #include "world/battle/attribute_bonus_text.h"
 
 namespace {

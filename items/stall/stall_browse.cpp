@@ -12,6 +12,8 @@
 #include "base/windows/game_edit.h"
 #include "base/windows/item_window_art.h"
 #include "base/windows/message_box.h"
+#include "base/windows/tip_state.h"
+#include "base/windows/tooltip.h"
 #include "base/windows/window_contract.h"
 #include "core/reset/module_resets.h"
 #include "engine/winfont/winfont.h"
@@ -21,11 +23,9 @@
 #include "items/common/item_owner.h"
 #include "items/common/tip_hover.h"
 #include "items/tip/pet_portrait.h"
-#include "items/tip/tip_state.h"
 #include "items/trade/trade_records.h"
 #include "items/windows/tip_box.h"
 #include "plat/bytes.h"
-#include "ui/game_screen/tooltip.h"
 #include "ui/window_control/window_close_hooks.h"
 
 STALL_GOODS stall_goods;

@@ -4,8 +4,8 @@
 
 #include "base/chat/chat_log.h"
 #include "base/state/pet_table.h"
+#include "base/windows/tip_state.h"
 #include "items/tip/pet_portrait.h"
-#include "items/tip/tip_state.h"
 
 bool pet_refused(int32_t index) {
   if (index < 0 || index >= PET_COUNT || pet_table[index].id == 0) return true;

@@ -6,6 +6,8 @@
 #include "base/items/money_text.h"
 #include "base/sound/hud_sound.h"
 #include "base/windows/item_window_art.h"
+#include "base/windows/tip_state.h"
+#include "base/windows/tooltip.h"
 #include "graphics/bitmap/screen_buffers.h"
 #include "graphics/img256/img256_draw.h"
 #include "items/common/bank_requests.h"
@@ -14,12 +16,10 @@
 #include "items/common/item_requests.h"
 #include "items/containers/item_containers.h"
 #include "items/drag/item_drag.h"
-#include "items/tip/tip_state.h"
 #include "items/tip/tip_text.h"
 #include "items/windows/amount_window.h"
 #include "items/windows/gold_boxes.h"
 #include "items/windows/tip_box.h"
-#include "ui/game_screen/tooltip.h"
 
 namespace {
 

@@ -10,6 +10,8 @@
 #include "base/sound/hud_sound.h"
 #include "base/windows/confirm_box.h"
 #include "base/windows/item_window_art.h"
+#include "base/windows/tip_state.h"
+#include "base/windows/tooltip.h"
 #include "base/windows/window_contract.h"
 #include "engine/emote/emote_text.h"
 #include "engine/winfont/winfont.h"
@@ -19,12 +21,10 @@
 #include "items/mail/mail_list.h"
 #include "items/mail/mail_requests.h"
 #include "items/mail/mail_state.h"
-#include "items/tip/tip_state.h"
 #include "items/tip/tip_text.h"
 #include "items/windows/mail_box_window.h"
 #include "items/windows/mail_window_parts.h"
 #include "items/windows/tip_box.h"
-#include "ui/game_screen/tooltip.h"
 #include "ui/window_control/window_close_hooks.h"
 
 namespace {

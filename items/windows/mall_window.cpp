@@ -14,6 +14,8 @@
 #include "base/sound/hud_sound.h"
 #include "base/windows/game_edit.h"
 #include "base/windows/item_window_art.h"
+#include "base/windows/tip_state.h"
+#include "base/windows/tooltip.h"
 #include "base/windows/window_contract.h"
 #include "core/reset/module_resets.h"
 #include "engine/emote/emote_text.h"
@@ -21,10 +23,8 @@
 #include "graphics/img256/img256_draw.h"
 #include "graphics/primitives/gfx16_boxes.h"
 #include "items/common/item_money.h"
-#include "items/tip/tip_state.h"
 #include "items/tip/tip_text.h"
 #include "items/windows/tip_box.h"
-#include "ui/game_screen/tooltip.h"
 
 MALL_STATE mall;
 

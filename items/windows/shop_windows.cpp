@@ -14,6 +14,8 @@
 #include "base/windows/item_window_art.h"
 #include "base/windows/message_box.h"
 #include "base/windows/modal_box.h"
+#include "base/windows/tip_state.h"
+#include "base/windows/tooltip.h"
 #include "base/windows/window_manager.h"
 #include "core/reset/module_resets.h"
 #include "engine/winfont/winfont.h"
@@ -26,10 +28,8 @@
 #include "items/containers/item_containers.h"
 #include "items/handlers/item_text.h"
 #include "items/shop/shop_goods.h"
-#include "items/tip/tip_state.h"
 #include "items/tip/tip_text.h"
 #include "items/windows/tip_box.h"
-#include "ui/game_screen/tooltip.h"
 #include "ui/windows/page_arrows.h"
 
 SHOP_WINDOWS shop_windows;

@@ -5,13 +5,13 @@
 #include "base/items/item_icon_table.h"
 #include "base/windows/message_box_frame.h"
 #include "base/windows/system_colours.h"
+#include "base/windows/tip_state.h"
 #include "engine/emote/emote_text.h"
 #include "graphics/bitmap/screen_buffers.h"
 #include "graphics/frame_cmd/frame_cmd.h"
 #include "graphics/img256/img256_draw.h"
 #include "graphics/img256/window_frame.h"
 #include "items/tip/pet_portrait.h"
-#include "items/tip/tip_state.h"
 #include "plat/types.h"
 
 namespace {

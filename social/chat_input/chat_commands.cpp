@@ -10,7 +10,7 @@
 #include "base/state/debug_flags.h"
 #include "base/windows/debug_hooks.h"
 #include "plat/cp936.h"
-#include "ui/hud/hud_debug_overlays.h"
+#include "social/social_hooks.h"
 
 namespace {
 
@@ -25,6 +25,11 @@ struct MapFlag {
   int flag;
 };
 constexpr MapFlag kMapFlags[] = {{"debug", 0}, {"stop", 1}, {"event", 2}, {"path", 3}, {"shadow", 4}, {"sound", 6}};
+
+// The overlays are drawn by the HUD; without it the command does nothing.
+void add_overlay(int32_t hook_id, DebugHookFn fn) {
+  if (fn) debug_hook_add(hook_id, fn);
+}
 
 }  // namespace
 
@@ -48,8 +53,8 @@ int32_t chat_debug_command(char* text) {
     for (const MapFlag& f : kMapFlags)
       if (same(w3, f.word)) debug_flags[f.flag] = debug_flags[f.flag] ? 0 : 1;
   } else if (same(w2, "administrator")) {
-    if (same(w3, "frame")) debug_hook_add(0, hud_debug_overlay_frame);
-    else if (same(w3, "npc")) debug_hook_add(1, hud_debug_overlay_player);
+    if (same(w3, "frame")) add_overlay(0, social_hooks.debug_overlay_frame);
+    else if (same(w3, "npc")) add_overlay(1, social_hooks.debug_overlay_player);
     else if (same(w3, "?")) list({"frame", "npc"});
   } else if (same(w2, "?")) {
     list({"administrator", "map"});

@@ -6,7 +6,7 @@
 #include "core/settings/settings.h"
 #include "social/chat_msg/chat_msg_dispatch.h"
 #include "social/handlers/social_handlers.h"
-#include "ui/game_leave/game_leave_mode.h"
+#include "social/social_hooks.h"
 
 void chat_server_on_address(uint32_t, int32_t version, net_msg::Payload payload) {
   if (payload.empty()) return;
@@ -14,7 +14,7 @@ void chat_server_on_address(uint32_t, int32_t version, net_msg::Payload payload)
   const uint32_t port = payload.u32(4);
   if (net_connect_chat(host, static_cast<int32_t>(port), static_cast<uint32_t>(version), chat_msg_dispatch) != 0) {
     show_message_box("Chat server error!", 1);
-    game_leave_to_login();
+    if (social_hooks.leave_to_login) social_hooks.leave_to_login();
     return;
   }
   const auto block = settings_option_block(settings);

@@ -12,15 +12,13 @@
 #include "base/sound/sound_front.h"
 #include "base/windows/message_box.h"
 #include "base/windows/window_slots.h"
-#include "items/handlers/items_handlers.h"
 #include "plat/cp936.h"
 #include "social/chat_msg/chat_log_file.h"
 #include "social/chat_msg/chat_msg_handlers.h"
 #include "social/chat_msg/chat_msg_state.h"
 #include "social/chat_msg/chat_payload.h"
 #include "social/chat_msg/friend_list.h"
-#include "ui/window_control/text_viewer.h"
-#include "ui/window_control/window_toggles.h"
+#include "social/social_hooks.h"
 #include "world/battle/fight_units.h"
 #include "world/scene/chat_bubble.h"
 #include "world/scene/scene_chars.h"
@@ -155,10 +153,16 @@ void chat_on_value_echo(uint32_t, int32_t arg, net_msg::Payload) {
 }
 
 void chat_on_link_details(uint32_t id, int32_t arg, net_msg::Payload payload) {
-  if (payload.size() == kItemDetailsSize) item_on_details(id, arg, payload);
-  else if (payload.size() == kPetInfoSize) pet_on_info(id, arg, payload);
-  else return;
+  const SOCIAL_HOOKS& h = social_hooks;
+  if (payload.size() == kItemDetailsSize) {
+    if (h.item_link_details) h.item_link_details(id, arg, payload);
+  } else if (payload.size() == kPetInfoSize) {
+    if (h.pet_link_details) h.pet_link_details(id, arg, payload);
+  } else {
+    return;
+  }
+  if (!h.text_viewer_window_toggle) return;
   // The viewer shows the new text: closed and opened again when it is open.
-  if (window_slots[WindowKind::TextViewer] >= 0) text_viewer_window_toggle();
-  text_viewer_window_toggle();
+  if (window_slots[WindowKind::TextViewer] >= 0) h.text_viewer_window_toggle();
+  h.text_viewer_window_toggle();
 }

@@ -15,3 +15,7 @@ void chat_msg_state_reset() {
 }
 
 static const ModuleReset k_reset("chat link state", chat_msg_state_reset);
+
+int32_t CALL_PENDING_COUNT = 0;
+
+static const ModuleReset k_call_reset("call pending count", [] { CALL_PENDING_COUNT = 0; });

@@ -25,5 +25,8 @@ struct CHAT_MSG_STATE {
 
 extern CHAT_MSG_STATE chat_msg_state;
 
+// How many calls wait for an answer: the server's count, read by the message panel and the HUD.
+extern int32_t CALL_PENDING_COUNT;
+
 // Everything cleared; the chat-file option on when VELDRA_CHAT_LOG is "1".
 void chat_msg_state_reset();

@@ -16,7 +16,6 @@
 #include "social/guild/guild_texts.h"
 #include "social/handlers/social_handlers.h"
 #include "social/windows/guild_windows.h"
-#include "ui/window_control/window_toggles.h"
 #include "world/scene/scene_chars.h"
 
 namespace {

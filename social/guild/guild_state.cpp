@@ -2,7 +2,6 @@
 
 #include "base/state/player_state.h"
 #include "core/reset/module_resets.h"
-#include "ui/window_control/window_toggles.h"
 
 GUILD_STATE guild;
 uint8_t guild_notice_flag = 0;

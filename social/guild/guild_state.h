@@ -46,6 +46,9 @@ struct GUILD_STATE {
 };
 extern GUILD_STATE guild;
 
+// 1 while the guild has news for the player.
+extern uint8_t guild_notice_flag;
+
 // The applicants kept (0 once the list is freed).
 int32_t guild_get_applicant_count();
 // The member list's, applicants', player's guild fields, info and card: all dropped (leaving,

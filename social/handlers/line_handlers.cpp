@@ -9,7 +9,7 @@
 #include "base/handover/server_lines.h"
 #include "base/state/core_state.h"
 #include "social/handlers/social_handlers.h"
-#include "ui/windows/server_switch_window.h"
+#include "social/social_hooks.h"
 
 namespace {
 
@@ -52,7 +52,7 @@ void line_on_loads(uint32_t, int32_t count, net_msg::Payload payload) {
       }
     }
   }
-  server_switch_window_toggle();
+  if (social_hooks.server_switch_window_toggle) social_hooks.server_switch_window_toggle();
 }
 
 void clock_on_server_time(uint32_t, int32_t server_seconds, net_msg::Payload) {

@@ -10,6 +10,7 @@
 #include "base/game/frame_input.h"
 #include "base/game/system_mda.h"
 #include "base/items/item_icon_table.h"
+#include "base/windows/hint_box.h"
 #include "base/windows/hit_map.h"
 #include "base/windows/system_colours.h"
 #include "core/reset/module_resets.h"
@@ -28,7 +29,6 @@
 #include "social/macro/macro_media.h"
 #include "social/macro/macro_state.h"
 #include "social/macro/macro_system.h"
-#include "ui/windows/hint_box.h"
 
 namespace {
 

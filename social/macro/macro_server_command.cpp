@@ -8,14 +8,13 @@
 #include "base/state/mouse_cursor.h"
 #include "base/windows/message_box.h"
 #include "base/windows/window_slots.h"
-#include "items/shop/macro_item_commands.h"
 #include "plat/platform.h"
 #include "social/guild/guild_requests.h"
 #include "social/macro/macro_commands.h"
 #include "social/macro/macro_state.h"
+#include "social/social_hooks.h"
 #include "social/windows/guild_windows.h"
 #include "social/windows/macro_dialogs.h"
-#include "ui/window_control/window_toggles.h"
 #include "world/map/small_map.h"
 
 namespace {
@@ -82,7 +81,7 @@ bool decode(const MACRO_COMMAND_DEF& row, bool dialog_row, const uint8_t* payloa
 }
 
 void open_if_closed(WindowKind kind, void (*toggle)()) {
-  if (window_slots[kind] < 0) toggle();
+  if (window_slots[kind] < 0 && toggle) toggle();
 }
 
 void run_action(uint8_t code) {
@@ -109,22 +108,22 @@ void run_action(uint8_t code) {
       guild_position_dialog_open();
       break;
     case 0x54:
-      open_if_closed(WindowKind::Missions, mission_window_toggle);
+      open_if_closed(WindowKind::Missions, social_hooks.mission_window_toggle);
       break;
     case 0x56:
-      open_if_closed(WindowKind::Pet, pet_window_toggle);
+      open_if_closed(WindowKind::Pet, social_hooks.pet_window_toggle);
       break;
     case 0x57:
-      open_if_closed(WindowKind::Attributes, attribute_window_toggle);
+      open_if_closed(WindowKind::Attributes, social_hooks.attribute_window_toggle);
       break;
     case 0x58:
-      if (small_map.bitmap) open_if_closed(WindowKind::AreaMap, area_map_window_toggle);
+      if (small_map.bitmap) open_if_closed(WindowKind::AreaMap, social_hooks.area_map_window_toggle);
       break;
     case 0x5a:
-      open_if_closed(WindowKind::SpellList, spell_list_window_toggle);
+      open_if_closed(WindowKind::SpellList, social_hooks.spell_list_window_toggle);
       break;
     default:
-      macro_item_command(code);
+      if (social_hooks.macro_item_command) social_hooks.macro_item_command(code);
       break;
   }
 }

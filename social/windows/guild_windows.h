@@ -3,7 +3,6 @@
 #pragma once
 #include <cstdint>
 
-#include "ui/window_control/window_toggles.h"
 
 struct GUILD_WINDOW_STATE {
   int32_t notice_top;     // the info window's first notice line

@@ -8,18 +8,19 @@
 #include "base/items/money_text.h"
 #include "base/state/player_state.h"
 #include "base/windows/money_colours.h"
+#include "base/windows/tip_state.h"
+#include "base/windows/tooltip.h"
 #include "engine/winfont/winfont.h"
 #include "items/common/item_owner.h"
 #include "items/containers/item_containers.h"
 #include "items/drag/drag_icon.h"
 #include "items/drag/item_drag.h"
-#include "items/tip/tip_state.h"
+#include "items/tip/tip_bag_item.h"
 #include "items/tip/tip_text.h"
 #include "items/windows/tip_box.h"
 #include "tests/items/item_payloads.h"
 #include "tests/support/item_tables.h"
 #include "tests/ui/game_screen_fixture.h"
-#include "ui/game_screen/tooltip.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <limits>
 
-#include "items/tip/tip_state.h"
+#include "base/windows/tip_state.h"
 #include "tests/ui/game_screen_fixture.h"
 
 namespace {

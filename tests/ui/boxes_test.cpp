@@ -6,12 +6,12 @@
 
 #include "base/game/frame_input.h"
 #include "base/windows/confirm_box.h"
+#include "base/windows/hint_box.h"
 #include "base/windows/message_box.h"
 #include "base/windows/modal_box.h"
 #include "base/windows/window_manager.h"
 #include "social/windows/macro_confirm_box.h"
 #include "tests/world/bubble_fixture.h"
-#include "ui/windows/hint_box.h"
 
 namespace {
 

@@ -10,6 +10,8 @@
 #include "base/windows/window_slots.h"
 #include "core/settings/settings.h"
 #include "graphics/bitmap/bitmap16.h"
+#include "items/stall/stall_browse.h"
+#include "social/chat_msg/chat_msg_state.h"
 #include "tests/ui/game_screen_fixture.h"
 #include "ui/hud/hud.h"
 #include "ui/notices/notices.h"

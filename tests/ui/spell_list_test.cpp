@@ -7,8 +7,8 @@
 
 #include "base/state/player_state.h"
 #include "base/state/skill_tables.h"
+#include "base/windows/tip_state.h"
 #include "base/windows/window_slots.h"
-#include "items/tip/tip_state.h"
 #include "tests/ui/game_screen_fixture.h"
 #include "ui/window_control/window_toggles.h"
 #include "ui/windows/char/spell_list.h"

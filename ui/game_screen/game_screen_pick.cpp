@@ -8,6 +8,7 @@
 #include "base/windows/hit_map.h"
 #include "engine/input/input.h"
 #include "ui/game_screen/pick_mode.h"
+#include "ui/ui_hooks.h"
 #include "ui/window_control/window_toggles.h"
 #include "world/scene/scene_chars.h"
 
@@ -46,13 +47,13 @@ bool pick(int32_t index) {
     case PICK_GIVE:
       if (is_player || c.kind == SCENE_KIND_PET) return false;
       pick_give_target = id;
-      give_open_window();
+      if (ui_hooks.give_window_open) ui_hooks.give_window_open();
       record_pick_event(id);
       return true;
     case PICK_TRADE:
       if (is_player || c.kind != SCENE_KIND_PLAYER || stall) return false;
       pick_trade_partner = id;
-      trade_request_start();
+      if (ui_hooks.trade_request_start) ui_hooks.trade_request_start();
       return true;
     case PICK_ADD_FRIEND:
       if (is_player || c.kind != SCENE_KIND_PLAYER) return false;

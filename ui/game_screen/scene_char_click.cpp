@@ -12,6 +12,7 @@
 #include "social/macro/macro_system.h"
 #include "ui/game_screen/char_info.h"
 #include "ui/hud/hud_state.h"
+#include "ui/ui_hooks.h"
 #include "ui/window_control/window_toggles.h"
 #include "world/scene/scene_chars.h"
 
@@ -38,7 +39,7 @@ void left_release(int32_t index, int32_t player) {
       return;
     }
     player_show_char_info(index);
-    stall_set_window_hidden(0);
+    if (ui_hooks.stall_setup_hidden_set) ui_hooks.stall_setup_hidden_set(0);
     return;
   }
   if (c.kind == SCENE_KIND_NPC && p && within(*p, c, kTalkReach) && (p->flags & SCENE_FLAG_PARTY_MEMBER) == 0)

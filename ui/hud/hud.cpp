@@ -33,6 +33,7 @@
 #include "ui/hud/hud_state.h"
 #include "ui/hud/hud_status_panel.h"
 #include "ui/hud/hud_tooltip.h"
+#include "ui/ui_hooks.h"
 #include "ui/window_control/window_toggles.h"
 #include "world/battle/fight_units.h"
 #include "world/battle/status_bar_draw.h"
@@ -95,7 +96,8 @@ void draw_left_and_top(BITMAP16* target) {
   hit_map_set_value(HIT_TOP_RIGHT);
   hud_draw_panel_frame(HUD_FRAME_TOP_RIGHT, target);
   hud_draw_command(HUD_WEATHER_FILE, weather_get_icon_index(), 741, 4, target);
-  if (mail_new_waiting) hud_draw_command(HUD_BUTTON_FILE, kMailCommand, 655, 45, target);
+  if (ui_hooks.mail_waiting && ui_hooks.mail_waiting())
+    hud_draw_command(HUD_BUTTON_FILE, kMailCommand, 655, 45, target);
   if (!target) return;
   font_set_color(pixel_ops.pack_rgb(0xE6E6E6));
   font_draw_text(0, 0, "~Z1", 1, target);

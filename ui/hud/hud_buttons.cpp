@@ -12,16 +12,17 @@
 #include "core/settings/settings.h"
 #include "engine/draw/draw.h"
 #include "engine/engine_main/engine_main.h"
-#include "items/handlers/items_handlers.h"
 #include "social/chat_msg/friend_list.h"
 #include "social/macro/macro_system.h"
 #include "social/windows/chat/chat_window.h"
 #include "social/windows/chat/chat_window_hidden.h"
+#include "social/windows/guild_windows.h"
 #include "ui/hud/hud_events.h"
 #include "ui/hud/hud_input.h"
 #include "ui/hud/hud_input_needs.h"
 #include "ui/hud/hud_pick_modes.h"
 #include "ui/hud/hud_status_panel.h"
+#include "ui/ui_hooks.h"
 #include "ui/window_control/window_toggles.h"
 #include "world/map/small_map.h"
 #include "world/scene/scene_chars.h"
@@ -43,7 +44,10 @@ void whisper_friend(int32_t kind) {
 
 void hud_bar_buttons_click(int32_t id) {
   switch (id) {
-    case 0: item_toggle_bag_window(); raise(4); break;
+    case 0:
+      if (ui_hooks.bag_window_toggle) ui_hooks.bag_window_toggle();
+      raise(4);
+      break;
     case 1: party_window_toggle(); raise(5); break;
     case 2: hud_start_pick_mode(HUD_PICK_ATTACK); raise(6); break;
     case 3: hud_start_pick_mode(HUD_PICK_GIVE); raise(2); break;
@@ -85,13 +89,15 @@ void hud_top_buttons_click(int32_t id) {
       if (small_map.bitmap) area_map_window_toggle();
       break;
     case 43: help_window_toggle(); break;
-    case 44: mall_toggle_window(); break;
+    case 44:
+      if (ui_hooks.mall_window_toggle) ui_hooks.mall_window_toggle();
+      break;
     case 45: net_send_world(kRouteSwitchMessage, 0, nullptr, 0); break;
     case 46:
-      if (mail_new_waiting) {
-        mail_open_read_window();
-      } else {
-        mail_open_compose_window();
+      if (ui_hooks.mail_waiting && ui_hooks.mail_waiting()) {
+        if (ui_hooks.mail_box_open) ui_hooks.mail_box_open();
+      } else if (ui_hooks.mail_compose_open) {
+        ui_hooks.mail_compose_open();
       }
       break;
     default: break;
@@ -111,10 +117,12 @@ void hud_panel_icon_click(int32_t id, uint8_t event) {
   }
   if (event != HUD_EV_RIGHT_RELEASE) return;
   switch (id) {
-    case HUD_PANEL_PLAYER: item_toggle_bag_window(); break;
+    case HUD_PANEL_PLAYER:
+      if (ui_hooks.bag_window_toggle) ui_hooks.bag_window_toggle();
+      break;
     case HUD_PANEL_PET:
       if (hud_active_pet_index() >= 0) {
-        item_toggle_pet_use_window();
+        if (ui_hooks.pet_use_window_toggle) ui_hooks.pet_use_window_toggle();
         hud_play_sound(HUD_SOUND_CLOSE);
       }
       break;

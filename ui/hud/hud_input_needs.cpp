@@ -10,6 +10,7 @@
 #include "ui/game_screen/scene_char_click.h"
 #include "ui/hud/hud_media.h"
 #include "ui/player_walk/player_walk.h"
+#include "ui/ui_hooks.h"
 #include "ui/window_control/window_toggles.h"
 
 BITMAP16* hud_target() { return screen_back; }
@@ -21,7 +22,9 @@ bool hud_trade_windows_open() {
 
 bool hud_own_stall_running() { return window_slots[WindowKind::OwnStall] >= 0; }
 
-void hud_stall_show_setup() { stall_set_window_hidden(0); }
+void hud_stall_show_setup() {
+  if (ui_hooks.stall_setup_hidden_set) ui_hooks.stall_setup_hidden_set(0);
+}
 
 bool hud_window_covers_left_panel() {
   IMG256_RECT r{0, 0, 0, 0};
@@ -32,7 +35,10 @@ bool hud_window_covers_left_panel() {
 
 bool hud_item_use_cursor() { return item_lock_mode != 0; }
 
-bool hud_item_drop(uint8_t /*event*/) { return item_is_dragging() && item_drop_on_scene() == 1; }
+bool hud_item_drop(uint8_t /*event*/) {
+  const UI_HOOKS& h = ui_hooks;
+  return h.item_dragging && h.item_drop_on_scene && h.item_dragging() && h.item_drop_on_scene() == 1;
+}
 
 bool hud_walking_by_mouse() { return player_walk.by_mouse != 0; }
 

@@ -15,11 +15,14 @@
 #include "core/reset/module_resets.h"
 #include "core/settings/settings.h"
 #include "graphics/bitmap/screen_buffers.h"
+#include "social/chat_msg/chat_msg_state.h"
+#include "social/guild/guild_state.h"
 #include "ui/game_screen/game_screen_buttons.h"
 #include "ui/hud/hud.h"
 #include "ui/hud/hud_draw_state.h"
 #include "ui/hud/hud_media.h"
 #include "ui/notices/notices.h"
+#include "ui/ui_hooks.h"
 #include "ui/window_control/window_toggles.h"
 #include "world/battle/fight_units.h"
 #include "world/scene/scene_chars.h"
@@ -61,8 +64,8 @@ void call_notice(BITMAP16* target, uint32_t now) {
 
 // The stall browse window closes when its owner left the scene or walked out of reach.
 void check_stall_browse() {
-  if (window_slots[WindowKind::StallBrowse] < 0) return;
-  const int32_t owner = scene_find_char(stall_goods.owner);
+  if (window_slots[WindowKind::StallBrowse] < 0 || !ui_hooks.stall_browse_owner) return;
+  const int32_t owner = scene_find_char(ui_hooks.stall_browse_owner());
   const int32_t player = scene_find_char(scene_player_id);
   bool gone = owner < 0 || player < 0;
   if (!gone) {
@@ -70,8 +73,8 @@ void check_stall_browse() {
     const int32_t dy = std::abs(static_cast<int32_t>(scene_chars[owner].y) - scene_chars[player].y);
     gone = dx > kStallReachX || dy > kStallReachY;
   }
-  if (!gone) return;
-  stall_browse_close();
+  if (!gone || !ui_hooks.stall_browse_close) return;
+  ui_hooks.stall_browse_close();
 }
 
 void send_chat_link() {

@@ -4,9 +4,9 @@
 #include "base/windows/modal_box.h"
 #include "base/windows/window_manager.h"
 #include "base/windows/window_slots.h"
-#include "items/handlers/items_handlers.h"
 #include "ui/game_leave/game_leave_mode.h"
 #include "ui/game_screen/pick_mode.h"
+#include "ui/ui_hooks.h"
 #include "ui/window_control/window_close_hooks.h"
 #include "ui/window_control/window_toggles.h"
 #include "world/battle/battle_menus.h"
@@ -51,8 +51,8 @@ void window_close_all() {
     window_kind_run_close_hook(kind, WindowCloseBy::All);
   }
   if (window_slots[WindowKind::Trade] >= 0) {
-    trade_send_cancel();
-    trade_close_window();
+    if (ui_hooks.trade_cancel) ui_hooks.trade_cancel();
+    if (ui_hooks.trade_window_close) ui_hooks.trade_window_close();
   }
 
   battle_close_player_menus();
@@ -64,7 +64,7 @@ void window_close_all() {
   if (window_activate_chat_line) window_activate_chat_line();
 
   if (trade_request_pending) {
-    trade_send_cancel();
+    if (ui_hooks.trade_cancel) ui_hooks.trade_cancel();
     trade_request_pending = 0;
   }
 }

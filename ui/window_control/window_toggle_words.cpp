@@ -1,15 +1,12 @@
-// The two words of window_toggles.h that no window owns: a trade request of ours waiting for
-// its answer, and the calls waiting for an answer.
+// The word of window_toggles.h that no window owns: a trade request of ours waiting for its
+// answer.
 #include "core/reset/module_resets.h"
 #include "ui/window_control/window_toggles.h"
 
 uint8_t trade_request_pending = 0;
 
-int32_t CALL_PENDING_COUNT = 0;
-
 void window_toggle_words_reset() {
   trade_request_pending = 0;
-  CALL_PENDING_COUNT = 0;
 }
 
 static const ModuleReset k_reset("window toggle words", window_toggle_words_reset);

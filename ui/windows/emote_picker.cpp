@@ -4,6 +4,7 @@
 
 #include "base/game/frame_input.h"
 #include "base/windows/game_edit.h"
+#include "base/windows/hint_box.h"
 #include "base/windows/item_window_art.h"
 #include "base/windows/system_colours.h"
 #include "base/windows/window_contract.h"
@@ -16,7 +17,6 @@
 #include "graphics/primitives/gfx16_lines.h"
 #include "ui/window_control/window_toggles.h"
 #include "ui/windows/char/char_window_art.h"
-#include "ui/windows/hint_box.h"
 
 namespace {
 

@@ -11,12 +11,12 @@
 #include "base/windows/item_window_art.h"
 #include "base/windows/message_box.h"
 #include "base/windows/window_contract.h"
-#include "client/front/server_select.h"
 #include "core/reset/module_resets.h"
 #include "core/settings/settings.h"
 #include "engine/winfont/winfont.h"
 #include "graphics/bitmap/screen_buffers.h"
 #include "graphics/frame_cmd/frame_cmd.h"
+#include "ui/ui_hooks.h"
 #include "ui/window_control/media_frames.h"
 #include "ui/window_control/window_close_hooks.h"
 #include "ui/windows/char/char_window_art.h"
@@ -80,7 +80,7 @@ void switch_to(const SERVER_LINE_RECORD& line) {
   reconnect_port = line.port & 0xFFFF;
   char name[plat::SERVER_LINE_NAME_SIZE + 1] = {};
   std::memcpy(name, line.name, plat::SERVER_LINE_NAME_SIZE);
-  std::snprintf(current_server_name, sizeof current_server_name, "%s", name);
+  if (ui_hooks.server_name_set) ui_hooks.server_name_set(name);
   net_send_world(MSG_LINE_SWITCH, 2, nullptr, 0);
   link_lost_word = 0;
 }

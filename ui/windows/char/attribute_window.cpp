@@ -10,6 +10,7 @@
 #include "base/sound/hud_sound.h"
 #include "base/state/login_state.h"
 #include "base/state/player_state.h"
+#include "base/windows/hint_box.h"
 #include "base/windows/item_window_art.h"
 #include "base/windows/system_colours.h"
 #include "base/windows/window_contract.h"
@@ -18,7 +19,6 @@
 #include "ui/window_control/window_close_hooks.h"
 #include "ui/window_control/window_toggles.h"
 #include "ui/windows/char/char_window_art.h"
-#include "ui/windows/hint_box.h"
 
 namespace {
 

@@ -12,18 +12,19 @@
 #include "base/state/pet_table.h"
 #include "base/windows/confirm_box.h"
 #include "base/windows/game_edit.h"
+#include "base/windows/hint_box.h"
 #include "base/windows/item_window_art.h"
 #include "base/windows/message_box.h"
 #include "base/windows/window_contract.h"
 #include "graphics/bitmap/screen_buffers.h"
 #include "social/macro/macro_system.h"
+#include "ui/ui_hooks.h"
 #include "ui/window_control/window_toggles.h"
 #include "ui/windows/char/attribute_window.h"
 #include "ui/windows/char/char_window_art.h"
 #include "ui/windows/char/pet_panels.h"
 #include "ui/windows/char/pet_picture.h"
 #include "ui/windows/char/pet_view.h"
-#include "ui/windows/hint_box.h"
 #include "world/scene/scene_chars.h"
 
 namespace {
@@ -130,7 +131,7 @@ void act(int32_t c, int32_t slot) {
     pet_window_follow();
   } else if (c == PET_ITEM_USE) {
     hud_play_sound(kSound3);
-    item_toggle_pet_use_window();
+    if (ui_hooks.pet_use_window_toggle) ui_hooks.pet_use_window_toggle();
   } else if (c == PET_SKILL_LIST) {
     hud_play_sound(kSound3);
     req_pet_skill_list();

@@ -3,7 +3,7 @@
 #pragma once
 #include <cstddef>
 
-#include "items/tip/tip_state.h"
+#include "base/windows/tip_state.h"
 
 // Where a skill's text stands in the tooltip text.
 constexpr size_t TIP_SKILL_TEXT_AT = TIP_TEXT_SIZE / 2;

@@ -1,4 +1,4 @@
-#include "ui/windows/hint_box.h"
+#include "base/windows/hint_box.h"
 
 #include <cstdio>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "items/tip/tip_state.h"
+#include "base/windows/tip_state.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -6,12 +6,10 @@
 #include <string_view>
 
 #include "base/game/frame_input.h"
-#include "base/items/bag_page.h"
+#include "base/windows/tooltip.h"
 #include "core/reset/module_resets.h"
-#include "items/tip/tip_text.h"
 #include "plat/cp936.h"
 #include "plat/platform.h"
-#include "ui/game_screen/tooltip.h"
 
 TIP_STATE tip_state;
 
@@ -45,17 +43,4 @@ void tip_show_text(const char* text, size_t max, uint8_t kind) {
   char line[32];
   std::snprintf(line, sizeof line, "tip %u %u", kind, tip_state.shown_row);
   plat::get().debugOut(line);
-}
-
-void tip_show_bag_item(uint8_t kind) {
-  if (!tip_delay_passed()) {
-    tip_state.shown = 0;
-    return;
-  }
-  const char* text = tip_text_bag(bag_page, tip_state.hovered_row);
-  if (!text) {
-    tip_state.shown = 0;
-    return;
-  }
-  tip_show_text(text, TIP_TEXT_SIZE - 1, kind);
 }

@@ -37,6 +37,3 @@ void tip_refresh();
 // Copies a text into the tooltip (at most max bytes, never half a character), shows it with
 // the kind and the hovered row, and tells the debugger "tip KIND ROW".
 void tip_show_text(const char* text, size_t max, uint8_t kind);
-// After the delay, shows the tooltip of the current bag page's hovered slot; before that the
-// shown flag is cleared.
-void tip_show_bag_item(uint8_t kind);
