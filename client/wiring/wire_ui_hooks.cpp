@@ -8,7 +8,7 @@
 #include "items/handlers/items_handlers.h"
 #include "items/mail/mail_state.h"
 #include "items/stall/stall_browse.h"
-#include "items/stall/stall_seams.h"
+#include "items/stall/stall_prices.h"
 #include "items/windows/bag_window.h"
 #include "items/windows/battle_item_windows.h"
 #include "items/windows/give_window.h"
