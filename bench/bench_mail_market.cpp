@@ -8,13 +8,13 @@
 #include <vector>
 
 #include "base/game/frame_input.h"
+#include "base/items/item_containers.h"
 #include "base/items/item_def.h"
 #include "base/windows/window_manager.h"
 #include "base/windows/window_slots.h"
 #include "bench/bench_ratio.h"
 #include "bench/emote_renderer.h"
 #include "items/common/item_money.h"
-#include "items/containers/item_containers.h"
 #include "items/handlers/items_handlers.h"
 #include "items/tip/tip_state.h"
 #include "items/windows/bag_window.h"

@@ -7,6 +7,7 @@
 #include "base/chat/chat_log.h"
 #include "base/game/frame_input.h"
 #include "base/items/bag_page.h"
+#include "base/items/item_containers.h"
 #include "base/items/item_icon_table.h"
 #include "base/items/item_lock.h"
 #include "base/items/money_text.h"
@@ -26,7 +27,6 @@
 #include "items/common/item_money.h"
 #include "items/common/item_owner.h"
 #include "items/common/item_requests.h"
-#include "items/containers/item_containers.h"
 #include "items/drag/item_drag.h"
 #include "items/stall/stall_seams.h"
 #include "items/tip/tip_state.h"
@@ -34,8 +34,8 @@
 #include "items/windows/amount_window.h"
 #include "items/windows/tip_box.h"
 #include "ui/game_screen/tooltip.h"
-#include "ui/hud/hud_state.h"
 #include "ui/player_walk/player_walk.h"
+#include "world/hud/hud_state.h"
 
 uint8_t bag_pages_unlocked = 0;
 

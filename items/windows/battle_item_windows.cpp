@@ -2,6 +2,7 @@
 
 #include "base/game/frame_input.h"
 #include "base/items/bag_page.h"
+#include "base/items/item_containers.h"
 #include "base/items/item_icon_table.h"
 #include "base/requests/requests.h"
 #include "base/sound/hud_sound.h"
@@ -13,7 +14,6 @@
 #include "graphics/primitives/gfx16_boxes.h"
 #include "items/common/item_cells.h"
 #include "items/common/item_requests.h"
-#include "items/containers/item_containers.h"
 #include "items/tip/tip_state.h"
 #include "items/windows/tip_box.h"
 #include "ui/game_screen/tooltip.h"

@@ -11,8 +11,8 @@
 #include "engine/input/input.h"
 #include "social/macro/macro_system.h"
 #include "ui/game_screen/char_info.h"
-#include "ui/hud/hud_state.h"
 #include "ui/window_control/window_toggles.h"
+#include "world/hud/hud_state.h"
 #include "world/scene/scene_chars.h"
 
 namespace {

@@ -6,6 +6,7 @@
 
 #include "base/chat/chat_msg_send.h"
 #include "base/game/frame_input.h"
+#include "base/items/item_containers.h"
 #include "base/state/group_message.h"
 #include "base/windows/game_edit.h"
 #include "base/windows/item_window_art.h"
@@ -14,7 +15,6 @@
 #include "engine/winfont/winfont.h"
 #include "graphics/bitmap/screen_buffers.h"
 #include "graphics/primitives/gfx16.h"
-#include "items/containers/item_containers.h"
 #include "plat/cp936.h"
 #include "ui/window_control/window_close_hooks.h"
 #include "ui/window_control/window_colours.h"
