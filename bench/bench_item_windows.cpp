@@ -7,13 +7,13 @@
 #include <string>
 
 #include "base/game/frame_input.h"
+#include "base/items/item_containers.h"
 #include "base/windows/tip_state.h"
 #include "base/windows/window_slots.h"
 #include "bench/bench_ratio.h"
 #include "bench/bench_screen_setup.h"
 #include "graphics/bitmap/screen_buffers.h"
 #include "items/common/item_money.h"
-#include "items/containers/item_containers.h"
 #include "items/handlers/items_handlers.h"
 #include "items/stall/stall_browse.h"
 #include "items/windows/bag_window.h"

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/game/frame_input.h"
+#include "base/items/item_containers.h"
 #include "base/items/item_def.h"
 #include "base/windows/tip_state.h"
 #include "base/windows/window_manager.h"
@@ -15,7 +16,6 @@
 #include "bench/bench_ratio.h"
 #include "bench/emote_renderer.h"
 #include "items/common/item_money.h"
-#include "items/containers/item_containers.h"
 #include "items/handlers/items_handlers.h"
 #include "items/windows/bag_window.h"
 #include "items/windows/mall_window.h"

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "base/game/frame_input.h"
+#include "base/items/item_containers.h"
 #include "base/net/net_msg_table.h"
 #include "base/windows/modal_box.h"
 #include "base/windows/system_colours.h"
@@ -31,7 +32,6 @@
 #include "fuzz/fuzz_dispatch.h"
 #include "fuzz/fuzz_sample_game.h"
 #include "graphics/bitmap/screen_buffers.h"
-#include "items/containers/item_containers.h"
 #include "items/handlers/items_handlers.h"
 #include "items/stall/stall_browse.h"
 #include "items/stall/stall_prices.h"

@@ -35,8 +35,8 @@
 #include "items/bag/bag_clear.h"
 #include "social/macro/macro_state.h"
 #include "ui/game_screen/pick_mode.h"
-#include "ui/hud/hud_state.h"
 #include "ui/window_control/window_close_all.h"
+#include "world/hud/hud_state.h"
 
 uint32_t (*game_main_frame_step)() = frame_step;
 static const ModuleReset k_reset("game main step", [] { game_main_frame_step = frame_step; });

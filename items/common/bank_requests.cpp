@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "base/items/bag_page.h"
+#include "base/items/item_containers.h"
 #include "base/net/net_link.h"
 #include "core/reset/module_resets.h"
-#include "items/containers/item_containers.h"
 
 BANK_STATE bank_state = {0, 0, -1};
 int32_t bank_storage_kind = 0;

@@ -3,7 +3,7 @@
 #pragma once
 #include <cstdint>
 
-#include "items/containers/item_slot.h"
+#include "base/items/item_slot.h"
 
 constexpr int32_t ITEM_GRID_CELLS = 24;
 constexpr int32_t ITEM_GRID_ICON = 32;

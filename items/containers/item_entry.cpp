@@ -1,6 +1,6 @@
 #include "items/containers/item_entry.h"
 
-#include "items/containers/item_containers.h"
+#include "base/items/item_containers.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #pragma once
 #include <cstdint>
 
-#include "items/containers/item_slot.h"
+#include "base/items/item_slot.h"
 #include "plat/bytes.h"
 
 constexpr size_t ITEM_ENTRY_SIZE = 88;

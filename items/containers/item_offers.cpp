@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "base/items/item_containers.h"
 #include "base/net/net_link.h"
-#include "items/containers/item_containers.h"
 #include "items/trade/trade_state.h"
 #include "plat/bytes.h"
 

@@ -2,9 +2,9 @@
 // Entries are read whole before anything changes; a trailing part of an entry is ignored.
 #include <vector>
 
+#include "base/items/item_containers.h"
 #include "base/windows/message_box.h"
 #include "items/common/bank_requests.h"
-#include "items/containers/item_containers.h"
 #include "items/containers/item_entry.h"
 #include "items/handlers/items_handlers.h"
 #include "items/windows/bank_window.h"

@@ -2,11 +2,11 @@
 // and the equipped items (0x7000a). Every entry is read before anything changes.
 #include <vector>
 
+#include "base/items/item_containers.h"
 #include "base/sound/hud_sound.h"
 #include "base/state/player_state.h"
 #include "base/windows/window_slots.h"
 #include "items/common/item_owner.h"
-#include "items/containers/item_containers.h"
 #include "items/containers/item_entry.h"
 #include "items/handlers/items_handlers.h"
 

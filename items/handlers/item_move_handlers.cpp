@@ -3,7 +3,7 @@
 #include <cstring>
 #include <vector>
 
-#include "items/containers/item_containers.h"
+#include "base/items/item_containers.h"
 #include "items/drag/item_drag.h"
 #include "items/handlers/items_handlers.h"
 

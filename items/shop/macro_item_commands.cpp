@@ -1,11 +1,11 @@
 // The item windows the server's macro commands open.
 #include "items/shop/macro_item_commands.h"
 
+#include "base/items/item_containers.h"
 #include "base/windows/game_edit.h"
 #include "base/windows/window_slots.h"
 #include "items/common/bank_requests.h"
 #include "items/common/item_requests.h"
-#include "items/containers/item_containers.h"
 #include "items/windows/bag_window.h"
 #include "items/windows/bank_window.h"
 #include "items/windows/gear_window.h"

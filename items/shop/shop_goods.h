@@ -2,7 +2,7 @@
 #pragma once
 #include <cstdint>
 
-#include "items/containers/item_slot.h"
+#include "base/items/item_slot.h"
 
 constexpr int32_t SHOP_GOODS_ROWS = 24;
 

@@ -3,8 +3,8 @@
 
 #include "base/chat/chat_log.h"
 #include "base/items/bag_page.h"
+#include "base/items/item_containers.h"
 #include "base/net/net_link.h"
-#include "items/containers/item_containers.h"
 #include "items/stall/stall_prices.h"
 #include "items/stall/stall_setup.h"
 #include "items/trade/trade_records.h"

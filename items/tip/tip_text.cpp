@@ -6,10 +6,10 @@
 #include <cstring>
 #include <string_view>
 
+#include "base/items/item_containers.h"
 #include "base/state/player_state.h"
 #include "items/common/item_bin.h"
 #include "items/common/item_owner.h"
-#include "items/containers/item_containers.h"
 #include "items/tip/tip_glyphs.h"
 #include "plat/cp936.h"
 

@@ -7,6 +7,7 @@
 #include "base/chat/chat_log.h"
 #include "base/game/frame_input.h"
 #include "base/items/bag_page.h"
+#include "base/items/item_containers.h"
 #include "base/items/item_icon_table.h"
 #include "base/items/item_lock.h"
 #include "base/items/money_text.h"
@@ -28,15 +29,14 @@
 #include "items/common/item_money.h"
 #include "items/common/item_owner.h"
 #include "items/common/item_requests.h"
-#include "items/containers/item_containers.h"
 #include "items/drag/item_drag.h"
 #include "items/stall/stall_prices.h"
 #include "items/tip/tip_bag_item.h"
 #include "items/tip/tip_text.h"
 #include "items/windows/amount_window.h"
 #include "items/windows/tip_box.h"
-#include "ui/hud/hud_state.h"
 #include "ui/player_walk/player_walk.h"
+#include "world/hud/hud_state.h"
 
 uint8_t bag_pages_unlocked = 0;
 

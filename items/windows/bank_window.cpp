@@ -2,6 +2,7 @@
 
 #include "base/game/frame_input.h"
 #include "base/items/bag_page.h"
+#include "base/items/item_containers.h"
 #include "base/items/item_icon_table.h"
 #include "base/items/money_text.h"
 #include "base/sound/hud_sound.h"
@@ -14,7 +15,6 @@
 #include "items/common/item_cells.h"
 #include "items/common/item_money.h"
 #include "items/common/item_requests.h"
-#include "items/containers/item_containers.h"
 #include "items/drag/item_drag.h"
 #include "items/tip/tip_text.h"
 #include "items/windows/amount_window.h"

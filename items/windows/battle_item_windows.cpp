@@ -2,6 +2,7 @@
 
 #include "base/game/frame_input.h"
 #include "base/items/bag_page.h"
+#include "base/items/item_containers.h"
 #include "base/items/item_icon_table.h"
 #include "base/requests/requests.h"
 #include "base/sound/hud_sound.h"
@@ -15,7 +16,6 @@
 #include "graphics/primitives/gfx16_boxes.h"
 #include "items/common/item_cells.h"
 #include "items/common/item_requests.h"
-#include "items/containers/item_containers.h"
 #include "items/tip/tip_bag_item.h"
 #include "items/windows/tip_box.h"
 #include "ui/windows/page_arrows.h"

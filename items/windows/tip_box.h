@@ -2,7 +2,7 @@
 #pragma once
 #include <cstdint>
 
-#include "items/containers/item_slot.h"
+#include "base/items/item_slot.h"
 
 // The box for the current text near the mouse: the slot's large icon, its lock mark when
 // asked for and the slot is locked, and the text. Nothing for a slot without an item or icon.

@@ -5,6 +5,7 @@
 
 #include "base/game/frame_input.h"
 #include "base/items/bag_page.h"
+#include "base/items/item_containers.h"
 #include "base/items/money_text.h"
 #include "base/net/net_link.h"
 #include "base/sound/hud_sound.h"
@@ -24,7 +25,6 @@
 #include "items/common/item_money.h"
 #include "items/common/item_requests.h"
 #include "items/common/tip_hover.h"
-#include "items/containers/item_containers.h"
 #include "items/containers/item_offers.h"
 #include "items/handlers/item_text.h"
 #include "items/handlers/items_handlers.h"

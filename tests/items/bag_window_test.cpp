@@ -4,6 +4,7 @@
 
 #include "base/chat/chat_input_box.h"
 #include "base/items/bag_page.h"
+#include "base/items/item_containers.h"
 #include "base/items/item_lock.h"
 #include "base/state/mouse_cursor.h"
 #include "base/state/player_state.h"
@@ -13,14 +14,13 @@
 #include "base/windows/modal_box.h"
 #include "base/windows/window_slots.h"
 #include "items/common/item_owner.h"
-#include "items/containers/item_containers.h"
 #include "items/drag/item_drag.h"
 #include "items/windows/amount_window.h"
 #include "items/windows/bag_window.h"
 #include "tests/items/item_payloads.h"
 #include "tests/support/item_tables.h"
 #include "tests/ui/game_screen_fixture.h"
-#include "ui/hud/hud_state.h"
+#include "world/hud/hud_state.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 // The battle item windows of the character and the pet and the pet item use window through the
 // real window lists: the chosen item word, the pet use request, the openers and their refusals.
 #include "base/items/bag_page.h"
+#include "base/items/item_containers.h"
 #include "base/state/pet_table.h"
 #include "base/state/player_state.h"
 #include "base/windows/window_slots.h"
-#include "items/containers/item_containers.h"
 #include "items/windows/battle_item_windows.h"
 #include "tests/items/item_payloads.h"
 #include "tests/support/item_tables.h"

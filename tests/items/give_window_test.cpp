@@ -3,11 +3,11 @@
 #include <algorithm>
 
 #include "base/items/bag_page.h"
+#include "base/items/item_containers.h"
 #include "base/windows/game_edit.h"
 #include "base/windows/interaction_target.h"
 #include "base/windows/window_slots.h"
 #include "items/common/item_money.h"
-#include "items/containers/item_containers.h"
 #include "items/windows/give_window.h"
 #include "tests/items/item_payloads.h"
 #include "tests/items/item_window_fixture.h"

@@ -5,11 +5,11 @@
 #include <cstring>
 
 #include "base/items/bag_page.h"
+#include "base/items/item_containers.h"
+#include "base/items/slot_code.h"
 #include "items/bag/bag_clear.h"
-#include "items/containers/item_containers.h"
 #include "items/containers/item_entry.h"
 #include "items/containers/item_offers.h"
-#include "items/containers/slot_code.h"
 #include "items/mail/mail_list.h"
 #include "items/trade/trade_state.h"
 #include "tests/client/net_msg_fixture.h"

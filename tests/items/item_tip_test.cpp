@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "base/items/float_to_int_trunc.h"
+#include "base/items/item_containers.h"
 #include "base/items/item_icon_table.h"
 #include "base/items/money_text.h"
 #include "base/state/player_state.h"
@@ -12,7 +13,6 @@
 #include "base/windows/tooltip.h"
 #include "engine/winfont/winfont.h"
 #include "items/common/item_owner.h"
-#include "items/containers/item_containers.h"
 #include "items/drag/drag_icon.h"
 #include "items/drag/item_drag.h"
 #include "items/tip/tip_bag_item.h"

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "base/items/item_containers.h"
 #include "base/windows/window_manager.h"
 #include "items/common/item_money.h"
-#include "items/containers/item_containers.h"
 #include "tests/support/item_tables.h"
 #include "tests/ui/game_screen_fixture.h"
 

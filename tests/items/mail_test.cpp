@@ -5,12 +5,12 @@
 
 #include "base/game/task_state.h"
 #include "base/items/bag_page.h"
+#include "base/items/item_containers.h"
 #include "base/windows/confirm_box.h"
 #include "base/windows/game_edit.h"
 #include "base/windows/modal_box.h"
 #include "base/windows/tip_state.h"
 #include "base/windows/window_slots.h"
-#include "items/containers/item_containers.h"
 #include "items/drag/item_drag.h"
 #include "items/handlers/items_handlers.h"
 #include "items/mail/mail_compose.h"

@@ -1,12 +1,12 @@
 // The NPC shop's buy and sell windows as the game main task runs them: one modal handler call a
 // frame, with the requests, amounts, sounds and texts they give.
 #include "base/items/bag_page.h"
+#include "base/items/item_containers.h"
 #include "base/windows/game_edit.h"
 #include "base/windows/modal_box.h"
 #include "base/windows/tip_state.h"
 #include "engine/input/input.h"
 #include "items/common/item_money.h"
-#include "items/containers/item_containers.h"
 #include "items/shop/shop_goods.h"
 #include "items/windows/shop_windows.h"
 #include "tests/items/item_payloads.h"

@@ -4,13 +4,13 @@
 #include <algorithm>
 
 #include "base/items/bag_page.h"
+#include "base/items/item_containers.h"
 #include "base/state/pet_table.h"
 #include "base/state/player_state.h"
 #include "base/windows/game_edit.h"
 #include "base/windows/window_slots.h"
 #include "items/common/item_money.h"
 #include "items/common/item_owner.h"
-#include "items/containers/item_containers.h"
 #include "items/stall/stall_browse.h"
 #include "items/stall/stall_prices.h"
 #include "items/stall/stall_setup.h"

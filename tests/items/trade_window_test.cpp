@@ -3,12 +3,12 @@
 #include <algorithm>
 
 #include "base/items/bag_page.h"
+#include "base/items/item_containers.h"
 #include "base/state/pet_table.h"
 #include "base/windows/game_edit.h"
 #include "base/windows/modal_box.h"
 #include "base/windows/window_slots.h"
 #include "items/common/item_money.h"
-#include "items/containers/item_containers.h"
 #include "items/handlers/items_handlers.h"
 #include "items/tip/pet_portrait.h"
 #include "items/trade/trade_pets.h"

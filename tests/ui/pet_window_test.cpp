@@ -20,7 +20,6 @@
 #include "graphics/mda/mda_services.h"
 #include "tests/ui/game_screen_fixture.h"
 #include "tools/mkgame/mkgame.h"
-#include "ui/hud/hud_state.h"
 #include "ui/window_control/window_close_all.h"
 #include "ui/window_control/window_toggles.h"
 #include "ui/windows/char/pet_panels.h"
@@ -28,6 +27,7 @@
 #include "ui/windows/char/pet_view.h"
 #include "ui/windows/char/pet_window.h"
 #include "ui/windows/char/skill_windows.h"
+#include "world/hud/hud_state.h"
 #include "world/scene/scene_chars.h"
 
 namespace {

@@ -10,6 +10,7 @@
 
 #include "base/chat/chat_log.h"
 #include "base/chat/friend_table.h"
+#include "base/items/item_containers.h"
 #include "base/net/net_link.h"
 #include "base/state/chat_input_state.h"
 #include "base/state/core_state.h"
@@ -17,7 +18,6 @@
 #include "base/windows/game_edit.h"
 #include "base/windows/window_manager.h"
 #include "base/windows/window_slots.h"
-#include "items/containers/item_containers.h"
 #include "tests/ui/game_screen_fixture.h"
 #include "tests/ui/window_click.h"
 #include "ui/window_control/window_close_all.h"

@@ -9,6 +9,7 @@
 #include "base/game/frame_input.h"
 #include "base/game/replay_state.h"
 #include "base/handover/replay_controls.h"
+#include "base/items/item_containers.h"
 #include "base/requests/requests.h"
 #include "base/state/pet_table.h"
 #include "base/state/skill_tables.h"
@@ -16,10 +17,8 @@
 #include "graphics/bitmap/bitmap16.h"
 #include "graphics/bitmap/screen_buffers.h"
 #include "graphics/img256/img256_draw.h"
-#include "items/containers/item_containers.h"
 #include "tests/support/battle_art.h"
 #include "tests/world/scene_fixture.h"
-#include "ui/hud/hud_battle_panel.h"
 #include "world/battle/battle_commands.h"
 #include "world/battle/battle_draw.h"
 #include "world/battle/battle_frame.h"
@@ -29,6 +28,7 @@
 #include "world/battle/battle_turn.h"
 #include "world/battle/fight_units.h"
 #include "world/battle/skill_defs.h"
+#include "world/hud/battle_panel_origin.h"
 
 namespace {
 

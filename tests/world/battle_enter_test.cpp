@@ -33,6 +33,7 @@
 #include "world/battle/battle_turn.h"
 #include "world/battle/battle_words.h"
 #include "world/battle/fight_units.h"
+#include "world/world_hooks.h"
 
 namespace {
 
@@ -343,6 +344,48 @@ TEST_F(BattleEnterLeave, AutoFight) {
       EXPECT_EQ(me.current.code, BATTLE_CODE_NONE);
     }
   }
+}
+
+// The battle runs with no layer above the world: every hook unset, it enters, takes commands,
+// steps and leaves without calling up, and the link still ends when the graphics are lost.
+TEST_F(BattleEnterLeave, WithoutTheLayersAbove) {
+  struct HooksUnset {
+    WORLD_HOOKS saved = world_hooks;
+    HooksUnset() { world_hooks = WORLD_HOOKS{}; }
+    ~HooksUnset() { world_hooks = saved; }
+  } unset;
+  game_leave_mode = {0, GAME_LEAVE_NONE};
+  unit(0, kOwn, 1);
+  unit(1, 0x40000001, 6);
+  unit(10, 900, 2);
+  battle_round_state = 1;
+  world->sends.clear();
+  battle_enter();
+  EXPECT_EQ(in_battle_flag, 1);
+  EXPECT_EQ(sentIds(), std::vector<uint32_t>{0xc0002});  // the bag request is the items layer's
+  ASSERT_EQ(battle_own_pet_slot(), 1);
+  // The commands that open a window are stored all the same.
+  for (int32_t code : {1, 2, 10}) {
+    battle_select_command(BATTLE_WHO_PLAYER, code, 1);
+    EXPECT_EQ(battle_commands.side[BATTLE_WHO_PLAYER].current.code, code);
+  }
+  for (int32_t code : {1, 2, 6}) {
+    battle_select_command(BATTLE_WHO_PET, code, 1);
+    EXPECT_EQ(battle_commands.side[BATTLE_WHO_PET].current.code, code);
+  }
+  EXPECT_FALSE(battle_frame_step(40, nullptr));
+
+  scene_test::SceneTest::addPlayer();
+  battle_round_end_byte = 1;
+  battle_leave();
+  EXPECT_EQ(in_battle_flag, 0);
+  EXPECT_EQ(debugCount("battle leave"), 1);
+
+  std::remove(dir.hostPath("system/fightmenu.mda").c_str());
+  const int disconnects = world->disconnects;
+  battle_enter();
+  EXPECT_EQ(world->disconnects, disconnects + 1);
+  EXPECT_EQ(game_leave_mode.flag, 0);  // no one above takes the leave request
 }
 
 // The pet's slot is the one after the player's; after slot 19 there is none, and a slot on the

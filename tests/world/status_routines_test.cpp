@@ -13,9 +13,9 @@
 #include "graphics/bitmap/screen_buffers.h"
 #include "tests/graphics/gfx_test_support.h"
 #include "tests/world/scene_fixture.h"
-#include "ui/hud/hud_state.h"
 #include "world/battle/attribute_bonus_text.h"
 #include "world/battle/status_bar_draw.h"
+#include "world/hud/hud_state.h"
 #include "world/scene/scene_frame.h"
 
 namespace scene_test {

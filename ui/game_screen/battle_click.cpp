@@ -2,12 +2,12 @@
 
 #include "base/game/frame_input.h"
 #include "base/net/net_link.h"
-#include "ui/hud/hud_state.h"
 #include "world/battle/battle_commands.h"
 #include "world/battle/battle_ops.h"
 #include "world/battle/battle_sides.h"
 #include "world/battle/battle_turn.h"
 #include "world/battle/fight_units.h"
+#include "world/hud/hud_state.h"
 
 namespace {
 

@@ -11,9 +11,9 @@
 #include "engine/input/input.h"
 #include "social/macro/macro_system.h"
 #include "ui/game_screen/char_info.h"
-#include "ui/hud/hud_state.h"
 #include "ui/ui_hooks.h"
 #include "ui/window_control/window_toggles.h"
+#include "world/hud/hud_state.h"
 #include "world/scene/scene_chars.h"
 
 namespace {

@@ -6,8 +6,6 @@
 #include "engine/winfont/winfont.h"
 #include "graphics/img256/img256.h"
 #include "graphics/img256/img256_draw.h"
-#include "graphics/mda/mda.h"
-#include "ui/hud/hud_media.h"
 #include "ui/hud/hud_status_panel.h"
 #include "ui/hud/hud_tooltip.h"
 #include "ui/window_control/window_toggles.h"
@@ -16,6 +14,8 @@
 #include "world/battle/battle_ops.h"
 #include "world/battle/battle_turn.h"
 #include "world/battle/fight_units.h"
+#include "world/hud/battle_panel_origin.h"
+#include "world/hud/hud_media.h"
 #include "world/scene/scene_chars.h"
 
 const HUD_BATTLE_BUTTON HUD_BATTLE_BUTTONS[HUD_BATTLE_BUTTON_COUNT] = {
@@ -35,13 +35,6 @@ constexpr int32_t kNoHover[] = {109, 119};
 constexpr uint32_t kAutoMs = 600000;
 constexpr uint32_t kPetBusyBits = 0x16;
 
-const Img256Frame* menu_frame(int32_t frame) {
-  const int32_t entry = mda_find_by_id(hud_media_handle(HUD_BATTLE_MENU_FILE));
-  if (entry < 0) return nullptr;
-  const Img256Frame* f = mda_frame_image(entry, frame);
-  return f && f->valid() ? f : nullptr;
-}
-
 bool player_unit_present() {
   const int32_t s = battle_turn.player_slot;
   return s >= 0 && s < FIGHT_UNITS && fight_units[s].in_use != 0;
@@ -58,22 +51,15 @@ void pet(int32_t code) { battle_select_command(BATTLE_WHO_PET, code, 1); }
 
 }  // namespace
 
-void hud_battle_panel_origin(int32_t* x, int32_t* y) {
-  IMG256_RECT r{0, 0, 0, 0};
-  if (const Img256Frame* f = menu_frame(0)) img256_get_rect(f, &r);
-  *x = r.left;
-  *y = r.top;
-}
-
 void hud_draw_battle_panel(BITMAP16* target) {
   int32_t ox = 0, oy = 0;
   hud_battle_panel_origin(&ox, &oy);
-  if (const Img256Frame* panel = menu_frame(0)) img256_draw(ox, oy, panel, target);
+  if (const Img256Frame* panel = hud_battle_menu_frame(0)) img256_draw(ox, oy, panel, target);
   const int32_t p = scene_find_char(scene_player_id);
   const int32_t look = p >= 0 ? scene_chars[p].look : 0;
   hud_draw_command(HUD_FIGHT_HEAD_FILE, look, ox + 439, oy + 40, target);
   if (battle_turn.player_turn == 1) {
-    if (const Img256Frame* turn = menu_frame(13)) img256_draw(ox + 439, oy + 98, turn, target);
+    if (const Img256Frame* turn = hud_battle_menu_frame(13)) img256_draw(ox + 439, oy + 98, turn, target);
   }
   if (battle_turn.log_line[0] && target) {
     font_draw_text(0, 0, "~Z1", 1, target);

@@ -13,9 +13,7 @@ struct HUD_BATTLE_BUTTON {
 };
 extern const HUD_BATTLE_BUTTON HUD_BATTLE_BUTTONS[HUD_BATTLE_BUTTON_COUNT];
 
-constexpr const char* HUD_BATTLE_MENU_FILE = "system\\fightmenu.mda";
-// The panel's origin: the top-left of the battle menu's frame 0 (0, 0 without it).
-void hud_battle_panel_origin(int32_t* x, int32_t* y);
+// The panel's file and origin are world/hud/battle_panel_origin.h's.
 // Draws the panel, the portrait, the turn icon, the log line and the battle's status panels.
 void hud_draw_battle_panel(BITMAP16* target);
 

@@ -5,8 +5,8 @@
 #include "base/common/outlined_text.h"
 #include "base/items/timed_state.h"
 #include "base/windows/system_colours.h"
-#include "ui/hud/hud_media.h"
 #include "ui/hud/hud_tooltip.h"
+#include "world/hud/hud_media.h"
 
 const HUD_BONUS_ROW HUD_BONUS_TABLE[HUD_BONUS_KINDS] = {
     {0, "Devil's Tear"}, {1, "Devil's Blood"},  {2, "Double Exp"},           {3, "Triple Exp"},

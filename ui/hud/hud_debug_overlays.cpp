@@ -9,7 +9,7 @@
 #include "graphics/bitmap/screen_buffers.h"
 #include "graphics/img256/scene_view_origin.h"
 #include "graphics/mda/mda.h"
-#include "ui/hud/hud_state.h"
+#include "world/hud/hud_state.h"
 #include "world/scene/scene_chars.h"
 
 std::string hud_debug_frame_text() {

@@ -20,11 +20,11 @@
 #include "ui/hud/hud_events.h"
 #include "ui/hud/hud_input_needs.h"
 #include "ui/hud/hud_pick.h"
-#include "ui/hud/hud_state.h"
 #include "ui/hud/hud_status_panel.h"
 #include "world/battle/battle_hud_draw.h"
 #include "world/battle/battle_turn.h"
 #include "world/battle/fight_units.h"
+#include "world/hud/hud_state.h"
 #include "world/scene/scene_chars.h"
 
 namespace {

@@ -8,10 +8,10 @@
 #include "ui/game_screen/battle_click.h"
 #include "ui/game_screen/ground_click.h"
 #include "ui/game_screen/scene_char_click.h"
-#include "ui/hud/hud_media.h"
 #include "ui/player_walk/player_walk.h"
 #include "ui/ui_hooks.h"
 #include "ui/window_control/window_toggles.h"
+#include "world/hud/hud_media.h"
 
 BITMAP16* hud_target() { return screen_back; }
 

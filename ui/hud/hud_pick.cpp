@@ -3,8 +3,8 @@
 #include "base/game/frame_input.h"
 #include "base/windows/hit_map.h"
 #include "base/windows/window_manager.h"
-#include "ui/hud/hud_state.h"
 #include "world/battle/fight_units.h"
+#include "world/hud/hud_state.h"
 #include "world/scene/scene_chars.h"
 
 namespace {

@@ -4,7 +4,6 @@
 #include "base/windows/window_slots.h"
 #include "ui/hud/hud_battle_skill.h"
 #include "ui/hud/hud_input.h"
-#include "ui/hud/hud_state.h"
 #include "ui/windows/char/pet_panels.h"
 #include "ui/windows/char/pet_view.h"
 #include "ui/windows/char/spell_list.h"
@@ -12,6 +11,7 @@
 #include "world/battle/battle_ops.h"
 #include "world/battle/battle_turn.h"
 #include "world/battle/fight_units.h"
+#include "world/hud/hud_state.h"
 
 namespace {
 

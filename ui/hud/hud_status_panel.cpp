@@ -5,7 +5,7 @@
 #include "base/common/text_field.h"
 #include "base/state/pet_table.h"
 #include "base/state/player_state.h"
-#include "ui/hud/hud_state.h"
+#include "world/hud/hud_state.h"
 
 namespace {
 

@@ -20,11 +20,11 @@
 #include "ui/game_screen/game_screen_buttons.h"
 #include "ui/hud/hud.h"
 #include "ui/hud/hud_draw_state.h"
-#include "ui/hud/hud_media.h"
 #include "ui/notices/notices.h"
 #include "ui/ui_hooks.h"
 #include "ui/window_control/window_toggles.h"
 #include "world/battle/fight_units.h"
+#include "world/hud/hud_media.h"
 #include "world/scene/scene_chars.h"
 
 namespace {

@@ -8,9 +8,9 @@
 #include "graphics/frame_cmd/frame_cmd.h"
 #include "graphics/img256/img256.h"
 #include "ui/game_screen/game_screen_buttons.h"
-#include "ui/hud/hud_media.h"
 #include "ui/window_control/window_toggles.h"
 #include "ui/windows/char/char_window_art.h"
+#include "world/hud/hud_media.h"
 
 namespace {
 

@@ -6,6 +6,7 @@
 
 #include "base/chat/chat_msg_send.h"
 #include "base/game/frame_input.h"
+#include "base/items/item_containers.h"
 #include "base/state/group_message.h"
 #include "base/windows/game_edit.h"
 #include "base/windows/item_window_art.h"

@@ -8,10 +8,10 @@
 #include "graphics/bitmap/screen_buffers.h"
 #include "graphics/jpg/jpg_load.h"
 #include "graphics/primitives/gfx16.h"
-#include "ui/hud/hud_state.h"
 #include "ui/window_control/window_toggles.h"
 #include "ui/windows/area_map_window.h"
 #include "ui/windows/char/char_window_art.h"
+#include "world/hud/hud_state.h"
 
 namespace {
 

@@ -7,19 +7,18 @@
 #include "base/game/frame_input.h"
 #include "base/game/replay_state.h"
 #include "base/handover/replay_controls.h"
+#include "base/items/item_containers.h"
 #include "base/requests/requests.h"
 #include "base/state/pet_table.h"
 #include "base/state/skill_tables.h"
 #include "core/reset/module_resets.h"
-#include "items/containers/item_containers.h"
-#include "items/windows/battle_item_windows.h"
-#include "ui/window_control/battle_window_toggles.h"
 #include "world/battle/battle_frame.h"
 #include "world/battle/battle_menus.h"
 #include "world/battle/battle_ops.h"
 #include "world/battle/battle_turn.h"
 #include "world/battle/fight_units.h"
 #include "world/battle/skill_defs.h"
+#include "world/world_hooks.h"
 #include "world/world_probes.h"
 
 BATTLE_COMMANDS battle_commands;
@@ -174,12 +173,12 @@ void battle_select_command(int32_t who, int32_t code, int32_t open) {
     battle_command_store(BATTLE_WHO_PET, c, fight_units[pet_slot].id);
     battle_close_player_menus();
     if (c == 1) {
-      pet_skill_window_toggle();
+      if (world_hooks.toggle_pet_skill_window) world_hooks.toggle_pet_skill_window();
     } else if (c == 2) {
-      if (open) item_toggle_battle_pet_window();
+      if (open && world_hooks.toggle_pet_item_window) world_hooks.toggle_pet_item_window();
     } else if (c == 6) {
       pet.current.actor = fight_units[player].id;
-      creature_window_toggle();
+      if (world_hooks.toggle_creature_window) world_hooks.toggle_creature_window();
     } else {
       battle_close_pet_menus();
     }
@@ -191,11 +190,11 @@ void battle_select_command(int32_t who, int32_t code, int32_t open) {
     battle_command_store(BATTLE_WHO_PLAYER, c, fight_units[player].id);
     battle_close_pet_menus();
     if (c == 1) {
-      skill_window_toggle();
+      if (world_hooks.toggle_skill_window) world_hooks.toggle_skill_window();
     } else if (c == 2) {
-      if (open) item_toggle_battle_window();
+      if (open && world_hooks.toggle_item_window) world_hooks.toggle_item_window();
     } else if (c == 10) {
-      creature_window_toggle();
+      if (world_hooks.toggle_creature_window) world_hooks.toggle_creature_window();
     } else {
       battle_close_player_menus();
     }

@@ -17,8 +17,6 @@
 #include "graphics/mda/mda.h"
 #include "graphics/pixel_ops/pixel_ops.h"
 #include "graphics/primitives/gfx16_boxes.h"
-#include "ui/hud/hud_battle_panel.h"
-#include "ui/hud/hud_media.h"
 #include "world/battle/battle_camera.h"
 #include "world/battle/battle_commands.h"
 #include "world/battle/battle_effects.h"
@@ -28,6 +26,8 @@
 #include "world/battle/battle_script_objects.h"
 #include "world/battle/battle_turn.h"
 #include "world/battle/fight_units.h"
+#include "world/hud/battle_panel_origin.h"
+#include "world/hud/hud_media.h"
 #include "world/scene/scene_display.h"
 #include "world/scene/scene_draw_parts.h"
 

@@ -22,14 +22,8 @@
 #include "engine/draw/draw.h"
 #include "engine/input/input.h"
 #include "graphics/bitmap/screen_buffers.h"
-#include "items/common/item_requests.h"
-#include "items/windows/bag_window.h"
 #include "plat/crt.h"
 #include "plat/platform.h"
-#include "ui/game_leave/game_leave_mode.h"
-#include "ui/hud/hud.h"
-#include "ui/player_walk/player_walk.h"
-#include "ui/window_control/window_close_all.h"
 #include "world/battle/auto_fight.h"
 #include "world/battle/battle_camera.h"
 #include "world/battle/battle_commands.h"
@@ -43,6 +37,7 @@
 #include "world/scene/chat_bubbles.h"
 #include "world/scene/scene_chars.h"
 #include "world/scene/scene_helpers.h"
+#include "world/world_hooks.h"
 
 namespace {
 
@@ -68,6 +63,16 @@ void side_loaded() {
 }
 
 bool before(uint32_t a, uint32_t b) { return static_cast<int32_t>(a - b) < 0; }
+
+bool leaving() { return world_hooks.leaving_game && world_hooks.leaving_game(); }
+
+void draw_hud(BITMAP16* target) {
+  if (world_hooks.draw_hud) world_hooks.draw_hud(target);
+}
+
+void close_all_windows() {
+  if (world_hooks.close_all_windows) world_hooks.close_all_windows();
+}
 
 int32_t player_unit() { return battle_slot_in_use(battle_turn.player_slot) ? battle_turn.player_slot : -1; }
 
@@ -99,7 +104,7 @@ void battle_first_round_wait() {
     if (!before(frame_input.frame_time, deadline)) break;
     const int32_t pet_slot = battle_own_pet_slot();
     if (me.ready && (!battle_slot_in_use(pet_slot) || pet.ready)) break;
-    if (game_leave_mode.flag) break;
+    if (leaving()) break;
     if (fight_units[player].loaded) break;
   }
   g_seconds_left = -1;
@@ -108,18 +113,18 @@ void battle_first_round_wait() {
 }
 
 void battle_enter() {
-  item_drag_reset();
+  if (world_hooks.end_item_drag) world_hooks.end_item_drag();
   edit_activate(&chat_input_box);
   battle_round_end_byte = 0;
   if (battle_load_graphics() != 0) {
     show_system_message("The combat file was lost, unable to play again and the program will be closed. Please "
                         "contact GM or reinstall the game client!",
                         0);
-    game_leave_mode = {1, GAME_LEAVE_TO_LOGIN};
+    if (world_hooks.leave_to_login) world_hooks.leave_to_login();
     net_disconnect_all(1);
     return;
   }
-  item_request_list_when_needed();
+  if (world_hooks.request_bag_when_needed) world_hooks.request_bag_when_needed();
   battle_commands_reset();
   battle_reset_state();
   chat_bubbles_reset();
@@ -131,9 +136,9 @@ void battle_enter() {
   in_battle_flag = 1;
   if (screen_new) {
     battle_draw_frame(screen_new);
-    hud_draw(screen_new);
+    draw_hud(screen_new);
   }
-  window_close_all();
+  close_all_windows();
   if (!client_debug_switch_set()) screen_transition_random3(plat::crt_rand() % 9);
   // Said once the battle screen is up and takes input, so that scripts may act on it.
   plat::get().debugOut("battle enter");
@@ -177,13 +182,13 @@ void battle_draw_finish_frame() {
 }
 
 void battle_leave() {
-  player_walk_stop();
+  if (world_hooks.stop_player_walk) world_hooks.stop_player_walk();
   edit_activate(&chat_input_box);
   battle_draw_finish_frame();
   if (!battle_round_end_byte) return;
   battle_free_graphics();
   char_views_release();
-  window_close_all();
+  close_all_windows();
   chat_bubbles_reset();
   chat_bubbles_clear();
 
@@ -191,7 +196,7 @@ void battle_leave() {
   // hold the client here.
   const uint32_t give_up = frame_input.frame_time + kOwnCharWaitMs;
   while (scene_find_char(frame_input.own_char_id) < 0 && battle_round_end_byte) {
-    if (!net_link.world_connected || link_lost_word != 0 || game_leave_mode.flag) break;
+    if (!net_link.world_connected || link_lost_word != 0 || leaving()) break;
     if (!before(frame_input.frame_time, give_up)) break;
     input_set_wait_start();
     const uint32_t n = frame_step();
@@ -206,7 +211,7 @@ void battle_leave() {
   play_music(map_state.music_files[0]);
   if (screen_new) {
     scene_draw_frame(screen_new);
-    hud_draw(screen_new);
+    draw_hud(screen_new);
   }
   if (!client_debug_switch_set()) screen_transition_random3(plat::crt_rand() % 9);
   net_send_world(0xc0010, 0, nullptr, 0);

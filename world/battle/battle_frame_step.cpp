@@ -8,10 +8,10 @@
 #include "engine/draw/draw.h"
 #include "engine/input/input.h"
 #include "graphics/bitmap/screen_buffers.h"
-#include "ui/hud/hud.h"
 #include "world/battle/battle_frame.h"
 #include "world/battle/battle_turn.h"
 #include "world/scene/scene_frame.h"
+#include "world/world_hooks.h"
 
 namespace {
 
@@ -36,11 +36,11 @@ bool battle_frame_step(uint32_t frame_ms, BattleOverlay overlay) {
     scene_draw_chat_bubbles(screen_back);
     if (overlay) overlay(screen_back);
   }
-  hud_draw(screen_back);
+  if (world_hooks.draw_hud) world_hooks.draw_hud(screen_back);
   battle_draw_command_text();
   window_lists_run(0);
   window_lists_run(1);
-  hud_input();
+  if (world_hooks.run_hud_input) world_hooks.run_hud_input();
   record_capture_frame();
   if (draw && draw_present_slot && screen_back) draw_present_slot(screen_back);
   input_wait_since_start(frame_ms / d);

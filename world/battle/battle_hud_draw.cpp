@@ -12,13 +12,13 @@
 #include "graphics/bitmap/screen_buffers.h"
 #include "graphics/img256/img256.h"
 #include "graphics/img256/img256_draw.h"
-#include "ui/hud/hud_battle_panel.h"
 #include "world/battle/battle_commands.h"
 #include "world/battle/battle_draw.h"
 #include "world/battle/battle_frame.h"
 #include "world/battle/battle_graphics.h"
 #include "world/battle/battle_turn.h"
 #include "world/battle/fight_units.h"
+#include "world/hud/battle_panel_origin.h"
 #include "world/world_probes.h"
 
 namespace {

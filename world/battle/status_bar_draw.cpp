@@ -4,7 +4,7 @@
 #include "base/state/player_state.h"
 #include "base/windows/player_status_bars.h"
 #include "graphics/img256/img256_draw.h"
-#include "ui/hud/hud_state.h"
+#include "world/hud/hud_state.h"
 
 namespace {
 

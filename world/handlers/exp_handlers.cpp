@@ -11,10 +11,10 @@
 #include "base/state/core_state.h"
 #include "base/state/player_state.h"
 #include "base/windows/message_box.h"
-#include "social/macro/macro_system.h"
 #include "world/handlers/own_char_flags.h"
 #include "world/handlers/world_handlers.h"
 #include "world/scene/scene_chars.h"
+#include "world/world_hooks.h"
 
 namespace {
 
@@ -98,7 +98,8 @@ void exp_on_level(uint32_t, int32_t, net_msg::Payload payload) {
   experience_notice(player_base(7), base[7]);
   if (level >= stored_level) {
     for (const LevelEvent& e : kLevelEvents)
-      if (level >= e.level && stored_level < e.level) macro_raise_event(e.event, 1);
+      if (level >= e.level && stored_level < e.level && world_hooks.raise_macro_event)
+        world_hooks.raise_macro_event(e.event, 1);
   }
   std::memcpy(player_state.block_e6, words.data(), sizeof player_state.block_e6);
   for (int i = 0; i < PLAYER_BASE_WORDS; ++i) player_base_set(i, base[i]);
@@ -108,7 +109,7 @@ void exp_on_level(uint32_t, int32_t, net_msg::Payload payload) {
     notice_linef("~C2\xA1\xAFs level was lowered to level ~C4%d~C0", level);
   }
   own_char_flags_set(SCENE_FLAG_LEVEL_UP);
-  macro_raise_event(19, 1);
+  if (world_hooks.raise_macro_event) world_hooks.raise_macro_event(19, 1);
 }
 
 void exp_on_change(uint32_t, int32_t, net_msg::Payload payload) {

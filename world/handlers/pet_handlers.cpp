@@ -13,11 +13,11 @@
 #include "base/state/player_state.h"
 #include "base/windows/game_edit.h"
 #include "base/windows/message_box.h"
-#include "social/macro/macro_system.h"
 #include "world/handlers/own_char_flags.h"
 #include "world/handlers/world_handlers.h"
 #include "world/scene/scene_chars.h"
 #include "world/scene/scene_services.h"
+#include "world/world_hooks.h"
 
 namespace {
 
@@ -210,7 +210,7 @@ void pet_on_new(uint32_t, int32_t result, net_msg::Payload payload) {
   const int32_t slot = pet_record_add(pet);
   pet_state.loaded = 1;
   if (slot >= 0) pet_state.details[slot] = detail;
-  macro_raise_event(15, 1);
+  if (world_hooks.raise_macro_event) world_hooks.raise_macro_event(15, 1);
 }
 
 void pet_on_removed(uint32_t, int32_t status, net_msg::Payload payload) {

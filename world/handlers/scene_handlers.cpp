@@ -16,10 +16,10 @@
 #include "base/windows/window_slots.h"
 #include "graphics/bitmap/screen_buffers.h"
 #include "plat/tier0.h"
-#include "social/macro/macro_system.h"
 #include "world/handlers/world_handlers.h"
 #include "world/scene/scene_chars.h"
 #include "world/weather/weather_server_flags.h"
+#include "world/world_hooks.h"
 
 namespace {
 
@@ -167,8 +167,10 @@ void scene_on_map_change(uint32_t, int32_t, net_msg::Payload payload) {
   plat::ByteReader own_reader = payload.reader(88);
   const SCENE_CHAR_RECORD own = read_char(own_reader);
 
-  if (record.map_number == 3) macro_raise_event(23, 1);
-  if (record.map_number == 76) macro_raise_event(24, 1);
+  if (world_hooks.raise_macro_event) {
+    if (record.map_number == 3) world_hooks.raise_macro_event(23, 1);
+    if (record.map_number == 76) world_hooks.raise_macro_event(24, 1);
+  }
   const bool debug = client_debug_switch_set();
   if (debug) record.block_60[0] = 0;
   map_record_store(record);

@@ -17,13 +17,13 @@
 #include "graphics/bitmap/screen_buffers.h"
 #include "graphics/img256/window_frame.h"
 #include "graphics/primitives/gfx16_boxes.h"
-#include "ui/hud/hud_state.h"
 #include "ui/window_control/battle_window_toggles.h"
 #include "ui/windows/char/char_window_art.h"
 #include "world/battle/battle_commands.h"
 #include "world/battle/battle_turn.h"
 #include "world/battle/fight_units.h"
 #include "world/battle/skill_defs.h"
+#include "world/hud/hud_state.h"
 
 namespace {
 

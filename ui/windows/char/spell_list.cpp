@@ -19,12 +19,12 @@
 #include "engine/skill_level/skill_level.h"
 #include "graphics/bitmap/screen_buffers.h"
 #include "graphics/primitives/gfx16.h"
-#include "ui/hud/hud_state.h"
 #include "ui/window_control/window_toggles.h"
 #include "ui/windows/char/char_window_art.h"
 #include "ui/windows/char/skill_windows.h"
 #include "ui/windows/char/tip_format_pet.h"
 #include "world/battle/skill_defs.h"
+#include "world/hud/hud_state.h"
 
 int32_t SPELL_LIST_TOP = 0;
 int32_t SPELL_LIST_SELECTED = -1;

@@ -1,4 +1,4 @@
-#include "items/containers/item_slot.h"
+#include "base/items/item_slot.h"
 
 ITEM_SLOT item_slot_read(plat::ByteReader& r) {
   ITEM_SLOT slot;

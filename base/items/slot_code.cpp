@@ -1,4 +1,4 @@
-#include "items/containers/slot_code.h"
+#include "base/items/slot_code.h"
 
 bool item_decode_code(uint32_t code, ITEM_PLACE* out) {
   const uint32_t low = code & 0x00FFFFFFu;

@@ -1,11 +1,10 @@
-#include "items/containers/item_containers.h"
+#include "base/items/item_containers.h"
 
 #include <cstdio>
 #include <cstring>
 
 #include "base/items/bag_page.h"
 #include "core/reset/module_resets.h"
-#include "items/bag/bag_clear.h"
 #include "plat/platform.h"
 
 namespace {

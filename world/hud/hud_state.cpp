@@ -1,4 +1,4 @@
-#include "ui/hud/hud_state.h"
+#include "world/hud/hud_state.h"
 
 #include "base/windows/hit_map.h"
 #include "core/reset/module_resets.h"

@@ -1,4 +1,4 @@
-#include "ui/hud/hud_media.h"
+#include "world/hud/hud_media.h"
 
 #include <cstdio>
 #include <set>
@@ -13,7 +13,7 @@
 #include "graphics/img256/img256_draw.h"
 #include "graphics/mda/mda.h"
 #include "graphics/mda/mda_names.h"
-#include "ui/hud/hud_state.h"
+#include "world/hud/hud_state.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <cstdint>
 
 #include "base/items/item_def.h"
-#include "items/containers/item_slot.h"
-#include "items/containers/slot_code.h"
+#include "base/items/item_slot.h"
+#include "base/items/slot_code.h"
 
 // Up to three offered places (-1 free) with their amounts, and an amount of gold.
 struct ITEM_OFFER_GROUP {

@@ -1,0 +1,3 @@
+#include "world/world_hooks.h"
+
+WORLD_HOOKS world_hooks;
