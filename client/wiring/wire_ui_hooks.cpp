@@ -1,9 +1,9 @@
 // The ui layer's hooks, filled with the operations of the layers above it.
 #include <cstdio>
 
+#include "base/items/item_containers.h"
 #include "client/front/server_select.h"
 #include "client/wiring/game_wiring.h"
-#include "items/containers/item_containers.h"
 #include "items/containers/item_offers.h"
 #include "items/handlers/items_handlers.h"
 #include "items/mail/mail_state.h"
