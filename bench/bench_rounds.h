@@ -3,7 +3,8 @@
 // (which goes first alternates) and takes the ratio anchor time / our time: above 1, ours is
 // faster. The closing lines, one per figure, are for scripts:
 //   ratio <figure-name> min <m> median <d> target <t>
-// VELDRA_BENCH_ROUNDS sets the number of rounds (default 9).
+// VELDRA_BENCH_ROUNDS sets the number of rounds (default 9); VELDRA_BENCH_ONLY=<text> runs only
+// the figures whose names hold that text.
 #pragma once
 #include <algorithm>
 #include <chrono>
@@ -85,7 +86,9 @@ inline Result measure(const Figure& f, int rounds, double batch_seconds) {
 inline void run(const std::vector<Figure>& figures, double batch_seconds = 0.08) {
   const int rounds = rounds_from_env();
   std::vector<Result> results;
-  for (const Figure& f : figures) results.push_back(measure(f, rounds, batch_seconds));
+  const char* only = std::getenv("VELDRA_BENCH_ONLY");
+  for (const Figure& f : figures)
+    if (!only || f.name.find(only) != std::string::npos) results.push_back(measure(f, rounds, batch_seconds));
   std::printf("\n");
   for (const Result& r : results) {
     if (r.ok)

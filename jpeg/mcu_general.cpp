@@ -136,13 +136,16 @@ bool write_single_full(JPEG_PROPERTIES* st, const JpegRect& clip, const McuPart&
     const int16_t* srow = part.blocks + (gy >> 3) * part.hb * 64 + (gy & 7) * 8;
     uint8_t* __restrict o = pixel_at(st, clip.left, y);
     if (m.count == 3 && m.first == 0 && m.fill255 < 0 && pb == 3) {
-      // four-byte stores, each overlapping the next pixel; the row's last pixel by bytes
-      for (int32_t gx = gx0; gx < gx1 - 1; ++gx, o += 3) {
-        const uint32_t v = static_cast<uint8_t>(srow[((gx >> 3) << 6) + (gx & 7)]) * 0x01010101u;
-        std::memcpy(o, &v, sizeof v);
+      // a block's row of eight samples at a time into 24 bytes; partial blocks at the ends
+      int32_t gx = gx0;
+      for (; gx < gx1 && (gx & 7); ++gx, o += 3) o[0] = o[1] = o[2] = static_cast<uint8_t>(srow[((gx >> 3) << 6) + (gx & 7)]);
+      for (; gx + 8 <= gx1; gx += 8, o += 24) {
+        const int16_t* s = srow + ((gx >> 3) << 6);
+        uint8_t t[24];
+        for (int32_t i = 0; i < 8; ++i) t[3 * i] = t[3 * i + 1] = t[3 * i + 2] = static_cast<uint8_t>(s[i]);
+        std::memcpy(o, t, sizeof t);
       }
-      const uint8_t v = static_cast<uint8_t>(srow[(((gx1 - 1) >> 3) << 6) + ((gx1 - 1) & 7)]);
-      o[0] = v, o[1] = v, o[2] = v;
+      for (; gx < gx1; ++gx, o += 3) o[0] = o[1] = o[2] = static_cast<uint8_t>(srow[((gx >> 3) << 6) + (gx & 7)]);
       continue;
     }
     for (int32_t gx = gx0; gx < gx1; ++gx, o += pb) {
@@ -314,54 +317,111 @@ int32_t out_mcu_store_planes(JPEG_PROPERTIES* st, int32_t col, int32_t row) {
   return 0;
 }
 
-// Writes the visible area from the planes (at the output scale): full-resolution components
-// copied, half-resolution chroma (2x1 or 2x2) through the triangle filter, edges repeating the
-// last real sample.
+namespace {
+
+// One component's plane and its real extent at the output scale.
+struct SmoothPlane {
+  const int16_t* plane;
+  int32_t pw;      // samples per plane row
+  int32_t cw, ch;  // real samples across and down
+  int32_t fx, fy;  // output pixels per sample
+  const int16_t* row(int32_t sy) const { return plane + size_t(std::clamp(sy, 0, ch - 1)) * pw; }
+};
+
+constexpr int32_t kSmoothChunk = 512;  // output columns per pass over a row
+
+// The values of output row y, columns [x0, x1) (at most kSmoothChunk), into out: full-resolution
+// samples as they are, half-resolution ones (2x1 or 2x2) through the triangle filter, edges
+// repeating the last real sample. The neighbours are gathered (clamped) into wide first, so the
+// filter loop runs without clamps.
+void smooth_row(const SmoothPlane& sp, int32_t y, int32_t x0, int32_t x1, uint8_t* out) {
+  const int32_t n = x1 - x0;
+  if (sp.fx == 1 && sp.fy == 1) {
+    const int16_t* r = sp.row(y);
+    for (int32_t i = 0; i < n; ++i) out[i] = static_cast<uint8_t>(r[std::min(x0 + i, sp.cw - 1)]);
+    return;
+  }
+  if (sp.fx != 2 || (sp.fy != 1 && sp.fy != 2)) {
+    const int16_t* r = sp.row(y / sp.fy);
+    for (int32_t i = 0; i < n; ++i) out[i] = static_cast<uint8_t>(r[std::min((x0 + i) / sp.fx, sp.cw - 1)]);
+    return;
+  }
+  // samples (column sums for 2x2) from x0 / 2 - 1 to (x1 - 1) / 2 + 1
+  int32_t wide[kSmoothChunk / 2 + 4];
+  const int32_t s0 = x0 / 2 - 1, s1 = (x1 - 1) / 2 + 1;
+  int32_t* w = wide - s0;  // w[sx] for sx in [s0, s1]
+  if (sp.fy == 1) {
+    const int16_t* r = sp.row(y);
+    for (int32_t sx = s0; sx <= s1; ++sx) w[sx] = r[std::clamp(sx, 0, sp.cw - 1)];
+    for (int32_t x = x0; x < x1; ++x) {
+      const int32_t cx = x / 2, cc = 3 * w[cx];
+      out[x - x0] = static_cast<uint8_t>((x & 1) ? (cc + w[cx + 1] + 2) >> 2 : (cc + w[cx - 1] + 1) >> 2);
+    }
+    return;
+  }
+  const int32_t cy = y / 2;
+  const int16_t* r0 = sp.row(cy);
+  const int16_t* r1 = sp.row((y & 1) ? cy + 1 : cy - 1);
+  for (int32_t sx = s0; sx <= s1; ++sx) {
+    const int32_t k = std::clamp(sx, 0, sp.cw - 1);
+    w[sx] = 3 * r0[k] + r1[k];
+  }
+  for (int32_t x = x0; x < x1; ++x) {
+    const int32_t cx = x / 2, cc = 3 * w[cx];
+    out[x - x0] = static_cast<uint8_t>((x & 1) ? (cc + w[cx + 1] + 7) >> 4 : (cc + w[cx - 1] + 8) >> 4);
+  }
+}
+
+// One component's values of pixels x0 .. x0 + n - 1 into its bytes, from o on.
+void store_component_row(const JPEG_PROPERTIES* st, const ByteMap& m, const uint8_t* vals, int32_t x0, int32_t n,
+                         uint8_t* o) {
+  const int32_t pb = st->pixel_bytes;
+  if (m.parity < 0 && m.fill255 < 0 && m.count == 1) {
+    uint8_t* __restrict q = o + m.first;
+    for (int32_t i = 0; i < n; ++i, q += pb) *q = vals[i];
+    return;
+  }
+  for (int32_t i = 0; i < n; ++i, o += pb) {
+    if (m.parity >= 0 && ((x0 + i - st->origin_x) & 1) != m.parity) continue;
+    for (int32_t k = 0; k < m.count; ++k) o[m.first + k] = vals[i];
+    if (m.fill255 >= 0) o[m.fill255] = 255;
+  }
+}
+
+}  // namespace
+
+// Writes the visible area from the planes (at the output scale) a row piece at a time: each
+// component's values into its bytes in component order, then the piece's colour conversion while
+// it is in cache.
 int32_t smooth_output(JPEG_PROPERTIES* st) {
   if (!planes_fit(st) || rect_empty(st->visible)) return 0;
   const JpegFrame& fr = st->frame;
   const int32_t ncomp = std::min(fr.ncomp, 4);
   const JpegRect& v = st->visible;
+  SmoothPlane sp[4];
+  ByteMap maps[4];
   for (int32_t c = 0; c < ncomp; ++c) {
     const JpegFrameComponent& fc = fr.comps[c];
-    ByteMap m = byte_map(st, c);
-    if (m.count == 0 && m.fill255 < 0) continue;
-    int32_t pw = 0;
-    const int16_t* plane = plane_of(st, c, &pw);
-    // real extent of the component's samples at the output scale
-    const int32_t cw = static_cast<int32_t>((int64_t(st->out_width) * fc.h + fr.hmax - 1) / fr.hmax);
-    const int32_t ch = static_cast<int32_t>((int64_t(st->out_height) * fc.v + fr.vmax - 1) / fr.vmax);
-    const int32_t fx = fr.hmax / fc.h, fy = fr.vmax / fc.v;
-    auto sample = [&](int32_t sx, int32_t sy) -> int32_t {
-      sx = std::clamp(sx, 0, cw - 1);
-      sy = std::clamp(sy, 0, ch - 1);
-      return plane[size_t(sy) * pw + sx];
-    };
-    for (int32_t y = v.top; y < v.bottom; ++y) {
-      uint8_t* o = pixel_at(st, v.left, y);
-      for (int32_t x = v.left; x < v.right; ++x, o += st->pixel_bytes) {
-        if (m.parity >= 0 && ((x - st->origin_x) & 1) != m.parity) continue;
-        int32_t val;
-        if (fx == 2 && fy == 1) {
-          int32_t cx = x / 2, cy = y;
-          int32_t cc = sample(cx, cy);
-          val = (x & 1) ? (3 * cc + sample(cx + 1, cy) + 2) >> 2 : (3 * cc + sample(cx - 1, cy) + 1) >> 2;
-        } else if (fx == 2 && fy == 2) {
-          int32_t cx = x / 2, cy = y / 2;
-          int32_t ny = (y & 1) ? cy + 1 : cy - 1;
-          auto colsum = [&](int32_t sx) { return 3 * sample(sx, cy) + sample(sx, ny); };
-          int32_t here = colsum(cx);
-          val = (x & 1) ? (3 * here + colsum(cx + 1) + 7) >> 4 : (3 * here + colsum(cx - 1) + 8) >> 4;
-        } else {
-          val = sample(x / fx, y / fy);
-        }
-        uint8_t b = static_cast<uint8_t>(val);
-        for (int32_t k = 0; k < m.count; ++k) o[m.first + k] = b;
-        if (m.fill255 >= 0) o[m.fill255] = 255;
+    maps[c] = byte_map(st, c);
+    sp[c].plane = plane_of(st, c, &sp[c].pw);
+    sp[c].cw = static_cast<int32_t>((int64_t(st->out_width) * fc.h + fr.hmax - 1) / fr.hmax);
+    sp[c].ch = static_cast<int32_t>((int64_t(st->out_height) * fc.v + fr.vmax - 1) / fr.vmax);
+    sp[c].fx = fr.hmax / fc.h;
+    sp[c].fy = fr.vmax / fc.v;
+  }
+  uint8_t vals[kSmoothChunk];
+  for (int32_t y = v.top; y < v.bottom; ++y) {
+    for (int32_t xa = v.left; xa < v.right; xa += kSmoothChunk) {
+      const int32_t xb = std::min(v.right, xa + kSmoothChunk);
+      uint8_t* o = pixel_at(st, xa, y);
+      for (int32_t c = 0; c < ncomp; ++c) {
+        if (maps[c].count == 0 && maps[c].fill255 < 0) continue;
+        smooth_row(sp[c], y, xa, xb, vals);
+        store_component_row(st, maps[c], vals, xa, xb - xa, o);
       }
+      if (st->routine_converts) convert_scaled_in_place(st, JpegRect{xa, y, xb, y + 1});
     }
   }
-  if (st->routine_converts) convert_scaled_in_place(st, v);
   st->pixels_written = 1;
   return 0;
 }
