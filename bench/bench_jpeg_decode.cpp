@@ -591,6 +591,43 @@ std::vector<bench_rounds::Figure> decode_figures() {
   return figs;
 }
 
+// For checking that a change keeps every kernel class's bytes: a digest of our output per
+// picture (the figures' kinds, odd sizes, smooth up-sampling, a region) and class, one a line.
+void print_digests() {
+  std::vector<Picture> pics;
+  for (const auto& [w, h] : {std::pair{800, 600}, std::pair{803, 601}, std::pair{2050, 97}}) {
+    const jpegref::Image src = jpegref::make_source(w, h, 3);
+    const std::string size = std::to_string(w) + "x" + std::to_string(h);
+    for (const auto& [name, h0, v0, gray, prog] :
+         {std::tuple{"420", 2, 2, false, false}, std::tuple{"422", 2, 1, false, false},
+          std::tuple{"444", 1, 1, false, false}, std::tuple{"gray", 1, 1, true, false},
+          std::tuple{"progressive", 2, 2, false, true}}) {
+      jpegref::EncodeOpts o;
+      o.h0 = h0, o.v0 = v0, o.grayscale = gray, o.progressive = prog;
+      Picture pic{std::string(name) + " " + size, jpegref::encode(src, o), w, h};
+      pics.push_back(pic);
+      pic.smooth = true;
+      pic.name += " smooth";
+      pics.push_back(pic);
+      pic.mode = 7;
+      pic.roi = JpegRect{w / 4 + 1, h / 4 + 1, w / 2 + 3, h / 2 + 1};
+      pic.name += " region";
+      pics.push_back(pic);
+    }
+  }
+  for (const Picture& pic : pics)
+    for (const Variant& v : kVariants) {
+      if (!v.sse2_only && v.cls == 6 && !jpeg_avx2_available()) continue;
+      bench_jpeg::pin_class(v.cls, v.sse2_only);
+      std::vector<uint8_t> dib(size_t(out_width(pic)) * out_height(pic) * 3);
+      const bool ok = decode_ours(pic, dib.data());
+      uint64_t hsh = 1469598103934665603ull;
+      for (uint8_t b : dib) hsh = (hsh ^ b) * 1099511628211ull;
+      std::printf("%-36s %-8s %s %016llx\n", pic.name.c_str(), v.column, ok ? "ok    " : "failed",
+                  static_cast<unsigned long long>(hsh));
+    }
+}
+
 bool has_prefix_flag(int argc, char** argv, const char* prefix) {
   for (int i = 1; i < argc; ++i)
     if (std::strncmp(argv[i], prefix, std::strlen(prefix)) == 0) return true;
@@ -628,6 +665,7 @@ extern "C" __attribute__((noinline)) int veldra_callgrind_decode_libjpeg() {
 //   --callgrind=ours|libjpeg  decodes that picture twice with one decoder and exits; the second
 //                      decode is in veldra_callgrind_decode_<name>, for --toggle-collect.
 //                      "ours c6 sse2" and "ours c6 avx2" decode in class 6 instead of class 0.
+//   --digest           prints a digest of our output per picture and class (see print_digests).
 //   --ratios-only      runs only the head-to-head figures; --no-ratios leaves them out. They run
 //                      after the rows, in the parent of a forked child that runs the rows: the
 //                      anchor's SIMD switch, read once per process, stays at its default there.
@@ -635,6 +673,10 @@ extern "C" __attribute__((noinline)) int veldra_callgrind_decode_libjpeg() {
 int main(int argc, char** argv) {
   const bool ratios_only = bench_rounds::take_switch(&argc, argv, "--ratios-only");
   const bool no_ratios = bench_rounds::take_switch(&argc, argv, "--no-ratios");
+  if (bench_rounds::take_switch(&argc, argv, "--digest")) {
+    print_digests();
+    return 0;
+  }
   if (ratios_only) {
     bench_rounds::run(decode_figures());
     return 0;

@@ -409,11 +409,29 @@ int32_t smooth_output(JPEG_PROPERTIES* st) {
     sp[c].fx = fr.hmax / fc.h;
     sp[c].fy = fr.vmax / fc.v;
   }
-  uint8_t vals[kSmoothChunk];
+  // Y, Cb, Cr landing in bytes 0 to 2 only to be converted there go straight to the pixels,
+  // with the same arithmetic
+  const int32_t d = st->f.dib_color, p = st->pixel_bytes;
+  const bool quad = d == JPEG_COLOR_QUAD && p == 4;
+  bool direct = st->routine_converts && ncomp == 3 && st->effective_color != JPEG_COLOR_YCC4 &&
+                ((p == 3 && (d == JPEG_COLOR_RGB || d == JPEG_COLOR_BGR)) || quad);
+  for (int32_t c = 0; c < ncomp && direct; ++c)
+    direct = maps[c].first == c && maps[c].count == 1 && maps[c].parity < 0 &&
+             maps[c].fill255 == (quad && c == 0 ? 3 : -1);
+  alignas(16) uint8_t vals[kSmoothChunk];
   for (int32_t y = v.top; y < v.bottom; ++y) {
     for (int32_t xa = v.left; xa < v.right; xa += kSmoothChunk) {
       const int32_t xb = std::min(v.right, xa + kSmoothChunk);
       uint8_t* o = pixel_at(st, xa, y);
+      if (direct) {
+        alignas(16) uint8_t cbs[kSmoothChunk], crs[kSmoothChunk], rs[kSmoothChunk], gs[kSmoothChunk], bs[kSmoothChunk];
+        smooth_row(sp[0], y, xa, xb, vals);
+        smooth_row(sp[1], y, xa, xb, cbs);
+        smooth_row(sp[2], y, xa, xb, crs);
+        for (int32_t i = 0; i < xb - xa; ++i) ycc_to_rgb(vals[i], cbs[i], crs[i], &rs[i], &gs[i], &bs[i]);
+        store_rgb_row(o, rs, gs, bs, xb - xa, d == JPEG_COLOR_BGR ? 2 : 0, p, quad);
+        continue;
+      }
       for (int32_t c = 0; c < ncomp; ++c) {
         if (maps[c].count == 0 && maps[c].fill255 < 0) continue;
         smooth_row(sp[c], y, xa, xb, vals);
