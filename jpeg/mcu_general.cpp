@@ -330,6 +330,32 @@ struct SmoothPlane {
 
 constexpr int32_t kSmoothChunk = 512;  // output columns per pass over a row
 
+// The triangle filter's two outputs of each sample cx of w (samples, or 2x2 column sums) for
+// the columns [x0, x1): even columns lean on cx - 1, odd ones on cx + 1, rounded by e and o and
+// shifted by sh. Pairs go in one straight loop; an odd first or last column alone.
+template <int sh, int e, int o>
+void triangle_row(const int16_t* w, int32_t x0, int32_t x1, uint8_t* out) {
+  int32_t x = x0;
+  if (x & 1) {
+    const int32_t cx = x / 2;
+    out[0] = static_cast<uint8_t>((3 * w[cx] + w[cx + 1] + o) >> sh);
+    ++x;
+  }
+  const int32_t pairs = (x1 - x) / 2;
+  uint8_t* __restrict q = out + (x - x0);
+  const int16_t* c = w + x / 2;
+  for (int32_t k = 0; k < pairs; ++k) {
+    const int32_t here = 3 * c[k];
+    q[2 * k] = static_cast<uint8_t>((here + c[k - 1] + e) >> sh);
+    q[2 * k + 1] = static_cast<uint8_t>((here + c[k + 1] + o) >> sh);
+  }
+  x += 2 * pairs;
+  if (x < x1) {
+    const int32_t cx = x / 2;
+    out[x - x0] = static_cast<uint8_t>((3 * w[cx] + w[cx - 1] + e) >> sh);
+  }
+}
+
 // The values of output row y, columns [x0, x1) (at most kSmoothChunk), into out: full-resolution
 // samples as they are, half-resolution ones (2x1 or 2x2) through the triangle filter, edges
 // repeating the last real sample. The neighbours are gathered (clamped) into wide first, so the
@@ -338,7 +364,9 @@ void smooth_row(const SmoothPlane& sp, int32_t y, int32_t x0, int32_t x1, uint8_
   const int32_t n = x1 - x0;
   if (sp.fx == 1 && sp.fy == 1) {
     const int16_t* r = sp.row(y);
-    for (int32_t i = 0; i < n; ++i) out[i] = static_cast<uint8_t>(r[std::min(x0 + i, sp.cw - 1)]);
+    const int32_t inside = std::clamp(sp.cw - x0, 0, n);
+    for (int32_t i = 0; i < inside; ++i) out[i] = static_cast<uint8_t>(r[x0 + i]);
+    for (int32_t i = inside; i < n; ++i) out[i] = static_cast<uint8_t>(r[sp.cw - 1]);
     return;
   }
   if (sp.fx != 2 || (sp.fy != 1 && sp.fy != 2)) {
@@ -346,30 +374,29 @@ void smooth_row(const SmoothPlane& sp, int32_t y, int32_t x0, int32_t x1, uint8_
     for (int32_t i = 0; i < n; ++i) out[i] = static_cast<uint8_t>(r[std::min((x0 + i) / sp.fx, sp.cw - 1)]);
     return;
   }
-  // samples (column sums for 2x2) from x0 / 2 - 1 to (x1 - 1) / 2 + 1
-  int32_t wide[kSmoothChunk / 2 + 4];
+  // samples (column sums for 2x2, at most 4 x 255 each) from x0 / 2 - 1 to (x1 - 1) / 2 + 1
+  int16_t wide[kSmoothChunk / 2 + 4];
   const int32_t s0 = x0 / 2 - 1, s1 = (x1 - 1) / 2 + 1;
-  int32_t* w = wide - s0;  // w[sx] for sx in [s0, s1]
+  int16_t* w = wide - s0;  // w[sx] for sx in [s0, s1]
+  const int32_t lo = std::max(s0, 0), hi = std::min(s1, sp.cw - 1);  // unclamped stretch
   if (sp.fy == 1) {
     const int16_t* r = sp.row(y);
-    for (int32_t sx = s0; sx <= s1; ++sx) w[sx] = r[std::clamp(sx, 0, sp.cw - 1)];
-    for (int32_t x = x0; x < x1; ++x) {
-      const int32_t cx = x / 2, cc = 3 * w[cx];
-      out[x - x0] = static_cast<uint8_t>((x & 1) ? (cc + w[cx + 1] + 2) >> 2 : (cc + w[cx - 1] + 1) >> 2);
-    }
+    for (int32_t sx = s0; sx <= s1; ++sx)
+      if (sx < lo || sx > hi) w[sx] = r[std::clamp(sx, 0, sp.cw - 1)];
+    for (int32_t sx = lo; sx <= hi; ++sx) w[sx] = r[sx];
+    triangle_row<2, 1, 2>(w, x0, x1, out);
     return;
   }
   const int32_t cy = y / 2;
-  const int16_t* r0 = sp.row(cy);
-  const int16_t* r1 = sp.row((y & 1) ? cy + 1 : cy - 1);
-  for (int32_t sx = s0; sx <= s1; ++sx) {
-    const int32_t k = std::clamp(sx, 0, sp.cw - 1);
-    w[sx] = 3 * r0[k] + r1[k];
-  }
-  for (int32_t x = x0; x < x1; ++x) {
-    const int32_t cx = x / 2, cc = 3 * w[cx];
-    out[x - x0] = static_cast<uint8_t>((x & 1) ? (cc + w[cx + 1] + 7) >> 4 : (cc + w[cx - 1] + 8) >> 4);
-  }
+  const int16_t* __restrict r0 = sp.row(cy);
+  const int16_t* __restrict r1 = sp.row((y & 1) ? cy + 1 : cy - 1);
+  for (int32_t sx = s0; sx <= s1; ++sx)
+    if (sx < lo || sx > hi) {
+      const int32_t k = std::clamp(sx, 0, sp.cw - 1);
+      w[sx] = static_cast<int16_t>(3 * r0[k] + r1[k]);
+    }
+  for (int32_t sx = lo; sx <= hi; ++sx) w[sx] = static_cast<int16_t>(3 * r0[sx] + r1[sx]);
+  triangle_row<4, 8, 7>(w, x0, x1, out);
 }
 
 // One component's values of pixels x0 .. x0 + n - 1 into its bytes, from o on.
