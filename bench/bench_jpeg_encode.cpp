@@ -6,7 +6,7 @@
 // forked child so that libjpeg-turbo keeps its SIMD: the codec with its best kernels against
 // libjpeg-turbo at q75 and q90, baseline and progressive, 800x600 and 2048x1536, 4:2:0, accurate
 // transforms and the same quality-scaled standard tables (--ratios-only runs only these,
-// --no-ratios leaves them out).
+// --no-ratios leaves them out). --digest prints digests of our files per picture and class.
 #include <benchmark/benchmark.h>
 
 #include <csetjmp>
@@ -174,9 +174,32 @@ std::vector<bench_rounds::Figure> encode_figures() {
   return figs;
 }
 
+// For checking that a change keeps every kernel class's bytes: a digest of our file per picture,
+// quality, progression and class, one a line.
+void print_digests() {
+  for (const auto& [w, h] : {std::pair{800, 600}, std::pair{803, 601}, std::pair{2050, 97}}) {
+    Bytes px = bgr_picture(w, h), out(size_t(w) * h * 3 + (1 << 16));
+    for (const bool prog : {false, true})
+      for (const int q : {50, 75, 90, 100})
+        for (const auto& [cls, sse2] : {std::pair{0, false}, std::pair{6, true}, std::pair{6, false}}) {
+          bench_jpeg::pin_class(cls, sse2);
+          size_t size = 0;
+          const bool ok = encode_ours(px, out, prog, w, h, q, &size);
+          uint64_t hsh = 1469598103934665603ull;
+          for (size_t i = 0; ok && i < size; ++i) hsh = (hsh ^ out[i]) * 1099511628211ull;
+          std::printf("%dx%d q%d %s class %d%s %s %zu %016llx\n", w, h, q, prog ? "progressive" : "baseline", cls,
+                      sse2 ? " sse2" : "", ok ? "ok" : "failed", size, static_cast<unsigned long long>(hsh));
+        }
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (bench_rounds::take_switch(&argc, argv, "--digest")) {
+    print_digests();
+    return 0;
+  }
   const bool ratios_only = bench_rounds::take_switch(&argc, argv, "--ratios-only");
   const bool no_ratios = bench_rounds::take_switch(&argc, argv, "--no-ratios");
   int status = 0;
