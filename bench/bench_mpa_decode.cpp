@@ -4,7 +4,8 @@
 // end's size (one second of 44.1 kHz stereo 16-bit PCM). Then the head-to-head figures
 // (bench_rounds.h): whole shorter files of every layer, 8 to 48 kHz, mono and stereo, 16 to
 // 384 kbit/s, ours against Debian's libmpg123 with float output and its default (best) decoder
-// (--ratios-only runs only these, --no-ratios leaves them out).
+// (--ratios-only runs only these, --no-ratios leaves them out; --digest prints a digest of our
+// output per stream).
 #include <benchmark/benchmark.h>
 #include <mpg123.h>
 
@@ -279,6 +280,25 @@ std::vector<bench_rounds::Figure> mpaFigures() {
   return figs;
 }
 
+// For checking that a change keeps the output: a digest of our PCM per stream, one a line.
+void printDigests() {
+  Bytes out(1 << 16);
+  for (const StreamKind& k : streamKinds()) {
+    const Bytes bytes = k.make();
+    test_support::MemoryStream in(bytes, true);
+    audio::CMpegAudioStream s;
+    int rate = 0, stereo = 0;
+    uint64_t h = 1469598103934665603ull;
+    int64_t n, total = 0;
+    if (!bytes.empty() && s.open(&in, &rate, &stereo, true, 0, 0) == 0)
+      while ((n = s.read(out.data(), static_cast<int64_t>(out.size()))) > 0) {
+        total += n;
+        for (int64_t i = 0; i < n; ++i) h = (h ^ out[size_t(i)]) * 1099511628211ull;
+      }
+    std::printf("%-28s %10lld bytes %016llx\n", k.name, static_cast<long long>(total), static_cast<unsigned long long>(h));
+  }
+}
+
 BENCHMARK_CAPTURE(BM_DecodeFile, layer3_128k_44k, std::string("l3_128"))->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_DecodeFile, layer3_vbr_44k, std::string("l3_vbr"))->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_DecodeFile, layer2_192k_48k, std::string("l2_192_48k"))->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -292,6 +312,10 @@ BENCHMARK(BM_Refill)->Unit(benchmark::kMillisecond)->UseRealTime();
 int main(int argc, char** argv) {
   const bool ratiosOnly = bench_rounds::take_switch(&argc, argv, "--ratios-only");
   const bool noRatios = bench_rounds::take_switch(&argc, argv, "--no-ratios");
+  if (bench_rounds::take_switch(&argc, argv, "--digest")) {
+    printDigests();
+    return 0;
+  }
   if (!ratiosOnly) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
