@@ -116,6 +116,7 @@ int32_t select_mcu_routine(JPEG_PROPERTIES* st) {
     fn = code ? fixed_routine(code) : out_mcu_upsample_any;
   } else if (!conv) {
     if (nf == 1 && p == 1) fn = out_mcu_gray;
+    else if (nf == 1 && p == 3 && st->effective_color == JPEG_COLOR_GRAY && d != JPEG_COLOR_YCBCR) fn = out_mcu_gray3;
     else if (nf == 3 && h2v1 && d == JPEG_COLOR_YCBCR) code = 19;
     else if (nf == 3 && h1 && p == 3 && d != JPEG_COLOR_BGR) code = 15;
     else if (nf == 3 && h1 && p == 4 && d == JPEG_COLOR_QUAD) code = 13;
