@@ -673,7 +673,7 @@ int32_t decode_scan(JPEG_PROPERTIES* st, int32_t* marker) {
     // planes sized for the scale of this read (a kept record may have read at another)
     const size_t total = smooth_plane_samples(st);
     release_ptr(st->row_buffers);
-    st->row_buffers = alloc_array<int16_t>(total);
+    st->row_buffers = alloc_array<uint8_t>(total);
     st->row_buffers_size = st->row_buffers ? total : 0;
     if (!st->row_buffers) return JPEG_ERR_MEMORY;
   }

@@ -275,7 +275,7 @@ size_t plane_samples(const JPEG_PROPERTIES* st, int32_t c) {
   return size_t(st->frame.mcus_across) * f.n * f.h * size_t(st->frame.mcu_rows) * f.n * f.v;
 }
 
-int16_t* plane_of(JPEG_PROPERTIES* st, int32_t c, int32_t* pw) {
+uint8_t* plane_of(JPEG_PROPERTIES* st, int32_t c, int32_t* pw) {
   size_t off = 0;
   for (int32_t i = 0; i < c; ++i) off += plane_samples(st, i);
   *pw = st->frame.mcus_across * st->frame.comps[c].n * st->frame.comps[c].h;
@@ -303,15 +303,18 @@ int32_t out_mcu_store_planes(JPEG_PROPERTIES* st, int32_t col, int32_t row) {
     const McuPart& part = st->parts[i];
     if (part.comp >= 4) continue;
     int32_t pw = 0;
-    int16_t* plane = plane_of(st, part.comp, &pw);
+    uint8_t* plane = plane_of(st, part.comp, &pw);
     const JpegFrameComponent& fc = st->frame.comps[part.comp];
     const int32_t n = part.n;  // block rows stay 8 entries apart whatever the scale
     for (int32_t by = 0; by < part.vb; ++by)
       for (int32_t bx = 0; bx < part.hb; ++bx) {
         const int16_t* blk = part.blocks + (by * part.hb + bx) * 64;
         int32_t px = (col * fc.h + bx) * n, py = (row * fc.v + by) * n;
-        for (int32_t r = 0; r < n; ++r)
-          std::memcpy(plane + size_t(py + r) * pw + px, blk + r * 8, size_t(n) * sizeof(int16_t));
+        // samples are 0..255 after the transform: a byte each halves the planes
+        for (int32_t r = 0; r < n; ++r) {
+          uint8_t* __restrict dst = plane + size_t(py + r) * pw + px;
+          for (int32_t i = 0; i < n; ++i) dst[i] = static_cast<uint8_t>(blk[r * 8 + i]);
+        }
       }
   }
   return 0;
@@ -321,11 +324,11 @@ namespace {
 
 // One component's plane and its real extent at the output scale.
 struct SmoothPlane {
-  const int16_t* plane;
+  const uint8_t* plane;
   int32_t pw;      // samples per plane row
   int32_t cw, ch;  // real samples across and down
   int32_t fx, fy;  // output pixels per sample
-  const int16_t* row(int32_t sy) const { return plane + size_t(std::clamp(sy, 0, ch - 1)) * pw; }
+  const uint8_t* row(int32_t sy) const { return plane + size_t(std::clamp(sy, 0, ch - 1)) * pw; }
 };
 
 constexpr int32_t kSmoothChunk = 512;  // output columns per pass over a row
@@ -363,14 +366,14 @@ void triangle_row(const int16_t* w, int32_t x0, int32_t x1, uint8_t* out) {
 void smooth_row(const SmoothPlane& sp, int32_t y, int32_t x0, int32_t x1, uint8_t* out) {
   const int32_t n = x1 - x0;
   if (sp.fx == 1 && sp.fy == 1) {
-    const int16_t* r = sp.row(y);
+    const uint8_t* r = sp.row(y);
     const int32_t inside = std::clamp(sp.cw - x0, 0, n);
     for (int32_t i = 0; i < inside; ++i) out[i] = static_cast<uint8_t>(r[x0 + i]);
     for (int32_t i = inside; i < n; ++i) out[i] = static_cast<uint8_t>(r[sp.cw - 1]);
     return;
   }
   if (sp.fx != 2 || (sp.fy != 1 && sp.fy != 2)) {
-    const int16_t* r = sp.row(y / sp.fy);
+    const uint8_t* r = sp.row(y / sp.fy);
     for (int32_t i = 0; i < n; ++i) out[i] = static_cast<uint8_t>(r[std::min((x0 + i) / sp.fx, sp.cw - 1)]);
     return;
   }
@@ -380,7 +383,7 @@ void smooth_row(const SmoothPlane& sp, int32_t y, int32_t x0, int32_t x1, uint8_
   int16_t* w = wide - s0;  // w[sx] for sx in [s0, s1]
   const int32_t lo = std::max(s0, 0), hi = std::min(s1, sp.cw - 1);  // unclamped stretch
   if (sp.fy == 1) {
-    const int16_t* r = sp.row(y);
+    const uint8_t* r = sp.row(y);
     for (int32_t sx = s0; sx <= s1; ++sx)
       if (sx < lo || sx > hi) w[sx] = r[std::clamp(sx, 0, sp.cw - 1)];
     for (int32_t sx = lo; sx <= hi; ++sx) w[sx] = r[sx];
@@ -388,8 +391,8 @@ void smooth_row(const SmoothPlane& sp, int32_t y, int32_t x0, int32_t x1, uint8_
     return;
   }
   const int32_t cy = y / 2;
-  const int16_t* __restrict r0 = sp.row(cy);
-  const int16_t* __restrict r1 = sp.row((y & 1) ? cy + 1 : cy - 1);
+  const uint8_t* __restrict r0 = sp.row(cy);
+  const uint8_t* __restrict r1 = sp.row((y & 1) ? cy + 1 : cy - 1);
   for (int32_t sx = s0; sx <= s1; ++sx)
     if (sx < lo || sx > hi) {
       const int32_t k = std::clamp(sx, 0, sp.cw - 1);
