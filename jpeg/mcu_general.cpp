@@ -333,20 +333,20 @@ struct SmoothPlane {
 
 constexpr int32_t kSmoothChunk = 512;  // output columns per pass over a row
 
-// The triangle filter's two outputs of each sample cx of w (samples, or 2x2 column sums) for
-// the columns [x0, x1): even columns lean on cx - 1, odd ones on cx + 1, rounded by e and o and
-// shifted by sh. Pairs go in one straight loop; an odd first or last column alone.
+// The triangle filter's two outputs of each sample cx (held in w[cx - s0]: samples, or 2x2
+// column sums) for the columns [x0, x1): even columns lean on cx - 1, odd ones on cx + 1, rounded
+// by e and o and shifted by sh. Pairs go in one straight loop; an odd first or last column alone.
 template <int sh, int e, int o>
-void triangle_row(const int16_t* w, int32_t x0, int32_t x1, uint8_t* out) {
+void triangle_row(const int16_t* w, int32_t s0, int32_t x0, int32_t x1, uint8_t* out) {
   int32_t x = x0;
   if (x & 1) {
-    const int32_t cx = x / 2;
+    const int32_t cx = x / 2 - s0;
     out[0] = static_cast<uint8_t>((3 * w[cx] + w[cx + 1] + o) >> sh);
     ++x;
   }
   const int32_t pairs = (x1 - x) / 2;
   uint8_t* __restrict q = out + (x - x0);
-  const int16_t* c = w + x / 2;
+  const int16_t* c = w + (x / 2 - s0);  // c[-1] is in w: x / 2 - 1 >= s0
   for (int32_t k = 0; k < pairs; ++k) {
     const int32_t here = 3 * c[k];
     q[2 * k] = static_cast<uint8_t>((here + c[k - 1] + e) >> sh);
@@ -354,14 +354,14 @@ void triangle_row(const int16_t* w, int32_t x0, int32_t x1, uint8_t* out) {
   }
   x += 2 * pairs;
   if (x < x1) {
-    const int32_t cx = x / 2;
+    const int32_t cx = x / 2 - s0;
     out[x - x0] = static_cast<uint8_t>((3 * w[cx] + w[cx - 1] + e) >> sh);
   }
 }
 
 // The values of output row y, columns [x0, x1) (at most kSmoothChunk), into out: full-resolution
 // samples as they are, half-resolution ones (2x1 or 2x2) through the triangle filter, edges
-// repeating the last real sample. The neighbours are gathered (clamped) into wide first, so the
+// repeating the last real sample. The neighbours are gathered (clamped) into w first, so the
 // filter loop runs without clamps.
 void smooth_row(const SmoothPlane& sp, int32_t y, int32_t x0, int32_t x1, uint8_t* out) {
   const int32_t n = x1 - x0;
@@ -378,16 +378,15 @@ void smooth_row(const SmoothPlane& sp, int32_t y, int32_t x0, int32_t x1, uint8_
     return;
   }
   // samples (column sums for 2x2, at most 4 x 255 each) from x0 / 2 - 1 to (x1 - 1) / 2 + 1
-  int16_t wide[kSmoothChunk / 2 + 4];
+  int16_t w[kSmoothChunk / 2 + 4];  // w[sx - s0]
   const int32_t s0 = x0 / 2 - 1, s1 = (x1 - 1) / 2 + 1;
-  int16_t* w = wide - s0;  // w[sx] for sx in [s0, s1]
   const int32_t lo = std::max(s0, 0), hi = std::min(s1, sp.cw - 1);  // unclamped stretch
   if (sp.fy == 1) {
     const uint8_t* r = sp.row(y);
     for (int32_t sx = s0; sx <= s1; ++sx)
-      if (sx < lo || sx > hi) w[sx] = r[std::clamp(sx, 0, sp.cw - 1)];
-    for (int32_t sx = lo; sx <= hi; ++sx) w[sx] = r[sx];
-    triangle_row<2, 1, 2>(w, x0, x1, out);
+      if (sx < lo || sx > hi) w[sx - s0] = r[std::clamp(sx, 0, sp.cw - 1)];
+    for (int32_t sx = lo; sx <= hi; ++sx) w[sx - s0] = r[sx];
+    triangle_row<2, 1, 2>(w, s0, x0, x1, out);
     return;
   }
   const int32_t cy = y / 2;
@@ -396,10 +395,10 @@ void smooth_row(const SmoothPlane& sp, int32_t y, int32_t x0, int32_t x1, uint8_
   for (int32_t sx = s0; sx <= s1; ++sx)
     if (sx < lo || sx > hi) {
       const int32_t k = std::clamp(sx, 0, sp.cw - 1);
-      w[sx] = static_cast<int16_t>(3 * r0[k] + r1[k]);
+      w[sx - s0] = static_cast<int16_t>(3 * r0[k] + r1[k]);
     }
-  for (int32_t sx = lo; sx <= hi; ++sx) w[sx] = static_cast<int16_t>(3 * r0[sx] + r1[sx]);
-  triangle_row<4, 8, 7>(w, x0, x1, out);
+  for (int32_t sx = lo; sx <= hi; ++sx) w[sx - s0] = static_cast<int16_t>(3 * r0[sx] + r1[sx]);
+  triangle_row<4, 8, 7>(w, s0, x0, x1, out);
 }
 
 // One component's values of pixels x0 .. x0 + n - 1 into its bytes, from o on.
