@@ -671,17 +671,16 @@ extern "C" __attribute__((noinline)) int veldra_callgrind_decode_libjpeg() {
 //                      anchor's SIMD switch, read once per process, stays at its default there.
 //                      Runs with --table-out (the earlier runs of scripts/bench) leave them out.
 int main(int argc, char** argv) {
-  const bool ratios_only = bench_rounds::take_switch(&argc, argv, "--ratios-only");
-  const bool no_ratios = bench_rounds::take_switch(&argc, argv, "--no-ratios");
-  if (bench_rounds::take_switch(&argc, argv, "--digest")) {
+  const bench_rounds::Flags flags = bench_rounds::take_flags(&argc, argv);
+  if (flags.digest) {
     print_digests();
     return 0;
   }
-  if (ratios_only) {
+  if (flags.ratios_only) {
     bench_rounds::run(decode_figures());
     return 0;
   }
-  if (!no_ratios && !has_prefix_flag(argc, argv, "--table-out=") && !has_prefix_flag(argc, argv, "--write-jpeg=") &&
+  if (!flags.no_ratios && !has_prefix_flag(argc, argv, "--table-out=") && !has_prefix_flag(argc, argv, "--write-jpeg=") &&
       !has_prefix_flag(argc, argv, "--callgrind=")) {
     int status = 0;
     if (!bench_rounds::rows_in_child(&status)) {

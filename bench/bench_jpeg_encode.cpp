@@ -196,14 +196,13 @@ void print_digests() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (bench_rounds::take_switch(&argc, argv, "--digest")) {
+  const bench_rounds::Flags flags = bench_rounds::take_flags(&argc, argv);
+  if (flags.digest) {
     print_digests();
     return 0;
   }
-  const bool ratios_only = bench_rounds::take_switch(&argc, argv, "--ratios-only");
-  const bool no_ratios = bench_rounds::take_switch(&argc, argv, "--no-ratios");
   int status = 0;
-  if (ratios_only || (!no_ratios && !bench_rounds::rows_in_child(&status))) {
+  if (flags.ratios_only || (!flags.no_ratios && !bench_rounds::rows_in_child(&status))) {
     bench_rounds::run(encode_figures());
     return status;
   }

@@ -310,18 +310,17 @@ BENCHMARK(BM_Refill)->Unit(benchmark::kMillisecond)->UseRealTime();
 }  // namespace
 
 int main(int argc, char** argv) {
-  const bool ratiosOnly = bench_rounds::take_switch(&argc, argv, "--ratios-only");
-  const bool noRatios = bench_rounds::take_switch(&argc, argv, "--no-ratios");
-  if (bench_rounds::take_switch(&argc, argv, "--digest")) {
+  const bench_rounds::Flags flags = bench_rounds::take_flags(&argc, argv);
+  if (flags.digest) {
     printDigests();
     return 0;
   }
-  if (!ratiosOnly) {
+  if (!flags.ratios_only) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
   }
-  if (ratiosOnly || !noRatios) bench_rounds::run(mpaFigures(), 0.15);
+  if (flags.ratios_only || !flags.no_ratios) bench_rounds::run(mpaFigures(), 0.15);
   return 0;
 }

@@ -110,6 +110,19 @@ inline bool take_switch(int* argc, char** argv, const char* name) {
   return false;
 }
 
+// The flags every figure program takes: --ratios-only (only the figures), --no-ratios (none of
+// them), --digest (a digest of our output per case, for checking that a change keeps it).
+struct Flags {
+  bool ratios_only, no_ratios, digest;
+};
+inline Flags take_flags(int* argc, char** argv) {
+  Flags f{};
+  f.ratios_only = take_switch(argc, argv, "--ratios-only");
+  f.no_ratios = take_switch(argc, argv, "--no-ratios");
+  f.digest = take_switch(argc, argv, "--digest");
+  return f;
+}
+
 // An anchor that reads a process-wide switch once (libjpeg-turbo's SIMD) keeps its default in the
 // parent: the program's rows run in a forked child, the figures in the parent after it. True in
 // the child; in the parent false, with the child's exit status in *status.
