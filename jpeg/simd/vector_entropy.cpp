@@ -80,27 +80,15 @@ inline int32_t put_symbol(JpegBitSink* s, const JpegHuffEncode* t, int32_t sym) 
   return put<kSink>(s, t->code[sym], static_cast<int32_t>(t->length[sym]));
 }
 
-// A symbol's code and then the c low bits of value. Up to 15 bits of value go out with the code
-// as one put (at most 31 bits); the same bits as two.
-template <Sink kSink>
-inline int32_t put_coded(JpegBitSink* s, const JpegHuffEncode* t, int32_t sym, uint32_t value, int32_t c) {
-  if (sym > 255 || t->length[sym] == 0) return JPEG_ERR_HUFFMAN;  // no code for it
-  const int32_t len = static_cast<int32_t>(t->length[sym]);
-  if (c <= 0 || c > 15 || len > 16) {
-    const int32_t rc = put<kSink>(s, t->code[sym], len);
-    return rc || c <= 0 ? rc : put<kSink>(s, value, c);
-  }
-  const uint32_t low = value & ((1u << c) - 1);
-  return put<kSink>(s, (static_cast<uint32_t>(t->code[sym]) << c) | low, len + c);
-}
-
 // DC difference: size category, its code, then the low bits (minus one when negative).
 template <Sink kSink>
 inline int32_t put_dc(JpegBitSink* s, const JpegHuffEncode* dc, int32_t* last_dc, const int16_t* block) {
   const int32_t diff = block[0] - *last_dc;
   *last_dc = block[0];
   const int32_t c = category(static_cast<uint32_t>(diff < 0 ? -diff : diff));
-  return put_coded<kSink>(s, dc, c, static_cast<uint32_t>(diff < 0 ? diff - 1 : diff), c);
+  int32_t rc = put_symbol<kSink>(s, dc, c);
+  if (!rc && c) rc = put<kSink>(s, static_cast<uint32_t>(diff < 0 ? diff - 1 : diff), c);
+  return rc;
 }
 
 template <Sink kSink>
@@ -111,7 +99,8 @@ inline int32_t put_ac(JpegBitSink* s, const JpegHuffEncode* ac, int32_t run, int
     run -= 16;
   }
   const int32_t c = category(static_cast<uint32_t>(v < 0 ? -v : v));
-  return put_coded<kSink>(s, ac, (run << 4) | c, static_cast<uint32_t>(v < 0 ? v - 1 : v), c);
+  if ((rc = put_symbol<kSink>(s, ac, (run << 4) | c)) != 0) return rc;
+  return put<kSink>(s, static_cast<uint32_t>(v < 0 ? v - 1 : v), c);
 }
 
 template <Sink kSink>
