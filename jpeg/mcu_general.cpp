@@ -296,21 +296,6 @@ size_t smooth_plane_samples(const JPEG_PROPERTIES* st) {
   return total;
 }
 
-namespace {
-
-// n x n samples of a block (rows 8 entries apart) into plane rows `stride` bytes apart. The
-// samples are 0..255 after the transform: a byte each halves the planes. N: n when known.
-template <int32_t N>
-inline void block_to_bytes(const int16_t* blk, uint8_t* dst, int32_t stride, int32_t n) {
-  const int32_t w = N ? N : n;
-  for (int32_t r = 0; r < w; ++r) {
-    uint8_t* __restrict d = dst + size_t(r) * stride;
-    for (int32_t i = 0; i < w; ++i) d[i] = static_cast<uint8_t>(blk[r * 8 + i]);
-  }
-}
-
-}  // namespace
-
 // MCU routine while smooth up-sampling: keeps every component's samples for the final pass.
 int32_t out_mcu_store_planes(JPEG_PROPERTIES* st, int32_t col, int32_t row) {
   if (!planes_fit(st)) return JPEG_ERR_PROPS;
@@ -325,11 +310,11 @@ int32_t out_mcu_store_planes(JPEG_PROPERTIES* st, int32_t col, int32_t row) {
       for (int32_t bx = 0; bx < part.hb; ++bx) {
         const int16_t* blk = part.blocks + (by * part.hb + bx) * 64;
         int32_t px = (col * fc.h + bx) * n, py = (row * fc.v + by) * n;
-        uint8_t* dst = plane + size_t(py) * pw + px;
-        if (n == 8)
-          block_to_bytes<8>(blk, dst, pw, 8);  // the full-size read, with a constant width
-        else
-          block_to_bytes<0>(blk, dst, pw, n);
+        // samples are 0..255 after the transform: a byte each halves the planes
+        for (int32_t r = 0; r < n; ++r) {
+          uint8_t* __restrict dst = plane + size_t(py + r) * pw + px;
+          for (int32_t i = 0; i < n; ++i) dst[i] = static_cast<uint8_t>(blk[r * 8 + i]);
+        }
       }
   }
   return 0;
@@ -416,21 +401,6 @@ void smooth_row(const SmoothPlane& sp, int32_t y, int32_t x0, int32_t x1, uint8_
   triangle_row<4, 8, 7>(w, s0, x0, x1, out);
 }
 
-// n three-byte B,G,R pixels from R, G and B rows: eight pixels at a time as three 64-bit words,
-// the rest as store_rgb_row writes them.
-void store_bgr_row(uint8_t* __restrict o, const uint8_t* rs, const uint8_t* gs, const uint8_t* bs, int32_t n) {
-  int32_t k = 0;
-  for (; k + 8 <= n; k += 8, o += 24) {
-    uint64_t px[8];
-    for (int32_t i = 0; i < 8; ++i)
-      px[i] = uint64_t(bs[k + i]) | uint64_t(gs[k + i]) << 8 | uint64_t(rs[k + i]) << 16;
-    const uint64_t w[3] = {px[0] | px[1] << 24 | px[2] << 48, px[2] >> 16 | px[3] << 8 | px[4] << 32 | px[5] << 56,
-                           px[5] >> 8 | px[6] << 16 | px[7] << 40};
-    std::memcpy(o, w, sizeof w);
-  }
-  store_rgb_row(o, rs + k, gs + k, bs + k, n - k, 2, 3, false);
-}
-
 // One component's values of pixels x0 .. x0 + n - 1 into its bytes, from o on.
 void store_component_row(const JPEG_PROPERTIES* st, const ByteMap& m, const uint8_t* vals, int32_t x0, int32_t n,
                          uint8_t* o) {
@@ -489,7 +459,7 @@ int32_t smooth_output(JPEG_PROPERTIES* st) {
         smooth_row(sp[2], y, xa, xb, crs);
         for (int32_t i = 0; i < xb - xa; ++i) ycc_to_rgb(vals[i], cbs[i], crs[i], &rs[i], &gs[i], &bs[i]);
         if (p == 3 && d == JPEG_COLOR_BGR)
-          store_bgr_row(o, rs, gs, bs, xb - xa);
+          store_rgb_row(o, rs, gs, bs, xb - xa, 2, 3, false);  // constants: the byte placing folds away
         else
           store_rgb_row(o, rs, gs, bs, xb - xa, d == JPEG_COLOR_BGR ? 2 : 0, p, quad);
         continue;
