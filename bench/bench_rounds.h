@@ -76,8 +76,9 @@ inline Result measure(const Figure& f, int rounds, double batch_seconds) {
   r.median = ratios.size() % 2 ? ratios[ratios.size() / 2]
                                : (ratios[ratios.size() / 2 - 1] + ratios[ratios.size() / 2]) / 2;
   r.ok = true;
-  std::printf("%-48s ours %9.3f ms  anchor %9.3f ms  (best of %d rounds)  median ratio %.2f\n", f.name.c_str(),
-              best_ours * 1e3, best_anchor * 1e3, rounds, r.median);
+  // the ratio of the best times moves least on a busy machine
+  std::printf("%-48s ours %9.3f ms  anchor %9.3f ms  (best of %d rounds)  best-time ratio %.2f  median ratio %.2f\n",
+              f.name.c_str(), best_ours * 1e3, best_anchor * 1e3, rounds, best_anchor / best_ours, r.median);
   std::fflush(stdout);
   return r;
 }
