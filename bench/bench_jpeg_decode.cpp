@@ -6,6 +6,8 @@
 // unset or 0 sets JSIMD_FORCENONE, "sse2" JSIMD_FORCESSE2, 1 leaves its default; scripts/bench
 // runs this three times and the last run prints one table of all (--table-out, --table-in).
 // Then come the per-kernel figures: ns per block on the pictures' own data, for profiling.
+// Last, the head-to-head figures against libjpeg-turbo with its SIMD on (see bench_rounds.h): the
+// codec with its best kernels (class 6) on each picture kind at 800x600 and 2048x1536.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -14,14 +16,18 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <jpeglib.h>
 
 #include "bench/bench_jpeg_common.h"
+#include "bench/bench_rounds.h"
 #include "jpeg/internal.h"
 #include "jpeg/simd/vector_kernels.h"
 
@@ -36,6 +42,7 @@ struct Picture {
   int mode = 3;
   JpegRect roi{};
   int scale = 1;
+  bool smooth = false;  // ours: smooth up-sampling; libjpeg-turbo: its fancy up-sampling
 };
 
 std::vector<Picture>& pictures() {
@@ -89,6 +96,7 @@ bool decode_ours(const Picture& pic, uint8_t* dib) {
   p.dib_width = out_width(pic);
   p.dib_height = out_height(pic);
   p.state.roi = pic.roi;
+  p.state.row_buffer_switch = pic.smooth ? 1 : 0;
   const int rc = JpegCodecRead(&p, pic.mode);
   JpegCodecFree(&p);
   return rc == 0 || rc == 2;
@@ -126,7 +134,7 @@ __attribute__((noinline)) void read_libjpeg(jpeg_decompress_struct* d, const Pic
   jpeg_mem_src(d, pic.jpeg.data(), static_cast<unsigned long>(pic.jpeg.size()));
   jpeg_read_header(d, TRUE);
   d->out_color_space = JCS_EXT_BGR;
-  d->do_fancy_upsampling = FALSE;
+  d->do_fancy_upsampling = pic.smooth ? TRUE : FALSE;
   d->dct_method = JDCT_ISLOW;
   d->scale_num = 1;
   d->scale_denom = static_cast<unsigned>(pic.scale);
@@ -525,6 +533,107 @@ Once& once() {
   return o;
 }
 
+// ---- head-to-head figures against libjpeg-turbo with its SIMD --------------------------------
+
+// Ours in class 6 (AVX2 where the processor has it, unless sse2_only) on one picture.
+std::function<bool()> ours_unit(const Picture& pic, bool sse2_only) {
+  auto dib = std::make_shared<std::vector<uint8_t>>(size_t(out_width(pic)) * out_height(pic) * 3);
+  return [&pic, dib, sse2_only] {
+    bench_jpeg::pin_class(6, sse2_only);
+    return decode_ours(pic, dib->data());
+  };
+}
+std::function<bool()> libjpeg_unit(const Picture& pic) {
+  auto row = std::make_shared<std::vector<uint8_t>>(size_t(pic.w) * 3);
+  auto out = std::make_shared<std::vector<uint8_t>>(size_t(out_width(pic)) * out_height(pic) * 3);
+  return [&pic, row, out] { return decode_libjpeg(pic, row->data(), out->data()); };
+}
+
+// Every picture kind at two sizes with plain up-sampling and the accurate transform on both
+// sides (target 1), smooth against fancy up-sampling (target 0.8), and our AVX2 members against
+// our SSE2 members (the AVX2 class earns its place above 1).
+std::vector<bench_rounds::Figure> decode_figures() {
+  struct Kind {
+    const char* name;
+    void (*opts)(jpegref::EncodeOpts&);
+  };
+  static const Kind kinds[] = {
+      {"baseline-420", [](jpegref::EncodeOpts& o) { o.h0 = 2, o.v0 = 2; }},
+      {"baseline-422", [](jpegref::EncodeOpts& o) { o.h0 = 2, o.v0 = 1; }},
+      {"baseline-444", [](jpegref::EncodeOpts& o) { o.h0 = 1, o.v0 = 1; }},
+      {"gray", [](jpegref::EncodeOpts& o) { o.grayscale = true; }},
+      {"progressive-420", [](jpegref::EncodeOpts& o) { o.progressive = true; }},
+      {"restarts-420", [](jpegref::EncodeOpts& o) { o.restart_rows = 1; }},
+  };
+  static std::deque<Picture> pics;  // stable addresses for the units
+  std::vector<bench_rounds::Figure> figs, avx2;
+  for (const auto& [w, h] : {std::pair{800, 600}, std::pair{2048, 1536}}) {
+    const jpegref::Image src = jpegref::make_source(w, h, 3);
+    const std::string size = std::to_string(w) + "x" + std::to_string(h);
+    for (const Kind& k : kinds) {
+      jpegref::EncodeOpts o;
+      k.opts(o);
+      const Picture& pic = pics.emplace_back(Picture{k.name, jpegref::encode(src, o), w, h});
+      figs.push_back({"decode-" + std::string(k.name) + "-" + size, 1.0, ours_unit(pic, false), libjpeg_unit(pic)});
+      if (w == 800 && jpeg_avx2_available())
+        avx2.push_back({"decode-avx2-over-sse2-" + std::string(k.name) + "-" + size, 1.0, ours_unit(pic, false),
+                        ours_unit(pic, true)});
+    }
+    for (const auto& [name, h0, v0] : {std::tuple{"420", 2, 2}, std::tuple{"422", 2, 1}}) {
+      jpegref::EncodeOpts o;
+      o.h0 = h0, o.v0 = v0;
+      Picture& pic = pics.emplace_back(Picture{name, jpegref::encode(src, o), w, h});
+      pic.smooth = true;
+      figs.push_back({"decode-smooth-" + std::string(name) + "-" + size, 0.8, ours_unit(pic, false), libjpeg_unit(pic)});
+    }
+  }
+  figs.insert(figs.end(), avx2.begin(), avx2.end());
+  return figs;
+}
+
+// For checking that a change keeps every kernel class's bytes: a digest of our output per
+// picture (the figures' kinds, odd sizes, smooth up-sampling, a region) and class, one a line.
+void print_digests() {
+  std::vector<Picture> pics;
+  for (const auto& [w, h] : {std::pair{800, 600}, std::pair{803, 601}, std::pair{2050, 97}}) {
+    const jpegref::Image src = jpegref::make_source(w, h, 3);
+    const std::string size = std::to_string(w) + "x" + std::to_string(h);
+    for (const auto& [name, h0, v0, gray, prog] :
+         {std::tuple{"420", 2, 2, false, false}, std::tuple{"422", 2, 1, false, false},
+          std::tuple{"444", 1, 1, false, false}, std::tuple{"gray", 1, 1, true, false},
+          std::tuple{"progressive", 2, 2, false, true}}) {
+      jpegref::EncodeOpts o;
+      o.h0 = h0, o.v0 = v0, o.grayscale = gray, o.progressive = prog;
+      Picture pic{std::string(name) + " " + size, jpegref::encode(src, o), w, h};
+      pics.push_back(pic);
+      pic.smooth = true;
+      pic.name += " smooth";
+      pics.push_back(pic);
+      pic.mode = 7;
+      pic.roi = JpegRect{w / 4 + 1, h / 4 + 1, w / 2 + 3, h / 2 + 1};
+      pic.name += " region";
+      pics.push_back(pic);
+    }
+  }
+  for (const Picture& pic : pics)
+    for (const Variant& v : kVariants) {
+      if (!v.sse2_only && v.cls == 6 && !jpeg_avx2_available()) continue;
+      bench_jpeg::pin_class(v.cls, v.sse2_only);
+      std::vector<uint8_t> dib(size_t(out_width(pic)) * out_height(pic) * 3);
+      const bool ok = decode_ours(pic, dib.data());
+      uint64_t hsh = 1469598103934665603ull;
+      for (uint8_t b : dib) hsh = (hsh ^ b) * 1099511628211ull;
+      std::printf("%-36s %-8s %s %016llx\n", pic.name.c_str(), v.column, ok ? "ok    " : "failed",
+                  static_cast<unsigned long long>(hsh));
+    }
+}
+
+bool has_prefix_flag(int argc, char** argv, const char* prefix) {
+  for (int i = 1; i < argc; ++i)
+    if (std::strncmp(argv[i], prefix, std::strlen(prefix)) == 0) return true;
+  return false;
+}
+
 // Flags of this program, taken out of argv before the benchmark library sees it.
 std::string take_flag(int* argc, char** argv, const char* prefix) {
   const size_t n = std::strlen(prefix);
@@ -556,7 +665,29 @@ extern "C" __attribute__((noinline)) int veldra_callgrind_decode_libjpeg() {
 //   --callgrind=ours|libjpeg  decodes that picture twice with one decoder and exits; the second
 //                      decode is in veldra_callgrind_decode_<name>, for --toggle-collect.
 //                      "ours c6 sse2" and "ours c6 avx2" decode in class 6 instead of class 0.
+//   --digest           prints a digest of our output per picture and class (see print_digests).
+//   --ratios-only      runs only the head-to-head figures; --no-ratios leaves them out. They run
+//                      after the rows, in the parent of a forked child that runs the rows: the
+//                      anchor's SIMD switch, read once per process, stays at its default there.
+//                      Runs with --table-out (the earlier runs of scripts/bench) leave them out.
 int main(int argc, char** argv) {
+  const bench_rounds::Flags flags = bench_rounds::take_flags(&argc, argv);
+  if (flags.digest) {
+    print_digests();
+    return 0;
+  }
+  if (flags.ratios_only) {
+    bench_rounds::run(decode_figures());
+    return 0;
+  }
+  if (!flags.no_ratios && !has_prefix_flag(argc, argv, "--table-out=") && !has_prefix_flag(argc, argv, "--write-jpeg=") &&
+      !has_prefix_flag(argc, argv, "--callgrind=")) {
+    int status = 0;
+    if (!bench_rounds::rows_in_child(&status)) {
+      bench_rounds::run(decode_figures());
+      return status;
+    }
+  }
   const char* simd = std::getenv("VELDRA_BENCH_SIMD");
   const bool simd_on = simd && std::strcmp(simd, "1") == 0;
   const bool simd_sse2 = simd && std::strcmp(simd, "sse2") == 0;

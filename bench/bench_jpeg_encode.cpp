@@ -1,11 +1,17 @@
 // Encode speed of the codec beside libjpeg-turbo's compressor in the same binary, on the 800 x 600
 // test picture: baseline and progressive 4:2:0 at quality 75 from a B,G,R buffer into memory,
 // accurate transforms. The codec runs pinned to processor class 0 and to class 6; libjpeg-turbo's
-// SIMD is off unless VELDRA_BENCH_SIMD=1, as in the decode benchmark. Recorded without a target:
-// the encoder serves the tools only.
+// SIMD is off unless VELDRA_BENCH_SIMD=1, as in the decode benchmark. The rows are recorded
+// without a target. Then the head-to-head figures (bench_rounds.h), in the parent of the rows'
+// forked child so that libjpeg-turbo keeps its SIMD: the codec with its best kernels against
+// libjpeg-turbo at q75 and q90, baseline and progressive, 800x600 and 2048x1536, 4:2:0, accurate
+// transforms and the same quality-scaled standard tables (--ratios-only runs only these,
+// --no-ratios leaves them out). --digest prints digests of our files per picture and class.
 #include <benchmark/benchmark.h>
 
 #include <csetjmp>
+#include <functional>
+#include <memory>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -17,6 +23,7 @@
 
 #include "bench/bench_jpeg_common.h"
 #include "bench/bench_ratio.h"
+#include "bench/bench_rounds.h"
 #include "jpeg/jcodec.h"
 
 namespace {
@@ -24,17 +31,20 @@ namespace {
 using Bytes = std::vector<uint8_t>;
 
 
+// The test source as B,G,R rows.
+Bytes bgr_picture(int w, int h) {
+  const jpegref::Image img = jpegref::make_source(w, h, 3);
+  Bytes out(img.px.size());
+  for (size_t i = 0; i < out.size(); i += 3) {
+    out[i] = img.px[i + 2];
+    out[i + 1] = img.px[i + 1];
+    out[i + 2] = img.px[i];
+  }
+  return out;
+}
+
 const Bytes& bgr_page() {
-  static const Bytes b = [] {
-    const jpegref::Image img = jpegref::make_source(800, 600, 3);
-    Bytes out(img.px.size());
-    for (size_t i = 0; i < out.size(); i += 3) {
-      out[i] = img.px[i + 2];
-      out[i + 1] = img.px[i + 1];
-      out[i + 2] = img.px[i];
-    }
-    return out;
-  }();
+  static const Bytes b = bgr_picture(800, 600);
   return b;
 }
 
@@ -75,13 +85,13 @@ void on_error(j_common_ptr c) { longjmp(reinterpret_cast<ErrorMgr*>(c->err)->jum
 __attribute__((noinline)) void compress(jpeg_compress_struct* c, const Bytes& px) {
   jpeg_start_compress(c, TRUE);
   while (c->next_scanline < c->image_height) {
-    JSAMPROW row = const_cast<uint8_t*>(&px[size_t(c->next_scanline) * 800 * 3]);
+    JSAMPROW row = const_cast<uint8_t*>(&px[size_t(c->next_scanline) * c->image_width * 3]);
     jpeg_write_scanlines(c, &row, 1);
   }
   jpeg_finish_compress(c);
 }
 
-bool encode_libjpeg(const Bytes& px, bool progressive, size_t* size) {
+bool encode_libjpeg(const Bytes& px, bool progressive, size_t* size, int w = 800, int h = 600, int quality = 75) {
   jpeg_compress_struct c{};
   ErrorMgr e{};
   c.err = jpeg_std_error(&e.pub);
@@ -95,12 +105,12 @@ bool encode_libjpeg(const Bytes& px, bool progressive, size_t* size) {
   }
   jpeg_create_compress(&c);
   jpeg_mem_dest(&c, &mem, &mem_size);
-  c.image_width = 800;
-  c.image_height = 600;
+  c.image_width = JDIMENSION(w);
+  c.image_height = JDIMENSION(h);
   c.input_components = 3;
   c.in_color_space = JCS_EXT_BGR;
   jpeg_set_defaults(&c);
-  jpeg_set_quality(&c, 75, TRUE);
+  jpeg_set_quality(&c, quality, TRUE);
   c.dct_method = JDCT_ISLOW;
   if (progressive) jpeg_simple_progression(&c);
   compress(&c, px);
@@ -123,9 +133,79 @@ void libjpeg(benchmark::State& state, bool progressive) {
   state.counters["Mpx/s"] = benchmark::Counter(800.0 * 600, benchmark::Counter::kIsIterationInvariantRate);
 }
 
+// One write by the codec, set up and freed as a caller would; the size lands in *size.
+bool encode_ours(Bytes& px, Bytes& out, bool progressive, int w, int h, int quality, size_t* size) {
+  JPEG_IMAGE_PROPS p{};
+  if (JpegCodecInit(&p) != 0) return false;
+  p.dib_bytes = px.data();
+  p.dib_width = p.jpg_width = w;
+  p.dib_height = p.jpg_height = h;
+  p.jpg_bytes = out.data();
+  p.jpg_size_bytes = int32_t(out.size());
+  p.quality = quality;
+  p.state.progressive_switch = progressive;
+  const bool ok = JpegCodecWrite(&p, 9) == 0;
+  *size = size_t(p.jpg_size_bytes);
+  JpegCodecFree(&p);
+  return ok;
+}
+
+std::vector<bench_rounds::Figure> encode_figures() {
+  std::vector<bench_rounds::Figure> figs;
+  for (const auto& [w, h] : {std::pair{800, 600}, std::pair{2048, 1536}}) {
+    auto px = std::make_shared<Bytes>(bgr_picture(w, h));
+    auto out = std::make_shared<Bytes>(size_t(w) * h * 3 + (1 << 16));
+    for (const bool prog : {false, true})
+      for (const int q : {75, 90}) {
+        const std::string name = std::string("encode-") + (prog ? "progressive" : "baseline") + "-q" +
+                                 std::to_string(q) + "-" + std::to_string(w) + "x" + std::to_string(h);
+        figs.push_back({name, 1.0,
+                        [=] {
+                          bench_jpeg::pin_class(6);
+                          size_t size = 0;
+                          return encode_ours(*px, *out, prog, w, h, q, &size);
+                        },
+                        [=] {
+                          size_t size = 0;
+                          return encode_libjpeg(*px, prog, &size, w, h, q);
+                        }});
+      }
+  }
+  return figs;
+}
+
+// For checking that a change keeps every kernel class's bytes: a digest of our file per picture,
+// quality, progression and class, one a line.
+void print_digests() {
+  for (const auto& [w, h] : {std::pair{800, 600}, std::pair{803, 601}, std::pair{2050, 97}}) {
+    Bytes px = bgr_picture(w, h), out(size_t(w) * h * 3 + (1 << 16));
+    for (const bool prog : {false, true})
+      for (const int q : {50, 75, 90, 100})
+        for (const auto& [cls, sse2] : {std::pair{0, false}, std::pair{6, true}, std::pair{6, false}}) {
+          bench_jpeg::pin_class(cls, sse2);
+          size_t size = 0;
+          const bool ok = encode_ours(px, out, prog, w, h, q, &size);
+          uint64_t hsh = 1469598103934665603ull;
+          for (size_t i = 0; ok && i < size; ++i) hsh = (hsh ^ out[i]) * 1099511628211ull;
+          std::printf("%dx%d q%d %s class %d%s %s %zu %016llx\n", w, h, q, prog ? "progressive" : "baseline", cls,
+                      sse2 ? " sse2" : "", ok ? "ok" : "failed", size, static_cast<unsigned long long>(hsh));
+        }
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  const bench_rounds::Flags flags = bench_rounds::take_flags(&argc, argv);
+  if (flags.digest) {
+    print_digests();
+    return 0;
+  }
+  int status = 0;
+  if (flags.ratios_only || (!flags.no_ratios && !bench_rounds::rows_in_child(&status))) {
+    bench_rounds::run(encode_figures());
+    return status;
+  }
   const char* simd = std::getenv("VELDRA_BENCH_SIMD");
   if (!(simd && std::strcmp(simd, "1") == 0)) setenv("JSIMD_FORCENONE", "1", 1);
   bench_jpeg::pin_generic_kernels();

@@ -116,6 +116,7 @@ int32_t select_mcu_routine(JPEG_PROPERTIES* st) {
     fn = code ? fixed_routine(code) : out_mcu_upsample_any;
   } else if (!conv) {
     if (nf == 1 && p == 1) fn = out_mcu_gray;
+    else if (nf == 1 && p == 3 && st->effective_color == JPEG_COLOR_GRAY && d != JPEG_COLOR_YCBCR) fn = out_mcu_gray3;
     else if (nf == 3 && h2v1 && d == JPEG_COLOR_YCBCR) code = 19;
     else if (nf == 3 && h1 && p == 3 && d != JPEG_COLOR_BGR) code = 15;
     else if (nf == 3 && h1 && p == 4 && d == JPEG_COLOR_QUAD) code = 13;
@@ -672,7 +673,7 @@ int32_t decode_scan(JPEG_PROPERTIES* st, int32_t* marker) {
     // planes sized for the scale of this read (a kept record may have read at another)
     const size_t total = smooth_plane_samples(st);
     release_ptr(st->row_buffers);
-    st->row_buffers = alloc_array<int16_t>(total);
+    st->row_buffers = alloc_array<uint8_t>(total);
     st->row_buffers_size = st->row_buffers ? total : 0;
     if (!st->row_buffers) return JPEG_ERR_MEMORY;
   }

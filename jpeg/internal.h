@@ -173,6 +173,7 @@ void install_output_kernels(JPEG_DISPATCH_TABLE* t);
 // Fixed-layout routines by fast path code (1..19; 0 = grey), null when the code has none.
 JpegMcuFn fixed_routine(int32_t code);
 int32_t out_mcu_gray(JPEG_PROPERTIES* st, int32_t col, int32_t row);
+int32_t out_mcu_gray3(JPEG_PROPERTIES* st, int32_t col, int32_t row);
 int32_t out_mcu_generic(JPEG_PROPERTIES* st, int32_t col, int32_t row);
 int32_t out_mcu_upsample_convert(JPEG_PROPERTIES* st, int32_t col, int32_t row);
 int32_t out_mcu_upsample_any(JPEG_PROPERTIES* st, int32_t col, int32_t row);

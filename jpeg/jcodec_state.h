@@ -375,7 +375,7 @@ struct JPEG_PROPERTIES {
 
   // state-only features
   int32_t row_buffer_switch;  // 1: smooth up-sampling
-  int16_t* row_buffers;       // whole component planes for smooth up-sampling
+  uint8_t* row_buffers;       // whole component planes (samples) for smooth up-sampling
   size_t row_buffers_size;
   JpegPlanar* planar;
   JpegRegionRecord* region_index;

@@ -136,13 +136,16 @@ bool write_single_full(JPEG_PROPERTIES* st, const JpegRect& clip, const McuPart&
     const int16_t* srow = part.blocks + (gy >> 3) * part.hb * 64 + (gy & 7) * 8;
     uint8_t* __restrict o = pixel_at(st, clip.left, y);
     if (m.count == 3 && m.first == 0 && m.fill255 < 0 && pb == 3) {
-      // four-byte stores, each overlapping the next pixel; the row's last pixel by bytes
-      for (int32_t gx = gx0; gx < gx1 - 1; ++gx, o += 3) {
-        const uint32_t v = static_cast<uint8_t>(srow[((gx >> 3) << 6) + (gx & 7)]) * 0x01010101u;
-        std::memcpy(o, &v, sizeof v);
+      // a block's row of eight samples at a time into 24 bytes; partial blocks at the ends
+      int32_t gx = gx0;
+      for (; gx < gx1 && (gx & 7); ++gx, o += 3) o[0] = o[1] = o[2] = static_cast<uint8_t>(srow[((gx >> 3) << 6) + (gx & 7)]);
+      for (; gx + 8 <= gx1; gx += 8, o += 24) {
+        const int16_t* s = srow + ((gx >> 3) << 6);
+        uint8_t t[24];
+        for (int32_t i = 0; i < 8; ++i) t[3 * i] = t[3 * i + 1] = t[3 * i + 2] = static_cast<uint8_t>(s[i]);
+        std::memcpy(o, t, sizeof t);
       }
-      const uint8_t v = static_cast<uint8_t>(srow[(((gx1 - 1) >> 3) << 6) + ((gx1 - 1) & 7)]);
-      o[0] = v, o[1] = v, o[2] = v;
+      for (; gx < gx1; ++gx, o += 3) o[0] = o[1] = o[2] = static_cast<uint8_t>(srow[((gx >> 3) << 6) + (gx & 7)]);
       continue;
     }
     for (int32_t gx = gx0; gx < gx1; ++gx, o += pb) {
@@ -272,7 +275,7 @@ size_t plane_samples(const JPEG_PROPERTIES* st, int32_t c) {
   return size_t(st->frame.mcus_across) * f.n * f.h * size_t(st->frame.mcu_rows) * f.n * f.v;
 }
 
-int16_t* plane_of(JPEG_PROPERTIES* st, int32_t c, int32_t* pw) {
+uint8_t* plane_of(JPEG_PROPERTIES* st, int32_t c, int32_t* pw) {
   size_t off = 0;
   for (int32_t i = 0; i < c; ++i) off += plane_samples(st, i);
   *pw = st->frame.mcus_across * st->frame.comps[c].n * st->frame.comps[c].h;
@@ -300,68 +303,175 @@ int32_t out_mcu_store_planes(JPEG_PROPERTIES* st, int32_t col, int32_t row) {
     const McuPart& part = st->parts[i];
     if (part.comp >= 4) continue;
     int32_t pw = 0;
-    int16_t* plane = plane_of(st, part.comp, &pw);
+    uint8_t* plane = plane_of(st, part.comp, &pw);
     const JpegFrameComponent& fc = st->frame.comps[part.comp];
     const int32_t n = part.n;  // block rows stay 8 entries apart whatever the scale
     for (int32_t by = 0; by < part.vb; ++by)
       for (int32_t bx = 0; bx < part.hb; ++bx) {
         const int16_t* blk = part.blocks + (by * part.hb + bx) * 64;
         int32_t px = (col * fc.h + bx) * n, py = (row * fc.v + by) * n;
-        for (int32_t r = 0; r < n; ++r)
-          std::memcpy(plane + size_t(py + r) * pw + px, blk + r * 8, size_t(n) * sizeof(int16_t));
+        // samples are 0..255 after the transform: a byte each halves the planes
+        for (int32_t r = 0; r < n; ++r) {
+          uint8_t* __restrict dst = plane + size_t(py + r) * pw + px;
+          for (int32_t i = 0; i < n; ++i) dst[i] = static_cast<uint8_t>(blk[r * 8 + i]);
+        }
       }
   }
   return 0;
 }
 
-// Writes the visible area from the planes (at the output scale): full-resolution components
-// copied, half-resolution chroma (2x1 or 2x2) through the triangle filter, edges repeating the
-// last real sample.
+namespace {
+
+// One component's plane and its real extent at the output scale.
+struct SmoothPlane {
+  const uint8_t* plane;
+  int32_t pw;      // samples per plane row
+  int32_t cw, ch;  // real samples across and down
+  int32_t fx, fy;  // output pixels per sample
+  const uint8_t* row(int32_t sy) const { return plane + size_t(std::clamp(sy, 0, ch - 1)) * pw; }
+};
+
+constexpr int32_t kSmoothChunk = 512;  // output columns per pass over a row
+
+// The triangle filter's two outputs of each sample cx (held in w[cx - s0]: samples, or 2x2
+// column sums) for the columns [x0, x1): even columns lean on cx - 1, odd ones on cx + 1, rounded
+// by e and o and shifted by sh. Pairs go in one straight loop; an odd first or last column alone.
+template <int sh, int e, int o>
+void triangle_row(const int16_t* w, int32_t s0, int32_t x0, int32_t x1, uint8_t* out) {
+  int32_t x = x0;
+  if (x & 1) {
+    const int32_t cx = x / 2 - s0;
+    out[0] = static_cast<uint8_t>((3 * w[cx] + w[cx + 1] + o) >> sh);
+    ++x;
+  }
+  const int32_t pairs = (x1 - x) / 2;
+  uint8_t* __restrict q = out + (x - x0);
+  const int16_t* c = w + (x / 2 - s0);  // c[-1] is in w: x / 2 - 1 >= s0
+  for (int32_t k = 0; k < pairs; ++k) {
+    const int32_t here = 3 * c[k];
+    q[2 * k] = static_cast<uint8_t>((here + c[k - 1] + e) >> sh);
+    q[2 * k + 1] = static_cast<uint8_t>((here + c[k + 1] + o) >> sh);
+  }
+  x += 2 * pairs;
+  if (x < x1) {
+    const int32_t cx = x / 2 - s0;
+    out[x - x0] = static_cast<uint8_t>((3 * w[cx] + w[cx - 1] + e) >> sh);
+  }
+}
+
+// The values of output row y, columns [x0, x1) (at most kSmoothChunk), into out: full-resolution
+// samples as they are, half-resolution ones (2x1 or 2x2) through the triangle filter, edges
+// repeating the last real sample. The neighbours are gathered (clamped) into w first, so the
+// filter loop runs without clamps.
+void smooth_row(const SmoothPlane& sp, int32_t y, int32_t x0, int32_t x1, uint8_t* out) {
+  const int32_t n = x1 - x0;
+  if (sp.fx == 1 && sp.fy == 1) {
+    const uint8_t* r = sp.row(y);
+    const int32_t inside = std::clamp(sp.cw - x0, 0, n);
+    for (int32_t i = 0; i < inside; ++i) out[i] = static_cast<uint8_t>(r[x0 + i]);
+    for (int32_t i = inside; i < n; ++i) out[i] = static_cast<uint8_t>(r[sp.cw - 1]);
+    return;
+  }
+  if (sp.fx != 2 || (sp.fy != 1 && sp.fy != 2)) {
+    const uint8_t* r = sp.row(y / sp.fy);
+    for (int32_t i = 0; i < n; ++i) out[i] = static_cast<uint8_t>(r[std::min((x0 + i) / sp.fx, sp.cw - 1)]);
+    return;
+  }
+  // samples (column sums for 2x2, at most 4 x 255 each) from x0 / 2 - 1 to (x1 - 1) / 2 + 1
+  int16_t w[kSmoothChunk / 2 + 4];  // w[sx - s0]
+  const int32_t s0 = x0 / 2 - 1, s1 = (x1 - 1) / 2 + 1;
+  const int32_t lo = std::max(s0, 0), hi = std::min(s1, sp.cw - 1);  // unclamped stretch
+  if (sp.fy == 1) {
+    const uint8_t* r = sp.row(y);
+    for (int32_t sx = s0; sx <= s1; ++sx)
+      if (sx < lo || sx > hi) w[sx - s0] = r[std::clamp(sx, 0, sp.cw - 1)];
+    for (int32_t sx = lo; sx <= hi; ++sx) w[sx - s0] = r[sx];
+    triangle_row<2, 1, 2>(w, s0, x0, x1, out);
+    return;
+  }
+  const int32_t cy = y / 2;
+  const uint8_t* __restrict r0 = sp.row(cy);
+  const uint8_t* __restrict r1 = sp.row((y & 1) ? cy + 1 : cy - 1);
+  for (int32_t sx = s0; sx <= s1; ++sx)
+    if (sx < lo || sx > hi) {
+      const int32_t k = std::clamp(sx, 0, sp.cw - 1);
+      w[sx - s0] = static_cast<int16_t>(3 * r0[k] + r1[k]);
+    }
+  for (int32_t sx = lo; sx <= hi; ++sx) w[sx - s0] = static_cast<int16_t>(3 * r0[sx] + r1[sx]);
+  triangle_row<4, 8, 7>(w, s0, x0, x1, out);
+}
+
+// One component's values of pixels x0 .. x0 + n - 1 into its bytes, from o on.
+void store_component_row(const JPEG_PROPERTIES* st, const ByteMap& m, const uint8_t* vals, int32_t x0, int32_t n,
+                         uint8_t* o) {
+  const int32_t pb = st->pixel_bytes;
+  if (m.parity < 0 && m.fill255 < 0 && m.count == 1) {
+    uint8_t* __restrict q = o + m.first;
+    for (int32_t i = 0; i < n; ++i, q += pb) *q = vals[i];
+    return;
+  }
+  for (int32_t i = 0; i < n; ++i, o += pb) {
+    if (m.parity >= 0 && ((x0 + i - st->origin_x) & 1) != m.parity) continue;
+    for (int32_t k = 0; k < m.count; ++k) o[m.first + k] = vals[i];
+    if (m.fill255 >= 0) o[m.fill255] = 255;
+  }
+}
+
+}  // namespace
+
+// Writes the visible area from the planes (at the output scale) a row piece at a time: each
+// component's values into its bytes in component order, then the piece's colour conversion while
+// it is in cache.
 int32_t smooth_output(JPEG_PROPERTIES* st) {
   if (!planes_fit(st) || rect_empty(st->visible)) return 0;
   const JpegFrame& fr = st->frame;
   const int32_t ncomp = std::min(fr.ncomp, 4);
   const JpegRect& v = st->visible;
+  SmoothPlane sp[4];
+  ByteMap maps[4];
   for (int32_t c = 0; c < ncomp; ++c) {
     const JpegFrameComponent& fc = fr.comps[c];
-    ByteMap m = byte_map(st, c);
-    if (m.count == 0 && m.fill255 < 0) continue;
-    int32_t pw = 0;
-    const int16_t* plane = plane_of(st, c, &pw);
-    // real extent of the component's samples at the output scale
-    const int32_t cw = static_cast<int32_t>((int64_t(st->out_width) * fc.h + fr.hmax - 1) / fr.hmax);
-    const int32_t ch = static_cast<int32_t>((int64_t(st->out_height) * fc.v + fr.vmax - 1) / fr.vmax);
-    const int32_t fx = fr.hmax / fc.h, fy = fr.vmax / fc.v;
-    auto sample = [&](int32_t sx, int32_t sy) -> int32_t {
-      sx = std::clamp(sx, 0, cw - 1);
-      sy = std::clamp(sy, 0, ch - 1);
-      return plane[size_t(sy) * pw + sx];
-    };
-    for (int32_t y = v.top; y < v.bottom; ++y) {
-      uint8_t* o = pixel_at(st, v.left, y);
-      for (int32_t x = v.left; x < v.right; ++x, o += st->pixel_bytes) {
-        if (m.parity >= 0 && ((x - st->origin_x) & 1) != m.parity) continue;
-        int32_t val;
-        if (fx == 2 && fy == 1) {
-          int32_t cx = x / 2, cy = y;
-          int32_t cc = sample(cx, cy);
-          val = (x & 1) ? (3 * cc + sample(cx + 1, cy) + 2) >> 2 : (3 * cc + sample(cx - 1, cy) + 1) >> 2;
-        } else if (fx == 2 && fy == 2) {
-          int32_t cx = x / 2, cy = y / 2;
-          int32_t ny = (y & 1) ? cy + 1 : cy - 1;
-          auto colsum = [&](int32_t sx) { return 3 * sample(sx, cy) + sample(sx, ny); };
-          int32_t here = colsum(cx);
-          val = (x & 1) ? (3 * here + colsum(cx + 1) + 7) >> 4 : (3 * here + colsum(cx - 1) + 8) >> 4;
-        } else {
-          val = sample(x / fx, y / fy);
-        }
-        uint8_t b = static_cast<uint8_t>(val);
-        for (int32_t k = 0; k < m.count; ++k) o[m.first + k] = b;
-        if (m.fill255 >= 0) o[m.fill255] = 255;
+    maps[c] = byte_map(st, c);
+    sp[c].plane = plane_of(st, c, &sp[c].pw);
+    sp[c].cw = static_cast<int32_t>((int64_t(st->out_width) * fc.h + fr.hmax - 1) / fr.hmax);
+    sp[c].ch = static_cast<int32_t>((int64_t(st->out_height) * fc.v + fr.vmax - 1) / fr.vmax);
+    sp[c].fx = fr.hmax / fc.h;
+    sp[c].fy = fr.vmax / fc.v;
+  }
+  // Y, Cb, Cr landing in bytes 0 to 2 only to be converted there go straight to the pixels,
+  // with the same arithmetic
+  const int32_t d = st->f.dib_color, p = st->pixel_bytes;
+  const bool quad = d == JPEG_COLOR_QUAD && p == 4;
+  bool direct = st->routine_converts && ncomp == 3 && st->effective_color != JPEG_COLOR_YCC4 &&
+                ((p == 3 && (d == JPEG_COLOR_RGB || d == JPEG_COLOR_BGR)) || quad);
+  for (int32_t c = 0; c < ncomp && direct; ++c)
+    direct = maps[c].first == c && maps[c].count == 1 && maps[c].parity < 0 &&
+             maps[c].fill255 == (quad && c == 0 ? 3 : -1);
+  alignas(16) uint8_t vals[kSmoothChunk];
+  for (int32_t y = v.top; y < v.bottom; ++y) {
+    for (int32_t xa = v.left; xa < v.right; xa += kSmoothChunk) {
+      const int32_t xb = std::min(v.right, xa + kSmoothChunk);
+      uint8_t* o = pixel_at(st, xa, y);
+      if (direct) {
+        alignas(16) uint8_t cbs[kSmoothChunk], crs[kSmoothChunk], rs[kSmoothChunk], gs[kSmoothChunk], bs[kSmoothChunk];
+        smooth_row(sp[0], y, xa, xb, vals);
+        smooth_row(sp[1], y, xa, xb, cbs);
+        smooth_row(sp[2], y, xa, xb, crs);
+        for (int32_t i = 0; i < xb - xa; ++i) ycc_to_rgb(vals[i], cbs[i], crs[i], &rs[i], &gs[i], &bs[i]);
+        if (p == 3 && d == JPEG_COLOR_BGR)
+          store_rgb_row(o, rs, gs, bs, xb - xa, 2, 3, false);  // constants: the byte placing folds away
+        else
+          store_rgb_row(o, rs, gs, bs, xb - xa, d == JPEG_COLOR_BGR ? 2 : 0, p, quad);
+        continue;
       }
+      for (int32_t c = 0; c < ncomp; ++c) {
+        if (maps[c].count == 0 && maps[c].fill255 < 0) continue;
+        smooth_row(sp[c], y, xa, xb, vals);
+        store_component_row(st, maps[c], vals, xa, xb - xa, o);
+      }
+      if (st->routine_converts) convert_scaled_in_place(st, JpegRect{xa, y, xb, y + 1});
     }
   }
-  if (st->routine_converts) convert_scaled_in_place(st, v);
   st->pixels_written = 1;
   return 0;
 }

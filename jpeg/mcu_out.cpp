@@ -1,6 +1,7 @@
 // Decoder MCU output: clipping against the region and the DIB, and the fixed-layout kernels
 // that turn one MCU of samples into pixels.
 #include <algorithm>
+#include <cstring>
 
 #include "jpeg/internal.h"
 
@@ -227,6 +228,25 @@ void install_output_kernels(JPEG_DISPATCH_TABLE* t) {
 
 int32_t out_mcu_gray(JPEG_PROPERTIES* st, int32_t col, int32_t row) {
   return out_mcu_fixed<1, 1, Fmt::Gray, &T::gray_block_to_gray>(st, col, row);
+}
+
+// Grey into three equal bytes per pixel: a whole MCU a block row at a time, any other MCU through
+// the general writer.
+int32_t out_mcu_gray3(JPEG_PROPERTIES* st, int32_t col, int32_t row) {
+  uint8_t* first = nullptr;
+  JpegRect clip{};
+  const int32_t rc = roi_clip_mcu(st, 8, 8, col, row, &first, &clip);
+  if (rc) return rc;
+  if (st->mcu_w != 8 || st->mcu_h != 8 || clip.left != 0 || clip.top != 0 || clip.right != 8 || clip.bottom != 8)
+    return out_mcu_generic(st, col, row);
+  const int16_t* b = st->mcu_buf;
+  for (int y = 0; y < 8; ++y, b += 8, first += st->dib_line_bytes) {
+    uint8_t t[24];
+    for (int i = 0; i < 8; ++i) t[3 * i] = t[3 * i + 1] = t[3 * i + 2] = static_cast<uint8_t>(b[i]);
+    std::memcpy(first, t, sizeof t);
+  }
+  st->pixels_written = 1;
+  return 0;
 }
 
 JpegMcuFn fixed_routine(int32_t code) {

@@ -7,7 +7,7 @@ VELDRA_PACKAGES=(
   xvfb xauth x11-utils xdotool imagemagick vsftpd
   liblzo2-dev
   libfreetype-dev libfontconfig-dev fonts-wqy-zenhei
-  libjpeg62-turbo-dev libjpeg-turbo-progs
+  libjpeg62-turbo-dev libjpeg-turbo-progs libmpg123-dev
   libavformat-dev libavcodec-dev libswscale-dev libswresample-dev
   lame twolame mpg123 ffmpeg hyperfine
   libminizip-dev zlib1g-dev

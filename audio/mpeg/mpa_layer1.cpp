@@ -14,7 +14,10 @@ void decode_frame(FrameSource& src, SubbandFrame& out, int slot0) {
     return;
   }
   const Layer12Tables& t = layer12_tables();
-  BitReader& rd = src.reader();
+  // the frame is read through a local copy of the position, which stays in a register
+  BitReader& shared = src.reader();
+  int64_t position = shared.position();
+  BitReader rd{shared.base, &position, shared.held};
   const int64_t start = rd.position();
   const int nch = header_channels(h);
   const int bound = stereo_bound(h, kSubbands);
@@ -52,7 +55,7 @@ void decode_frame(FrameSource& src, SubbandFrame& out, int slot0) {
     }
   }
   const int64_t bits = 32LL * (header_bitrate_kbps(h) * 12000LL / header_sample_rate(h));
-  *rd.pos = start - header_bits(h) + (h.padding ? 32 : 0) + bits;
+  *shared.pos = start - header_bits(h) + (h.padding ? 32 : 0) + bits;
 }
 
 }  // namespace

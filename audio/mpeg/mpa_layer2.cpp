@@ -18,13 +18,24 @@ Layer2Table layer2_table(const FrameHeader& h) {
 
 namespace {
 
+// A grouped code split into its three values; called with constant levels, the divisions
+// become multiplications.
+inline void split_code(uint32_t code, uint32_t levels, int offset, float v[3]) {
+  for (int i = 0; i < 3; ++i) {
+    v[i] = static_cast<float>(static_cast<int>(code % levels) - offset);
+    code /= levels;
+  }
+}
+
 // Three samples of one sub-band in one granule, before scaling.
 void read_triple(BitReader& rd, const QuantClass& q, float v[3]) {
   if (q.levels != 0) {
-    uint32_t code = rd.bits(q.bits);
-    for (int i = 0; i < 3; ++i) {
-      v[i] = static_cast<float>(static_cast<int>(code % static_cast<uint32_t>(q.levels)) - q.offset);
-      code /= static_cast<uint32_t>(q.levels);
+    const uint32_t code = rd.bits(q.bits);
+    switch (q.levels) {
+      case 3: split_code(code, 3, q.offset, v); break;
+      case 5: split_code(code, 5, q.offset, v); break;
+      case 9: split_code(code, 9, q.offset, v); break;
+      default: split_code(code, static_cast<uint32_t>(q.levels), q.offset, v);
     }
   } else {
     for (int i = 0; i < 3; ++i) v[i] = static_cast<float>(static_cast<int>(rd.bits(q.bits)) - q.offset);
@@ -40,7 +51,10 @@ void layer2_decode(FrameSource& src, SubbandFrame& out) {
     return;
   }
   const Layer12Tables& t = layer12_tables();
-  BitReader& rd = src.reader();
+  // the frame is read through a local copy of the position, which stays in a register
+  BitReader& shared = src.reader();
+  int64_t position = shared.position();
+  BitReader rd{shared.base, &position, shared.held};
   const int64_t start = rd.position();
   const int64_t end = start - header_bits(h) + 8LL * (header_bitrate_kbps(h) * 144000LL / header_sample_rate(h)) +
                       (h.padding ? 8 : 0);
@@ -110,7 +124,7 @@ void layer2_decode(FrameSource& src, SubbandFrame& out) {
       for (int i = 0; i < 3; ++i) out.s[0][3 * gr + i][sb] = out.s[1][3 * gr + i][sb] = 0.0f;
     }
   }
-  *rd.pos = end;
+  *shared.pos = end;
 }
 
 }  // namespace mpa

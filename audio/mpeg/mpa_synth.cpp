@@ -1,5 +1,7 @@
 #include "audio/mpeg/mpa_synth.h"
 
+#include <xmmintrin.h>
+
 #include <cstring>
 
 namespace mpa {
@@ -8,23 +10,32 @@ namespace {
 
 constexpr float k_neutral[9] = {1.0f, 0.0f, 1.0f, 0.0f, 1.0f, 1.0f, 0.5f, 0.5f, 1.0f};
 
+// Four slots' values side by side, one per lane: each lane goes through the same operations in
+// the same order as a float would (no contraction), so its results are the scalar ones.
+struct F4 {
+  __m128 v;
+};
+inline F4 operator+(F4 a, F4 b) { return {_mm_add_ps(a.v, b.v)}; }
+inline F4 operator-(F4 a, F4 b) { return {_mm_sub_ps(a.v, b.v)}; }
+inline F4 operator*(F4 a, float c) { return {_mm_mul_ps(a.v, _mm_set1_ps(c))}; }
+
 // Splits an n-point transform into two of n/2 by sums and weighted differences.
-template <int N>
-void dct(const float* x, float* out, const float* cf) {
+template <int N, typename T>
+void dct(const T* x, T* out, const float* cf) {
   if constexpr (N == 1) {
     out[0] = x[0];
   } else {
     constexpr int H = N / 2;
-    float even[H], odd[H], e[H], o[H + 1];
+    T even[H], odd[H], e[H], o[H + 1];
     for (int k = 0; k < H; ++k) {
-      const float a = x[k];
-      const float b = x[N - 1 - k];
+      const T a = x[k];
+      const T b = x[N - 1 - k];
       even[k] = a + b;
       odd[k] = (a - b) * cf[H + k];
     }
     dct<H>(even, e, cf);
     dct<H>(odd, o, cf);
-    o[H] = 0.0f;
+    o[H] = T{};
     for (int m = 0; m < H; ++m) {
       out[2 * m] = e[m];
       out[2 * m + 1] = o[m] + o[m + 1];
@@ -41,6 +52,35 @@ void dct(const float* x, float* out, const float* cf) {
   else if (n == 16) dct<16>(x, out, cf);
   else dct<8>(x, out, cf);
 }
+
+namespace {
+
+// The transform of every slot of one channel (n = 32, 16 or 8 values each), four slots at once:
+// their rows are transposed into lanes and back in groups of four values.
+[[gnu::flatten]] void synth_dct_slots(const float (*x)[kSubbands], float (*out)[32], int n) {
+  static_assert(kSlots % 4 == 0);
+  const float* cf = synth_tables().cosFactor;
+  for (int g = 0; g < kSlots; g += 4) {
+    F4 in[32], res[32];
+    for (int k = 0; k < n; k += 4) {
+      __m128 r0 = _mm_loadu_ps(x[g] + k), r1 = _mm_loadu_ps(x[g + 1] + k);
+      __m128 r2 = _mm_loadu_ps(x[g + 2] + k), r3 = _mm_loadu_ps(x[g + 3] + k);
+      _MM_TRANSPOSE4_PS(r0, r1, r2, r3);
+      in[k].v = r0, in[k + 1].v = r1, in[k + 2].v = r2, in[k + 3].v = r3;
+    }
+    if (n == 32) dct<32>(in, res, cf);
+    else if (n == 16) dct<16>(in, res, cf);
+    else dct<8>(in, res, cf);
+    for (int m = 0; m < n; m += 4) {
+      __m128 r0 = res[m].v, r1 = res[m + 1].v, r2 = res[m + 2].v, r3 = res[m + 3].v;
+      _MM_TRANSPOSE4_PS(r0, r1, r2, r3);
+      _mm_storeu_ps(out[g] + m, r0), _mm_storeu_ps(out[g + 1] + m, r1);
+      _mm_storeu_ps(out[g + 2] + m, r2), _mm_storeu_ps(out[g + 3] + m, r3);
+    }
+  }
+}
+
+}  // namespace
 
 void Synthesis::configure(int requested, int streamChannels, int shift, int bytesPerSample) {
   reset();
@@ -145,13 +185,11 @@ void Synthesis::mix(float* l, float* r, int n) const {
   }
 }
 
-// One slot of one channel: the transform goes into the ring of history, and when `out` is
+// One slot of one channel: its transform X goes into the ring of history, and when `out` is
 // given the window turns the history into n samples.
-void Synthesis::filter(int ch, const float* x, float* out) {
+void Synthesis::filter(int ch, const float* X, float* out) {
   const int n = 32 >> shift_;
   const int h = n / 2;
-  float X[32];
-  synth_dct(x, X, n);
   const int r = ring_;
   const int p = r & 1;
   const int q = 1 - p;
@@ -208,13 +246,14 @@ int64_t Synthesis::run(SubbandFrame& in, uint8_t* dest) {
   const int n = 32 >> shift_;
   uint8_t* at = dest;
   const int64_t slotBytes = static_cast<int64_t>(bytesPerSample_) * outChannels_ * n;
+  // mixing touches one slot at a time, so every slot is mixed and transformed before the windows
+  for (int slot = 0; slot < kSlots; ++slot) mix(in.s[0][slot], in.s[1][slot], n);
+  float X[2][kSlots][32];
+  for (int ch = 0; ch < synthChannels_; ++ch) synth_dct_slots(in.s[ch], X[ch], n);
   float out[2][32];
   for (int slot = 0; slot < kSlots; ++slot) {
-    float* l = in.s[0][slot];
-    float* r = in.s[1][slot];
-    mix(l, r, n);
-    filter(0, l, at ? out[0] : nullptr);
-    if (synthChannels_ == 2) filter(1, r, at ? out[1] : nullptr);
+    filter(0, X[0][slot], at ? out[0] : nullptr);
+    if (synthChannels_ == 2) filter(1, X[1][slot], at ? out[1] : nullptr);
     if (at) {
       if (bytesPerSample_ == 2) put<int16_t>(out[0], out[1], at, n);
       else put<float>(out[0], out[1], at, n);

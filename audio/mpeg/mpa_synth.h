@@ -53,7 +53,7 @@ class Synthesis {
 
  private:
   void mix(float* l, float* r, int n) const;
-  void filter(int ch, const float* x, float* out);
+  void filter(int ch, const float* X, float* out);
   void layoutWindow();
   template <typename Sample>
   void put(const float* l, const float* r, uint8_t* dest, int n) const;
