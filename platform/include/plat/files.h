@@ -38,8 +38,9 @@ class File {
   // Sets the file's size: cut at `length`, or grown with zero bytes. The position is unchanged.
   // False when the file cannot be resized (a read-only handle, or a file without a size).
   virtual bool truncate(int64_t length) { (void)length; return false; }
-  // Writes at `offset` without moving the position (one pwrite where the file has a descriptor;
-  // here a seek and a write, which callers sharing the file guard with a lock). The count written.
+  // Writes at `offset` without moving the position: one pwrite where the file has a descriptor,
+  // so threads may write their own parts of one file at once; here a seek and a write, which
+  // only one thread at a time may do. The count written.
   virtual size_t writeAt(const void* src, size_t n, int64_t offset) {
     const int64_t at = tell();
     if (at < 0 || !seek(offset, 0)) return 0;
