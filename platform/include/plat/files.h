@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -48,7 +49,25 @@ class File {
     seek(at, 0);
     return done;
   }
+  // The whole file mapped read-only, for a reader that takes many pieces of a large file without
+  // a system call for each; empty when it cannot be mapped (then read it). The mapping lives as
+  // long as this File and covers the size the file had when first asked. Touch it only inside
+  // readMapped: a file cut after mapping leaves pages that fault.
+  virtual std::span<const uint8_t> mapRead() { return {}; }
+  // Whether the file still reaches `end` bytes, so that mapped bytes below it are the file's (a
+  // mapping shows zeros, not a fault, between a cut and the end of its page). For mapped bytes
+  // this is mostly one touch of the page after them; a stat only near a cut or the mapping's end.
+  virtual bool reaches(uint64_t end) { return size() >= 0 && static_cast<uint64_t>(size()) >= end; }
 };
+
+// Runs work(context), which reads a mapping: false, instead of the process dying, when a page it
+// touched is no longer backed by its file (the file was cut after mapping). The work is left part
+// way then, so it must hold nothing that needs undoing: plain copies and decoders.
+bool readMapped(void (*work)(void*), void* context);
+template <class Work>
+bool readMapped(Work& work) {
+  return readMapped([](void* c) { (*static_cast<Work*>(c))(); }, &work);
+}
 
 struct DirEntry {
   std::string nameCp936;
