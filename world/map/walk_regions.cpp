@@ -1,35 +1,74 @@
 // Region labels of the walk grid: a search that cannot reach its goal costs a full queue of
 // nodes, and a goal in another region is known unreachable without one.
 #include <cstdlib>
+#include <new>
 #include <vector>
 
 #include "world/map/walk_grid.h"
 
 namespace {
 
-bool open_cell(const WALK_GRID* g, int32_t x, int32_t y) {
-  return x >= 1 && y >= 1 && x <= g->width - 2 && y <= g->height - 2 &&
-         !(g->cells[static_cast<size_t>(y) * static_cast<size_t>(g->width) + static_cast<size_t>(x)] & WALK_BLOCKED);
+// A row's stretch of open cells, x0..x1 of row y; `parent` joins the stretches of one region,
+// with the earliest in row order at the root.
+struct Run {
+  int32_t y, x0, x1;
+  uint32_t parent;
+};
+
+uint32_t root_of(std::vector<Run>& runs, uint32_t r) {
+  while (runs[r].parent != r) {
+    runs[r].parent = runs[runs[r].parent].parent;  // halves the path as it goes
+    r = runs[r].parent;
+  }
+  return r;
 }
 
-// Gives every open cell joined to (x, y) the label; the queue is reused between regions.
-void flood_region(WALK_GRID* g, int32_t x, int32_t y, uint16_t label, std::vector<uint32_t>& queue) {
-  const size_t w = static_cast<size_t>(g->width);
-  queue.clear();
-  queue.push_back(static_cast<uint32_t>(static_cast<size_t>(y) * w + static_cast<size_t>(x)));
-  g->regions[queue.back()] = label;
-  for (size_t head = 0; head < queue.size(); ++head) {
-    const int32_t cx = static_cast<int32_t>(queue[head] % w), cy = static_cast<int32_t>(queue[head] / w);
-    for (int32_t dy = -1; dy <= 1; ++dy) {
-      for (int32_t dx = -1; dx <= 1; ++dx) {
-        const int32_t nx = cx + dx, ny = cy + dy;
-        if (!open_cell(g, nx, ny)) continue;
-        const size_t i = static_cast<size_t>(ny) * w + static_cast<size_t>(nx);
-        if (g->regions[i] != WALK_REGION_NONE) continue;
-        g->regions[i] = label;
-        queue.push_back(static_cast<uint32_t>(i));
+void join(std::vector<Run>& runs, uint32_t a, uint32_t b) {
+  a = root_of(runs, a);
+  b = root_of(runs, b);
+  if (a < b) runs[b].parent = a;
+  else if (b < a) runs[a].parent = b;
+}
+
+// One pass over the rows: each stretch of open cells (the outer ring excluded) joins the
+// stretches of the row above that it touches, diagonally included. Then every region is numbered
+// in the order its first cell comes row after row, as a flood from each unlabelled cell in turn
+// would number it.
+void label_runs(WALK_GRID* g) {
+  const int32_t w = g->width;
+  std::vector<Run> runs;
+  size_t above = 0, above_end = 0;  // the stretches of the row above
+  for (int32_t y = 1; y <= g->height - 2; ++y) {
+    const uint8_t* row = g->cells + static_cast<size_t>(y) * static_cast<size_t>(w);
+    const size_t row_start = runs.size();
+    for (int32_t x = 1; x <= w - 2;) {
+      if (row[x] & WALK_BLOCKED) {
+        ++x;
+        continue;
       }
+      const int32_t x0 = x;
+      while (x <= w - 2 && !(row[x] & WALK_BLOCKED)) ++x;
+      const auto r = static_cast<uint32_t>(runs.size());
+      runs.push_back(Run{y, x0, x - 1, r});
+      // Stretches above that end left of x0 - 1 touch no later stretch of this row either.
+      while (above < above_end && runs[above].x1 < x0 - 1) ++above;
+      for (size_t t = above; t < above_end && runs[t].x0 <= x; ++t) join(runs, r, static_cast<uint32_t>(t));
     }
+    above = row_start;
+    above_end = runs.size();
+  }
+  std::vector<uint16_t> labels(runs.size());
+  uint16_t next = 1;
+  for (size_t r = 0; r < runs.size(); ++r) {
+    const uint32_t root = root_of(runs, static_cast<uint32_t>(r));
+    if (root == r) {
+      labels[r] = next;
+      if (next != WALK_REGION_MANY) ++next;
+    } else {
+      labels[r] = labels[root];  // the root comes earlier: already numbered
+    }
+    uint16_t* out = g->regions + static_cast<size_t>(runs[r].y) * static_cast<size_t>(w);
+    for (int32_t x = runs[r].x0; x <= runs[r].x1; ++x) out[x] = labels[r];
   }
 }
 
@@ -43,15 +82,12 @@ int32_t walk_grid_label_regions(WALK_GRID* grid) {
   const size_t count = static_cast<size_t>(grid->width) * static_cast<size_t>(grid->height);
   grid->regions = static_cast<uint16_t*>(std::calloc(count, sizeof(uint16_t)));
   if (!grid->regions) return -2;
-  std::vector<uint32_t> queue;
-  uint16_t next = 1;
-  for (int32_t y = 1; y <= grid->height - 2; ++y) {
-    for (int32_t x = 1; x <= grid->width - 2; ++x) {
-      const size_t i = static_cast<size_t>(y) * static_cast<size_t>(grid->width) + static_cast<size_t>(x);
-      if (grid->regions[i] != WALK_REGION_NONE || !open_cell(grid, x, y)) continue;
-      flood_region(grid, x, y, next, queue);
-      if (next != WALK_REGION_MANY) ++next;
-    }
+  try {
+    label_runs(grid);
+  } catch (const std::bad_alloc&) {
+    std::free(grid->regions);
+    grid->regions = nullptr;
+    return -2;
   }
   return 0;
 }
