@@ -61,6 +61,17 @@ inline void print(const Result& r) {
   std::printf("ratio %s min %.3f median %.3f target %.2f\n", r.name.c_str(), r.min, r.median, r.target);
 }
 
+// A figure that is a time of its own (no anchor): min and median milliseconds of one pass over
+// `rounds` rounds, in a line of its own kind:
+//   time <figure-name> min <m> median <d> target <t> ms
+inline void printTime(const std::string& name, const std::function<void()>& work, double targetMs, int rounds = 9) {
+  std::vector<double> ms;
+  for (int r = 0; r < rounds; ++r) ms.push_back(secondsOf(work, 1) * 1000);
+  std::sort(ms.begin(), ms.end());
+  std::printf("time %s min %.3f median %.3f target %.2f ms\n", name.c_str(), ms.front(), ms[ms.size() / 2], targetMs);
+  std::fflush(stdout);
+}
+
 // Measures every figure in turn, then prints their lines together at the end.
 inline void report(const std::vector<Figure>& figures, double roundSeconds = 0.05) {
   std::vector<Result> results;

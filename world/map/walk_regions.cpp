@@ -1,6 +1,7 @@
 // Region labels of the walk grid: a search that cannot reach its goal costs a full queue of
 // nodes, and a goal in another region is known unreachable without one.
 #include <cstdlib>
+#include <cstring>
 #include <new>
 #include <vector>
 
@@ -8,67 +9,97 @@
 
 namespace {
 
-// A row's stretch of open cells, x0..x1 of row y; `parent` joins the stretches of one region,
-// with the earliest in row order at the root.
-struct Run {
-  int32_t y, x0, x1;
-  uint32_t parent;
-};
+constexpr uint64_t kBlockedBits = 0x8080808080808080ull;
 
-uint32_t root_of(std::vector<Run>& runs, uint32_t r) {
-  while (runs[r].parent != r) {
-    runs[r].parent = runs[runs[r].parent].parent;  // halves the path as it goes
-    r = runs[r].parent;
+// The end of the stretch from x that is all open (open: true) or all blocked, at most `last`:
+// whole words of eight cells at a time where they agree.
+int32_t stretch_end(const uint8_t* row, int32_t x, int32_t last, bool open) {
+  while (x + 8 <= last + 1) {
+    uint64_t word;
+    std::memcpy(&word, row + x, sizeof word);
+    const uint64_t blocked = word & kBlockedBits;
+    if (blocked != (open ? 0 : kBlockedBits)) break;
+    x += 8;
+  }
+  while (x <= last && !(row[x] & WALK_BLOCKED) == open) ++x;
+  return x;
+}
+
+// Calls run(x0, x1) for each stretch of open cells of the row's inner part, left to right.
+template <class Run>
+void each_run(const uint8_t* row, int32_t width, Run run) {
+  const int32_t last = width - 2;
+  for (int32_t x = stretch_end(row, 1, last, false); x <= last; x = stretch_end(row, x, last, false)) {
+    const int32_t end = stretch_end(row, x, last, true);
+    run(x, end - 1);
+    x = end;
+  }
+}
+
+// The stretches are numbered in row order; parent[r] < r joins r to its region, a root is its own
+// parent, so the region's first stretch in row order is its root.
+uint32_t root_of(std::vector<uint32_t>& parent, uint32_t r) {
+  while (parent[r] != r) {
+    parent[r] = parent[parent[r]];  // halves the path as it goes
+    r = parent[r];
   }
   return r;
 }
 
-void join(std::vector<Run>& runs, uint32_t a, uint32_t b) {
-  a = root_of(runs, a);
-  b = root_of(runs, b);
-  if (a < b) runs[b].parent = a;
-  else if (b < a) runs[a].parent = b;
+void join(std::vector<uint32_t>& parent, uint32_t a, uint32_t b) {
+  a = root_of(parent, a);
+  b = root_of(parent, b);
+  if (a < b) parent[b] = a;
+  else if (b < a) parent[a] = b;
 }
 
-// One pass over the rows: each stretch of open cells (the outer ring excluded) joins the
-// stretches of the row above that it touches, diagonally included. Then every region is numbered
+struct Span {
+  int32_t x0, x1;
+  uint32_t id;
+};
+
+// One pass over the rows joins each stretch of open cells (the outer ring excluded) to the
+// stretches of the row above that it touches, diagonally included. Each region is then numbered
 // in the order its first cell comes row after row, as a flood from each unlabelled cell in turn
-// would number it.
+// would number it, and a second pass over the rows, finding the same stretches in the same
+// order, writes the numbers.
 void label_runs(WALK_GRID* g) {
   const int32_t w = g->width;
-  std::vector<Run> runs;
-  size_t above = 0, above_end = 0;  // the stretches of the row above
+  const auto row_of = [g, w](int32_t y) { return g->cells + static_cast<size_t>(y) * static_cast<size_t>(w); };
+  std::vector<uint32_t> parent;
+  std::vector<Span> above, here;
   for (int32_t y = 1; y <= g->height - 2; ++y) {
-    const uint8_t* row = g->cells + static_cast<size_t>(y) * static_cast<size_t>(w);
-    const size_t row_start = runs.size();
-    for (int32_t x = 1; x <= w - 2;) {
-      if (row[x] & WALK_BLOCKED) {
-        ++x;
-        continue;
-      }
-      const int32_t x0 = x;
-      while (x <= w - 2 && !(row[x] & WALK_BLOCKED)) ++x;
-      const auto r = static_cast<uint32_t>(runs.size());
-      runs.push_back(Run{y, x0, x - 1, r});
+    here.clear();
+    size_t touch = 0;
+    each_run(row_of(y), w, [&](int32_t x0, int32_t x1) {
+      const auto r = static_cast<uint32_t>(parent.size());
+      parent.push_back(r);
+      here.push_back(Span{x0, x1, r});
       // Stretches above that end left of x0 - 1 touch no later stretch of this row either.
-      while (above < above_end && runs[above].x1 < x0 - 1) ++above;
-      for (size_t t = above; t < above_end && runs[t].x0 <= x; ++t) join(runs, r, static_cast<uint32_t>(t));
-    }
-    above = row_start;
-    above_end = runs.size();
+      while (touch < above.size() && above[touch].x1 < x0 - 1) ++touch;
+      for (size_t t = touch; t < above.size() && above[t].x0 <= x1 + 1; ++t) join(parent, r, above[t].id);
+    });
+    // The next row joins through these stretches: each points straight at its root now.
+    for (Span& sp : here) sp.id = root_of(parent, sp.id);
+    std::swap(above, here);
   }
-  std::vector<uint16_t> labels(runs.size());
+  // Parents point back, so in row order each parent already holds its region's number.
   uint16_t next = 1;
-  for (size_t r = 0; r < runs.size(); ++r) {
-    const uint32_t root = root_of(runs, static_cast<uint32_t>(r));
-    if (root == r) {
-      labels[r] = next;
+  for (uint32_t r = 0; r < parent.size(); ++r) {
+    if (parent[r] == r) {
+      parent[r] = next;
       if (next != WALK_REGION_MANY) ++next;
     } else {
-      labels[r] = labels[root];  // the root comes earlier: already numbered
+      parent[r] = parent[parent[r]];
     }
-    uint16_t* out = g->regions + static_cast<size_t>(runs[r].y) * static_cast<size_t>(w);
-    for (int32_t x = runs[r].x0; x <= runs[r].x1; ++x) out[x] = labels[r];
+  }
+  uint32_t r = 0;
+  for (int32_t y = 1; y <= g->height - 2; ++y) {
+    uint16_t* out = g->regions + static_cast<size_t>(y) * static_cast<size_t>(w);
+    each_run(row_of(y), w, [&](int32_t x0, int32_t x1) {
+      const auto label = static_cast<uint16_t>(parent[r++]);
+      for (int32_t x = x0; x <= x1; ++x) out[x] = label;
+    });
   }
 }
 
