@@ -39,7 +39,7 @@ inline int passesFor(const std::function<void()>& work, double seconds) {
 
 inline Result measure(const Figure& f, double roundSeconds = 0.05) {
   const int ours = passesFor(f.ours, roundSeconds), anchor = passesFor(f.anchor, roundSeconds);
-  std::vector<double> ratios;
+  std::vector<double> ratios, oursTimes, anchorTimes;
   for (int r = 0; r < f.rounds; ++r) {
     double tOurs, tAnchor;
     if (r % 2 == 0) {
@@ -50,7 +50,14 @@ inline Result measure(const Figure& f, double roundSeconds = 0.05) {
       tOurs = secondsOf(f.ours, ours);
     }
     ratios.push_back((tAnchor / anchor) / (tOurs / ours));
+    oursTimes.push_back(tOurs / ours);
+    anchorTimes.push_back(tAnchor / anchor);
   }
+  // The times behind the ratios, for a reader who wants them (not for scripts).
+  std::sort(oursTimes.begin(), oursTimes.end());
+  std::sort(anchorTimes.begin(), anchorTimes.end());
+  std::fprintf(stderr, "%s: median pass %.1f us ours, %.1f us anchor\n", f.name.c_str(),
+               oursTimes[oursTimes.size() / 2] * 1e6, anchorTimes[anchorTimes.size() / 2] * 1e6);
   std::sort(ratios.begin(), ratios.end());
   const size_t n = ratios.size();
   const double median = n % 2 ? ratios[n / 2] : (ratios[n / 2 - 1] + ratios[n / 2]) / 2;
@@ -77,7 +84,6 @@ inline void report(const std::vector<Figure>& figures, double roundSeconds = 0.0
   std::vector<Result> results;
   for (const Figure& f : figures) {
     results.push_back(measure(f, roundSeconds));
-    std::fprintf(stderr, "measured %s\n", f.name.c_str());
   }
   std::fflush(stdout);
   for (const Result& r : results) print(r);
