@@ -1,5 +1,6 @@
 // Region labels of the walk grid: a search that cannot reach its goal costs a full queue of
 // nodes, and a goal in another region is known unreachable without one.
+#include <bit>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -9,30 +10,43 @@
 
 namespace {
 
-constexpr uint64_t kBlockedBits = 0x8080808080808080ull;
-
-// The end of the stretch from x that is all open (open: true) or all blocked, at most `last`:
-// whole words of eight cells at a time where they agree.
-int32_t stretch_end(const uint8_t* row, int32_t x, int32_t last, bool open) {
-  while (x + 8 <= last + 1) {
-    uint64_t word;
-    std::memcpy(&word, row + x, sizeof word);
-    const uint64_t blocked = word & kBlockedBits;
-    if (blocked != (open ? 0 : kBlockedBits)) break;
-    x += 8;
+// The row's open cells as bits (bit x of word x / 64), the outer ring's two cells cleared; eight
+// cells at a time, their blocked bits gathered into one byte by a multiply.
+void open_bits(const uint8_t* row, int32_t width, std::vector<uint64_t>& bits) {
+  const size_t words = static_cast<size_t>(width) / 64 + 1;  // room for the cell after the last
+  bits.assign(words, 0);
+  int32_t x = 0;
+  for (; x + 8 <= width; x += 8) {
+    uint64_t cells;
+    std::memcpy(&cells, row + x, sizeof cells);
+    const uint64_t blocked = (((cells >> 7) & 0x0101010101010101ull) * 0x0102040810204080ull) >> 56;
+    bits[static_cast<size_t>(x) / 64] |= (~blocked & 0xFF) << (x % 64);
   }
-  while (x <= last && !(row[x] & WALK_BLOCKED) == open) ++x;
-  return x;
+  for (; x < width; ++x)
+    if (!(row[x] & WALK_BLOCKED)) bits[static_cast<size_t>(x) / 64] |= uint64_t{1} << (x % 64);
+  bits[0] &= ~uint64_t{1};
+  if (width >= 1) bits[static_cast<size_t>(width - 1) / 64] &= ~(uint64_t{1} << ((width - 1) % 64));
 }
 
-// Calls run(x0, x1) for each stretch of open cells of the row's inner part, left to right.
+// Calls run(x0, x1) for each stretch of open bits, left to right: the changes between open and
+// blocked come in pairs, a stretch's first cell and the cell after its last.
 template <class Run>
-void each_run(const uint8_t* row, int32_t width, Run run) {
-  const int32_t last = width - 2;
-  for (int32_t x = stretch_end(row, 1, last, false); x <= last; x = stretch_end(row, x, last, false)) {
-    const int32_t end = stretch_end(row, x, last, true);
-    run(x, end - 1);
-    x = end;
+void each_run(const std::vector<uint64_t>& bits, Run run) {
+  uint64_t carry = 0;  // the last bit of the word before
+  int32_t start = -1;
+  for (size_t i = 0; i < bits.size(); ++i) {
+    uint64_t changes = bits[i] ^ (bits[i] << 1 | carry);
+    carry = bits[i] >> 63;
+    while (changes != 0) {
+      const int32_t x = static_cast<int32_t>(i * 64) + std::countr_zero(changes);
+      changes &= changes - 1;
+      if (start < 0) {
+        start = x;
+      } else {
+        run(start, x - 1);
+        start = -1;
+      }
+    }
   }
 }
 
@@ -66,12 +80,17 @@ struct Span {
 void label_runs(WALK_GRID* g) {
   const int32_t w = g->width;
   const auto row_of = [g, w](int32_t y) { return g->cells + static_cast<size_t>(y) * static_cast<size_t>(w); };
+  std::vector<uint64_t> bits;
   std::vector<uint32_t> parent;
+  // Room for the most stretches a grid can hold, one every other cell: only the pages used are
+  // ever touched, and the table is never copied as it grows.
+  if (g->height > 2 && w > 2) parent.reserve(static_cast<size_t>(g->height - 2) * static_cast<size_t>(w / 2));
   std::vector<Span> above, here;
   for (int32_t y = 1; y <= g->height - 2; ++y) {
     here.clear();
     size_t touch = 0;
-    each_run(row_of(y), w, [&](int32_t x0, int32_t x1) {
+    open_bits(row_of(y), w, bits);
+    each_run(bits, [&](int32_t x0, int32_t x1) {
       const auto r = static_cast<uint32_t>(parent.size());
       parent.push_back(r);
       here.push_back(Span{x0, x1, r});
@@ -96,7 +115,8 @@ void label_runs(WALK_GRID* g) {
   uint32_t r = 0;
   for (int32_t y = 1; y <= g->height - 2; ++y) {
     uint16_t* out = g->regions + static_cast<size_t>(y) * static_cast<size_t>(w);
-    each_run(row_of(y), w, [&](int32_t x0, int32_t x1) {
+    open_bits(row_of(y), w, bits);
+    each_run(bits, [&](int32_t x0, int32_t x1) {
       const auto label = static_cast<uint16_t>(parent[r++]);
       for (int32_t x = x0; x <= x1; ++x) out[x] = label;
     });
