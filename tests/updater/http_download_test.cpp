@@ -441,19 +441,25 @@ TEST_F(HttpDownload, BrokenAnswersWriteNothingAndWaitFails) {
   }
 }
 
+// Serves `content` at "/f"; each segment's answer (any connection after the length query's)
+// falls silent for 20 s after its first 100 bytes.
+void routeFallingSilent(ScriptedHttpServer& server, const std::string& content) {
+  server.route("/f", [&content](const HttpRequest& r) {
+    HttpReply reply = ScriptedHttpServer::serveFile(r, content);
+    if (r.connection > 0) {
+      reply.pauseAt = 100;
+      reply.pauseMs = 20000;
+    }
+    return reply;
+  });
+}
+
 TEST_F(HttpDownload, ServerGoingAwayOrStallingEndsWait) {
   const std::string content = http_test::pattern(40000);
   for (const bool goesAway : {true, false}) {
     SCOPED_TRACE(goesAway ? "goes away" : "stalls");
     ScriptedHttpServer server;
-    server.route("/f", [&](const HttpRequest& r) {
-      HttpReply reply = ScriptedHttpServer::serveFile(r, content);
-      if (r.connection > 0) {
-        reply.pauseAt = 100;
-        reply.pauseMs = 20000;
-      }
-      return reply;
-    });
+    routeFallingSilent(server, content);
     ASSERT_TRUE(server.start());
     up::Timing timing = http_test::fastTiming();
     timing.segmentStallMs = 1500;
@@ -563,14 +569,7 @@ TEST_F(HttpDownload, StopReachesQuietSegmentsWithinTheirWait) {
   constexpr int64_t kWaitMs = 100, kSchedulingMarginMs = 60;
   const std::string content = http_test::pattern(40000);
   ScriptedHttpServer server;
-  server.route("/f", [&](const HttpRequest& r) {
-    HttpReply reply = ScriptedHttpServer::serveFile(r, content);
-    if (r.connection > 0) {
-      reply.pauseAt = 100;
-      reply.pauseMs = 20000;
-    }
-    return reply;
-  });
+  routeFallingSilent(server, content);
   ASSERT_TRUE(server.start());
   up::Timing timing = http_test::fastTiming();
   timing.segmentIdleWaitMs = kWaitMs;
