@@ -2,10 +2,12 @@
 // disk file, and random reads over nine entries sharing the block cache; then a game-like archive
 // of 201 mixed entries read whole, its LZO entries alone, and opened once per 4 KB read, each
 // against decoding the same stored blocks from memory (LZO, or memcpy for raw blocks).
+// Ends with the interleaved figures (ours and the anchor in turns in this process).
 #include <benchmark/benchmark.h>
 #include <lzo/lzo1x.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -14,6 +16,7 @@
 #include <vector>
 
 #include "bench/bench_ratio.h"
+#include "bench/bench_rounds.h"
 #include "core/pak/pak.h"
 #include "plat/bytes.h"
 #include "plat/headless.h"
@@ -59,11 +62,20 @@ std::vector<std::vector<uint8_t>> storedBlocks(const std::vector<uint8_t>& archi
   return out;
 }
 
+// A folder of this run's own under the temporary folder; main removes it.
+std::filesystem::path freshFolder() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "veldra-bench-pak-XXXXXX").string();
+  if (!mkdtemp(pattern.data())) {
+    std::perror("mkdtemp");
+    std::exit(1);
+  }
+  return pattern;
+}
+
 Fixture& fixture() {
   static Fixture* f = [] {
     auto* fx = new Fixture;
-    fx->dir = std::filesystem::temp_directory_path() / "veldra-bench-pak";
-    std::filesystem::create_directories(fx->dir);
+    fx->dir = freshFolder();
     plat::HeadlessOptions o;
     o.gameDir = fx->dir.string();
     o.watchdog = false;
@@ -87,35 +99,41 @@ Fixture& fixture() {
   return *f;
 }
 
-void readEntry(benchmark::State& state, const char* name, size_t chunk) {
+// One entry read whole in `chunk`-byte calls; the bytes read.
+size_t entryPass(const char* name, size_t chunk, std::vector<uint8_t>& out) {
   pak_set_current_archive(fixture().archive);
+  PAK_FILE* f = pak_fopen(name, "rb");
+  size_t at = 0;
+  for (size_t n; (n = pak_fread(out.data() + at, 1, std::min(chunk, kEntrySize - at), f)) > 0;) at += n;
+  pak_fclose(f);
+  benchmark::DoNotOptimize(out.data());
+  return at;
+}
+
+void readEntry(benchmark::State& state, const char* name, size_t chunk) {
   std::vector<uint8_t> out(kEntrySize);
-  for (auto _ : state) {
-    PAK_FILE* f = pak_fopen(name, "rb");
-    size_t at = 0;
-    for (size_t n; (n = pak_fread(out.data() + at, 1, std::min(chunk, kEntrySize - at), f)) > 0;) at += n;
-    pak_fclose(f);
-    if (at != kEntrySize) state.SkipWithError("short read");
-    benchmark::DoNotOptimize(out.data());
-  }
+  for (auto _ : state)
+    if (entryPass(name, chunk, out) != kEntrySize) state.SkipWithError("short read");
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kEntrySize));
 }
 
 void BM_PakReadCompressed(benchmark::State& state) { readEntry(state, "text.bin", kBlock); }
 BENCHMARK(BM_PakReadCompressed)->UseRealTime()->Unit(benchmark::kMillisecond);
 
-void BM_AnchorLzoFromMemory(benchmark::State& state) {
+void lzoFromMemoryPass(std::vector<uint8_t>& out) {
   Fixture& fx = fixture();
+  for (size_t b = 0; b < fx.packedBlocks.size(); ++b) {
+    const auto& s = fx.packedBlocks[b];
+    lzo_uint n = kBlock;
+    lzo1x_decompress_safe(s.data(), s.size(), out.data() + b * kBlock, &n, nullptr);
+  }
+  benchmark::DoNotOptimize(out.data());
+}
+
+void BM_AnchorLzoFromMemory(benchmark::State& state) {
   lzo_init();
   std::vector<uint8_t> out(kEntrySize);
-  for (auto _ : state) {
-    for (size_t b = 0; b < fx.packedBlocks.size(); ++b) {
-      const auto& s = fx.packedBlocks[b];
-      lzo_uint n = kBlock;
-      lzo1x_decompress_safe(s.data(), s.size(), out.data() + b * kBlock, &n, nullptr);
-    }
-    benchmark::DoNotOptimize(out.data());
-  }
+  for (auto _ : state) lzoFromMemoryPass(out);
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kEntrySize));
 }
 BENCHMARK(BM_AnchorLzoFromMemory)->UseRealTime()->Unit(benchmark::kMillisecond);
@@ -123,34 +141,38 @@ BENCHMARK(BM_AnchorLzoFromMemory)->UseRealTime()->Unit(benchmark::kMillisecond);
 void BM_PakReadRaw(benchmark::State& state) { readEntry(state, "raw.bin", kBlock); }
 BENCHMARK(BM_PakReadRaw)->UseRealTime()->Unit(benchmark::kMillisecond);
 
+void freadPass(size_t chunk, std::vector<uint8_t>& out) {
+  const std::string path = (fixture().dir / "plain.bin").string();
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  size_t at = 0;
+  for (size_t n; (n = std::fread(out.data() + (at % out.size()), 1, chunk, f)) > 0;) at += n;
+  std::fclose(f);
+  benchmark::DoNotOptimize(out.data());
+}
+
 void freadFile(benchmark::State& state, size_t chunk, size_t destSize) {
-  Fixture& fx = fixture();
-  const std::string path = (fx.dir / "plain.bin").string();
   std::vector<uint8_t> out(destSize);
-  for (auto _ : state) {
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    size_t at = 0;
-    for (size_t n; (n = std::fread(out.data() + (at % destSize), 1, chunk, f)) > 0;) at += n;
-    std::fclose(f);
-    benchmark::DoNotOptimize(out.data());
-  }
+  for (auto _ : state) freadPass(chunk, out);
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kEntrySize));
 }
 
 void BM_AnchorFreadRaw(benchmark::State& state) { freadFile(state, kBlock, kEntrySize); }
 BENCHMARK(BM_AnchorFreadRaw)->UseRealTime()->Unit(benchmark::kMillisecond);
 
-void BM_PakReadDiskFile4K(benchmark::State& state) {
+size_t diskFilePass(std::vector<uint8_t>& out) {
   fixture();
+  PAK_FILE* f = pak_fopen("plain.bin", "rb");
+  size_t total = 0;
+  for (size_t n; (n = pak_fread(out.data(), 1, out.size(), f)) > 0;) total += n;
+  pak_fclose(f);
+  benchmark::DoNotOptimize(out.data());
+  return total;
+}
+
+void BM_PakReadDiskFile4K(benchmark::State& state) {
   std::vector<uint8_t> out(4096);
-  for (auto _ : state) {
-    PAK_FILE* f = pak_fopen("plain.bin", "rb");
-    size_t total = 0;
-    for (size_t n; (n = pak_fread(out.data(), 1, out.size(), f)) > 0;) total += n;
-    pak_fclose(f);
-    if (total != kEntrySize) state.SkipWithError("short read");
-    benchmark::DoNotOptimize(out.data());
-  }
+  for (auto _ : state)
+    if (diskFilePass(out) != kEntrySize) state.SkipWithError("short read");
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kEntrySize));
 }
 BENCHMARK(BM_PakReadDiskFile4K)->UseRealTime()->Unit(benchmark::kMillisecond);
@@ -275,38 +297,51 @@ size_t anchorBlock(const StoredEntry& e, size_t b, uint8_t* out) {
   return whole;
 }
 
-void readMixed(benchmark::State& state, bool lzoOnly) {
+// Every entry (or the LZO ones) read whole in 64 KB calls; the bytes read, 0 on a short read.
+size_t mixedPass(bool lzoOnly, std::vector<uint8_t>& out) {
   Mixed& m = mixed();
   pak_set_current_archive(m.archive);
+  size_t bytes = 0;
+  for (const StoredEntry& e : m.entries) {
+    if (lzoOnly && !e.lzo) continue;
+    PAK_FILE* f = pak_fopen(e.name.c_str(), "rb");
+    size_t at = 0;
+    for (size_t n; (n = pak_fread(out.data() + at, 1, std::min(kBlock, e.size - at), f)) > 0;) at += n;
+    pak_fclose(f);
+    if (at != e.size) return 0;
+    bytes += at;
+  }
+  benchmark::DoNotOptimize(out.data());
+  return bytes;
+}
+
+size_t anchorMixedPass(bool lzoOnly, std::vector<uint8_t>& out) {
+  Mixed& m = mixed();
+  size_t bytes = 0;
+  for (const StoredEntry& e : m.entries) {
+    if (lzoOnly && !e.lzo) continue;
+    for (size_t b = 0; b < e.blocks.size(); ++b) bytes += anchorBlock(e, b, out.data() + b * kBlock);
+  }
+  benchmark::DoNotOptimize(out.data());
+  return bytes;
+}
+
+void readMixed(benchmark::State& state, bool lzoOnly) {
   std::vector<uint8_t> out(kMixedMax);
   size_t bytes = 0;
   for (auto _ : state) {
-    for (const StoredEntry& e : m.entries) {
-      if (lzoOnly && !e.lzo) continue;
-      PAK_FILE* f = pak_fopen(e.name.c_str(), "rb");
-      size_t at = 0;
-      for (size_t n; (n = pak_fread(out.data() + at, 1, std::min(kBlock, e.size - at), f)) > 0;) at += n;
-      pak_fclose(f);
-      if (at != e.size) state.SkipWithError("short read");
-      bytes += at;
-    }
-    benchmark::DoNotOptimize(out.data());
+    const size_t n = mixedPass(lzoOnly, out);
+    if (n == 0) state.SkipWithError("short read");
+    bytes += n;
   }
   state.SetBytesProcessed(static_cast<int64_t>(bytes));
 }
 
 void anchorMixed(benchmark::State& state, bool lzoOnly) {
-  Mixed& m = mixed();
   lzo_init();
   std::vector<uint8_t> out(kMixedMax);
   size_t bytes = 0;
-  for (auto _ : state) {
-    for (const StoredEntry& e : m.entries) {
-      if (lzoOnly && !e.lzo) continue;
-      for (size_t b = 0; b < e.blocks.size(); ++b) bytes += anchorBlock(e, b, out.data() + b * kBlock);
-    }
-    benchmark::DoNotOptimize(out.data());
-  }
+  for (auto _ : state) bytes += anchorMixedPass(lzoOnly, out);
   state.SetBytesProcessed(static_cast<int64_t>(bytes));
 }
 
@@ -339,58 +374,83 @@ std::vector<RandomRead> randomReads() {
   return reads;
 }
 
-void BM_PakOpenPerRead(benchmark::State& state) {
+// The reads, each through its own open and close; false on a short read.
+bool openPerReadPass(const std::vector<RandomRead>& reads, std::vector<uint8_t>& out) {
   Mixed& m = mixed();
   pak_set_current_archive(m.archive);
+  bool whole = true;
+  for (const RandomRead& r : reads) {
+    PAK_FILE* f = pak_fopen(m.entries[r.entry].name.c_str(), "rb");
+    pak_fseek(f, static_cast<long>(r.at), 0);
+    whole = pak_fread(out.data(), 1, kSmallRead, f) == kSmallRead && whole;
+    pak_fclose(f);
+    benchmark::DoNotOptimize(out.data());
+  }
+  return whole;
+}
+
+void anchorOpenPerReadPass(const std::vector<RandomRead>& reads, std::vector<uint8_t>& block, std::vector<uint8_t>& out) {
+  Mixed& m = mixed();
+  for (const RandomRead& r : reads) {
+    // A read may straddle two blocks: decode each block it touches.
+    const StoredEntry& e = m.entries[r.entry];
+    const size_t first = r.at / kBlock, last = (r.at + kSmallRead - 1) / kBlock;
+    for (size_t b = first; b <= last; ++b) anchorBlock(e, b, block.data() + (b - first) * kBlock);
+    std::memcpy(out.data(), block.data() + r.at % kBlock, kSmallRead);
+    benchmark::DoNotOptimize(out.data());
+  }
+}
+
+void BM_PakOpenPerRead(benchmark::State& state) {
   const std::vector<RandomRead> reads = randomReads();
   std::vector<uint8_t> out(kSmallRead);
-  for (auto _ : state) {
-    for (const RandomRead& r : reads) {
-      PAK_FILE* f = pak_fopen(m.entries[r.entry].name.c_str(), "rb");
-      pak_fseek(f, static_cast<long>(r.at), 0);
-      if (pak_fread(out.data(), 1, kSmallRead, f) != kSmallRead) state.SkipWithError("short read");
-      pak_fclose(f);
-      benchmark::DoNotOptimize(out.data());
-    }
-  }
+  for (auto _ : state)
+    if (!openPerReadPass(reads, out)) state.SkipWithError("short read");
 }
 BENCHMARK(BM_PakOpenPerRead)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 void BM_AnchorOpenPerRead(benchmark::State& state) {
-  Mixed& m = mixed();
   lzo_init();
   const std::vector<RandomRead> reads = randomReads();
   std::vector<uint8_t> block(2 * kBlock), out(kSmallRead);
-  for (auto _ : state) {
-    for (const RandomRead& r : reads) {
-      // A read may straddle two blocks: decode each block it touches.
-      const StoredEntry& e = m.entries[r.entry];
-      const size_t first = r.at / kBlock, last = (r.at + kSmallRead - 1) / kBlock;
-      for (size_t b = first; b <= last; ++b) anchorBlock(e, b, block.data() + (b - first) * kBlock);
-      std::memcpy(out.data(), block.data() + r.at % kBlock, kSmallRead);
-      benchmark::DoNotOptimize(out.data());
-    }
-  }
+  for (auto _ : state) anchorOpenPerReadPass(reads, block, out);
 }
 BENCHMARK(BM_AnchorOpenPerRead)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// The figures, ours and the anchor in turns. A short read ends the program: a figure of a
+// broken read would mean nothing.
+std::vector<bench_rounds::Figure> figures() {
+  lzo_init();
+  auto check = [](bool ok) {
+    if (!ok) {
+      std::fprintf(stderr, "short read\n");
+      std::exit(1);
+    }
+  };
+  static std::vector<uint8_t> entry(kEntrySize), chunk(4096), mixedOut(kMixedMax), block(2 * kBlock),
+      small(kSmallRead);
+  static const std::vector<RandomRead> reads = randomReads();
+  return {
+      {"pak-mixed-sequential", [=] { check(mixedPass(false, mixedOut) != 0); },
+       [] { anchorMixedPass(false, mixedOut); }, 0.98},
+      {"pak-lzo-only", [=] { check(mixedPass(true, mixedOut) != 0); }, [] { anchorMixedPass(true, mixedOut); }, 0.98},
+      {"pak-open-per-read", [=] { check(openPerReadPass(reads, small)); },
+       [] { anchorOpenPerReadPass(reads, block, small); }, 0.95},
+      {"pak-compressed-entry", [=] { check(entryPass("text.bin", kBlock, entry) == kEntrySize); },
+       [] { lzoFromMemoryPass(entry); }, 0.90},
+      {"pak-raw-entry-over-fread", [=] { check(entryPass("raw.bin", kBlock, entry) == kEntrySize); },
+       [] { freadPass(kBlock, entry); }, 0.90},
+      {"pak-disk-file-4k-over-fread", [=] { check(diskFilePass(chunk) == kEntrySize); }, [] { freadPass(4096, chunk); },
+       0.95},
+  };
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  const int rc = bench_ratio::run(argc, argv,
-                                  {{"BM_PakReadCompressed/real_time", "BM_AnchorLzoFromMemory/real_time",
-                                    "compressed entry MB/s over LZO from memory, target >= 0.90", true},
-                                   {"BM_PakReadRaw/real_time", "BM_AnchorFreadRaw/real_time",
-                                    "raw entry MB/s over fread, target >= 0.90", true},
-                                   {"BM_PakReadDiskFile4K/real_time", "BM_AnchorFread4K/real_time",
-                                    "disk file in 4 KB calls over fread, target >= 0.95", true},
-                                   {"BM_PakMixedSequential/real_time", "BM_AnchorMixedSequential/real_time",
-                                    "mixed archive read whole over its blocks from memory, target >= 0.95", true},
-                                   {"BM_PakMixedLzo/real_time", "BM_AnchorMixedLzo/real_time",
-                                    "its LZO entries over their blocks from memory, target >= 0.95", true},
-                                   {"BM_PakOpenPerRead/real_time", "BM_AnchorOpenPerRead/real_time",
-                                    "an open per 4 KB read over decoding its block, target >= 0.85", true}});
+  const int rc = bench_ratio::run(argc, argv, {});
+  if (rc == 0) bench_rounds::run(figures());
   std::error_code ec;
-  std::filesystem::remove_all(std::filesystem::temp_directory_path() / "veldra-bench-pak", ec);
+  std::filesystem::remove_all(fixture().dir, ec);
   return rc;
 }

@@ -1,7 +1,8 @@
 // The path finder on generated grids, beside a plain breadth-first search over the same grid as
-// the anchor: an unreachable goal on the largest map (target: at most 1 ms), a reachable goal
-// beyond the queue, a walk across a town, the server walk step of many walkers, and the
-// free-cell flood.
+// the anchor, in microseconds: an unreachable goal on the largest map (answered from the region
+// labels), a reachable goal beyond the queue, a walk across a town, the server walk step of many
+// walkers, and the free-cell flood; and the region labelling of the largest map (target: at most
+// 50 ms). Ends with the labelling's time and the interleaved figures against the plain search.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "bench/bench_ratio.h"
+#include "bench/bench_rounds.h"
 #include "tools/mapwrite/mapwrite.h"
 #include "world/map/walk_search.h"
 
@@ -43,57 +45,71 @@ constexpr int32_t kStartX = 1 * kCw + 1, kStartY = 1 * kCh + 1;
 
 // A plain breadth-first search from the start: eight neighbours, marks in the cells, 16-byte
 // nodes, at most the search queue's nodes, cleared by walking the queue.
+int32_t plainSearch(Grid& g, std::vector<WALK_NODE>& nodes) {
+  const int32_t w = g.grid.width;
+  int32_t n = 1;
+  nodes[0] = WALK_NODE{1, 1, -1, -1};
+  g.grid.cells[static_cast<size_t>(w) + 1] |= WALK_CLOSED;
+  for (int32_t head = 0; head < n && n < WALK_QUEUE_NODES; ++head) {
+    for (int32_t d = 0; d < 8 && n < WALK_QUEUE_NODES; ++d) {
+      static constexpr int32_t dx[8] = {0, 0, -1, 1, -1, -1, 1, 1}, dy[8] = {-1, 1, 0, 0, -1, 1, -1, 1};
+      const int32_t x = nodes[head].x + dx[d], y = nodes[head].y + dy[d];
+      uint8_t& c = g.grid.cells[static_cast<size_t>(y) * w + x];
+      if (c & WALK_CLOSED) continue;
+      c |= WALK_CLOSED;
+      nodes[n++] = WALK_NODE{x, y, d, head};
+    }
+  }
+  for (int32_t i = 0; i < n; ++i) {
+    g.grid.cells[static_cast<size_t>(nodes[i].y) * w + nodes[i].x] &= static_cast<uint8_t>(~WALK_CLOSED);
+  }
+  return n;
+}
+
 void BM_AnchorPlainSearch(benchmark::State& state) {
   Grid& g = maze();
   std::vector<WALK_NODE> nodes(WALK_QUEUE_NODES);
-  const int32_t w = g.grid.width;
-  for (auto _ : state) {
-    int32_t n = 1;
-    nodes[0] = WALK_NODE{1, 1, -1, -1};
-    g.grid.cells[static_cast<size_t>(w) + 1] |= WALK_CLOSED;
-    for (int32_t head = 0; head < n && n < WALK_QUEUE_NODES; ++head) {
-      for (int32_t d = 0; d < 8 && n < WALK_QUEUE_NODES; ++d) {
-        static constexpr int32_t dx[8] = {0, 0, -1, 1, -1, -1, 1, 1}, dy[8] = {-1, 1, 0, 0, -1, 1, -1, 1};
-        const int32_t x = nodes[head].x + dx[d], y = nodes[head].y + dy[d];
-        uint8_t& c = g.grid.cells[static_cast<size_t>(y) * w + x];
-        if (c & WALK_CLOSED) continue;
-        c |= WALK_CLOSED;
-        nodes[n++] = WALK_NODE{x, y, d, head};
-      }
-    }
-    for (int32_t i = 0; i < n; ++i) {
-      g.grid.cells[static_cast<size_t>(nodes[i].y) * w + nodes[i].x] &= static_cast<uint8_t>(~WALK_CLOSED);
-    }
-    benchmark::DoNotOptimize(n);
-  }
+  for (auto _ : state) benchmark::DoNotOptimize(plainSearch(g, nodes));
 }
-BENCHMARK(BM_AnchorPlainSearch)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_AnchorPlainSearch)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// Region labels of the whole largest map, as each load makes them (target: at most 50 ms).
+void BM_LabelRegions(benchmark::State& state) {
+  Grid& g = maze();
+  for (auto _ : state) benchmark::DoNotOptimize(walk_grid_label_regions(&g.grid));
+}
+BENCHMARK(BM_LabelRegions)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+int32_t pathTo(Grid& g, int32_t gx, int32_t gy, WAYPOINT_ARRAY& w) {
+  w.count = 0;
+  int32_t x = gx, y = gy, fx = 0, fy = 0;
+  return path_find(kStartX, kStartY, &x, &y, &fx, &fy, 5, &g.grid, &w);
+}
 
 void run_path(benchmark::State& state, int32_t gx, int32_t gy) {
   Grid& g = maze();
   WAYPOINT_ARRAY w;
-  for (auto _ : state) {
-    w.count = 0;
-    int32_t x = gx, y = gy, fx = 0, fy = 0;
-    benchmark::DoNotOptimize(path_find(kStartX, kStartY, &x, &y, &fx, &fy, 5, &g.grid, &w));
-  }
+  for (auto _ : state) benchmark::DoNotOptimize(pathTo(g, gx, gy, w));
   state.counters["waypoints"] = w.count;
 }
 
 // The goal sealed in the pocket: another region, known without searching.
-void BM_PathUnreachable(benchmark::State& state) {
-  run_path(state, (kAcross - 30) * kCw + 1, (kDown - 30) * kCh + 1);
-}
-BENCHMARK(BM_PathUnreachable)->Unit(benchmark::kMillisecond)->UseRealTime();
+constexpr int32_t kSealedX = (kAcross - 30) * kCw + 1, kSealedY = (kDown - 30) * kCh + 1;
+void BM_PathUnreachable(benchmark::State& state) { run_path(state, kSealedX, kSealedY); }
+BENCHMARK(BM_PathUnreachable)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 // A goal in the start's region but farther than the queue reaches: the search fills its queue.
-void BM_PathFullQueue(benchmark::State& state) {
+std::pair<int32_t, int32_t> farGoal() {
   Grid& g = maze();
   int32_t cx = kAcross / 2 - 1, cy = 1;
   while (!g.open(cx, cy) || walk_grid_apart(&g.grid, 1, 1, cx, cy)) ++cx;
-  run_path(state, cx * kCw + 1, cy * kCh + 1);
+  return {cx * kCw + 1, cy * kCh + 1};
 }
-BENCHMARK(BM_PathFullQueue)->Unit(benchmark::kMillisecond)->UseRealTime();
+void BM_PathFullQueue(benchmark::State& state) {
+  const auto [x, y] = farGoal();
+  run_path(state, x, y);
+}
+BENCHMARK(BM_PathFullQueue)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 // A town: 3,000 x 1,500 pixels of 16 x 8-pixel cells, blocks of houses with streets between.
 Grid& town() {
@@ -213,9 +229,19 @@ BENCHMARK(BM_FreeCellRepeat)->Unit(benchmark::kMicrosecond)->UseRealTime();
 }  // namespace
 
 int main(int argc, char** argv) {
-  return bench_ratio::run(argc, argv,
-                          {{"BM_PathUnreachable/real_time", "BM_AnchorPlainSearch/real_time",
-                            "time over a plain search, target: the worst case at most 1 ms", false},
-                           {"BM_PathFullQueue/real_time", "BM_AnchorPlainSearch/real_time",
-                            "time over a plain search, target <= 1.5", false}});
+  const int rc = bench_ratio::run(argc, argv, {});
+  if (rc != 0) return rc;
+  Grid& g = maze();
+  bench_rounds::print_time("path-label-regions-4000x4000", [&] { walk_grid_label_regions(&g.grid); }, 50.0);
+  static std::vector<WALK_NODE> nodes(WALK_QUEUE_NODES);
+  static WAYPOINT_ARRAY w;
+  const auto [fx, fy] = farGoal();
+  bench_rounds::run({
+      // Known unreachable from the labels: microseconds against the plain search's full queue.
+      {"path-unreachable-over-plain-search", [&] { pathTo(g, kSealedX, kSealedY, w); },
+       [&] { plainSearch(g, nodes); }, 100.0},
+      {"path-full-queue-over-plain-search", [&, fx = fx, fy = fy] { pathTo(g, fx, fy, w); },
+       [&] { plainSearch(g, nodes); }, 0.67},
+  });
+  return 0;
 }

@@ -3,8 +3,8 @@
 // (which goes first alternates) and takes the ratio anchor time / our time: above 1, ours is
 // faster. The closing lines, one per figure, are for scripts:
 //   ratio <figure-name> min <m> median <d> target <t>
-// VELDRA_BENCH_ROUNDS sets the number of rounds (default 9); VELDRA_BENCH_ONLY=<text> runs only
-// the figures whose names hold that text.
+// VELDRA_BENCH_ROUNDS sets the number of rounds (default 9, or the figure's own); VELDRA_BENCH_ONLY=
+// <text> runs only the figures whose names hold that text.
 #pragma once
 #include <algorithm>
 #include <chrono>
@@ -13,6 +13,7 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include <sys/wait.h>
@@ -20,10 +21,28 @@
 
 namespace bench_rounds {
 
+// One unit of work: a callable that returns false on failure, or nothing.
+struct Work {
+  std::function<bool()> fn;
+  template <class F>
+    requires std::is_invocable_v<F&>
+  Work(F f) {  // NOLINT: converting on purpose
+    if constexpr (std::is_void_v<std::invoke_result_t<F&>>)
+      fn = [f]() mutable { f(); return true; };
+    else
+      fn = [f]() mutable { return bool(f()); };
+  }
+  bool operator()() const { return fn(); }
+};
+
 struct Figure {
-  std::string name;    // no spaces: scripts split the closing lines on them
+  std::string name;  // no spaces: scripts split the closing lines on them
+  Work ours, anchor;
   double target = 1.0;
-  std::function<bool()> ours, anchor;  // one unit of work each; false on failure
+  int rounds = 0;  // 0: VELDRA_BENCH_ROUNDS, or 9
+  Figure(std::string n, double t, Work o, Work a) : name(std::move(n)), ours(std::move(o)), anchor(std::move(a)), target(t) {}
+  Figure(std::string n, Work o, Work a, double t = 1.0, int r = 0)
+      : name(std::move(n)), ours(std::move(o)), anchor(std::move(a)), target(t), rounds(r) {}
 };
 
 struct Result {
@@ -39,7 +58,7 @@ inline int rounds_from_env(int fallback = 9) {
 }
 
 // Seconds for n runs of fn; negative when a run failed.
-inline double time_batch(const std::function<bool()>& fn, int n) {
+inline double time_batch(const Work& fn, int n) {
   const auto t0 = std::chrono::steady_clock::now();
   for (int i = 0; i < n; ++i)
     if (!fn()) return -1;
@@ -47,7 +66,8 @@ inline double time_batch(const std::function<bool()>& fn, int n) {
 }
 
 // Runs one figure: a warm-up run of each side sizes the batches to about batch_seconds.
-inline Result measure(const Figure& f, int rounds, double batch_seconds) {
+inline Result measure(const Figure& f, double batch_seconds = 0.05) {
+  const int rounds = f.rounds > 0 ? f.rounds : rounds_from_env();
   Result r{f.name, 0, 0, f.target, false};
   const double w_ours = time_batch(f.ours, 1), w_anchor = time_batch(f.anchor, 1);
   if (w_ours < 0 || w_anchor < 0) return r;
@@ -83,20 +103,33 @@ inline Result measure(const Figure& f, int rounds, double batch_seconds) {
   return r;
 }
 
-// Runs every figure, then prints the closing lines; a figure that failed prints "failed".
+// One closing line; a figure that failed says "failed".
+inline void print(const Result& r) {
+  if (r.ok)
+    std::printf("ratio %s min %.3f median %.3f target %.2f\n", r.name.c_str(), r.min, r.median, r.target);
+  else
+    std::printf("ratio %s failed target %.2f\n", r.name.c_str(), r.target);
+  std::fflush(stdout);
+}
+
+// Runs every figure, then prints their closing lines together at the end.
 inline void run(const std::vector<Figure>& figures, double batch_seconds = 0.08) {
-  const int rounds = rounds_from_env();
   std::vector<Result> results;
   const char* only = std::getenv("VELDRA_BENCH_ONLY");
   for (const Figure& f : figures)
-    if (!only || f.name.find(only) != std::string::npos) results.push_back(measure(f, rounds, batch_seconds));
+    if (!only || f.name.find(only) != std::string::npos) results.push_back(measure(f, batch_seconds));
   std::printf("\n");
-  for (const Result& r : results) {
-    if (r.ok)
-      std::printf("ratio %s min %.2f median %.2f target %.2f\n", r.name.c_str(), r.min, r.median, r.target);
-    else
-      std::printf("ratio %s failed target %.2f\n", r.name.c_str(), r.target);
-  }
+  for (const Result& r : results) print(r);
+}
+
+// A figure that is a time of its own (no anchor): min and median milliseconds of one pass over
+// `rounds` rounds, in a line of its own kind:
+//   time <figure-name> min <m> median <d> target <t> ms
+inline void print_time(const std::string& name, const Work& work, double target_ms, int rounds = 9) {
+  std::vector<double> ms;
+  for (int k = 0; k < rounds; ++k) ms.push_back(time_batch(work, 1) * 1000);
+  std::sort(ms.begin(), ms.end());
+  std::printf("time %s min %.3f median %.3f target %.2f ms\n", name.c_str(), ms.front(), ms[ms.size() / 2], target_ms);
   std::fflush(stdout);
 }
 

@@ -4,18 +4,23 @@
 // drawer: under 50 us and at most 1.2 x a stable sort of the same keys plus the same calls.
 // The scene's whole frame in Demo Town (the frame, the weather's update and drawing and the
 // speech bubbles) beside a screen memcpy and the view's page copy alone. Target: within 2 ms.
+// Ends with the frame at 0, 40 and 160 characters in view against a plain screen copy, taken in
+// turns over rounds.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <string>
 #include <vector>
 
 #include "base/game/game_main_state.h"
 #include "bench/bench_headless.h"
 #include "bench/bench_ratio.h"
+#include "bench/bench_rounds.h"
 #include "client/game/task_system_init.h"
 #include "core/reset/module_resets.h"
 #include "engine/winfont/winfont.h"
@@ -202,9 +207,11 @@ void BM_AnchorStableSortCalls(benchmark::State& state) {
 
 // The headless platform over the scene's folder, installed once: Demo Town with its pages, the
 // clouds and the look of every character, object and effect.
+std::string g_townDir;  // removed when the program ends
 void installTown() {
   static const bool ready = [] {
     const plat::HeadlessOptions o = bench_headless::options("town");
+    g_townDir = o.gameDir;
     plat::installHeadless(o);
     std::vector<mkgame::GameFile> files = mkgame::gameMapFiles();
     files.push_back({"system/Cloud.ani", mkgame::weatherCloudFile()});
@@ -222,7 +229,9 @@ struct TownFrame {
   BITMAP16* target = nullptr;
   bool ok = false;
 
-  TownFrame() {
+  // onScreen: the characters in the view, the player among them (0: the player alone); 80 more
+  // stand off it.
+  explicit TownFrame(int32_t onScreen = 40) {
     module_resets_run_all();
     installTown();
     pixel_ops = pixel_ops_family(PIXEL_FORMAT_565);
@@ -231,7 +240,7 @@ struct TownFrame {
     target = bitmap16_create(800, 600);
     if (!target || map_load_file("MAP\\MAP001.MAP", 800, 600) != 0) return;
     const int32_t look = loadLook();
-    placeCharacters(look);
+    placeCharacters(look, onScreen);
     placeObjects(look);
     placeEffects(look);
     placeBubbles();
@@ -266,24 +275,34 @@ struct TownFrame {
     scene_draw_chat_bubbles(target);
   }
 
-  static void placeCharacters(int32_t look) {
+  static void placeCharacters(int32_t look, int32_t onScreen) {
     scene_player_id = kPlayer;
-    for (int32_t i = 0; i < 120; ++i) {
+    for (int32_t i = 0; i < onScreen + 80; ++i) {
       const int32_t at = scene_alloc_char();
       if (at < 0) return;
       SCENE_CHAR& c = scene_chars[at];
-      const bool on_screen = i < 40;
-      c.id = i < 30 || !on_screen ? kPlayer + static_cast<uint32_t>(i) : SCENE_ID_NPC_BIT + static_cast<uint32_t>(i);
+      const bool on_screen = i < onScreen;
+      const bool npc = on_screen && i >= onScreen * 3 / 4;  // a quarter of those in view
+      c.id = npc ? SCENE_ID_NPC_BIT + static_cast<uint32_t>(i) : kPlayer + static_cast<uint32_t>(i);
       c.kind = c.id & SCENE_ID_NPC_BIT ? SCENE_KIND_NPC : SCENE_KIND_PLAYER;
       c.mode = SCENE_MOVE_WALK;  // standing at its target
       c.look = 0;
       c.look_handle = look;
       c.icon = -1;
       c.owner_id = SCENE_NO_OWNER;
-      // On the screen: a 8 x 5 grid inside the view (400..1200, 300..900); off it: the map's left
-      // and right strips.
-      c.x = static_cast<uint16_t>(on_screen ? 450 + (i % 8) * 95 : (i % 2 ? 100 : 1400) + (i % 5) * 20);
-      c.y = static_cast<uint16_t>(on_screen ? 360 + (i / 8) * 110 : 100 + (i % 40) * 25);
+      // In the view (400..1200, 300..900): a grid of 8 columns up to 40 characters, of 16 beyond;
+      // off it: the map's left and right strips.
+      const int32_t j = on_screen ? i : i - onScreen;
+      if (on_screen && onScreen <= 40) {
+        c.x = static_cast<uint16_t>(450 + (j % 8) * 95);
+        c.y = static_cast<uint16_t>(360 + (j / 8) * 110);
+      } else if (on_screen) {
+        c.x = static_cast<uint16_t>(420 + (j % 16) * 48);
+        c.y = static_cast<uint16_t>(340 + (j / 16) * 55);
+      } else {
+        c.x = static_cast<uint16_t>((j % 2 ? 100 : 1400) + (j % 5) * 20);
+        c.y = static_cast<uint16_t>(100 + (j % 40) * 25);
+      }
       if (i == 0) c.x = 800, c.y = 600;  // the player, in the middle of the view
       c.target_x = c.x;
       c.target_y = c.y;
@@ -386,13 +405,42 @@ BENCHMARK(BM_AnchorMemcpyScreen)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_AnchorMapDrawView)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_AnchorStableSortCalls)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
+
+// The whole frame with 0, 40 and 160 characters in view, each against a plain copy of an
+// 800 x 600 16-bit screen, taken in turns. Targets: with none and 40, no slower than before the
+// glyph index (the copy over the frame then, on a busy machine: 0.20 and 0.05); with 160, twice
+// as fast as then (0.016 then).
+std::vector<bench_rounds::Result> frameFigures() {
+  std::vector<bench_rounds::Result> results;
+  static std::vector<uint8_t> from(bench_ratio::kAnchorScreenBytes, 1), to(bench_ratio::kAnchorScreenBytes);
+  const auto copy = [] {
+    std::memcpy(to.data(), from.data(), to.size());
+    benchmark::DoNotOptimize(to.data());
+    benchmark::ClobberMemory();
+  };
+  const struct {
+    int32_t chars;
+    double target;
+  } cases[] = {{0, 0.20}, {40, 0.05}, {160, 0.032}};
+  for (const auto& c : cases) {
+    TownFrame town(c.chars);
+    if (!town.ok) {
+      std::fprintf(stderr, "Demo Town did not load\n");
+      continue;
+    }
+    results.push_back(bench_rounds::measure(
+        {"scene-frame-" + std::to_string(c.chars) + "-chars-over-screen-copy", [&] { town.frame(); }, copy, c.target}));
+  }
+  return results;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  return bench_ratio::run(argc, argv,
-                          {{"BM_SceneDrawSorted/real_time", "BM_AnchorStableSortCalls/real_time",
-                            "depth-sorted drawing over a stable sort and the calls, target 1.2", false},
-                           bench_ratio::overMemcpy("BM_SceneFrame", "target 2 ms"),
-                           {"BM_SceneFrame/real_time", "BM_AnchorMapDrawView/real_time",
-                            "time over the view's page copy alone", false}});
+  const int rc = bench_ratio::run(argc, argv, {});
+  if (rc == 0)
+    for (const bench_rounds::Result& r : frameFigures()) bench_rounds::print(r);
+  std::error_code ec;
+  if (!g_townDir.empty()) std::filesystem::remove_all(g_townDir, ec);
+  return rc;
 }

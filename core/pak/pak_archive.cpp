@@ -30,8 +30,21 @@ PAK_ARCHIVE* pak_open_archive(const char* path) {
   if (!path) return nullptr;
   std::unique_ptr<plat::File> f = plat::get().files().open(path, "rb");
   if (!f) return nullptr;
+  auto archive = std::make_unique<PAK_ARCHIVE>();
+  archive->path = path;
+  archive->bytes = f->mapRead();
+  if (archive->bytes.empty()) {
+    // No mapping (an empty file, or a file that cannot be mapped): its bytes are read once.
+    const int64_t size = f->size();
+    if (size > 0) {
+      archive->copy.resize(static_cast<size_t>(size));
+      archive->copy.resize(f->read(archive->copy.data(), archive->copy.size()));
+    }
+    archive->bytes = archive->copy;
+  }
+  archive->file = std::move(f);
   uint8_t head[PAK_HEAD_SIZE];
-  if (f->read(head, sizeof head) != sizeof head) {
+  if (!pak_read_at(*archive, 0, head, sizeof head)) {
     sys_log_printf(1, "read head error of file %s", path);
     return nullptr;
   }
@@ -54,18 +67,13 @@ PAK_ARCHIVE* pak_open_archive(const char* path) {
     return nullptr;
   }
   // The entry count is trusted by nothing: the table must lie inside the file.
-  const int64_t file_size = f->size();
-  const uint64_t table_end = PAK_HEAD_SIZE + uint64_t{count} * PAK_ENTRY_SIZE;
   std::vector<uint8_t> table;
-  if (file_size < 0 || table_end > static_cast<uint64_t>(file_size) ||
-      (table.resize(table_end - PAK_HEAD_SIZE), !pak_read_at(*f, PAK_HEAD_SIZE, table.data(), table.size()))) {
+  const uint64_t table_size = uint64_t{count} * PAK_ENTRY_SIZE;
+  if (table_size > archive->bytes.size() - PAK_HEAD_SIZE ||
+      (table.resize(table_size), !pak_read_at(*archive, PAK_HEAD_SIZE, table.data(), table.size()))) {
     sys_log_printf(1, "error entry table of file %s", path);
     return nullptr;
   }
-  auto* archive = new PAK_ARCHIVE;
-  archive->file = std::move(f);
-  archive->path = path;
-  archive->file_size = static_cast<uint64_t>(file_size);
   archive->entries.resize(count);
   plat::ByteReader er(table.data(), table.size(), PAK_HEAD_SIZE);
   for (PakEntry& e : archive->entries) {
@@ -74,9 +82,9 @@ PAK_ARCHIVE* pak_open_archive(const char* path) {
     e.size = er.u32("size");
   }
   pak_cache_create();
-  g_state.archives.push_back(archive);
-  g_state.current = archive;
-  return archive;
+  g_state.archives.push_back(archive.get());
+  g_state.current = archive.get();
+  return archive.release();
 }
 
 void pak_release_archive(PAK_ARCHIVE* archive) {

@@ -1,6 +1,8 @@
 // Decoding one stored block of an archive entry: raw, or LZO1X with every length checked.
 #include <lzo/lzo1x.h>
 
+#include <cstring>
+
 #include "core/pak/pak_internal.h"
 #include "core/log/log.h"
 
@@ -13,16 +15,17 @@ bool lzo_ready() {
 
 }  // namespace
 
-bool pak_read_at(plat::File& file, uint64_t offset, void* dst, size_t n, int64_t* position) {
-  if (offset > static_cast<uint64_t>(INT64_MAX) - n) return false;
-  const auto at = static_cast<int64_t>(offset);
-  if (!position || *position != at) {
-    if (position) *position = -1;
-    if (!file.seek(at, 0)) return false;
-  }
-  const bool ok = file.read(dst, n) == n;
-  if (position) *position = ok ? at + static_cast<int64_t>(n) : -1;
-  return ok;
+bool pak_read_at(const PAK_ARCHIVE& archive, uint64_t offset, void* dst, size_t n) {
+  const std::span<const uint8_t> bytes = archive.bytes;
+  if (offset > bytes.size() || n > bytes.size() - offset) return false;
+  if (n == 0) return true;
+  auto copy = [&] { std::memcpy(dst, bytes.data() + offset, n); };
+  return plat::readMapped(copy) && pak_bytes_hold(archive, offset + n);
+}
+
+bool pak_bytes_hold(const PAK_ARCHIVE& archive, uint64_t end) {
+  // A copy read once cannot change; a mapping shows zeros where its file was cut.
+  return !archive.copy.empty() || archive.file->reaches(end);
 }
 
 bool pak_decode_block(PAK_FILE* file, uint32_t block, uint8_t* dst, bool direct) {
@@ -38,14 +41,17 @@ bool pak_decode_block(PAK_FILE* file, uint32_t block, uint8_t* dst, bool direct)
   bool ok;
   // Only the entry's own bytes are written: a raw block's padding past the entry's end is never
   // served, and a decoded block longer than expected is an overrun, so dst may be the caller's
-  // buffer with exactly `expected` bytes of room.
+  // buffer with exactly `expected` bytes of room. Both kinds go from the archive's bytes to dst
+  // in one pass.
   if (length == 0) {
-    ok = pak_read_at(*archive->file, offset, dst, expected, &archive->file_pos);
+    ok = pak_read_at(*archive, offset, dst, expected);
   } else {
-    uint8_t* packed = pak_cache_packed_buffer();
+    const std::span<const uint8_t> bytes = archive->bytes;
     lzo_uint out = expected;
-    ok = lzo_ready() && pak_read_at(*archive->file, offset, packed, length, &archive->file_pos) &&
-         lzo1x_decompress_safe(packed, length, dst, &out, nullptr) == LZO_E_OK && out == expected;
+    int rc = LZO_E_ERROR;
+    auto decode = [&] { rc = lzo1x_decompress_safe(bytes.data() + offset, length, dst, &out, nullptr); };
+    ok = lzo_ready() && offset <= bytes.size() && length <= bytes.size() - offset && plat::readMapped(decode) &&
+         pak_bytes_hold(*archive, offset + length) && rc == LZO_E_OK && out == expected;
   }
   if (!ok) sys_log_printf(1, "error block %d of file %s", static_cast<int>(block), archive->path.c_str());
   return ok;

@@ -14,7 +14,6 @@ struct Slot {
 
 struct Cache {
   std::unique_ptr<uint8_t[]> memory;  // PAK_CACHE_SLOTS x 64 KB
-  std::unique_ptr<uint8_t[]> packed;  // one stored block, at most 65535 bytes
   Slot slots[PAK_CACHE_SLOTS];
 };
 
@@ -31,7 +30,6 @@ int owned_count() {
 void pak_cache_create() {
   if (g_cache.memory) return;
   g_cache.memory = std::make_unique<uint8_t[]>(size_t{PAK_CACHE_SLOTS} * PAK_BLOCK_SIZE);
-  g_cache.packed = std::make_unique<uint8_t[]>(PAK_BLOCK_SIZE);
   for (Slot& s : g_cache.slots) s = Slot{};
 }
 
@@ -41,7 +39,6 @@ void pak_cache_destroy() {
     s = Slot{};
   }
   g_cache.memory.reset();
-  g_cache.packed.reset();
 }
 
 bool pak_cache_exists() { return g_cache.memory != nullptr; }
@@ -107,7 +104,3 @@ int64_t pak_cache_block(int slot) { return g_cache.slots[slot].block; }
 
 void pak_cache_set_block(int slot, int64_t block) { g_cache.slots[slot].block = block; }
 
-uint8_t* pak_cache_packed_buffer() {
-  pak_cache_create();
-  return g_cache.packed.get();
-}

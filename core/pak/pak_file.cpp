@@ -57,11 +57,12 @@ PAK_FILE* pak_open_entry(PAK_ARCHIVE* archive, size_t index) {
   const PakEntry& e = archive->entries[index];
   const uint64_t blocks = (uint64_t{e.size} + PAK_BLOCK_SIZE - 1) >> PAK_BLOCK_SHIFT;
   const uint64_t data_start = uint64_t{e.offset} + 2 * blocks;
-  bool ok = data_start <= archive->file_size;
+  const uint64_t archive_size = archive->bytes.size();
+  bool ok = data_start <= archive_size;
   std::vector<uint8_t> table;
   if (ok) {
     table.resize(2 * blocks);
-    ok = pak_read_at(*archive->file, e.offset, table.data(), table.size(), &archive->file_pos);
+    ok = pak_read_at(*archive, e.offset, table.data(), table.size());
   }
   auto f = std::make_unique<PAK_FILE>();
   if (ok) {
@@ -76,7 +77,7 @@ PAK_FILE* pak_open_entry(PAK_ARCHIVE* archive, size_t index) {
       // A raw block is always read as 65536 bytes, even the last one.
       at += length == 0 ? PAK_BLOCK_SIZE : length;
     }
-    ok = at <= archive->file_size;
+    ok = at <= archive_size;
   }
   if (!ok) {
     sys_log_printf(1, "error entry %d of file %s", static_cast<int>(index), archive->path.c_str());

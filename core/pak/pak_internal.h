@@ -2,6 +2,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -24,9 +25,10 @@ struct PakEntry {
 struct PAK_ARCHIVE {
   std::unique_ptr<plat::File> file;
   std::string path;
-  uint64_t file_size = 0;
-  // Where the file stands after our last read, -1 unknown: sequential blocks need no seek.
-  int64_t file_pos = -1;
+  // The archive's bytes: the file's mapping, or, where it cannot be mapped, `copy`, read once.
+  // Blocks decode from here straight into their destination, with no system call per read.
+  std::span<const uint8_t> bytes;
+  std::vector<uint8_t> copy;
   std::vector<PakEntry> entries;
   // Entries open on it; a closed archive lives on until the last one closes.
   int open_entries = 0;
@@ -51,9 +53,11 @@ PAK_FILE* pak_open_entry(PAK_ARCHIVE* archive, size_t index);
 // Index of the entry with this hash, or -1.
 long pak_find_entry(const PAK_ARCHIVE* archive, uint32_t hash);
 
-// Reads exactly n bytes at a file offset; false on a short read. With `position` (the file's
-// known position, -1 unknown) the seek is skipped when the file already stands there.
-bool pak_read_at(plat::File& file, uint64_t offset, void* dst, size_t n, int64_t* position = nullptr);
+// Copies exactly n bytes at an archive offset; false when they lie outside the archive or its
+// file was cut under the mapping.
+bool pak_read_at(const PAK_ARCHIVE& archive, uint64_t offset, void* dst, size_t n);
+// Whether the archive's bytes below `end` are still its file's.
+bool pak_bytes_hold(const PAK_ARCHIVE& archive, uint64_t end);
 
 // Decodes block `block` of an entry into dst, which needs room for the block's decoded bytes only
 // (65536, or what is left of the entry in its last block). Logs
@@ -73,8 +77,6 @@ uint8_t* pak_cache_buffer(int slot);
 // The block a slot holds for its owner, -1 when none.
 int64_t pak_cache_block(int slot);
 void pak_cache_set_block(int slot, int64_t block);
-// Room for one stored block as read from the archive.
-uint8_t* pak_cache_packed_buffer();
 
 struct PakState {
   std::vector<PAK_ARCHIVE*> archives;  // every archive not yet released

@@ -1,5 +1,6 @@
 // The glyph cache: 99 nodes in one list headed by directory entry 0, keyed by character and
 // cell. A hit keeps its place; a miss takes a free entry or the last node and goes to the front.
+// Hits are found through a direct index by slot and character, not by walking the list.
 #include <cstring>
 
 #include "engine/winfont/winfont_internal.h"
@@ -8,6 +9,15 @@
 namespace {
 
 constexpr uint32_t kFaceKindBits = 0xF;
+
+// The node that last took each slot's character. Only a hint: a hit is what the directory says
+// the node holds now, so a node reused or a directory cleared since can never be served.
+uint8_t g_node_of[WINFONT_SLOTS][65536];
+static_assert(WINFONT_GLYPH_ENTRIES <= 256);
+
+bool holds(const WINFONT_GLYPH_ENTRY& e, uint16_t c, uint32_t cell) {
+  return e.character == c && e.cell_width == cell && e.cell_height == cell;
+}
 
 void render_into(WINFONT_STATE& s, int idx, uint16_t c, int32_t cell) {
   uint32_t* rows = s.glyph_rows[idx];
@@ -43,10 +53,18 @@ const uint32_t* font_glyph(uint16_t c) {
   WINFONT_GLYPH_ENTRY* dir = s.directory;
   const uint32_t cell = static_cast<uint32_t>(winfont_cell(s.font_slot));
 
+  uint8_t unindexed = 0;  // a slot out of range (never set so) goes by the list alone
+  uint8_t& hint = s.font_slot >= 0 && s.font_slot < WINFONT_SLOTS ? g_node_of[s.font_slot][c] : unindexed;
+  if (hint != 0 && holds(dir[hint], c, cell)) return s.glyph_rows[hint];
+
+  // A miss: the list is walked for its last two nodes (and any node the hint lost).
   int prev = 0;
   int last = 0, before_last = 0;
   for (int n = dir[0].next, guard = 0; n != 0 && guard < WINFONT_GLYPH_ENTRIES; n = dir[n].next, ++guard) {
-    if (dir[n].character == c && dir[n].cell_width == cell && dir[n].cell_height == cell) return s.glyph_rows[n];
+    if (holds(dir[n], c, cell)) {
+      hint = static_cast<uint8_t>(n);
+      return s.glyph_rows[n];
+    }
     before_last = prev;
     last = n;
     prev = n;
@@ -70,5 +88,6 @@ const uint32_t* font_glyph(uint16_t c) {
   dir[idx].cell_height = cell;
   dir[idx].next = dir[0].next;
   dir[0].next = static_cast<int16_t>(idx);
+  hint = static_cast<uint8_t>(idx);
   return s.glyph_rows[idx];
 }

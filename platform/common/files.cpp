@@ -103,6 +103,12 @@ class PosixFileSystem final : public IFileSystem {
       if (reads) r_.noteReadMiss(gamePath);
       return failed(kOutside), nullptr;
     }
+    // A read of a name the listings prove missing costs no failing open.
+    if (reads && r->absent) {
+      r_.noteReadMiss(gamePath);
+      errno = ENOENT;
+      return failed(ENOENT), nullptr;
+    }
     if (m->creates && !r->found && createRefused(r->host)) return nullptr;
     if (!r->lastIsLink) m->flags |= O_NOFOLLOW;  // a link made since the resolver looked is not followed
     // O_NONBLOCK keeps a FIFO from blocking the open; it is cleared again for regular files.

@@ -66,13 +66,12 @@ std::string PathResolver::trimmed(std::string root) {
   return root;
 }
 
+// One stat by path, the only system call of a miss in a cached folder. It needs no walk that
+// stays inside: the stamp is only compared, and a folder swapped for another (a link to one
+// outside included) has another device and inode, so the listing is read again through the walk.
 bool PathResolver::stampOf(const std::string& dirHost, FolderStamp& out) const {
-  const int fd = folder_.open(dirHost, O_PATH | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return false;
   struct stat st;
-  const bool ok = ::fstat(fd, &st) == 0;
-  ::close(fd);
-  if (!ok) return false;
+  if (::stat(dirHost.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
   stampFrom(st, out);
   return true;
 }
@@ -138,7 +137,9 @@ bool PathResolver::load(const std::string& dirHost, Listing& out) {
   return true;
 }
 
-std::optional<PathResolver::Entry> PathResolver::lookup(const std::string& dirHost, const std::string& nameUtf8) {
+std::optional<PathResolver::Entry> PathResolver::lookup(const std::string& dirHost, const std::string& nameUtf8,
+                                                       bool& listed) {
+  listed = true;
   auto search = [&](const Listing& l) -> std::optional<Entry> {
     auto e = l.exact.find(nameUtf8);  // an exact match wins
     if (e == l.exact.end()) {
@@ -159,6 +160,7 @@ std::optional<PathResolver::Entry> PathResolver::lookup(const std::string& dirHo
   Listing fresh;
   if (!load(dirHost, fresh)) {
     if (it != cache_.end()) cache_.erase(it);
+    listed = false;
     return std::nullopt;
   }
   if (cache_.size() >= kMaxCachedFolders) cache_.clear();
@@ -196,6 +198,7 @@ std::optional<Resolved> PathResolver::resolve(std::string_view gamePath, Access,
   std::vector<std::string> parts = splitGamePath(gamePath, rootCp936_);
   std::vector<std::string> names;  // host names below the root
   size_t missingFrom = SIZE_MAX;   // index in names of the first part not on disk
+  bool missingListed = false;      // ... and a listing said so
   bool lastFound = true;
   std::vector<bool> links;         // per name: a symbolic link
   auto refuse = [&](const char* why) {
@@ -210,7 +213,7 @@ std::optional<Resolved> PathResolver::resolve(std::string_view gamePath, Access,
         if (names.empty()) return std::nullopt;  // may not leave the game folder
         names.pop_back();
         links.pop_back();
-        if (missingFrom >= names.size()) missingFrom = SIZE_MAX;
+        if (missingFrom >= names.size()) missingFrom = SIZE_MAX, missingListed = false;
         dir = root_;
         for (const auto& n : names) dir = join(dir, n);
         lastFound = true;
@@ -225,12 +228,14 @@ std::optional<Resolved> PathResolver::resolve(std::string_view gamePath, Access,
         // Never list a folder outside through a link.
         if (!links.empty() && links.back() && !staysInside(dir))
           return refuse("a link leads outside the game folder");
-        if (auto actual = lookup(dir, name)) {
+        bool listed = false;
+        if (auto actual = lookup(dir, name, listed)) {
           name = actual->name;
           link = actual->isLink;
           lastFound = true;
         } else {
           missingFrom = names.size();  // a missing part keeps the case given, for creation
+          missingListed = listed;
           lastFound = false;
         }
       } else {
@@ -250,6 +255,7 @@ std::optional<Resolved> PathResolver::resolve(std::string_view gamePath, Access,
     r.host = join(r.host, names[i]);
   }
   r.found = lastFound;
+  r.absent = missingFrom != SIZE_MAX && missingListed;
   r.lastIsLink = !links.empty() && links.back();
   // No access of any kind follows a link out of the game folder. Paths without links skip the
   // real-path walk: the listings say which names are links.

@@ -20,6 +20,9 @@ struct Resolved {
   std::string host;     // absolute UTF-8 path
   std::string parent;   // its folder (the root for the root itself)
   bool found = false;   // the last part exists in the listing
+  // A listing of the folder proved a part missing (not merely unreadable): there is nothing to
+  // open.
+  bool absent = false;
   bool lastIsLink = false;  // the last part is a symbolic link (checked to stay inside)
 };
 
@@ -62,7 +65,8 @@ class PathResolver {
     std::string name;
     bool isLink = false;
   };
-  std::optional<Entry> lookup(const std::string& dirHost, const std::string& nameUtf8);
+  // `listed` tells whether a listing answered (false when the folder could not be read).
+  std::optional<Entry> lookup(const std::string& dirHost, const std::string& nameUtf8, bool& listed);
   bool load(const std::string& dirHost, Listing& out);
   static std::string trimmed(std::string root);
   // The folder's stamp now; false when it cannot be read (the folder is gone).

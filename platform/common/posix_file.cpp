@@ -2,6 +2,7 @@
 #include "common/posix_file.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -35,7 +36,10 @@ bool writeAll(int fd, const char* p, size_t n) {
 class PosixFile final : public File {
  public:
   PosixFile(int fd, bool text) : fd_(fd), text_(text) {}
-  ~PosixFile() override { ::close(fd_); }
+  ~PosixFile() override {
+    if (map_ != nullptr) ::munmap(map_, mapSize_);
+    ::close(fd_);
+  }
 
   size_t read(void* dst, size_t n) override { return text_ ? readText(static_cast<char*>(dst), n) : readBinary(dst, n); }
 
@@ -101,6 +105,33 @@ class PosixFile final : public File {
     return rc == 0;
   }
 
+  std::span<const uint8_t> mapRead() override {
+    if (map_ == nullptr && !mapTried_) {
+      mapTried_ = true;
+      struct stat st;
+      if (::fstat(fd_, &st) == 0 && st.st_size > 0 && static_cast<uint64_t>(st.st_size) <= SIZE_MAX) {
+        void* at = ::mmap(nullptr, static_cast<size_t>(st.st_size), PROT_READ, MAP_SHARED, fd_, 0);
+        if (at != MAP_FAILED) {
+          map_ = at;
+          mapSize_ = static_cast<size_t>(st.st_size);
+        }
+      }
+    }
+    return {static_cast<const uint8_t*>(map_), map_ ? mapSize_ : 0};
+  }
+
+  bool reaches(uint64_t end) override {
+    static const uint64_t page = static_cast<uint64_t>(::sysconf(_SC_PAGESIZE));
+    const uint64_t next = (end + page - 1) / page * page;
+    if (map_ != nullptr && next < mapSize_) {
+      // The page after the bytes is still backed, so the file goes on past them.
+      const volatile uint8_t* probe = static_cast<const uint8_t*>(map_) + next;
+      auto touch = [probe] { (void)*probe; };
+      if (readMapped(touch)) return true;
+    }
+    return File::reaches(end);
+  }
+
  private:
   size_t readBinary(void* dst, size_t n) {
     size_t done = 0;
@@ -142,6 +173,9 @@ class PosixFile final : public File {
 
   int fd_;
   bool text_;
+  void* map_ = nullptr;
+  size_t mapSize_ = 0;
+  bool mapTried_ = false;
 };
 
 }  // namespace

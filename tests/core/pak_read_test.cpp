@@ -1,5 +1,7 @@
 // Reading archive entries and disk files through the PAK layer.
 #include <algorithm>
+#include <chrono>
+#include <filesystem>
 #include <cstring>
 #include <memory>
 
@@ -111,6 +113,48 @@ TEST_F(PakRead, Lookup) {
   // With no archive current every open is a disk open.
   pak_set_current_archive(nullptr);
   EXPECT_EQ(pak_fopen("system\\head.mda", "rb"), nullptr);
+}
+
+// The archive answers only while the disk has no such file: a file made on disk after the
+// archive answered a name (the folder's listing then cached and old enough to be trusted) wins
+// at the next open, in a folder that was there, a folder made with it, and the game folder itself.
+TEST_F(PakRead, FileMadeOnDiskBehindTheArchiveWins) {
+  struct Case {
+    const char* name;       // as the game asks for it
+    const char* diskPath;   // where it is made on disk
+    const char* oldFolder;  // a folder there before, back-dated; null: none
+  };
+  const Case cases[] = {
+      {"data\\late.bin", "data/late.bin", "data"},
+      {"fresh\\deep\\late.bin", "fresh/deep/late.bin", nullptr},
+      {"late.bin", "late.bin", "."},
+  };
+  const Bytes packed = compressible(3000, 5);
+  const Bytes onDisk = incompressible(200, 6);
+  std::vector<mkpak::Item> items;
+  for (const Case& c : cases) items.push_back({c.name, packed});
+  ASSERT_NE(packAndOpen(items), nullptr);
+  const auto longAgo = std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.oldFolder) {
+      if (!dir.exists(c.oldFolder)) dir.mkdir(c.oldFolder);
+      std::filesystem::last_write_time(dir.hostPath(c.oldFolder), longAgo);
+    }
+    for (int twice = 0; twice < 2; ++twice) {  // the second miss is answered from the listing
+      PAK_FILE* f = pak_fopen(c.name, "rb");
+      ASSERT_NE(f, nullptr);
+      EXPECT_TRUE(readAll(f, 4096) == packed);
+      pak_fclose(f);
+    }
+    std::filesystem::create_directories(std::filesystem::path(dir.hostPath(c.diskPath)).parent_path());
+    writeFile(c.diskPath, onDisk);
+    PAK_FILE* f = pak_fopen(c.name, "rb");
+    ASSERT_NE(f, nullptr);
+    EXPECT_TRUE(readAll(f, 4096) == onDisk);
+    pak_fclose(f);
+  }
+  EXPECT_TRUE(logLines().empty());
 }
 
 TEST_F(PakRead, BlockCounts) {

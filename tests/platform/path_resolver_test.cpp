@@ -1,6 +1,8 @@
 // The path resolver: game paths (code page 936, either separator, any letter case) to host files.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -239,6 +241,31 @@ TEST_F(PathResolver, TruncateCutsAndGrowsWithoutMovingThePosition) {
   EXPECT_FALSE(ro->truncate(1));  // a read-only handle cannot resize
   EXPECT_FALSE(ro->truncate(-1));
   EXPECT_EQ(ro->size(), 5);
+}
+
+// Four threads write their own quarters of one file in small interleaved pieces through one
+// handle, with no lock: every piece lands at its offset and the position never moves.
+TEST_F(PathResolver, PositionedWritesFromFourThreadsLandAtTheirOffsets) {
+  constexpr size_t kQuarter = 64 * 1024 + 3, kPiece = 509;
+  std::string want(4 * kQuarter, '\0');
+  for (size_t i = 0; i < want.size(); ++i) want[i] = static_cast<char>((i * 131 + i / 7) & 0xFF);
+  auto f = files_->open("parts.bin", "wb");
+  ASSERT_TRUE(f);
+  ASSERT_TRUE(f->truncate(static_cast<int64_t>(want.size())));
+  std::vector<std::thread> writers;
+  std::atomic<bool> allWritten{true};
+  for (size_t q = 0; q < 4; ++q)
+    writers.emplace_back([&, q] {
+      for (size_t at = q * kQuarter; at < (q + 1) * kQuarter; at += kPiece) {
+        const size_t n = std::min(kPiece, (q + 1) * kQuarter - at);
+        if (f->writeAt(want.data() + at, n, static_cast<int64_t>(at)) != n) allWritten = false;
+      }
+    });
+  for (std::thread& t : writers) t.join();
+  EXPECT_TRUE(allWritten);
+  EXPECT_EQ(f->tell(), 0);
+  f.reset();
+  EXPECT_TRUE(dir_.read("parts.bin") == want);
 }
 
 TEST_F(PathResolver, RenameReplaceRemoveAndStat) {

@@ -1,5 +1,7 @@
 #include "tests/support/nginx_fixture.h"
 
+#include <signal.h>
+
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -65,10 +67,18 @@ bool NginxFixture::start() {
     error_ = std::string(kNginx) + " is missing: install nginx-light (scripts/deps.sh)";
     return false;
   }
+  if (workers > 1) {
+    // Under a master started as root the workers run as another user: they must reach the site.
+    std::error_code ec;
+    std::filesystem::permissions(prefix_, std::filesystem::perms::group_read | std::filesystem::perms::group_exec |
+                                              std::filesystem::perms::others_read | std::filesystem::perms::others_exec,
+                                 std::filesystem::perm_options::add, ec);
+  }
   for (int attempt = 0; attempt < 3 && pid_ < 0; ++attempt) {
     port_ = freePort();
     std::ofstream conf(prefix_ + "/nginx.conf");
-    conf << "daemon off;\nmaster_process off;\nworker_processes 1;\npid " << prefix_ << "/nginx.pid;\n"
+    conf << "daemon off;\nmaster_process " << (workers > 1 ? "on" : "off") << ";\nworker_processes "
+         << (workers > 1 ? workers : 1) << ";\npid " << prefix_ << "/nginx.pid;\n"
          << "error_log stderr;\nevents { worker_connections 64; }\n"
          << "http {\n"
          << "  log_format ranges '$request_method $uri $status $http_range $connection';\n"
@@ -101,6 +111,11 @@ bool NginxFixture::start() {
 
 bool NginxFixture::stop() {
   if (pid_ < 0) return true;
+  // A master ends its workers on SIGTERM and then itself; a master that does not is killed.
+  if (workers > 1 && ::kill(pid_, SIGTERM) == 0 && waitProcess(pid_, kStartMs).has_value()) {
+    pid_ = -1;
+    return true;
+  }
   stopProcess(pid_);
   const bool ended = !processAlive(pid_);
   pid_ = -1;

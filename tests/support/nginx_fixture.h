@@ -23,6 +23,9 @@ class NginxFixture {
 
   // nginx's limit_rate for every connection ("1m"), set before start(); "" for none.
   std::string limitRate;
+  // Worker processes, set before start(): above 1, a master process runs them, and stop() asks
+  // it to end them first (they would outlive a master that is killed).
+  int workers = 1;
 
   const std::string& site() const { return site_; }          // host folder served at "/"
   void writeFile(const std::string& rel, const std::string& bytes) const;

@@ -441,19 +441,25 @@ TEST_F(HttpDownload, BrokenAnswersWriteNothingAndWaitFails) {
   }
 }
 
+// Serves `content` at "/f"; each segment's answer (any connection after the length query's)
+// falls silent for 20 s after its first 100 bytes.
+void routeFallingSilent(ScriptedHttpServer& server, const std::string& content) {
+  server.route("/f", [&content](const HttpRequest& r) {
+    HttpReply reply = ScriptedHttpServer::serveFile(r, content);
+    if (r.connection > 0) {
+      reply.pauseAt = 100;
+      reply.pauseMs = 20000;
+    }
+    return reply;
+  });
+}
+
 TEST_F(HttpDownload, ServerGoingAwayOrStallingEndsWait) {
   const std::string content = http_test::pattern(40000);
   for (const bool goesAway : {true, false}) {
     SCOPED_TRACE(goesAway ? "goes away" : "stalls");
     ScriptedHttpServer server;
-    server.route("/f", [&](const HttpRequest& r) {
-      HttpReply reply = ScriptedHttpServer::serveFile(r, content);
-      if (r.connection > 0) {
-        reply.pauseAt = 100;
-        reply.pauseMs = 20000;
-      }
-      return reply;
-    });
+    routeFallingSilent(server, content);
     ASSERT_TRUE(server.start());
     up::Timing timing = http_test::fastTiming();
     timing.segmentStallMs = 1500;
@@ -531,7 +537,9 @@ TEST_F(HttpDownload, EmptySegmentsNeverConnect) {
   EXPECT_EQ(segmentStarts(server, "/f"), (std::multiset<int64_t>{0}));
 }
 
-TEST_F(HttpDownload, OnlyRoundsWithoutBytesWait) {
+// A segment waits for its bytes on the socket, never on the clock: neither a flowing body nor a
+// pause in mid-body makes it sleep, and the file comes out whole.
+TEST_F(HttpDownload, QuietSegmentsWaitOnTheirSockets) {
   const std::string content = http_test::pattern(120000);
   ScriptedHttpServer server;
   server.route("/flowing", [&](const HttpRequest& r) { return ScriptedHttpServer::serveFile(r, content); });
@@ -545,18 +553,35 @@ TEST_F(HttpDownload, OnlyRoundsWithoutBytesWait) {
   });
   ASSERT_TRUE(server.start());
   up::CHttpDownloader d(http_test::fastTiming());
+  for (const char* path : {"/flowing", "/pausing"}) {
+    SCOPED_TRACE(path);
+    clockRecord().clear();
+    ASSERT_EQ(fetch(d, server.url(path), "a.bin"), 0);
+    EXPECT_EQ(dir.read("a.bin"), content);
+    EXPECT_EQ(clockRecord().waitsOf(http_test::kIdleWaitMs), 0u);
+  }
+}
 
-  // The body is in the socket before the segment reads it: every round brings bytes.
-  clockRecord().clear();
-  ASSERT_EQ(fetch(d, server.url("/flowing"), "a.bin"), 0);
-  EXPECT_EQ(dir.read("a.bin"), content);
-  EXPECT_EQ(clockRecord().waitsOf(http_test::kIdleWaitMs), 0u);
-
-  // A pause in mid-body is waited through, and the file is whole.
-  clockRecord().clear();
-  ASSERT_EQ(fetch(d, server.url("/pausing"), "b.bin"), 0);
-  EXPECT_EQ(dir.read("b.bin"), content);
-  EXPECT_GT(clockRecord().waitsOf(http_test::kIdleWaitMs), 0u);
+// A stop reaches segments waiting on silent sockets within their wait's limit (the program's
+// 100 ms): the reset that joins them takes no longer than that, plus a margin for a loaded machine
+// to schedule the threads.
+TEST_F(HttpDownload, StopReachesQuietSegmentsWithinTheirWait) {
+  constexpr int64_t kWaitMs = 100, kSchedulingMarginMs = 60;
+  const std::string content = http_test::pattern(40000);
+  ScriptedHttpServer server;
+  routeFallingSilent(server, content);
+  ASSERT_TRUE(server.start());
+  up::Timing timing = http_test::fastTiming();
+  timing.segmentIdleWaitMs = kWaitMs;
+  up::CHttpDownloader d(timing);
+  ASSERT_EQ(d.Start(server.url("/f"), dir.hostPath("out.bin"), nullptr, up::HTTP_SEGMENT_COUNT), 0);
+  std::this_thread::sleep_for(std::chrono::milliseconds(400));  // every segment in its silent wait
+  const auto before = std::chrono::steady_clock::now();
+  d.Reset();
+  const auto tookMs =
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - before).count();
+  EXPECT_LT(tookMs, kWaitMs + kSchedulingMarginMs);
+  server.stop();
 }
 
 TEST_F(HttpDownload, ProgressReports) {

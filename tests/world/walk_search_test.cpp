@@ -2,8 +2,10 @@
 // small drawn grids: results, points, and a grid left exactly as it was.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tools/mapwrite/mapwrite.h"
@@ -427,6 +429,82 @@ TEST(WalkRegions, Labels) {
       {"a wall has no region", 3, 2, 6, 5, false},
   };
   for (const Case& c : cases) EXPECT_EQ(walk_grid_apart(&g.grid, c.x0, c.y0, c.x1, c.y1), c.apart) << c.name;
+}
+
+// The labels a plain flood gives: from each unlabelled open cell in row order, over the eight
+// steps, never onto the ring, numbered from 1 and held at WALK_REGION_MANY.
+std::vector<uint16_t> floodLabels(const WALK_GRID& g) {
+  const int32_t w = g.width, h = g.height;
+  std::vector<uint16_t> out(static_cast<size_t>(w) * h, WALK_REGION_NONE);
+  auto open = [&](int32_t x, int32_t y) {
+    return x >= 1 && y >= 1 && x <= w - 2 && y <= h - 2 && !(g.cells[static_cast<size_t>(y) * w + x] & WALK_BLOCKED);
+  };
+  uint16_t next = 1;
+  std::vector<std::pair<int32_t, int32_t>> stack;
+  for (int32_t y = 0; y < h; ++y)
+    for (int32_t x = 0; x < w; ++x) {
+      if (!open(x, y) || out[static_cast<size_t>(y) * w + x] != WALK_REGION_NONE) continue;
+      out[static_cast<size_t>(y) * w + x] = next;
+      stack.assign(1, {x, y});
+      while (!stack.empty()) {
+        const auto [cx, cy] = stack.back();
+        stack.pop_back();
+        for (int32_t dy = -1; dy <= 1; ++dy)
+          for (int32_t dx = -1; dx <= 1; ++dx) {
+            const int32_t nx = cx + dx, ny = cy + dy;
+            if (!open(nx, ny) || out[static_cast<size_t>(ny) * w + nx] != WALK_REGION_NONE) continue;
+            out[static_cast<size_t>(ny) * w + nx] = next;
+            stack.push_back({nx, ny});
+          }
+      }
+      if (next != WALK_REGION_MANY) ++next;
+    }
+  return out;
+}
+
+// The labelling equals that flood on grids of many shapes: random walls at several densities,
+// the smallest grids, a grid all walls or all open, combs, spirals of one-cell corridors, and
+// stairs joined only by diagonal steps; lone cells enough to run the labels out.
+TEST(WalkRegions, LabelsEqualAPlainFlood) {
+  using Shape = bool (*)(int32_t x, int32_t y, uint32_t random);  // true: blocked
+  struct Case {
+    const char* name;
+    int32_t width, height;
+    Shape blocked;
+  };
+  const Case cases[] = {
+      {"one cell, no inside", 1, 1, [](int32_t, int32_t, uint32_t) { return false; }},
+      {"two by two, all ring", 2, 2, [](int32_t, int32_t, uint32_t) { return false; }},
+      {"one inner cell", 3, 3, [](int32_t, int32_t, uint32_t) { return false; }},
+      {"one inner row", 40, 3, [](int32_t x, int32_t, uint32_t r) { return x % 5 == 0 || r % 7 == 0; }},
+      {"one inner column", 3, 40, [](int32_t, int32_t y, uint32_t r) { return y % 5 == 0 || r % 7 == 0; }},
+      {"all walls", 30, 20, [](int32_t, int32_t, uint32_t) { return true; }},
+      {"all open", 30, 20, [](int32_t, int32_t, uint32_t) { return false; }},
+      {"sparse walls", 97, 61, [](int32_t, int32_t, uint32_t r) { return r % 100 < 20; }},
+      {"half walls", 97, 61, [](int32_t, int32_t, uint32_t r) { return r % 100 < 50; }},
+      {"dense walls", 97, 61, [](int32_t, int32_t, uint32_t r) { return r % 100 < 65; }},
+      {"diagonal stairs", 64, 64, [](int32_t x, int32_t y, uint32_t) { return (x + y) % 6 != 0 && (x - y + 64) % 9 != 0; }},
+      {"checkerboard: diagonals join all", 33, 33, [](int32_t x, int32_t y, uint32_t) { return (x + y) % 2 == 1; }},
+      {"comb", 50, 30,
+       [](int32_t x, int32_t y, uint32_t) { return y != 28 && x % 2 == 0; }},
+      {"combs hanging from the top and the bottom", 50, 30,
+       [](int32_t x, int32_t y, uint32_t) { return x % 4 == 0 ? y > 2 : x % 4 == 2 ? y < 27 : false; }},
+      {"lone cells past the last label", 600, 600, [](int32_t x, int32_t y, uint32_t) { return x % 2 == 0 || y % 2 == 0; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ArtGrid g(c.width, c.height);
+    uint32_t random = 12345;
+    for (int32_t y = 0; y < c.height; ++y)
+      for (int32_t x = 0; x < c.width; ++x) {
+        random = random * 1103515245u + 12345u;
+        if (c.blocked(x, y, random >> 8)) g.grid.cells[static_cast<size_t>(y) * c.width + x] |= WALK_BLOCKED;
+      }
+    ASSERT_EQ(walk_grid_label_regions(&g.grid), 0);
+    const std::vector<uint16_t> want = floodLabels(g.grid);
+    ASSERT_NE(g.grid.regions, nullptr);
+    EXPECT_TRUE(std::equal(want.begin(), want.end(), g.grid.regions));
+  }
 }
 
 // Floods that found nothing are remembered per target cell, several at once (walkers aiming at

@@ -17,7 +17,7 @@ struct Timing {
 
   // HTTP downloads
   uint32_t httpHeadWaitMs = 100;        // a head receive that would block
-  uint32_t segmentIdleWaitMs = 100;     // a segment round whose receive brought nothing
+  uint32_t segmentIdleWaitMs = 100;     // longest wait on a quiet segment socket; pause after a failed connect
   uint32_t waitPassPerSegmentMs = 10;   // Wait's pause per running segment
   uint32_t progressReportMs = 200;      // between two progress reports
   uint32_t segmentStallMs = 30000;      // a segment gives up after this long without a byte

@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "plat/platform.h"
-#include "updater/engine/file_lock.h"
 #include "updater/net/http_codes.h"
 #include "updater/net/http_head.h"
 #include "updater/net/http_request.h"
@@ -15,7 +14,8 @@ namespace net = plat::net;
 
 namespace {
 
-constexpr size_t kReceiveSize = 10240;
+// Large receives keep the calls per byte low; the kernel hands over what it holds.
+constexpr size_t kReceiveSize = 256 * 1024;
 constexpr int SEGMENT_WRITE_FAILED = 235;  // the local file refused a write
 
 // The answer to a range request from `position` must be a 206 whose Content-Range, when there
@@ -71,8 +71,9 @@ bool CDownloadSegment::writeBytes(const uint8_t* data, size_t n) {
   if (room <= 0 || n == 0) return true;
   const size_t take = static_cast<int64_t>(n) > room ? static_cast<size_t>(room) : n;
   // The position moves only after the bytes are in the file, so a saved position never
-  // counts bytes that are not there.
-  if (!lockedWriteAt(*file_, at, data, take)) return false;
+  // counts bytes that are not there. Each segment owns its own span of the file, and a
+  // positioned write moves no shared position: the segments write without a lock.
+  if (file_->writeAt(data, take, at) != take) return false;
   position_.store(at + static_cast<int32_t>(take));
   return true;
 }
@@ -124,7 +125,6 @@ void CDownloadSegment::threadMain() {
       error_.store(SEGMENT_GAVE_UP);
       break;
     }
-    bool brought = false;
     if (up) {
       size_t got = 0;
       const net::Io r = net::recv(socket_, buf.data(), buf.size(), got);
@@ -134,15 +134,17 @@ void CDownloadSegment::threadMain() {
           break;
         }
         lastProgress = clock.ms();
-        brought = true;
+      } else if (r == net::Io::WouldBlock) {
+        // Waits on the socket, not the clock: bytes are taken the moment they come.
+        waitOn(socket_, true, timing_.segmentIdleWaitMs);
       } else if (r == net::Io::Closed || r == net::Io::Error) {
         up = connectStep();
+        if (!up && !stop_.load()) clock.sleepMs(timing_.segmentIdleWaitMs);
       }
     } else {
       up = connectStep();
+      if (!up && !stop_.load()) clock.sleepMs(timing_.segmentIdleWaitMs);
     }
-    // Only a round that brought nothing waits; a flowing connection is read back to back.
-    if (!brought && !complete() && !stop_.load()) clock.sleepMs(timing_.segmentIdleWaitMs);
   }
   socket_.close();
   if (complete()) error_.store(0);

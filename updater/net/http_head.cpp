@@ -3,8 +3,8 @@
 #include "updater/net/http_head.h"
 
 #include <limits>
+#include <span>
 
-#include "plat/platform.h"
 #include "updater/net/http_codes.h"
 
 namespace updater {
@@ -17,6 +17,11 @@ constexpr std::string_view kHeadEnd = "\r\n\r\n";
 
 }  // namespace
 
+void waitOn(const net::Socket& s, bool forRead, uint32_t ms) {
+  net::WaitEntry e{&s, forRead, !forRead};
+  net::wait(std::span(&e, 1), static_cast<int>(ms));
+}
+
 bool sendRequest(net::Socket& s, const std::string& request, const Timing& timing) {
   size_t sent = 0;
   for (int attempt = 0; attempt < HTTP_HEAD_ATTEMPTS && sent < request.size(); ++attempt) {
@@ -25,7 +30,7 @@ bool sendRequest(net::Socket& s, const std::string& request, const Timing& timin
     if (r == net::Io::Ok) {
       sent += done;
     } else if (r == net::Io::WouldBlock) {
-      plat::get().clock().sleepMs(timing.httpHeadWaitMs);
+      waitOn(s, false, timing.httpHeadWaitMs);
     } else {
       return false;
     }
@@ -46,7 +51,7 @@ bool readHttpHead(net::Socket& s, const Timing& timing, std::string& text, const
       text.append(buf, got);
       if (text.find(kHeadEnd, from) != std::string::npos) break;
     } else if (r == net::Io::WouldBlock) {
-      plat::get().clock().sleepMs(timing.httpHeadWaitMs);
+      waitOn(s, true, timing.httpHeadWaitMs);
     } else if (r == net::Io::Closed) {
       return !text.empty();
     } else {

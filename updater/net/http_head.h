@@ -15,11 +15,15 @@ constexpr size_t HTTP_HEAD_MAX = 1024;
 constexpr int HTTP_HEAD_ATTEMPTS = 200;
 constexpr int HTTP_MAX_REDIRECTS = 10;
 
+// Waits on the socket until it can be read (forRead) or written, or `ms` have passed: bytes are
+// taken as soon as they arrive, and a caller's stop flag is still seen every `ms`.
+void waitOn(const plat::net::Socket& s, bool forRead, uint32_t ms);
+
 // Sends the whole request; false when the connection refuses it.
 bool sendRequest(plat::net::Socket& s, const std::string& request, const Timing& timing);
 
 // Gathers up to HTTP_HEAD_MAX bytes until the head's "\r\n\r\n" is in, within HTTP_HEAD_ATTEMPTS
-// receives (one that would block waits Timing::httpHeadWaitMs; another error ends them). What
+// receives (one that would block waits on the socket up to Timing::httpHeadWaitMs; another error ends them). What
 // arrived is in `text` (bytes after the head included). False when the server closed before
 // anything arrived. A set `stop` ends the attempts early.
 bool readHttpHead(plat::net::Socket& s, const Timing& timing, std::string& text,

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -38,8 +39,9 @@ class File {
   // Sets the file's size: cut at `length`, or grown with zero bytes. The position is unchanged.
   // False when the file cannot be resized (a read-only handle, or a file without a size).
   virtual bool truncate(int64_t length) { (void)length; return false; }
-  // Writes at `offset` without moving the position (one pwrite where the file has a descriptor;
-  // here a seek and a write, which callers sharing the file guard with a lock). The count written.
+  // Writes at `offset` without moving the position: one pwrite where the file has a descriptor,
+  // so threads may write their own parts of one file at once; here a seek and a write, which
+  // only one thread at a time may do. The count written.
   virtual size_t writeAt(const void* src, size_t n, int64_t offset) {
     const int64_t at = tell();
     if (at < 0 || !seek(offset, 0)) return 0;
@@ -47,7 +49,25 @@ class File {
     seek(at, 0);
     return done;
   }
+  // The whole file mapped read-only, for a reader that takes many pieces of a large file without
+  // a system call for each; empty when it cannot be mapped (then read it). The mapping lives as
+  // long as this File and covers the size the file had when first asked. Touch it only inside
+  // readMapped: a file cut after mapping leaves pages that fault.
+  virtual std::span<const uint8_t> mapRead() { return {}; }
+  // Whether the file still reaches `end` bytes, so that mapped bytes below it are the file's (a
+  // mapping shows zeros, not a fault, between a cut and the end of its page). For mapped bytes
+  // this is mostly one touch of the page after them; a stat only near a cut or the mapping's end.
+  virtual bool reaches(uint64_t end) { return size() >= 0 && static_cast<uint64_t>(size()) >= end; }
 };
+
+// Runs work(context), which reads a mapping: false, instead of the process dying, when a page it
+// touched is no longer backed by its file (the file was cut after mapping). The work is left part
+// way then, so it must hold nothing that needs undoing: plain copies and decoders.
+bool readMapped(void (*work)(void*), void* context);
+template <class Work>
+bool readMapped(Work& work) {
+  return readMapped([](void* c) { (*static_cast<Work*>(c))(); }, &work);
+}
 
 struct DirEntry {
   std::string nameCp936;
