@@ -13,6 +13,7 @@
 #include "base/net/net_link.h"
 #include "base/sound/hud_sound.h"
 #include "base/state/mouse_cursor.h"
+#include "base/state/player_walk.h"
 #include "base/windows/hit_map.h"
 #include "base/windows/item_window_art.h"
 #include "core/reset/module_resets.h"
@@ -35,7 +36,6 @@
 #include "items/windows/tip_box.h"
 #include "ui/game_screen/tooltip.h"
 #include "ui/hud/hud_state.h"
-#include "ui/player_walk/player_walk.h"
 
 uint8_t bag_pages_unlocked = 0;
 

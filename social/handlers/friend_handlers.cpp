@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "base/game/game_leave_mode.h"
 #include "base/handlers/client_handlers.h"
 #include "base/net/net_link.h"
 #include "base/state/core_state.h"
@@ -10,7 +11,6 @@
 #include "core/settings/settings.h"
 #include "social/chat_msg/chat_msg_dispatch.h"
 #include "social/chat_msg/friend_list.h"
-#include "ui/game_leave/game_leave_mode.h"
 
 namespace {
 

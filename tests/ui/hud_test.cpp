@@ -37,6 +37,7 @@
 #include "graphics/jpg/jpg_load.h"
 #include "jpeg/jcodec.h"
 #include "social/chat_msg/chat_msg_state.h"
+#include "social/macro/confirm_box_handler.h"
 #include "social/macro/macro_system.h"
 #include "social/windows/chat/chat_window_hidden.h"
 #include "tests/client/fake_emote.h"
