@@ -14,8 +14,8 @@ std::vector<uint8_t> replay_payloads;
 
 namespace {
 
-// The chat link's dispatcher lives above the base; the hook is read at each call, so the
-// default entry works whether the table was filled before or after this one was set.
+// The replay feeds the chat link's dispatcher, which lives above the base; the hook is read at
+// each call, since the app fills the table after this default is set.
 int chat_link_dispatch(uint32_t id, int32_t arg, const uint8_t* payload, uint32_t len, bool do_not_record) {
   return base_hooks.chat_dispatch ? base_hooks.chat_dispatch(id, arg, payload, len, do_not_record) : 0;
 }
