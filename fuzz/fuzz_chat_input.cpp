@@ -15,6 +15,7 @@
 #include "base/state/chat_input_state.h"
 #include "base/state/player_state.h"
 #include "fuzz/fuzz_dispatch.h"
+#include "social/chat_input/chat_input_line.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const bool ready = [] {

@@ -1,5 +1,6 @@
 #include "base/chat/chat_input_box.h"
 
+#include "base/base_hooks.h"
 #include "core/reset/module_resets.h"
 
 CChatInputBox chat_input_box;
@@ -16,4 +17,4 @@ namespace {
 const ModuleReset k_reset("chat input", chat_input_box_init);
 }  // namespace
 
-int32_t CChatInputBox::on_enter() { return chat_input_on_line(this); }
+int32_t CChatInputBox::on_enter() { return base_hooks.chat_line_entered ? base_hooks.chat_line_entered(this) : CTL_OK; }

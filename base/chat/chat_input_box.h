@@ -31,9 +31,3 @@ extern CChatInputBox chat_input_box;
 // The one box as at program start (empty, 160 bytes at most) and emptied at its end.
 void chat_input_box_init();
 void chat_input_box_destroy();
-
-// Enter in the chat line: debug commands, the one-line channel prefix and emotes, the channel's
-// level, gold and interval rules, the emotion limits and the banned words, then the channel's
-// sender with the attachment word (taken and cleared); the line goes into the input history and
-// the box is emptied.
-int32_t chat_input_on_line(CChatInputBox* box);

@@ -2,7 +2,9 @@
 #include "base/game/frame_step.h"
 
 #include "audio/music_player.h"
+#include "base/base_hooks.h"
 #include "base/game/frame_input.h"
+#include "base/game/game_leave_mode.h"
 #include "base/game/replay_state.h"
 #include "base/net/net_link.h"
 #include "base/record/record.h"
@@ -14,8 +16,6 @@
 #include "engine/system/system.h"
 #include "plat/platform.h"
 #include "plat/tier0.h"
-#include "ui/game_leave/game_leave_mode.h"
-#include "world/scene/scene_chars.h"
 
 namespace {
 
@@ -52,7 +52,8 @@ void sample_input() {
   FRAME_INPUT& in = frame_input;
   // While replaying, the replay step of the previous frame wrote the position.
   if (!replaying) input_get_mouse_pos(&in.raw_mouse_x, &in.raw_mouse_y);
-  frame_zoom_mouse(scene_zoom_level, in.raw_mouse_x, in.raw_mouse_y, &in.mouse_x, &in.mouse_y);
+  const int32_t zoom = base_hooks.scene_zoom_level ? base_hooks.scene_zoom_level() : 0;
+  frame_zoom_mouse(zoom, in.raw_mouse_x, in.raw_mouse_y, &in.mouse_x, &in.mouse_y);
   in.event_code = input_get_event_u8();
   in.key_code = input_get_key_code();
   in.scan_code = input_get_scan_code();
@@ -75,7 +76,8 @@ void poll_links() {
   for (int i = 0; i < FRAME_MAX_POLLS; ++i) {
     const int r = net_poll_links();
     if (r == 3) game_leave_to_login();
-    if (r != 0 || scene_in_scene == 0) return;
+    const int32_t in_scene = base_hooks.scene_in_scene ? base_hooks.scene_in_scene() : 0;
+    if (r != 0 || in_scene == 0) return;
     plat::get().clock().sleepMs(FRAME_POLL_PAUSE_MS);
   }
 }
@@ -95,7 +97,8 @@ void frame_zoom_mouse(int32_t z, int32_t raw_x, int32_t raw_y, int32_t* x, int32
 uint32_t frame_step() {
   sys_pump_messages();
   pace();
-  frame_input.own_scene_index = scene_find_char(frame_input.own_char_id);
+  frame_input.own_scene_index =
+      base_hooks.scene_char_index ? base_hooks.scene_char_index(frame_input.own_char_id) : -2;
   keep_music_in_step();
   sample_input();
   input_debug_line();  // what this frame brought, for the debugger and the end-to-end runs

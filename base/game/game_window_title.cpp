@@ -3,14 +3,15 @@
 #include <cstdio>
 #include <string>
 
+#include "base/base_hooks.h"
 #include "base/state/map_record.h"
-#include "client/front/server_select.h"
-#include "client/startup/client_hooks.h"
 
 void game_window_title_show() {
+  if (!base_hooks.window_title_show) return;
   const std::string name = map_state_char_name();
+  const char* server = base_hooks.server_line_name ? base_hooks.server_line_name() : "";
   char where[512];
-  std::snprintf(where, sizeof where, " [ %s: %s ID %d ]", current_server_name, name.c_str(),
+  std::snprintf(where, sizeof where, " [ %s: %s ID %d ]", server, name.c_str(),
                 static_cast<int32_t>(map_state_char_id()));
-  client_show_window_title(client_window_title() + where);
+  base_hooks.window_title_show(where);
 }

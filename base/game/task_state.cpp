@@ -1,8 +1,8 @@
 #include "base/game/task_state.h"
 
+#include "base/base_hooks.h"
 #include "base/record/record.h"
 #include "core/reset/module_resets.h"
-#include "world/scene/scene_chars.h"
 
 int32_t task_current_row = 0;
 int32_t link_lost_word = 0;
@@ -11,9 +11,11 @@ int32_t reconnect_port = 0;
 LOGIN_CREDENTIALS login_credentials = {};
 TASK_STATE_WORDS task_state_words = {{-1, -1, -1, -1, -1}, {}, {}};
 
+int32_t task_current_id() { return base_hooks.current_task_id ? base_hooks.current_task_id() : TASK_SYSTEM_QUIT; }
+
 void task_state_reset() {
   task_state_words = TASK_STATE_WORDS{{-1, -1, -1, -1, -1}, {}, {}};
-  scene_clear_chars();
+  if (base_hooks.scene_chars_clear) base_hooks.scene_chars_clear();
   record_state.mirror = 0;
 }
 

@@ -29,7 +29,7 @@ extern LOGIN_CREDENTIALS login_credentials;
 // net_send_world's result.
 int login_send_stored_credentials();
 
-// The task id of the current row; 9999 when there is none.
+// The task id of the current row; 9999 when there is none (or the task table is not wired).
 int32_t task_current_id();
 
 // The dispatcher-level selections, counters and flags that the start-up task resets.

@@ -4,11 +4,11 @@
 #include <limits>
 #include <memory>
 
+#include "base/base_hooks.h"
 #include "base/game/replay_state.h"
 #include "base/handover/replay_controls.h"
 #include "base/record/record.h"
 #include "base/windows/message_box.h"
-#include "client/game/session_state.h"
 #include "plat/bytes.h"
 #include "plat/platform.h"
 #include "plat/tier0.h"
@@ -77,5 +77,5 @@ void record_load(const char* path) {
   s.start_time = replay_entries[0].time;
   replay_speed.store(1.0f, std::memory_order_relaxed);
   replay_progress_published.store(replay_progress_percent(), std::memory_order_relaxed);
-  session_state_reset();
+  if (base_hooks.session_reset) base_hooks.session_reset();
 }

@@ -1,19 +1,30 @@
 // The recorder's state, its reset and the replay progress.
 #include <cstring>
 
+#include "base/base_hooks.h"
 #include "base/game/replay_state.h"
 #include "base/handover/replay_controls.h"
 #include "base/net/net_dispatch.h"
 #include "base/record/record.h"
 #include "core/reset/module_resets.h"
-#include "social/chat_msg/chat_msg_dispatch.h"
 
 RECORD_STATE record_state = {};
 GrowArray<REPLAY_ENTRY> replay_entries;
 std::vector<uint8_t> replay_payloads;
-RECORD_DISPATCH record_dispatch = {net_dispatch_message, chat_msg_dispatch};
 
-void record_dispatch_reset() { record_dispatch = {net_dispatch_message, chat_msg_dispatch}; }
+namespace {
+
+// The replay feeds the chat link's dispatcher, which lives above the base; the hook is read at
+// each call, since the app fills the table after this default is set.
+int chat_link_dispatch(uint32_t id, int32_t arg, const uint8_t* payload, uint32_t len, bool do_not_record) {
+  return base_hooks.chat_dispatch ? base_hooks.chat_dispatch(id, arg, payload, len, do_not_record) : 0;
+}
+
+}  // namespace
+
+RECORD_DISPATCH record_dispatch = {net_dispatch_message, chat_link_dispatch};
+
+void record_dispatch_reset() { record_dispatch = {net_dispatch_message, chat_link_dispatch}; }
 
 void replay_entries_free() {
   replay_entries.free();

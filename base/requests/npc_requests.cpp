@@ -1,8 +1,8 @@
 #include "base/net/net_link.h"
 #include "base/requests/requests.h"
+#include "base/state/player_walk.h"
 #include "base/windows/interaction_target.h"
 #include "plat/bytes.h"
-#include "ui/player_walk/player_walk.h"
 
 int req_object_interact(uint32_t, uint32_t object_id, uint32_t value) {
   player_walk_stop();

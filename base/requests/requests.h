@@ -54,11 +54,7 @@ int req_skill_list();
 // 0xb0003: the shown pet's skills; nothing is sent (-1) when no pet is shown.
 int req_pet_skill_list();
 
-// Battle.
-// 0xc0005 and 0xc000a: the player's and the pet's battle command, once a round: only a ready
-// command not sent yet goes out (0 otherwise).
-int req_battle_command();
-int req_battle_pet_command();
+// Battle (the commands of a round are sent by world/battle/battle_requests.h).
 // 0xc0002: the player is ready for the round.
 int req_battle_ready();
 // 0xc0007: the round's actions have been played.

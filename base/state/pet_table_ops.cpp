@@ -2,9 +2,9 @@
 #include <span>
 #include <utility>
 
+#include "base/base_hooks.h"
 #include "base/state/pet_table.h"
 #include "base/windows/message_box.h"
-#include "world/scene/scene_services.h"
 
 int32_t pet_index_by_id(uint32_t id) {
   if (id == 0) return -1;
@@ -91,7 +91,7 @@ void pet_record_remove(uint32_t id) {
       if (pet_table[i].id == 0 && pet_table[i + 1].id != 0) swap_slots(i, i + 1);
   }
 
-  if (pet_shown_media >= 0) scene_release_object_unless_shown(pet_shown_media);
+  if (pet_shown_media >= 0 && base_hooks.media_release_unless_shown) base_hooks.media_release_unless_shown(pet_shown_media);
   pet_shown_media = -1;
   pet_current_index = -1;
   pet_slots_rebuild();

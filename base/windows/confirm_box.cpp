@@ -1,5 +1,6 @@
 #include "base/windows/confirm_box.h"
 
+#include "base/base_hooks.h"
 #include "base/common/text_field.h"
 #include "base/windows/modal_box.h"
 #include "core/reset/module_resets.h"
@@ -16,7 +17,7 @@ void confirm_box_open(const char* question, ConfirmCallback yes, ConfirmCallback
   text_field_set(confirm_box.question, question ? question : "");
   confirm_box.yes = std::move(yes);
   confirm_box.no = std::move(no);
-  MODAL_BOX_HANDLER = confirm_box_handler;
+  MODAL_BOX_HANDLER = base_hooks.confirm_box_modal;
 }
 
 static const ModuleReset k_reset("confirm box", confirm_box_clear);

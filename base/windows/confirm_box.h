@@ -18,9 +18,8 @@ struct CONFIRM_BOX {
 extern CONFIRM_BOX confirm_box;
 
 // Opens the box (replacing one that is open): the question cut to 80 bytes on a character
-// boundary, the two answers stored, the modal handler set to confirm_box_handler.
+// boundary, the two answers stored, the modal handler set to the one the macro layer draws the
+// box with (none when it is not wired).
 void confirm_box_open(const char* question, ConfirmCallback yes, ConfirmCallback no);
 // Forgets the question and both answers (the modal handler is the caller's).
 void confirm_box_clear();
-// The handler the box installs (social/macro): draws the box and takes its answer.
-void confirm_box_handler();

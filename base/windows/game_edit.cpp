@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/base_hooks.h"
 #include "base/chat/chat_input_box.h"
 #include "base/chat/chat_msg_send.h"
 #include "base/chat/friend_table.h"
@@ -18,11 +19,9 @@
 #include "core/reset/module_resets.h"
 #include "engine/input/input.h"
 #include "engine/winfont/winfont.h"
-#include "items/mail/mail_requests.h"
 #include "plat/cp936.h"
 #include "plat/platform.h"
 #include "plat/tier0.h"
-#include "social/macro/macro_system.h"
 
 CCommandEdit command_edit;
 CSearchNameEdit search_name_edit;
@@ -160,7 +159,7 @@ bool route(CEditBox* box, Route kind, bool need_focus = true) {
     last = box->on_char(c, 0, 0);
     if (last == CTL_OK) {
       accepted = true;
-      if (kind == Route::Chat) macro_raise_event(10, 1);
+      if (kind == Route::Chat && base_hooks.macro_event_raise) base_hooks.macro_event_raise(10, 1);
     } else if (kind == Route::Amount && c >= '0' && c <= '9') {
       accepted = true;  // a refused digit is still used up
     }
@@ -277,7 +276,7 @@ int32_t CAmountEdit::on_char(uint8_t c, int32_t a, int32_t b) {
 }
 
 int32_t CAmountEdit::on_enter() {
-  if (enter_switch == 1) mail_check_addressee();
+  if (enter_switch == 1 && base_hooks.mail_addressee_check) base_hooks.mail_addressee_check();
   return CTL_OK;
 }
 
@@ -297,7 +296,7 @@ int32_t CTitleEdit::on_enter() {
 }
 
 int32_t CListAmountEdit::on_enter() {
-  if (enter_switch == 1) mail_check_addressee();
+  if (enter_switch == 1 && base_hooks.mail_addressee_check) base_hooks.mail_addressee_check();
   return CTL_OK;
 }
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "base/base_hooks.h"
 #include "base/chat/chat_input_box.h"
 #include "base/common/rect_overlap.h"
 #include "base/game/frame_input.h"
@@ -14,7 +15,6 @@
 #include "base/windows/window_slots.h"
 #include "core/reset/module_resets.h"
 #include "engine/engine_main/engine_main.h"
-#include "items/drag/drag_icon.h"
 #include "plat/platform.h"
 #include "plat/tier0.h"
 
@@ -106,7 +106,7 @@ WINDOW_ENTRY* new_entry(uint8_t topmost, int32_t id, int32_t x0, int32_t y0, int
   e->draw = draw;
   e->input = input;
   link_at_tail(head_of(topmost), e);
-  tip_hide();
+  if (base_hooks.tooltip_hide) base_hooks.tooltip_hide();
   return e;
 }
 
@@ -283,7 +283,7 @@ void window_lists_run(uint8_t topmost) {
     }
   }
   window_current_id = -1;
-  item_draw_drag_icon();
+  if (base_hooks.dragged_item_draw) base_hooks.dragged_item_draw();
 
   if (!MODAL_BOX_HANDLER) {
     if (window_route_edit_input) window_route_edit_input();

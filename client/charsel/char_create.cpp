@@ -6,6 +6,7 @@
 #include "base/common/bad_words.h"
 #include "base/game/frame_input.h"
 #include "base/game/frame_step.h"
+#include "base/game/game_leave_mode.h"
 #include "base/screen_fx/screen_transitions.h"
 #include "base/state/login_state.h"
 #include "base/windows/front_buttons.h"
@@ -20,7 +21,6 @@
 #include "graphics/frame_cmd/frame_cmd.h"
 #include "graphics/jpg/jpg_load.h"
 #include "graphics/mda/mda.h"
-#include "ui/game_leave/game_leave_mode.h"
 
 CHAR_CREATE_STATE char_create_state;
 

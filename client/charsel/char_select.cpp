@@ -6,6 +6,7 @@
 
 #include "base/game/frame_input.h"
 #include "base/game/frame_step.h"
+#include "base/game/game_leave_mode.h"
 #include "base/game/replay_state.h"
 #include "base/net/net_link.h"
 #include "base/screen_fx/screen_transitions.h"
@@ -23,7 +24,6 @@
 #include "graphics/jpg/jpg_load.h"
 #include "graphics/mda/mda.h"
 #include "graphics/pixel_ops/pixel_ops.h"
-#include "ui/game_leave/game_leave_mode.h"
 #include "ui/windows/nickname_window.h"
 #include "world/scene/scene_chars.h"
 

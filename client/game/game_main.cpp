@@ -16,7 +16,6 @@
 #include "base/requests/requests.h"
 #include "base/screen_fx/screen_transitions.h"
 #include "base/sound/sound_front.h"
-#include "base/state/battle_timers.h"
 #include "base/state/login_state.h"
 #include "base/state/mac_address.h"
 #include "base/state/map_record.h"
@@ -36,6 +35,7 @@
 #include "social/macro/macro_state.h"
 #include "ui/game_screen/pick_mode.h"
 #include "ui/window_control/window_close_all.h"
+#include "world/battle/battle_timers.h"
 #include "world/hud/hud_state.h"
 
 uint32_t (*game_main_frame_step)() = frame_step;

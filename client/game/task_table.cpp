@@ -72,7 +72,7 @@ void task_table_first_task(int32_t id) {
   plat::get().debugOut(line);
 }
 
-int32_t task_current_id() {
+int32_t task_table_current_id() {
   if (task_current_row < 0 || task_current_row >= TASK_ROWS) return TASK_SYSTEM_QUIT;
   return task_table[task_current_row].id;
 }

@@ -27,6 +27,8 @@ extern int (*task_login_retry)();
 
 // Runs the current row's task once and moves on; the new current row (9999 ends the game).
 int32_t task_run_current();
+// The task id of the current row; 9999 when there is none.
+int32_t task_table_current_id();
 // The first row with that id; 9999 for 9999 and, after a message, for an id no row has.
 int32_t task_find_row(int32_t id);
 // Reconnects to the stored world server and logs in again: 0, or -1 when it cannot.

@@ -3,7 +3,7 @@
 #include "items/handlers/items_handlers.h"
 #include "items/shop/macro_item_commands.h"
 #include "social/social_hooks.h"
-#include "ui/game_leave/game_leave_mode.h"
+#include "base/game/game_leave_mode.h"
 #include "ui/hud/hud_debug_overlays.h"
 #include "ui/window_control/text_viewer.h"
 #include "ui/window_control/window_toggles.h"

@@ -8,6 +8,7 @@
 #include "base/common/item_flags.h"
 #include "base/game/frame_input.h"
 #include "base/game/frame_step.h"
+#include "base/game/game_leave_mode.h"
 #include "base/game/task_state.h"
 #include "base/items/bag_page.h"
 #include "base/items/item_containers.h"
@@ -28,7 +29,6 @@
 #include "items/windows/mail_window_parts.h"
 #include "plat/bytes.h"
 #include "plat/cp936.h"
-#include "ui/game_leave/game_leave_mode.h"
 #include "ui/window_control/window_close_hooks.h"
 
 namespace {

@@ -14,6 +14,7 @@
 #include "base/net/net_link.h"
 #include "base/sound/hud_sound.h"
 #include "base/state/mouse_cursor.h"
+#include "base/state/player_walk.h"
 #include "base/windows/hit_map.h"
 #include "base/windows/item_window_art.h"
 #include "base/windows/tip_state.h"
@@ -35,7 +36,6 @@
 #include "items/tip/tip_text.h"
 #include "items/windows/amount_window.h"
 #include "items/windows/tip_box.h"
-#include "ui/player_walk/player_walk.h"
 #include "world/hud/hud_state.h"
 
 uint8_t bag_pages_unlocked = 0;

@@ -1,4 +1,6 @@
 // A line entered in the chat box: from the typed text to the channel's sender.
+#include "social/chat_input/chat_input_line.h"
+
 #include <cstring>
 
 #include "base/chat/chat_emote.h"

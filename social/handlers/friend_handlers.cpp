@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "base/game/game_leave_mode.h"
+#include "base/handlers/client_handlers.h"
 #include "base/net/net_link.h"
 #include "base/state/core_state.h"
 #include "base/windows/message_box.h"

@@ -1,5 +1,7 @@
 // The confirm box's modal handler: the macro question box with the stored question, and its
 // answer run after the box is closed.
+#include "social/macro/confirm_box_handler.h"
+
 #include "base/game/frame_input.h"
 #include "base/sound/hud_sound.h"
 #include "base/windows/confirm_box.h"

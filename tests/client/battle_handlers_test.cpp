@@ -10,7 +10,6 @@
 
 #include "base/chat/chat_log.h"
 #include "base/game/frame_input.h"
-#include "base/requests/requests.h"
 #include "base/state/game_screen_state.h"
 #include "base/state/pet_table.h"
 #include "base/state/quest_tables.h"
@@ -29,6 +28,7 @@
 #include "world/battle/battle_commands.h"
 #include "world/battle/battle_effects.h"
 #include "world/battle/battle_ops.h"
+#include "world/battle/battle_requests.h"
 #include "world/battle/battle_state.h"
 #include "world/battle/battle_words.h"
 #include "world/battle/fight_units.h"

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "base/game/game_leave_mode.h"
 #include "base/state/login_state.h"
 #include "base/windows/message_box.h"
 #include "engine/input/input.h"
@@ -22,7 +23,6 @@
 #include "tools/jpegwriter/jpegref.h"
 #include "tools/mdawriter/img256_writer.h"
 #include "tools/mdawriter/mda_writer.h"
-#include "ui/game_leave/game_leave_mode.h"
 
 namespace char_test {
 

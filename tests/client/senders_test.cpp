@@ -13,10 +13,10 @@
 #include "base/requests/requests.h"
 #include "base/state/pet_table.h"
 #include "base/state/player_state.h"
+#include "base/state/player_walk.h"
 #include "base/windows/interaction_target.h"
 #include "tests/client/handler_payloads.h"
 #include "tests/client/net_msg_fixture.h"
-#include "ui/player_walk/player_walk.h"
 
 namespace {
 

@@ -10,6 +10,7 @@
 
 #include "base/game/frame_input.h"
 #include "base/game/frame_step.h"
+#include "base/game/game_leave_mode.h"
 #include "base/game/game_main_state.h"
 #include "base/game/replay_state.h"
 #include "base/handover/replay_controls.h"
@@ -25,7 +26,6 @@
 #include "tests/support/fake_net_client.h"
 #include "tests/support/recording_music.h"
 #include "tests/support/scene_looks.h"
-#include "ui/game_leave/game_leave_mode.h"
 #include "world/scene/scene_chars.h"
 
 namespace task_test {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "base/game/game_leave_mode.h"
 #include "base/game/task_state.h"
 #include "base/items/bag_page.h"
 #include "base/items/item_containers.h"
@@ -23,7 +24,6 @@
 #include "tests/items/item_payloads.h"
 #include "tests/support/item_tables.h"
 #include "tests/ui/game_screen_fixture.h"
-#include "ui/game_leave/game_leave_mode.h"
 #include "ui/window_control/window_toggles.h"
 
 namespace {

@@ -13,6 +13,7 @@
 #include "items/shop/macro_item_commands.h"
 #include "items/windows/market_orders_window.h"
 #include "items/windows/market_windows.h"
+#include "social/macro/confirm_box_handler.h"
 #include "tests/items/item_payloads.h"
 #include "tests/ui/game_screen_fixture.h"
 #include "world/scene/scene_chars.h"

@@ -16,6 +16,7 @@
 #include "base/state/debug_flags.h"
 #include "base/windows/debug_hooks.h"
 #include "social/chat_input/chat_commands.h"
+#include "social/chat_input/chat_input_line.h"
 #include "tests/social/chat_fixture.h"
 
 namespace chat_test {

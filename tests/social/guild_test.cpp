@@ -19,6 +19,7 @@
 #include "graphics/bitmap/bitmap16.h"
 #include "graphics/bitmap/screen_buffers.h"
 #include "graphics/mda/mda.h"
+#include "social/chat_input/chat_input_line.h"
 #include "social/chat_msg/chat_msg_dispatch.h"
 #include "social/chat_msg/chat_msg_state.h"
 #include "social/guild/guild_art.h"

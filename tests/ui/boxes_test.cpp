@@ -10,6 +10,7 @@
 #include "base/windows/message_box.h"
 #include "base/windows/modal_box.h"
 #include "base/windows/window_manager.h"
+#include "social/macro/confirm_box_handler.h"
 #include "social/windows/macro_confirm_box.h"
 #include "tests/world/bubble_fixture.h"
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "base/game/battle_return.h"
+#include "base/game/game_leave_mode.h"
 #include "base/game/replay_state.h"
 #include "base/items/item_lock.h"
 #include "base/net/net_link.h"
@@ -18,9 +19,9 @@
 #include "items/windows/bag_window.h"
 #include "items/windows/battle_item_windows.h"
 #include "items/windows/give_window.h"
+#include "social/macro/confirm_box_handler.h"
 #include "tests/ui/game_screen_fixture.h"
 #include "ui/game_leave/game_leave.h"
-#include "ui/game_leave/game_leave_mode.h"
 #include "ui/game_screen/pick_mode.h"
 #include "ui/handlers/ui_handlers.h"
 #include "ui/window_control/window_close_all.h"

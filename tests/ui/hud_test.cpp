@@ -42,6 +42,7 @@
 #include "items/windows/mall_window.h"
 #include "jpeg/jcodec.h"
 #include "social/chat_msg/chat_msg_state.h"
+#include "social/macro/confirm_box_handler.h"
 #include "social/macro/macro_system.h"
 #include "social/windows/chat/chat_window_hidden.h"
 #include "social/windows/guild_windows.h"

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "base/game/game_leave_mode.h"
 #include "base/sound/music_state.h"
 #include "base/windows/window_manager.h"
 #include "base/windows/window_slots.h"
@@ -18,7 +19,6 @@
 #include "engine/engine_main/engine_state.h"
 #include "social/macro/macro_state.h"
 #include "tests/ui/game_screen_fixture.h"
-#include "ui/game_leave/game_leave_mode.h"
 #include "ui/window_control/window_close_all.h"
 #include "ui/window_control/window_toggles.h"
 #include "ui/windows/settings_window.h"

@@ -6,6 +6,7 @@
 #include <string>
 #include <tuple>
 
+#include "base/game/game_leave_mode.h"
 #include "base/game/task_state.h"
 #include "base/net/net_dispatch.h"
 #include "base/net/net_link.h"
@@ -14,7 +15,6 @@
 #include "base/windows/window_slots.h"
 #include "core/settings/settings.h"
 #include "tests/ui/game_screen_fixture.h"
-#include "ui/game_leave/game_leave_mode.h"
 #include "ui/window_control/window_close_all.h"
 #include "ui/window_control/window_toggles.h"
 #include "ui/windows/chat_channel_menu.h"

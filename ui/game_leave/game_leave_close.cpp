@@ -1,10 +1,10 @@
 // A close request of the main window in the game asks for the system menu, unless a play record
 // is replayed or a modal box is open.
+#include "base/game/game_leave_mode.h"
 #include "base/game/replay_state.h"
 #include "base/windows/modal_box.h"
 #include "base/windows/window_manager.h"
 #include "ui/game_leave/game_leave.h"
-#include "ui/game_leave/game_leave_mode.h"
 #include "ui/window_control/window_close_all.h"
 
 void game_on_close_request() {

@@ -5,7 +5,7 @@
 
 #include "base/chat/chat_log.h"
 #include "base/common/text_field.h"
-#include "ui/player_walk/player_walk.h"
+#include "base/state/player_walk.h"
 #include "world/scene/scene_chars.h"
 
 namespace {

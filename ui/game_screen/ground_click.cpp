@@ -4,10 +4,10 @@
 
 #include "base/game/frame_input.h"
 #include "base/state/area_map_state.h"
+#include "base/state/player_walk.h"
 #include "base/windows/window_slots.h"
 #include "graphics/img256/scene_view_origin.h"
 #include "social/macro/macro_system.h"
-#include "ui/player_walk/player_walk.h"
 #include "ui/player_walk/walk_sign.h"
 #include "ui/window_control/window_close_all.h"
 #include "world/map/map_cells.h"

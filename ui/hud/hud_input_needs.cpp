@@ -1,6 +1,7 @@
 #include "ui/hud/hud_input_needs.h"
 
 #include "base/items/item_lock.h"
+#include "base/state/player_walk.h"
 #include "base/windows/window_manager.h"
 #include "base/windows/window_slots.h"
 #include "graphics/bitmap/screen_buffers.h"
@@ -8,7 +9,6 @@
 #include "ui/game_screen/battle_click.h"
 #include "ui/game_screen/ground_click.h"
 #include "ui/game_screen/scene_char_click.h"
-#include "ui/player_walk/player_walk.h"
 #include "ui/ui_hooks.h"
 #include "ui/window_control/window_toggles.h"
 #include "world/hud/hud_media.h"

@@ -1,10 +1,10 @@
 #include "ui/window_control/window_close_all.h"
 
+#include "base/game/game_leave_mode.h"
 #include "base/windows/confirm_box.h"
 #include "base/windows/modal_box.h"
 #include "base/windows/window_manager.h"
 #include "base/windows/window_slots.h"
-#include "ui/game_leave/game_leave_mode.h"
 #include "ui/game_screen/pick_mode.h"
 #include "ui/ui_hooks.h"
 #include "ui/window_control/window_close_hooks.h"

@@ -5,6 +5,7 @@
 
 #include "base/common/web_pages.h"
 #include "base/game/frame_input.h"
+#include "base/game/game_leave_mode.h"
 #include "base/game/system_media.h"
 #include "base/net/net_link.h"
 #include "base/sound/sound_front.h"
@@ -20,7 +21,6 @@
 #include "graphics/mda/mda.h"
 #include "social/macro/macro_state.h"
 #include "social/windows/chat/chat_window.h"
-#include "ui/game_leave/game_leave_mode.h"
 #include "ui/game_screen/game_screen_buttons.h"
 #include "ui/window_control/window_close_hooks.h"
 #include "ui/window_control/window_toggles.h"

@@ -1,6 +1,7 @@
 #include "ui/windows/system_menu.h"
 
 #include "base/game/frame_input.h"
+#include "base/game/game_leave_mode.h"
 #include "base/game/system_media.h"
 #include "base/game/task_state.h"
 #include "base/net/net_link.h"
@@ -8,7 +9,6 @@
 #include "base/windows/window_contract.h"
 #include "graphics/bitmap/screen_buffers.h"
 #include "graphics/frame_cmd/frame_cmd.h"
-#include "ui/game_leave/game_leave_mode.h"
 #include "ui/handlers/ui_handlers.h"
 #include "ui/window_control/window_close_all.h"
 #include "ui/window_control/window_close_hooks.h"

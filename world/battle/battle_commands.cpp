@@ -15,6 +15,7 @@
 #include "world/battle/battle_frame.h"
 #include "world/battle/battle_menus.h"
 #include "world/battle/battle_ops.h"
+#include "world/battle/battle_requests.h"
 #include "world/battle/battle_turn.h"
 #include "world/battle/fight_units.h"
 #include "world/battle/skill_defs.h"

@@ -1,4 +1,4 @@
-#include "ui/player_walk/player_walk.h"
+#include "base/state/player_walk.h"
 
 #include "base/game/frame_input.h"
 #include "core/reset/module_resets.h"

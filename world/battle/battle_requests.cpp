@@ -1,5 +1,6 @@
+#include "world/battle/battle_requests.h"
+
 #include "base/net/net_link.h"
-#include "base/requests/requests.h"
 #include "world/battle/battle_commands.h"
 #include "world/battle/battle_turn.h"
 #include "world/battle/fight_units.h"

@@ -1,4 +1,4 @@
-#include "base/state/battle_timers.h"
+#include "world/battle/battle_timers.h"
 
 #include "world/battle/battle_commands.h"
 #include "world/battle/battle_ops.h"

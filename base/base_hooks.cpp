@@ -1,0 +1,3 @@
+#include "base/base_hooks.h"
+
+BASE_HOOKS base_hooks = {};

@@ -1,0 +1,49 @@
+// What the game base needs of the features above it. The app fills the table once at start
+// (client/wiring/wire_base_hooks.cpp); a member left unset does nothing or answers neutrally, so a
+// program that links only the base still runs.
+#pragma once
+#include <cstdint>
+
+class CChatInputBox;
+
+struct BASE_HOOKS {
+  // The task id of the task table's current row (the task_current_id forwarder answers 9999 unset).
+  int32_t (*current_task_id)();
+
+  // The map scene. The index of the scene character with that id (-2 when absent or unset).
+  int32_t (*scene_char_index)(uint32_t id);
+  // The scene's zoom level, 0 to 14 (0 unset), and whether the player is in a scene (0 unset).
+  int32_t (*scene_zoom_level)();
+  int32_t (*scene_in_scene)();
+  // Releases every character look and empties the scene's character table.
+  void (*scene_chars_clear)();
+  // Clears the scene entry's in-scene and battle-leave words, so a later entry starts clean.
+  void (*scene_entry_words_clear)();
+  // Releases a media object unless a scene character still shows it.
+  void (*media_release_unless_shown)(int32_t media);
+
+  // Every session table back to empty (the record reader starts a replay with it).
+  void (*session_reset)();
+  // The chat link's receive dispatcher, which the replay feeds (0 when unset).
+  int (*chat_dispatch)(uint32_t id, int32_t arg, const uint8_t* payload, uint32_t len, bool do_not_record);
+
+  // The main window's title: the name of the chosen server line ("" when unset), and showing the
+  // game's name and version with the text after it.
+  const char* (*server_line_name)();
+  void (*window_title_show)(const char* tail);
+
+  // Windows: the hover tooltip hides when a window opens; the dragged item's icon is drawn above
+  // every window.
+  void (*tooltip_hide)();
+  void (*dragged_item_draw)();
+  // The confirm box's modal handler: draws the box and takes its answer.
+  void (*confirm_box_modal)();
+  // Edit boxes: Enter in the chat line (CTL_OK when unset), a macro event with its value (typing
+  // into the chat box raises one), and the mail compose's addressee check when Enter ends an
+  // amount.
+  int32_t (*chat_line_entered)(CChatInputBox* box);
+  void (*macro_event_raise)(int32_t event, int32_t value);
+  void (*mail_addressee_check)();
+};
+
+extern BASE_HOOKS base_hooks;
