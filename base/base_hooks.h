@@ -32,9 +32,7 @@ struct BASE_HOOKS {
   const char* (*server_line_name)();
   void (*window_title_show)(const char* tail);
 
-  // Windows: the hover tooltip hides when a window opens; the dragged item's icon is drawn above
-  // every window.
-  void (*tooltip_hide)();
+  // Windows: the dragged item's icon is drawn above every window.
   void (*dragged_item_draw)();
   // The confirm box's modal handler: draws the box and takes its answer.
   void (*confirm_box_modal)();

@@ -1,7 +1,7 @@
 # Each subsystem folder is one static library made of every .cpp below it, so that a new
 # source file needs no CMake edit. Folders named in EXCLUDE (sub-libraries) are left out.
 function(veldra_library name)
-  cmake_parse_arguments(ARG "NO_LINK_CHECK" "" "DEPS;EXCLUDE;PRIVATE_DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS;EXCLUDE;PRIVATE_DEPS" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
   foreach(ex IN LISTS ARG_EXCLUDE)
     list(FILTER srcs EXCLUDE REGEX "^${CMAKE_CURRENT_SOURCE_DIR}/${ex}/")
@@ -12,9 +12,7 @@ function(veldra_library name)
   add_library(${name} STATIC ${srcs})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
-  if(NOT ARG_NO_LINK_CHECK)
-    veldra_link_check(${name})
-  endif()
+  veldra_link_check(${name})
 endfunction()
 
 # Every object of a library linked with only the libraries its DEPS name: the link fails when the

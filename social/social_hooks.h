@@ -22,8 +22,6 @@ struct SOCIAL_HOOKS {
   // A chat link's details record: an item's (88 bytes) or a pet's (116 bytes).
   void (*item_link_details)(uint32_t id, int32_t arg, net_msg::Payload payload);
   void (*pet_link_details)(uint32_t id, int32_t arg, net_msg::Payload payload);
-  // Back to the account input, when the chat server cannot be reached.
-  void (*leave_to_login)();
   // The hidden debug commands' two overlays, installed as debug hooks.
   void (*debug_overlay_frame)();
   void (*debug_overlay_player)();

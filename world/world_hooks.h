@@ -1,5 +1,5 @@
 // What the world needs from the layers above it: the HUD, the windows a battle command opens, the
-// macro events, the leave request. The app fills the table once at start; each call site checks
+// item drag and the bag. The app fills the table once at start; each call site checks
 // its member, and an unset member does nothing (a question answers no).
 #pragma once
 #include <cstdint>
@@ -7,9 +7,6 @@
 struct BITMAP16;
 
 struct WORLD_HOOKS {
-  // Raises macro event n (0..63) with a value.
-  void (*raise_macro_event)(int32_t event, int32_t value) = nullptr;
-
   // The HUD over a battle or map frame, and its input once a battle frame.
   void (*draw_hud)(BITMAP16* target) = nullptr;
   void (*run_hud_input)() = nullptr;
@@ -25,12 +22,7 @@ struct WORLD_HOOKS {
   void (*end_item_drag)() = nullptr;
   // Asks for the bag when its current page is not loaded yet.
   int (*request_bag_when_needed)() = nullptr;
-  void (*stop_player_walk)() = nullptr;
   void (*close_all_windows)() = nullptr;
-  // True while the game main task is being left.
-  bool (*leaving_game)() = nullptr;
-  // Asks the game main task to end back at the account input.
-  void (*leave_to_login)() = nullptr;
 };
 
 extern WORLD_HOOKS world_hooks;

@@ -106,7 +106,7 @@ WINDOW_ENTRY* new_entry(uint8_t topmost, int32_t id, int32_t x0, int32_t y0, int
   e->draw = draw;
   e->input = input;
   link_at_tail(head_of(topmost), e);
-  if (base_hooks.tooltip_hide) base_hooks.tooltip_hide();
+  tip_hide();
   return e;
 }
 

@@ -2,6 +2,7 @@
 #include "client/wiring/game_wiring.h"
 
 #include "base/base_hooks.h"
+#include "base/windows/tooltip.h"
 #include "client/front/server_select.h"
 #include "client/game/session_state.h"
 #include "client/game/task_table.h"
@@ -12,7 +13,6 @@
 #include "social/chat_msg/chat_msg_dispatch.h"
 #include "social/macro/confirm_box_handler.h"
 #include "social/macro/macro_system.h"
-#include "base/windows/tooltip.h"
 #include "world/battle/battle_words.h"
 #include "world/scene/scene_chars.h"
 #include "world/scene/scene_services.h"
@@ -32,7 +32,6 @@ void wire_base_hooks() {
   base_hooks.chat_dispatch = chat_msg_dispatch;
   base_hooks.server_line_name = [] { return static_cast<const char*>(current_server_name); };
   base_hooks.window_title_show = [](const char* tail) { client_show_window_title(client_window_title() + tail); };
-  base_hooks.tooltip_hide = tip_hide;
   base_hooks.dragged_item_draw = item_draw_drag_icon;
   base_hooks.confirm_box_modal = confirm_box_handler;
   base_hooks.chat_line_entered = chat_input_on_line;

@@ -1,9 +1,9 @@
 // The social layer's hooks, filled with the operations of the layers above it.
+#include "base/game/game_leave_mode.h"
 #include "client/wiring/game_wiring.h"
 #include "items/handlers/items_handlers.h"
 #include "items/shop/macro_item_commands.h"
 #include "social/social_hooks.h"
-#include "base/game/game_leave_mode.h"
 #include "ui/hud/hud_debug_overlays.h"
 #include "ui/window_control/text_viewer.h"
 #include "ui/window_control/window_toggles.h"
@@ -21,7 +21,6 @@ void wire_social_hooks() {
   h.text_viewer_window_toggle = text_viewer_window_toggle;
   h.item_link_details = item_on_details;
   h.pet_link_details = pet_on_info;
-  h.leave_to_login = [] { game_leave_to_login(); };
   h.debug_overlay_frame = hud_debug_overlay_frame;
   h.debug_overlay_player = hud_debug_overlay_player;
 }

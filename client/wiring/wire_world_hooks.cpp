@@ -3,17 +3,13 @@
 #include "items/common/item_requests.h"
 #include "items/windows/bag_window.h"
 #include "items/windows/battle_item_windows.h"
-#include "social/macro/macro_system.h"
-#include "base/game/game_leave_mode.h"
 #include "ui/hud/hud.h"
-#include "base/state/player_walk.h"
 #include "ui/window_control/battle_window_toggles.h"
 #include "ui/window_control/window_close_all.h"
 #include "world/world_hooks.h"
 
 void wire_world_hooks() {
   WORLD_HOOKS& h = world_hooks;
-  h.raise_macro_event = macro_raise_event;
   h.draw_hud = hud_draw;
   h.run_hud_input = hud_input;
   h.toggle_skill_window = skill_window_toggle;
@@ -23,8 +19,5 @@ void wire_world_hooks() {
   h.toggle_pet_item_window = item_toggle_battle_pet_window;
   h.end_item_drag = item_drag_reset;
   h.request_bag_when_needed = item_request_list_when_needed;
-  h.stop_player_walk = player_walk_stop;
   h.close_all_windows = window_close_all;
-  h.leaving_game = [] { return game_leave_mode.flag != 0; };
-  h.leave_to_login = [] { game_leave_mode = {1, GAME_LEAVE_TO_LOGIN}; };
 }

@@ -66,7 +66,7 @@ void side_loaded() {
 
 bool before(uint32_t a, uint32_t b) { return static_cast<int32_t>(a - b) < 0; }
 
-bool leaving() { return world_hooks.leaving_game && world_hooks.leaving_game(); }
+bool leaving() { return game_leave_mode.flag != 0; }
 
 void draw_hud(BITMAP16* target) {
   if (world_hooks.draw_hud) world_hooks.draw_hud(target);
@@ -122,7 +122,7 @@ void battle_enter() {
     show_system_message("The combat file was lost, unable to play again and the program will be closed. Please "
                         "contact GM or reinstall the game client!",
                         0);
-    if (world_hooks.leave_to_login) world_hooks.leave_to_login();
+    game_leave_mode = {1, GAME_LEAVE_TO_LOGIN};
     net_disconnect_all(1);
     return;
   }
@@ -184,7 +184,7 @@ void battle_draw_finish_frame() {
 }
 
 void battle_leave() {
-  if (world_hooks.stop_player_walk) world_hooks.stop_player_walk();
+  player_walk_stop();
   edit_activate(&chat_input_box);
   battle_draw_finish_frame();
   if (!battle_round_end_byte) return;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "base/base_hooks.h"
 #include "base/common/screen_state.h"
 #include "base/common/text_field.h"
 #include "base/game/frame_input.h"
@@ -98,8 +99,8 @@ void exp_on_level(uint32_t, int32_t, net_msg::Payload payload) {
   experience_notice(player_base(7), base[7]);
   if (level >= stored_level) {
     for (const LevelEvent& e : kLevelEvents)
-      if (level >= e.level && stored_level < e.level && world_hooks.raise_macro_event)
-        world_hooks.raise_macro_event(e.event, 1);
+      if (level >= e.level && stored_level < e.level && base_hooks.macro_event_raise)
+        base_hooks.macro_event_raise(e.event, 1);
   }
   std::memcpy(player_state.block_e6, words.data(), sizeof player_state.block_e6);
   for (int i = 0; i < PLAYER_BASE_WORDS; ++i) player_base_set(i, base[i]);
@@ -109,7 +110,7 @@ void exp_on_level(uint32_t, int32_t, net_msg::Payload payload) {
     notice_linef("~C2\xA1\xAFs level was lowered to level ~C4%d~C0", level);
   }
   own_char_flags_set(SCENE_FLAG_LEVEL_UP);
-  if (world_hooks.raise_macro_event) world_hooks.raise_macro_event(19, 1);
+  if (base_hooks.macro_event_raise) base_hooks.macro_event_raise(19, 1);
 }
 
 void exp_on_change(uint32_t, int32_t, net_msg::Payload payload) {

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "base/base_hooks.h"
 #include "base/common/screen_state.h"
 #include "base/common/text_field.h"
 #include "base/game/frame_input.h"
@@ -210,7 +211,7 @@ void pet_on_new(uint32_t, int32_t result, net_msg::Payload payload) {
   const int32_t slot = pet_record_add(pet);
   pet_state.loaded = 1;
   if (slot >= 0) pet_state.details[slot] = detail;
-  if (world_hooks.raise_macro_event) world_hooks.raise_macro_event(15, 1);
+  if (base_hooks.macro_event_raise) base_hooks.macro_event_raise(15, 1);
 }
 
 void pet_on_removed(uint32_t, int32_t status, net_msg::Payload payload) {

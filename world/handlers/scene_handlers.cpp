@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "base/base_hooks.h"
 #include "base/game/frame_input.h"
 #include "base/game/game_main_state.h"
 #include "base/game/task_state.h"
@@ -167,9 +168,9 @@ void scene_on_map_change(uint32_t, int32_t, net_msg::Payload payload) {
   plat::ByteReader own_reader = payload.reader(88);
   const SCENE_CHAR_RECORD own = read_char(own_reader);
 
-  if (world_hooks.raise_macro_event) {
-    if (record.map_number == 3) world_hooks.raise_macro_event(23, 1);
-    if (record.map_number == 76) world_hooks.raise_macro_event(24, 1);
+  if (base_hooks.macro_event_raise) {
+    if (record.map_number == 3) base_hooks.macro_event_raise(23, 1);
+    if (record.map_number == 76) base_hooks.macro_event_raise(24, 1);
   }
   const bool debug = client_debug_switch_set();
   if (debug) record.block_60[0] = 0;
