@@ -3,7 +3,6 @@
 // curl processes fetch as four parallel range requests of the same split, each into a file of its
 // own. Both write into a fresh folder on tmpfs (/dev/shm), then on disk (the temporary folder),
 // taking turns over rounds. Figures: our throughput over curl's, target at least 0.9.
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdint>

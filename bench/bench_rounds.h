@@ -16,8 +16,8 @@
 #include <type_traits>
 #include <vector>
 
-#include <sys/wait.h>
-#include <unistd.h>
+#include <sys/wait.h>  // platform-test-ok
+#include <unistd.h>  // platform-test-ok
 
 namespace bench_rounds {
 

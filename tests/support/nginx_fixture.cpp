@@ -1,6 +1,6 @@
 #include "tests/support/nginx_fixture.h"
 
-#include <signal.h>
+#include <signal.h>  // platform-test-ok
 
 #include <chrono>
 #include <cstdlib>
