@@ -385,7 +385,9 @@ TEST_F(BattleEnterLeave, WithoutTheLayersAbove) {
   const int disconnects = world->disconnects;
   battle_enter();
   EXPECT_EQ(world->disconnects, disconnects + 1);
-  EXPECT_EQ(game_leave_mode.flag, 0);  // no one above takes the leave request
+  // The leave request is the base's own: it is asked for even with nothing above the world.
+  EXPECT_EQ(game_leave_mode.flag, 1);
+  EXPECT_EQ(game_leave_mode.mode, GAME_LEAVE_TO_LOGIN);
 }
 
 // The pet's slot is the one after the player's; after slot 19 there is none, and a slot on the
