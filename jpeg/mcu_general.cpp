@@ -458,10 +458,7 @@ int32_t smooth_output(JPEG_PROPERTIES* st) {
         smooth_row(sp[1], y, xa, xb, cbs);
         smooth_row(sp[2], y, xa, xb, crs);
         for (int32_t i = 0; i < xb - xa; ++i) ycc_to_rgb(vals[i], cbs[i], crs[i], &rs[i], &gs[i], &bs[i]);
-        if (p == 3 && d == JPEG_COLOR_BGR)
-          store_rgb_row(o, rs, gs, bs, xb - xa, 2, 3, false);  // constants: the byte placing folds away
-        else
-          store_rgb_row(o, rs, gs, bs, xb - xa, d == JPEG_COLOR_BGR ? 2 : 0, p, quad);
+        store_rgb_row(o, rs, gs, bs, xb - xa, d == JPEG_COLOR_BGR ? 2 : 0, p, quad);
         continue;
       }
       for (int32_t c = 0; c < ncomp; ++c) {
