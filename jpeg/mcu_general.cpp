@@ -383,8 +383,8 @@ void smooth_row(const SmoothPlane& sp, int32_t y, int32_t x0, int32_t x1, uint8_
   const int32_t lo = std::max(s0, 0), hi = std::min(s1, sp.cw - 1);  // unclamped stretch
   if (sp.fy == 1) {
     const uint8_t* r = sp.row(y);
-    for (int32_t sx = s0; sx <= s1; ++sx)
-      if (sx < lo || sx > hi) w[sx - s0] = r[std::clamp(sx, 0, sp.cw - 1)];
+    for (int32_t sx = s0; sx < lo; ++sx) w[sx - s0] = r[0];
+    for (int32_t sx = std::max(hi + 1, s0); sx <= s1; ++sx) w[sx - s0] = r[sp.cw - 1];
     for (int32_t sx = lo; sx <= hi; ++sx) w[sx - s0] = r[sx];
     triangle_row<2, 1, 2>(w, s0, x0, x1, out);
     return;
@@ -392,11 +392,10 @@ void smooth_row(const SmoothPlane& sp, int32_t y, int32_t x0, int32_t x1, uint8_
   const int32_t cy = y / 2;
   const uint8_t* __restrict r0 = sp.row(cy);
   const uint8_t* __restrict r1 = sp.row((y & 1) ? cy + 1 : cy - 1);
-  for (int32_t sx = s0; sx <= s1; ++sx)
-    if (sx < lo || sx > hi) {
-      const int32_t k = std::clamp(sx, 0, sp.cw - 1);
-      w[sx - s0] = static_cast<int16_t>(3 * r0[k] + r1[k]);
-    }
+  // only the stretches outside the picture are clamped
+  for (int32_t sx = s0; sx < lo; ++sx) w[sx - s0] = static_cast<int16_t>(3 * r0[0] + r1[0]);
+  for (int32_t sx = std::max(hi + 1, s0); sx <= s1; ++sx)
+    w[sx - s0] = static_cast<int16_t>(3 * r0[sp.cw - 1] + r1[sp.cw - 1]);
   for (int32_t sx = lo; sx <= hi; ++sx) w[sx - s0] = static_cast<int16_t>(3 * r0[sx] + r1[sx]);
   triangle_row<4, 8, 7>(w, s0, x0, x1, out);
 }
