@@ -311,6 +311,13 @@ int32_t out_mcu_store_planes(JPEG_PROPERTIES* st, int32_t col, int32_t row) {
         const int16_t* blk = part.blocks + (by * part.hb + bx) * 64;
         int32_t px = (col * fc.h + bx) * n, py = (row * fc.v + by) * n;
         // samples are 0..255 after the transform: a byte each halves the planes
+        if (n == 8) {  // a fixed count: the compiler packs a row at once
+          for (int32_t r = 0; r < 8; ++r) {
+            uint8_t* __restrict dst = plane + size_t(py + r) * pw + px;
+            for (int32_t i = 0; i < 8; ++i) dst[i] = static_cast<uint8_t>(blk[r * 8 + i]);
+          }
+          continue;
+        }
         for (int32_t r = 0; r < n; ++r) {
           uint8_t* __restrict dst = plane + size_t(py + r) * pw + px;
           for (int32_t i = 0; i < n; ++i) dst[i] = static_cast<uint8_t>(blk[r * 8 + i]);
