@@ -669,6 +669,14 @@ int32_t decode_scan(JPEG_PROPERTIES* st, int32_t* marker) {
   setup_output(st);
   int32_t rc = select_mcu_routine(st);
   if (rc) return rc;
+  if (st->smooth && !sc->progress[0]) {
+    // A single scan of every component in order writes the output as it goes, from planes of
+    // three MCU rows (the rows above and below a row are its filter's neighbours); otherwise the
+    // planes hold the whole picture until its end.
+    const bool follows = sc->sequential && sc->ns == st->frame.ncomp && st->frame.mcu_rows > 3;
+    st->smooth_ring = follows ? 3 : 0;
+    st->smooth_rows_out = 0;
+  }
   if (st->smooth && (!st->row_buffers || st->row_buffers_size != smooth_plane_samples(st))) {
     // planes sized for the scale of this read (a kept record may have read at another)
     const size_t total = smooth_plane_samples(st);

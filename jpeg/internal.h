@@ -223,7 +223,8 @@ void store_rgb_row(uint8_t* __restrict o, const uint8_t* rs, const uint8_t* gs, 
 int32_t out_mcu_store_planes(JPEG_PROPERTIES* st, int32_t col, int32_t row);
 void convert_scaled_in_place(JPEG_PROPERTIES* st, const JpegRect& clip);  // clip in image coordinates
 void convert_dib_in_place(JPEG_PROPERTIES* st);
-int32_t smooth_output(JPEG_PROPERTIES* st);  // smooth up-sampling pass from the component planes
+int32_t smooth_output(JPEG_PROPERTIES* st);  // smooth up-sampling of the rows not yet written
+void smooth_rows(JPEG_PROPERTIES* st, int32_t end);  // ... of those before image row end
 size_t smooth_plane_samples(const JPEG_PROPERTIES* st);  // int16 samples of all planes at the scale
 
 // ---- encoder ------------------------------------------------------------------------------------

@@ -375,8 +375,10 @@ struct JPEG_PROPERTIES {
 
   // state-only features
   int32_t row_buffer_switch;  // 1: smooth up-sampling
-  uint8_t* row_buffers;       // whole component planes (samples) for smooth up-sampling
+  uint8_t* row_buffers;       // component planes (samples) for smooth up-sampling
   size_t row_buffers_size;
+  int32_t smooth_ring;        // MCU rows the planes hold, reused in turn (0: every row)
+  int32_t smooth_rows_out;    // smooth output rows written so far (image rows before it)
   JpegPlanar* planar;
   JpegRegionRecord* region_index;
   int64_t region_index_start;

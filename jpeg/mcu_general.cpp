@@ -268,11 +268,15 @@ void convert_dib_in_place(JPEG_PROPERTIES* st) {
 
 namespace {
 
+// MCU rows each plane holds: all of them, or a ring of the last few while the output follows the
+// decode row by row.
+int32_t rows_held(const JPEG_PROPERTIES* st) { return st->smooth_ring > 0 ? st->smooth_ring : st->frame.mcu_rows; }
+
 // Plane of component c inside row_buffers: the padded MCU grid at the output scale (n samples
-// per block side).
+// per block side), rows_held MCU rows of it.
 size_t plane_samples(const JPEG_PROPERTIES* st, int32_t c) {
   const JpegFrameComponent& f = st->frame.comps[c];
-  return size_t(st->frame.mcus_across) * f.n * f.h * size_t(st->frame.mcu_rows) * f.n * f.v;
+  return size_t(st->frame.mcus_across) * f.n * f.h * size_t(rows_held(st)) * f.n * f.v;
 }
 
 uint8_t* plane_of(JPEG_PROPERTIES* st, int32_t c, int32_t* pw) {
@@ -299,6 +303,7 @@ size_t smooth_plane_samples(const JPEG_PROPERTIES* st) {
 // MCU routine while smooth up-sampling: keeps every component's samples for the final pass.
 int32_t out_mcu_store_planes(JPEG_PROPERTIES* st, int32_t col, int32_t row) {
   if (!planes_fit(st)) return JPEG_ERR_PROPS;
+  const int32_t held = rows_held(st);
   for (int32_t i = 0; i < st->nparts; ++i) {
     const McuPart& part = st->parts[i];
     if (part.comp >= 4) continue;
@@ -309,7 +314,7 @@ int32_t out_mcu_store_planes(JPEG_PROPERTIES* st, int32_t col, int32_t row) {
     for (int32_t by = 0; by < part.vb; ++by)
       for (int32_t bx = 0; bx < part.hb; ++bx) {
         const int16_t* blk = part.blocks + (by * part.hb + bx) * 64;
-        int32_t px = (col * fc.h + bx) * n, py = (row * fc.v + by) * n;
+        int32_t px = (col * fc.h + bx) * n, py = ((row % held) * fc.v + by) * n;
         // samples are 0..255 after the transform: a byte each halves the planes
         if (n == 8) {  // a fixed count: the compiler packs a row at once
           for (int32_t r = 0; r < 8; ++r) {
@@ -324,6 +329,12 @@ int32_t out_mcu_store_planes(JPEG_PROPERTIES* st, int32_t col, int32_t row) {
         }
       }
   }
+  if (st->smooth_ring > 0 && col == st->frame.mcus_across - 1) {
+    // a row of MCUs is complete: the output rows of the row above now have every neighbour,
+    // and its slot is the next to be reused; the last row finishes the picture
+    const int32_t end = row == st->frame.mcu_rows - 1 ? st->visible.bottom : row * st->mcu_h;
+    smooth_rows(st, end);
+  }
   return 0;
 }
 
@@ -335,7 +346,12 @@ struct SmoothPlane {
   int32_t pw;      // samples per plane row
   int32_t cw, ch;  // real samples across and down
   int32_t fx, fy;  // output pixels per sample
-  const uint8_t* row(int32_t sy) const { return plane + size_t(std::clamp(sy, 0, ch - 1)) * pw; }
+  int32_t rpm;     // sample rows per MCU row
+  int32_t held;    // MCU rows the plane holds
+  const uint8_t* row(int32_t sy) const {
+    const int32_t k = std::clamp(sy, 0, ch - 1);
+    return plane + size_t((k / rpm) % held * rpm + k % rpm) * pw;
+  }
 };
 
 constexpr int32_t kSmoothChunk = 512;  // output columns per pass over a row
@@ -425,11 +441,11 @@ void store_component_row(const JPEG_PROPERTIES* st, const ByteMap& m, const uint
 
 }  // namespace
 
-// Writes the visible area from the planes (at the output scale) a row piece at a time: each
-// component's values into its bytes in component order, then the piece's colour conversion while
-// it is in cache.
-int32_t smooth_output(JPEG_PROPERTIES* st) {
-  if (!planes_fit(st) || rect_empty(st->visible)) return 0;
+// Writes the visible rows from smooth_rows_out up to end from the planes (at the output scale) a
+// row piece at a time: each component's values into its bytes in component order, then the
+// piece's colour conversion while it is in cache.
+void smooth_rows(JPEG_PROPERTIES* st, int32_t end) {
+  if (!planes_fit(st) || rect_empty(st->visible)) return;
   const JpegFrame& fr = st->frame;
   const int32_t ncomp = std::min(fr.ncomp, 4);
   const JpegRect& v = st->visible;
@@ -443,6 +459,8 @@ int32_t smooth_output(JPEG_PROPERTIES* st) {
     sp[c].ch = static_cast<int32_t>((int64_t(st->out_height) * fc.v + fr.vmax - 1) / fr.vmax);
     sp[c].fx = fr.hmax / fc.h;
     sp[c].fy = fr.vmax / fc.v;
+    sp[c].rpm = fc.n * fc.v;
+    sp[c].held = rows_held(st);
   }
   // Y, Cb, Cr landing in bytes 0 to 2 only to be converted there go straight to the pixels,
   // with the same arithmetic
@@ -454,7 +472,8 @@ int32_t smooth_output(JPEG_PROPERTIES* st) {
     direct = maps[c].first == c && maps[c].count == 1 && maps[c].parity < 0 &&
              maps[c].fill255 == (quad && c == 0 ? 3 : -1);
   alignas(16) uint8_t vals[kSmoothChunk];
-  for (int32_t y = v.top; y < v.bottom; ++y) {
+  const int32_t y0 = std::max(v.top, st->smooth_rows_out), y1 = std::min(v.bottom, end);
+  for (int32_t y = y0; y < y1; ++y) {
     for (int32_t xa = v.left; xa < v.right; xa += kSmoothChunk) {
       const int32_t xb = std::min(v.right, xa + kSmoothChunk);
       uint8_t* o = pixel_at(st, xa, y);
@@ -475,7 +494,12 @@ int32_t smooth_output(JPEG_PROPERTIES* st) {
       if (st->routine_converts) convert_scaled_in_place(st, JpegRect{xa, y, xb, y + 1});
     }
   }
+  if (y1 > y0) st->smooth_rows_out = y1;
   st->pixels_written = 1;
+}
+
+int32_t smooth_output(JPEG_PROPERTIES* st) {
+  smooth_rows(st, st->visible.bottom);
   return 0;
 }
 
