@@ -220,6 +220,9 @@ inline uint8_t* pixel_at(const JPEG_PROPERTIES* st, int32_t x, int32_t y) {
 // the fourth byte when quad; other bytes are left as they are.
 void store_rgb_row(uint8_t* __restrict o, const uint8_t* rs, const uint8_t* gs, const uint8_t* bs, int32_t n,
                    int32_t ri, int32_t p, bool quad);
+// The same from rows of Y, Cb and Cr, converted as ycc_to_rgb does.
+void ycc_rows_to_pixels(uint8_t* __restrict o, const uint8_t* ys, const uint8_t* cbs, const uint8_t* crs, int32_t n,
+                        int32_t ri, int32_t p, bool quad);
 int32_t out_mcu_store_planes(JPEG_PROPERTIES* st, int32_t col, int32_t row);
 void convert_scaled_in_place(JPEG_PROPERTIES* st, const JpegRect& clip);  // clip in image coordinates
 void convert_dib_in_place(JPEG_PROPERTIES* st);

@@ -92,10 +92,9 @@ bool write_converted(JPEG_PROPERTIES* st, const JpegRect& clip, const McuPart* p
   for (int32_t y = 0; y < ch; ++y)
     for (int32_t i = 0; i < 3; ++i)
       if (!(rows[i][y] = row_samples(st, parts[i], clip.top + y))) return false;  // nothing written yet
-  // Gather the samples of a few rows into flat arrays, convert them in straight loops (which the
-  // vectoriser takes), then store the pixels.
+  // Gather the samples of a few rows into flat arrays, then convert and store them a row at a time.
   constexpr int32_t kBatch = 1024;
-  alignas(16) uint8_t ys[kBatch], cbs[kBatch], crs[kBatch], rs[kBatch], gs[kBatch], bs[kBatch];
+  alignas(16) uint8_t ys[kBatch], cbs[kBatch], crs[kBatch];
   const int32_t rows_per = kBatch / cw;  // cw <= 256
   for (int32_t y0 = 0; y0 < ch; y0 += rows_per) {
     const int32_t y1 = std::min(ch, y0 + rows_per);
@@ -110,11 +109,8 @@ bool write_converted(JPEG_PROPERTIES* st, const JpegRect& clip, const McuPart* p
         crs[m] = static_cast<uint8_t>(s2[c2[k]]);
       }
     }
-    for (int32_t i = 0; i < m; ++i) {
-      ycc_to_rgb(ys[i], cbs[i], crs[i], &rs[i], &gs[i], &bs[i]);
-    }
     for (int32_t y = y0, m = 0; y < y1; ++y, m += cw)
-      store_rgb_row(pixel_at(st, clip.left, clip.top + y), rs + m, gs + m, bs + m, cw, ri, p, quad);
+      ycc_rows_to_pixels(pixel_at(st, clip.left, clip.top + y), ys + m, cbs + m, crs + m, cw, ri, p, quad);
   }
   return true;
 }
@@ -478,12 +474,11 @@ void smooth_rows(JPEG_PROPERTIES* st, int32_t end) {
       const int32_t xb = std::min(v.right, xa + kSmoothChunk);
       uint8_t* o = pixel_at(st, xa, y);
       if (direct) {
-        alignas(16) uint8_t cbs[kSmoothChunk], crs[kSmoothChunk], rs[kSmoothChunk], gs[kSmoothChunk], bs[kSmoothChunk];
+        alignas(16) uint8_t cbs[kSmoothChunk], crs[kSmoothChunk];
         smooth_row(sp[0], y, xa, xb, vals);
         smooth_row(sp[1], y, xa, xb, cbs);
         smooth_row(sp[2], y, xa, xb, crs);
-        for (int32_t i = 0; i < xb - xa; ++i) ycc_to_rgb(vals[i], cbs[i], crs[i], &rs[i], &gs[i], &bs[i]);
-        store_rgb_row(o, rs, gs, bs, xb - xa, d == JPEG_COLOR_BGR ? 2 : 0, p, quad);
+        ycc_rows_to_pixels(o, vals, cbs, crs, xb - xa, d == JPEG_COLOR_BGR ? 2 : 0, p, quad);
         continue;
       }
       for (int32_t c = 0; c < ncomp; ++c) {
