@@ -223,6 +223,8 @@ void store_rgb_row(uint8_t* __restrict o, const uint8_t* rs, const uint8_t* gs, 
 // The same from rows of Y, Cb and Cr, converted as ycc_to_rgb does.
 void ycc_rows_to_pixels(uint8_t* __restrict o, const uint8_t* ys, const uint8_t* cbs, const uint8_t* crs, int32_t n,
                         int32_t ri, int32_t p, bool quad);
+// An 8 x 8 block of grey samples (0..255) into three equal bytes per pixel, rows step bytes apart.
+void gray_block_to_triples(const int16_t* b, uint8_t* o, ptrdiff_t step);
 int32_t out_mcu_store_planes(JPEG_PROPERTIES* st, int32_t col, int32_t row);
 void convert_scaled_in_place(JPEG_PROPERTIES* st, const JpegRect& clip);  // clip in image coordinates
 void convert_dib_in_place(JPEG_PROPERTIES* st);

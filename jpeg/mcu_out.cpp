@@ -1,7 +1,6 @@
 // Decoder MCU output: clipping against the region and the DIB, and the fixed-layout kernels
 // that turn one MCU of samples into pixels.
 #include <algorithm>
-#include <cstring>
 
 #include "jpeg/internal.h"
 
@@ -239,12 +238,7 @@ int32_t out_mcu_gray3(JPEG_PROPERTIES* st, int32_t col, int32_t row) {
   if (rc) return rc;
   if (st->mcu_w != 8 || st->mcu_h != 8 || clip.left != 0 || clip.top != 0 || clip.right != 8 || clip.bottom != 8)
     return out_mcu_generic(st, col, row);
-  const int16_t* b = st->mcu_buf;
-  for (int y = 0; y < 8; ++y, b += 8, first += st->dib_line_bytes) {
-    uint8_t t[24];
-    for (int i = 0; i < 8; ++i) t[3 * i] = t[3 * i + 1] = t[3 * i + 2] = static_cast<uint8_t>(b[i]);
-    std::memcpy(first, t, sizeof t);
-  }
+  gray_block_to_triples(st->mcu_buf, first, st->dib_line_bytes);
   st->pixels_written = 1;
   return 0;
 }

@@ -1,6 +1,6 @@
 // The interleaving stores of the converting writers: rows of red, green and blue bytes (or of
 // Y, Cb and Cr converted on the way) into three- or four-byte pixels, sixteen pixels a step
-// (SSE2, every x86-64 processor).
+// (SSE2, every x86-64 processor); and grey samples fanned out into three equal bytes.
 #include <algorithm>
 
 #include "jpeg/internal.h"
@@ -75,6 +75,13 @@ void ycc_rows_to_pixels(uint8_t* __restrict o, const uint8_t* ys, const uint8_t*
     for (int32_t i = 0; i < m; ++i) ycc_to_rgb(ys[k + i], cbs[k + i], crs[k + i], &rs[i], &gs[i], &bs[i]);
     store_rgb_row(o, rs, gs, bs, m, ri, p, quad);
     o += m * p;
+  }
+}
+
+void gray_block_to_triples(const int16_t* b, uint8_t* o, ptrdiff_t step) {
+  for (int y = 0; y < 8; ++y, b += 8, o += step) {
+    const __m128i v = _mm_packus_epi16(vpx::load8w(b), _mm_setzero_si128());
+    vpx::store3x8(o, v, v, v);
   }
 }
 
