@@ -1,6 +1,9 @@
 // Smooth (triangle-filter) up-sampling of 2x1 chroma in reads at 1/2 and 1/4 size: against
 // libjpeg-turbo's fancy up-sampling at the same scale, exactly against the filter applied to the
-// plain read's chroma, and unchanged reads with the switch off or at 1/8.
+// plain read's chroma, and unchanged reads with the switch off or at 1/8. A single-scan picture is
+// written a row of MCUs behind the decode from planes that hold a few MCU rows, a progressive one
+// from whole planes at its end: both give the same bytes for the same coefficients, at full size
+// too, across resumed reads and in regions.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -18,6 +21,7 @@ using jpegref::EncodeOpts;
 
 struct Read {
   int rc = 0;
+  int calls = 0;
   bool guards = true;
   Image img;
 };
@@ -28,11 +32,13 @@ struct ReadOpts {
   int row_buffer_switch = 0;
   int jpg_color = 0;  // non-zero: overrides the colour the parameter read derived
   JpegRect roi{};
+  bool interrupted = false;  // every call asks to stop as soon as it can; resumed until it ends
 };
 
 int scale_of(int mode) { return mode == 15 ? 2 : mode == 17 ? 4 : mode == 19 ? 8 : 1; }
 
-// Parameter read, then the image read into a guarded buffer with the switch as asked.
+// Parameter read, then the image read into a guarded buffer with the switch as asked (mode 3:
+// full size).
 Read read(const Bytes& jpeg, const ReadOpts& o) {
   Read out;
   JPEG_IMAGE_PROPS p{};
@@ -54,7 +60,12 @@ Read read(const Bytes& jpeg, const ReadOpts& o) {
   if (o.jpg_color) p.jpg_color = o.jpg_color;
   p.state.roi = o.roi;
   p.state.row_buffer_switch = o.row_buffer_switch;
-  out.rc = JpegCodecRead(&p, o.mode);
+  out.rc = 1;
+  while (out.rc == 1 && out.calls < 100000) {
+    p.state.interrupt_request = o.interrupted ? 1 : 0;
+    out.rc = JpegCodecRead(&p, o.mode);
+    ++out.calls;
+  }
   JpegCodecFree(&p);
   out.guards = dib.guards_intact();
   out.img = dib.image();
@@ -76,12 +87,13 @@ Image reference_fancy(const Bytes& jpeg, int scale, int channels) {
   return q;
 }
 
-Bytes encode_2x1(int w, int h, bool progressive = false) {
+Bytes encode_sampled(int w, int h, int h0, int v0, bool progressive) {
   EncodeOpts o;
-  o.h0 = 2, o.v0 = 1;
+  o.h0 = h0, o.v0 = v0;
   o.progressive = progressive;
   return jt::encode(w, h, o);
 }
+Bytes encode_2x1(int w, int h, bool progressive = false) { return encode_sampled(w, h, 2, 1, progressive); }
 
 const int kSizes[][2] = {{1, 1}, {8, 8}, {17, 17}, {20, 20}, {37, 29}, {800, 600}, {8, 4096}};
 
@@ -231,6 +243,59 @@ TEST(JpegSmoothScaled, RegionIsACropOfTheWholeRead) {
       EXPECT_EQ(part.img.px, jt::crop(whole.img, c.roi.left, c.roi.top, c.roi.right - c.roi.left,
                                       c.roi.bottom - c.roi.top)
                                  .px);
+    }
+}
+
+TEST(JpegSmoothScaled, RowByRowOutputEqualsTheWholePlanesOfTheProgressiveTwin) {
+  // Sizes with more MCU rows than the planes hold, a last MCU row of one pixel row, odd widths;
+  // full size for 2x2 and 2x1, the scaled 2x1 reads too.
+  struct Case {
+    int w, h, h0, v0, mode;
+  };
+  const Case cases[] = {
+      {64, 80, 2, 2, 3}, {37, 129, 2, 2, 3}, {203, 67, 2, 2, 3}, {64, 80, 2, 1, 3}, {37, 41, 2, 1, 3},
+      {203, 67, 2, 1, 15}, {37, 129, 2, 1, 17},
+  };
+  for (const Case& c : cases)
+    for (const Format& f : kFormats) {
+      SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h) + " " + std::to_string(c.h0) + "x" +
+                   std::to_string(c.v0) + " mode " + std::to_string(c.mode) + " " + f.name);
+      ReadOpts o;
+      o.mode = c.mode;
+      o.spec = f.spec;
+      o.row_buffer_switch = 1;
+      const Read rows = read(encode_sampled(c.w, c.h, c.h0, c.v0, false), o);
+      const Read whole = read(encode_sampled(c.w, c.h, c.h0, c.v0, true), o);
+      ASSERT_EQ(rows.rc, 0);
+      ASSERT_EQ(whole.rc, 0);
+      EXPECT_TRUE(rows.guards);
+      EXPECT_EQ(rows.img.px, whole.img.px);
+    }
+}
+
+TEST(JpegSmoothScaled, ResumedFullSizeReadsAndRegionsMatchTheReadInOneGo) {
+  const Bytes jpeg = encode_sampled(101, 90, 2, 2, false);
+  ReadOpts o;
+  o.mode = 3;
+  o.row_buffer_switch = 1;
+  const Read once = read(jpeg, o);
+  ASSERT_EQ(once.rc, 0);
+  o.interrupted = true;
+  const Read resumed = read(jpeg, o);
+  EXPECT_EQ(resumed.rc, 0);
+  EXPECT_GT(resumed.calls, 2);
+  EXPECT_TRUE(resumed.guards);
+  EXPECT_EQ(resumed.img.px, once.img.px);
+  // regions whose edges cut MCU rows, with neighbours above and below them outside
+  for (JpegRect roi : {JpegRect{5, 17, 60, 49}, JpegRect{0, 31, 101, 33}, JpegRect{40, 70, 101, 90}})
+    for (bool interrupted : {false, true}) {
+      SCOPED_TRACE(std::to_string(roi.left) + "," + std::to_string(roi.top) + (interrupted ? " resumed" : ""));
+      o.roi = roi;
+      o.interrupted = interrupted;
+      const Read part = read(jpeg, o);
+      EXPECT_EQ(part.rc, JPEG_ROI_SUCCESS);
+      EXPECT_TRUE(part.guards);
+      EXPECT_EQ(part.img.px, jt::crop(once.img, roi.left, roi.top, roi.right - roi.left, roi.bottom - roi.top).px);
     }
 }
 
