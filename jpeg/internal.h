@@ -230,7 +230,7 @@ void convert_scaled_in_place(JPEG_PROPERTIES* st, const JpegRect& clip);  // cli
 void convert_dib_in_place(JPEG_PROPERTIES* st);
 int32_t smooth_output(JPEG_PROPERTIES* st);  // smooth up-sampling of the rows not yet written
 void smooth_rows(JPEG_PROPERTIES* st, int32_t end);  // ... of those before image row end
-size_t smooth_plane_samples(const JPEG_PROPERTIES* st);  // int16 samples of all planes at the scale
+size_t smooth_plane_samples(const JPEG_PROPERTIES* st);  // byte samples of all planes at the scale
 
 // ---- encoder ------------------------------------------------------------------------------------
 

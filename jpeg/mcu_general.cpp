@@ -1,5 +1,6 @@
 // The general output path: any sampling, any scale, any component-to-byte layout; the in-place
-// colour passes; and smooth (triangle-filter) up-sampling from whole component planes.
+// colour passes; and smooth (triangle-filter) up-sampling from component planes (whole, or a ring
+// of MCU rows that the output follows).
 #include <algorithm>
 #include <cstring>
 
