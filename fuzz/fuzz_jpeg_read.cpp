@@ -1,6 +1,7 @@
 // JpegCodecRead on arbitrary streams. An 8-byte header chooses the read: mode (and whether a
 // parameter read comes first, and the interrupt), the processor class and instruction set, the
-// pixel buffer's format, its size and a region; the rest is the stream. The buffer is allocated exactly, so any stray write is a
+// pixel buffer's format, its size and a region; the rest is the stream, whose length's parity
+// turns smooth up-sampling on (its row-by-row output keeps only a few rows of each plane). The buffer is allocated exactly, so any stray write is a
 // sanitizer report.
 #include <cstddef>
 #include <cstdint>
@@ -104,6 +105,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   p.dib_subsampling = fmt.color == JPEG_COLOR_YCBCR ? 2 : 0;
   p.state.roi = JpegRect{h[4], h[5], h[6], h[7]};
   p.state.dct_method = fast ? 0 : 1;
+  p.state.row_buffer_switch = int32_t(jsize & 1);
   char comment[16];
   p.state.jpeg_comment = comment;
   p.state.jpeg_comment_size = sizeof comment;
