@@ -188,34 +188,45 @@ int32_t emit_eob_run(JpegOutput* out, const JpegHuffEncode* ac, int32_t* eob_run
 int32_t emit_zrl(JpegOutput* out, const JpegHuffEncode* ac) { return emit_symbol(out, ac, 0xF0); }
 
 int32_t emit_correction_bits(JpegOutput* out, const uint8_t* bits, int32_t count) {
-  for (int32_t i = 0; i < count; ++i) {
-    int32_t rc = put_bits(out, bits[i] & 1u, 1);
+  // up to 24 bits a call
+  for (int32_t i = 0; i < count;) {
+    const int32_t n = count - i < 24 ? count - i : 24;
+    uint32_t v = 0;
+    for (int32_t j = 0; j < n; ++j) v = v << 1 | (bits[i + j] & 1u);
+    const int32_t rc = put_bits(out, v, n);
     if (rc) return rc;
+    i += n;
   }
   return 0;
 }
 
 namespace {
 
+// The band ss..se of a block in zig-zag order as magnitudes shifted down by al, and a bitmap of
+// the non-zero ones (bit k for position k), so the walks skip zero runs without a branch each.
+inline uint64_t band_magnitudes(const int16_t* block, int32_t ss, int32_t se, int32_t al, int32_t* mag) {
+  uint64_t nonzero = 0;
+  for (int32_t k = ss; k <= se; ++k) {
+    const int32_t v = block[kZigzag[k]];
+    const int32_t m = (v < 0 ? -v : v) >> al;
+    mag[k] = m;
+    nonzero |= static_cast<uint64_t>(m != 0) << k;
+  }
+  return nonzero;
+}
+
 // Shared walk of an AC first scan: emits through out/ac, or counts into freq when out is null.
 int32_t ac_first_walk(JpegOutput* out, const JpegHuffEncode* ac, uint32_t* freq, const int16_t* block, int32_t ss,
                       int32_t se, int32_t al, int32_t* eob_run) {
-  int32_t run = 0;
-  for (int32_t k = ss; k <= se; ++k) {
-    int32_t v = block[kZigzag[k]];
-    int32_t bitsval;
-    if (v < 0) {
-      v = -v;
-      v >>= al;
-      bitsval = ~v;
-    } else {
-      v >>= al;
-      bitsval = v;
-    }
-    if (v == 0) {
-      ++run;
-      continue;
-    }
+  int32_t mag[64];
+  uint64_t nonzero = band_magnitudes(block, ss, se, al, mag);
+  int32_t prev = ss - 1;
+  while (nonzero) {
+    const int32_t k = __builtin_ctzll(nonzero);
+    nonzero &= nonzero - 1;
+    int32_t run = k - prev - 1;
+    prev = k;
+    const int32_t v = mag[k];
     if (*eob_run > 0) {
       if (out) {
         int32_t rc = emit_eob_run(out, ac, eob_run);
@@ -236,15 +247,15 @@ int32_t ac_first_walk(JpegOutput* out, const JpegHuffEncode* ac, uint32_t* freq,
     int32_t c = category(static_cast<uint32_t>(v));
     if (c > 15) return JPEG_ERR_HUFFMAN;  // -32768: no symbol holds its size
     if (out) {
+      const int32_t bitsval = block[kZigzag[k]] < 0 ? ~v : v;
       int32_t rc = emit_symbol(out, ac, (run << 4) | c);
       if (!rc) rc = put_bits(out, static_cast<uint32_t>(bitsval), c);
       if (rc) return rc;
     } else {
       ++freq[(run << 4) | c];
     }
-    run = 0;
   }
-  if (run > 0) {
+  if (prev < se) {
     ++*eob_run;
     if (*eob_run == 0x7FFF) {
       if (out) return emit_eob_run(out, ac, eob_run);
@@ -270,22 +281,23 @@ int32_t refine_flush(JpegOutput* out, const JpegHuffEncode* ac, uint32_t* freq, 
 int32_t ac_refine_walk(JpegOutput* out, const JpegHuffEncode* ac, uint32_t* freq, const int16_t* block, int32_t ss,
                        int32_t se, int32_t al, AcRefineState* rs) {
   int32_t absval[64];
+  uint64_t nonzero = band_magnitudes(block, ss, se, al, absval);
+  // the last newly significant coefficient: runs of zeros past it go into the end of band
   int32_t eob = 0;
-  for (int32_t k = ss; k <= se; ++k) {
-    int32_t v = block[kZigzag[k]];
-    v = (v < 0 ? -v : v) >> al;
-    absval[k] = v;
-    if (v == 1) eob = k;
+  for (uint64_t m = nonzero; m; m &= m - 1) {
+    const int32_t k = __builtin_ctzll(m);
+    if (absval[k] == 1) eob = k;
   }
   int32_t run = 0;
   int32_t br = 0;          // correction bits of this block
   int32_t br_start = rs->be;  // where they sit in the buffer
-  for (int32_t k = ss; k <= se; ++k) {
-    int32_t v = absval[k];
-    if (v == 0) {
-      ++run;
-      continue;
-    }
+  int32_t prev = ss - 1;
+  while (nonzero) {
+    const int32_t k = __builtin_ctzll(nonzero);
+    nonzero &= nonzero - 1;
+    run += k - prev - 1;
+    prev = k;
+    const int32_t v = absval[k];
     while (run > 15 && k <= eob) {
       int32_t rc = refine_flush(out, ac, freq, rs);
       if (rc) return rc;
@@ -319,6 +331,7 @@ int32_t ac_refine_walk(JpegOutput* out, const JpegHuffEncode* ac, uint32_t* freq
     br = 0;
     run = 0;
   }
+  run += se - prev;
   if (run > 0 || br > 0) {
     ++rs->eob_run;
     // keep this block's bits behind the pending ones
