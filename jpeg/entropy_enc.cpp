@@ -1,5 +1,7 @@
 // Writing side of the Huffman coder: the bit writer and its output, the baseline block encoder,
 // the progressive statistics and emitters and the optimal-table builder.
+#include <emmintrin.h>
+
 #include <cstring>
 
 #include "jpeg/internal.h"
@@ -202,24 +204,41 @@ int32_t emit_correction_bits(JpegOutput* out, const uint8_t* bits, int32_t count
 
 namespace {
 
-// The band ss..se of a block in zig-zag order as magnitudes shifted down by al, and a bitmap of
-// the non-zero ones (bit k for position k), so the walks skip zero runs without a branch each.
-inline uint64_t band_magnitudes(const int16_t* block, int32_t ss, int32_t se, int32_t al, int32_t* mag) {
-  uint64_t nonzero = 0;
-  for (int32_t k = ss; k <= se; ++k) {
-    const int32_t v = block[kZigzag[k]];
-    const int32_t m = (v < 0 ? -v : v) >> al;
-    mag[k] = m;
-    nonzero |= static_cast<uint64_t>(m != 0) << k;
+// The band ss..se of a block in zig-zag order as magnitudes shifted down by al (-32768 as 32768),
+// with bitmaps (bit k for position k) of the non-zero ones and of the ones equal to 1, so the
+// walks go from non-zero to non-zero without a branch per coefficient.
+struct Band {
+  uint64_t nonzero, ones;
+};
+
+inline Band band_magnitudes(const int16_t* zz, int32_t ss, int32_t se, int32_t al, uint16_t* mag) {
+  const __m128i shift = _mm_cvtsi32_si128(al), zero = _mm_setzero_si128(), one = _mm_set1_epi16(1);
+  uint64_t nonzero = 0, ones = 0;
+  for (int32_t g = 0; g < 64; g += 16) {
+    __m128i v[2];
+    for (int32_t h = 0; h < 2; ++h) {
+      const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(zz + g + 8 * h));
+      const __m128i sign = _mm_srai_epi16(x, 15);
+      v[h] = _mm_srl_epi16(_mm_sub_epi16(_mm_xor_si128(x, sign), sign), shift);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(mag + g + 8 * h), v[h]);
+    }
+    const uint32_t z = static_cast<uint32_t>(
+        _mm_movemask_epi8(_mm_packs_epi16(_mm_cmpeq_epi16(v[0], zero), _mm_cmpeq_epi16(v[1], zero))));
+    const uint32_t o = static_cast<uint32_t>(
+        _mm_movemask_epi8(_mm_packs_epi16(_mm_cmpeq_epi16(v[0], one), _mm_cmpeq_epi16(v[1], one))));
+    nonzero |= static_cast<uint64_t>(z ^ 0xFFFFu) << g;
+    ones |= static_cast<uint64_t>(o) << g;
   }
-  return nonzero;
+  const uint64_t band = (se >= 63 ? ~uint64_t(0) : (uint64_t(1) << (se + 1)) - 1) & ~((uint64_t(1) << ss) - 1);
+  return {nonzero & band, ones & band};
 }
 
 // Shared walk of an AC first scan: emits through out/ac, or counts into freq when out is null.
-int32_t ac_first_walk(JpegOutput* out, const JpegHuffEncode* ac, uint32_t* freq, const int16_t* block, int32_t ss,
+int32_t ac_first_walk(JpegOutput* out, const JpegHuffEncode* ac, uint32_t* freq, const int16_t* zz, int32_t ss,
                       int32_t se, int32_t al, int32_t* eob_run) {
-  int32_t mag[64];
-  uint64_t nonzero = band_magnitudes(block, ss, se, al, mag);
+  if (ss > se) return 0;
+  uint16_t mag[64];
+  uint64_t nonzero = band_magnitudes(zz, ss, se, al, mag).nonzero;
   int32_t prev = ss - 1;
   while (nonzero) {
     const int32_t k = __builtin_ctzll(nonzero);
@@ -247,7 +266,7 @@ int32_t ac_first_walk(JpegOutput* out, const JpegHuffEncode* ac, uint32_t* freq,
     int32_t c = category(static_cast<uint32_t>(v));
     if (c > 15) return JPEG_ERR_HUFFMAN;  // -32768: no symbol holds its size
     if (out) {
-      const int32_t bitsval = block[kZigzag[k]] < 0 ? ~v : v;
+      const int32_t bitsval = zz[k] < 0 ? ~v : v;
       int32_t rc = emit_symbol(out, ac, (run << 4) | c);
       if (!rc) rc = put_bits(out, static_cast<uint32_t>(bitsval), c);
       if (rc) return rc;
@@ -278,16 +297,14 @@ int32_t refine_flush(JpegOutput* out, const JpegHuffEncode* ac, uint32_t* freq, 
   return 0;
 }
 
-int32_t ac_refine_walk(JpegOutput* out, const JpegHuffEncode* ac, uint32_t* freq, const int16_t* block, int32_t ss,
+int32_t ac_refine_walk(JpegOutput* out, const JpegHuffEncode* ac, uint32_t* freq, const int16_t* zz, int32_t ss,
                        int32_t se, int32_t al, AcRefineState* rs) {
-  int32_t absval[64];
-  uint64_t nonzero = band_magnitudes(block, ss, se, al, absval);
+  if (ss > se) return 0;
+  uint16_t absval[64];
+  const Band band = band_magnitudes(zz, ss, se, al, absval);
+  uint64_t nonzero = band.nonzero;
   // the last newly significant coefficient: runs of zeros past it go into the end of band
-  int32_t eob = 0;
-  for (uint64_t m = nonzero; m; m &= m - 1) {
-    const int32_t k = __builtin_ctzll(m);
-    if (absval[k] == 1) eob = k;
-  }
+  const int32_t eob = band.ones ? 63 - __builtin_clzll(band.ones) : 0;
   int32_t run = 0;
   int32_t br = 0;          // correction bits of this block
   int32_t br_start = rs->be;  // where they sit in the buffer
@@ -321,7 +338,7 @@ int32_t ac_refine_walk(JpegOutput* out, const JpegHuffEncode* ac, uint32_t* freq
     if (rc) return rc;
     if (out) {
       rc = emit_symbol(out, ac, (run << 4) | 1);
-      if (!rc) rc = put_bits(out, block[kZigzag[k]] < 0 ? 0u : 1u, 1);
+      if (!rc) rc = put_bits(out, zz[k] < 0 ? 0u : 1u, 1);
       if (!rc) rc = emit_correction_bits(out, rs->bits + br_start, br);
       if (rc) return rc;
     } else {
@@ -344,23 +361,61 @@ int32_t ac_refine_walk(JpegOutput* out, const JpegHuffEncode* ac, uint32_t* freq
 
 }  // namespace
 
+namespace {
+
+void to_zigzag(const int16_t* block, int16_t* zz) {
+  for (int32_t k = 0; k < 64; ++k) zz[k] = block[kZigzag[k]];
+}
+
+}  // namespace
+
+void block_to_zigzag(const int16_t* block, int16_t* zz) { to_zigzag(block, zz); }
+
+void count_ac_first_zigzag(const int16_t* zz, int32_t ss, int32_t se, int32_t al, int32_t* eob_run,
+                           uint32_t* ac_freq) {
+  ac_first_walk(nullptr, nullptr, ac_freq, zz, ss, se, al, eob_run);
+}
+
+int32_t encode_ac_first_zigzag(JpegOutput* out, const JpegHuffEncode* ac, const int16_t* zz, int32_t ss, int32_t se,
+                               int32_t al, int32_t* eob_run) {
+  return ac_first_walk(out, ac, nullptr, zz, ss, se, al, eob_run);
+}
+
+void count_ac_refine_zigzag(const int16_t* zz, int32_t ss, int32_t se, int32_t al, AcRefineState* rs,
+                            uint32_t* ac_freq) {
+  ac_refine_walk(nullptr, nullptr, ac_freq, zz, ss, se, al, rs);
+}
+
+int32_t encode_ac_refine_zigzag(JpegOutput* out, const JpegHuffEncode* ac, const int16_t* zz, int32_t ss, int32_t se,
+                                int32_t al, AcRefineState* rs) {
+  return ac_refine_walk(out, ac, nullptr, zz, ss, se, al, rs);
+}
+
 void count_ac_first(const int16_t* block, int32_t ss, int32_t se, int32_t al, int32_t* eob_run, uint32_t* ac_freq) {
-  ac_first_walk(nullptr, nullptr, ac_freq, block, ss, se, al, eob_run);
+  alignas(16) int16_t zz[64];
+  to_zigzag(block, zz);
+  ac_first_walk(nullptr, nullptr, ac_freq, zz, ss, se, al, eob_run);
 }
 
 int32_t encode_ac_first(JpegOutput* out, const JpegHuffEncode* ac, const int16_t* block, int32_t ss, int32_t se,
                         int32_t al, int32_t* eob_run) {
-  return ac_first_walk(out, ac, nullptr, block, ss, se, al, eob_run);
+  alignas(16) int16_t zz[64];
+  to_zigzag(block, zz);
+  return ac_first_walk(out, ac, nullptr, zz, ss, se, al, eob_run);
 }
 
 void count_ac_refine(const int16_t* block, int32_t ss, int32_t se, int32_t al, AcRefineState* rs,
                      uint32_t* ac_freq) {
-  ac_refine_walk(nullptr, nullptr, ac_freq, block, ss, se, al, rs);
+  alignas(16) int16_t zz[64];
+  to_zigzag(block, zz);
+  ac_refine_walk(nullptr, nullptr, ac_freq, zz, ss, se, al, rs);
 }
 
 int32_t encode_ac_refine(JpegOutput* out, const JpegHuffEncode* ac, const int16_t* block, int32_t ss, int32_t se,
                          int32_t al, AcRefineState* rs) {
-  return ac_refine_walk(out, ac, nullptr, block, ss, se, al, rs);
+  alignas(16) int16_t zz[64];
+  to_zigzag(block, zz);
+  return ac_refine_walk(out, ac, nullptr, zz, ss, se, al, rs);
 }
 
 int32_t flush_ac_refine(JpegOutput* out, const JpegHuffEncode* ac, AcRefineState* rs) {
