@@ -131,20 +131,52 @@ inline bool code_and_bits(const JpegHuffEncode* t, int32_t sym, int32_t v, int32
   return true;
 }
 
-// One block with the pending bits in locals: each coefficient leaves as one field (code and
+// 32 bits out of a sink whose record has room for a fully stuffed group and no 0xFF among them.
+inline bool quick_group(JpegOutput* out, uint64_t acc, bool file) {
+  if (out->size - out->cur < (file ? 8u : 4u)) return false;
+  const uint32_t top = static_cast<uint32_t>(acc >> 32);
+  const uint32_t x = ~top;
+  if (((x - 0x01010101u) & ~x & 0x80808080u) != 0) return false;
+  const uint32_t be = __builtin_bswap32(top);
+  std::memcpy(out->buf + out->cur, &be, sizeof be);
+  out->cur += 4;
+  out->count += 4;
+  return true;
+}
+
+template <Sink kSink>
+__attribute__((noinline)) int32_t slow_group(JpegBitSink* s) {
+  return emit_group<kSink>(s);
+}
+
+// One block with the pending bits in registers: each coefficient leaves as one field (code and
 // value bits together), 32 bits go out whenever more than 32 are pending.
 template <Sink kSink>
 int32_t encode_by_bitmap(JpegOutput* out, const JpegHuffEncode* dc, const JpegHuffEncode* ac, int32_t* last_dc,
-                      const int16_t* block) {
+                         const int16_t* block) {
   alignas(16) int16_t zz[64];
   uint64_t nonzero = zigzag_nonzero(block, zz);
   JpegBitSink s;
   bit_sink_open(&s, out);
+  const bool file = kSink == Sink::File;
+  uint64_t acc = s.acc;
+  int32_t pending = s.pending;
   int32_t rc = 0;
   const auto put_field = [&](uint64_t field, int32_t length) {
-    s.acc |= field << (64 - s.pending - length);
-    s.pending += length;
-    return s.pending > 32 ? emit_group<kSink>(&s) : 0;
+    acc |= field << (64 - pending - length);
+    pending += length;
+    if (pending <= 32) return 0;
+    if (quick_group(out, acc, file)) {
+      acc <<= 32;
+      pending -= 32;
+      return 0;
+    }
+    s.acc = acc;
+    s.pending = pending;
+    const int32_t r = slow_group<kSink>(&s);
+    acc = s.acc;
+    pending = s.pending;
+    return r;
   };
   uint64_t field;
   int32_t length;
@@ -160,7 +192,8 @@ int32_t encode_by_bitmap(JpegOutput* out, const JpegHuffEncode* dc, const JpegHu
     int32_t run = k - prev - 1;
     prev = k;
     while (!rc && run >= 16) {
-      rc = put_symbol<kSink>(&s, ac, 0xF0);
+      if (!code_and_bits(ac, 0xF0, 0, 0, &field, &length)) rc = JPEG_ERR_HUFFMAN;
+      else rc = put_field(field, length);
       run -= 16;
     }
     if (rc) break;
@@ -169,7 +202,12 @@ int32_t encode_by_bitmap(JpegOutput* out, const JpegHuffEncode* dc, const JpegHu
     if (!code_and_bits(ac, (run << 4) | c, v, c, &field, &length)) rc = JPEG_ERR_HUFFMAN;
     else rc = put_field(field, length);
   }
-  if (!rc && prev != 63) rc = put_symbol<kSink>(&s, ac, 0x00);
+  if (!rc && prev != 63) {
+    if (!code_and_bits(ac, 0x00, 0, 0, &field, &length)) rc = JPEG_ERR_HUFFMAN;
+    else rc = put_field(field, length);
+  }
+  s.acc = acc;
+  s.pending = pending;
   const int32_t rc2 = bit_sink_close(&s);
   return rc ? rc : rc2;
 }
