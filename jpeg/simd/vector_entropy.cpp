@@ -123,10 +123,10 @@ inline uint64_t zigzag_nonzero(const int16_t* block, int16_t* zz) {
 inline bool code_and_bits(const JpegHuffEncode* t, int32_t sym, int32_t v, int32_t c, uint64_t* field,
                           int32_t* length) {
   if (sym > 255 || t->length[sym] == 0) return false;
+  // codes are canonical, so they fit their lengths; the value's bits are cut to c
   const int32_t len = static_cast<int32_t>(t->length[sym]);
-  const uint64_t code = t->code[sym] & ((uint64_t(1) << len) - 1);
-  const uint64_t low = static_cast<uint64_t>(static_cast<uint32_t>(v < 0 ? v - 1 : v)) & ((uint64_t(1) << c) - 1);
-  *field = code << c | low;
+  const uint32_t low = static_cast<uint32_t>(v + (v >> 31)) & ~(~0u << c);
+  *field = static_cast<uint64_t>(t->code[sym]) << c | low;
   *length = len + c;
   return true;
 }
