@@ -37,9 +37,33 @@ int32_t put_stuffed(JpegOutput* out, uint8_t b) {
   return rc;
 }
 
+// Whole bytes leave from the top of the pending bits and the new ones taken as one word; the
+// rest stays pending (up to 32 new bits).
+__attribute__((noinline)) int32_t bits_out_bytes(JpegOutput* out, uint64_t word, int32_t total) {
+  while (total >= 8) {
+    total -= 8;
+    const int32_t rc = put_stuffed(out, static_cast<uint8_t>(word >> total));
+    if (rc) return rc;
+  }
+  out->free_bits = 8 - total;
+  out->acc = (word & ((uint64_t(1) << total) - 1)) << out->free_bits;
+  return 0;
+}
+
+inline int32_t bits_out(JpegOutput* out, uint32_t value, int32_t count) {
+  if (count <= 0) return 0;
+  const int32_t pending = 8 - out->free_bits;
+  const uint64_t word = (out->acc >> out->free_bits) << count | (value & ((uint64_t(1) << count) - 1));
+  const int32_t total = pending + count;
+  if (total >= 8) return bits_out_bytes(out, word, total);
+  out->free_bits = 8 - total;
+  out->acc = word << out->free_bits;
+  return 0;
+}
+
 int32_t emit_symbol(JpegOutput* out, const JpegHuffEncode* t, int32_t sym) {
   if (sym < 0 || sym > 255 || t->length[sym] == 0) return JPEG_ERR_HUFFMAN;  // no code for it
-  return put_bits(out, t->code[sym], static_cast<int32_t>(t->length[sym]));
+  return bits_out(out, t->code[sym], static_cast<int32_t>(t->length[sym]));
 }
 
 }  // namespace
@@ -60,28 +84,7 @@ int32_t jpeg_output_init(JpegOutput* out, uint8_t* buffer, size_t size) {
   return 0;
 }
 
-int32_t put_bits(JpegOutput* out, uint32_t value, int32_t count) {
-  while (count > out->free_bits) {
-    int32_t take = out->free_bits;
-    uint32_t top = (value >> (count - take)) & ((1u << take) - 1);
-    int32_t rc = put_stuffed(out, static_cast<uint8_t>(out->acc | top));
-    if (rc) return rc;
-    count -= take;
-    out->acc = 0;
-    out->free_bits = 8;
-  }
-  if (count > 0) {
-    out->acc |= (value & ((1u << count) - 1)) << (out->free_bits - count);
-    out->free_bits -= count;
-  }
-  if (out->free_bits == 0) {
-    int32_t rc = put_stuffed(out, static_cast<uint8_t>(out->acc));
-    if (rc) return rc;
-    out->acc = 0;
-    out->free_bits = 8;
-  }
-  return 0;
-}
+int32_t put_bits(JpegOutput* out, uint32_t value, int32_t count) { return bits_out(out, value, count); }
 
 int32_t jpeg_output_bytes(const uint8_t* bytes, size_t count, JpegOutput* out) {
   if (out->free_bits < 8) {
@@ -118,7 +121,7 @@ int32_t encode_block(JpegOutput* out, const JpegHuffEncode* dc, const JpegHuffEn
   int32_t rc = emit_symbol(out, dc, c);
   if (rc) return rc;
   if (c) {
-    rc = put_bits(out, static_cast<uint32_t>(diff < 0 ? diff - 1 : diff), c);
+    rc = bits_out(out, static_cast<uint32_t>(diff < 0 ? diff - 1 : diff), c);
     if (rc) return rc;
   }
   int32_t run = 0;
@@ -138,7 +141,7 @@ int32_t encode_block(JpegOutput* out, const JpegHuffEncode* dc, const JpegHuffEn
     if (c > 15) return JPEG_ERR_HUFFMAN;  // -32768: no symbol holds its size
     rc = emit_symbol(out, ac, (run << 4) | c);
     if (rc) return rc;
-    rc = put_bits(out, static_cast<uint32_t>(v < 0 ? v - 1 : v), c);
+    rc = bits_out(out, static_cast<uint32_t>(v < 0 ? v - 1 : v), c);
     if (rc) return rc;
     run = 0;
   }
@@ -164,11 +167,11 @@ int32_t encode_dc_progressive(JpegOutput* out, const JpegHuffEncode* dc, const i
   if (c > 15) return JPEG_ERR_HUFFMAN;  // a DC difference needs at most 15 bits
   int32_t rc = emit_symbol(out, dc, c);
   if (rc || !c) return rc;
-  return put_bits(out, static_cast<uint32_t>(diff < 0 ? diff - 1 : diff), c);
+  return bits_out(out, static_cast<uint32_t>(diff < 0 ? diff - 1 : diff), c);
 }
 
 int32_t encode_dc_refine(JpegOutput* out, const int16_t* block, int32_t al) {
-  return put_bits(out, static_cast<uint32_t>(block[0] >> al) & 1u, 1);
+  return bits_out(out, static_cast<uint32_t>(block[0] >> al) & 1u, 1);
 }
 
 void count_eob_run(int32_t* eob_run, uint32_t* ac_freq) {
@@ -182,7 +185,7 @@ int32_t emit_eob_run(JpegOutput* out, const JpegHuffEncode* ac, int32_t* eob_run
   if (*eob_run == 0) return 0;
   int32_t r = category(static_cast<uint32_t>(*eob_run)) - 1;
   int32_t rc = emit_symbol(out, ac, r << 4);
-  if (!rc && r) rc = put_bits(out, static_cast<uint32_t>(*eob_run), r);
+  if (!rc && r) rc = bits_out(out, static_cast<uint32_t>(*eob_run), r);
   *eob_run = 0;
   return rc;
 }
@@ -195,7 +198,7 @@ int32_t emit_correction_bits(JpegOutput* out, const uint8_t* bits, int32_t count
     const int32_t n = count - i < 24 ? count - i : 24;
     uint32_t v = 0;
     for (int32_t j = 0; j < n; ++j) v = v << 1 | (bits[i + j] & 1u);
-    const int32_t rc = put_bits(out, v, n);
+    const int32_t rc = bits_out(out, v, n);
     if (rc) return rc;
     i += n;
   }
@@ -268,7 +271,7 @@ int32_t ac_first_walk(JpegOutput* out, const JpegHuffEncode* ac, uint32_t* freq,
     if (out) {
       const int32_t bitsval = zz[k] < 0 ? ~v : v;
       int32_t rc = emit_symbol(out, ac, (run << 4) | c);
-      if (!rc) rc = put_bits(out, static_cast<uint32_t>(bitsval), c);
+      if (!rc) rc = bits_out(out, static_cast<uint32_t>(bitsval), c);
       if (rc) return rc;
     } else {
       ++freq[(run << 4) | c];
@@ -338,7 +341,7 @@ int32_t ac_refine_walk(JpegOutput* out, const JpegHuffEncode* ac, uint32_t* freq
     if (rc) return rc;
     if (out) {
       rc = emit_symbol(out, ac, (run << 4) | 1);
-      if (!rc) rc = put_bits(out, zz[k] < 0 ? 0u : 1u, 1);
+      if (!rc) rc = bits_out(out, zz[k] < 0 ? 0u : 1u, 1);
       if (!rc) rc = emit_correction_bits(out, rs->bits + br_start, br);
       if (rc) return rc;
     } else {
