@@ -476,14 +476,14 @@ int32_t progressive_scan(JPEG_PROPERTIES* st, const Coefs& cf, const ProgScan& s
     if (sc.ah == 0) {
       int32_t eob = 0;
       walk_scan(st, cf, sc, [&](int32_t, const int16_t* b) {
-        count_ac_first_zigzag(b, sc.ss, sc.se, sc.al, &eob, freq[0]);
+        ac_first_zigzag(nullptr, nullptr, freq[0], b, sc.ss, sc.se, sc.al, &eob);
         return 0;
       });
       count_eob_run(&eob, freq[0]);
     } else {
       AcRefineState rs{};
       walk_scan(st, cf, sc, [&](int32_t, const int16_t* b) {
-        count_ac_refine_zigzag(b, sc.ss, sc.se, sc.al, &rs, freq[0]);
+        ac_refine_zigzag(nullptr, nullptr, freq[0], b, sc.ss, sc.se, sc.al, &rs);
         return 0;
       });
       count_eob_run(&rs.eob_run, freq[0]);
@@ -504,13 +504,13 @@ int32_t progressive_scan(JPEG_PROPERTIES* st, const Coefs& cf, const ProgScan& s
   if (sc.ah == 0) {
     int32_t eob = 0;
     rc = walk_scan(st, cf, sc, [&](int32_t, const int16_t* b) {
-      return encode_ac_first_zigzag(out, ac, b, sc.ss, sc.se, sc.al, &eob);
+      return ac_first_zigzag(out, ac, nullptr, b, sc.ss, sc.se, sc.al, &eob);
     });
     return rc ? rc : emit_eob_run(out, ac, &eob);
   }
   AcRefineState rs{};
   rc = walk_scan(st, cf, sc, [&](int32_t, const int16_t* b) {
-    return encode_ac_refine_zigzag(out, ac, b, sc.ss, sc.se, sc.al, &rs);
+    return ac_refine_zigzag(out, ac, nullptr, b, sc.ss, sc.se, sc.al, &rs);
   });
   return rc ? rc : flush_ac_refine(out, ac, &rs);
 }

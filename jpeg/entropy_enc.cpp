@@ -366,59 +366,45 @@ int32_t ac_refine_walk(JpegOutput* out, const JpegHuffEncode* ac, uint32_t* freq
 
 namespace {
 
-void to_zigzag(const int16_t* block, int16_t* zz) {
-  for (int32_t k = 0; k < 64; ++k) zz[k] = block[kZigzag[k]];
-}
+// A block's copy in zig-zag order, for the walks' natural-order entries.
+struct Zigzag {
+  alignas(16) int16_t v[64];
+  explicit Zigzag(const int16_t* block) { block_to_zigzag(block, v); }
+};
 
 }  // namespace
 
-void block_to_zigzag(const int16_t* block, int16_t* zz) { to_zigzag(block, zz); }
-
-void count_ac_first_zigzag(const int16_t* zz, int32_t ss, int32_t se, int32_t al, int32_t* eob_run,
-                           uint32_t* ac_freq) {
-  ac_first_walk(nullptr, nullptr, ac_freq, zz, ss, se, al, eob_run);
+void block_to_zigzag(const int16_t* block, int16_t* zz) {
+  for (int32_t k = 0; k < 64; ++k) zz[k] = block[kZigzag[k]];
 }
 
-int32_t encode_ac_first_zigzag(JpegOutput* out, const JpegHuffEncode* ac, const int16_t* zz, int32_t ss, int32_t se,
-                               int32_t al, int32_t* eob_run) {
-  return ac_first_walk(out, ac, nullptr, zz, ss, se, al, eob_run);
+int32_t ac_first_zigzag(JpegOutput* out, const JpegHuffEncode* ac, uint32_t* freq, const int16_t* zz, int32_t ss,
+                        int32_t se, int32_t al, int32_t* eob_run) {
+  return ac_first_walk(out, ac, freq, zz, ss, se, al, eob_run);
 }
 
-void count_ac_refine_zigzag(const int16_t* zz, int32_t ss, int32_t se, int32_t al, AcRefineState* rs,
-                            uint32_t* ac_freq) {
-  ac_refine_walk(nullptr, nullptr, ac_freq, zz, ss, se, al, rs);
-}
-
-int32_t encode_ac_refine_zigzag(JpegOutput* out, const JpegHuffEncode* ac, const int16_t* zz, int32_t ss, int32_t se,
-                                int32_t al, AcRefineState* rs) {
-  return ac_refine_walk(out, ac, nullptr, zz, ss, se, al, rs);
+int32_t ac_refine_zigzag(JpegOutput* out, const JpegHuffEncode* ac, uint32_t* freq, const int16_t* zz, int32_t ss,
+                         int32_t se, int32_t al, AcRefineState* rs) {
+  return ac_refine_walk(out, ac, freq, zz, ss, se, al, rs);
 }
 
 void count_ac_first(const int16_t* block, int32_t ss, int32_t se, int32_t al, int32_t* eob_run, uint32_t* ac_freq) {
-  alignas(16) int16_t zz[64];
-  to_zigzag(block, zz);
-  ac_first_walk(nullptr, nullptr, ac_freq, zz, ss, se, al, eob_run);
+  ac_first_walk(nullptr, nullptr, ac_freq, Zigzag(block).v, ss, se, al, eob_run);
 }
 
 int32_t encode_ac_first(JpegOutput* out, const JpegHuffEncode* ac, const int16_t* block, int32_t ss, int32_t se,
                         int32_t al, int32_t* eob_run) {
-  alignas(16) int16_t zz[64];
-  to_zigzag(block, zz);
-  return ac_first_walk(out, ac, nullptr, zz, ss, se, al, eob_run);
+  return ac_first_walk(out, ac, nullptr, Zigzag(block).v, ss, se, al, eob_run);
 }
 
 void count_ac_refine(const int16_t* block, int32_t ss, int32_t se, int32_t al, AcRefineState* rs,
                      uint32_t* ac_freq) {
-  alignas(16) int16_t zz[64];
-  to_zigzag(block, zz);
-  ac_refine_walk(nullptr, nullptr, ac_freq, zz, ss, se, al, rs);
+  ac_refine_walk(nullptr, nullptr, ac_freq, Zigzag(block).v, ss, se, al, rs);
 }
 
 int32_t encode_ac_refine(JpegOutput* out, const JpegHuffEncode* ac, const int16_t* block, int32_t ss, int32_t se,
                          int32_t al, AcRefineState* rs) {
-  alignas(16) int16_t zz[64];
-  to_zigzag(block, zz);
-  return ac_refine_walk(out, ac, nullptr, zz, ss, se, al, rs);
+  return ac_refine_walk(out, ac, nullptr, Zigzag(block).v, ss, se, al, rs);
 }
 
 int32_t flush_ac_refine(JpegOutput* out, const JpegHuffEncode* ac, AcRefineState* rs) {
