@@ -232,6 +232,7 @@ const KernelName kKernelNames[] = {
     {addr(fwd_block<fdct_accurate_v64>), "fdct_accurate_v64"},
     {addr(fwd_block<fdct_accurate_v64x>), "fdct_accurate_v64x"},
     {addr(fwd_block<fdct_accurate_v128>), "fdct_accurate_v128"},
+    {addr(fwd_block<fdct_accurate_v128_avx2>), "fdct_accurate_v128"},
     {addr(fwd_block<idct_fast_8x8_v64>), "idct_fast_8x8_v64"},
     {addr(fwd_block<idct_accurate_8x8_v64>), "idct_accurate_8x8_v64"},
     {addr(fwd_block<idct_accurate_8x8_v64x>), "idct_accurate_8x8_v64x"},
@@ -281,8 +282,8 @@ void JpegInitKernelsClass5(JPEG_DISPATCH_TABLE* t) {
 
 void JpegInitKernelsClass6(JPEG_DISPATCH_TABLE* t) {
   install_vector_common(t);
-  t->fdct_accurate = fwd_block<fdct_accurate_v128>;
-  // the AVX2 twin where the processor has it (same results)
+  // the AVX2 twins where the processor has it (same results)
+  t->fdct_accurate = vector_use_avx2() ? fwd_block<fdct_accurate_v128_avx2> : fwd_block<fdct_accurate_v128>;
   t->idct_accurate_8x8 =
       vector_use_avx2() ? fwd_block<idct_accurate_8x8_v128_avx2> : fwd_block<idct_accurate_8x8_v128>;
   t->quantize_accurate = fwd_quant<quantize_accurate_v128>;

@@ -405,7 +405,7 @@ int32_t progressive_script(int32_t nc, int32_t color, ProgScan* out) {
 }
 
 struct Coefs {
-  int16_t* data;
+  int16_t* data;  // blocks in zig-zag order
   int32_t across;  // MCUs across
   int32_t per_mcu;
 };
@@ -476,14 +476,14 @@ int32_t progressive_scan(JPEG_PROPERTIES* st, const Coefs& cf, const ProgScan& s
     if (sc.ah == 0) {
       int32_t eob = 0;
       walk_scan(st, cf, sc, [&](int32_t, const int16_t* b) {
-        count_ac_first(b, sc.ss, sc.se, sc.al, &eob, freq[0]);
+        ac_first_zigzag(nullptr, nullptr, freq[0], b, sc.ss, sc.se, sc.al, &eob);
         return 0;
       });
       count_eob_run(&eob, freq[0]);
     } else {
       AcRefineState rs{};
       walk_scan(st, cf, sc, [&](int32_t, const int16_t* b) {
-        count_ac_refine(b, sc.ss, sc.se, sc.al, &rs, freq[0]);
+        ac_refine_zigzag(nullptr, nullptr, freq[0], b, sc.ss, sc.se, sc.al, &rs);
         return 0;
       });
       count_eob_run(&rs.eob_run, freq[0]);
@@ -504,13 +504,13 @@ int32_t progressive_scan(JPEG_PROPERTIES* st, const Coefs& cf, const ProgScan& s
   if (sc.ah == 0) {
     int32_t eob = 0;
     rc = walk_scan(st, cf, sc, [&](int32_t, const int16_t* b) {
-      return encode_ac_first(out, ac, b, sc.ss, sc.se, sc.al, &eob);
+      return ac_first_zigzag(out, ac, nullptr, b, sc.ss, sc.se, sc.al, &eob);
     });
     return rc ? rc : emit_eob_run(out, ac, &eob);
   }
   AcRefineState rs{};
   rc = walk_scan(st, cf, sc, [&](int32_t, const int16_t* b) {
-    return encode_ac_refine(out, ac, b, sc.ss, sc.se, sc.al, &rs);
+    return ac_refine_zigzag(out, ac, nullptr, b, sc.ss, sc.se, sc.al, &rs);
   });
   return rc ? rc : flush_ac_refine(out, ac, &rs);
 }
@@ -537,7 +537,9 @@ int32_t encode_progressive(JPEG_PROPERTIES* st) {
   }
   for (int64_t m = 0; !rc && m < fr.mcu_total; ++m) {
     rc = mcu_coefficients(st, static_cast<int32_t>(m % fr.mcus_across), static_cast<int32_t>(m / fr.mcus_across));
-    if (!rc) std::memcpy(cf.data + size_t(m) * size_t(cf.per_mcu) * 64, st->mcu_buf, size_t(cf.per_mcu) * 64 * sizeof(int16_t));
+    // kept in zig-zag order: every scan walks its band from there
+    for (int32_t k = 0; !rc && k < cf.per_mcu; ++k)
+      block_to_zigzag(st->mcu_buf + size_t(k) * 64, cf.data + (size_t(m) * size_t(cf.per_mcu) + size_t(k)) * 64);
   }
   for (int32_t i = 0; !rc && i < count; ++i) rc = progressive_scan(st, cf, scans[i]);
   if (!rc) rc = write_eoi_and_flush(st);

@@ -1,5 +1,7 @@
 // Writing side of the Huffman coder: the bit writer and its output, the baseline block encoder,
 // the progressive statistics and emitters and the optimal-table builder.
+#include <emmintrin.h>
+
 #include <cstring>
 
 #include "jpeg/internal.h"
@@ -35,9 +37,33 @@ int32_t put_stuffed(JpegOutput* out, uint8_t b) {
   return rc;
 }
 
+// Whole bytes leave from the top of the pending bits and the new ones taken as one word; the
+// rest stays pending (up to 32 new bits).
+__attribute__((noinline)) int32_t bits_out_bytes(JpegOutput* out, uint64_t word, int32_t total) {
+  while (total >= 8) {
+    total -= 8;
+    const int32_t rc = put_stuffed(out, static_cast<uint8_t>(word >> total));
+    if (rc) return rc;
+  }
+  out->free_bits = 8 - total;
+  out->acc = (word & ((uint64_t(1) << total) - 1)) << out->free_bits;
+  return 0;
+}
+
+inline int32_t bits_out(JpegOutput* out, uint32_t value, int32_t count) {
+  if (count <= 0) return 0;
+  const int32_t pending = 8 - out->free_bits;
+  const uint64_t word = (out->acc >> out->free_bits) << count | (value & ((uint64_t(1) << count) - 1));
+  const int32_t total = pending + count;
+  if (total >= 8) return bits_out_bytes(out, word, total);
+  out->free_bits = 8 - total;
+  out->acc = word << out->free_bits;
+  return 0;
+}
+
 int32_t emit_symbol(JpegOutput* out, const JpegHuffEncode* t, int32_t sym) {
   if (sym < 0 || sym > 255 || t->length[sym] == 0) return JPEG_ERR_HUFFMAN;  // no code for it
-  return put_bits(out, t->code[sym], static_cast<int32_t>(t->length[sym]));
+  return bits_out(out, t->code[sym], static_cast<int32_t>(t->length[sym]));
 }
 
 }  // namespace
@@ -58,28 +84,7 @@ int32_t jpeg_output_init(JpegOutput* out, uint8_t* buffer, size_t size) {
   return 0;
 }
 
-int32_t put_bits(JpegOutput* out, uint32_t value, int32_t count) {
-  while (count > out->free_bits) {
-    int32_t take = out->free_bits;
-    uint32_t top = (value >> (count - take)) & ((1u << take) - 1);
-    int32_t rc = put_stuffed(out, static_cast<uint8_t>(out->acc | top));
-    if (rc) return rc;
-    count -= take;
-    out->acc = 0;
-    out->free_bits = 8;
-  }
-  if (count > 0) {
-    out->acc |= (value & ((1u << count) - 1)) << (out->free_bits - count);
-    out->free_bits -= count;
-  }
-  if (out->free_bits == 0) {
-    int32_t rc = put_stuffed(out, static_cast<uint8_t>(out->acc));
-    if (rc) return rc;
-    out->acc = 0;
-    out->free_bits = 8;
-  }
-  return 0;
-}
+int32_t put_bits(JpegOutput* out, uint32_t value, int32_t count) { return bits_out(out, value, count); }
 
 int32_t jpeg_output_bytes(const uint8_t* bytes, size_t count, JpegOutput* out) {
   if (out->free_bits < 8) {
@@ -116,7 +121,7 @@ int32_t encode_block(JpegOutput* out, const JpegHuffEncode* dc, const JpegHuffEn
   int32_t rc = emit_symbol(out, dc, c);
   if (rc) return rc;
   if (c) {
-    rc = put_bits(out, static_cast<uint32_t>(diff < 0 ? diff - 1 : diff), c);
+    rc = bits_out(out, static_cast<uint32_t>(diff < 0 ? diff - 1 : diff), c);
     if (rc) return rc;
   }
   int32_t run = 0;
@@ -136,7 +141,7 @@ int32_t encode_block(JpegOutput* out, const JpegHuffEncode* dc, const JpegHuffEn
     if (c > 15) return JPEG_ERR_HUFFMAN;  // -32768: no symbol holds its size
     rc = emit_symbol(out, ac, (run << 4) | c);
     if (rc) return rc;
-    rc = put_bits(out, static_cast<uint32_t>(v < 0 ? v - 1 : v), c);
+    rc = bits_out(out, static_cast<uint32_t>(v < 0 ? v - 1 : v), c);
     if (rc) return rc;
     run = 0;
   }
@@ -162,11 +167,11 @@ int32_t encode_dc_progressive(JpegOutput* out, const JpegHuffEncode* dc, const i
   if (c > 15) return JPEG_ERR_HUFFMAN;  // a DC difference needs at most 15 bits
   int32_t rc = emit_symbol(out, dc, c);
   if (rc || !c) return rc;
-  return put_bits(out, static_cast<uint32_t>(diff < 0 ? diff - 1 : diff), c);
+  return bits_out(out, static_cast<uint32_t>(diff < 0 ? diff - 1 : diff), c);
 }
 
 int32_t encode_dc_refine(JpegOutput* out, const int16_t* block, int32_t al) {
-  return put_bits(out, static_cast<uint32_t>(block[0] >> al) & 1u, 1);
+  return bits_out(out, static_cast<uint32_t>(block[0] >> al) & 1u, 1);
 }
 
 void count_eob_run(int32_t* eob_run, uint32_t* ac_freq) {
@@ -180,7 +185,7 @@ int32_t emit_eob_run(JpegOutput* out, const JpegHuffEncode* ac, int32_t* eob_run
   if (*eob_run == 0) return 0;
   int32_t r = category(static_cast<uint32_t>(*eob_run)) - 1;
   int32_t rc = emit_symbol(out, ac, r << 4);
-  if (!rc && r) rc = put_bits(out, static_cast<uint32_t>(*eob_run), r);
+  if (!rc && r) rc = bits_out(out, static_cast<uint32_t>(*eob_run), r);
   *eob_run = 0;
   return rc;
 }
@@ -188,34 +193,62 @@ int32_t emit_eob_run(JpegOutput* out, const JpegHuffEncode* ac, int32_t* eob_run
 int32_t emit_zrl(JpegOutput* out, const JpegHuffEncode* ac) { return emit_symbol(out, ac, 0xF0); }
 
 int32_t emit_correction_bits(JpegOutput* out, const uint8_t* bits, int32_t count) {
-  for (int32_t i = 0; i < count; ++i) {
-    int32_t rc = put_bits(out, bits[i] & 1u, 1);
+  // up to 24 bits a call
+  for (int32_t i = 0; i < count;) {
+    const int32_t n = count - i < 24 ? count - i : 24;
+    uint32_t v = 0;
+    for (int32_t j = 0; j < n; ++j) v = v << 1 | (bits[i + j] & 1u);
+    const int32_t rc = bits_out(out, v, n);
     if (rc) return rc;
+    i += n;
   }
   return 0;
 }
 
 namespace {
 
+// The band ss..se of a block in zig-zag order as magnitudes shifted down by al (-32768 as 32768),
+// with bitmaps (bit k for position k) of the non-zero ones and of the ones equal to 1, so the
+// walks go from non-zero to non-zero without a branch per coefficient.
+struct Band {
+  uint64_t nonzero, ones;
+};
+
+inline Band band_magnitudes(const int16_t* zz, int32_t ss, int32_t se, int32_t al, uint16_t* mag) {
+  const __m128i shift = _mm_cvtsi32_si128(al), zero = _mm_setzero_si128(), one = _mm_set1_epi16(1);
+  uint64_t nonzero = 0, ones = 0;
+  for (int32_t g = 0; g < 64; g += 16) {
+    __m128i v[2];
+    for (int32_t h = 0; h < 2; ++h) {
+      const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(zz + g + 8 * h));
+      const __m128i sign = _mm_srai_epi16(x, 15);
+      v[h] = _mm_srl_epi16(_mm_sub_epi16(_mm_xor_si128(x, sign), sign), shift);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(mag + g + 8 * h), v[h]);
+    }
+    const uint32_t z = static_cast<uint32_t>(
+        _mm_movemask_epi8(_mm_packs_epi16(_mm_cmpeq_epi16(v[0], zero), _mm_cmpeq_epi16(v[1], zero))));
+    const uint32_t o = static_cast<uint32_t>(
+        _mm_movemask_epi8(_mm_packs_epi16(_mm_cmpeq_epi16(v[0], one), _mm_cmpeq_epi16(v[1], one))));
+    nonzero |= static_cast<uint64_t>(z ^ 0xFFFFu) << g;
+    ones |= static_cast<uint64_t>(o) << g;
+  }
+  const uint64_t band = (se >= 63 ? ~uint64_t(0) : (uint64_t(1) << (se + 1)) - 1) & ~((uint64_t(1) << ss) - 1);
+  return {nonzero & band, ones & band};
+}
+
 // Shared walk of an AC first scan: emits through out/ac, or counts into freq when out is null.
-int32_t ac_first_walk(JpegOutput* out, const JpegHuffEncode* ac, uint32_t* freq, const int16_t* block, int32_t ss,
+int32_t ac_first_walk(JpegOutput* out, const JpegHuffEncode* ac, uint32_t* freq, const int16_t* zz, int32_t ss,
                       int32_t se, int32_t al, int32_t* eob_run) {
-  int32_t run = 0;
-  for (int32_t k = ss; k <= se; ++k) {
-    int32_t v = block[kZigzag[k]];
-    int32_t bitsval;
-    if (v < 0) {
-      v = -v;
-      v >>= al;
-      bitsval = ~v;
-    } else {
-      v >>= al;
-      bitsval = v;
-    }
-    if (v == 0) {
-      ++run;
-      continue;
-    }
+  if (ss > se) return 0;
+  uint16_t mag[64];
+  uint64_t nonzero = band_magnitudes(zz, ss, se, al, mag).nonzero;
+  int32_t prev = ss - 1;
+  while (nonzero) {
+    const int32_t k = __builtin_ctzll(nonzero);
+    nonzero &= nonzero - 1;
+    int32_t run = k - prev - 1;
+    prev = k;
+    const int32_t v = mag[k];
     if (*eob_run > 0) {
       if (out) {
         int32_t rc = emit_eob_run(out, ac, eob_run);
@@ -236,15 +269,15 @@ int32_t ac_first_walk(JpegOutput* out, const JpegHuffEncode* ac, uint32_t* freq,
     int32_t c = category(static_cast<uint32_t>(v));
     if (c > 15) return JPEG_ERR_HUFFMAN;  // -32768: no symbol holds its size
     if (out) {
+      const int32_t bitsval = zz[k] < 0 ? ~v : v;
       int32_t rc = emit_symbol(out, ac, (run << 4) | c);
-      if (!rc) rc = put_bits(out, static_cast<uint32_t>(bitsval), c);
+      if (!rc) rc = bits_out(out, static_cast<uint32_t>(bitsval), c);
       if (rc) return rc;
     } else {
       ++freq[(run << 4) | c];
     }
-    run = 0;
   }
-  if (run > 0) {
+  if (prev < se) {
     ++*eob_run;
     if (*eob_run == 0x7FFF) {
       if (out) return emit_eob_run(out, ac, eob_run);
@@ -267,25 +300,24 @@ int32_t refine_flush(JpegOutput* out, const JpegHuffEncode* ac, uint32_t* freq, 
   return 0;
 }
 
-int32_t ac_refine_walk(JpegOutput* out, const JpegHuffEncode* ac, uint32_t* freq, const int16_t* block, int32_t ss,
+int32_t ac_refine_walk(JpegOutput* out, const JpegHuffEncode* ac, uint32_t* freq, const int16_t* zz, int32_t ss,
                        int32_t se, int32_t al, AcRefineState* rs) {
-  int32_t absval[64];
-  int32_t eob = 0;
-  for (int32_t k = ss; k <= se; ++k) {
-    int32_t v = block[kZigzag[k]];
-    v = (v < 0 ? -v : v) >> al;
-    absval[k] = v;
-    if (v == 1) eob = k;
-  }
+  if (ss > se) return 0;
+  uint16_t absval[64];
+  const Band band = band_magnitudes(zz, ss, se, al, absval);
+  uint64_t nonzero = band.nonzero;
+  // the last newly significant coefficient: runs of zeros past it go into the end of band
+  const int32_t eob = band.ones ? 63 - __builtin_clzll(band.ones) : 0;
   int32_t run = 0;
   int32_t br = 0;          // correction bits of this block
   int32_t br_start = rs->be;  // where they sit in the buffer
-  for (int32_t k = ss; k <= se; ++k) {
-    int32_t v = absval[k];
-    if (v == 0) {
-      ++run;
-      continue;
-    }
+  int32_t prev = ss - 1;
+  while (nonzero) {
+    const int32_t k = __builtin_ctzll(nonzero);
+    nonzero &= nonzero - 1;
+    run += k - prev - 1;
+    prev = k;
+    const int32_t v = absval[k];
     while (run > 15 && k <= eob) {
       int32_t rc = refine_flush(out, ac, freq, rs);
       if (rc) return rc;
@@ -309,7 +341,7 @@ int32_t ac_refine_walk(JpegOutput* out, const JpegHuffEncode* ac, uint32_t* freq
     if (rc) return rc;
     if (out) {
       rc = emit_symbol(out, ac, (run << 4) | 1);
-      if (!rc) rc = put_bits(out, block[kZigzag[k]] < 0 ? 0u : 1u, 1);
+      if (!rc) rc = bits_out(out, zz[k] < 0 ? 0u : 1u, 1);
       if (!rc) rc = emit_correction_bits(out, rs->bits + br_start, br);
       if (rc) return rc;
     } else {
@@ -319,6 +351,7 @@ int32_t ac_refine_walk(JpegOutput* out, const JpegHuffEncode* ac, uint32_t* freq
     br = 0;
     run = 0;
   }
+  run += se - prev;
   if (run > 0 || br > 0) {
     ++rs->eob_run;
     // keep this block's bits behind the pending ones
@@ -331,23 +364,47 @@ int32_t ac_refine_walk(JpegOutput* out, const JpegHuffEncode* ac, uint32_t* freq
 
 }  // namespace
 
+namespace {
+
+// A block's copy in zig-zag order, for the walks' natural-order entries.
+struct Zigzag {
+  alignas(16) int16_t v[64];
+  explicit Zigzag(const int16_t* block) { block_to_zigzag(block, v); }
+};
+
+}  // namespace
+
+void block_to_zigzag(const int16_t* block, int16_t* zz) {
+  for (int32_t k = 0; k < 64; ++k) zz[k] = block[kZigzag[k]];
+}
+
+int32_t ac_first_zigzag(JpegOutput* out, const JpegHuffEncode* ac, uint32_t* freq, const int16_t* zz, int32_t ss,
+                        int32_t se, int32_t al, int32_t* eob_run) {
+  return ac_first_walk(out, ac, freq, zz, ss, se, al, eob_run);
+}
+
+int32_t ac_refine_zigzag(JpegOutput* out, const JpegHuffEncode* ac, uint32_t* freq, const int16_t* zz, int32_t ss,
+                         int32_t se, int32_t al, AcRefineState* rs) {
+  return ac_refine_walk(out, ac, freq, zz, ss, se, al, rs);
+}
+
 void count_ac_first(const int16_t* block, int32_t ss, int32_t se, int32_t al, int32_t* eob_run, uint32_t* ac_freq) {
-  ac_first_walk(nullptr, nullptr, ac_freq, block, ss, se, al, eob_run);
+  ac_first_walk(nullptr, nullptr, ac_freq, Zigzag(block).v, ss, se, al, eob_run);
 }
 
 int32_t encode_ac_first(JpegOutput* out, const JpegHuffEncode* ac, const int16_t* block, int32_t ss, int32_t se,
                         int32_t al, int32_t* eob_run) {
-  return ac_first_walk(out, ac, nullptr, block, ss, se, al, eob_run);
+  return ac_first_walk(out, ac, nullptr, Zigzag(block).v, ss, se, al, eob_run);
 }
 
 void count_ac_refine(const int16_t* block, int32_t ss, int32_t se, int32_t al, AcRefineState* rs,
                      uint32_t* ac_freq) {
-  ac_refine_walk(nullptr, nullptr, ac_freq, block, ss, se, al, rs);
+  ac_refine_walk(nullptr, nullptr, ac_freq, Zigzag(block).v, ss, se, al, rs);
 }
 
 int32_t encode_ac_refine(JpegOutput* out, const JpegHuffEncode* ac, const int16_t* block, int32_t ss, int32_t se,
                          int32_t al, AcRefineState* rs) {
-  return ac_refine_walk(out, ac, nullptr, block, ss, se, al, rs);
+  return ac_refine_walk(out, ac, nullptr, Zigzag(block).v, ss, se, al, rs);
 }
 
 int32_t flush_ac_refine(JpegOutput* out, const JpegHuffEncode* ac, AcRefineState* rs) {

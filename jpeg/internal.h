@@ -126,6 +126,13 @@ void count_ac_refine(const int16_t* block, int32_t ss, int32_t se, int32_t al, A
 int32_t encode_ac_refine(JpegOutput* out, const JpegHuffEncode* ac, const int16_t* block, int32_t ss, int32_t se,
                          int32_t al, AcRefineState* rs);
 int32_t flush_ac_refine(JpegOutput* out, const JpegHuffEncode* ac, AcRefineState* rs);
+// The same AC walks over a block already in zig-zag order (as the progressive writer keeps them):
+// they emit through out and ac, or count into freq when out is null.
+void block_to_zigzag(const int16_t* block, int16_t* zz);
+int32_t ac_first_zigzag(JpegOutput* out, const JpegHuffEncode* ac, uint32_t* freq, const int16_t* zz, int32_t ss,
+                        int32_t se, int32_t al, int32_t* eob_run);
+int32_t ac_refine_zigzag(JpegOutput* out, const JpegHuffEncode* ac, uint32_t* freq, const int16_t* zz, int32_t ss,
+                         int32_t se, int32_t al, AcRefineState* rs);
 int32_t build_optimal_huffman(const uint32_t freq_in[257], uint8_t bits[16], uint8_t huffval[256]);
 
 // ---- input stream -------------------------------------------------------------------------------

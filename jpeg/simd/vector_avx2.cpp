@@ -42,7 +42,38 @@ inline void row_pass_inverse_avx2(const V in[8], V out[8]) {
   }
 }
 
+// The forward row pass the same way: outputs j and j + 1 share one pack.
+inline void row_pass_forward_avx2(const V in[8], V out[8]) {
+  const int16_t* k = vector_forward_pairs();
+  Y x[4];
+  for (int p = 0; p < 4; ++p)
+    x[p] = _mm256_set_m128i(_mm_unpackhi_epi16(in[2 * p], in[2 * p + 1]), _mm_unpacklo_epi16(in[2 * p], in[2 * p + 1]));
+  const Y rnd = _mm256_set1_epi32(1 << 19);
+  for (int j = 0; j < 8; j += 2) {
+    Y s0 = rnd, s1 = rnd;
+    for (int p = 0; p < 4; ++p) {
+      // [j][p] is 32 bytes: half 0 then half 1
+      s0 = _mm256_add_epi32(s0, _mm256_madd_epi16(x[p], load_pair(k + (4 * j + p) * 16)));
+      s1 = _mm256_add_epi32(s1, _mm256_madd_epi16(x[p], load_pair(k + (4 * (j + 1) + p) * 16)));
+    }
+    const Y packed = _mm256_packs_epi32(_mm256_srai_epi32(s0, 20), _mm256_srai_epi32(s1, 20));
+    const V lo = _mm256_castsi256_si128(packed), hi = _mm256_extracti128_si256(packed, 1);
+    out[j] = _mm_unpacklo_epi64(lo, hi);
+    out[j + 1] = _mm_unpackhi_epi64(lo, hi);
+  }
+}
+
 }  // namespace
+
+void fdct_accurate_v128_avx2(int16_t* b) {
+  V x[8], y[8];
+  load_block<false>(b, x);
+  fdct_accurate_columns(x);
+  transpose(x);  // lanes = rows
+  row_pass_forward_avx2(x, y);
+  transpose(y);
+  store_block<false>(b, y);
+}
 
 namespace {
 

@@ -103,21 +103,111 @@ inline int32_t put_ac(JpegBitSink* s, const JpegHuffEncode* ac, int32_t run, int
   return put<kSink>(s, static_cast<uint32_t>(v < 0 ? v - 1 : v), c);
 }
 
+// The block in zig-zag order and the bitmap of its non-zero AC coefficients (bit k for zig-zag
+// position k).
+inline uint64_t zigzag_nonzero(const int16_t* block, int16_t* zz) {
+  for (int k = 0; k < 64; ++k) zz[k] = block[kZigzag[k]];
+  uint64_t nonzero = 0;
+  const __m128i zero = _mm_setzero_si128();
+  for (int g = 0; g < 64; g += 16) {
+    const __m128i a = _mm_cmpeq_epi16(_mm_load_si128(reinterpret_cast<const __m128i*>(zz + g)), zero);
+    const __m128i b = _mm_cmpeq_epi16(_mm_load_si128(reinterpret_cast<const __m128i*>(zz + g + 8)), zero);
+    const uint32_t m = static_cast<uint32_t>(_mm_movemask_epi8(_mm_packs_epi16(a, b))) ^ 0xFFFFu;
+    nonzero |= static_cast<uint64_t>(m) << g;
+  }
+  return nonzero & ~uint64_t(1);  // the DC goes its own way
+}
+
+// A symbol's code and the value's low bits as one field of at most 32 bits; false when the table
+// has no code for the symbol.
+inline bool code_and_bits(const JpegHuffEncode* t, int32_t sym, int32_t v, int32_t c, uint64_t* field,
+                          int32_t* length) {
+  if (sym > 255 || t->length[sym] == 0) return false;
+  // codes are canonical, so they fit their lengths; the value's bits are cut to c
+  const int32_t len = static_cast<int32_t>(t->length[sym]);
+  const uint32_t low = static_cast<uint32_t>(v + (v >> 31)) & ~(~0u << c);
+  *field = static_cast<uint64_t>(t->code[sym]) << c | low;
+  *length = len + c;
+  return true;
+}
+
+// 32 bits out of a sink whose record has room for a fully stuffed group and no 0xFF among them.
+inline bool quick_group(JpegOutput* out, uint64_t acc, bool file) {
+  if (out->size - out->cur < (file ? 8u : 4u)) return false;
+  const uint32_t top = static_cast<uint32_t>(acc >> 32);
+  const uint32_t x = ~top;
+  if (((x - 0x01010101u) & ~x & 0x80808080u) != 0) return false;
+  const uint32_t be = __builtin_bswap32(top);
+  std::memcpy(out->buf + out->cur, &be, sizeof be);
+  out->cur += 4;
+  out->count += 4;
+  return true;
+}
+
 template <Sink kSink>
-int32_t encode_listed(JpegOutput* out, const JpegHuffEncode* dc, const JpegHuffEncode* ac, int32_t* last_dc,
-                      const int16_t* block) {
-  uint32_t list[64];
-  const int32_t n = scan_block_v64(block, list);
+__attribute__((noinline)) int32_t slow_group(JpegBitSink* s) {
+  return emit_group<kSink>(s);
+}
+
+// One block with the pending bits in registers: each coefficient leaves as one field (code and
+// value bits together), 32 bits go out whenever more than 32 are pending.
+template <Sink kSink>
+int32_t encode_by_bitmap(JpegOutput* out, const JpegHuffEncode* dc, const JpegHuffEncode* ac, int32_t* last_dc,
+                         const int16_t* block) {
+  alignas(16) int16_t zz[64];
+  uint64_t nonzero = zigzag_nonzero(block, zz);
   JpegBitSink s;
   bit_sink_open(&s, out);
-  int32_t rc = put_dc<kSink>(&s, dc, last_dc, block);
-  int32_t pos = 0;
-  for (int32_t i = 0; !rc && i < n; ++i) {
-    const int32_t run = static_cast<int32_t>(list[i] >> 16);
-    pos += run + 1;
-    rc = put_ac<kSink>(&s, ac, run, static_cast<int16_t>(list[i] & 0xFFFF));
+  const bool file = kSink == Sink::File;
+  uint64_t acc = s.acc;
+  int32_t pending = s.pending;
+  int32_t rc = 0;
+  const auto put_field = [&](uint64_t field, int32_t length) {
+    acc |= field << (64 - pending - length);
+    pending += length;
+    if (pending <= 32) return 0;
+    if (quick_group(out, acc, file)) {
+      acc <<= 32;
+      pending -= 32;
+      return 0;
+    }
+    s.acc = acc;
+    s.pending = pending;
+    const int32_t r = slow_group<kSink>(&s);
+    acc = s.acc;
+    pending = s.pending;
+    return r;
+  };
+  uint64_t field;
+  int32_t length;
+  const int32_t diff = block[0] - *last_dc;
+  *last_dc = block[0];
+  int32_t c = category(static_cast<uint32_t>(diff < 0 ? -diff : diff));
+  if (!code_and_bits(dc, c, diff, c, &field, &length)) rc = JPEG_ERR_HUFFMAN;
+  else rc = put_field(field, length);
+  int32_t prev = 0;
+  while (!rc && nonzero) {
+    const int32_t k = __builtin_ctzll(nonzero);
+    nonzero &= nonzero - 1;
+    int32_t run = k - prev - 1;
+    prev = k;
+    while (!rc && run >= 16) {
+      if (!code_and_bits(ac, 0xF0, 0, 0, &field, &length)) rc = JPEG_ERR_HUFFMAN;
+      else rc = put_field(field, length);
+      run -= 16;
+    }
+    if (rc) break;
+    const int32_t v = zz[k];
+    c = category(static_cast<uint32_t>(v < 0 ? -v : v));
+    if (!code_and_bits(ac, (run << 4) | c, v, c, &field, &length)) rc = JPEG_ERR_HUFFMAN;
+    else rc = put_field(field, length);
   }
-  if (!rc && pos != 63) rc = put_symbol<kSink>(&s, ac, 0x00);
+  if (!rc && prev != 63) {
+    if (!code_and_bits(ac, 0x00, 0, 0, &field, &length)) rc = JPEG_ERR_HUFFMAN;
+    else rc = put_field(field, length);
+  }
+  s.acc = acc;
+  s.pending = pending;
   const int32_t rc2 = bit_sink_close(&s);
   return rc ? rc : rc2;
 }
@@ -147,16 +237,7 @@ int32_t bit_sink_close(JpegBitSink* s) {
 
 int32_t scan_block_v64(const int16_t* block, uint32_t* list) {
   alignas(16) int16_t zz[64];
-  for (int k = 0; k < 64; ++k) zz[k] = block[kZigzag[k]];
-  uint64_t nonzero = 0;
-  const __m128i zero = _mm_setzero_si128();
-  for (int g = 0; g < 64; g += 16) {
-    const __m128i a = _mm_cmpeq_epi16(_mm_load_si128(reinterpret_cast<const __m128i*>(zz + g)), zero);
-    const __m128i b = _mm_cmpeq_epi16(_mm_load_si128(reinterpret_cast<const __m128i*>(zz + g + 8)), zero);
-    const uint32_t m = static_cast<uint32_t>(_mm_movemask_epi8(_mm_packs_epi16(a, b))) ^ 0xFFFFu;
-    nonzero |= static_cast<uint64_t>(m) << g;
-  }
-  nonzero &= ~uint64_t(1);  // the DC goes its own way
+  uint64_t nonzero = zigzag_nonzero(block, zz);
   int32_t n = 0, prev = 0;
   while (nonzero) {
     const int32_t k = __builtin_ctzll(nonzero);
@@ -181,8 +262,8 @@ int32_t output_flush_file(JpegOutput* out) {
 
 int32_t encode_block_v64(JpegOutput* out, const JpegHuffEncode* dc, const JpegHuffEncode* ac, int32_t* last_dc,
                          const int16_t* block) {
-  return out->file ? encode_listed<Sink::File>(out, dc, ac, last_dc, block)
-                   : encode_listed<Sink::Memory>(out, dc, ac, last_dc, block);
+  return out->file ? encode_by_bitmap<Sink::File>(out, dc, ac, last_dc, block)
+                   : encode_by_bitmap<Sink::Memory>(out, dc, ac, last_dc, block);
 }
 
 int32_t encode_block_v64x(JpegOutput* out, const JpegHuffEncode* dc, const JpegHuffEncode* ac, int32_t* last_dc,

@@ -36,6 +36,11 @@ const int16_t (&vector_row_table(int32_t r))[8];
 // coefficients (0, 2), (4, 6) and odd ones (1, 3), (5, 7), rows 4h..4h + 3 of each half.
 const int16_t* vector_inverse_even_pairs();
 const int16_t* vector_inverse_odd_pairs();
+// The forward row pass's pairs: [output j][input pair p][rows 0-3, rows 4-7][8].
+const int16_t* vector_forward_pairs();
+// The AVX2 twin of fdct_accurate_v128 (both row halves of a product in one register; same
+// results). Only where vector_use_avx2() says so.
+void fdct_accurate_v128_avx2(int16_t* b);
 // The AVX2 twin of idct_accurate_8x8_v128 (both row halves in one register; same results). Only
 // where vector_use_avx2() says so.
 void idct_accurate_8x8_v128_avx2(int16_t* b);

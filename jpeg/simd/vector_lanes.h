@@ -106,5 +106,26 @@ inline void idct_accurate_columns(V x[8]) {
   x[4] = pack_level(_mm_srai_epi16(subs(a3r, b3), 5));
 }
 
+inline void fdct_accurate_columns(V x[8]) {
+  const V c13036 = ld(kAccurate[0]), c27146 = ld(kAccurate[1]), c21746 = ld(kAccurate[2]),
+          c23170 = ld(kAccurate[4]), one = ld(kAccurate[5]);
+  const V s07 = adds(x[0], x[7]), s16 = adds(x[1], x[6]), s25 = adds(x[2], x[5]), s34 = adds(x[3], x[4]);
+  const V d07 = subs(x[0], x[7]), d16 = subs(x[1], x[6]), d25 = subs(x[2], x[5]), d34 = subs(x[3], x[4]);
+  const V tp03 = adds(shl(s07, 3), shl(s34, 3)), tm03 = subs(shl(s07, 3), shl(s34, 3));
+  const V tp12 = adds(shl(s16, 3), shl(s25, 3)), tm12 = subs(shl(s16, 3), shl(s25, 3));
+  x[0] = adds(tp03, tp12);
+  x[4] = subs(tp03, tp12);
+  x[2] = _mm_or_si128(adds(tm03, mulhi(tm12, c27146)), one);
+  x[6] = _mm_or_si128(subs(mulhi(tm03, c27146), tm12), one);
+  const V c1 = _mm_or_si128(mulhi(shl(adds(d16, d25), 4), c23170), one);
+  const V c2 = mulhi(shl(subs(d16, d25), 4), c23170);
+  const V u = adds(shl(d07, 3), c1), v = subs(shl(d07, 3), c1);
+  const V p = adds(shl(d34, 3), c2), q = subs(shl(d34, 3), c2);
+  x[1] = _mm_or_si128(adds(u, mulhi(p, c13036)), one);
+  x[7] = subs(mulhi(u, c13036), p);
+  x[3] = subs(v, adds(q, mulhi(q, c21746)));
+  x[5] = adds(adds(v, mulhi(v, c21746)), q);
+}
+
 }  // namespace
 }  // namespace jcodec

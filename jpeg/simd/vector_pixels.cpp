@@ -26,6 +26,7 @@ using InMember = Member<JpegEncodeInFn>;
 #define VPX_OUT(k) OutMember{#k, fwd_out<jcodec::k>, nullptr}
 #define VPX_OUT2(k) OutMember{#k, fwd_out<jcodec::k>, fwd_out<jcodec::k##_avx2>}
 #define VPX_IN(k) InMember{#k, fwd_in<jcodec::k>, nullptr}
+#define VPX_IN2(k) InMember{#k, fwd_in<jcodec::k>, fwd_in<jcodec::k##_avx2>}
 
 enum Out {
   kGray, kRgbBlock, kBgrBlock, kRgbH2v1, kBgrH2v1, kRgbH2v1x, kBgrH2v1x, kRgbH2v2, kBgrH2v2, kRgbaBlock, kRgbaH2v1,
@@ -46,14 +47,15 @@ enum In {
 };
 const InMember kIn[kInCount] = {
     VPX_IN(gray_to_block_v64),   VPX_IN(rgb_to_ycc_block_v64),  VPX_IN(bgr_to_ycc_block_v64),
-    VPX_IN(rgb_to_ycc_h2v1_v64), VPX_IN(bgr_to_ycc_h2v1_v64),   VPX_IN(rgb_to_ycc_h2v2_v64),
-    VPX_IN(bgr_to_ycc_h2v2_v64), VPX_IN(ycc422_split_v64),      VPX_IN(ycc422_split_v64x),
+    VPX_IN(rgb_to_ycc_h2v1_v64), VPX_IN(bgr_to_ycc_h2v1_v64),   VPX_IN2(rgb_to_ycc_h2v2_v64),
+    VPX_IN2(bgr_to_ycc_h2v2_v64), VPX_IN(ycc422_split_v64),      VPX_IN(ycc422_split_v64x),
     VPX_IN(quad_to_ycc4_block_v64), VPX_IN(quad_to_ycc4_h2v1_v64), VPX_IN(quad_to_ycc4_h2v2_v64),
 };
 
 #undef VPX_OUT
 #undef VPX_OUT2
 #undef VPX_IN
+#undef VPX_IN2
 
 template <typename Fn, size_t N>
 const Member<Fn>* find(const Member<Fn> (&list)[N], Fn entry) {

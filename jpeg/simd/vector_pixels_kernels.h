@@ -52,4 +52,8 @@ void quad_to_ycc4_block_v64(const uint8_t* px, ptrdiff_t step, int16_t* b);
 void quad_to_ycc4_h2v1_v64(const uint8_t* px, ptrdiff_t step, int16_t* b);
 void quad_to_ycc4_h2v2_v64(const uint8_t* px, ptrdiff_t step, int16_t* b);
 
+// ---- encoder side, AVX2 twins (only after the processor check) ----
+void rgb_to_ycc_h2v2_v64_avx2(const uint8_t* px, ptrdiff_t step, int16_t* b);
+void bgr_to_ycc_h2v2_v64_avx2(const uint8_t* px, ptrdiff_t step, int16_t* b);
+
 }  // namespace jcodec

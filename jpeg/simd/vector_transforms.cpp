@@ -117,27 +117,6 @@ inline void row_pass_inverse(const V in[8], V out[8]) {
 
 // ---- accurate forward DCT -------------------------------------------------------------------------
 
-inline void fdct_accurate_columns(V x[8]) {
-  const V c13036 = ld(kAccurate[0]), c27146 = ld(kAccurate[1]), c21746 = ld(kAccurate[2]),
-          c23170 = ld(kAccurate[4]), one = ld(kAccurate[5]);
-  const V s07 = adds(x[0], x[7]), s16 = adds(x[1], x[6]), s25 = adds(x[2], x[5]), s34 = adds(x[3], x[4]);
-  const V d07 = subs(x[0], x[7]), d16 = subs(x[1], x[6]), d25 = subs(x[2], x[5]), d34 = subs(x[3], x[4]);
-  const V tp03 = adds(shl(s07, 3), shl(s34, 3)), tm03 = subs(shl(s07, 3), shl(s34, 3));
-  const V tp12 = adds(shl(s16, 3), shl(s25, 3)), tm12 = subs(shl(s16, 3), shl(s25, 3));
-  x[0] = adds(tp03, tp12);
-  x[4] = subs(tp03, tp12);
-  x[2] = _mm_or_si128(adds(tm03, mulhi(tm12, c27146)), one);
-  x[6] = _mm_or_si128(subs(mulhi(tm03, c27146), tm12), one);
-  const V c1 = _mm_or_si128(mulhi(shl(adds(d16, d25), 4), c23170), one);
-  const V c2 = mulhi(shl(subs(d16, d25), 4), c23170);
-  const V u = adds(shl(d07, 3), c1), v = subs(shl(d07, 3), c1);
-  const V p = adds(shl(d34, 3), c2), q = subs(shl(d34, 3), c2);
-  x[1] = _mm_or_si128(adds(u, mulhi(p, c13036)), one);
-  x[7] = subs(mulhi(u, c13036), p);
-  x[3] = subs(v, adds(q, mulhi(q, c21746)));
-  x[5] = adds(adds(v, mulhi(v, c21746)), q);
-}
-
 template <bool kAligned, bool kTableAligned>
 inline void fdct_accurate_body(int16_t* b) {
   V x[8], y[8];
@@ -248,6 +227,7 @@ inline bool aligned16(const void* p) { return (reinterpret_cast<uintptr_t>(p) & 
 const int16_t (&vector_row_table(int32_t r))[8] { return row_tables().w[r & 3]; }
 const int16_t* vector_inverse_even_pairs() { return &row_tables().inv_even[0][0][0][0]; }
 const int16_t* vector_inverse_odd_pairs() { return &row_tables().inv_odd[0][0][0][0]; }
+const int16_t* vector_forward_pairs() { return &row_tables().fwd[0][0][0][0]; }
 
 void fdct_fast_v64(int16_t* b) {
   V x[8];

@@ -241,6 +241,7 @@ TEST(JpegVectorTransforms, BlockKernelsMatchTheirLaneModels) {
       {"fdct_accurate_v64", fdct_accurate_v64, fdct_accurate_model, Range::Samples},
       {"fdct_accurate_v64x", fdct_accurate_v64x, fdct_accurate_model, Range::Samples},
       {"fdct_accurate_v128", fdct_accurate_v128, fdct_accurate_model, Range::Samples},
+      {"fdct_accurate_v128 (AVX2)", fdct_accurate_v128_avx2, fdct_accurate_model, Range::Samples},
       {"idct_fast_8x8_v64", idct_fast_8x8_v64, idct_fast_model, Range::Coefficients},
       {"idct_accurate_8x8_v64", idct_accurate_8x8_v64, idct_accurate_model, Range::Coefficients},
       {"idct_accurate_8x8_v64x", idct_accurate_8x8_v64x, idct_accurate_model, Range::Coefficients},
@@ -251,7 +252,8 @@ TEST(JpegVectorTransforms, BlockKernelsMatchTheirLaneModels) {
   std::mt19937 rng(31);
   Buffers buf;
   for (const BlockCase& c : cases) {
-    if (c.kernel == idct_accurate_8x8_v128_avx2 && !jpeg_avx2_available()) continue;
+    if ((c.kernel == idct_accurate_8x8_v128_avx2 || c.kernel == fdct_accurate_v128_avx2) && !jpeg_avx2_available())
+      continue;
     SCOPED_TRACE(c.name);
     int bad = 0;
     for (int n = 0; n < 100000 + 64 && bad < 3; ++n) {
