@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <bit>
 #include <climits>
-#include <memory>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -48,14 +47,28 @@ int32_t stretches(const uint64_t* bits, size_t words, int32_t* at) {
   return n / 2;
 }
 
-// The stretches are numbered in row order; parent[r] < r joins r to its region, a root is its own
-// parent, so the region's first stretch in row order is its root.
-uint32_t root_of(uint32_t* parent, uint32_t r) {
-  while (parent[r] != r) {
-    parent[r] = parent[parent[r]];  // halves the path as it goes
-    r = parent[r];
+// The stretches are numbered in row order; parent r < s joins s to its region, a root is its own
+// parent, so the region's first stretch in row order is its root. The parents are kept in the
+// label array itself, which holds them all: a grid has at most one stretch every other cell, and
+// four bytes a stretch fit in two bytes a cell. Read and written as bytes, since the same memory
+// later holds the labels.
+struct Parents {
+  unsigned char* bytes;
+  uint32_t operator()(uint32_t s) const {
+    uint32_t v;
+    std::memcpy(&v, bytes + size_t{4} * s, sizeof v);
+    return v;
   }
-  return r;
+  void set(uint32_t s, uint32_t v) const { std::memcpy(bytes + size_t{4} * s, &v, sizeof v); }
+};
+
+uint32_t root_of(const Parents& parent, uint32_t s) {
+  for (uint32_t p = parent(s); p != s; p = parent(s)) {
+    const uint32_t up = parent(p);
+    parent.set(s, up);  // halves the path as it goes
+    s = up;
+  }
+  return s;
 }
 
 // Writes n copies of v from p on, eight at a time: the last store may run up to seven cells past
@@ -80,22 +93,21 @@ void fill(uint16_t* p, int32_t n, uint16_t v, const uint16_t* limit) {
 // would number it, and a second pass over the rows, finding the same stretches in the same
 // order, writes every cell of the rows between the first and the last.
 void label_runs(WALK_GRID* g) {
-  const int32_t w = g->width, h = g->height;
-  const size_t words = static_cast<size_t>(w) / 64 + 1;  // room for the cell after the last
-  const size_t inner = static_cast<size_t>(h - 2);
+  const int32_t w = g->width;
+  const size_t width = static_cast<size_t>(w), cells = width * static_cast<size_t>(g->height);
+  const auto row_of = [g, width](size_t y) { return g->cells + y * width; };
+  const size_t inner = static_cast<size_t>(g->height - 2);
+  const size_t words = width / 64 + 1;  // room for the cell after the last
   std::vector<uint64_t> bits(inner * words);
-  // Room for the most stretches a grid can hold, one every other cell: only the pages used are
-  // ever touched.
-  const size_t most = static_cast<size_t>(w / 2) + 1;
-  std::unique_ptr<uint32_t[]> parent(new uint32_t[inner * most]);
-  // Two rows of change positions and root numbers, each with room for a guard pair past the end.
+  const Parents parent{reinterpret_cast<unsigned char*>(g->regions)};
+  const size_t most = width / 2 + 1;  // the most stretches a row holds
   std::vector<int32_t> at_above(2 * most + 2), at_here(2 * most + 2);
   std::vector<uint32_t> id_above(most), id_here(most);
   at_above[0] = at_above[1] = INT32_MAX;  // the ring row above the first: no stretches
-  uint32_t next_run = 0;
+  uint32_t runs = 0;
   for (size_t y = 0; y < inner; ++y) {
     uint64_t* row_bits = &bits[y * words];
-    open_bits(g->cells + (y + 1) * static_cast<size_t>(w), w, row_bits);
+    open_bits(row_of(y + 1), w, row_bits);
     const int32_t n = stretches(row_bits, words, at_here.data());
     at_here[2 * static_cast<size_t>(n)] = INT32_MAX;
     at_here[2 * static_cast<size_t>(n) + 1] = INT32_MAX;
@@ -103,55 +115,67 @@ void label_runs(WALK_GRID* g) {
     int32_t t = 0;
     for (int32_t i = 0; i < n; ++i) {
       const int32_t x0 = at_here[2 * i], end = at_here[2 * i + 1];
-      const uint32_t r = next_run + static_cast<uint32_t>(i);
-      parent[r] = r;
+      const uint32_t r = runs + static_cast<uint32_t>(i);
+      parent.set(r, r);
       uint32_t root = r;
       // Stretches above that end left of x0 - 1 touch no later stretch of this row either.
       while (a[2 * t + 1] < x0) ++t;
       for (int32_t j = t; a[2 * j] <= end; ++j) {
-        const uint32_t other = root_of(parent.get(), id_above[j]);
+        const uint32_t other = root_of(parent, id_above[j]);
         if (other < root) {
-          parent[root] = other;
+          parent.set(root, other);
           root = other;
         } else if (root < other) {
-          parent[other] = root;
+          parent.set(other, root);
         }
       }
       id_here[i] = root;
     }
     // The next row joins through these stretches: each points straight at its root now.
-    for (int32_t i = 0; i < n; ++i) id_here[i] = root_of(parent.get(), id_here[i]);
-    next_run += static_cast<uint32_t>(n);
+    for (int32_t i = 0; i < n; ++i) id_here[i] = root_of(parent, id_here[i]);
+    runs += static_cast<uint32_t>(n);
     std::swap(at_above, at_here);
     std::swap(id_above, id_here);
   }
   // Parents point back, so in row order each parent already holds its region's number.
   uint16_t next = 1;
-  for (uint32_t r = 0; r < next_run; ++r) {
-    if (parent[r] == r) {
-      parent[r] = next;
+  for (uint32_t r = 0; r < runs; ++r) {
+    const uint32_t p = parent(r);
+    if (p == r) {
+      parent.set(r, next);
       if (next != WALK_REGION_MANY) ++next;
     } else {
-      parent[r] = parent[parent[r]];
+      parent.set(r, parent(p));
     }
   }
-  const uint16_t* limit = g->regions + static_cast<size_t>(w) * static_cast<size_t>(h);
-  std::memset(g->regions, 0, static_cast<size_t>(w) * sizeof(uint16_t));
+  // The numbers move to the array's end as two bytes each, the last first: each lands past the
+  // ones still to move. There the rows written before a stretch's row never reach them.
+  unsigned char* const labels = parent.bytes + 2 * (cells - runs);
+  for (uint32_t r = runs; r-- > 0;) {
+    const auto label = static_cast<uint16_t>(parent(r));
+    std::memcpy(labels + size_t{2} * r, &label, sizeof label);
+  }
+  // Narrow grids write cell by cell: a store running past a row could reach the numbers.
+  const uint16_t* limit = w >= 16 ? g->regions + cells : g->regions;
+  std::memset(g->regions, 0, width * sizeof(uint16_t));
+  std::vector<uint16_t> row_labels(most);
   std::vector<int32_t>& at = at_here;
-  uint32_t r = 0;
+  size_t r = 0;
   for (size_t y = 0; y < inner; ++y) {
-    uint16_t* out = g->regions + (y + 1) * static_cast<size_t>(w);
+    uint16_t* out = g->regions + (y + 1) * width;
     const int32_t n = stretches(&bits[y * words], words, at.data());
+    std::memcpy(row_labels.data(), labels + 2 * r, size_t{2} * static_cast<size_t>(n));
+    r += static_cast<size_t>(n);
     int32_t prev = 0;
     for (int32_t i = 0; i < n; ++i) {
       fill(out + prev, at[2 * i] - prev, WALK_REGION_NONE, limit);
-      fill(out + at[2 * i], at[2 * i + 1] - at[2 * i], static_cast<uint16_t>(parent[r++]), limit);
+      fill(out + at[2 * i], at[2 * i + 1] - at[2 * i], row_labels[static_cast<size_t>(i)], limit);
       prev = at[2 * i + 1];
     }
     fill(out + prev, w - prev, WALK_REGION_NONE, limit);
   }
   // The last row after the others: their stores may have run into it.
-  std::memset(g->regions + (static_cast<size_t>(h) - 1) * static_cast<size_t>(w), 0, static_cast<size_t>(w) * sizeof(uint16_t));
+  std::memset(g->regions + cells - width, 0, width * sizeof(uint16_t));
 }
 
 }  // namespace
