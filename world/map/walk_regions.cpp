@@ -30,20 +30,23 @@ void open_bits(const uint8_t* row, int32_t width, uint64_t* bits) {
   if (width >= 1) bits[static_cast<size_t>(width - 1) / 64] &= ~(uint64_t{1} << ((width - 1) % 64));
 }
 
-// The rows' stretches of open cells as the positions where open and blocked change, in pairs:
-// a stretch's first cell and the cell after its last. Returns the number of stretches.
-int32_t stretches(const uint64_t* bits, size_t words, int32_t* at) {
-  int32_t n = 0;
+// Calls f(x) for each x where the row changes between open and blocked, left to right: a
+// stretch's first cell and the cell after its last, in pairs, since the row begins blocked.
+template <class F>
+void each_change(const uint64_t* bits, size_t words, F f) {
   uint64_t carry = 0;  // the last bit of the word before
   for (size_t i = 0; i < words; ++i) {
-    uint64_t changes = bits[i] ^ (bits[i] << 1 | carry);
-    carry = bits[i] >> 63;
     const auto base = static_cast<int32_t>(i * 64);
-    while (changes != 0) {
-      at[n++] = base + std::countr_zero(changes);
-      changes &= changes - 1;
-    }
+    for (uint64_t changes = bits[i] ^ (bits[i] << 1 | carry); changes != 0; changes &= changes - 1)
+      f(base + std::countr_zero(changes));
+    carry = bits[i] >> 63;
   }
+}
+
+// The row's stretches of open cells as their change positions, in pairs; returns their number.
+int32_t stretches(const uint64_t* bits, size_t words, int32_t* at) {
+  int32_t n = 0;
+  each_change(bits, words, [&](int32_t x) { at[n++] = x; });
   return n / 2;
 }
 
@@ -91,7 +94,8 @@ void fill(uint16_t* p, int32_t n, uint16_t v, const uint16_t* limit) {
 // stretches of the row above that it touches, diagonally included. Each region is then numbered
 // in the order its first cell comes row after row, as a flood from each unlabelled cell in turn
 // would number it, and a second pass over the rows, finding the same stretches in the same
-// order, writes every cell of the rows between the first and the last.
+// order, writes every cell of the rows between the first and the last, taking the numbers in
+// turn.
 void label_runs(WALK_GRID* g) {
   const int32_t w = g->width;
   const size_t width = static_cast<size_t>(w), cells = width * static_cast<size_t>(g->height);
@@ -149,7 +153,8 @@ void label_runs(WALK_GRID* g) {
     }
   }
   // The numbers move to the array's end as two bytes each, the last first: each lands past the
-  // ones still to move. There the rows written before a stretch's row never reach them.
+  // ones still to move. There the writing of a row never reaches the numbers of its own row or of
+  // the rows after it, one stretch to every two cells of theirs at most.
   unsigned char* const labels = parent.bytes + 2 * (cells - runs);
   for (uint32_t r = runs; r-- > 0;) {
     const auto label = static_cast<uint16_t>(parent(r));
@@ -158,20 +163,24 @@ void label_runs(WALK_GRID* g) {
   // Narrow grids write cell by cell: a store running past a row could reach the numbers.
   const uint16_t* limit = w >= 16 ? g->regions + cells : g->regions;
   std::memset(g->regions, 0, width * sizeof(uint16_t));
-  std::vector<uint16_t> row_labels(most);
-  std::vector<int32_t>& at = at_here;
-  size_t r = 0;
+  const unsigned char* label = labels;
   for (size_t y = 0; y < inner; ++y) {
     uint16_t* out = g->regions + (y + 1) * width;
-    const int32_t n = stretches(&bits[y * words], words, at.data());
-    std::memcpy(row_labels.data(), labels + 2 * r, size_t{2} * static_cast<size_t>(n));
-    r += static_cast<size_t>(n);
+    // Each change ends one stretch and begins the next, blocked and open by turns.
     int32_t prev = 0;
-    for (int32_t i = 0; i < n; ++i) {
-      fill(out + prev, at[2 * i] - prev, WALK_REGION_NONE, limit);
-      fill(out + at[2 * i], at[2 * i + 1] - at[2 * i], row_labels[static_cast<size_t>(i)], limit);
-      prev = at[2 * i + 1];
-    }
+    uint16_t value = WALK_REGION_NONE;
+    bool open = false;
+    each_change(&bits[y * words], words, [&](int32_t x) {
+      fill(out + prev, x - prev, value, limit);
+      prev = x;
+      open = !open;
+      if (open) {
+        std::memcpy(&value, label, sizeof value);
+        label += sizeof value;
+      } else {
+        value = WALK_REGION_NONE;
+      }
+    });
     fill(out + prev, w - prev, WALK_REGION_NONE, limit);
   }
   // The last row after the others: their stores may have run into it.
