@@ -490,6 +490,11 @@ TEST(WalkRegions, LabelsEqualAPlainFlood) {
       {"combs hanging from the top and the bottom", 50, 30,
        [](int32_t x, int32_t y, uint32_t) { return x % 4 == 0 ? y > 2 : x % 4 == 2 ? y < 27 : false; }},
       {"lone cells past the last label", 600, 600, [](int32_t x, int32_t y, uint32_t) { return x % 2 == 0 || y % 2 == 0; }},
+      // Every row as full of stretches as a row can be, each its own region: the most numbers a
+      // grid can hold, in rows written cell by cell, eight cells at a time, and wide.
+      {"one-cell columns, narrow", 15, 40, [](int32_t x, int32_t, uint32_t) { return x % 2 == 0; }},
+      {"one-cell columns, sixteen wide", 16, 40, [](int32_t x, int32_t, uint32_t) { return x % 2 == 0; }},
+      {"one-cell columns, wide", 101, 40, [](int32_t x, int32_t, uint32_t) { return x % 2 == 0; }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
