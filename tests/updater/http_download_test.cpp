@@ -13,6 +13,7 @@
 
 #include "plat/platform.h"
 #include "plat/sockets.h"
+#include "plat/test.h"
 #include "tests/support/nginx_fixture.h"
 #include "tests/support/scripted_http_server.h"
 #include "tests/updater/http_fixture.h"
@@ -387,6 +388,30 @@ TEST_F(HttpDownload, DroppedConnectionsReconnectFromTheirPosition) {
   size_t resumed = 0;
   for (int64_t start : segmentStarts(server, "/f")) resumed += firsts.count(start) == 0;
   EXPECT_GE(resumed, 4u);
+}
+
+// Receives land in a mapping of the file; where none can be had, or storage for it runs out
+// part way, the rest goes through writes, across reconnects, and every byte still lands.
+TEST_F(HttpDownload, BytesLandWhereTheFileCannotBeMapped) {
+  const std::string content = http_test::pattern(200000, 5);
+  ScriptedHttpServer server;
+  server.route("/f", [&](const HttpRequest& r) {
+    HttpReply reply = ScriptedHttpServer::serveFile(r, content);
+    if (r.connection > 0 && r.connection <= 4) reply.dropAfter = 30000;
+    return reply;
+  });
+  ASSERT_TRUE(server.start());
+  struct RoomReset {
+    ~RoomReset() { plat::test::setMappingRoom(-1); }
+  } roomReset;
+  // no limit; no mapping at all; room ending inside the second segment, off a page boundary
+  for (int64_t room : {int64_t{-1}, int64_t{0}, int64_t{70001}}) {
+    SCOPED_TRACE(room);
+    plat::test::setMappingRoom(room);
+    up::CHttpDownloader d(http_test::fastTiming());
+    ASSERT_EQ(fetch(d, server.url("/f"), "out.bin"), 0);
+    EXPECT_EQ(dir.read("out.bin"), content);
+  }
 }
 
 TEST_F(HttpDownload, BrokenAnswersWriteNothingAndWaitFails) {
