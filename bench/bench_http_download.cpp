@@ -3,6 +3,7 @@
 // curl processes fetch as four parallel range requests of the same split, each into a file of its
 // own. Both write into a fresh folder on tmpfs (/dev/shm), then on disk (the temporary folder),
 // taking turns over rounds. Figures: our throughput over curl's, target at least 0.9.
+// VELDRA_BENCH_ONLY=<text> runs only the places whose figure names hold the text.
 
 #include <algorithm>
 #include <cstdint>
@@ -99,7 +100,10 @@ int main() {
   };
   const Place places[] = {{"tmpfs", "/dev/shm"}, {"disk", std::filesystem::temp_directory_path().string()}};
   std::vector<bench_rounds::Result> results;
+  const char* only = std::getenv("VELDRA_BENCH_ONLY");
   for (const Place& p : places) {
+    const std::string name = std::string("http-download-") + p.name + "-over-4-curl-ranges";
+    if (only && name.find(only) == std::string::npos) continue;
     const std::string folder = freshFolder(p.base);
     if (folder.empty()) fail(std::string("no folder under ") + p.base);
     g_folders.push_back(folder);
@@ -110,7 +114,7 @@ int main() {
     o.maxFakeMs = ~uint64_t{0};
     o.realClock = true;
     plat::installHeadless(o);
-    bench_rounds::Figure f{std::string("http-download-") + p.name + "-over-4-curl-ranges", [&] { ours(url); },
+    bench_rounds::Figure f{name, [&] { ours(url); },
                            [&] { fourCurlRanges(url, folder); }, 0.90, kRounds};
     results.push_back(bench_rounds::measure(f, 0));
     std::error_code ec;

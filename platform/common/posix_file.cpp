@@ -9,6 +9,8 @@
 #include <cerrno>
 #include <optional>
 
+#include "plat/test.h"
+
 namespace plat::common {
 
 namespace {
@@ -32,6 +34,35 @@ bool writeAll(int fd, const char* p, size_t n) {
   }
   return true;
 }
+
+// A shared writable mapping whose start is page-aligned below the bytes asked for.
+class PosixFileMapping final : public FileMapping {
+ public:
+  PosixFileMapping(void* base, size_t length, size_t skip, uint64_t start)
+      : base_(base), length_(length), skip_(skip), start_(start) {}
+  ~PosixFileMapping() override { ::munmap(base_, length_); }
+
+  std::span<uint8_t> bytes() override { return {static_cast<uint8_t*>(base_) + skip_, length_ - skip_}; }
+
+  bool back(size_t from, size_t n) override {
+    if (from > length_ - skip_ || n > length_ - skip_ - from) return false;
+    if (n == 0) return true;
+    const int64_t room = test::mappingRoom();
+    if (room >= 0 && start_ + skip_ + from + n > static_cast<uint64_t>(room)) return false;
+    static const size_t page = static_cast<size_t>(::sysconf(_SC_PAGESIZE));
+    const size_t start = (skip_ + from) / page * page;
+    int rc;
+    do rc = ::madvise(static_cast<uint8_t*>(base_) + start, skip_ + from + n - start, MADV_POPULATE_WRITE);
+    while (rc != 0 && errno == EINTR);
+    return rc == 0;
+  }
+
+ private:
+  void* base_;
+  size_t length_;
+  size_t skip_;
+  uint64_t start_;  // the file offset of base_
+};
 
 class PosixFile final : public File {
  public:
@@ -118,6 +149,20 @@ class PosixFile final : public File {
       }
     }
     return {static_cast<const uint8_t*>(map_), map_ ? mapSize_ : 0};
+  }
+
+  std::unique_ptr<FileMapping> mapWrite(int64_t offset, size_t n) override {
+    static const uint64_t page = static_cast<uint64_t>(::sysconf(_SC_PAGESIZE));
+    struct stat st;
+    if (offset < 0 || n == 0 || test::mappingRoom() == 0 || ::fstat(fd_, &st) != 0 || static_cast<uint64_t>(offset) > static_cast<uint64_t>(st.st_size) ||
+        n > static_cast<uint64_t>(st.st_size) - static_cast<uint64_t>(offset))
+      return nullptr;
+    const uint64_t start = static_cast<uint64_t>(offset) / page * page;
+    const size_t skip = static_cast<size_t>(static_cast<uint64_t>(offset) - start);
+    if (n > SIZE_MAX - skip) return nullptr;
+    void* at = ::mmap(nullptr, n + skip, PROT_READ | PROT_WRITE, MAP_SHARED, fd_, static_cast<off_t>(start));
+    if (at == MAP_FAILED) return nullptr;
+    return std::make_unique<PosixFileMapping>(at, n + skip, skip, start);
   }
 
   bool reaches(uint64_t end) override {

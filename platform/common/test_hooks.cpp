@@ -17,6 +17,7 @@ std::string g_createPrefix;
 int g_createErrno = 0;
 
 std::atomic<bool> g_openat2Missing{false};
+std::atomic<int64_t> g_mappingRoom{-1};
 std::atomic<uint32_t> g_macroDeadlineMs{0};
 }  // namespace
 
@@ -34,6 +35,9 @@ int createFailure(const std::string& hostPath) {
   if (g_createErrno == 0 || hostPath.compare(0, g_createPrefix.size(), g_createPrefix) != 0) return 0;
   return g_createErrno;
 }
+
+void setMappingRoom(int64_t bytes) { g_mappingRoom.store(bytes); }
+int64_t mappingRoom() { return g_mappingRoom.load(std::memory_order_relaxed); }
 
 void setOpenat2Missing(bool missing) { g_openat2Missing.store(missing); }
 bool openat2Missing() { return g_openat2Missing.load(std::memory_order_relaxed); }

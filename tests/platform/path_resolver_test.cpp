@@ -268,6 +268,50 @@ TEST_F(PathResolver, PositionedWritesFromFourThreadsLandAtTheirOffsets) {
   EXPECT_TRUE(dir_.read("parts.bin") == want);
 }
 
+// Bytes stored through a writable mapping are the file's; a mapping is only had inside the
+// file's size and on a handle that can read, and storage past the room is refused.
+TEST_F(PathResolver, WritableMappingsOfPartsOfAFile) {
+  constexpr size_t kSize = 3 * 4096 + 100;
+  auto f = files_->open("mapped.bin", "w+b");
+  ASSERT_TRUE(f);
+  ASSERT_TRUE(f->truncate(kSize));
+  EXPECT_EQ(f->mapWrite(0, kSize + 1), nullptr);
+  EXPECT_EQ(f->mapWrite(kSize, 1), nullptr);
+  EXPECT_EQ(f->mapWrite(-1, 2), nullptr);
+  EXPECT_EQ(f->mapWrite(5, 0), nullptr);
+  {
+    // Starts off a page boundary and ends at the file's last byte.
+    auto m = f->mapWrite(4097, kSize - 4097);
+    ASSERT_NE(m, nullptr);
+    ASSERT_EQ(m->bytes().size(), kSize - 4097);
+    EXPECT_FALSE(m->back(1, kSize - 4097));
+    ASSERT_TRUE(m->back(0, kSize - 4097));
+    for (size_t i = 0; i < m->bytes().size(); ++i) m->bytes()[i] = static_cast<uint8_t>(i % 251 + 1);
+  }
+  f.reset();
+  const std::string got = dir_.read("mapped.bin");
+  ASSERT_EQ(got.size(), kSize);
+  EXPECT_EQ(got.substr(0, 4097), std::string(4097, '\0'));
+  for (size_t i = 4097; i < kSize; ++i) ASSERT_EQ(static_cast<uint8_t>(got[i]), (i - 4097) % 251 + 1) << i;
+
+  struct RoomReset {
+    ~RoomReset() { plat::test::setMappingRoom(-1); }
+  } roomReset;
+  auto again = files_->open("mapped.bin", "rb+");
+  ASSERT_TRUE(again);
+  plat::test::setMappingRoom(8192);
+  auto m = again->mapWrite(4096, 8192);
+  ASSERT_NE(m, nullptr);
+  EXPECT_TRUE(m->back(0, 4096));
+  EXPECT_FALSE(m->back(4096, 1));
+  plat::test::setMappingRoom(0);
+  EXPECT_EQ(again->mapWrite(0, 1), nullptr);
+  plat::test::setMappingRoom(-1);
+  auto appendOnly = files_->open("mapped.bin", "ab");  // cannot read, so cannot map
+  ASSERT_TRUE(appendOnly);
+  EXPECT_EQ(appendOnly->mapWrite(0, 1), nullptr);
+}
+
 TEST_F(PathResolver, RenameReplaceRemoveAndStat) {
   dir_.write("tmp.bin", "fresh");
   dir_.write("target.bin", "old");

@@ -13,6 +13,7 @@
 
 #include "plat/platform.h"
 #include "plat/sockets.h"
+#include "plat/test.h"
 #include "tests/support/nginx_fixture.h"
 #include "tests/support/scripted_http_server.h"
 #include "tests/updater/http_fixture.h"
@@ -28,6 +29,16 @@ using veldra_test::HttpReply;
 using veldra_test::HttpRequest;
 using veldra_test::ScriptedHttpServer;
 namespace up = updater;
+
+// "/f" serves `content` by ranges; the connections after the length query's, up to number
+// `breaking`, break after `dropAfter` body bytes.
+void serveBreaking(ScriptedHttpServer& server, const std::string& content, int breaking, size_t dropAfter) {
+  server.route("/f", [content, breaking, dropAfter](const HttpRequest& r) {
+    HttpReply reply = ScriptedHttpServer::serveFile(r, content);
+    if (r.connection > 0 && r.connection <= breaking) reply.dropAfter = dropAfter;
+    return reply;
+  });
+}
 
 TEST_F(HttpDownload, UrlParsing) {
   struct Case {
@@ -372,12 +383,8 @@ std::multiset<int64_t> segmentStarts(const ScriptedHttpServer& s, const std::str
 TEST_F(HttpDownload, DroppedConnectionsReconnectFromTheirPosition) {
   const std::string content = http_test::pattern(200000);
   ScriptedHttpServer server;
-  server.route("/f", [&](const HttpRequest& r) {
-    HttpReply reply = ScriptedHttpServer::serveFile(r, content);
-    // Each segment's first two connections break after 7,000 bytes.
-    if (r.connection > 0 && r.connection <= 8) reply.dropAfter = 7000;
-    return reply;
-  });
+  // Each segment's first two connections break after 7,000 bytes.
+  serveBreaking(server, content, 8, 7000);
   ASSERT_TRUE(server.start());
   up::CHttpDownloader d(http_test::fastTiming());
   ASSERT_EQ(fetch(d, server.url("/f"), "out.bin"), 0);
@@ -387,6 +394,27 @@ TEST_F(HttpDownload, DroppedConnectionsReconnectFromTheirPosition) {
   size_t resumed = 0;
   for (int64_t start : segmentStarts(server, "/f")) resumed += firsts.count(start) == 0;
   EXPECT_GE(resumed, 4u);
+}
+
+// Receives land in a mapping of the file; where none can be had, or storage for it runs out
+// part way, the rest goes through writes, across reconnects, and every byte still lands.
+TEST_F(HttpDownload, BytesLandWhereTheFileCannotBeMapped) {
+  // Segments of 1 MiB: storage is given a stretch at a time, so a limit can fall part way.
+  const std::string content = http_test::pattern(4 << 20, 5);
+  ScriptedHttpServer server;
+  serveBreaking(server, content, 4, 300000);
+  ASSERT_TRUE(server.start());
+  struct RoomReset {
+    ~RoomReset() { plat::test::setMappingRoom(-1); }
+  } roomReset;
+  // no limit; no mapping at all; room ending half way through the second segment, off a page
+  for (int64_t room : {int64_t{-1}, int64_t{0}, int64_t{(3 << 19) + 1}}) {
+    SCOPED_TRACE(room);
+    plat::test::setMappingRoom(room);
+    up::CHttpDownloader d(http_test::fastTiming());
+    ASSERT_EQ(fetch(d, server.url("/f"), "out.bin"), 0);
+    EXPECT_TRUE(dir.read("out.bin") == content);  // 4 MiB: no dump of both on failure
+  }
 }
 
 TEST_F(HttpDownload, BrokenAnswersWriteNothingAndWaitFails) {

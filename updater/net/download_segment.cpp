@@ -1,6 +1,7 @@
 // A segment's thread: connect, check the answer, then receive and write until its last byte.
 #include "updater/net/download_segment.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "plat/platform.h"
@@ -17,6 +18,9 @@ namespace {
 // Large receives keep the calls per byte low; the kernel hands over what it holds.
 constexpr size_t kReceiveSize = 256 * 1024;
 constexpr int SEGMENT_WRITE_FAILED = 235;  // the local file refused a write
+// The mapping is given storage this far ahead of the receives: few calls, and no store into a
+// page the file system could not back.
+constexpr int32_t kBackAhead = static_cast<int32_t>(kReceiveSize);
 
 // The answer to a range request from `position` must be a 206 whose Content-Range, when there
 // is one, starts at that byte: anything else (a whole file, a 416, an error page) would put
@@ -78,6 +82,38 @@ bool CDownloadSegment::writeBytes(const uint8_t* data, size_t n) {
   return true;
 }
 
+// Gives the mapping storage up to `end` (and a stretch beyond, up to the segment's end); on
+// failure the mapping is dropped and the bytes go through writes.
+bool CDownloadSegment::backMapping(int32_t end) {
+  if (end <= backedEnd_) return true;
+  const int32_t to = static_cast<int32_t>(std::min<int64_t>(int64_t(span_.last) + 1, int64_t(end) + kBackAhead));
+  if (!map_->back(static_cast<size_t>(backedEnd_ - mapFirst_), static_cast<size_t>(to - backedEnd_))) {
+    map_.reset();
+    return false;
+  }
+  backedEnd_ = to;
+  return true;
+}
+
+// One receive: into the mapping when there is one (never past the segment's last byte), else
+// into `buf`, whose bytes the caller writes. `written`: the bytes are in the file already.
+net::Io CDownloadSegment::receive(std::vector<uint8_t>& buf, size_t& got, bool& written) {
+  const int32_t at = position_.load();
+  const size_t room = static_cast<size_t>(int64_t(span_.last) - at + 1);
+  const size_t want = std::min(room, buf.size());
+  written = map_ != nullptr && backMapping(at + static_cast<int32_t>(want));
+  if (!written) return net::recv(socket_, buf.data(), buf.size(), got);
+  const net::Io r = net::recv(socket_, map_->bytes().data() + (at - mapFirst_), want, got);
+  if (r == net::Io::Ok) {
+    position_.store(at + static_cast<int32_t>(got));
+  } else if (r == net::Io::Error) {
+    // The kernel reports a page it could not fill (the file cut under us) as a receive error:
+    // the reconnect that follows writes instead.
+    map_.reset();
+  }
+  return r;
+}
+
 int CDownloadSegment::connect() {
   socket_.close();
   net::Socket s = net::tcpSocket();
@@ -101,6 +137,9 @@ void CDownloadSegment::threadMain() {
   std::vector<uint8_t> buf(kReceiveSize);
   uint32_t lastProgress = clock.ms();
   uint32_t failures = 0;
+  const int32_t start = position_.load();
+  map_ = file_->mapWrite(start, static_cast<size_t>(int64_t(span_.last) - start + 1));
+  mapFirst_ = backedEnd_ = start;
 
   // One connect step; a failure closes the connection and counts toward the limit.
   auto connectStep = [&]() {
@@ -127,9 +166,10 @@ void CDownloadSegment::threadMain() {
     }
     if (up) {
       size_t got = 0;
-      const net::Io r = net::recv(socket_, buf.data(), buf.size(), got);
+      bool written = false;
+      const net::Io r = receive(buf, got, written);
       if (r == net::Io::Ok && got > 0) {
-        if (!writeBytes(buf.data(), got)) {
+        if (!written && !writeBytes(buf.data(), got)) {
           error_.store(SEGMENT_WRITE_FAILED);
           break;
         }
@@ -147,6 +187,7 @@ void CDownloadSegment::threadMain() {
     }
   }
   socket_.close();
+  map_.reset();
   if (complete()) error_.store(0);
   ended_.store(true);
 }

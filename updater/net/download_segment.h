@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "plat/sockets.h"
 #include "updater/engine/timing.h"
@@ -15,6 +16,7 @@
 
 namespace plat {
 class File;
+class FileMapping;
 }
 
 namespace updater {
@@ -63,6 +65,8 @@ class CDownloadSegment {
   void threadMain();
   int connect();
   bool writeBytes(const uint8_t* data, size_t n);
+  plat::net::Io receive(std::vector<uint8_t>& buf, size_t& got, bool& written);
+  bool backMapping(int32_t end);
   bool complete() const { return position_.load() > span_.last; }
 
   const int index_;
@@ -70,6 +74,11 @@ class CDownloadSegment {
   const SegmentSpan span_;
   const Timing timing_;
   std::shared_ptr<plat::File> file_;
+  // The segment's bytes from where it started, mapped so that receives land in the file itself;
+  // null when the file cannot be mapped, and after a failure that may be the mapping's.
+  std::unique_ptr<plat::FileMapping> map_;
+  int32_t mapFirst_ = 0;   // the file's byte at the mapping's start
+  int32_t backedEnd_ = 0;  // the mapping has storage below this byte of the file
   plat::net::Socket socket_;
   std::atomic<int32_t> position_;
   std::atomic<bool> stop_{false};

@@ -73,7 +73,7 @@ int CHttpDownloader::resume(const std::string& localPath, const std::vector<Segm
   std::unique_ptr<plat::File> saved = files.open(backup, "rb");
   if (!saved) return HTTP_RESUME_NO_BACKUP;
   if (saved->size() <= 0) return HTTP_RESUME_BACKUP_EMPTY;
-  std::unique_ptr<plat::File> file = files.open(localPath, "wb");
+  std::unique_ptr<plat::File> file = files.open(localPath, "w+b");
   if (!file || !file->truncate(length_)) return HTTP_RESUME_REOPEN;
   for (size_t i = 0; i < spans.size(); ++i)
     if (!file->seek(spans[i].first, SEEK_SET) || !copySpan(*saved, *file, positions[i] - spans[i].first))
@@ -126,7 +126,7 @@ int CHttpDownloader::Start(const std::string& url, const std::string& localPath,
   } else {
     // Nothing is resumed: a "break.bak" an earlier run left has no use, whatever its size.
     plat::get().files().remove(ModulePath(DOWNLOAD_RESUME_BACKUP));
-    std::unique_ptr<plat::File> file = plat::get().files().open(localPath, "wb");
+    std::unique_ptr<plat::File> file = plat::get().files().open(localPath, "w+b");
     if (!file || !file->truncate(length)) return HTTP_FILE_CREATE;
     file_ = std::move(file);
     for (const SegmentSpan& s : spans) positions.push_back(s.first);

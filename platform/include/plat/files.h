@@ -23,6 +23,20 @@ struct FileStat {
   uint32_t mode = 0;      // permission bits (07777)
 };
 
+// A writable shared mapping of part of a file (from File::mapWrite): bytes put into it are the
+// file's, as a positioned write would leave them, without a write call or the file's write lock.
+// Unmapped on destruction.
+class FileMapping {
+ public:
+  virtual ~FileMapping() = default;
+  // The mapped bytes: the first is the file's byte at the offset asked of mapWrite.
+  virtual std::span<uint8_t> bytes() = 0;
+  // Gives bytes [from, from + n) of the mapping their storage now, so that filling them cannot
+  // fault; false when the file system cannot (it is full, the file was cut, the system does not
+  // offer it): write those bytes with writeAt instead.
+  virtual bool back(size_t from, size_t n) = 0;
+};
+
 // An open regular file. Mode strings follow fopen ("rb", "wb", "a+", "rb+", ...); a mode without
 // 'b' is text mode as in the Windows runtime ("\n" written as CRLF, CRLF read as "\n"). Two more
 // letters change what a "w" mode does to the file it names: 'x' fails when the file exists (as
@@ -54,6 +68,11 @@ class File {
   // long as this File and covers the size the file had when first asked. Touch it only inside
   // readMapped: a file cut after mapping leaves pages that fault.
   virtual std::span<const uint8_t> mapRead() { return {}; }
+  // Bytes [offset, offset + n) mapped for writing, all inside the file's size; null when they
+  // cannot be (a handle opened without reading, no descriptor, no room): then use writeAt.
+  // Touch the bytes only after back() said yes for them: a store into a page without storage
+  // kills the process.
+  virtual std::unique_ptr<FileMapping> mapWrite(int64_t offset, size_t n) { (void)offset; (void)n; return nullptr; }
   // Whether the file still reaches `end` bytes, so that mapped bytes below it are the file's (a
   // mapping shows zeros, not a fault, between a cut and the end of its page). For mapped bytes
   // this is mostly one touch of the page after them; a stat only near a cut or the mapping's end.

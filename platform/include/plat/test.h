@@ -1,5 +1,6 @@
 // Hooks for tests: a replaceable process exit, the frame budget's failure, a folder the
-// process may not write, the files that reads did not find and the macro runs' deadline.
+// process may not write, the room of writable file mappings, the files that reads did not find
+// and the macro runs' deadline.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -34,6 +35,10 @@ int createFailure(const std::string& hostPath);
 // keep opens inside the game folder.
 void setOpenat2Missing(bool missing);
 bool openat2Missing();
+// Writable file mappings act as on a file system with no room past byte `bytes` of a file:
+// mapWrite finds none at 0, and a mapping refuses storage that reaches past it. -1 lifts it.
+void setMappingRoom(int64_t bytes);
+int64_t mappingRoom();
 // Permissions do not stop root: a test of a read-only folder skips itself.
 bool runningAsRoot();
 
