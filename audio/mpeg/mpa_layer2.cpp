@@ -1,6 +1,7 @@
 #include <cstring>
 
 #include "audio/mpeg/mpa_layer12.h"
+#include "audio/mpeg/mpa_window_bits.h"
 
 namespace mpa {
 
@@ -18,27 +19,13 @@ Layer2Table layer2_table(const FrameHeader& h) {
 
 namespace {
 
-// A grouped code split into its three values; called with constant levels, the divisions
-// become multiplications.
-inline void split_code(uint32_t code, uint32_t levels, int offset, float v[3]) {
-  for (int i = 0; i < 3; ++i) {
-    v[i] = static_cast<float>(static_cast<int>(code % levels) - offset);
-    code /= levels;
-  }
-}
-
 // Three samples of one sub-band in one granule, before scaling.
-void read_triple(BitReader& rd, const QuantClass& q, float v[3]) {
-  if (q.levels != 0) {
-    const uint32_t code = rd.bits(q.bits);
-    switch (q.levels) {
-      case 3: split_code(code, 3, q.offset, v); break;
-      case 5: split_code(code, 5, q.offset, v); break;
-      case 9: split_code(code, 9, q.offset, v); break;
-      default: split_code(code, static_cast<uint32_t>(q.levels), q.offset, v);
-    }
+inline void read_triple(WindowBits& in, const QuantClass& q, float v[3]) {
+  if (q.group != nullptr) {
+    const float* g = q.group[in.bits(q.bits)];
+    v[0] = g[0], v[1] = g[1], v[2] = g[2];
   } else {
-    for (int i = 0; i < 3; ++i) v[i] = static_cast<float>(static_cast<int>(rd.bits(q.bits)) - q.offset);
+    for (int i = 0; i < 3; ++i) v[i] = static_cast<float>(static_cast<int>(in.bits(q.bits)) - q.offset);
   }
 }
 
@@ -103,16 +90,18 @@ void layer2_decode(FrameSource& src, SubbandFrame& out) {
       }
     }
   }
+  // the samples, the bulk of the frame, through a window of bits
+  WindowBits in(rd);
   for (int gr = 0; gr < 12; ++gr) {
     const int part = gr / 4;
     for (int sb = 0; sb < limit; ++sb) {
       float v[2][3] = {};
       if (sb < bound) {
         for (int ch = 0; ch < nch; ++ch) {
-          if (cls[ch][sb] >= 0) read_triple(rd, t.classes[cls[ch][sb]], v[ch]);
+          if (cls[ch][sb] >= 0) read_triple(in, t.classes[cls[ch][sb]], v[ch]);
         }
       } else if (cls[0][sb] >= 0) {
-        read_triple(rd, t.classes[cls[0][sb]], v[0]);
+        read_triple(in, t.classes[cls[0][sb]], v[0]);
         for (int i = 0; i < 3; ++i) v[1][i] = v[0][i];
       }
       for (int i = 0; i < 3; ++i) {
