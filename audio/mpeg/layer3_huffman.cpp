@@ -9,26 +9,20 @@ namespace mpa {
 namespace {
 
 // One code word: the walk takes its bits from one peeked word (codes are at most 19 bits); the
-// lookup settles the first bits at once, most codes whole.
+// lookup settles the first bits at once, most codes whole, and a second lookup the rest.
 inline int walk(const L3HuffTree& tree, WindowBits& in) {
-  uint32_t w = in.peek(25) << 7;
-  const uint32_t e = tree.lookup[w >> (32 - kL3HuffLookupBits)];
-  int used = static_cast<int>(e & 31u);
+  const uint32_t w = in.peek(25) << 7;
+  const uint32_t prefix = w >> (32 - kL3HuffLookupBits);
+  const uint32_t e = tree.lookup[prefix];
+  const int used = static_cast<int>(e & 31u);
   if (e & kL3HuffLeaf) {
     in.skip(used);
     return static_cast<int>(e >> 16);
   }
-  const int16_t* nodes = tree.nodes.data();
-  w <<= used;
-  int p = static_cast<int>(e >> 16), v;
-  while ((v = nodes[p]) < 0) {
-    ++p;
-    if (w & 0x80000000u) p -= v;
-    w <<= 1;
-    ++used;
-  }
-  in.skip(used);
-  return v;
+  const uint32_t d = tree.deep[prefix];
+  const uint32_t e2 = tree.deepLeaves[(d >> 5) + ((w << used) >> (32 - (d & 31u)))];
+  in.skip(used + static_cast<int>(e2 & 31u));
+  return static_cast<int>(e2 >> 16);
 }
 
 inline float signedPower(const float* pow43, int value, WindowBits& in) {
