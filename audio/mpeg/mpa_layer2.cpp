@@ -90,27 +90,47 @@ void layer2_decode(FrameSource& src, SubbandFrame& out) {
       }
     }
   }
+  // The fields of one granule in reading order, those with no allocation left out (their
+  // samples are zero): where the values go, relative to the left channel's row, and their scale
+  // per part of the frame. A field above the bound feeds both channels.
+  struct Field {
+    const QuantClass* q;
+    int at;
+    float f0[3], f1[3];
+    bool both;
+  };
+  Field fields[2 * kSubbands];
+  int count = 0;
+  constexpr int kRight = kSlots * kSubbands;  // from a left row to the right row of its slot
+  for (int sb = 0; sb < limit; ++sb) {
+    const int chans = sb < bound ? nch : 1;
+    for (int ch = 0; ch < chans; ++ch) {
+      if (cls[ch][sb] < 0) continue;
+      Field& f = fields[count++];
+      f.q = &t.classes[cls[ch][sb]];
+      f.at = ch * kRight + sb;
+      f.both = sb >= bound;
+      for (int i = 0; i < 3; ++i) {
+        f.f0[i] = sf[ch][sb][i];
+        f.f1[i] = f.both ? sf[1][sb][i] : 0.0f;
+      }
+    }
+  }
   // the samples, the bulk of the frame, through a window of bits
   WindowBits in(rd);
   for (int gr = 0; gr < 12; ++gr) {
     const int part = gr / 4;
-    for (int sb = 0; sb < limit; ++sb) {
-      float v[2][3] = {};
-      if (sb < bound) {
-        for (int ch = 0; ch < nch; ++ch) {
-          if (cls[ch][sb] >= 0) read_triple(in, t.classes[cls[ch][sb]], v[ch]);
-        }
-      } else if (cls[0][sb] >= 0) {
-        read_triple(in, t.classes[cls[0][sb]], v[0]);
-        for (int i = 0; i < 3; ++i) v[1][i] = v[0][i];
+    float* l = out.s[0][3 * gr];  // three rows in a row
+    std::memset(l, 0, sizeof(float) * 3 * kSubbands);
+    std::memset(l + kRight, 0, sizeof(float) * 3 * kSubbands);
+    for (int k = 0; k < count; ++k) {
+      const Field& f = fields[k];
+      float v[3];
+      read_triple(in, *f.q, v);
+      for (int i = 0; i < 3; ++i) l[i * kSubbands + f.at] = v[i] * f.f0[part];
+      if (f.both) {
+        for (int i = 0; i < 3; ++i) l[i * kSubbands + f.at + kRight] = v[i] * f.f1[part];
       }
-      for (int i = 0; i < 3; ++i) {
-        out.s[0][3 * gr + i][sb] = v[0][i] * sf[0][sb][part];
-        out.s[1][3 * gr + i][sb] = v[1][i] * sf[1][sb][part];
-      }
-    }
-    for (int sb = limit; sb < kSubbands; ++sb) {
-      for (int i = 0; i < 3; ++i) out.s[0][3 * gr + i][sb] = out.s[1][3 * gr + i][sb] = 0.0f;
     }
   }
   *shared.pos = end;
