@@ -204,10 +204,15 @@ void Synthesis::filter(int ch, const float* X, float* out) {
   const float(*wa)[kRows] = windowA_[c2 >> 1];
   const float(*wb)[kRows] = windowB_[c2 >> 1];
   float a[kRows] = {}, b[kRows] = {};
-  for (int k = 0; k < 16; k += 2)
-    for (int j = 0; j < kRows; ++j) a[j] += wa[k][j] * hq[k][j] - wa[k + 1][j] * hq[k + 1][j];
-  for (int k = 0; k < 16; ++k)
-    for (int j = 0; j < kRows; ++j) b[j] += wb[k][j] * hq[k][j];
+  // Both halves in one pass, so that each history row is loaded once.
+  for (int k = 0; k < 16; k += 2) {
+    for (int j = 0; j < kRows; ++j) {
+      const float h0 = hq[k][j], h1 = hq[k + 1][j];
+      a[j] += wa[k][j] * h0 - wa[k + 1][j] * h1;
+      b[j] += wb[k][j] * h0;
+      b[j] += wb[k + 1][j] * h1;
+    }
+  }
   for (int j = 0; j <= h; ++j) out[j] = a[j];
   for (int j = 1; j < h; ++j) out[2 * h - j] = -b[j];
 }
