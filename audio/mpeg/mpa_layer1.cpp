@@ -47,27 +47,22 @@ void decode_frame(FrameSource& src, SubbandFrame& out, int slot0) {
   };
   Field fields[2 * kSubbands];
   int count = 0;
-  constexpr int kRight = kSlots * kSubbands;  // from a left row to the right row of its slot
-  for (int sb = 0; sb < kSubbands; ++sb) {
-    const int chans = sb < bound ? nch : 1;
-    for (int ch = 0; ch < chans; ++ch) {
-      const int a = alloc[ch][sb];
-      if (a == 0) continue;
-      const bool both = sb >= bound;
-      fields[count++] = {a + 1, (1 << a) - 1, ch * kRight + sb, factor[ch][sb], both ? factor[1][sb] : 0.0f, both};
-    }
-  }
+  for_each_field(kSubbands, bound, nch, [&](int ch, int sb, bool both) {
+    const int a = alloc[ch][sb];
+    if (a != 0)
+      fields[count++] = {a + 1, (1 << a) - 1, ch * kRightRows + sb, factor[ch][sb], both ? factor[1][sb] : 0.0f, both};
+  });
   // the samples, the bulk of the frame, through a window of bits
   WindowBits in(rd);
   for (int s = 0; s < 12; ++s) {
     float* l = out.s[0][slot0 + s];
     std::memset(l, 0, sizeof(float) * kSubbands);
-    std::memset(l + kRight, 0, sizeof(float) * kSubbands);
+    std::memset(l + kRightRows, 0, sizeof(float) * kSubbands);
     for (int i = 0; i < count; ++i) {
       const Field& f = fields[i];
       const float v = static_cast<float>(static_cast<int>(in.bits(f.bits)) - f.offset);
       l[f.at] = v * f.f0;
-      if (f.both) l[f.at + kRight] = v * f.f1;
+      if (f.both) l[f.at + kRightRows] = v * f.f1;
     }
   }
   const int64_t bits = 32LL * (header_bitrate_kbps(h) * 12000LL / header_sample_rate(h));

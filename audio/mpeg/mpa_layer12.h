@@ -34,6 +34,18 @@ inline int stereo_bound(const FrameHeader& h, int limit) {
   return limit;
 }
 
+// The fields one slot (layer I) or granule (layer II) reads, in reading order: fn(ch, sb, both)
+// for each channel below the bound, once for both channels above it.
+template <typename Fn>
+void for_each_field(int limit, int bound, int nch, Fn fn) {
+  for (int sb = 0; sb < limit; ++sb) {
+    const int chans = sb < bound ? nch : 1;
+    for (int ch = 0; ch < chans; ++ch) fn(ch, sb, sb >= bound);
+  }
+}
+// From a sample's place in the left channel's rows to the same place in the right's.
+constexpr int kRightRows = kSlots * kSubbands;
+
 // The layer II allocation table for a frame (by version, rate and bit rate per channel).
 mpa_tables::Layer2Table layer2_table(const FrameHeader& h);
 

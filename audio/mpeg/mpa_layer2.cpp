@@ -101,35 +101,31 @@ void layer2_decode(FrameSource& src, SubbandFrame& out) {
   };
   Field fields[2 * kSubbands];
   int count = 0;
-  constexpr int kRight = kSlots * kSubbands;  // from a left row to the right row of its slot
-  for (int sb = 0; sb < limit; ++sb) {
-    const int chans = sb < bound ? nch : 1;
-    for (int ch = 0; ch < chans; ++ch) {
-      if (cls[ch][sb] < 0) continue;
-      Field& f = fields[count++];
-      f.q = &t.classes[cls[ch][sb]];
-      f.at = ch * kRight + sb;
-      f.both = sb >= bound;
-      for (int i = 0; i < 3; ++i) {
-        f.f0[i] = sf[ch][sb][i];
-        f.f1[i] = f.both ? sf[1][sb][i] : 0.0f;
-      }
+  for_each_field(limit, bound, nch, [&](int ch, int sb, bool both) {
+    if (cls[ch][sb] < 0) return;
+    Field& f = fields[count++];
+    f.q = &t.classes[cls[ch][sb]];
+    f.at = ch * kRightRows + sb;
+    f.both = both;
+    for (int i = 0; i < 3; ++i) {
+      f.f0[i] = sf[ch][sb][i];
+      f.f1[i] = both ? sf[1][sb][i] : 0.0f;
     }
-  }
+  });
   // the samples, the bulk of the frame, through a window of bits
   WindowBits in(rd);
   for (int gr = 0; gr < 12; ++gr) {
     const int part = gr / 4;
     float* l = out.s[0][3 * gr];  // three rows in a row
     std::memset(l, 0, sizeof(float) * 3 * kSubbands);
-    std::memset(l + kRight, 0, sizeof(float) * 3 * kSubbands);
+    std::memset(l + kRightRows, 0, sizeof(float) * 3 * kSubbands);
     for (int k = 0; k < count; ++k) {
       const Field& f = fields[k];
       float v[3];
       read_triple(in, *f.q, v);
       for (int i = 0; i < 3; ++i) l[i * kSubbands + f.at] = v[i] * f.f0[part];
       if (f.both) {
-        for (int i = 0; i < 3; ++i) l[i * kSubbands + f.at + kRight] = v[i] * f.f1[part];
+        for (int i = 0; i < 3; ++i) l[i * kSubbands + f.at + kRightRows] = v[i] * f.f1[part];
       }
     }
   }
