@@ -2,73 +2,27 @@
 #include <cstring>
 
 #include "audio/mpeg/layer3_stages.h"
+#include "audio/mpeg/mpa_window_bits.h"
 
 namespace mpa {
 
 namespace {
 
-// The bits of one granule through a 64-bit window, so that a code word, its linbits and signs
-// cost no bounds checks of their own. Bytes at or past `held` read as zero, like BitReader's.
-class WindowBits {
- public:
-  explicit WindowBits(const BitReader& r) : base_(r.base), held_(r.held), pos_(*r.pos) { refill(); }
-  int64_t position() const { return pos_; }
-  // n = 1..32.
-  uint32_t peek(int n) {
-    int64_t off = pos_ - at_;
-    if (off + n > 64) {
-      refill();
-      off = pos_ - at_;
-    }
-    return static_cast<uint32_t>((window_ << off) >> (64 - n));
-  }
-  uint32_t bits(int n) {
-    const uint32_t v = peek(n);
-    pos_ += n;
-    return v;
-  }
-  void skip(int n) { pos_ += n; }
-
- private:
-  void refill() {
-    at_ = pos_ & ~int64_t{7};
-    const int64_t byte = at_ >> 3;
-    uint64_t w = 0;
-    if (byte >= 0 && byte + 8 <= held_) {
-      for (int i = 0; i < 8; ++i) w = w << 8 | base_[byte + i];
-    } else {
-      for (int64_t i = byte; i < byte + 8; ++i) w = w << 8 | (i >= 0 && i < held_ ? base_[i] : 0u);
-    }
-    window_ = w;
-  }
-  const uint8_t* base_;
-  int64_t held_;
-  int64_t pos_;
-  int64_t at_ = 0;
-  uint64_t window_ = 0;
-};
-
 // One code word: the walk takes its bits from one peeked word (codes are at most 19 bits); the
-// lookup settles the first bits at once, most codes whole.
+// lookup settles the first bits at once, most codes whole, and a second lookup the rest.
 inline int walk(const L3HuffTree& tree, WindowBits& in) {
-  uint32_t w = in.peek(25) << 7;
-  const uint32_t e = tree.lookup[w >> (32 - kL3HuffLookupBits)];
-  int used = static_cast<int>(e & 31u);
+  const uint32_t w = in.peek(25) << 7;
+  const uint32_t prefix = w >> (32 - kL3HuffLookupBits);
+  const uint32_t e = tree.lookup[prefix];
+  const int used = static_cast<int>(e & 31u);
   if (e & kL3HuffLeaf) {
     in.skip(used);
     return static_cast<int>(e >> 16);
   }
-  const int16_t* nodes = tree.nodes.data();
-  w <<= used;
-  int p = static_cast<int>(e >> 16), v;
-  while ((v = nodes[p]) < 0) {
-    ++p;
-    if (w & 0x80000000u) p -= v;
-    w <<= 1;
-    ++used;
-  }
-  in.skip(used);
-  return v;
+  const uint32_t d = tree.deep[prefix];
+  const uint32_t e2 = tree.deepLeaves[(d >> 5) + ((w << used) >> (32 - (d & 31u)))];
+  in.skip(used + static_cast<int>(e2 & 31u));
+  return static_cast<int>(e2 >> 16);
 }
 
 inline float signedPower(const float* pow43, int value, WindowBits& in) {

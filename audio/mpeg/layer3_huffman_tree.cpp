@@ -51,6 +51,26 @@ std::vector<uint32_t> lookupOf(const std::vector<int16_t>& nodes) {
   return lookup;
 }
 
+// Bits of the longest code below node p.
+int depthBelow(const std::vector<int16_t>& nodes, int p) {
+  if (nodes[p] >= 0) return 0;
+  return 1 + std::max(depthBelow(nodes, p + 1), depthBelow(nodes, p + 1 - nodes[p]));
+}
+
+// The walk from node p over every string of `depth` bits: the leaf and the bits it used.
+void appendLeaves(const std::vector<int16_t>& nodes, int from, int depth, std::vector<uint32_t>& out) {
+  for (uint32_t bits = 0; bits < 1u << depth; ++bits) {
+    int p = from;
+    uint32_t used = 0;
+    while (nodes[p] < 0) {
+      const int d = -nodes[p++];
+      if ((bits >> (depth - 1 - used)) & 1u) p += d;
+      ++used;
+    }
+    out.push_back(static_cast<uint32_t>(nodes[p]) << 16 | used);
+  }
+}
+
 }  // namespace
 
 L3HuffTree layer3_build_tree(int table) {
@@ -65,6 +85,15 @@ L3HuffTree layer3_build_tree(int table) {
   });
   emit(codes.data(), codes.data() + codes.size(), 0, tree.nodes);
   tree.lookup = lookupOf(tree.nodes);
+  tree.deep.assign(tree.lookup.size(), 0);
+  for (size_t prefix = 0; prefix < tree.lookup.size(); ++prefix) {
+    const uint32_t e = tree.lookup[prefix];
+    if (e & kL3HuffLeaf) continue;
+    const int node = static_cast<int>(e >> 16);
+    const int depth = depthBelow(tree.nodes, node);
+    tree.deep[prefix] = static_cast<uint32_t>(tree.deepLeaves.size()) << 5 | static_cast<uint32_t>(depth);
+    appendLeaves(tree.nodes, node, depth, tree.deepLeaves);
+  }
   return tree;
 }
 

@@ -16,12 +16,16 @@ constexpr int kL3CosShortRow = 8;
 // the walk then continues with the next entry. A non-negative entry is the leaf: x in bits 4..7
 // and y in bits 0..3 (count1 tables: v, w, x, y in bits 3, 2, 1, 0).
 // `lookup` short-cuts the walk's first kL3HuffLookupBits bits: entry = (leaf value or node to
-// continue from) << 16 | leaf flag 32 | bits used.
+// continue from) << 16 | leaf flag 32 | bits used. Where that lands on a node, `deep` (by the
+// same bits) finishes the code in one more lookup: a table at offset << 5 | depth in `deepLeaves`,
+// indexed by the next depth bits (the node's longest code), of leaf << 16 | bits used past the node.
 constexpr int kL3HuffLookupBits = 8;
 constexpr uint32_t kL3HuffLeaf = 32;
 struct L3HuffTree {
   std::vector<int16_t> nodes;  // empty: the table codes nothing
   std::vector<uint32_t> lookup;
+  std::vector<uint32_t> deep;
+  std::vector<uint32_t> deepLeaves;
   int linbits = 0;
 };
 

@@ -1,6 +1,7 @@
 #include <cstring>
 
 #include "audio/mpeg/mpa_layer12.h"
+#include "audio/mpeg/mpa_window_bits.h"
 
 namespace mpa {
 
@@ -36,22 +37,32 @@ void decode_frame(FrameSource& src, SubbandFrame& out, int slot0) {
       if (alloc[ch][sb] != 0) factor[ch][sb] = t.scale[rd.bits(6)] * t.step1[alloc[ch][sb]];
     }
   }
+  // The fields of one slot in reading order, those with no allocation left out (their samples
+  // are zero): where the value goes, relative to the left channel's row, and with what factor.
+  // A field above the bound feeds both channels.
+  struct Field {
+    int bits, offset, at;
+    float f0, f1;
+    bool both;
+  };
+  Field fields[2 * kSubbands];
+  int count = 0;
+  for_each_field(kSubbands, bound, nch, [&](int ch, int sb, bool both) {
+    const int a = alloc[ch][sb];
+    if (a != 0)
+      fields[count++] = {a + 1, (1 << a) - 1, ch * kRightRows + sb, factor[ch][sb], both ? factor[1][sb] : 0.0f, both};
+  });
+  // the samples, the bulk of the frame, through a window of bits
+  WindowBits in(rd);
   for (int s = 0; s < 12; ++s) {
     float* l = out.s[0][slot0 + s];
-    float* r = out.s[1][slot0 + s];
-    for (int sb = 0; sb < kSubbands; ++sb) {
-      if (sb < bound) {
-        for (int ch = 0; ch < nch; ++ch) {
-          const int a = alloc[ch][sb];
-          const float v = a == 0 ? 0.0f : static_cast<float>(static_cast<int>(rd.bits(a + 1)) - (1 << a) + 1);
-          (ch == 0 ? l : r)[sb] = v * factor[ch][sb];
-        }
-      } else {
-        const int a = alloc[0][sb];
-        const float v = a == 0 ? 0.0f : static_cast<float>(static_cast<int>(rd.bits(a + 1)) - (1 << a) + 1);
-        l[sb] = v * factor[0][sb];
-        r[sb] = v * factor[1][sb];
-      }
+    std::memset(l, 0, sizeof(float) * kSubbands);
+    std::memset(l + kRightRows, 0, sizeof(float) * kSubbands);
+    for (int i = 0; i < count; ++i) {
+      const Field& f = fields[i];
+      const float v = static_cast<float>(static_cast<int>(in.bits(f.bits)) - f.offset);
+      l[f.at] = v * f.f0;
+      if (f.both) l[f.at + kRightRows] = v * f.f1;
     }
   }
   const int64_t bits = 32LL * (header_bitrate_kbps(h) * 12000LL / header_sample_rate(h));

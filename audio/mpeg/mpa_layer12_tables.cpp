@@ -25,11 +25,21 @@ void build(Layer12Tables& t) {
   t.scale[63] = 0.0f;
   for (int a = 0; a < 16; ++a) t.step1[a] = static_cast<float>(2.0 / (std::pow(2.0, a + 1) - 1.0));
   const int grouped[3][3] = {{3, 5, 1}, {5, 7, 2}, {9, 10, 4}};
+  int at = 0;
   for (int c = 0; c < 3; ++c) {
-    t.classes[c] = {grouped[c][0], grouped[c][1], grouped[c][2], static_cast<float>(2.0 / grouped[c][0])};
+    const int levels = grouped[c][0], offset = grouped[c][2];
+    t.classes[c] = {levels, grouped[c][1], offset, static_cast<float>(2.0 / levels), t.groups + at};
+    // Every code the field can hold, the ones past levels^3 included.
+    for (int code = 0; code < 1 << grouped[c][1]; ++code, ++at) {
+      int rest = code;
+      for (int i = 0; i < 3; ++i) {
+        t.groups[at][i] = static_cast<float>(rest % levels - offset);
+        rest /= levels;
+      }
+    }
   }
   for (int n = 3; n <= 16; ++n) {
-    t.classes[n] = {0, n, (1 << (n - 1)) - 1, static_cast<float>(2.0 / (std::pow(2.0, n) - 1.0))};
+    t.classes[n] = {0, n, (1 << (n - 1)) - 1, static_cast<float>(2.0 / (std::pow(2.0, n) - 1.0)), nullptr};
   }
   for (int tab = 0; tab < 5; ++tab) {
     for (int sb = 0; sb < 32; ++sb) {

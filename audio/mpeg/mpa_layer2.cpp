@@ -1,6 +1,7 @@
 #include <cstring>
 
 #include "audio/mpeg/mpa_layer12.h"
+#include "audio/mpeg/mpa_window_bits.h"
 
 namespace mpa {
 
@@ -18,27 +19,13 @@ Layer2Table layer2_table(const FrameHeader& h) {
 
 namespace {
 
-// A grouped code split into its three values; called with constant levels, the divisions
-// become multiplications.
-inline void split_code(uint32_t code, uint32_t levels, int offset, float v[3]) {
-  for (int i = 0; i < 3; ++i) {
-    v[i] = static_cast<float>(static_cast<int>(code % levels) - offset);
-    code /= levels;
-  }
-}
-
 // Three samples of one sub-band in one granule, before scaling.
-void read_triple(BitReader& rd, const QuantClass& q, float v[3]) {
-  if (q.levels != 0) {
-    const uint32_t code = rd.bits(q.bits);
-    switch (q.levels) {
-      case 3: split_code(code, 3, q.offset, v); break;
-      case 5: split_code(code, 5, q.offset, v); break;
-      case 9: split_code(code, 9, q.offset, v); break;
-      default: split_code(code, static_cast<uint32_t>(q.levels), q.offset, v);
-    }
+inline void read_triple(WindowBits& in, const QuantClass& q, float v[3]) {
+  if (q.group != nullptr) {
+    const float* g = q.group[in.bits(q.bits)];
+    v[0] = g[0], v[1] = g[1], v[2] = g[2];
   } else {
-    for (int i = 0; i < 3; ++i) v[i] = static_cast<float>(static_cast<int>(rd.bits(q.bits)) - q.offset);
+    for (int i = 0; i < 3; ++i) v[i] = static_cast<float>(static_cast<int>(in.bits(q.bits)) - q.offset);
   }
 }
 
@@ -103,25 +90,43 @@ void layer2_decode(FrameSource& src, SubbandFrame& out) {
       }
     }
   }
+  // The fields of one granule in reading order, those with no allocation left out (their
+  // samples are zero): where the values go, relative to the left channel's row, and their scale
+  // per part of the frame. A field above the bound feeds both channels.
+  struct Field {
+    const QuantClass* q;
+    int at;
+    float f0[3], f1[3];
+    bool both;
+  };
+  Field fields[2 * kSubbands];
+  int count = 0;
+  for_each_field(limit, bound, nch, [&](int ch, int sb, bool both) {
+    if (cls[ch][sb] < 0) return;
+    Field& f = fields[count++];
+    f.q = &t.classes[cls[ch][sb]];
+    f.at = ch * kRightRows + sb;
+    f.both = both;
+    for (int i = 0; i < 3; ++i) {
+      f.f0[i] = sf[ch][sb][i];
+      f.f1[i] = both ? sf[1][sb][i] : 0.0f;
+    }
+  });
+  // the samples, the bulk of the frame, through a window of bits
+  WindowBits in(rd);
   for (int gr = 0; gr < 12; ++gr) {
     const int part = gr / 4;
-    for (int sb = 0; sb < limit; ++sb) {
-      float v[2][3] = {};
-      if (sb < bound) {
-        for (int ch = 0; ch < nch; ++ch) {
-          if (cls[ch][sb] >= 0) read_triple(rd, t.classes[cls[ch][sb]], v[ch]);
-        }
-      } else if (cls[0][sb] >= 0) {
-        read_triple(rd, t.classes[cls[0][sb]], v[0]);
-        for (int i = 0; i < 3; ++i) v[1][i] = v[0][i];
+    float* l = out.s[0][3 * gr];  // three rows in a row
+    std::memset(l, 0, sizeof(float) * 3 * kSubbands);
+    std::memset(l + kRightRows, 0, sizeof(float) * 3 * kSubbands);
+    for (int k = 0; k < count; ++k) {
+      const Field& f = fields[k];
+      float v[3];
+      read_triple(in, *f.q, v);
+      for (int i = 0; i < 3; ++i) l[i * kSubbands + f.at] = v[i] * f.f0[part];
+      if (f.both) {
+        for (int i = 0; i < 3; ++i) l[i * kSubbands + f.at + kRightRows] = v[i] * f.f1[part];
       }
-      for (int i = 0; i < 3; ++i) {
-        out.s[0][3 * gr + i][sb] = v[0][i] * sf[0][sb][part];
-        out.s[1][3 * gr + i][sb] = v[1][i] * sf[1][sb][part];
-      }
-    }
-    for (int sb = limit; sb < kSubbands; ++sb) {
-      for (int i = 0; i < 3; ++i) out.s[0][3 * gr + i][sb] = out.s[1][3 * gr + i][sb] = 0.0f;
     }
   }
   *shared.pos = end;

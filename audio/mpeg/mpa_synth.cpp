@@ -1,6 +1,6 @@
 #include "audio/mpeg/mpa_synth.h"
 
-#include <xmmintrin.h>
+#include <emmintrin.h>
 
 #include <cstring>
 
@@ -204,10 +204,15 @@ void Synthesis::filter(int ch, const float* X, float* out) {
   const float(*wa)[kRows] = windowA_[c2 >> 1];
   const float(*wb)[kRows] = windowB_[c2 >> 1];
   float a[kRows] = {}, b[kRows] = {};
-  for (int k = 0; k < 16; k += 2)
-    for (int j = 0; j < kRows; ++j) a[j] += wa[k][j] * hq[k][j] - wa[k + 1][j] * hq[k + 1][j];
-  for (int k = 0; k < 16; ++k)
-    for (int j = 0; j < kRows; ++j) b[j] += wb[k][j] * hq[k][j];
+  // Both halves in one pass, so that each history row is loaded once.
+  for (int k = 0; k < 16; k += 2) {
+    for (int j = 0; j < kRows; ++j) {
+      const float h0 = hq[k][j], h1 = hq[k + 1][j];
+      a[j] += wa[k][j] * h0 - wa[k + 1][j] * h1;
+      b[j] += wb[k][j] * h0;
+      b[j] += wb[k + 1][j] * h1;
+    }
+  }
   for (int j = 0; j <= h; ++j) out[j] = a[j];
   for (int j = 1; j < h; ++j) out[2 * h - j] = -b[j];
 }
@@ -226,18 +231,32 @@ void Synthesis::put(const float* l, const float* r, uint8_t* dest, int n) const 
       s[count++] = one(matrixOn_ ? ml * l[i] : l[i]);
       s[count++] = one(matrixOn_ ? mr * l[i] : l[i]);
     }
+  } else if constexpr (sizeof(Sample) == 2) {
+    // Four samples of a channel at a time: clamped and truncated as pcm16 does (NaN to 0), and
+    // for two channels interleaved by the unpack (n is a multiple of four).
+    const __m128 lo = _mm_set1_ps(-32768.0f), hi = _mm_set1_ps(32767.0f);
+    auto four = [&](const float* p) {
+      const __m128 v = _mm_loadu_ps(p);
+      const __m128 c = _mm_and_ps(_mm_min_ps(_mm_max_ps(v, lo), hi), _mm_cmpord_ps(v, v));
+      const __m128i i = _mm_cvttps_epi32(c);
+      return _mm_packs_epi32(i, i);
+    };
+    if (outChannels_ == 2) {
+      for (int i = 0; i < n; i += 4)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(s + 2 * i), _mm_unpacklo_epi16(four(l + i), four(r + i)));
+      count = 2 * n;
+    } else {
+      for (int i = 0; i < n; i += 4) _mm_storel_epi64(reinterpret_cast<__m128i*>(s + i), four(l + i));
+      count = n;
+    }
   } else if (outChannels_ == 2) {
-    // Each channel converted in a loop of its own, then interleaved.
-    Sample a[32], b[32];
-    for (int i = 0; i < n; ++i) a[i] = one(l[i]);
-    for (int i = 0; i < n; ++i) b[i] = one(r[i]);
     for (int i = 0; i < n; ++i) {
-      s[2 * i] = a[i];
-      s[2 * i + 1] = b[i];
+      s[2 * i] = l[i];
+      s[2 * i + 1] = r[i];
     }
     count = 2 * n;
   } else {
-    for (int i = 0; i < n; ++i) s[count++] = one(l[i]);
+    for (int i = 0; i < n; ++i) s[count++] = l[i];
   }
   std::memcpy(dest, s, sizeof(Sample) * static_cast<size_t>(count));
 }

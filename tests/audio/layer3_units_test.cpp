@@ -80,6 +80,28 @@ TEST(MpegUnits, Layer3HuffmanTreesDecodeEveryCodeOfEveryTable) {
   EXPECT_EQ(T.huff[31].linbits, 13);
 }
 
+// Codes longer than the first lookup finish through the second one, whatever bits follow them:
+// the leaf and the whole code length, for every such code of every table.
+TEST(MpegUnits, Layer3HuffmanSecondLookupFinishesLongCodes) {
+  for (int t = 0; t < 34; ++t) {
+    const L3HuffTree tree = layer3_build_tree(t);
+    for (const auto& c : mpa_tables::huffman(t).codes) {
+      if (c.length <= kL3HuffLookupBits) continue;
+      for (const uint32_t after : {0u, ~0u}) {
+        // the code left-aligned in 32 bits, followed by `after`'s bits
+        const uint32_t w = c.bits << (32 - c.length) | (after >> c.length);
+        const uint32_t e = tree.lookup.at(w >> (32 - kL3HuffLookupBits));
+        ASSERT_FALSE(e & kL3HuffLeaf) << "table " << t;
+        const uint32_t d = tree.deep.at(w >> (32 - kL3HuffLookupBits));
+        const uint32_t rest = (w << kL3HuffLookupBits) >> (32 - (d & 31u));
+        const uint32_t e2 = tree.deepLeaves.at((d >> 5) + rest);
+        EXPECT_EQ(static_cast<int>(e2 >> 16), c.x << 4 | c.y) << "table " << t << " code length " << int(c.length);
+        EXPECT_EQ(kL3HuffLookupBits + static_cast<int>(e2 & 31u), c.length) << t;
+      }
+    }
+  }
+}
+
 TEST(MpegUnits, Layer3ReorderMapsPlaceTheWindowsOfAFrequencySideBySide) {
   struct Case {
     int rate;

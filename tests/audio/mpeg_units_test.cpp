@@ -342,6 +342,31 @@ TEST(MpegUnits, FloatToShortClampsBeforeTruncating) {
   for (const Case& c : cases) EXPECT_EQ(mpa::pcm16(c.in), c.out) << c.in;
 }
 
+// 16-bit output is the float output converted sample by sample as pcm16 does, for one and two
+// channels at every rate reduction: loud enough to clip both ways, with a NaN that spreads
+// through a stretch of the second frame and an infinity in the other channel.
+TEST(MpegUnits, ShortOutputIsFloatOutputConverted) {
+  static mpa::SubbandFrame a, b;
+  fill(a, 21, 4000.0f);
+  fill(b, 22, 4000.0f);
+  b.s[0][5][3] = std::numeric_limits<float>::quiet_NaN();
+  b.s[1][20][7] = std::numeric_limits<float>::infinity();
+  for (int channels = 1; channels <= 2; ++channels)
+    for (int shift = 0; shift <= 2; ++shift) {
+      const auto f = mpa_test::floats(synthesise(0, channels, shift, 4, a, b, kNoSetup).bytes);
+      const auto s = mpa_test::shorts(synthesise(0, channels, shift, 2, a, b, kNoSetup).bytes);
+      ASSERT_EQ(f.size(), s.size());
+      int clipped = 0, nan = 0;
+      for (size_t i = 0; i < f.size(); ++i) {
+        ASSERT_EQ(s[i], static_cast<float>(mpa::pcm16(f[i]))) << "channels " << channels << " shift " << shift << " at " << i;
+        clipped += std::fabs(f[i]) > 32768.0f;
+        nan += f[i] != f[i];
+      }
+      EXPECT_GT(clipped, 0) << channels << " " << shift;
+      EXPECT_GT(nan, 0) << channels << " " << shift;
+    }
+}
+
 // Mixing, gain and equaliser, each against a plain synthesis of inputs changed to match.
 TEST(MpegUnits, MixingGainAndEqualiserMatchChangedInputs) {
   static mpa::SubbandFrame a, b;
