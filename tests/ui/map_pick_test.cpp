@@ -33,7 +33,7 @@
 #include "ui/game_screen/ground_click.h"
 #include "ui/game_screen/pick_mode.h"
 #include "ui/game_screen/scene_char_click.h"
-#include "ui/player_walk/walk_sign.h"
+#include "ui/game_screen/walk_sign.h"
 #include "world/battle/battle_commands.h"
 #include "world/battle/battle_ops.h"
 #include "world/battle/battle_turn.h"

@@ -8,7 +8,7 @@
 #include "base/windows/window_slots.h"
 #include "graphics/img256/scene_view_origin.h"
 #include "social/macro/macro_system.h"
-#include "ui/player_walk/walk_sign.h"
+#include "ui/game_screen/walk_sign.h"
 #include "ui/window_control/window_close_all.h"
 #include "world/map/map_cells.h"
 #include "world/map/map_data.h"

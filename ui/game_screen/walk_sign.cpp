@@ -1,4 +1,4 @@
-#include "ui/player_walk/walk_sign.h"
+#include "ui/game_screen/walk_sign.h"
 
 #include <cstring>
 
