@@ -27,9 +27,7 @@ struct BASE_HOOKS {
   // The chat link's receive dispatcher, which the replay feeds (0 when unset).
   int (*chat_dispatch)(uint32_t id, int32_t arg, const uint8_t* payload, uint32_t len, bool do_not_record);
 
-  // The main window's title: the name of the chosen server line ("" when unset), and showing the
-  // game's name and version with the text after it.
-  const char* (*server_line_name)();
+  // The main window's title: shows the game's name and version with the text after it.
   void (*window_title_show)(const char* tail);
 
   // Windows: the dragged item's icon is drawn above every window.

@@ -29,8 +29,6 @@ struct UI_HOOKS {
   int32_t (*item_drop_on_scene)();
   // Whether the bag's first page holds an item of that id.
   bool (*bag_holds_item)(int32_t item_id);
-  // The name of the line the switch window moves to, for the game screens.
-  void (*server_name_set)(const char* name);
 };
 
 extern UI_HOOKS ui_hooks;

@@ -3,6 +3,7 @@
 #include "core/reset/module_resets.h"
 
 LOGIN_STATE login_state{};
+char current_server_name[SERVER_NAME_SIZE] = {};
 std::vector<CHAR_RECORD> char_list;
 int32_t char_selected_flag = 0;
 int32_t nickname_accepted_flag = 0;

@@ -1,6 +1,7 @@
 // The front end's login state: what the account screen and the login handlers share, and the
 // account's character list that the character screens show.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -17,6 +18,11 @@ struct LOGIN_STATE {
   CEditBox* focused;       // the login field that has the keyboard focus
 };
 extern LOGIN_STATE login_state;
+
+// The name of the line the player connected to: the server select and the server switch window
+// set it, the game screens and the window title show it.
+constexpr size_t SERVER_NAME_SIZE = 256;
+extern char current_server_name[SERVER_NAME_SIZE];
 
 // One character of the account, 28 bytes on the wire in this order.
 constexpr int32_t CHAR_RECORD_SIZE = 28;

@@ -27,8 +27,6 @@
 #include "plat/platform.h"
 #include "world/scene/scene_chars.h"
 
-char current_server_name[SERVER_NAME_SIZE] = {};
-
 namespace {
 
 constexpr const char* kNoServer = "Unable to connect to the designated server, please run update.exe";

@@ -6,12 +6,9 @@
 #include <cstdint>
 
 #include "base/handover/server_lines.h"
+#include "base/state/login_state.h"
 
-constexpr size_t SERVER_NAME_SIZE = 256;
 constexpr int32_t SERVER_SLOTS = 10;
-
-// The name of the line the player connected to, for the game screens.
-extern char current_server_name[SERVER_NAME_SIZE];
 
 // 0 connected and login sent, -2 back, -1 no server table, missing art or a refused connect;
 // 0 at once while a replay runs.

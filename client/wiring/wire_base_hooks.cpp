@@ -2,8 +2,6 @@
 #include "client/wiring/game_wiring.h"
 
 #include "base/base_hooks.h"
-#include "base/windows/tooltip.h"
-#include "client/front/server_select.h"
 #include "client/game/session_state.h"
 #include "client/game/task_table.h"
 #include "client/startup/client_hooks.h"
@@ -30,7 +28,6 @@ void wire_base_hooks() {
   base_hooks.media_release_unless_shown = scene_release_object_unless_shown;
   base_hooks.session_reset = session_state_reset;
   base_hooks.chat_dispatch = chat_msg_dispatch;
-  base_hooks.server_line_name = [] { return static_cast<const char*>(current_server_name); };
   base_hooks.window_title_show = [](const char* tail) { client_show_window_title(client_window_title() + tail); };
   base_hooks.dragged_item_draw = item_draw_drag_icon;
   base_hooks.confirm_box_modal = confirm_box_handler;

@@ -1,8 +1,5 @@
 // The ui layer's hooks, filled with the operations of the layers above it.
-#include <cstdio>
-
 #include "base/items/item_containers.h"
-#include "client/front/server_select.h"
 #include "client/wiring/game_wiring.h"
 #include "items/containers/item_offers.h"
 #include "items/handlers/items_handlers.h"
@@ -45,7 +42,4 @@ void wire_ui_hooks() {
   h.item_dragging = item_is_dragging;
   h.item_drop_on_scene = item_drop_on_scene;
   h.bag_holds_item = bag_holds_item;
-  h.server_name_set = [](const char* name) {
-    std::snprintf(current_server_name, sizeof current_server_name, "%s", name);
-  };
 }

@@ -8,6 +8,7 @@
 #include "base/game/task_state.h"
 #include "base/handover/server_lines.h"
 #include "base/net/net_link.h"
+#include "base/state/login_state.h"
 #include "base/windows/item_window_art.h"
 #include "base/windows/message_box.h"
 #include "base/windows/window_contract.h"
@@ -80,7 +81,7 @@ void switch_to(const SERVER_LINE_RECORD& line) {
   reconnect_port = line.port & 0xFFFF;
   char name[plat::SERVER_LINE_NAME_SIZE + 1] = {};
   std::memcpy(name, line.name, plat::SERVER_LINE_NAME_SIZE);
-  if (ui_hooks.server_name_set) ui_hooks.server_name_set(name);
+  std::snprintf(current_server_name, sizeof current_server_name, "%s", name);
   net_send_world(MSG_LINE_SWITCH, 2, nullptr, 0);
   link_lost_word = 0;
 }
