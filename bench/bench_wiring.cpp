@@ -1,7 +1,0 @@
-// Linked into every benchmark: the game's hooks are filled before the first run, as the program
-// fills them first thing in main.
-#include "client/wiring/game_wiring.h"
-
-namespace {
-const bool g_wired = (game_wire(), true);
-}  // namespace
