@@ -8,26 +8,31 @@
 #include <new>
 #include <vector>
 
+#include <emmintrin.h>
+
 #include "world/map/walk_grid.h"
 
 namespace {
 
-// The row's open cells as bits (bit x of word x / 64), the outer ring's two cells cleared; eight
-// cells at a time, their blocked bits gathered into one byte by a multiply.
+// The row's open cells as bits (bit x of word x / 64), the outer ring's two cells cleared. The
+// blocked bit is each cell's top bit, so one byte-sign mask takes sixteen cells at a time.
 void open_bits(const uint8_t* row, int32_t width, uint64_t* bits) {
   const size_t words = static_cast<size_t>(width) / 64 + 1;  // room for the cell after the last
-  std::fill(bits, bits + words, 0);
-  int32_t x = 0;
-  for (; x + 8 <= width; x += 8) {
-    uint64_t cells;
-    std::memcpy(&cells, row + x, sizeof cells);
-    const uint64_t blocked = (((cells >> 7) & 0x0101010101010101ull) * 0x0102040810204080ull) >> 56;
-    bits[static_cast<size_t>(x) / 64] |= (~blocked & 0xFF) << (x % 64);
+  const size_t whole = static_cast<size_t>(width) / 64;
+  for (size_t i = 0; i < whole; ++i) {
+    const auto* at = reinterpret_cast<const __m128i*>(row + 64 * i);
+    const auto blocked = static_cast<uint64_t>(static_cast<uint16_t>(_mm_movemask_epi8(_mm_loadu_si128(at)))) |
+                         static_cast<uint64_t>(static_cast<uint16_t>(_mm_movemask_epi8(_mm_loadu_si128(at + 1)))) << 16 |
+                         static_cast<uint64_t>(static_cast<uint16_t>(_mm_movemask_epi8(_mm_loadu_si128(at + 2)))) << 32 |
+                         static_cast<uint64_t>(static_cast<uint16_t>(_mm_movemask_epi8(_mm_loadu_si128(at + 3)))) << 48;
+    bits[i] = ~blocked;
   }
-  for (; x < width; ++x)
-    if (!(row[x] & WALK_BLOCKED)) bits[static_cast<size_t>(x) / 64] |= uint64_t{1} << (x % 64);
+  uint64_t last = 0;
+  for (int32_t x = static_cast<int32_t>(whole * 64); x < width; ++x)
+    if (!(row[x] & WALK_BLOCKED)) last |= uint64_t{1} << (x % 64);
+  bits[words - 1] = last;
   bits[0] &= ~uint64_t{1};
-  if (width >= 1) bits[static_cast<size_t>(width - 1) / 64] &= ~(uint64_t{1} << ((width - 1) % 64));
+  bits[static_cast<size_t>(width - 1) / 64] &= ~(uint64_t{1} << ((width - 1) % 64));
 }
 
 // Calls f(x) for each x where the row changes between open and blocked, left to right: a
