@@ -8,7 +8,7 @@
 #include <new>
 #include <vector>
 
-#include <emmintrin.h>
+#include <immintrin.h>
 
 #include "world/map/walk_grid.h"
 
@@ -79,20 +79,62 @@ uint32_t root_of(const Parents& parent, uint32_t s) {
   return s;
 }
 
-// Writes n copies of v from p on, eight at a time: the last store may run up to seven cells past
-// the stretch, into cells that a later stretch writes, unless that would pass limit.
-void fill(uint16_t* p, int32_t n, uint16_t v, const uint16_t* limit) {
-  uint16_t* const end = p + n;
-  if (end + 7 <= limit) {
-    const uint64_t four = v * 0x0001000100010001ull;
-    do {
-      std::memcpy(p, &four, sizeof four);
-      std::memcpy(p + 4, &four, sizeof four);
-      p += 8;
-    } while (p < end);
-  } else {
-    for (; p < end; ++p) *p = v;
+// Which stretch each of eight cells belongs to, from the cells of those eight that begin one:
+// lane k takes the number of beginnings among cells 0..k (0: the stretch running in from the
+// left), as the byte pair of a 16-bit shuffle; and how many begin.
+struct EightStarts {
+  alignas(16) uint8_t lane[256][16];
+  uint8_t count[256];
+};
+constexpr EightStarts make_eight_starts() {
+  EightStarts t{};
+  for (int s = 0; s < 256; ++s) {
+    int seen = 0;
+    for (int k = 0; k < 8; ++k) {
+      seen += (s >> k) & 1;
+      t.lane[s][2 * k] = static_cast<uint8_t>(2 * seen);
+      t.lane[s][2 * k + 1] = static_cast<uint8_t>(2 * seen + 1);
+    }
+    t.count[s] = static_cast<uint8_t>(seen);
   }
+  return t;
+}
+constexpr EightStarts kEightStarts = make_eight_starts();
+
+// Writes a row's labels eight cells a store, without a branch on the cells: each store picks
+// its eight labels by shuffling the eight numbers from the one before the first stretch that
+// begins there, and clears the blocked cells. The row's numbers follow label, one a stretch;
+// the one before them is read as well. The last store may run up to seven cells past the row,
+// clearing them. Returns the numbers read.
+__attribute__((target("ssse3"))) size_t write_row_eights(uint16_t* out, const uint64_t* bits, size_t words,
+                                                         int32_t width, const unsigned char* label) {
+  const __m128i lane_bit = _mm_setr_epi16(1, 2, 4, 8, 16, 32, 64, 128);
+  size_t begun = 0;  // stretches begun before the current eight
+  uint64_t carry = 0;
+  const size_t eights = (static_cast<size_t>(width) + 7) / 8;
+  for (size_t i = 0; i < words && i * 8 < eights; ++i) {
+    const uint64_t open = bits[i], starts = open & ~(open << 1 | carry);
+    carry = open >> 63;
+    for (size_t e = i * 8; e < std::min(eights, i * 8 + 8); ++e) {
+      const unsigned shift = 8 * static_cast<unsigned>(e - i * 8);
+      const auto s8 = static_cast<uint32_t>(starts >> shift) & 0xFF, o8 = static_cast<uint32_t>(open >> shift) & 0xFF;
+      const __m128i numbers = _mm_loadu_si128(reinterpret_cast<const __m128i*>(label + 2 * begun - 2));
+      const __m128i picked =
+          _mm_shuffle_epi8(numbers, _mm_load_si128(reinterpret_cast<const __m128i*>(kEightStarts.lane[s8])));
+      const __m128i is_open = _mm_cmpeq_epi16(_mm_and_si128(_mm_set1_epi16(static_cast<int16_t>(o8)), lane_bit), lane_bit);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 8 * e), _mm_and_si128(picked, is_open));
+      begun += kEightStarts.count[s8];
+    }
+  }
+  return begun;
+}
+
+bool have_shuffles() {
+  static const bool present = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("ssse3") != 0;
+  }();
+  return present;
 }
 
 // One pass over the rows joins each stretch of open cells (the outer ring excluded) to the
@@ -165,28 +207,32 @@ void label_runs(WALK_GRID* g) {
     const auto label = static_cast<uint16_t>(parent(r));
     std::memcpy(labels + size_t{2} * r, &label, sizeof label);
   }
-  // Narrow grids write cell by cell: a store running past a row could reach the numbers.
-  const uint16_t* limit = w >= 16 ? g->regions + cells : g->regions;
+  // Narrow grids (and processors without the byte shuffle) write stretch by stretch: a store
+  // running past a narrow row could reach the numbers.
+  const bool eights = w >= 16 && have_shuffles();
   std::memset(g->regions, 0, width * sizeof(uint16_t));
   const unsigned char* label = labels;
   for (size_t y = 0; y < inner; ++y) {
     uint16_t* out = g->regions + (y + 1) * width;
-    // Each change ends one stretch and begins the next, blocked and open by turns.
-    int32_t prev = 0;
-    uint16_t value = WALK_REGION_NONE;
+    const uint64_t* row_bits = &bits[y * words];
+    if (eights) {
+      label += 2 * write_row_eights(out, row_bits, words, w, label);
+      continue;
+    }
+    std::memset(out, 0, width * sizeof(uint16_t));
+    int32_t x0 = 0;
     bool open = false;
-    each_change(&bits[y * words], words, [&](int32_t x) {
-      fill(out + prev, x - prev, value, limit);
-      prev = x;
+    each_change(row_bits, words, [&](int32_t x) {
       open = !open;
       if (open) {
-        std::memcpy(&value, label, sizeof value);
-        label += sizeof value;
-      } else {
-        value = WALK_REGION_NONE;
+        x0 = x;
+        return;
       }
+      uint16_t v;
+      std::memcpy(&v, label, sizeof v);
+      label += sizeof v;
+      std::fill(out + x0, out + x, v);
     });
-    fill(out + prev, w - prev, WALK_REGION_NONE, limit);
   }
   // The last row after the others: their stores may have run into it.
   std::memset(g->regions + cells - width, 0, width * sizeof(uint16_t));
@@ -200,7 +246,9 @@ int32_t walk_grid_label_regions(WALK_GRID* grid) {
   walk_grid_forget_floods(grid);
   if (!grid->cells || grid->width <= 0 || grid->height <= 0) return 0;
   const size_t count = static_cast<size_t>(grid->width) * static_cast<size_t>(grid->height);
-  grid->regions = static_cast<uint16_t*>(std::malloc(count * sizeof(uint16_t)));
+  // Sixteen bytes of room past the labels: the writing reads eight numbers at a time, the last
+  // of them up to seven past the end.
+  grid->regions = static_cast<uint16_t*>(std::malloc(count * sizeof(uint16_t) + 16));
   if (!grid->regions) return -2;
   try {
     if (grid->width > 2 && grid->height > 2) label_runs(grid);
