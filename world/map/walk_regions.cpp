@@ -180,10 +180,10 @@ void label_runs(WALK_GRID* g) {
           parent.set(other, root);
         }
       }
+      // A later join in this row may leave root below another root: the next row's lookups
+      // climb the rest, halving the path as they go.
       id_here[i] = root;
     }
-    // The next row joins through these stretches: each points straight at its root now.
-    for (int32_t i = 0; i < n; ++i) id_here[i] = root_of(parent, id_here[i]);
     runs += static_cast<uint32_t>(n);
     std::swap(at_above, at_here);
     std::swap(id_above, id_here);
