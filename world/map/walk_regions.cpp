@@ -48,13 +48,6 @@ void each_change(const uint64_t* bits, size_t words, F f) {
   }
 }
 
-// The row's stretches of open cells as their change positions, in pairs; returns their number.
-int32_t stretches(const uint64_t* bits, size_t words, int32_t* at) {
-  int32_t n = 0;
-  each_change(bits, words, [&](int32_t x) { at[n++] = x; });
-  return n / 2;
-}
-
 // The stretches are numbered in row order; parent r < s joins s to its region, a root is its own
 // parent, so the region's first stretch in row order is its root. The parents are kept in the
 // label array itself, which holds them all: a grid has at most one stretch every other cell, and
@@ -79,27 +72,23 @@ uint32_t root_of(const Parents& parent, uint32_t s) {
   return s;
 }
 
-// Which stretch each of eight cells belongs to, from the cells of those eight that begin one:
-// lane k takes the number of beginnings among cells 0..k (0: the stretch running in from the
-// left), as the byte pair of a 16-bit shuffle; and how many begin.
-struct EightStarts {
-  alignas(16) uint8_t lane[256][16];
-  uint8_t count[256];
+// Of eight cells, given those that begin something (a stretch, a change), lane k: how many of
+// cells 0..k do.
+struct EightUpTo {
+  alignas(16) uint16_t count[256][8];
 };
-constexpr EightStarts make_eight_starts() {
-  EightStarts t{};
+constexpr EightUpTo make_eight_up_to() {
+  EightUpTo t{};
   for (int s = 0; s < 256; ++s) {
     int seen = 0;
     for (int k = 0; k < 8; ++k) {
       seen += (s >> k) & 1;
-      t.lane[s][2 * k] = static_cast<uint8_t>(2 * seen);
-      t.lane[s][2 * k + 1] = static_cast<uint8_t>(2 * seen + 1);
+      t.count[s][k] = static_cast<uint16_t>(seen);
     }
-    t.count[s] = static_cast<uint8_t>(seen);
   }
   return t;
 }
-constexpr EightStarts kEightStarts = make_eight_starts();
+constexpr EightUpTo kEightUpTo = make_eight_up_to();
 
 // Writes a row's labels eight cells a store, without a branch on the cells: each store picks
 // its eight labels by shuffling the eight numbers from the one before the first stretch that
@@ -109,6 +98,7 @@ constexpr EightStarts kEightStarts = make_eight_starts();
 __attribute__((target("ssse3"))) size_t write_row_eights(uint16_t* out, const uint64_t* bits, size_t words,
                                                          int32_t width, const unsigned char* label) {
   const __m128i lane_bit = _mm_setr_epi16(1, 2, 4, 8, 16, 32, 64, 128);
+  const __m128i pair = _mm_set1_epi16(0x0202), first_byte = _mm_set1_epi16(0x0100);
   size_t begun = 0;  // stretches begun before the current eight
   uint64_t carry = 0;
   const size_t eights = (static_cast<size_t>(width) + 7) / 8;
@@ -119,14 +109,36 @@ __attribute__((target("ssse3"))) size_t write_row_eights(uint16_t* out, const ui
       const unsigned shift = 8 * static_cast<unsigned>(e - i * 8);
       const auto s8 = static_cast<uint32_t>(starts >> shift) & 0xFF, o8 = static_cast<uint32_t>(open >> shift) & 0xFF;
       const __m128i numbers = _mm_loadu_si128(reinterpret_cast<const __m128i*>(label + 2 * begun - 2));
-      const __m128i picked =
-          _mm_shuffle_epi8(numbers, _mm_load_si128(reinterpret_cast<const __m128i*>(kEightStarts.lane[s8])));
+      // Lane k takes number c, c the stretches begun up to cell k: bytes 2c and 2c + 1.
+      const __m128i begun_here = _mm_load_si128(reinterpret_cast<const __m128i*>(kEightUpTo.count[s8]));
+      const __m128i picked = _mm_shuffle_epi8(numbers, _mm_add_epi16(_mm_mullo_epi16(begun_here, pair), first_byte));
       const __m128i is_open = _mm_cmpeq_epi16(_mm_and_si128(_mm_set1_epi16(static_cast<int16_t>(o8)), lane_bit), lane_bit);
       _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 8 * e), _mm_and_si128(picked, is_open));
-      begun += kEightStarts.count[s8];
+      begun += kEightUpTo.count[s8][7];
     }
   }
   return begun;
+}
+
+// Per cell of the row, the changes between open and blocked up to and including it, eight
+// cells at a time from their change bits.
+void count_changes(const uint64_t* bits, size_t words, uint32_t* up_to) {
+  const __m128i zero = _mm_setzero_si128();
+  uint32_t seen = 0;
+  uint64_t carry = 0;
+  for (size_t i = 0; i < words; ++i) {
+    const uint64_t changes = bits[i] ^ (bits[i] << 1 | carry);
+    carry = bits[i] >> 63;
+    for (unsigned e = 0; e < 8; ++e) {
+      const uint32_t c8 = static_cast<uint32_t>(changes >> (8 * e)) & 0xFF;
+      const __m128i counts = _mm_load_si128(reinterpret_cast<const __m128i*>(kEightUpTo.count[c8]));
+      const __m128i base = _mm_set1_epi32(static_cast<int32_t>(seen));
+      uint32_t* at = up_to + 64 * i + 8 * e;
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(at), _mm_add_epi32(_mm_unpacklo_epi16(counts, zero), base));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(at + 4), _mm_add_epi32(_mm_unpackhi_epi16(counts, zero), base));
+      seen += kEightUpTo.count[c8][7];
+    }
+  }
 }
 
 bool have_shuffles() {
@@ -152,40 +164,48 @@ void label_runs(WALK_GRID* g) {
   std::vector<uint64_t> bits(inner * words);
   const Parents parent{reinterpret_cast<unsigned char*>(g->regions)};
   const size_t most = width / 2 + 1;  // the most stretches a row holds
-  std::vector<int32_t> at_above(2 * most + 2), at_here(2 * most + 2);
+  // Per cell of the row above, the changes between open and blocked up to it (cell x changes
+  // when it differs from x - 1): odd inside a stretch, so a cell's count tells its stretch.
+  std::vector<uint32_t> changes_above(words * 64, 0), changes_here(words * 64);
   std::vector<uint32_t> id_above(most), id_here(most);
-  at_above[0] = at_above[1] = INT32_MAX;  // the ring row above the first: no stretches
   uint32_t runs = 0;
   for (size_t y = 0; y < inner; ++y) {
     uint64_t* row_bits = &bits[y * words];
     open_bits(row_of(y + 1), w, row_bits);
-    const int32_t n = stretches(row_bits, words, at_here.data());
-    at_here[2 * static_cast<size_t>(n)] = INT32_MAX;
-    at_here[2 * static_cast<size_t>(n) + 1] = INT32_MAX;
-    const int32_t* a = at_above.data();
-    int32_t t = 0;
-    for (int32_t i = 0; i < n; ++i) {
-      const int32_t x0 = at_here[2 * i], end = at_here[2 * i + 1];
-      const uint32_t r = runs + static_cast<uint32_t>(i);
-      parent.set(r, r);
+    count_changes(row_bits, words, changes_here.data());
+    const uint32_t* up_to = changes_above.data();
+    uint32_t i = 0;
+    int32_t x0 = 0;
+    bool open = false;
+    each_change(row_bits, words, [&](int32_t x) {
+      if ((open = !open)) {
+        x0 = x;
+        return;
+      }
+      const uint32_t r = runs + i;
+      // The stretches above from the one holding or following x0 - 1 to the one holding or
+      // preceding the cell after the last touch this one.
+      const uint32_t lo = up_to[x0 - 1] / 2, hi = (up_to[x] + 1) / 2;
       uint32_t root = r;
-      // Stretches above that end left of x0 - 1 touch no later stretch of this row either.
-      while (a[2 * t + 1] < x0) ++t;
-      for (int32_t j = t; a[2 * j] <= end; ++j) {
-        const uint32_t other = root_of(parent, id_above[j]);
-        if (other < root) {
-          parent.set(root, other);
-          root = other;
-        } else if (root < other) {
-          parent.set(other, root);
+      if (lo < hi) {
+        root = root_of(parent, id_above[lo]);
+        for (uint32_t j = lo + 1; j < hi; ++j) {
+          const uint32_t other = root_of(parent, id_above[j]);
+          if (other < root) {
+            parent.set(root, other);
+            root = other;
+          } else if (root < other) {
+            parent.set(other, root);
+          }
         }
       }
+      parent.set(r, root);
       // A later join in this row may leave root below another root: the next row's lookups
       // climb the rest, halving the path as they go.
-      id_here[i] = root;
-    }
-    runs += static_cast<uint32_t>(n);
-    std::swap(at_above, at_here);
+      id_here[i++] = root;
+    });
+    runs += i;
+    std::swap(changes_above, changes_here);
     std::swap(id_above, id_here);
   }
   // Parents point back, so in row order each parent already holds its region's number.
