@@ -495,6 +495,10 @@ TEST(WalkRegions, LabelsEqualAPlainFlood) {
       {"one-cell columns, narrow", 15, 40, [](int32_t x, int32_t, uint32_t) { return x % 2 == 0; }},
       {"one-cell columns, sixteen wide", 16, 40, [](int32_t x, int32_t, uint32_t) { return x % 2 == 0; }},
       {"one-cell columns, wide", 101, 40, [](int32_t x, int32_t, uint32_t) { return x % 2 == 0; }},
+      // Columns cut every three cells: more stretches than a third of the cells, and more regions
+      // than labels.
+      {"short one-cell columns past the last label", 801, 700,
+       [](int32_t x, int32_t y, uint32_t) { return x % 2 == 0 || y % 4 == 0; }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -208,24 +208,41 @@ void label_runs(WALK_GRID* g) {
     std::swap(changes_above, changes_here);
     std::swap(id_above, id_here);
   }
-  // Parents point back, so in row order each parent already holds its region's number.
-  uint16_t next = 1;
-  for (uint32_t r = 0; r < runs; ++r) {
-    const uint32_t p = parent(r);
-    if (p == r) {
-      parent.set(r, next);
-      if (next != WALK_REGION_MANY) ++next;
-    } else {
-      parent.set(r, parent(p));
-    }
-  }
-  // The numbers move to the array's end as two bytes each, the last first: each lands past the
-  // ones still to move. There the writing of a row never reaches the numbers of its own row or of
-  // the rows after it, one stretch to every two cells of theirs at most.
+  // The numbers go to the array's end as two bytes each. There the writing of a row never
+  // reaches the numbers of its own row or of the rows after it, one stretch to every two cells
+  // of theirs at most. Parents point back, so in row order each parent's number is known first.
   unsigned char* const labels = parent.bytes + 2 * (cells - runs);
-  for (uint32_t r = runs; r-- > 0;) {
-    const auto label = static_cast<uint16_t>(parent(r));
-    std::memcpy(labels + size_t{2} * r, &label, sizeof label);
+  const auto number = [labels](uint32_t r) {
+    uint16_t v;
+    std::memcpy(&v, labels + size_t{2} * r, sizeof v);
+    return v;
+  };
+  uint16_t next = 1;
+  if (size_t{3} * runs <= cells) {
+    // With stretches at most a third of the cells, every number lands past the last parent
+    // (byte 2 * (cells - runs) on, against 4 * runs), so one pass numbers and moves.
+    for (uint32_t r = 0; r < runs; ++r) {
+      const uint32_t p = parent(r);
+      const uint16_t v = p == r ? next : number(p);
+      if (p == r && next != WALK_REGION_MANY) ++next;
+      std::memcpy(labels + size_t{2} * r, &v, sizeof v);
+    }
+  } else {
+    // The numbers in the parents' places first, then moved the last first: each lands past the
+    // ones still to move.
+    for (uint32_t r = 0; r < runs; ++r) {
+      const uint32_t p = parent(r);
+      if (p == r) {
+        parent.set(r, next);
+        if (next != WALK_REGION_MANY) ++next;
+      } else {
+        parent.set(r, parent(p));
+      }
+    }
+    for (uint32_t r = runs; r-- > 0;) {
+      const auto v = static_cast<uint16_t>(parent(r));
+      std::memcpy(labels + size_t{2} * r, &v, sizeof v);
+    }
   }
   // Narrow grids (and processors without the byte shuffle) write stretch by stretch: a store
   // running past a narrow row could reach the numbers.
