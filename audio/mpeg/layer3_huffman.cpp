@@ -7,16 +7,28 @@ namespace mpa {
 
 namespace {
 
-// The granule's bits through one 64-bit load per code: a big-values pair needs at most 19 code
-// bits, two times 13 linbits and two signs, 47 bits, and a load shifted by the bit offset holds at
-// least 57. Bytes at or past `held` read as zero.
+// The granule's bits through a 64-bit window refilled by one load when fewer than a code needs are
+// left: a big-values pair needs at most 19 code bits, two times the linbits (up to 13) and two
+// signs, and a load shifted by the bit offset holds at least 57. Bytes at or past `held` read as
+// zero.
 class PairBits {
  public:
   explicit PairBits(const BitReader& r) : base_(r.base), held_(r.held), pos_(*r.pos) {}
   int64_t position() const { return pos_; }
-  void skip(int n) { pos_ += n; }
-  // The next 64 bits, left-aligned; at least 57 of them from the stream.
-  uint64_t word() const {
+  // The next bits, left-aligned, at least `need` of them (need <= 57) from the stream.
+  uint64_t word(int need) {
+    if (left_ < need) refill();
+    return window_;
+  }
+  // n <= the bits the last word() promised.
+  void skip(int n) {
+    window_ <<= n;
+    left_ -= n;
+    pos_ += n;
+  }
+
+ private:
+  void refill() {
     const int64_t byte = pos_ >> 3;
     uint64_t w;
     if (byte >= 0 && byte + 8 <= held_) {
@@ -26,13 +38,14 @@ class PairBits {
       w = 0;
       for (int64_t i = byte; i < byte + 8; ++i) w = w << 8 | (i >= 0 && i < held_ ? base_[i] : 0u);
     }
-    return w << (pos_ & 7);
+    window_ = w << (pos_ & 7);
+    left_ = 64 - static_cast<int>(pos_ & 7);
   }
-
- private:
   const uint8_t* base_;
   int64_t held_;
   int64_t pos_;
+  uint64_t window_ = 0;
+  int left_ = 0;
 };
 
 // One code word from the top of `w`: the leaf value, and its length in *length.
@@ -91,8 +104,9 @@ void l3_decode_lines(Layer3State& st, const L3Granule& g, int ch, BitReader& rea
       continue;
     }
     const int linbits = tree.linbits;
+    const int need = 21 + 2 * linbits;  // the longest code, the linbits and the signs
     for (; line < end && line + 1 < kL3Lines; line += 2) {
-      uint64_t w = in.word();
+      uint64_t w = in.word(need);
       int used;
       const int v = code(tree, w, &used);
       w <<= used;
@@ -127,7 +141,7 @@ void l3_decode_lines(Layer3State& st, const L3Granule& g, int ch, BitReader& rea
   const L3HuffTree& quad = T.huff[32 + (g.count1Table & 1)];
   const float values[3] = {0.0f, T.pow43[1], -T.pow43[1]};
   while (line < kL3Lines && in.position() < g.endBit) {
-    uint64_t w = in.word();
+    uint64_t w = in.word(10);
     int used;
     const int v = code(quad, w, &used);
     w <<= used;
