@@ -110,10 +110,6 @@ void l3_decode_lines(Layer3State& st, const L3Granule& g, int ch, BitReader& rea
       int used;
       const int v = code(tree, w, &used);
       w <<= used;
-      if (v == 0) {  // the lines are zero already
-        in.skip(used);
-        continue;
-      }
       int x = v >> 4, y = v & 15;
       if (linbits) {
         if (x == 15) {
