@@ -48,9 +48,17 @@ void buildTransforms(Layer3Tables& t) {
     t.aaCa[i] = static_cast<float>(c) * cs;
   }
   t.msScale = table_sqrt(0.5f);
-  for (int k = 0; k < 18; ++k)
-    for (int m = 0; m < kL3CosLongRow; ++m)
-      t.cosLong[k][m] = m < 18 ? static_cast<float>(std::cos(std::numbers::pi / 72.0 * (2 * m + 1) * (2 * k + 1))) : 0.0f;
+  const double pi = std::numbers::pi;
+  for (int n = 0; n < 9; ++n) {
+    t.dctPre[n][0] = static_cast<float>(std::cos(pi * (n + 0.25) / 18.0));
+    t.dctPre[n][1] = static_cast<float>(std::sin(pi * (n + 0.25) / 18.0));
+    t.dctPost[n][0] = static_cast<float>(std::cos(pi * n / 18.0));
+    t.dctPost[n][1] = static_cast<float>(std::sin(pi * n / 18.0));
+  }
+  for (int e = 0; e < 5; ++e) {
+    t.dftTwiddle[e][0] = static_cast<float>(std::cos(2.0 * pi * e / 9.0));
+    t.dftTwiddle[e][1] = static_cast<float>(std::sin(2.0 * pi * e / 9.0));
+  }
   for (int k = 0; k < 6; ++k)
     for (int m = 0; m < kL3CosShortRow; ++m)
       t.cosShort[k][m] = m < 6 ? static_cast<float>(std::cos(std::numbers::pi / 24.0 * (2 * m + 1) * (2 * k + 1))) : 0.0f;

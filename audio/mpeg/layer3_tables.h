@@ -9,7 +9,6 @@ namespace mpa {
 
 constexpr int kL3PowEntries = 8207;  // 15 + 2^13 - 1 values and zero
 // DCT-IV rows padded with zeros to whole vector widths.
-constexpr int kL3CosLongRow = 20;
 constexpr int kL3CosShortRow = 8;
 
 // A Huffman code as an array walk: a negative entry -d reads one bit and on a 1 skips d entries;
@@ -39,9 +38,13 @@ struct Layer3Tables {
   float isLsf[2][32][2];
   float aaCs[8], aaCa[8];
   float msScale;  // sqrt(0.5)
-  // Cosines of the 18- and 6-point DCT-IV that the 36- and 12-point inverse MDCT reduce to,
-  // [input][output] (the table is symmetric).
-  float cosLong[18][kL3CosLongRow];
+  // The 18-point DCT-IV that the 36-point inverse MDCT reduces to runs as a 9-point complex DFT
+  // (three by three) between two rotations: {cos, sin} of pi (n + 1/4) / 18 before, of
+  // pi p / 18 after, and of 2 pi e / 9 for the DFT's inner twiddles (e = 1, 2, 4).
+  float dctPre[9][2];
+  float dctPost[9][2];
+  float dftTwiddle[5][2];
+  // Cosines of the 6-point DCT-IV that the 12-point inverse MDCT reduces to, [input][output].
   float cosShort[6][kL3CosShortRow];
   float window[4][36];  // block types 0..3; type 2 uses the first 12
   L3HuffTree huff[34];  // 0..31 big values, 32 and 33 the count1 tables A and B

@@ -193,6 +193,58 @@ TEST(MpegUnits, Layer3InverseMdctOfEachBlockTypeMatchesTheDirectFormula) {
   }
 }
 
+// The granule's transform runs four sub-bands at a time where it can; every sub-band's samples
+// (odd ones negated in odd sub-bands) and kept overlap must still be what its own transform gives,
+// whatever block type, mixed split, rate shift or run of zero sub-bands decides the grouping.
+TEST(MpegUnits, Layer3HybridSynthesisMatchesEachSubbandsOwnTransform) {
+  struct Case {
+    const char* name;
+    int rate, blockType, mixed, subbands, nonzeroEnd;
+  };
+  const Case cases[] = {
+      {"long", 44100, 0, 0, 32, kL3Lines},
+      {"start window, zeros from inside sub-band 11", 44100, 1, 0, 32, 200},
+      {"stop window, half rate", 48000, 3, 0, 16, kL3Lines},
+      {"long, quarter rate", 22050, 0, 0, 8, kL3Lines},
+      {"short", 44100, 2, 0, 32, kL3Lines},
+      {"mixed: two long sub-bands", 44100, 2, 1, 32, kL3Lines},
+      {"mixed at 8 kHz: four long sub-bands", 8000, 2, 1, 32, 300},
+  };
+  std::mt19937 rng(11);
+  std::uniform_real_distribution<float> u(-1.0f, 1.0f);
+  for (const Case& c : cases) {
+    auto st = stateFor(c.rate);
+    L3Granule g;
+    g.blockType = c.blockType;
+    g.mixed = c.mixed;
+    for (int i = 0; i < kL3Lines; ++i) st->lines[0][i] = i < c.nonzeroEnd ? u(rng) : 0.0f;
+    for (auto& sub : st->overlap[0])
+      for (float& v : sub) v = u(rng);
+    st->nonzeroEnd[0] = c.nonzeroEnd;
+    const auto before = std::make_unique<Layer3State>(*st);
+    auto out = std::make_unique<SubbandFrame>();
+    l3_hybrid_synthesis(*st, g, 0, 1, c.subbands, *out);
+
+    for (int sb = 0; sb < kSubbands; ++sb) {
+      float want[18] = {};
+      float* ov = before->overlap[0][sb];
+      const float* in = before->lines[0] + 18 * sb;
+      if (sb < c.subbands) {
+        if (c.blockType != 2 || (c.mixed && 18 * sb < st->mixedLines)) {
+          l3_imdct_long(in, c.blockType == 2 ? 0 : c.blockType, ov, want);
+        } else {
+          l3_imdct_short(in, ov, want);
+        }
+      }
+      for (int t = 0; t < 18; ++t) {
+        const float sign = (sb & t & 1) ? -1.0f : 1.0f;
+        EXPECT_NEAR(out->s[0][18 + t][sb], sign * want[t], 1e-6) << c.name << " sub-band " << sb << " sample " << t;
+        EXPECT_NEAR(st->overlap[0][sb][t], ov[t], 1e-6) << c.name << " sub-band " << sb << " overlap " << t;
+      }
+    }
+  }
+}
+
 TEST(MpegUnits, Layer3RequantisationMatchesTheDoublePrecisionFormula) {
   struct Case {
     const char* name;
