@@ -2,7 +2,10 @@
 
 #include <emmintrin.h>
 
+#include <atomic>
 #include <cstring>
+
+#include "audio/mpeg/mpa_synth_kernels.h"
 
 namespace mpa {
 
@@ -10,47 +13,46 @@ namespace {
 
 constexpr float k_neutral[9] = {1.0f, 0.0f, 1.0f, 0.0f, 1.0f, 1.0f, 0.5f, 0.5f, 1.0f};
 
-// Four slots' values side by side, one per lane: each lane goes through the same operations in
-// the same order as a float would (no contraction), so its results are the scalar ones.
+// Four values side by side, one per lane: each lane goes through the same operations in the same
+// order as a float would (no contraction), so its results are the scalar ones.
 struct F4 {
+  static constexpr int W = 4;
   __m128 v;
+  static F4 zero() { return {_mm_setzero_ps()}; }
+  static F4 load(const float* p) { return {_mm_loadu_ps(p)}; }
+  void store(float* p) const { _mm_storeu_ps(p, v); }
 };
 inline F4 operator+(F4 a, F4 b) { return {_mm_add_ps(a.v, b.v)}; }
 inline F4 operator-(F4 a, F4 b) { return {_mm_sub_ps(a.v, b.v)}; }
+inline F4 operator*(F4 a, F4 b) { return {_mm_mul_ps(a.v, b.v)}; }
 inline F4 operator*(F4 a, float c) { return {_mm_mul_ps(a.v, _mm_set1_ps(c))}; }
 
-// Splits an n-point transform into two of n/2 by sums and weighted differences.
-template <int N, typename T>
-void dct(const T* x, T* out, const float* cf) {
-  if constexpr (N == 1) {
-    out[0] = x[0];
-  } else {
-    constexpr int H = N / 2;
-    T even[H], odd[H], e[H], o[H + 1];
-    for (int k = 0; k < H; ++k) {
-      const T a = x[k];
-      const T b = x[N - 1 - k];
-      even[k] = a + b;
-      odd[k] = (a - b) * cf[H + k];
-    }
-    dct<H>(even, e, cf);
-    dct<H>(odd, o, cf);
-    o[H] = T{};
-    for (int m = 0; m < H; ++m) {
-      out[2 * m] = e[m];
-      out[2 * m + 1] = o[m] + o[m + 1];
-    }
-  }
+std::atomic<bool> g_force_sse2{false};
+
+bool use_avx2() {
+  // covers the operating system's support for the upper register halves as well
+  static const bool present = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") != 0;
+  }();
+  return present && !g_force_sse2.load(std::memory_order_relaxed);
+}
+
+template <int C>
+void window_sse2(const SynthWindowArgs& w) {
+  synth_window_sums<F4, C>(w);
 }
 
 }  // namespace
 
+void synth_force_sse2(bool on) { g_force_sse2.store(on); }
+
 // Flattened: the halves' transforms inline into straight code that keeps its values in registers.
 [[gnu::flatten]] void synth_dct(const float* x, float* out, int n) {
   const float* cf = synth_tables().cosFactor;
-  if (n == 32) dct<32>(x, out, cf);
-  else if (n == 16) dct<16>(x, out, cf);
-  else dct<8>(x, out, cf);
+  if (n == 32) synth_dct_split<32>(x, out, cf);
+  else if (n == 16) synth_dct_split<16>(x, out, cf);
+  else synth_dct_split<8>(x, out, cf);
 }
 
 namespace {
@@ -68,9 +70,9 @@ namespace {
       _MM_TRANSPOSE4_PS(r0, r1, r2, r3);
       in[k].v = r0, in[k + 1].v = r1, in[k + 2].v = r2, in[k + 3].v = r3;
     }
-    if (n == 32) dct<32>(in, res, cf);
-    else if (n == 16) dct<16>(in, res, cf);
-    else dct<8>(in, res, cf);
+    if (n == 32) synth_dct_split<32>(in, res, cf);
+    else if (n == 16) synth_dct_split<16>(in, res, cf);
+    else synth_dct_split<8>(in, res, cf);
     for (int m = 0; m < n; m += 4) {
       __m128 r0 = res[m].v, r1 = res[m + 1].v, r2 = res[m + 2].v, r3 = res[m + 3].v;
       _MM_TRANSPOSE4_PS(r0, r1, r2, r3);
@@ -185,36 +187,35 @@ void Synthesis::mix(float* l, float* r, int n) const {
   }
 }
 
-// One slot of one channel: its transform X goes into the ring of history, and when `out` is
-// given the window turns the history into n samples.
-void Synthesis::filter(int ch, const float* X, float* out) {
+// One slot of every synthesised channel: its transforms X go into the rings of history, and when
+// `out` is given the window turns the histories into n samples per channel.
+void Synthesis::filter(const float* const* X, float (*out)[32], SynthWindowFn sums) {
   const int n = 32 >> shift_;
   const int h = n / 2;
   const int r = ring_;
   const int p = r & 1;
   const int q = 1 - p;
-  float(*hp)[kRows] = hist_[ch][p];
-  float(*hq)[kRows] = hist_[ch][q];
   const int c1 = (r + 1) & 14;
   const int c2 = r | 1;
-  for (int j = 0; j <= h; ++j) hp[c1][j] = X[h - j];
-  for (int j = 0; j < h; ++j) hq[c2][j] = X[h + j];
-  if (out == nullptr) return;
-  // Every row sums over the columns in the same order as a row-by-row loop would.
-  const float(*wa)[kRows] = windowA_[c2 >> 1];
-  const float(*wb)[kRows] = windowB_[c2 >> 1];
-  float a[kRows] = {}, b[kRows] = {};
-  // Both halves in one pass, so that each history row is loaded once.
-  for (int k = 0; k < 16; k += 2) {
-    for (int j = 0; j < kRows; ++j) {
-      const float h0 = hq[k][j], h1 = hq[k + 1][j];
-      a[j] += wa[k][j] * h0 - wa[k + 1][j] * h1;
-      b[j] += wb[k][j] * h0;
-      b[j] += wb[k + 1][j] * h1;
-    }
+  SynthWindowArgs w;
+  float a[2][kSynthRowsA], b[2][kSynthRowsB];
+  for (int ch = 0; ch < synthChannels_; ++ch) {
+    float(*hp)[kSynthRowsA] = hist_[ch][p];
+    float(*hq)[kSynthRowsA] = hist_[ch][q];
+    for (int j = 0; j <= h; ++j) hp[c1][j] = X[ch][h - j];
+    for (int j = 0; j < h; ++j) hq[c2][j] = X[ch][h + j];
+    w.hist[ch] = hq;
+    w.a[ch] = a[ch];
+    w.b[ch] = b[ch];
   }
-  for (int j = 0; j <= h; ++j) out[j] = a[j];
-  for (int j = 1; j < h; ++j) out[2 * h - j] = -b[j];
+  if (out == nullptr) return;
+  w.wa = windowA_[c2 >> 1];
+  w.wb = windowB_[c2 >> 1];
+  sums(w);
+  for (int ch = 0; ch < synthChannels_; ++ch) {
+    for (int j = 0; j <= h; ++j) out[ch][j] = a[ch][j];
+    for (int j = 1; j < h; ++j) out[ch][2 * h - j] = -b[ch][j];
+  }
 }
 
 template <typename Sample>
@@ -269,10 +270,13 @@ int64_t Synthesis::run(SubbandFrame& in, uint8_t* dest) {
   for (int slot = 0; slot < kSlots; ++slot) mix(in.s[0][slot], in.s[1][slot], n);
   float X[2][kSlots][32];
   for (int ch = 0; ch < synthChannels_; ++ch) synth_dct_slots(in.s[ch], X[ch], n);
+  const bool avx2 = use_avx2();
+  const SynthWindowFn sums = synthChannels_ == 2 ? (avx2 ? synth_window_avx2_2 : window_sse2<2>)
+                                                 : (avx2 ? synth_window_avx2_1 : window_sse2<1>);
   float out[2][32];
   for (int slot = 0; slot < kSlots; ++slot) {
-    filter(0, X[0][slot], at ? out[0] : nullptr);
-    if (synthChannels_ == 2) filter(1, X[1][slot], at ? out[1] : nullptr);
+    const float* x[2] = {X[0][slot], X[1][slot]};
+    filter(x, at ? out : nullptr, sums);
     if (at) {
       if (bytesPerSample_ == 2) put<int16_t>(out[0], out[1], at, n);
       else put<float>(out[0], out[1], at, n);

@@ -21,6 +21,29 @@ const SynthTables& synth_tables();
 // X[m] = sum over k of cos(m (2k + 1) pi / (2n)) x[k], m = 0..n-1, for n = 32, 16 or 8.
 void synth_dct(const float* x, float* out, int n);
 
+// The window's rows per history column: the first half's 17 outputs (rows 0..16, padded for
+// whole 8-lane vectors) and the mirrored second half's (rows 1..15; row 0 stays zero).
+constexpr int kSynthRowsA = 24;
+constexpr int kSynthRowsB = 16;
+
+// One slot's window sums: the window of the ring position and each channel's history in, the
+// per-row sums of both halves out.
+struct SynthWindowArgs {
+  const float (*wa)[kSynthRowsA];
+  const float (*wb)[kSynthRowsB];
+  const float (*hist[2])[kSynthRowsA];
+  float* a[2];
+  float* b[2];
+};
+using SynthWindowFn = void (*)(const SynthWindowArgs&);
+
+// The eight-lane twins, for processors with AVX2 (mpa_synth_avx2.cpp).
+void synth_window_avx2_1(const SynthWindowArgs& w);
+void synth_window_avx2_2(const SynthWindowArgs& w);
+
+// Off: the four-lane kernels even where AVX2 is present (they give the same results).
+void synth_force_sse2(bool on);
+
 // Float to 16-bit: clamped in float first, then truncated toward zero; NaN gives 0.
 inline int16_t pcm16(float v) {
   // Selects rather than branches, so that loops over samples vectorise.
@@ -53,7 +76,7 @@ class Synthesis {
 
  private:
   void mix(float* l, float* r, int n) const;
-  void filter(int ch, const float* X, float* out);
+  void filter(const float* const* X, float (*out)[32], SynthWindowFn sums);
   void layoutWindow();
   template <typename Sample>
   void put(const float* l, const float* r, uint8_t* dest, int n) const;
@@ -71,12 +94,11 @@ class Synthesis {
   bool matrixOn_ = false;
   float m_[9] = {};
   int ring_ = 0;
-  // Rows side by side (17 used, padded for whole vectors), so that the window sums every output
-  // of a slot at once; the window is laid out the same way per odd column.
-  static constexpr int kRows = 20;
-  float hist_[2][2][16][kRows] = {};  // [channel][half][column][row]
-  float windowA_[8][16][kRows] = {};  // [column / 2][k][row]: the first half's outputs
-  float windowB_[8][16][kRows] = {};  // the mirrored second half's
+  // Rows side by side, so that the window sums every output of a slot at once; the window is
+  // laid out the same way per odd column.
+  alignas(32) float hist_[2][2][16][kSynthRowsA] = {};  // [channel][half][column][row]
+  alignas(32) float windowA_[8][16][kSynthRowsA] = {};  // [column / 2][k][row]: the first half's outputs
+  alignas(32) float windowB_[8][16][kSynthRowsB] = {};  // the mirrored second half's
 };
 
 }  // namespace mpa
