@@ -21,6 +21,7 @@ struct F4 {
   static F4 zero() { return {_mm_setzero_ps()}; }
   static F4 load(const float* p) { return {_mm_loadu_ps(p)}; }
   void store(float* p) const { _mm_storeu_ps(p, v); }
+  static void transpose(F4* r) { _MM_TRANSPOSE4_PS(r[0].v, r[1].v, r[2].v, r[3].v); }
 };
 inline F4 operator+(F4 a, F4 b) { return {_mm_add_ps(a.v, b.v)}; }
 inline F4 operator-(F4 a, F4 b) { return {_mm_sub_ps(a.v, b.v)}; }
@@ -57,29 +58,11 @@ void synth_force_sse2(bool on) { g_force_sse2.store(on); }
 
 namespace {
 
-// The transform of every slot of one channel (n = 32, 16 or 8 values each), four slots at once:
-// their rows are transposed into lanes and back in groups of four values.
-[[gnu::flatten]] void synth_dct_slots(const float (*x)[kSubbands], float (*out)[32], int n) {
+// The transforms of the slots of one channel from `first` on, four at a time.
+[[gnu::flatten]] void dct_slots_sse2(const float (*x)[kSubbands], float (*out)[32], int first, int n) {
   static_assert(kSlots % 4 == 0);
   const float* cf = synth_tables().cosFactor;
-  for (int g = 0; g < kSlots; g += 4) {
-    F4 in[32], res[32];
-    for (int k = 0; k < n; k += 4) {
-      __m128 r0 = _mm_loadu_ps(x[g] + k), r1 = _mm_loadu_ps(x[g + 1] + k);
-      __m128 r2 = _mm_loadu_ps(x[g + 2] + k), r3 = _mm_loadu_ps(x[g + 3] + k);
-      _MM_TRANSPOSE4_PS(r0, r1, r2, r3);
-      in[k].v = r0, in[k + 1].v = r1, in[k + 2].v = r2, in[k + 3].v = r3;
-    }
-    if (n == 32) synth_dct_split<32>(in, res, cf);
-    else if (n == 16) synth_dct_split<16>(in, res, cf);
-    else synth_dct_split<8>(in, res, cf);
-    for (int m = 0; m < n; m += 4) {
-      __m128 r0 = res[m].v, r1 = res[m + 1].v, r2 = res[m + 2].v, r3 = res[m + 3].v;
-      _MM_TRANSPOSE4_PS(r0, r1, r2, r3);
-      _mm_storeu_ps(out[g] + m, r0), _mm_storeu_ps(out[g + 1] + m, r1);
-      _mm_storeu_ps(out[g + 2] + m, r2), _mm_storeu_ps(out[g + 3] + m, r3);
-    }
-  }
+  for (int g = first; g < kSlots; g += 4) synth_dct_lanes<F4>(x, out, g, n, cf);
 }
 
 }  // namespace
@@ -269,8 +252,9 @@ int64_t Synthesis::run(SubbandFrame& in, uint8_t* dest) {
   // mixing touches one slot at a time, so every slot is mixed and transformed before the windows
   for (int slot = 0; slot < kSlots; ++slot) mix(in.s[0][slot], in.s[1][slot], n);
   float X[2][kSlots][32];
-  for (int ch = 0; ch < synthChannels_; ++ch) synth_dct_slots(in.s[ch], X[ch], n);
   const bool avx2 = use_avx2();
+  for (int ch = 0; ch < synthChannels_; ++ch)
+    dct_slots_sse2(in.s[ch], X[ch], avx2 ? synth_dct_slots_avx2(in.s[ch], X[ch], n) : 0, n);
   const SynthWindowFn sums = synthChannels_ == 2 ? (avx2 ? synth_window_avx2_2 : window_sse2<2>)
                                                  : (avx2 ? synth_window_avx2_1 : window_sse2<1>);
   float out[2][32];

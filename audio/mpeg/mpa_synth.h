@@ -41,6 +41,10 @@ using SynthWindowFn = void (*)(const SynthWindowArgs&);
 void synth_window_avx2_1(const SynthWindowArgs& w);
 void synth_window_avx2_2(const SynthWindowArgs& w);
 
+// The transforms of the first slots of one channel, eight at a time; returns how many were done
+// (the rest are left to the four-lane kernel).
+int synth_dct_slots_avx2(const float (*x)[kSubbands], float (*out)[32], int n);
+
 // Off: the four-lane kernels even where AVX2 is present (they give the same results).
 void synth_force_sse2(bool on);
 

@@ -14,6 +14,24 @@ struct F8 {
   static F8 zero() { return {_mm256_setzero_ps()}; }
   static F8 load(const float* p) { return {_mm256_loadu_ps(p)}; }
   void store(float* p) const { _mm256_storeu_ps(p, v); }
+  // Rows of eight to columns: pairs, then quads, then the 128-bit halves.
+  static void transpose(F8* r) {
+    __m256 t[8], u[8];
+    for (int i = 0; i < 8; i += 2) {
+      t[i] = _mm256_unpacklo_ps(r[i].v, r[i + 1].v);
+      t[i + 1] = _mm256_unpackhi_ps(r[i].v, r[i + 1].v);
+    }
+    for (int i = 0; i < 8; i += 4) {
+      u[i] = _mm256_shuffle_ps(t[i], t[i + 2], 0x44);
+      u[i + 1] = _mm256_shuffle_ps(t[i], t[i + 2], 0xEE);
+      u[i + 2] = _mm256_shuffle_ps(t[i + 1], t[i + 3], 0x44);
+      u[i + 3] = _mm256_shuffle_ps(t[i + 1], t[i + 3], 0xEE);
+    }
+    for (int i = 0; i < 4; ++i) {
+      r[i].v = _mm256_permute2f128_ps(u[i], u[i + 4], 0x20);
+      r[i + 4].v = _mm256_permute2f128_ps(u[i], u[i + 4], 0x31);
+    }
+  }
 };
 inline F8 operator+(F8 a, F8 b) { return {_mm256_add_ps(a.v, b.v)}; }
 inline F8 operator-(F8 a, F8 b) { return {_mm256_sub_ps(a.v, b.v)}; }
@@ -21,6 +39,14 @@ inline F8 operator*(F8 a, F8 b) { return {_mm256_mul_ps(a.v, b.v)}; }
 inline F8 operator*(F8 a, float c) { return {_mm256_mul_ps(a.v, _mm256_set1_ps(c))}; }
 
 }  // namespace
+
+[[gnu::flatten]] int synth_dct_slots_avx2(const float (*x)[kSubbands], float (*out)[32], int n) {
+  const float* cf = synth_tables().cosFactor;
+  constexpr int kDone = kSlots / 8 * 8;
+  for (int g = 0; g < kDone; g += 8) synth_dct_lanes<F8>(x, out, g, n, cf);
+  _mm256_zeroupper();
+  return kDone;
+}
 
 void synth_window_avx2_1(const SynthWindowArgs& w) {
   synth_window_sums<F8, 1>(w);

@@ -4,6 +4,7 @@
 // vector or a float); the translation unit that instantiates a kernel defines V.
 #pragma once
 
+#include "audio/mpeg/mpa_frame.h"
 #include "audio/mpeg/mpa_synth.h"
 
 namespace mpa {
@@ -29,6 +30,25 @@ inline void synth_dct_split(const T* x, T* out, const float* cf) {
       out[2 * m] = e[m];
       out[2 * m + 1] = o[m] + o[m + 1];
     }
+  }
+}
+
+// The transforms of V::W slots from `first` on (n = 32, 16 or 8 values each), one slot per lane:
+// their rows are transposed into lanes and back in blocks of W values (V::transpose).
+template <typename V>
+inline void synth_dct_lanes(const float (*x)[kSubbands], float (*out)[32], int first, int n, const float* cf) {
+  constexpr int W = V::W;
+  V in[32], res[32];
+  for (int k = 0; k < n; k += W) {
+    for (int i = 0; i < W; ++i) in[k + i] = V::load(x[first + i] + k);
+    V::transpose(in + k);
+  }
+  if (n == 32) synth_dct_split<32>(in, res, cf);
+  else if (n == 16) synth_dct_split<16>(in, res, cf);
+  else synth_dct_split<8>(in, res, cf);
+  for (int m = 0; m < n; m += W) {
+    V::transpose(res + m);
+    for (int i = 0; i < W; ++i) res[m + i].store(out[first + i] + m);
   }
 }
 
