@@ -170,23 +170,24 @@ void Synthesis::mix(float* l, float* r, int n) const {
   }
 }
 
-// One slot of every synthesised channel: its transforms X go into the rings of history, and when
-// `out` is given the window turns the histories into n samples per channel.
-void Synthesis::filter(const float* const* X, float (*out)[32], SynthWindowFn sums) {
-  const int n = 32 >> shift_;
-  const int h = n / 2;
+// One slot of every synthesised channel (H = 16, 8 or 4 for n = 2H samples): its transforms X go
+// into the rings of history, and when `out` is given the window turns the histories into n
+// samples per channel.
+template <int H>
+void Synthesis::filter(const float* const* X, float* const* out, SynthWindowFn sums) {
   const int r = ring_;
   const int p = r & 1;
   const int q = 1 - p;
   const int c1 = (r + 1) & 14;
   const int c2 = r | 1;
   SynthWindowArgs w;
-  float a[2][kSynthRowsA], b[2][kSynthRowsB];
+  alignas(32) float a[2][kSynthRowsA];
+  alignas(32) float b[2][kSynthRowsB];
   for (int ch = 0; ch < synthChannels_; ++ch) {
     float(*hp)[kSynthRowsA] = hist_[ch][p];
     float(*hq)[kSynthRowsA] = hist_[ch][q];
-    for (int j = 0; j <= h; ++j) hp[c1][j] = X[ch][h - j];
-    for (int j = 0; j < h; ++j) hq[c2][j] = X[ch][h + j];
+    for (int j = 0; j <= H; ++j) hp[c1][j] = X[ch][H - j];
+    for (int j = 0; j < H; ++j) hq[c2][j] = X[ch][H + j];
     w.hist[ch] = hq;
     w.a[ch] = a[ch];
     w.b[ch] = b[ch];
@@ -196,8 +197,22 @@ void Synthesis::filter(const float* const* X, float (*out)[32], SynthWindowFn su
   w.wb = windowB_[c2 >> 1];
   sums(w);
   for (int ch = 0; ch < synthChannels_; ++ch) {
-    for (int j = 0; j <= h; ++j) out[ch][j] = a[ch][j];
-    for (int j = 1; j < h; ++j) out[ch][2 * h - j] = -b[ch][j];
+    for (int j = 0; j <= H; ++j) out[ch][j] = a[ch][j];
+    for (int j = 1; j < H; ++j) out[ch][2 * H - j] = -b[ch][j];
+  }
+}
+
+template <int H>
+void Synthesis::filterFrame(const float (*X)[kSlots][32], float (*pcm)[kSlots * 32], SynthWindowFn sums) {
+  for (int slot = 0; slot < kSlots; ++slot) {
+    const float* x[2] = {X[0][slot], X[1][slot]};
+    if (pcm == nullptr) {
+      filter<H>(x, nullptr, sums);
+    } else {
+      float* const o[2] = {pcm[0] + 2 * H * slot, pcm[1] + 2 * H * slot};
+      filter<H>(x, o, sums);
+    }
+    ring_ = (ring_ - 1) & 15;
   }
 }
 
@@ -207,13 +222,12 @@ void Synthesis::put(const float* l, const float* r, uint8_t* dest, int n) const 
     if constexpr (sizeof(Sample) == 2) return pcm16(v);
     else return v;
   };
-  Sample s[64];
-  int count = 0;
+  auto at = [dest](int i, Sample v) { std::memcpy(dest + sizeof(Sample) * static_cast<size_t>(i), &v, sizeof v); };
   if (upmix_) {
     const float ml = matrixOn_ ? m_[2] : 1.0f, mr = matrixOn_ ? m_[5] : 1.0f;
     for (int i = 0; i < n; ++i) {
-      s[count++] = one(matrixOn_ ? ml * l[i] : l[i]);
-      s[count++] = one(matrixOn_ ? mr * l[i] : l[i]);
+      at(2 * i, one(matrixOn_ ? ml * l[i] : l[i]));
+      at(2 * i + 1, one(matrixOn_ ? mr * l[i] : l[i]));
     }
   } else if constexpr (sizeof(Sample) == 2) {
     // Four samples of a channel at a time: clamped and truncated as pcm16 does (NaN to 0), and
@@ -227,27 +241,22 @@ void Synthesis::put(const float* l, const float* r, uint8_t* dest, int n) const 
     };
     if (outChannels_ == 2) {
       for (int i = 0; i < n; i += 4)
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(s + 2 * i), _mm_unpacklo_epi16(four(l + i), four(r + i)));
-      count = 2 * n;
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dest + 4 * i), _mm_unpacklo_epi16(four(l + i), four(r + i)));
     } else {
-      for (int i = 0; i < n; i += 4) _mm_storel_epi64(reinterpret_cast<__m128i*>(s + i), four(l + i));
-      count = n;
+      for (int i = 0; i < n; i += 4) _mm_storel_epi64(reinterpret_cast<__m128i*>(dest + 2 * i), four(l + i));
     }
   } else if (outChannels_ == 2) {
     for (int i = 0; i < n; ++i) {
-      s[2 * i] = l[i];
-      s[2 * i + 1] = r[i];
+      at(2 * i, l[i]);
+      at(2 * i + 1, r[i]);
     }
-    count = 2 * n;
   } else {
-    for (int i = 0; i < n; ++i) s[count++] = l[i];
+    for (int i = 0; i < n; ++i) at(i, l[i]);
   }
-  std::memcpy(dest, s, sizeof(Sample) * static_cast<size_t>(count));
 }
 
 int64_t Synthesis::run(SubbandFrame& in, uint8_t* dest) {
   const int n = 32 >> shift_;
-  uint8_t* at = dest;
   const int64_t slotBytes = static_cast<int64_t>(bytesPerSample_) * outChannels_ * n;
   // mixing touches one slot at a time, so every slot is mixed and transformed before the windows
   for (int slot = 0; slot < kSlots; ++slot) mix(in.s[0][slot], in.s[1][slot], n);
@@ -257,18 +266,16 @@ int64_t Synthesis::run(SubbandFrame& in, uint8_t* dest) {
     dct_slots_sse2(in.s[ch], X[ch], avx2 ? synth_dct_slots_avx2(in.s[ch], X[ch], n) : 0, n);
   const SynthWindowFn sums = synthChannels_ == 2 ? (avx2 ? synth_window_avx2_2 : window_sse2<2>)
                                                  : (avx2 ? synth_window_avx2_1 : window_sse2<1>);
-  float out[2][32];
-  for (int slot = 0; slot < kSlots; ++slot) {
-    const float* x[2] = {X[0][slot], X[1][slot]};
-    filter(x, at ? out : nullptr, sums);
-    if (at) {
-      if (bytesPerSample_ == 2) put<int16_t>(out[0], out[1], at, n);
-      else put<float>(out[0], out[1], at, n);
-      at += slotBytes;
-    }
-    ring_ = (ring_ - 1) & 15;
-  }
-  return at ? at - dest : 0;
+  // Every slot's samples first, then the whole frame's conversion and interleaving in one pass.
+  alignas(32) float pcm[2][kSlots * 32];
+  float(*o)[kSlots * 32] = dest ? pcm : nullptr;
+  if (shift_ == 0) filterFrame<16>(X, o, sums);
+  else if (shift_ == 1) filterFrame<8>(X, o, sums);
+  else filterFrame<4>(X, o, sums);
+  if (dest == nullptr) return 0;
+  if (bytesPerSample_ == 2) put<int16_t>(pcm[0], pcm[1], dest, n * kSlots);
+  else put<float>(pcm[0], pcm[1], dest, n * kSlots);
+  return slotBytes * kSlots;
 }
 
 }  // namespace mpa

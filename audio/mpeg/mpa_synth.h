@@ -80,7 +80,10 @@ class Synthesis {
 
  private:
   void mix(float* l, float* r, int n) const;
-  void filter(const float* const* X, float (*out)[32], SynthWindowFn sums);
+  template <int H>
+  void filter(const float* const* X, float* const* out, SynthWindowFn sums);
+  template <int H>
+  void filterFrame(const float (*X)[kSlots][32], float (*pcm)[kSlots * 32], SynthWindowFn sums);
   void layoutWindow();
   template <typename Sample>
   void put(const float* l, const float* r, uint8_t* dest, int n) const;
