@@ -19,11 +19,18 @@ Layer2Table layer2_table(const FrameHeader& h) {
 
 namespace {
 
-// Three samples of one sub-band in one granule, before scaling.
+// Three samples of one sub-band in one granule, before scaling. Up to ten bits a value, the three
+// are read as one field and split.
 inline void read_triple(WindowBits& in, const QuantClass& q, float v[3]) {
   if (q.group != nullptr) {
     const float* g = q.group[in.bits(q.bits)];
     v[0] = g[0], v[1] = g[1], v[2] = g[2];
+  } else if (q.bits <= 10) {
+    const uint32_t w = in.bits(3 * q.bits);
+    const uint32_t mask = (1u << q.bits) - 1;
+    v[0] = static_cast<float>(static_cast<int>(w >> (2 * q.bits)) - q.offset);
+    v[1] = static_cast<float>(static_cast<int>((w >> q.bits) & mask) - q.offset);
+    v[2] = static_cast<float>(static_cast<int>(w & mask) - q.offset);
   } else {
     for (int i = 0; i < 3; ++i) v[i] = static_cast<float>(static_cast<int>(in.bits(q.bits)) - q.offset);
   }
