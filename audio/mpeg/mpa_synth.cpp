@@ -39,10 +39,7 @@ bool use_avx2() {
   return present && !g_force_sse2.load(std::memory_order_relaxed);
 }
 
-template <int C>
-void window_sse2(const SynthWindowArgs& w) {
-  synth_window_sums<F4, C>(w);
-}
+[[gnu::flatten]] void windows_sse2(const SynthFrameArgs& f) { synth_frame_windows<F4>(f); }
 
 }  // namespace
 
@@ -170,52 +167,6 @@ void Synthesis::mix(float* l, float* r, int n) const {
   }
 }
 
-// One slot of every synthesised channel (H = 16, 8 or 4 for n = 2H samples): its transforms X go
-// into the rings of history, and when `out` is given the window turns the histories into n
-// samples per channel.
-template <int H>
-void Synthesis::filter(const float* const* X, float* const* out, SynthWindowFn sums) {
-  const int r = ring_;
-  const int p = r & 1;
-  const int q = 1 - p;
-  const int c1 = (r + 1) & 14;
-  const int c2 = r | 1;
-  SynthWindowArgs w;
-  alignas(32) float a[2][kSynthRowsA];
-  alignas(32) float b[2][kSynthRowsB];
-  for (int ch = 0; ch < synthChannels_; ++ch) {
-    float(*hp)[kSynthRowsA] = hist_[ch][p];
-    float(*hq)[kSynthRowsA] = hist_[ch][q];
-    for (int j = 0; j <= H; ++j) hp[c1][j] = X[ch][H - j];
-    for (int j = 0; j < H; ++j) hq[c2][j] = X[ch][H + j];
-    w.hist[ch] = hq;
-    w.a[ch] = a[ch];
-    w.b[ch] = b[ch];
-  }
-  if (out == nullptr) return;
-  w.wa = windowA_[c2 >> 1];
-  w.wb = windowB_[c2 >> 1];
-  sums(w);
-  for (int ch = 0; ch < synthChannels_; ++ch) {
-    for (int j = 0; j <= H; ++j) out[ch][j] = a[ch][j];
-    for (int j = 1; j < H; ++j) out[ch][2 * H - j] = -b[ch][j];
-  }
-}
-
-template <int H>
-void Synthesis::filterFrame(const float (*X)[kSlots][32], float (*pcm)[kSlots * 32], SynthWindowFn sums) {
-  for (int slot = 0; slot < kSlots; ++slot) {
-    const float* x[2] = {X[0][slot], X[1][slot]};
-    if (pcm == nullptr) {
-      filter<H>(x, nullptr, sums);
-    } else {
-      float* const o[2] = {pcm[0] + 2 * H * slot, pcm[1] + 2 * H * slot};
-      filter<H>(x, o, sums);
-    }
-    ring_ = (ring_ - 1) & 15;
-  }
-}
-
 template <typename Sample>
 void Synthesis::put(const float* l, const float* r, uint8_t* dest, int n) const {
   auto one = [](float v) {
@@ -264,14 +215,13 @@ int64_t Synthesis::run(SubbandFrame& in, uint8_t* dest) {
   const bool avx2 = use_avx2();
   for (int ch = 0; ch < synthChannels_; ++ch)
     dct_slots_sse2(in.s[ch], X[ch], avx2 ? synth_dct_slots_avx2(in.s[ch], X[ch], n) : 0, n);
-  const SynthWindowFn sums = synthChannels_ == 2 ? (avx2 ? synth_window_avx2_2 : window_sse2<2>)
-                                                 : (avx2 ? synth_window_avx2_1 : window_sse2<1>);
   // Every slot's samples first, then the whole frame's conversion and interleaving in one pass.
   alignas(32) float pcm[2][kSlots * 32];
-  float(*o)[kSlots * 32] = dest ? pcm : nullptr;
-  if (shift_ == 0) filterFrame<16>(X, o, sums);
-  else if (shift_ == 1) filterFrame<8>(X, o, sums);
-  else filterFrame<4>(X, o, sums);
+  float(*hist[2])[16][kSynthRowsA] = {hist_[0], hist_[1]};
+  const SynthFrameArgs f{hist, windowA_, windowB_, X, dest ? pcm : nullptr, ring_, synthChannels_, n / 2};
+  if (avx2) synth_windows_avx2(f);
+  else windows_sse2(f);
+  ring_ = (ring_ - kSlots) & 15;
   if (dest == nullptr) return 0;
   if (bytesPerSample_ == 2) put<int16_t>(pcm[0], pcm[1], dest, n * kSlots);
   else put<float>(pcm[0], pcm[1], dest, n * kSlots);

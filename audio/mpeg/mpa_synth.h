@@ -26,21 +26,20 @@ void synth_dct(const float* x, float* out, int n);
 constexpr int kSynthRowsA = 24;
 constexpr int kSynthRowsB = 16;
 
-// One slot's window sums: the window of the ring position and each channel's history in, the
-// per-row sums of both halves out.
-struct SynthWindowArgs {
-  const float (*wa)[kSynthRowsA];
-  const float (*wb)[kSynthRowsB];
-  const float (*hist[2])[kSynthRowsA];
-  float* a[2];
-  float* b[2];
+// The windows of one frame: each channel's rings of history, the window per ring position, the
+// slots' transforms, and the samples out (null: the history only). `ring` is the first slot's
+// position; the slots go down from it.
+struct SynthFrameArgs {
+  float (*const* hist)[16][kSynthRowsA];  // per channel: [half][column][row]
+  const float (*wa)[16][kSynthRowsA];     // [column / 2][k][row]
+  const float (*wb)[16][kSynthRowsB];
+  const float (*X)[kSlots][32];
+  float (*pcm)[kSlots * 32];
+  int ring, channels, half;  // half: 16, 8 or 4 (n / 2)
 };
-using SynthWindowFn = void (*)(const SynthWindowArgs&);
 
 // The eight-lane twins, for processors with AVX2 (mpa_synth_avx2.cpp).
-void synth_window_avx2_1(const SynthWindowArgs& w);
-void synth_window_avx2_2(const SynthWindowArgs& w);
-
+void synth_windows_avx2(const SynthFrameArgs& f);
 // The transforms of the first slots of one channel, eight at a time; returns how many were done
 // (the rest are left to the four-lane kernel).
 int synth_dct_slots_avx2(const float (*x)[kSubbands], float (*out)[32], int n);
@@ -80,10 +79,6 @@ class Synthesis {
 
  private:
   void mix(float* l, float* r, int n) const;
-  template <int H>
-  void filter(const float* const* X, float* const* out, SynthWindowFn sums);
-  template <int H>
-  void filterFrame(const float (*X)[kSlots][32], float (*pcm)[kSlots * 32], SynthWindowFn sums);
   void layoutWindow();
   template <typename Sample>
   void put(const float* l, const float* r, uint8_t* dest, int n) const;

@@ -48,12 +48,8 @@ inline F8 operator*(F8 a, float c) { return {_mm256_mul_ps(a.v, _mm256_set1_ps(c
   return kDone;
 }
 
-void synth_window_avx2_1(const SynthWindowArgs& w) {
-  synth_window_sums<F8, 1>(w);
-  _mm256_zeroupper();
-}
-void synth_window_avx2_2(const SynthWindowArgs& w) {
-  synth_window_sums<F8, 2>(w);
+[[gnu::flatten]] void synth_windows_avx2(const SynthFrameArgs& f) {
+  synth_frame_windows<F8>(f);
   _mm256_zeroupper();
 }
 

@@ -56,7 +56,9 @@ inline void synth_dct_lanes(const float (*x)[kSubbands], float (*out)[32], int f
 // once for both. Per row: a += wa[k] h[k] - wa[k + 1] h[k + 1] over column pairs, and b adds
 // wb[k] h[k] and then wb[k + 1] h[k + 1].
 template <typename V, int C>
-inline void synth_window_sums(const SynthWindowArgs& w) {
+inline void synth_window_sums(const float (*wa)[kSynthRowsA], const float (*wb)[kSynthRowsB],
+                              const float (*const* hist)[kSynthRowsA], float (*sa)[kSynthRowsA],
+                              float (*sb)[kSynthRowsB]) {
   constexpr int W = V::W;
   constexpr int NA = (17 + W - 1) / W;  // rows 0..16 in whole vectors
   constexpr int NB = kSynthRowsB / W;
@@ -68,25 +70,63 @@ inline void synth_window_sums(const SynthWindowArgs& w) {
   }
   for (int k = 0; k < 16; k += 2) {
     for (int i = 0; i < NA; ++i) {
-      const V w0 = V::load(w.wa[k] + i * W), w1 = V::load(w.wa[k + 1] + i * W);
+      const V w0 = V::load(wa[k] + i * W), w1 = V::load(wa[k + 1] + i * W);
       for (int c = 0; c < C; ++c) {
-        const V h0 = V::load(w.hist[c][k] + i * W), h1 = V::load(w.hist[c][k + 1] + i * W);
+        const V h0 = V::load(hist[c][k] + i * W), h1 = V::load(hist[c][k + 1] + i * W);
         a[c][i] = a[c][i] + (w0 * h0 - w1 * h1);
       }
     }
     for (int i = 0; i < NB; ++i) {
-      const V w0 = V::load(w.wb[k] + i * W), w1 = V::load(w.wb[k + 1] + i * W);
+      const V w0 = V::load(wb[k] + i * W), w1 = V::load(wb[k + 1] + i * W);
       for (int c = 0; c < C; ++c) {
-        const V h0 = V::load(w.hist[c][k] + i * W), h1 = V::load(w.hist[c][k + 1] + i * W);
+        const V h0 = V::load(hist[c][k] + i * W), h1 = V::load(hist[c][k + 1] + i * W);
         b[c][i] = b[c][i] + w0 * h0;
         b[c][i] = b[c][i] + w1 * h1;
       }
     }
   }
   for (int c = 0; c < C; ++c) {
-    for (int i = 0; i < NA; ++i) a[c][i].store(w.a[c] + i * W);
-    for (int i = 0; i < NB; ++i) b[c][i].store(w.b[c] + i * W);
+    for (int i = 0; i < NA; ++i) a[c][i].store(sa[c] + i * W);
+    for (int i = 0; i < NB; ++i) b[c][i].store(sb[c] + i * W);
   }
+}
+
+// The 36 slots of a frame for C channels, n = 2H samples a slot: each slot's transforms go into
+// the rings of history, and when `pcm` is given the window turns the histories into samples.
+template <typename V, int C, int H>
+inline void synth_frame_windows(const SynthFrameArgs& f) {
+  for (int slot = 0; slot < kSlots; ++slot) {
+    const int r = (f.ring - slot) & 15;
+    const int p = r & 1;
+    const int c1 = (r + 1) & 14;
+    const int c2 = r | 1;
+    const float(*hist[C])[kSynthRowsA];
+    for (int c = 0; c < C; ++c) {
+      float(*hp)[kSynthRowsA] = f.hist[c][p];
+      float(*hq)[kSynthRowsA] = f.hist[c][1 - p];
+      const float* x = f.X[c][slot];
+      for (int j = 0; j <= H; ++j) hp[c1][j] = x[H - j];
+      for (int j = 0; j < H; ++j) hq[c2][j] = x[H + j];
+      hist[c] = hq;
+    }
+    if (f.pcm == nullptr) continue;
+    alignas(32) float a[C][kSynthRowsA];
+    alignas(32) float b[C][kSynthRowsB];
+    synth_window_sums<V, C>(f.wa[c2 >> 1], f.wb[c2 >> 1], hist, a, b);
+    for (int c = 0; c < C; ++c) {
+      float* out = f.pcm[c] + 2 * H * slot;
+      for (int j = 0; j <= H; ++j) out[j] = a[c][j];
+      for (int j = 1; j < H; ++j) out[2 * H - j] = -b[c][j];
+    }
+  }
+}
+
+template <typename V>
+inline void synth_frame_windows(const SynthFrameArgs& f) {
+  const bool two = f.channels == 2;
+  if (f.half == 16) two ? synth_frame_windows<V, 2, 16>(f) : synth_frame_windows<V, 1, 16>(f);
+  else if (f.half == 8) two ? synth_frame_windows<V, 2, 8>(f) : synth_frame_windows<V, 1, 8>(f);
+  else two ? synth_frame_windows<V, 2, 4>(f) : synth_frame_windows<V, 1, 4>(f);
 }
 
 }  // namespace mpa
