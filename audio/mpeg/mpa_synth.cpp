@@ -223,7 +223,8 @@ int64_t Synthesis::run(SubbandFrame& in, uint8_t* dest) {
   else windows_sse2(f);
   ring_ = (ring_ - kSlots) & 15;
   if (dest == nullptr) return 0;
-  if (bytesPerSample_ == 2) put<int16_t>(pcm[0], pcm[1], dest, n * kSlots);
+  if (bytesPerSample_ == 2 && !upmix_ && avx2) synth_put16_avx2(pcm[0], pcm[1], dest, n * kSlots, outChannels_);
+  else if (bytesPerSample_ == 2) put<int16_t>(pcm[0], pcm[1], dest, n * kSlots);
   else put<float>(pcm[0], pcm[1], dest, n * kSlots);
   return slotBytes * kSlots;
 }

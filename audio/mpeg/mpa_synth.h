@@ -40,6 +40,8 @@ struct SynthFrameArgs {
 
 // The eight-lane twins, for processors with AVX2 (mpa_synth_avx2.cpp).
 void synth_windows_avx2(const SynthFrameArgs& f);
+// n samples per channel (a multiple of eight) to 16-bit as pcm16, interleaved for two channels.
+void synth_put16_avx2(const float* l, const float* r, uint8_t* dest, int n, int channels);
 // The transforms of the first slots of one channel, eight at a time; returns how many were done
 // (the rest are left to the four-lane kernel).
 int synth_dct_slots_avx2(const float (*x)[kSubbands], float (*out)[32], int n);

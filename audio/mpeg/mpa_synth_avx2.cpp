@@ -48,6 +48,30 @@ inline F8 operator*(F8 a, float c) { return {_mm256_mul_ps(a.v, _mm256_set1_ps(c
   return kDone;
 }
 
+void synth_put16_avx2(const float* l, const float* r, uint8_t* dest, int n, int channels) {
+  const __m256 lo = _mm256_set1_ps(-32768.0f), hi = _mm256_set1_ps(32767.0f);
+  auto eight = [&](const float* p) {
+    const __m256 v = _mm256_loadu_ps(p);
+    const __m256 c = _mm256_and_ps(_mm256_min_ps(_mm256_max_ps(v, lo), hi), _mm256_cmp_ps(v, v, _CMP_ORD_Q));
+    return _mm256_cvttps_epi32(c);
+  };
+  if (channels == 2) {
+    // in range after the clamp, so a left and a right value fit one 32-bit lane as a pair
+    const __m256i low = _mm256_set1_epi32(0xFFFF);
+    for (int i = 0; i < n; i += 8) {
+      const __m256i pair = _mm256_or_si256(_mm256_and_si256(eight(l + i), low), _mm256_slli_epi32(eight(r + i), 16));
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(dest + 4 * i), pair);
+    }
+  } else {
+    for (int i = 0; i < n; i += 8) {
+      const __m256i v = eight(l + i);
+      const __m128i s = _mm_packs_epi32(_mm256_castsi256_si128(v), _mm256_extracti128_si256(v, 1));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(dest + 2 * i), s);
+    }
+  }
+  _mm256_zeroupper();
+}
+
 [[gnu::flatten]] void synth_windows_avx2(const SynthFrameArgs& f) {
   synth_frame_windows<F8>(f);
   _mm256_zeroupper();
