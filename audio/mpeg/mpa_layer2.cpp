@@ -19,14 +19,32 @@ Layer2Table layer2_table(const FrameHeader& h) {
 
 namespace {
 
+// How one field of three samples is read: `bits` at once, then split by the group table or, for
+// plain values, in `width`-bit parts (a wider value is read a pair and then one).
+struct Reading {
+  const float (*group)[4];
+  int bits, width, offset;
+};
+
+Reading reading_of(const QuantClass& q) {
+  if (q.group != nullptr) return {q.group, q.bits, 0, 0};
+  return {nullptr, q.bits <= 10 ? 3 * q.bits : 2 * q.bits, q.bits, q.offset};
+}
+
 // Three samples of one sub-band in one granule, before scaling.
-inline void read_triple(WindowBits& in, const QuantClass& q, float v[3]) {
-  if (q.group != nullptr) {
-    const float* g = q.group[in.bits(q.bits)];
+inline void read_triple(WindowBits& in, const Reading& r, float v[3]) {
+  const uint32_t w = in.bits(r.bits);
+  if (r.group != nullptr) {
+    const float* g = r.group[w];
     v[0] = g[0], v[1] = g[1], v[2] = g[2];
-  } else {
-    for (int i = 0; i < 3; ++i) v[i] = static_cast<float>(static_cast<int>(in.bits(q.bits)) - q.offset);
+    return;
   }
+  const uint32_t mask = (1u << r.width) - 1;
+  const uint32_t last = r.width <= 10 ? w & mask : in.bits(r.width);
+  const uint32_t pair = r.width <= 10 ? w >> r.width : w;
+  v[0] = static_cast<float>(static_cast<int>(pair >> r.width) - r.offset);
+  v[1] = static_cast<float>(static_cast<int>(pair & mask) - r.offset);
+  v[2] = static_cast<float>(static_cast<int>(last) - r.offset);
 }
 
 }  // namespace
@@ -94,7 +112,7 @@ void layer2_decode(FrameSource& src, SubbandFrame& out) {
   // samples are zero): where the values go, relative to the left channel's row, and their scale
   // per part of the frame. A field above the bound feeds both channels.
   struct Field {
-    const QuantClass* q;
+    Reading r;
     int at;
     float f0[3], f1[3];
     bool both;
@@ -104,7 +122,7 @@ void layer2_decode(FrameSource& src, SubbandFrame& out) {
   for_each_field(limit, bound, nch, [&](int ch, int sb, bool both) {
     if (cls[ch][sb] < 0) return;
     Field& f = fields[count++];
-    f.q = &t.classes[cls[ch][sb]];
+    f.r = reading_of(t.classes[cls[ch][sb]]);
     f.at = ch * kRightRows + sb;
     f.both = both;
     for (int i = 0; i < 3; ++i) {
@@ -122,7 +140,7 @@ void layer2_decode(FrameSource& src, SubbandFrame& out) {
     for (int k = 0; k < count; ++k) {
       const Field& f = fields[k];
       float v[3];
-      read_triple(in, *f.q, v);
+      read_triple(in, f.r, v);
       for (int i = 0; i < 3; ++i) l[i * kSubbands + f.at] = v[i] * f.f0[part];
       if (f.both) {
         for (int i = 0; i < 3; ++i) l[i * kSubbands + f.at + kRightRows] = v[i] * f.f1[part];

@@ -2,7 +2,10 @@
 
 #include <emmintrin.h>
 
+#include <atomic>
 #include <cstring>
+
+#include "audio/mpeg/mpa_synth_kernels.h"
 
 namespace mpa {
 
@@ -10,74 +13,53 @@ namespace {
 
 constexpr float k_neutral[9] = {1.0f, 0.0f, 1.0f, 0.0f, 1.0f, 1.0f, 0.5f, 0.5f, 1.0f};
 
-// Four slots' values side by side, one per lane: each lane goes through the same operations in
-// the same order as a float would (no contraction), so its results are the scalar ones.
+// Four values side by side, one per lane: each lane goes through the same operations in the same
+// order as a float would (no contraction), so its results are the scalar ones.
 struct F4 {
+  static constexpr int W = 4;
   __m128 v;
+  static F4 zero() { return {_mm_setzero_ps()}; }
+  static F4 load(const float* p) { return {_mm_loadu_ps(p)}; }
+  void store(float* p) const { _mm_storeu_ps(p, v); }
+  static void transpose(F4* r) { _MM_TRANSPOSE4_PS(r[0].v, r[1].v, r[2].v, r[3].v); }
 };
 inline F4 operator+(F4 a, F4 b) { return {_mm_add_ps(a.v, b.v)}; }
 inline F4 operator-(F4 a, F4 b) { return {_mm_sub_ps(a.v, b.v)}; }
+inline F4 operator*(F4 a, F4 b) { return {_mm_mul_ps(a.v, b.v)}; }
 inline F4 operator*(F4 a, float c) { return {_mm_mul_ps(a.v, _mm_set1_ps(c))}; }
 
-// Splits an n-point transform into two of n/2 by sums and weighted differences.
-template <int N, typename T>
-void dct(const T* x, T* out, const float* cf) {
-  if constexpr (N == 1) {
-    out[0] = x[0];
-  } else {
-    constexpr int H = N / 2;
-    T even[H], odd[H], e[H], o[H + 1];
-    for (int k = 0; k < H; ++k) {
-      const T a = x[k];
-      const T b = x[N - 1 - k];
-      even[k] = a + b;
-      odd[k] = (a - b) * cf[H + k];
-    }
-    dct<H>(even, e, cf);
-    dct<H>(odd, o, cf);
-    o[H] = T{};
-    for (int m = 0; m < H; ++m) {
-      out[2 * m] = e[m];
-      out[2 * m + 1] = o[m] + o[m + 1];
-    }
-  }
+std::atomic<bool> g_force_sse2{false};
+
+bool use_avx2() {
+  // covers the operating system's support for the upper register halves as well
+  static const bool present = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") != 0;
+  }();
+  return present && !g_force_sse2.load(std::memory_order_relaxed);
 }
 
+[[gnu::flatten]] void windows_sse2(const SynthFrameArgs& f) { synth_frame_windows<F4>(f); }
+
 }  // namespace
+
+void synth_force_sse2(bool on) { g_force_sse2.store(on); }
 
 // Flattened: the halves' transforms inline into straight code that keeps its values in registers.
 [[gnu::flatten]] void synth_dct(const float* x, float* out, int n) {
   const float* cf = synth_tables().cosFactor;
-  if (n == 32) dct<32>(x, out, cf);
-  else if (n == 16) dct<16>(x, out, cf);
-  else dct<8>(x, out, cf);
+  if (n == 32) synth_dct_split<32>(x, out, cf);
+  else if (n == 16) synth_dct_split<16>(x, out, cf);
+  else synth_dct_split<8>(x, out, cf);
 }
 
 namespace {
 
-// The transform of every slot of one channel (n = 32, 16 or 8 values each), four slots at once:
-// their rows are transposed into lanes and back in groups of four values.
-[[gnu::flatten]] void synth_dct_slots(const float (*x)[kSubbands], float (*out)[32], int n) {
+// The transforms of the slots of one channel from `first` on, four at a time.
+[[gnu::flatten]] void dct_slots_sse2(const float (*x)[kSubbands], float (*out)[32], int first, int n) {
   static_assert(kSlots % 4 == 0);
   const float* cf = synth_tables().cosFactor;
-  for (int g = 0; g < kSlots; g += 4) {
-    F4 in[32], res[32];
-    for (int k = 0; k < n; k += 4) {
-      __m128 r0 = _mm_loadu_ps(x[g] + k), r1 = _mm_loadu_ps(x[g + 1] + k);
-      __m128 r2 = _mm_loadu_ps(x[g + 2] + k), r3 = _mm_loadu_ps(x[g + 3] + k);
-      _MM_TRANSPOSE4_PS(r0, r1, r2, r3);
-      in[k].v = r0, in[k + 1].v = r1, in[k + 2].v = r2, in[k + 3].v = r3;
-    }
-    if (n == 32) dct<32>(in, res, cf);
-    else if (n == 16) dct<16>(in, res, cf);
-    else dct<8>(in, res, cf);
-    for (int m = 0; m < n; m += 4) {
-      __m128 r0 = res[m].v, r1 = res[m + 1].v, r2 = res[m + 2].v, r3 = res[m + 3].v;
-      _MM_TRANSPOSE4_PS(r0, r1, r2, r3);
-      _mm_storeu_ps(out[g] + m, r0), _mm_storeu_ps(out[g + 1] + m, r1);
-      _mm_storeu_ps(out[g + 2] + m, r2), _mm_storeu_ps(out[g + 3] + m, r3);
-    }
-  }
+  for (int g = first; g < kSlots; g += 4) synth_dct_lanes<F4>(x, out, g, n, cf);
 }
 
 }  // namespace
@@ -185,51 +167,18 @@ void Synthesis::mix(float* l, float* r, int n) const {
   }
 }
 
-// One slot of one channel: its transform X goes into the ring of history, and when `out` is
-// given the window turns the history into n samples.
-void Synthesis::filter(int ch, const float* X, float* out) {
-  const int n = 32 >> shift_;
-  const int h = n / 2;
-  const int r = ring_;
-  const int p = r & 1;
-  const int q = 1 - p;
-  float(*hp)[kRows] = hist_[ch][p];
-  float(*hq)[kRows] = hist_[ch][q];
-  const int c1 = (r + 1) & 14;
-  const int c2 = r | 1;
-  for (int j = 0; j <= h; ++j) hp[c1][j] = X[h - j];
-  for (int j = 0; j < h; ++j) hq[c2][j] = X[h + j];
-  if (out == nullptr) return;
-  // Every row sums over the columns in the same order as a row-by-row loop would.
-  const float(*wa)[kRows] = windowA_[c2 >> 1];
-  const float(*wb)[kRows] = windowB_[c2 >> 1];
-  float a[kRows] = {}, b[kRows] = {};
-  // Both halves in one pass, so that each history row is loaded once.
-  for (int k = 0; k < 16; k += 2) {
-    for (int j = 0; j < kRows; ++j) {
-      const float h0 = hq[k][j], h1 = hq[k + 1][j];
-      a[j] += wa[k][j] * h0 - wa[k + 1][j] * h1;
-      b[j] += wb[k][j] * h0;
-      b[j] += wb[k + 1][j] * h1;
-    }
-  }
-  for (int j = 0; j <= h; ++j) out[j] = a[j];
-  for (int j = 1; j < h; ++j) out[2 * h - j] = -b[j];
-}
-
 template <typename Sample>
 void Synthesis::put(const float* l, const float* r, uint8_t* dest, int n) const {
   auto one = [](float v) {
     if constexpr (sizeof(Sample) == 2) return pcm16(v);
     else return v;
   };
-  Sample s[64];
-  int count = 0;
+  auto at = [dest](int i, Sample v) { std::memcpy(dest + sizeof(Sample) * static_cast<size_t>(i), &v, sizeof v); };
   if (upmix_) {
     const float ml = matrixOn_ ? m_[2] : 1.0f, mr = matrixOn_ ? m_[5] : 1.0f;
     for (int i = 0; i < n; ++i) {
-      s[count++] = one(matrixOn_ ? ml * l[i] : l[i]);
-      s[count++] = one(matrixOn_ ? mr * l[i] : l[i]);
+      at(2 * i, one(matrixOn_ ? ml * l[i] : l[i]));
+      at(2 * i + 1, one(matrixOn_ ? mr * l[i] : l[i]));
     }
   } else if constexpr (sizeof(Sample) == 2) {
     // Four samples of a channel at a time: clamped and truncated as pcm16 does (NaN to 0), and
@@ -243,44 +192,41 @@ void Synthesis::put(const float* l, const float* r, uint8_t* dest, int n) const 
     };
     if (outChannels_ == 2) {
       for (int i = 0; i < n; i += 4)
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(s + 2 * i), _mm_unpacklo_epi16(four(l + i), four(r + i)));
-      count = 2 * n;
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dest + 4 * i), _mm_unpacklo_epi16(four(l + i), four(r + i)));
     } else {
-      for (int i = 0; i < n; i += 4) _mm_storel_epi64(reinterpret_cast<__m128i*>(s + i), four(l + i));
-      count = n;
+      for (int i = 0; i < n; i += 4) _mm_storel_epi64(reinterpret_cast<__m128i*>(dest + 2 * i), four(l + i));
     }
   } else if (outChannels_ == 2) {
     for (int i = 0; i < n; ++i) {
-      s[2 * i] = l[i];
-      s[2 * i + 1] = r[i];
+      at(2 * i, l[i]);
+      at(2 * i + 1, r[i]);
     }
-    count = 2 * n;
   } else {
-    for (int i = 0; i < n; ++i) s[count++] = l[i];
+    for (int i = 0; i < n; ++i) at(i, l[i]);
   }
-  std::memcpy(dest, s, sizeof(Sample) * static_cast<size_t>(count));
 }
 
 int64_t Synthesis::run(SubbandFrame& in, uint8_t* dest) {
   const int n = 32 >> shift_;
-  uint8_t* at = dest;
   const int64_t slotBytes = static_cast<int64_t>(bytesPerSample_) * outChannels_ * n;
   // mixing touches one slot at a time, so every slot is mixed and transformed before the windows
   for (int slot = 0; slot < kSlots; ++slot) mix(in.s[0][slot], in.s[1][slot], n);
   float X[2][kSlots][32];
-  for (int ch = 0; ch < synthChannels_; ++ch) synth_dct_slots(in.s[ch], X[ch], n);
-  float out[2][32];
-  for (int slot = 0; slot < kSlots; ++slot) {
-    filter(0, X[0][slot], at ? out[0] : nullptr);
-    if (synthChannels_ == 2) filter(1, X[1][slot], at ? out[1] : nullptr);
-    if (at) {
-      if (bytesPerSample_ == 2) put<int16_t>(out[0], out[1], at, n);
-      else put<float>(out[0], out[1], at, n);
-      at += slotBytes;
-    }
-    ring_ = (ring_ - 1) & 15;
-  }
-  return at ? at - dest : 0;
+  const bool avx2 = use_avx2();
+  for (int ch = 0; ch < synthChannels_; ++ch)
+    dct_slots_sse2(in.s[ch], X[ch], avx2 ? synth_dct_slots_avx2(in.s[ch], X[ch], n) : 0, n);
+  // Every slot's samples first, then the whole frame's conversion and interleaving in one pass.
+  alignas(32) float pcm[2][kSlots * 32];
+  float(*hist[2])[16][kSynthRowsA] = {hist_[0], hist_[1]};
+  const SynthFrameArgs f{hist, windowA_, windowB_, X, dest ? pcm : nullptr, ring_, synthChannels_, n / 2};
+  if (avx2) synth_windows_avx2(f);
+  else windows_sse2(f);
+  ring_ = (ring_ - kSlots) & 15;
+  if (dest == nullptr) return 0;
+  if (bytesPerSample_ == 2 && !upmix_ && avx2) synth_put16_avx2(pcm[0], pcm[1], dest, n * kSlots, outChannels_);
+  else if (bytesPerSample_ == 2) put<int16_t>(pcm[0], pcm[1], dest, n * kSlots);
+  else put<float>(pcm[0], pcm[1], dest, n * kSlots);
+  return slotBytes * kSlots;
 }
 
 }  // namespace mpa

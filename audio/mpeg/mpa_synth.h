@@ -21,6 +21,34 @@ const SynthTables& synth_tables();
 // X[m] = sum over k of cos(m (2k + 1) pi / (2n)) x[k], m = 0..n-1, for n = 32, 16 or 8.
 void synth_dct(const float* x, float* out, int n);
 
+// The window's rows per history column: the first half's 17 outputs (rows 0..16, padded for
+// whole 8-lane vectors) and the mirrored second half's (rows 1..15; row 0 stays zero).
+constexpr int kSynthRowsA = 24;
+constexpr int kSynthRowsB = 16;
+
+// The windows of one frame: each channel's rings of history, the window per ring position, the
+// slots' transforms, and the samples out (null: the history only). `ring` is the first slot's
+// position; the slots go down from it.
+struct SynthFrameArgs {
+  float (*const* hist)[16][kSynthRowsA];  // per channel: [half][column][row]
+  const float (*wa)[16][kSynthRowsA];     // [column / 2][k][row]
+  const float (*wb)[16][kSynthRowsB];
+  const float (*X)[kSlots][32];
+  float (*pcm)[kSlots * 32];
+  int ring, channels, half;  // half: 16, 8 or 4 (n / 2)
+};
+
+// The eight-lane twins, for processors with AVX2 (mpa_synth_avx2.cpp).
+void synth_windows_avx2(const SynthFrameArgs& f);
+// n samples per channel (a multiple of eight) to 16-bit as pcm16, interleaved for two channels.
+void synth_put16_avx2(const float* l, const float* r, uint8_t* dest, int n, int channels);
+// The transforms of the first slots of one channel, eight at a time; returns how many were done
+// (the rest are left to the four-lane kernel).
+int synth_dct_slots_avx2(const float (*x)[kSubbands], float (*out)[32], int n);
+
+// Off: the four-lane kernels even where AVX2 is present (they give the same results).
+void synth_force_sse2(bool on);
+
 // Float to 16-bit: clamped in float first, then truncated toward zero; NaN gives 0.
 inline int16_t pcm16(float v) {
   // Selects rather than branches, so that loops over samples vectorise.
@@ -53,7 +81,6 @@ class Synthesis {
 
  private:
   void mix(float* l, float* r, int n) const;
-  void filter(int ch, const float* X, float* out);
   void layoutWindow();
   template <typename Sample>
   void put(const float* l, const float* r, uint8_t* dest, int n) const;
@@ -71,12 +98,11 @@ class Synthesis {
   bool matrixOn_ = false;
   float m_[9] = {};
   int ring_ = 0;
-  // Rows side by side (17 used, padded for whole vectors), so that the window sums every output
-  // of a slot at once; the window is laid out the same way per odd column.
-  static constexpr int kRows = 20;
-  float hist_[2][2][16][kRows] = {};  // [channel][half][column][row]
-  float windowA_[8][16][kRows] = {};  // [column / 2][k][row]: the first half's outputs
-  float windowB_[8][16][kRows] = {};  // the mirrored second half's
+  // Rows side by side, so that the window sums every output of a slot at once; the window is
+  // laid out the same way per odd column.
+  alignas(32) float hist_[2][2][16][kSynthRowsA] = {};  // [channel][half][column][row]
+  alignas(32) float windowA_[8][16][kSynthRowsA] = {};  // [column / 2][k][row]: the first half's outputs
+  alignas(32) float windowB_[8][16][kSynthRowsB] = {};  // the mirrored second half's
 };
 
 }  // namespace mpa

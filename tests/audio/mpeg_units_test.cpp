@@ -299,6 +299,26 @@ TEST(MpegUnits, FilterBankIsTheDirectPolyphaseSynthesis) {
   }
 }
 
+// The four-lane and eight-lane kernels run the same operations per lane, so a stream decodes to
+// the same bytes whichever the processor picks: every channel layout and rate, both sample sizes.
+TEST(MpegUnits, VectorWidthsGiveTheSameBytes) {
+  static mpa::SubbandFrame a, b;
+  fill(a, 21, 0.5f);
+  fill(b, 22, 0.5f);
+  struct Case {
+    int requested, streamChannels, shift, bytesPerSample;
+  };
+  const Case cases[] = {{0, 2, 0, 2}, {0, 2, 0, 4}, {0, 1, 0, 4}, {0, 2, 1, 2},
+                        {0, 1, 2, 4}, {1, 2, 0, 2}, {-2, 1, 0, 2}, {2, 2, 2, 4}};
+  for (const Case& c : cases) {
+    mpa::synth_force_sse2(true);
+    const SynthRun narrow = synthesise(c.requested, c.streamChannels, c.shift, c.bytesPerSample, a, b, kNoSetup);
+    mpa::synth_force_sse2(false);
+    const SynthRun wide = synthesise(c.requested, c.streamChannels, c.shift, c.bytesPerSample, a, b, kNoSetup);
+    EXPECT_EQ(narrow.bytes, wide.bytes) << c.requested << " " << c.streamChannels << " " << c.shift << " " << c.bytesPerSample;
+  }
+}
+
 TEST(MpegUnits, ShiftsGiveFewerSamplesAndZerosGiveExactZeros) {
   static mpa::SubbandFrame noise, zeros;
   fill(noise, 1, 100.0f);
