@@ -1,0 +1,118 @@
+// The block coder's direct path, shared by the baseline and AVX2 block encoders: when the buffer
+// has room for a block's worst case, the bits go straight to it with no room check per byte.
+// Everything here has internal linkage: the AVX2 source includes it too, and its copies must
+// never stand in for the baseline ones.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+
+#include "jpeg/internal.h"
+
+namespace {
+namespace venc {
+
+// At most 68 fields (DC, 63 AC, three ZRL, EOB) of at most 32 bits each, every byte stuffed, and
+// the eight bytes the last word store touches past the end.
+constexpr size_t kBlockRoom = 68 * 4 * 2 + 16;
+
+inline bool direct_room(const JpegOutput* out) { return out->size - out->cur >= kBlockRoom; }
+
+inline int32_t category(uint32_t v) { return v ? 32 - __builtin_clz(v) : 0; }
+
+// Bits on their way to the buffer: the low `pending` bits of acc (fewer than 8 between fields;
+// the bits above are already out).
+struct Direct {
+  uint8_t* p;
+  uint64_t acc;
+  uint32_t pending;
+};
+
+// The whole bytes of w (left-aligned, `pending` bits) again one by one, each 0xFF followed by 0x00.
+__attribute__((noinline, cold)) inline uint8_t* stuff_bytes(uint8_t* p, uint64_t w, uint32_t pending) {
+  for (uint32_t n = pending >> 3; n; --n, w <<= 8) {
+    const uint8_t b = static_cast<uint8_t>(w >> 56);
+    *p++ = b;
+    if (b == 0xFF) *p++ = 0;
+  }
+  return p;
+}
+
+// A field of `length` bits (1 to 32): the whole bytes leave as one word store, which also writes
+// the bytes still pending (they are written again later); only a 0xFF among them takes the
+// per-byte path. Bytes not yet whole have zero low bits, so the check of the top four bytes is
+// exact.
+inline void put_field(Direct& d, uint64_t field, uint32_t length) {
+  d.acc = d.acc << length | field;
+  d.pending += length;
+  const uint64_t w = d.acc << (64 - d.pending);
+  const uint64_t be = __builtin_bswap64(w);
+  std::memcpy(d.p, &be, sizeof be);
+  const uint32_t x = ~static_cast<uint32_t>(w >> 32);
+  if (__builtin_expect(((x - 0x01010101u) & ~x & 0x80808080u) != 0, 0))
+    d.p = stuff_bytes(d.p, w, d.pending);
+  else
+    d.p += d.pending >> 3;
+  d.pending &= 7;
+}
+
+// A symbol's code with the value's low bits after it; false when the table has no code for it.
+inline bool code_and_bits(const JpegHuffEncode* t, int32_t sym, int32_t v, int32_t c, uint64_t* field,
+                          uint32_t* length) {
+  if (sym > 255 || t->length[sym] == 0) return false;
+  const uint32_t low = static_cast<uint32_t>(v + (v >> 31)) & ~(~0u << c);
+  *field = static_cast<uint64_t>(t->code[sym]) << c | low;
+  *length = t->length[sym] + static_cast<uint32_t>(c);
+  return true;
+}
+
+// One block straight into the buffer, which has kBlockRoom bytes free: the DC difference, then the
+// non-zero AC coefficients of `nonzero` (bit k for zig-zag position k), value_at(k) giving each.
+// The bits left over go back into the record in the generic form.
+template <class ValueAt>
+inline int32_t encode_direct(JpegOutput* out, const JpegHuffEncode* dc,
+                             const JpegHuffEncode* ac, int32_t* last_dc, int32_t dc_value, uint64_t nonzero,
+                             ValueAt value_at) {
+  uint8_t* const start = out->buf + out->cur;
+  Direct d{start, (out->acc & 0xFF) >> out->free_bits, static_cast<uint32_t>(8 - out->free_bits)};
+  int32_t rc = 0;
+  uint64_t field;
+  uint32_t length;
+  const int32_t diff = dc_value - *last_dc;
+  *last_dc = dc_value;
+  int32_t c = category(static_cast<uint32_t>(diff < 0 ? -diff : diff));
+  if (!code_and_bits(dc, c, diff, c, &field, &length)) rc = JPEG_ERR_HUFFMAN;
+  else put_field(d, field, length);
+  int32_t prev = 0;
+  while (!rc && nonzero) {
+    const int32_t k = __builtin_ctzll(nonzero);
+    nonzero &= nonzero - 1;
+    int32_t run = k - prev - 1;
+    prev = k;
+    for (; run >= 16; run -= 16) {
+      if (!code_and_bits(ac, 0xF0, 0, 0, &field, &length)) {
+        rc = JPEG_ERR_HUFFMAN;
+        break;
+      }
+      put_field(d, field, length);
+    }
+    if (rc) break;
+    const int32_t v = value_at(k);
+    c = category(static_cast<uint32_t>(v < 0 ? -v : v));
+    if (!code_and_bits(ac, (run << 4) | c, v, c, &field, &length)) rc = JPEG_ERR_HUFFMAN;
+    else put_field(d, field, length);
+  }
+  if (!rc && prev != 63) {
+    if (!code_and_bits(ac, 0x00, 0, 0, &field, &length)) rc = JPEG_ERR_HUFFMAN;
+    else put_field(d, field, length);
+  }
+  const size_t n = static_cast<size_t>(d.p - start);
+  out->cur += n;
+  out->count += n;
+  out->free_bits = static_cast<int32_t>(8 - d.pending);
+  out->acc = (d.acc << (8 - d.pending)) & 0xFF;
+  return rc;
+}
+
+}  // namespace venc
+}  // namespace
