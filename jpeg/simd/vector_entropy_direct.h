@@ -49,10 +49,8 @@ inline void put_field(Direct& d, uint64_t field, uint32_t length) {
   const uint64_t be = __builtin_bswap64(w);
   std::memcpy(d.p, &be, sizeof be);
   const uint32_t x = ~static_cast<uint32_t>(w >> 32);
-  if (__builtin_expect(((x - 0x01010101u) & ~x & 0x80808080u) != 0, 0))
-    d.p = stuff_bytes(d.p, w, d.pending);
-  else
-    d.p += d.pending >> 3;
+  if (__builtin_expect(((x - 0x01010101u) & ~x & 0x80808080u) != 0, 0)) d.p = stuff_bytes(d.p, w, d.pending);
+  else d.p += d.pending >> 3;
   d.pending &= 7;
 }
 
@@ -70,9 +68,8 @@ inline bool code_and_bits(const JpegHuffEncode* t, int32_t sym, int32_t v, int32
 // non-zero AC coefficients of `nonzero` (bit k for zig-zag position k), value_at(k) giving each.
 // The bits left over go back into the record in the generic form.
 template <class ValueAt>
-inline int32_t encode_direct(JpegOutput* out, const JpegHuffEncode* dc,
-                             const JpegHuffEncode* ac, int32_t* last_dc, int32_t dc_value, uint64_t nonzero,
-                             ValueAt value_at) {
+inline int32_t encode_direct(JpegOutput* out, const JpegHuffEncode* dc, const JpegHuffEncode* ac, int32_t* last_dc,
+                             int32_t dc_value, uint64_t nonzero, ValueAt value_at) {
   uint8_t* const start = out->buf + out->cur;
   Direct d{start, (out->acc & 0xFF) >> out->free_bits, static_cast<uint32_t>(8 - out->free_bits)};
   int32_t rc = 0;

@@ -75,6 +75,9 @@ int32_t put_bits_v64x(uint32_t code, int32_t length, JpegBitSink* s);
 int32_t output_flush_file(JpegOutput* out);  // 0 or -23
 int32_t encode_block_v64(JpegOutput* out, const JpegHuffEncode* dc, const JpegHuffEncode* ac, int32_t* last_dc,
                          const int16_t* block);
+// AVX2 twin of encode_block_v64 (the same bytes); run only after the processor check.
+int32_t encode_block_v64_avx2(JpegOutput* out, const JpegHuffEncode* dc, const JpegHuffEncode* ac,
+                              int32_t* last_dc, const int16_t* block);
 int32_t encode_block_v64x(JpegOutput* out, const JpegHuffEncode* dc, const JpegHuffEncode* ac, int32_t* last_dc,
                           const int16_t* block);
 int32_t output_bytes_v64(const uint8_t* bytes, size_t count, JpegOutput* out);

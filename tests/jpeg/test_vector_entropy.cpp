@@ -4,6 +4,7 @@
 
 #include <array>
 #include <random>
+#include <utility>
 #include <vector>
 
 #include "jpeg/internal.h"
@@ -26,6 +27,15 @@ struct Tables {
   }
 };
 
+bool have_avx2() { return __builtin_cpu_supports("avx2") != 0; }
+
+// The vector block encoders this processor can run.
+std::vector<std::pair<JpegEncodeBlockFn, const char*>> encoders() {
+  std::vector<std::pair<JpegEncodeBlockFn, const char*>> v{{encode_block_v64, "v64"}, {encode_block_v64x, "v64x"}};
+  if (have_avx2()) v.emplace_back(encode_block_v64_avx2, "v64 AVX2");
+  return v;
+}
+
 std::vector<Block> random_blocks(std::mt19937& rng, int n) {
   std::vector<Block> v(n);
   for (size_t i = 0; i < v.size(); ++i) {
@@ -34,7 +44,7 @@ std::vector<Block> random_blocks(std::mt19937& rng, int n) {
     b[0] = int16_t(int(rng() % 2000) - 1000);
     const int nz = i % 7 == 0 ? 63 : int(rng() % 40);
     for (int k = 0; k < nz; ++k) b[1 + rng() % 63] = int16_t(int(rng() % 2047) - 1023);
-    if (i % 11 == 0) b[63] = 5;  // last coefficient at zigzag 63: no end of block
+    if (i % 11 == 0) b[63] = 5;                       // last coefficient at zigzag 63: no end of block
     if (i % 13 == 0) b.fill(0), b[kZigzag[40]] = -1;  // a run past 16 zeros
   }
   return v;
@@ -121,6 +131,43 @@ TEST(JpegVectorEntropy, EncodersWriteTheGenericBytes) {
       EXPECT_GT(want.size(), 4096u * 2);  // file output passes the buffer several times
       EXPECT_EQ(encode_with(encode_block_v64, *k, blocks, to_file, true), want) << "classes 3, 4, 6";
       EXPECT_EQ(encode_with(encode_block_v64x, *k, blocks, to_file, true), want) << "class 5";
+      if (have_avx2()) {
+        EXPECT_EQ(encode_with(encode_block_v64_avx2, *k, blocks, to_file, true), want) << "class 6 AVX2";
+      }
+    }
+}
+
+// Blocks of the longest codes, every coefficient set and mostly 0xFF bytes, written until the memory
+// buffer ends: wherever the end falls, a vector encoder writes the generic bytes or stops with -28,
+// never past the buffer, and it always finishes with four bytes to spare.
+TEST(JpegVectorEntropy, DenseBlocksUpToTheEndOfTheBuffer) {
+  const Tables k(kDcLumaBits, kDcLumaVals, kAcLumaBits, kAcLumaVals);
+  std::vector<Block> blocks(6);
+  for (size_t i = 0; i < blocks.size(); ++i) {
+    blocks[i].fill(int16_t(i % 2 ? 1023 : -1023));
+    blocks[i][0] = int16_t(i % 2 ? 1023 : -1023);
+  }
+  const auto want = encode_with(encode_block, k, blocks, false, false);
+  for (auto fn : encoders())
+    for (size_t size = want.size() - 8; size < want.size() + 1500; ++size) {
+      SCOPED_TRACE(testing::Message() << fn.second << " size " << size);
+      std::vector<uint8_t> mem(size);
+      JPEG_DISPATCH_TABLE t{};
+      t.jpeg_output_bytes = output_bytes_v64;
+      JpegOutput out{};
+      jpeg_output_init_v64(&out, mem.data(), mem.size());
+      int32_t last = 0, rc = 0;
+      for (size_t i = 0; !rc && i < blocks.size(); ++i)
+        rc = fn.first(&out, &k.dc_enc, &k.ac_enc, &last, blocks[i].data());
+      if (!rc) rc = finish_output(&out, &t);
+      if (size >= want.size() + 4) {
+        ASSERT_EQ(rc, 0);
+      }
+      if (rc == 0) {
+        ASSERT_EQ(std::vector<uint8_t>(mem.begin(), mem.begin() + out.cur), want);
+      } else {
+        ASSERT_EQ(rc, JPEG_ERR_OUTPUT_SMALL);
+      }
     }
 }
 
@@ -228,15 +275,21 @@ TEST(JpegVectorEntropy, SymbolWithoutACodeIsRefused) {
     const JpegHuffEncode* ac;
     const Block* block;
   };
-  const Case cases[] = {{&empty, &k.ac_enc, &zero}, {&k.dc_enc, &empty, &zero}, {&k.dc_enc, &no_zrl, &run},
+  const Case cases[] = {{&empty, &k.ac_enc, &zero},
+                        {&k.dc_enc, &empty, &zero},
+                        {&k.dc_enc, &no_zrl, &run},
                         {&k.dc_enc, &k.ac_enc, &big_dc}};
-  for (auto fn : {encode_block, encode_block_v64, encode_block_v64x})
+  auto fns = encoders();
+  fns.emplace_back(encode_block, "generic");
+  for (const auto& [fn, name] : fns)
     for (bool to_file : {false, true})
-      for (const Case& c : cases) {
-        Writer w(to_file, 256, fn != encode_block);
-        int32_t last = 0;
-        EXPECT_EQ(fn(&w.out, c.dc, c.ac, &last, c.block->data()), JPEG_ERR_HUFFMAN);
-      }
+      for (size_t room : {256, 4096})  // the checked path and the direct one
+        for (const Case& c : cases) {
+          SCOPED_TRACE(name);
+          Writer w(to_file, room, fn != encode_block);
+          int32_t last = 0;
+          EXPECT_EQ(fn(&w.out, c.dc, c.ac, &last, c.block->data()), JPEG_ERR_HUFFMAN);
+        }
 }
 
 // ---- decoders -----------------------------------------------------------------------------------------
@@ -259,7 +312,8 @@ TEST(JpegVectorEntropy, DecodersGiveTheGenericCoefficients) {
   const Tables std_tables(kDcLumaBits, kDcLumaVals, kAcLumaBits, kAcLumaVals);
   const Tables opt = optimal_for(blocks);
   for (const Tables* k : {&std_tables, &opt}) {
-    const auto data = encode_with(encode_block, *k, std::vector<Block>(blocks.begin(), blocks.begin() + 49), false, false);
+    const auto data = encode_with(encode_block, *k, std::vector<Block>(blocks.begin(), blocks.begin() + 49), false,
+                                  false);
     JpegStream g{}, v{};
     const auto want = decode_with(decode_block, *k, data, 49, &g);
     for (auto fn : {decode_block_v64a, decode_block_v64}) {
