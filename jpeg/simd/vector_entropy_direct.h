@@ -4,6 +4,8 @@
 // never stand in for the baseline ones.
 #pragma once
 
+#include <emmintrin.h>
+
 #include <cstdint>
 #include <cstring>
 
@@ -13,7 +15,7 @@ namespace {
 namespace venc {
 
 // At most 68 fields (DC, 63 AC, three ZRL, EOB) of at most 32 bits each, every byte stuffed, and
-// the eight bytes the last word store touches past the end.
+// the sixteen bytes the word stores and the 0xFF scan touch past the end.
 constexpr size_t kBlockRoom = 68 * 4 * 2 + 16;
 
 inline bool direct_room(const JpegOutput* out) { return out->size - out->cur >= kBlockRoom; }
@@ -28,30 +30,44 @@ struct Direct {
   uint32_t pending;
 };
 
-// The whole bytes of w (left-aligned, `pending` bits) again one by one, each 0xFF followed by 0x00.
-__attribute__((noinline, cold)) inline uint8_t* stuff_bytes(uint8_t* p, uint64_t w, uint32_t pending) {
-  for (uint32_t n = pending >> 3; n; --n, w <<= 8) {
-    const uint8_t b = static_cast<uint8_t>(w >> 56);
-    *p++ = b;
-    if (b == 0xFF) *p++ = 0;
-  }
-  return p;
-}
-
 // A field of `length` bits (1 to 32): the whole bytes leave as one word store, which also writes
-// the bytes still pending (they are written again later); only a 0xFF among them takes the
-// per-byte path. Bytes not yet whole have zero low bits, so the check of the top four bytes is
-// exact.
+// the bytes still pending (they are written again later). 0xFF bytes get their 0x00 once the
+// block is done.
 inline void put_field(Direct& d, uint64_t field, uint32_t length) {
   d.acc = d.acc << length | field;
   d.pending += length;
-  const uint64_t w = d.acc << (64 - d.pending);
-  const uint64_t be = __builtin_bswap64(w);
+  const uint64_t be = __builtin_bswap64(d.acc << (64 - d.pending));
   std::memcpy(d.p, &be, sizeof be);
-  const uint32_t x = ~static_cast<uint32_t>(w >> 32);
-  if (__builtin_expect(((x - 0x01010101u) & ~x & 0x80808080u) != 0, 0)) d.p = stuff_bytes(d.p, w, d.pending);
-  else d.p += d.pending >> 3;
+  d.p += d.pending >> 3;
   d.pending &= 7;
+}
+
+// The block's bytes [start, end) spread in place so that each 0xFF is followed by 0x00; the new end.
+__attribute__((noinline, cold)) inline uint8_t* stuff_in_place(uint8_t* start, uint8_t* end) {
+  size_t ff = 0;
+  for (const uint8_t* q = start; q < end; ++q) ff += *q == 0xFF;
+  uint8_t* to = end + ff;
+  for (const uint8_t* from = end; from > start;) {
+    const uint8_t b = *--from;
+    if (b == 0xFF) *--to = 0;
+    *--to = b;
+  }
+  return end + ff;
+}
+
+// True when a 0xFF lies in [start, end); reads up to 15 bytes past the end.
+inline bool has_ff(const uint8_t* start, const uint8_t* end) {
+  const __m128i ones = _mm_set1_epi8(-1);
+  uint32_t found = 0;
+  const uint8_t* q = start;
+  for (; end - q >= 16; q += 16)
+    found |= static_cast<uint32_t>(
+        _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(q)), ones)));
+  if (q < end)
+    found |= static_cast<uint32_t>(
+                 _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(q)), ones))) &
+             ((1u << (end - q)) - 1);
+  return found != 0;
 }
 
 // A symbol's code with the value's low bits after it; false when the table has no code for it.
@@ -103,6 +119,7 @@ inline int32_t encode_direct(JpegOutput* out, const JpegHuffEncode* dc, const Jp
     if (!code_and_bits(ac, 0x00, 0, 0, &field, &length)) rc = JPEG_ERR_HUFFMAN;
     else put_field(d, field, length);
   }
+  if (has_ff(start, d.p)) d.p = stuff_in_place(start, d.p);
   const size_t n = static_cast<size_t>(d.p - start);
   out->cur += n;
   out->count += n;
