@@ -71,9 +71,10 @@ inline bool has_ff(const uint8_t* start, const uint8_t* end) {
 }
 
 // A symbol's code with the value's low bits after it; false when the table has no code for it.
+// Symbols stay below 256: runs are below 16 and sizes at most 16.
 inline bool code_and_bits(const JpegHuffEncode* t, int32_t sym, int32_t v, int32_t c, uint64_t* field,
                           uint32_t* length) {
-  if (sym > 255 || t->length[sym] == 0) return false;
+  if (t->length[sym] == 0) return false;
   const uint32_t low = static_cast<uint32_t>(v + (v >> 31)) & ~(~0u << c);
   *field = static_cast<uint64_t>(t->code[sym]) << c | low;
   *length = t->length[sym] + static_cast<uint32_t>(c);
@@ -88,37 +89,37 @@ inline int32_t encode_direct(JpegOutput* out, const JpegHuffEncode* dc, const Jp
                              int32_t dc_value, uint64_t nonzero, ValueAt value_at) {
   uint8_t* const start = out->buf + out->cur;
   Direct d{start, (out->acc & 0xFF) >> out->free_bits, static_cast<uint32_t>(8 - out->free_bits)};
-  int32_t rc = 0;
+  int32_t rc = JPEG_ERR_HUFFMAN;  // until the block is whole
   uint64_t field;
   uint32_t length;
   const int32_t diff = dc_value - *last_dc;
   *last_dc = dc_value;
   int32_t c = category(static_cast<uint32_t>(diff < 0 ? -diff : diff));
-  if (!code_and_bits(dc, c, diff, c, &field, &length)) rc = JPEG_ERR_HUFFMAN;
-  else put_field(d, field, length);
   int32_t prev = 0;
-  while (!rc && nonzero) {
+  if (!code_and_bits(dc, c, diff, c, &field, &length)) goto done;
+  put_field(d, field, length);
+  while (nonzero) {
     const int32_t k = __builtin_ctzll(nonzero);
     nonzero &= nonzero - 1;
     int32_t run = k - prev - 1;
     prev = k;
-    for (; run >= 16; run -= 16) {
-      if (!code_and_bits(ac, 0xF0, 0, 0, &field, &length)) {
-        rc = JPEG_ERR_HUFFMAN;
-        break;
+    if (__builtin_expect(run >= 16, 0)) {
+      for (; run >= 16; run -= 16) {
+        if (!code_and_bits(ac, 0xF0, 0, 0, &field, &length)) goto done;
+        put_field(d, field, length);
       }
-      put_field(d, field, length);
     }
-    if (rc) break;
     const int32_t v = value_at(k);
-    c = category(static_cast<uint32_t>(v < 0 ? -v : v));
-    if (!code_and_bits(ac, (run << 4) | c, v, c, &field, &length)) rc = JPEG_ERR_HUFFMAN;
-    else put_field(d, field, length);
+    c = 32 - __builtin_clz(static_cast<uint32_t>(v < 0 ? -v : v));  // v is not zero
+    if (!code_and_bits(ac, (run << 4) | c, v, c, &field, &length)) goto done;
+    put_field(d, field, length);
   }
-  if (!rc && prev != 63) {
-    if (!code_and_bits(ac, 0x00, 0, 0, &field, &length)) rc = JPEG_ERR_HUFFMAN;
-    else put_field(d, field, length);
+  if (prev != 63) {
+    if (!code_and_bits(ac, 0x00, 0, 0, &field, &length)) goto done;
+    put_field(d, field, length);
   }
+  rc = 0;
+done:
   if (has_ff(start, d.p)) d.p = stuff_in_place(start, d.p);
   const size_t n = static_cast<size_t>(d.p - start);
   out->cur += n;
