@@ -110,9 +110,14 @@ inline int32_t encode_direct(JpegOutput* out, const JpegHuffEncode* dc, const Jp
       }
     }
     const int32_t v = value_at(k);
-    c = 32 - __builtin_clz(static_cast<uint32_t>(v < 0 ? -v : v));  // v is not zero
-    if (!code_and_bits(ac, (run << 4) | c, v, c, &field, &length)) goto done;
-    put_field(d, field, length);
+    c = (31 ^ __builtin_clz(static_cast<uint32_t>(v < 0 ? -v : v))) + 1;  // v is not zero
+    const int32_t sym = (run << 4) | c;
+    if (ac->length[sym] == 0) goto done;
+    // code and low bits in one sum: for v < 0, (code + 1) << c plus v - 1 is code << c plus
+    // the c low bits of v - 1
+    const int64_t sign = v >> 31;
+    field = static_cast<uint64_t>((static_cast<int64_t>(ac->code[sym]) - sign) << c) + static_cast<uint64_t>(v + sign);
+    put_field(d, field, ac->length[sym] + static_cast<uint32_t>(c));
   }
   if (prev != 63) {
     if (!code_and_bits(ac, 0x00, 0, 0, &field, &length)) goto done;
