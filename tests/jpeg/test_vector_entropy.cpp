@@ -44,7 +44,7 @@ std::vector<Block> random_blocks(std::mt19937& rng, int n) {
     b[0] = int16_t(int(rng() % 2000) - 1000);
     const int nz = i % 7 == 0 ? 63 : int(rng() % 40);
     for (int k = 0; k < nz; ++k) b[1 + rng() % 63] = int16_t(int(rng() % 2047) - 1023);
-    if (i % 11 == 0) b[63] = 5;                       // last coefficient at zigzag 63: no end of block
+    if (i % 11 == 0) b[63] = 5;  // last coefficient at zigzag 63: no end of block
     if (i % 13 == 0) b.fill(0), b[kZigzag[40]] = -1;  // a run past 16 zeros
   }
   return v;
@@ -275,9 +275,7 @@ TEST(JpegVectorEntropy, SymbolWithoutACodeIsRefused) {
     const JpegHuffEncode* ac;
     const Block* block;
   };
-  const Case cases[] = {{&empty, &k.ac_enc, &zero},
-                        {&k.dc_enc, &empty, &zero},
-                        {&k.dc_enc, &no_zrl, &run},
+  const Case cases[] = {{&empty, &k.ac_enc, &zero}, {&k.dc_enc, &empty, &zero}, {&k.dc_enc, &no_zrl, &run},
                         {&k.dc_enc, &k.ac_enc, &big_dc}};
   auto fns = encoders();
   fns.emplace_back(encode_block, "generic");
@@ -312,8 +310,7 @@ TEST(JpegVectorEntropy, DecodersGiveTheGenericCoefficients) {
   const Tables std_tables(kDcLumaBits, kDcLumaVals, kAcLumaBits, kAcLumaVals);
   const Tables opt = optimal_for(blocks);
   for (const Tables* k : {&std_tables, &opt}) {
-    const auto data = encode_with(encode_block, *k, std::vector<Block>(blocks.begin(), blocks.begin() + 49), false,
-                                  false);
+    const auto data = encode_with(encode_block, *k, std::vector<Block>(blocks.begin(), blocks.begin() + 49), false, false);
     JpegStream g{}, v{};
     const auto want = decode_with(decode_block, *k, data, 49, &g);
     for (auto fn : {decode_block_v64a, decode_block_v64}) {
