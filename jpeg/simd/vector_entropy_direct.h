@@ -30,7 +30,7 @@ struct Direct {
   uint32_t pending;
 };
 
-// A field of `length` bits (1 to 32): the whole bytes leave as one word store, which also writes
+// A field of `length` bits (1 to 56): the whole bytes leave as one word store, which also writes
 // the bytes still pending (they are written again later). 0xFF bytes get their 0x00 once the
 // block is done.
 inline void put_field(Direct& d, uint64_t field, uint32_t length) {
@@ -96,28 +96,55 @@ inline int32_t encode_direct(JpegOutput* out, const JpegHuffEncode* dc, const Jp
   *last_dc = dc_value;
   int32_t c = category(static_cast<uint32_t>(diff < 0 ? -diff : diff));
   int32_t prev = 0;
-  if (!code_and_bits(dc, c, diff, c, &field, &length)) goto done;
-  put_field(d, field, length);
-  while (nonzero) {
+  // The next non-zero coefficient as one field, after the ZRLs its run needs; false when a code
+  // is missing.
+  const auto next = [&](uint64_t* f, uint32_t* len) {
     const int32_t k = __builtin_ctzll(nonzero);
     nonzero &= nonzero - 1;
     int32_t run = k - prev - 1;
     prev = k;
     if (__builtin_expect(run >= 16, 0)) {
       for (; run >= 16; run -= 16) {
-        if (!code_and_bits(ac, 0xF0, 0, 0, &field, &length)) goto done;
+        if (!code_and_bits(ac, 0xF0, 0, 0, &field, &length)) return false;
         put_field(d, field, length);
       }
     }
     const int32_t v = value_at(k);
-    c = (31 ^ __builtin_clz(static_cast<uint32_t>(v < 0 ? -v : v))) + 1;  // v is not zero
-    const int32_t sym = (run << 4) | c;
-    if (ac->length[sym] == 0) goto done;
-    // code and low bits in one sum: for v < 0, (code + 1) << c plus v - 1 is code << c plus
-    // the c low bits of v - 1
+    const int32_t size = (31 ^ __builtin_clz(static_cast<uint32_t>(v < 0 ? -v : v))) + 1;  // v is not zero
+    const int32_t sym = (run << 4) | size;
+    if (ac->length[sym] == 0) return false;
+    // code and low bits in one sum: for v < 0, (code + 1) << size plus v - 1 is code << size plus
+    // the size low bits of v - 1
     const int64_t sign = v >> 31;
-    field = static_cast<uint64_t>((static_cast<int64_t>(ac->code[sym]) - sign) << c) + static_cast<uint64_t>(v + sign);
-    put_field(d, field, ac->length[sym] + static_cast<uint32_t>(c));
+    *f = static_cast<uint64_t>((static_cast<int64_t>(ac->code[sym]) - sign) << size) + static_cast<uint64_t>(v + sign);
+    *len = ac->length[sym] + static_cast<uint32_t>(size);
+    return true;
+  };
+  if (!code_and_bits(dc, c, diff, c, &field, &length)) goto done;
+  put_field(d, field, length);
+  // two coefficients a turn, as one field when they fit 56 bits
+  while (nonzero) {
+    uint64_t f1, f2;
+    uint32_t l1, l2;
+    if (!next(&f1, &l1)) goto done;
+    if (!nonzero) {
+      put_field(d, f1, l1);
+      break;
+    }
+    if (__builtin_expect(static_cast<int32_t>(__builtin_ctzll(nonzero)) - prev > 16, 0)) {
+      put_field(d, f1, l1);  // the second one's ZRLs go first
+      continue;
+    }
+    if (!next(&f2, &l2)) {
+      put_field(d, f1, l1);
+      goto done;
+    }
+    if (__builtin_expect(l1 + l2 <= 56, 1)) {
+      put_field(d, f1 << l2 | f2, l1 + l2);
+    } else {
+      put_field(d, f1, l1);
+      put_field(d, f2, l2);
+    }
   }
   if (prev != 63) {
     if (!code_and_bits(ac, 0x00, 0, 0, &field, &length)) goto done;

@@ -171,6 +171,32 @@ TEST(JpegVectorEntropy, DenseBlocksUpToTheEndOfTheBuffer) {
     }
 }
 
+// Codes of 16 bits before values of 15 bits: fields of 31 bits, two of which do not share one word,
+// and runs of 16 zeros or more before the second coefficient of a pair. The vector encoders write
+// the generic bytes, and a code missing for the second of a pair is refused.
+TEST(JpegVectorEntropy, LongFieldsAndLongRunsInsidePairs) {
+  static const uint8_t ac_counts[16] = {0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 5};
+  static const uint8_t ac_values[] = {0x00, 0x01, 0x0F, 0x1F, 0x2F, 0xF0, 0xFF};
+  const Tables k(kDcLumaBits, kDcLumaVals, ac_counts, ac_values);
+  Block wide{}, runs{}, mixed{};
+  for (int z = 1; z < 64; ++z) wide[kZigzag[z]] = int16_t(z % 2 ? 16384 + z : -32767 + z);
+  runs[kZigzag[1]] = 20000, runs[kZigzag[20]] = -20000, runs[kZigzag[21]] = 1, runs[kZigzag[39]] = 30000;
+  mixed[kZigzag[1]] = -1, mixed[kZigzag[2]] = -32767, mixed[kZigzag[18]] = 16384, mixed[kZigzag[35]] = 16385;
+  std::vector<Block> blocks;
+  for (int i = 0; i < 4; ++i) blocks.insert(blocks.end(), {wide, runs, mixed});
+  for (bool to_file : {false, true}) {
+    const auto want = encode_with(encode_block, k, blocks, to_file, false);
+    for (const auto& [fn, name] : encoders()) EXPECT_EQ(encode_with(fn, k, blocks, to_file, true), want) << name;
+  }
+  Block missing{};
+  missing[kZigzag[1]] = 20000, missing[kZigzag[2]] = 2;  // no code for run 0, size 2
+  for (const auto& [fn, name] : encoders()) {
+    Writer w(false, 4096, true);
+    int32_t last = 0;
+    EXPECT_EQ(fn(&w.out, &k.dc_enc, &k.ac_enc, &last, missing.data()), JPEG_ERR_HUFFMAN) << name;
+  }
+}
+
 TEST(JpegVectorEntropy, ScanListsTheNonZeroCoefficientsWithTheirRuns) {
   Block b{};
   b[0] = 9;  // the DC is not listed
