@@ -122,29 +122,31 @@ inline int32_t encode_direct(JpegOutput* out, const JpegHuffEncode* dc, const Jp
   };
   if (!code_and_bits(dc, c, diff, c, &field, &length)) goto done;
   put_field(d, field, length);
-  // two coefficients a turn, as one field when they fit 56 bits
+  // up to four coefficients a turn, joined into one field while they fit 56 bits
   while (nonzero) {
-    uint64_t f1, f2;
-    uint32_t l1, l2;
-    if (!next(&f1, &l1)) goto done;
-    if (!nonzero) {
-      put_field(d, f1, l1);
-      break;
+    uint64_t g;
+    uint32_t gl;
+    if (!next(&g, &gl)) goto done;
+#pragma GCC unroll 3
+    for (int i = 1; i < 4; ++i) {
+      // stop at the end, and before a coefficient whose ZRLs must go first
+      if (!nonzero || static_cast<int32_t>(__builtin_ctzll(nonzero)) - prev > 16) break;
+      uint64_t f;
+      uint32_t l;
+      if (!next(&f, &l)) {
+        put_field(d, g, gl);
+        goto done;
+      }
+      if (__builtin_expect(gl + l <= 56, 1)) {
+        g = g << l | f;
+        gl += l;
+      } else {
+        put_field(d, g, gl);
+        g = f;
+        gl = l;
+      }
     }
-    if (__builtin_expect(static_cast<int32_t>(__builtin_ctzll(nonzero)) - prev > 16, 0)) {
-      put_field(d, f1, l1);  // the second one's ZRLs go first
-      continue;
-    }
-    if (!next(&f2, &l2)) {
-      put_field(d, f1, l1);
-      goto done;
-    }
-    if (__builtin_expect(l1 + l2 <= 56, 1)) {
-      put_field(d, f1 << l2 | f2, l1 + l2);
-    } else {
-      put_field(d, f1, l1);
-      put_field(d, f2, l2);
-    }
+    put_field(d, g, gl);
   }
   if (prev != 63) {
     if (!code_and_bits(ac, 0x00, 0, 0, &field, &length)) goto done;

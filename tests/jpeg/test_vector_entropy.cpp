@@ -172,9 +172,9 @@ TEST(JpegVectorEntropy, DenseBlocksUpToTheEndOfTheBuffer) {
 }
 
 // Codes of 16 bits before values of 15 bits: fields of 31 bits, two of which do not share one word,
-// and runs of 16 zeros or more before the second coefficient of a pair. The vector encoders write
-// the generic bytes, and a code missing for the second of a pair is refused.
-TEST(JpegVectorEntropy, LongFieldsAndLongRunsInsidePairs) {
+// and runs of 16 zeros or more after the first coefficient of a group. The vector encoders write
+// the generic bytes, and a code missing for a later coefficient of a group is refused.
+TEST(JpegVectorEntropy, LongFieldsAndLongRunsInsideGroups) {
   static const uint8_t ac_counts[16] = {0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 5};
   static const uint8_t ac_values[] = {0x00, 0x01, 0x0F, 0x1F, 0x2F, 0xF0, 0xFF};
   const Tables k(kDcLumaBits, kDcLumaVals, ac_counts, ac_values);
