@@ -301,6 +301,12 @@ JpegQuantFn vector_dequant_idct_of(const JPEG_DISPATCH_TABLE* t) {
   return nullptr;
 }
 
+JpegQuantFn vector_fdct_quant_of(const JPEG_DISPATCH_TABLE* t) {
+  const bool pair = t->quantize_current == fwd_quant<quantize_accurate_v128> &&
+                    t->fdct_current == fwd_block<fdct_accurate_v128_avx2>;
+  return pair ? fdct_accurate_quant_v128_avx2 : nullptr;
+}
+
 int32_t JpegSelectKernels(JPEG_DISPATCH_TABLE* t) {
   // user32 has no stand-in here: word 1 stays null
   t->user32_module = nullptr;

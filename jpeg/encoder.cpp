@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "jpeg/internal.h"
+#include "jpeg/simd/vector_kernels.h"
 
 namespace jcodec {
 
@@ -279,6 +280,7 @@ int32_t mcu_coefficients(JPEG_PROPERTIES* st, int32_t col, int32_t row) {
   JPEG_DISPATCH_TABLE* t = st->table;
   const JpegFrame& fr = st->frame;
   const JpegPlanar* pl = st->planar;
+  const JpegQuantFn fdct_quant = vector_fdct_quant_of(t);
   if (!pl) {
     int32_t rc = t->encode_mcu_current(st, col, row);
     if (rc) return rc;
@@ -293,8 +295,12 @@ int32_t mcu_coefficients(JPEG_PROPERTIES* st, int32_t col, int32_t row) {
         if (pl->mode == 0) continue;  // coefficients as they stand
         for (int i = 0; i < 64; ++i) b[i] = static_cast<int16_t>(b[i] - 128);
       }
-      t->fdct_current(b);
-      t->quantize_current(b, st->enc_recip[fc.tq]);
+      if (fdct_quant) {
+        fdct_quant(b, st->enc_recip[fc.tq]);
+      } else {
+        t->fdct_current(b);
+        t->quantize_current(b, st->enc_recip[fc.tq]);
+      }
     }
   }
   return 0;

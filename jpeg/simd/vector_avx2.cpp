@@ -73,19 +73,42 @@ inline void row_pass_forward_avx2(const Y r[4], Y out[4]) {
   out[3] = _mm256_unpackhi_epi16(even23, odd23);
 }
 
-}  // namespace
-
-void fdct_accurate_v128_avx2(int16_t* b) {
+// The accurate forward DCT of a block into y[i] = rows i and i + 4.
+inline void fdct_accurate_rows(const int16_t* b, Y y[4]) {
   V x[8];
   load_block<false>(b, x);
   fdct_accurate_columns(x);
-  Y r[4], y[4];
+  Y r[4];
   for (int i = 0; i < 4; ++i) r[i] = _mm256_set_m128i(x[i + 4], x[i]);
   row_pass_forward_avx2(r, y);
+}
+
+inline void store_rows(int16_t* b, const Y y[4]) {
   for (int i = 0; i < 4; ++i) {
     _mm_storeu_si128(reinterpret_cast<V*>(b + 8 * i), _mm256_castsi256_si128(y[i]));
     _mm_storeu_si128(reinterpret_cast<V*>(b + 8 * (i + 4)), _mm256_extracti128_si256(y[i], 1));
   }
+}
+
+}  // namespace
+
+void fdct_accurate_v128_avx2(int16_t* b) {
+  Y y[4];
+  fdct_accurate_rows(b, y);
+  store_rows(b, y);
+}
+
+void fdct_accurate_quant_v128_avx2(int16_t* b, const int16_t* t) {
+  Y y[4];
+  fdct_accurate_rows(b, y);
+  // the lanes of quantize_accurate_v128: (mulhi(x << 3, t >> 1) + 1) >> 1
+  const Y one = _mm256_set1_epi16(1);
+  for (int i = 0; i < 4; ++i) {
+    const Y q = _mm256_set_m128i(load<false>(t + 8 * (i + 4)), load<false>(t + 8 * i));
+    y[i] = _mm256_srai_epi16(
+        _mm256_add_epi16(_mm256_mulhi_epi16(_mm256_slli_epi16(y[i], 3), _mm256_srli_epi16(q, 1)), one), 1);
+  }
+  store_rows(b, y);
 }
 
 namespace {

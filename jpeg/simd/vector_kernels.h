@@ -51,6 +51,12 @@ void idct_accurate_8x8_dequant_v128_avx2(int16_t* b, const int16_t* t);
 // The one-pass form of the table's current accurate dequantiser and 8x8 inverse DCT when they are
 // class 6's pair, else null (the decoder then calls the two slots).
 JpegQuantFn vector_dequant_idct_of(const JPEG_DISPATCH_TABLE* t);
+// fdct_accurate_v128_avx2 then quantize_accurate_v128 in one pass, for the encoder; same results
+// as the two calls. Only where vector_use_avx2() says so.
+void fdct_accurate_quant_v128_avx2(int16_t* b, const int16_t* t);
+// That one-pass form when the table's current accurate forward DCT and quantiser are its pair, else
+// null (the encoder then calls the two slots).
+JpegQuantFn vector_fdct_quant_of(const JPEG_DISPATCH_TABLE* t);
 
 // ---- Huffman coding ---------------------------------------------------------------------------------
 
