@@ -43,7 +43,11 @@ inline void put_field(Direct& d, uint64_t field, uint32_t length) {
 }
 
 // The block's bytes [start, end) spread in place so that each 0xFF is followed by 0x00; the new end.
+// Only the bytes from the first 0xFF on move.
 __attribute__((noinline, cold)) inline uint8_t* stuff_in_place(uint8_t* start, uint8_t* end) {
+  const void* first = std::memchr(start, 0xFF, static_cast<size_t>(end - start));
+  if (!first) return end;
+  start = static_cast<uint8_t*>(const_cast<void*>(first));
   size_t ff = 0;
   for (const uint8_t* q = start; q < end; ++q) ff += *q == 0xFF;
   uint8_t* to = end + ff;
