@@ -301,6 +301,10 @@ JpegQuantFn vector_dequant_idct_of(const JPEG_DISPATCH_TABLE* t) {
   return nullptr;
 }
 
+JpegBlocksEncodeFn vector_blocks_encoder_of(const JPEG_DISPATCH_TABLE* t) {
+  return t->encode_block == fwd_encode<encode_block_v64_avx2> ? encode_blocks_v64_avx2 : nullptr;
+}
+
 JpegQuantFn vector_fdct_quant_of(const JPEG_DISPATCH_TABLE* t) {
   const bool pair = t->quantize_current == fwd_quant<quantize_accurate_v128> &&
                     t->fdct_current == fwd_block<fdct_accurate_v128_avx2>;

@@ -85,14 +85,27 @@ inline bool code_and_bits(const JpegHuffEncode* t, int32_t sym, int32_t v, int32
   return true;
 }
 
-// One block straight into the buffer, which has kBlockRoom bytes free: the DC difference, then the
-// non-zero AC coefficients of `nonzero` (bit k for zig-zag position k), value_at(k) giving each.
-// The bits left over go back into the record in the generic form.
+// The record's pending bits, to go on at the end of its buffer.
+inline Direct open_direct(const JpegOutput* out) {
+  return Direct{out->buf + out->cur, (out->acc & 0xFF) >> out->free_bits, static_cast<uint32_t>(8 - out->free_bits)};
+}
+
+// The bytes from start on get their 0x00 after each 0xFF; the bits left over go back into the record
+// in the generic form.
+inline void close_direct(JpegOutput* out, Direct& d, uint8_t* start) {
+  if (has_ff(start, d.p)) d.p = stuff_in_place(start, d.p);
+  const size_t n = static_cast<size_t>(d.p - start);
+  out->cur += n;
+  out->count += n;
+  out->free_bits = static_cast<int32_t>(8 - d.pending);
+  out->acc = (d.acc << (8 - d.pending)) & 0xFF;
+}
+
+// One block into the open bits, with kBlockRoom bytes free: the DC difference, then the non-zero
+// AC coefficients of `nonzero` (bit k for zig-zag position k), value_at(k) giving each.
 template <class ValueAt>
-inline int32_t encode_direct(JpegOutput* out, const JpegHuffEncode* dc, const JpegHuffEncode* ac, int32_t* last_dc,
-                             int32_t dc_value, uint64_t nonzero, ValueAt value_at) {
-  uint8_t* const start = out->buf + out->cur;
-  Direct d{start, (out->acc & 0xFF) >> out->free_bits, static_cast<uint32_t>(8 - out->free_bits)};
+inline int32_t block_direct(Direct& d, const JpegHuffEncode* dc, const JpegHuffEncode* ac, int32_t* last_dc,
+                            int32_t dc_value, uint64_t nonzero, ValueAt value_at) {
   int32_t rc = JPEG_ERR_HUFFMAN;  // until the block is whole
   uint64_t field;
   uint32_t length;
@@ -158,12 +171,17 @@ inline int32_t encode_direct(JpegOutput* out, const JpegHuffEncode* dc, const Jp
   }
   rc = 0;
 done:
-  if (has_ff(start, d.p)) d.p = stuff_in_place(start, d.p);
-  const size_t n = static_cast<size_t>(d.p - start);
-  out->cur += n;
-  out->count += n;
-  out->free_bits = static_cast<int32_t>(8 - d.pending);
-  out->acc = (d.acc << (8 - d.pending)) & 0xFF;
+  return rc;
+}
+
+// One block straight into the buffer, which has kBlockRoom bytes free.
+template <class ValueAt>
+inline int32_t encode_direct(JpegOutput* out, const JpegHuffEncode* dc, const JpegHuffEncode* ac, int32_t* last_dc,
+                             int32_t dc_value, uint64_t nonzero, ValueAt value_at) {
+  Direct d = open_direct(out);
+  uint8_t* const start = d.p;
+  const int32_t rc = block_direct(d, dc, ac, last_dc, dc_value, nonzero, value_at);
+  close_direct(out, d, start);
   return rc;
 }
 

@@ -84,6 +84,21 @@ int32_t encode_block_v64(JpegOutput* out, const JpegHuffEncode* dc, const JpegHu
 // AVX2 twin of encode_block_v64 (the same bytes); run only after the processor check.
 int32_t encode_block_v64_avx2(JpegOutput* out, const JpegHuffEncode* dc, const JpegHuffEncode* ac,
                               int32_t* last_dc, const int16_t* block);
+// One block of an MCU for an encoder that takes the MCU's blocks at once: its tables, its
+// component's predictor and its coefficients.
+struct JpegBlockJob {
+  const JpegHuffEncode* dc;
+  const JpegHuffEncode* ac;
+  int32_t* last_dc;
+  const int16_t* block;
+};
+using JpegBlocksEncodeFn = int32_t (*)(JpegOutput* out, const JpegBlockJob* jobs, int32_t n);
+// n blocks by encode_block_v64_avx2's rules, the bits kept open from block to block (the bytes of
+// n calls). Only where vector_use_avx2() says so.
+int32_t encode_blocks_v64_avx2(JpegOutput* out, const JpegBlockJob* jobs, int32_t n);
+// That many-block form when the table's block encoder is encode_block_v64_avx2, else null (the
+// encoder then calls the slot per block).
+JpegBlocksEncodeFn vector_blocks_encoder_of(const JPEG_DISPATCH_TABLE* t);
 int32_t encode_block_v64x(JpegOutput* out, const JpegHuffEncode* dc, const JpegHuffEncode* ac, int32_t* last_dc,
                           const int16_t* block);
 int32_t output_bytes_v64(const uint8_t* bytes, size_t count, JpegOutput* out);
