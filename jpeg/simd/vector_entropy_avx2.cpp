@@ -33,7 +33,7 @@ ZigzagShuffles make_zigzag_shuffles() {
 const ZigzagShuffles kZigzagShuffles = make_zigzag_shuffles();
 
 // Bit k set when zig-zag coefficient k (1 to 63) is not zero.
-inline uint64_t nonzero_zigzag(const int16_t* block) {
+__attribute__((always_inline)) inline uint64_t nonzero_zigzag(const int16_t* block) {
   const __m256i zero = _mm256_setzero_si256();
   const auto* p = reinterpret_cast<const __m256i*>(block);
   __m256i c[4];

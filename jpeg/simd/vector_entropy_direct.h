@@ -42,21 +42,25 @@ inline void put_field(Direct& d, uint64_t field, uint32_t length) {
   d.pending &= 7;
 }
 
-// The block's bytes [start, end) spread in place so that each 0xFF is followed by 0x00; the new end.
-// Only the bytes from the first 0xFF on move.
-__attribute__((noinline, cold)) inline uint8_t* stuff_in_place(uint8_t* start, uint8_t* end) {
-  const void* first = std::memchr(start, 0xFF, static_cast<size_t>(end - start));
-  if (!first) return end;
-  start = static_cast<uint8_t*>(const_cast<void*>(first));
+// The bytes [start, end) spread in place so that each 0xFF is followed by 0x00; the new end. The
+// runs between 0xFF bytes move whole, the last first.
+__attribute__((noinline)) inline uint8_t* stuff_in_place(uint8_t* start, uint8_t* end) {
   size_t ff = 0;
-  for (const uint8_t* q = start; q < end; ++q) ff += *q == 0xFF;
-  uint8_t* to = end + ff;
-  for (const uint8_t* from = end; from > start;) {
-    const uint8_t b = *--from;
-    if (b == 0xFF) *--to = 0;
-    *--to = b;
+  for (const uint8_t* q = start; (q = static_cast<const uint8_t*>(std::memchr(q, 0xFF, static_cast<size_t>(end - q))));
+       ++q)
+    ++ff;
+  uint8_t* const new_end = end + ff;
+  uint8_t* to = new_end;
+  for (uint8_t* from = end; ff; --ff) {
+    auto* f = static_cast<uint8_t*>(memrchr(start, 0xFF, static_cast<size_t>(from - start)));
+    const size_t run = static_cast<size_t>(from - (f + 1));
+    to -= run;
+    std::memmove(to, f + 1, run);
+    *--to = 0;
+    *--to = 0xFF;
+    from = f;
   }
-  return end + ff;
+  return new_end;
 }
 
 // True when a 0xFF lies in [start, end); reads up to 15 bytes past the end.
