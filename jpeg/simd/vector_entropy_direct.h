@@ -31,8 +31,8 @@ struct Direct {
 };
 
 // A field of `length` bits (1 to 56): the whole bytes leave as one word store, which also writes
-// the bytes still pending (they are written again later). 0xFF bytes get their 0x00 once the
-// block is done.
+// the bytes still pending (they are written again later). 0xFF bytes get their 0x00 when the
+// bits are closed.
 inline void put_field(Direct& d, uint64_t field, uint32_t length) {
   d.acc = d.acc << length | field;
   d.pending += length;

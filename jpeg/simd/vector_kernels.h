@@ -82,8 +82,8 @@ int32_t output_flush_file(JpegOutput* out);  // 0 or -23
 int32_t encode_block_v64(JpegOutput* out, const JpegHuffEncode* dc, const JpegHuffEncode* ac, int32_t* last_dc,
                          const int16_t* block);
 // AVX2 twin of encode_block_v64 (the same bytes); run only after the processor check.
-int32_t encode_block_v64_avx2(JpegOutput* out, const JpegHuffEncode* dc, const JpegHuffEncode* ac,
-                              int32_t* last_dc, const int16_t* block);
+int32_t encode_block_v64_avx2(JpegOutput* out, const JpegHuffEncode* dc, const JpegHuffEncode* ac, int32_t* last_dc,
+                              const int16_t* block);
 // One block of an MCU for an encoder that takes the MCU's blocks at once: its tables, its
 // component's predictor and its coefficients.
 struct JpegBlockJob {
