@@ -247,6 +247,7 @@ const KernelName kKernelNames[] = {
     {addr(fwd_output_init<jpeg_output_init_v64>), "jpeg_output_init_v64"},
     {addr(fwd_output_bytes<output_bytes_v64>), "output_bytes_v64"},
     {addr(fwd_encode<encode_block_v64>), "encode_block_v64"},
+    {addr(fwd_encode<encode_block_v64_avx2>), "encode_block_v64"},
     {addr(fwd_encode<encode_block_v64x>), "encode_block_v64x"},
     {addr(fwd_decode<decode_block_v64a>), "decode_block_v64a"},
     {addr(fwd_decode<decode_block_v64>), "decode_block_v64"},
@@ -288,6 +289,7 @@ void JpegInitKernelsClass6(JPEG_DISPATCH_TABLE* t) {
       vector_use_avx2() ? fwd_block<idct_accurate_8x8_v128_avx2> : fwd_block<idct_accurate_8x8_v128>;
   t->quantize_accurate = fwd_quant<quantize_accurate_v128>;
   t->dequantize_accurate = fwd_quant<dequantize_accurate_v128>;
+  t->encode_block = vector_use_avx2() ? fwd_encode<encode_block_v64_avx2> : fwd_encode<encode_block_v64>;
   install_vector_pixel_kernels(t, 6);
   copy_current_slots(t);
 }
@@ -297,6 +299,16 @@ JpegQuantFn vector_dequant_idct_of(const JPEG_DISPATCH_TABLE* t) {
   if (t->idct_current_8x8 == fwd_block<idct_accurate_8x8_v128>) return idct_accurate_8x8_dequant_v128;
   if (t->idct_current_8x8 == fwd_block<idct_accurate_8x8_v128_avx2>) return idct_accurate_8x8_dequant_v128_avx2;
   return nullptr;
+}
+
+JpegBlocksEncodeFn vector_blocks_encoder_of(const JPEG_DISPATCH_TABLE* t) {
+  return t->encode_block == fwd_encode<encode_block_v64_avx2> ? encode_blocks_v64_avx2 : nullptr;
+}
+
+JpegQuantFn vector_fdct_quant_of(const JPEG_DISPATCH_TABLE* t) {
+  const bool pair = t->quantize_current == fwd_quant<quantize_accurate_v128> &&
+                    t->fdct_current == fwd_block<fdct_accurate_v128_avx2>;
+  return pair ? fdct_accurate_quant_v128_avx2 : nullptr;
 }
 
 int32_t JpegSelectKernels(JPEG_DISPATCH_TABLE* t) {

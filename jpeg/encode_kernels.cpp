@@ -136,7 +136,7 @@ void ycc422_split(const uint8_t* px, ptrdiff_t step, int16_t* b) {
 namespace {
 
 // One pixel into its full-resolution component values.
-void edge_pixel(EncodeKind kind, const uint8_t* row, int32_t x, int32_t valid_w, int16_t out[4]) {
+inline void edge_pixel(EncodeKind kind, const uint8_t* row, int32_t x, int32_t valid_w, int16_t out[4]) {
   int32_t r, g, b;
   const uint8_t* p;
   switch (kind) {
@@ -176,10 +176,10 @@ void edge_pixel(EncodeKind kind, const uint8_t* row, int32_t x, int32_t valid_w,
   }
 }
 
-}  // namespace
-
-void encode_edge(EncodeKind kind, int32_t h, int32_t v, const uint8_t* px, ptrdiff_t step, int32_t valid_w,
-                 int32_t valid_h, int16_t* blocks) {
+// The edge twin of one kind, so that the per-pixel switch folds away.
+template <EncodeKind kind>
+void edge_mcu(int32_t h, int32_t v, const uint8_t* px, ptrdiff_t step, int32_t valid_w, int32_t valid_h,
+              int16_t* blocks) {
   alignas(32) int16_t plane[4][16 * 16];
   const int32_t w = 8 * h, hh = 8 * v;
   const int32_t planes = kind == EncodeKind::Gray ? 1 : (kind == EncodeKind::Quad || kind == EncodeKind::Split4) ? 4 : 3;
@@ -227,6 +227,22 @@ void encode_edge(EncodeKind kind, int32_t h, int32_t v, const uint8_t* px, ptrdi
       }
   }
   if (planes == 4) full(plane[3], blocks + (n + 2) * 64);
+}
+
+}  // namespace
+
+void encode_edge(EncodeKind kind, int32_t h, int32_t v, const uint8_t* px, ptrdiff_t step, int32_t valid_w,
+                 int32_t valid_h, int16_t* blocks) {
+  using K = EncodeKind;
+  switch (kind) {
+    case K::Gray: return edge_mcu<K::Gray>(h, v, px, step, valid_w, valid_h, blocks);
+    case K::Rgb: return edge_mcu<K::Rgb>(h, v, px, step, valid_w, valid_h, blocks);
+    case K::Bgr: return edge_mcu<K::Bgr>(h, v, px, step, valid_w, valid_h, blocks);
+    case K::Ycc: return edge_mcu<K::Ycc>(h, v, px, step, valid_w, valid_h, blocks);
+    case K::Ycc422: return edge_mcu<K::Ycc422>(h, v, px, step, valid_w, valid_h, blocks);
+    case K::Quad: return edge_mcu<K::Quad>(h, v, px, step, valid_w, valid_h, blocks);
+    case K::Split4: return edge_mcu<K::Split4>(h, v, px, step, valid_w, valid_h, blocks);
+  }
 }
 
 void install_encode_kernels(JPEG_DISPATCH_TABLE* t) {

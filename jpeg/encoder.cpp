@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "jpeg/internal.h"
+#include "jpeg/simd/vector_kernels.h"
 
 namespace jcodec {
 
@@ -279,6 +280,7 @@ int32_t mcu_coefficients(JPEG_PROPERTIES* st, int32_t col, int32_t row) {
   JPEG_DISPATCH_TABLE* t = st->table;
   const JpegFrame& fr = st->frame;
   const JpegPlanar* pl = st->planar;
+  const JpegQuantFn fdct_quant = vector_fdct_quant_of(t);
   if (!pl) {
     int32_t rc = t->encode_mcu_current(st, col, row);
     if (rc) return rc;
@@ -293,8 +295,12 @@ int32_t mcu_coefficients(JPEG_PROPERTIES* st, int32_t col, int32_t row) {
         if (pl->mode == 0) continue;  // coefficients as they stand
         for (int i = 0; i < 64; ++i) b[i] = static_cast<int16_t>(b[i] - 128);
       }
-      t->fdct_current(b);
-      t->quantize_current(b, st->enc_recip[fc.tq]);
+      if (fdct_quant) {
+        fdct_quant(b, st->enc_recip[fc.tq]);
+      } else {
+        t->fdct_current(b);
+        t->quantize_current(b, st->enc_recip[fc.tq]);
+      }
     }
   }
   return 0;
@@ -328,11 +334,31 @@ int32_t encode_sequential(JPEG_PROPERTIES* st) {
   }
   JPEG_DISPATCH_TABLE* t = st->table;
   const int32_t r = st->restart_interval;
+  // the MCU's blocks in order, for an encoder that takes them at once
+  JpegBlockJob jobs[64];
+  int32_t njobs = 0;
+  JpegBlocksEncodeFn encode_blocks = vector_blocks_encoder_of(t);
+  for (int32_t c = 0; encode_blocks && c < fr.ncomp; ++c) {
+    const JpegFrameComponent& fc = fr.comps[c];
+    const JpegHuffEncode* dc = &st->enc_dc[fr.ncomp == 1 ? 0 : st->sel_dc[c]];
+    const JpegHuffEncode* ac = &st->enc_ac[fr.ncomp == 1 ? 0 : st->sel_ac[c]];
+    for (int32_t k = 0; k < fc.h * fc.v; ++k) {
+      if (njobs == 64) {
+        encode_blocks = nullptr;
+        break;
+      }
+      jobs[njobs++] = {dc, ac, &st->enc_pred[c], st->mcu_buf + (fc.block_offset + k) * 64};
+    }
+  }
   for (int64_t m = st->enc_next_mcu; m < fr.mcu_total; ++m) {
     const int32_t col = static_cast<int32_t>(m % fr.mcus_across), row = static_cast<int32_t>(m / fr.mcus_across);
     int32_t rc = mcu_coefficients(st, col, row);
     if (rc) return rc;
-    for (int32_t c = 0; c < fr.ncomp; ++c) {
+    if (encode_blocks) {
+      rc = encode_blocks(&st->output, jobs, njobs);
+      if (rc < 0) return rc;
+    }
+    for (int32_t c = 0; !encode_blocks && c < fr.ncomp; ++c) {
       const JpegFrameComponent& fc = fr.comps[c];
       const JpegHuffEncode* dc = &st->enc_dc[fr.ncomp == 1 ? 0 : st->sel_dc[c]];
       const JpegHuffEncode* ac = &st->enc_ac[fr.ncomp == 1 ? 0 : st->sel_ac[c]];

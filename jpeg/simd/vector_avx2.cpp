@@ -42,13 +42,18 @@ inline void row_pass_inverse_avx2(const V in[8], V out[8]) {
   }
 }
 
-// The forward row pass the same way: outputs j and j + 1 share one pack.
-inline void row_pass_forward_avx2(const V in[8], V out[8]) {
+// The forward row pass from rows, with no transposes around it: r[i] and out[i] hold row i in the
+// low half and row i + 4 in the high half. The operands are the (column 2p, 2p + 1) pairs of four
+// rows side by side, the products and sums those of the SSE2 member, outputs j and j + 1 share one
+// pack, and the packs go back to rows by three rounds of interleaving.
+inline void row_pass_forward_avx2(const Y r[4], Y out[4]) {
   const int16_t* k = vector_forward_pairs();
-  Y x[4];
-  for (int p = 0; p < 4; ++p)
-    x[p] = _mm256_set_m128i(_mm_unpackhi_epi16(in[2 * p], in[2 * p + 1]), _mm_unpacklo_epi16(in[2 * p], in[2 * p + 1]));
+  const Y a = _mm256_unpacklo_epi32(r[0], r[1]), b = _mm256_unpackhi_epi32(r[0], r[1]);
+  const Y c = _mm256_unpacklo_epi32(r[2], r[3]), d = _mm256_unpackhi_epi32(r[2], r[3]);
+  const Y x[4] = {_mm256_unpacklo_epi64(a, c), _mm256_unpackhi_epi64(a, c), _mm256_unpacklo_epi64(b, d),
+                  _mm256_unpackhi_epi64(b, d)};
   const Y rnd = _mm256_set1_epi32(1 << 19);
+  Y pk[4];  // outputs 2q (rows 0-3 | rows 4-7) and 2q + 1 beside them
   for (int j = 0; j < 8; j += 2) {
     Y s0 = rnd, s1 = rnd;
     for (int p = 0; p < 4; ++p) {
@@ -56,23 +61,54 @@ inline void row_pass_forward_avx2(const V in[8], V out[8]) {
       s0 = _mm256_add_epi32(s0, _mm256_madd_epi16(x[p], load_pair(k + (4 * j + p) * 16)));
       s1 = _mm256_add_epi32(s1, _mm256_madd_epi16(x[p], load_pair(k + (4 * (j + 1) + p) * 16)));
     }
-    const Y packed = _mm256_packs_epi32(_mm256_srai_epi32(s0, 20), _mm256_srai_epi32(s1, 20));
-    const V lo = _mm256_castsi256_si128(packed), hi = _mm256_extracti128_si256(packed, 1);
-    out[j] = _mm_unpacklo_epi64(lo, hi);
-    out[j + 1] = _mm_unpackhi_epi64(lo, hi);
+    pk[j / 2] = _mm256_packs_epi32(_mm256_srai_epi32(s0, 20), _mm256_srai_epi32(s1, 20));
+  }
+  const Y e02 = _mm256_unpacklo_epi16(pk[0], pk[1]), e13 = _mm256_unpackhi_epi16(pk[0], pk[1]);
+  const Y e46 = _mm256_unpacklo_epi16(pk[2], pk[3]), e57 = _mm256_unpackhi_epi16(pk[2], pk[3]);
+  const Y even01 = _mm256_unpacklo_epi32(e02, e46), even23 = _mm256_unpackhi_epi32(e02, e46);
+  const Y odd01 = _mm256_unpacklo_epi32(e13, e57), odd23 = _mm256_unpackhi_epi32(e13, e57);
+  out[0] = _mm256_unpacklo_epi16(even01, odd01);
+  out[1] = _mm256_unpackhi_epi16(even01, odd01);
+  out[2] = _mm256_unpacklo_epi16(even23, odd23);
+  out[3] = _mm256_unpackhi_epi16(even23, odd23);
+}
+
+// The accurate forward DCT of a block into y[i] = rows i and i + 4.
+inline void fdct_accurate_rows(const int16_t* b, Y y[4]) {
+  V x[8];
+  load_block<false>(b, x);
+  fdct_accurate_columns(x);
+  Y r[4];
+  for (int i = 0; i < 4; ++i) r[i] = _mm256_set_m128i(x[i + 4], x[i]);
+  row_pass_forward_avx2(r, y);
+}
+
+inline void store_rows(int16_t* b, const Y y[4]) {
+  for (int i = 0; i < 4; ++i) {
+    _mm_storeu_si128(reinterpret_cast<V*>(b + 8 * i), _mm256_castsi256_si128(y[i]));
+    _mm_storeu_si128(reinterpret_cast<V*>(b + 8 * (i + 4)), _mm256_extracti128_si256(y[i], 1));
   }
 }
 
 }  // namespace
 
 void fdct_accurate_v128_avx2(int16_t* b) {
-  V x[8], y[8];
-  load_block<false>(b, x);
-  fdct_accurate_columns(x);
-  transpose(x);  // lanes = rows
-  row_pass_forward_avx2(x, y);
-  transpose(y);
-  store_block<false>(b, y);
+  Y y[4];
+  fdct_accurate_rows(b, y);
+  store_rows(b, y);
+}
+
+void fdct_accurate_quant_v128_avx2(int16_t* b, const int16_t* t) {
+  Y y[4];
+  fdct_accurate_rows(b, y);
+  // the lanes of quantize_accurate_v128: (mulhi(x << 3, t >> 1) + 1) >> 1
+  const Y one = _mm256_set1_epi16(1);
+  for (int i = 0; i < 4; ++i) {
+    const Y q = _mm256_set_m128i(load<false>(t + 8 * (i + 4)), load<false>(t + 8 * i));
+    y[i] = _mm256_srai_epi16(
+        _mm256_add_epi16(_mm256_mulhi_epi16(_mm256_slli_epi16(y[i], 3), _mm256_srli_epi16(q, 1)), one), 1);
+  }
+  store_rows(b, y);
 }
 
 namespace {

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "jpeg/internal.h"
+#include "jpeg/simd/vector_entropy_direct.h"
 #include "jpeg/simd/vector_kernels.h"
 
 namespace jcodec {
@@ -14,7 +15,8 @@ namespace {
 
 enum class Sink { Memory, File, Any };
 
-inline int32_t category(uint32_t v) { return v ? 32 - __builtin_clz(v) : 0; }
+using venc::category;
+using venc::code_and_bits;
 
 inline int32_t put_byte(JpegOutput* out, uint8_t b) {
   if (out->cur >= out->size) {
@@ -118,19 +120,6 @@ inline uint64_t zigzag_nonzero(const int16_t* block, int16_t* zz) {
   return nonzero & ~uint64_t(1);  // the DC goes its own way
 }
 
-// A symbol's code and the value's low bits as one field of at most 32 bits; false when the table
-// has no code for the symbol.
-inline bool code_and_bits(const JpegHuffEncode* t, int32_t sym, int32_t v, int32_t c, uint64_t* field,
-                          int32_t* length) {
-  if (sym > 255 || t->length[sym] == 0) return false;
-  // codes are canonical, so they fit their lengths; the value's bits are cut to c
-  const int32_t len = static_cast<int32_t>(t->length[sym]);
-  const uint32_t low = static_cast<uint32_t>(v + (v >> 31)) & ~(~0u << c);
-  *field = static_cast<uint64_t>(t->code[sym]) << c | low;
-  *length = len + c;
-  return true;
-}
-
 // 32 bits out of a sink whose record has room for a fully stuffed group and no 0xFF among them.
 inline bool quick_group(JpegOutput* out, uint64_t acc, bool file) {
   if (out->size - out->cur < (file ? 8u : 4u)) return false;
@@ -156,13 +145,16 @@ int32_t encode_by_bitmap(JpegOutput* out, const JpegHuffEncode* dc, const JpegHu
                          const int16_t* block) {
   alignas(16) int16_t zz[64];
   uint64_t nonzero = zigzag_nonzero(block, zz);
+  if (venc::direct_room(out))
+    return venc::encode_direct(out, dc, ac, last_dc, block[0], nonzero, [&](int32_t k) { return zz[k]; });
   JpegBitSink s;
   bit_sink_open(&s, out);
   const bool file = kSink == Sink::File;
   uint64_t acc = s.acc;
   int32_t pending = s.pending;
   int32_t rc = 0;
-  const auto put_field = [&](uint64_t field, int32_t length) {
+  const auto put_field = [&](uint64_t field, uint32_t bits) {
+    const int32_t length = static_cast<int32_t>(bits);
     acc |= field << (64 - pending - length);
     pending += length;
     if (pending <= 32) return 0;
@@ -179,7 +171,7 @@ int32_t encode_by_bitmap(JpegOutput* out, const JpegHuffEncode* dc, const JpegHu
     return r;
   };
   uint64_t field;
-  int32_t length;
+  uint32_t length;
   const int32_t diff = block[0] - *last_dc;
   *last_dc = block[0];
   int32_t c = category(static_cast<uint32_t>(diff < 0 ? -diff : diff));

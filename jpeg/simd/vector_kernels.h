@@ -51,6 +51,12 @@ void idct_accurate_8x8_dequant_v128_avx2(int16_t* b, const int16_t* t);
 // The one-pass form of the table's current accurate dequantiser and 8x8 inverse DCT when they are
 // class 6's pair, else null (the decoder then calls the two slots).
 JpegQuantFn vector_dequant_idct_of(const JPEG_DISPATCH_TABLE* t);
+// fdct_accurate_v128_avx2 then quantize_accurate_v128 in one pass, for the encoder; same results
+// as the two calls. Only where vector_use_avx2() says so.
+void fdct_accurate_quant_v128_avx2(int16_t* b, const int16_t* t);
+// That one-pass form when the table's current accurate forward DCT and quantiser are its pair, else
+// null (the encoder then calls the two slots).
+JpegQuantFn vector_fdct_quant_of(const JPEG_DISPATCH_TABLE* t);
 
 // ---- Huffman coding ---------------------------------------------------------------------------------
 
@@ -75,6 +81,24 @@ int32_t put_bits_v64x(uint32_t code, int32_t length, JpegBitSink* s);
 int32_t output_flush_file(JpegOutput* out);  // 0 or -23
 int32_t encode_block_v64(JpegOutput* out, const JpegHuffEncode* dc, const JpegHuffEncode* ac, int32_t* last_dc,
                          const int16_t* block);
+// AVX2 twin of encode_block_v64 (the same bytes); run only after the processor check.
+int32_t encode_block_v64_avx2(JpegOutput* out, const JpegHuffEncode* dc, const JpegHuffEncode* ac, int32_t* last_dc,
+                              const int16_t* block);
+// One block of an MCU for an encoder that takes the MCU's blocks at once: its tables, its
+// component's predictor and its coefficients.
+struct JpegBlockJob {
+  const JpegHuffEncode* dc;
+  const JpegHuffEncode* ac;
+  int32_t* last_dc;
+  const int16_t* block;
+};
+using JpegBlocksEncodeFn = int32_t (*)(JpegOutput* out, const JpegBlockJob* jobs, int32_t n);
+// n blocks by encode_block_v64_avx2's rules, the bits kept open from block to block (the bytes of
+// n calls). Only where vector_use_avx2() says so.
+int32_t encode_blocks_v64_avx2(JpegOutput* out, const JpegBlockJob* jobs, int32_t n);
+// That many-block form when the table's block encoder is encode_block_v64_avx2, else null (the
+// encoder then calls the slot per block).
+JpegBlocksEncodeFn vector_blocks_encoder_of(const JPEG_DISPATCH_TABLE* t);
 int32_t encode_block_v64x(JpegOutput* out, const JpegHuffEncode* dc, const JpegHuffEncode* ac, int32_t* last_dc,
                           const int16_t* block);
 int32_t output_bytes_v64(const uint8_t* bytes, size_t count, JpegOutput* out);

@@ -278,18 +278,21 @@ TEST_F(JpegCpuClassRegistry, ForcedSse2KeepsTheSse2Members) {
   UseCpuRegistry reg;
   reg.value = 6;
   jpeg_set_registry_override(&reg);
-  void* slot[2] = {};
+  void* slot[2][2] = {};  // [forced][inverse transform, block encoder]
   for (int forced = 0; forced < 2; ++forced) {
     jpeg_force_sse2(forced == 1);
     JPEG_IMAGE_PROPS p{};
     ASSERT_EQ(JpegCodecInit(&p), 0);
-    slot[forced] = reinterpret_cast<void*>(p.state.table->idct_accurate_8x8);
+    slot[forced][0] = reinterpret_cast<void*>(p.state.table->idct_accurate_8x8);
+    slot[forced][1] = reinterpret_cast<void*>(p.state.table->encode_block);
     EXPECT_STREQ(jpeg_slot_kernel_name(p.state.table, 13), "idct_accurate_8x8_v128");
+    EXPECT_STREQ(jpeg_slot_kernel_name(p.state.table, 60), "encode_block_v64");
     EXPECT_EQ(JpegCodecFree(&p), 0);
   }
   jpeg_force_sse2(false);
   if (!jpeg_avx2_available()) GTEST_SKIP() << "no AVX2 on this processor";
-  EXPECT_NE(slot[0], slot[1]);
+  EXPECT_NE(slot[0][0], slot[1][0]);
+  EXPECT_NE(slot[0][1], slot[1][1]);
 }
 
 }  // namespace

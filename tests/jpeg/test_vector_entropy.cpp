@@ -4,6 +4,7 @@
 
 #include <array>
 #include <random>
+#include <utility>
 #include <vector>
 
 #include "jpeg/internal.h"
@@ -25,6 +26,15 @@ struct Tables {
     EXPECT_EQ(build_decode_table(acb, acv, 1, 0, &ac_dec), 0);
   }
 };
+
+bool have_avx2() { return __builtin_cpu_supports("avx2") != 0; }
+
+// The vector block encoders this processor can run.
+std::vector<std::pair<JpegEncodeBlockFn, const char*>> encoders() {
+  std::vector<std::pair<JpegEncodeBlockFn, const char*>> v{{encode_block_v64, "v64"}, {encode_block_v64x, "v64x"}};
+  if (have_avx2()) v.emplace_back(encode_block_v64_avx2, "v64 AVX2");
+  return v;
+}
 
 std::vector<Block> random_blocks(std::mt19937& rng, int n) {
   std::vector<Block> v(n);
@@ -121,7 +131,107 @@ TEST(JpegVectorEntropy, EncodersWriteTheGenericBytes) {
       EXPECT_GT(want.size(), 4096u * 2);  // file output passes the buffer several times
       EXPECT_EQ(encode_with(encode_block_v64, *k, blocks, to_file, true), want) << "classes 3, 4, 6";
       EXPECT_EQ(encode_with(encode_block_v64x, *k, blocks, to_file, true), want) << "class 5";
+      if (have_avx2()) {
+        EXPECT_EQ(encode_with(encode_block_v64_avx2, *k, blocks, to_file, true), want) << "class 6 AVX2";
+      }
     }
+}
+
+// The MCU form takes six blocks a call: the generic bytes, memory and file, with the buffer's end
+// reached and a file buffer too full for six blocks; a missing code in a later block is refused.
+TEST(JpegVectorEntropy, SixBlocksAtOnceWriteTheBytesOfOneAtATime) {
+  if (!have_avx2()) GTEST_SKIP() << "no AVX2 on this processor";
+  std::mt19937 rng(43);
+  const auto blocks = random_blocks(rng, 600);
+  const Tables k(kDcLumaBits, kDcLumaVals, kAcLumaBits, kAcLumaVals);
+  for (bool to_file : {false, true})
+    for (size_t slack : {size_t(64), size_t(5000)}) {
+      SCOPED_TRACE(testing::Message() << (to_file ? "file" : "memory") << " slack " << slack);
+      // blocks 0-3 of each six share one predictor, 4 and 5 another
+      Writer g(to_file, blocks.size() * 400, false);
+      int32_t glast[2] = {0, 0};
+      for (size_t i = 0; i < blocks.size(); ++i)
+        ASSERT_EQ(encode_block(&g.out, &k.dc_enc, &k.ac_enc, &glast[i % 6 / 4], blocks[i].data()), 0);
+      const auto want = g.bytes();
+      Writer w(to_file, want.size() + slack, true);
+      int32_t last[2] = {0, 0};
+      for (size_t i = 0; i < blocks.size(); i += 6) {
+        JpegBlockJob jobs[6];
+        for (int j = 0; j < 6; ++j) jobs[j] = {&k.dc_enc, &k.ac_enc, &last[j / 4], blocks[i + j].data()};
+        ASSERT_EQ(encode_blocks_v64_avx2(&w.out, jobs, 6), 0);
+      }
+      EXPECT_EQ(w.bytes(), want);
+    }
+  JpegHuffEncode no_zrl = k.ac_enc;
+  no_zrl.length[0xF0] = 0;
+  Block run{};
+  run[kZigzag[30]] = 1;
+  Writer w(false, 1 << 16, true);
+  int32_t last = 0;
+  JpegBlockJob jobs[3] = {{&k.dc_enc, &k.ac_enc, &last, blocks[1].data()},
+                          {&k.dc_enc, &no_zrl, &last, run.data()},
+                          {&k.dc_enc, &k.ac_enc, &last, blocks[2].data()}};
+  EXPECT_EQ(encode_blocks_v64_avx2(&w.out, jobs, 3), JPEG_ERR_HUFFMAN);
+}
+
+// Blocks of the longest codes, every coefficient set and mostly 0xFF bytes, written until the memory
+// buffer ends: wherever the end falls, a vector encoder writes the generic bytes or stops with -28,
+// never past the buffer, and it always finishes with four bytes to spare.
+TEST(JpegVectorEntropy, DenseBlocksUpToTheEndOfTheBuffer) {
+  const Tables k(kDcLumaBits, kDcLumaVals, kAcLumaBits, kAcLumaVals);
+  std::vector<Block> blocks(6);
+  for (size_t i = 0; i < blocks.size(); ++i) {
+    blocks[i].fill(int16_t(i % 2 ? 1023 : -1023));
+    blocks[i][0] = int16_t(i % 2 ? 1023 : -1023);
+  }
+  const auto want = encode_with(encode_block, k, blocks, false, false);
+  for (auto fn : encoders())
+    for (size_t size = want.size() - 8; size < want.size() + 1500; ++size) {
+      SCOPED_TRACE(testing::Message() << fn.second << " size " << size);
+      std::vector<uint8_t> mem(size);
+      JPEG_DISPATCH_TABLE t{};
+      t.jpeg_output_bytes = output_bytes_v64;
+      JpegOutput out{};
+      jpeg_output_init_v64(&out, mem.data(), mem.size());
+      int32_t last = 0, rc = 0;
+      for (size_t i = 0; !rc && i < blocks.size(); ++i)
+        rc = fn.first(&out, &k.dc_enc, &k.ac_enc, &last, blocks[i].data());
+      if (!rc) rc = finish_output(&out, &t);
+      if (size >= want.size() + 4) {
+        ASSERT_EQ(rc, 0);
+      }
+      if (rc == 0) {
+        ASSERT_EQ(std::vector<uint8_t>(mem.begin(), mem.begin() + out.cur), want);
+      } else {
+        ASSERT_EQ(rc, JPEG_ERR_OUTPUT_SMALL);
+      }
+    }
+}
+
+// Codes of 16 bits before values of 15 bits: fields of 31 bits, two of which do not share one word,
+// and runs of 16 zeros or more after the first coefficient of a group. The vector encoders write
+// the generic bytes, and a code missing for a later coefficient of a group is refused.
+TEST(JpegVectorEntropy, LongFieldsAndLongRunsInsideGroups) {
+  static const uint8_t ac_counts[16] = {0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 5};
+  static const uint8_t ac_values[] = {0x00, 0x01, 0x0F, 0x1F, 0x2F, 0xF0, 0xFF};
+  const Tables k(kDcLumaBits, kDcLumaVals, ac_counts, ac_values);
+  Block wide{}, runs{}, mixed{};
+  for (int z = 1; z < 64; ++z) wide[kZigzag[z]] = int16_t(z % 2 ? 16384 + z : -32767 + z);
+  runs[kZigzag[1]] = 20000, runs[kZigzag[20]] = -20000, runs[kZigzag[21]] = 1, runs[kZigzag[39]] = 30000;
+  mixed[kZigzag[1]] = -1, mixed[kZigzag[2]] = -32767, mixed[kZigzag[18]] = 16384, mixed[kZigzag[35]] = 16385;
+  std::vector<Block> blocks;
+  for (int i = 0; i < 4; ++i) blocks.insert(blocks.end(), {wide, runs, mixed});
+  for (bool to_file : {false, true}) {
+    const auto want = encode_with(encode_block, k, blocks, to_file, false);
+    for (const auto& [fn, name] : encoders()) EXPECT_EQ(encode_with(fn, k, blocks, to_file, true), want) << name;
+  }
+  Block missing{};
+  missing[kZigzag[1]] = 20000, missing[kZigzag[2]] = 2;  // no code for run 0, size 2
+  for (const auto& [fn, name] : encoders()) {
+    Writer w(false, 4096, true);
+    int32_t last = 0;
+    EXPECT_EQ(fn(&w.out, &k.dc_enc, &k.ac_enc, &last, missing.data()), JPEG_ERR_HUFFMAN) << name;
+  }
 }
 
 TEST(JpegVectorEntropy, ScanListsTheNonZeroCoefficientsWithTheirRuns) {
@@ -230,13 +340,17 @@ TEST(JpegVectorEntropy, SymbolWithoutACodeIsRefused) {
   };
   const Case cases[] = {{&empty, &k.ac_enc, &zero}, {&k.dc_enc, &empty, &zero}, {&k.dc_enc, &no_zrl, &run},
                         {&k.dc_enc, &k.ac_enc, &big_dc}};
-  for (auto fn : {encode_block, encode_block_v64, encode_block_v64x})
+  auto fns = encoders();
+  fns.emplace_back(encode_block, "generic");
+  for (const auto& [fn, name] : fns)
     for (bool to_file : {false, true})
-      for (const Case& c : cases) {
-        Writer w(to_file, 256, fn != encode_block);
-        int32_t last = 0;
-        EXPECT_EQ(fn(&w.out, c.dc, c.ac, &last, c.block->data()), JPEG_ERR_HUFFMAN);
-      }
+      for (size_t room : {256, 4096})  // the checked path and the direct one
+        for (const Case& c : cases) {
+          SCOPED_TRACE(name);
+          Writer w(to_file, room, fn != encode_block);
+          int32_t last = 0;
+          EXPECT_EQ(fn(&w.out, c.dc, c.ac, &last, c.block->data()), JPEG_ERR_HUFFMAN);
+        }
 }
 
 // ---- decoders -----------------------------------------------------------------------------------------

@@ -284,6 +284,12 @@ void dequant_idct_model(int16_t* b, const int16_t* t) {
   idct_accurate_model(b);
 }
 
+// The encoder's one-pass form: the accurate forward DCT, then the accurate quantiser.
+void fdct_quant_model(int16_t* b, const int16_t* t) {
+  fdct_accurate_model(b);
+  quantize_accurate_model(b, t);
+}
+
 TEST(JpegVectorTransforms, QuantisersMatchTheirLaneModels) {
   struct Case {
     const char* name;
@@ -301,11 +307,13 @@ TEST(JpegVectorTransforms, QuantisersMatchTheirLaneModels) {
       {"idct_accurate_8x8_dequant_v128", idct_accurate_8x8_dequant_v128, dequant_idct_model, Range::Any, false},
       {"idct_accurate_8x8_dequant_v128 (AVX2)", idct_accurate_8x8_dequant_v128_avx2, dequant_idct_model, Range::Any,
        false},
+      {"fdct_accurate_quant_v128 (AVX2)", fdct_accurate_quant_v128_avx2, fdct_quant_model, Range::Samples, true},
   };
   std::mt19937 rng(32);
   Buffers buf;
   for (const Case& c : cases) {
-    if (c.kernel == idct_accurate_8x8_dequant_v128_avx2 && !jpeg_avx2_available()) continue;
+    const bool avx2 = c.kernel == idct_accurate_8x8_dequant_v128_avx2 || c.kernel == fdct_accurate_quant_v128_avx2;
+    if (avx2 && !jpeg_avx2_available()) continue;
     SCOPED_TRACE(c.name);
     int bad = 0;
     for (int n = 0; n < 100000 && bad < 3; ++n) {
