@@ -37,8 +37,10 @@ struct SegmentProgress {
 
 class CDownloadSegment {
  public:
+  // `writeTaken`: shared by the segments of one file (it outlives them), set while one of them
+  // writes a receive with a write call; null: the segments store into their mappings only.
   CDownloadSegment(int index, SegmentTarget target, SegmentSpan span, int32_t position,
-                   std::shared_ptr<plat::File> file, const Timing& timing);
+                   std::shared_ptr<plat::File> file, std::atomic<bool>* writeTaken, const Timing& timing);
   // Stops and joins the thread.
   ~CDownloadSegment();
   CDownloadSegment(const CDownloadSegment&) = delete;
@@ -65,7 +67,7 @@ class CDownloadSegment {
   void threadMain();
   int connect();
   bool writeBytes(const uint8_t* data, size_t n);
-  plat::net::Io receive(std::vector<uint8_t>& buf, size_t& got, bool& written);
+  plat::net::Io receive(std::vector<uint8_t>& buf, size_t& got, bool& written, bool& writeTaken);
   bool backMapping(int32_t end);
   bool complete() const { return position_.load() > span_.last; }
 
@@ -74,6 +76,7 @@ class CDownloadSegment {
   const SegmentSpan span_;
   const Timing timing_;
   std::shared_ptr<plat::File> file_;
+  std::atomic<bool>* writeTaken_;
   // The segment's bytes from where it started, mapped so that receives land in the file itself;
   // null when the file cannot be mapped, and after a failure that may be the mapping's.
   std::unique_ptr<plat::FileMapping> map_;

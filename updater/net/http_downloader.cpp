@@ -145,9 +145,10 @@ int CHttpDownloader::Start(const std::string& url, const std::string& localPath,
 
 int CHttpDownloader::startSegments(const std::vector<SegmentSpan>& spans, const std::vector<int32_t>& positions) {
   SegmentTarget target{target_, ip_, cookie_};
+  std::atomic<bool>* writeTaken = file_->inMemory() ? &fileWriteTaken_ : nullptr;
   for (size_t i = 0; i < spans.size(); ++i)
     segments_.push_back(std::make_unique<CDownloadSegment>(static_cast<int>(i), target, spans[i], positions[i],
-                                                           file_, timing_));
+                                                           file_, writeTaken, timing_));
   startMs_ = plat::get().clock().ms();
   finished_ = 0;
   for (auto& s : segments_) s->Run();
