@@ -101,14 +101,14 @@ bool CDownloadSegment::backMapping(int32_t end) {
 
 // One receive: into the mapping when there is one (never past the segment's last byte), else
 // into `buf`, whose bytes the caller writes. `written`: the bytes are in the file already.
-// In memory a write call costs the kernel less per byte than filling fresh mapped pages, but
-// writers of one file queue on its lock: while no other segment is writing, this one takes the
+// A write call costs the kernel less per byte than filling fresh mapped pages, but writers of
+// one file queue on its lock: while no other segment is writing, this one takes the
 // turn (`writeTaken`, which the caller gives back after its write) and receives into `buf`.
 net::Io CDownloadSegment::receive(std::vector<uint8_t>& buf, size_t& got, bool& written, bool& writeTaken) {
   const int32_t at = position_.load();
   const size_t room = static_cast<size_t>(int64_t(span_.last) - at + 1);
   const size_t want = std::min(room, buf.size());
-  writeTaken = map_ != nullptr && writeTaken_ != nullptr && !writeTaken_->exchange(true, std::memory_order_acquire);
+  writeTaken = map_ != nullptr && !writeTaken_->exchange(true, std::memory_order_acquire);
   written = !writeTaken && map_ != nullptr && backMapping(at + static_cast<int32_t>(want));
   if (!written) return net::recv(socket_, buf.data(), buf.size(), got);
   const net::Io r = net::recv(socket_, map_->bytes().data() + (at - mapFirst_), want, got);
@@ -146,7 +146,7 @@ void CDownloadSegment::threadMain() {
   uint32_t lastProgress = clock.ms();
   uint32_t failures = 0;
   const int32_t start = position_.load();
-  map_ = file_->mapWrite(start, static_cast<size_t>(int64_t(span_.last) - start + 1));
+  if (writeTaken_ != nullptr) map_ = file_->mapWrite(start, static_cast<size_t>(int64_t(span_.last) - start + 1));
   mapFirst_ = backedEnd_ = start;
 
   // One connect step; a failure closes the connection and counts toward the limit.

@@ -37,8 +37,9 @@ struct SegmentProgress {
 
 class CDownloadSegment {
  public:
-  // `writeTaken`: shared by the segments of one file (it outlives them), set while one of them
-  // writes a receive with a write call; null: the segments store into their mappings only.
+  // `writeTaken`: shared by the segments of one file in memory (it outlives them), set while one
+  // of them writes a receive with a write call; null: the file is on disk, and every receive
+  // goes through a positioned write (no mapping).
   CDownloadSegment(int index, SegmentTarget target, SegmentSpan span, int32_t position,
                    std::shared_ptr<plat::File> file, std::atomic<bool>* writeTaken, const Timing& timing);
   // Stops and joins the thread.
@@ -78,7 +79,7 @@ class CDownloadSegment {
   std::shared_ptr<plat::File> file_;
   std::atomic<bool>* writeTaken_;
   // The segment's bytes from where it started, mapped so that receives land in the file itself;
-  // null when the file cannot be mapped, and after a failure that may be the mapping's.
+  // null on disk, when the file cannot be mapped, and after a failure that may be the mapping's.
   std::unique_ptr<plat::FileMapping> map_;
   int32_t mapFirst_ = 0;   // the file's byte at the mapping's start
   int32_t backedEnd_ = 0;  // the mapping has storage below this byte of the file

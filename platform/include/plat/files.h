@@ -73,8 +73,7 @@ class File {
   // Touch the bytes only after back() said yes for them: a store into a page without storage
   // kills the process.
   virtual std::unique_ptr<FileMapping> mapWrite(int64_t offset, size_t n) { (void)offset; (void)n; return nullptr; }
-  // Whether the file lives in memory (tmpfs), where a write call fills a page for less than a
-  // store into a freshly mapped one (which is cleared first); on disk the mapping is cheaper.
+  // Whether the file lives in memory (tmpfs): no disk and no journal behind its pages.
   virtual bool inMemory() { return false; }
   // Whether the file still reaches `end` bytes, so that mapped bytes below it are the file's (a
   // mapping shows zeros, not a fault, between a cut and the end of its page). For mapped bytes
