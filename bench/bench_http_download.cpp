@@ -2,7 +2,8 @@
 // file, which our downloader fetches with its 4 segments and the program's own waits, and four
 // curl processes fetch as four parallel range requests of the same split, each into a file of its
 // own. Both write into a fresh folder on tmpfs (/dev/shm), then on disk (the temporary folder),
-// taking turns over rounds; the folder is emptied, untimed, before each run. Figures: our throughput over curl's, target at least 0.9.
+// taking turns over rounds; the folder is emptied, untimed, before each run. Figures: our
+// throughput over curl's, target at least 0.9.
 // VELDRA_BENCH_ONLY=<text> runs only the places whose figure names hold the text.
 
 #include <algorithm>
