@@ -2,7 +2,8 @@
 // file, which our downloader fetches with its 4 segments and the program's own waits, and four
 // curl processes fetch as four parallel range requests of the same split, each into a file of its
 // own. Both write into a fresh folder on tmpfs (/dev/shm), then on disk (the temporary folder),
-// taking turns over rounds. Figures: our throughput over curl's, target at least 0.9.
+// taking turns over rounds; the folder is emptied, untimed, before each run. Figures: our
+// throughput over curl's, target at least 0.9.
 // VELDRA_BENCH_ONLY=<text> runs only the places whose figure names hold the text.
 
 #include <algorithm>
@@ -42,6 +43,13 @@ void writeSiteFile(const std::string& path) {
 std::string freshFolder(const std::string& base) {
   std::string pattern = base + "/veldra-bench-http-XXXXXX";
   return mkdtemp(pattern.data()) ? pattern : std::string();
+}
+
+// Removes what the last run left in `folder`: each side starts as into a fresh folder, and
+// neither frees the other's (or its own last) 1 GiB of pages inside its time.
+void emptyFolder(const std::string& folder) {
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) std::filesystem::remove_all(entry.path(), ec);
 }
 
 veldra_test::NginxFixture* g_nginx = nullptr;
@@ -116,6 +124,7 @@ int main() {
     plat::installHeadless(o);
     bench_rounds::Figure f{name, [&] { ours(url); },
                            [&] { fourCurlRanges(url, folder); }, 0.90, kRounds};
+    f.before = [&] { emptyFolder(folder); };
     results.push_back(bench_rounds::measure(f, 0));
     std::error_code ec;
     std::filesystem::remove_all(folder, ec);

@@ -40,6 +40,9 @@ struct Figure {
   Work ours, anchor;
   double target = 1.0;
   int rounds = 0;  // 0: VELDRA_BENCH_ROUNDS, or 9
+  // Untimed, before every batch of either side: clears what a run left (its output files), so
+  // that no side pays inside its time for what the previous round left behind.
+  std::function<void()> before;
   Figure(std::string n, double t, Work o, Work a) : name(std::move(n)), ours(std::move(o)), anchor(std::move(a)), target(t) {}
   Figure(std::string n, Work o, Work a, double t = 1.0, int r = 0)
       : name(std::move(n)), ours(std::move(o)), anchor(std::move(a)), target(t), rounds(r) {}
@@ -69,7 +72,11 @@ inline double time_batch(const Work& fn, int n) {
 inline Result measure(const Figure& f, double batch_seconds = 0.05) {
   const int rounds = f.rounds > 0 ? f.rounds : rounds_from_env();
   Result r{f.name, 0, 0, f.target, false};
-  const double w_ours = time_batch(f.ours, 1), w_anchor = time_batch(f.anchor, 1);
+  const auto timed = [&](const Work& side, int n) {
+    if (f.before) f.before();
+    return time_batch(side, n);
+  };
+  const double w_ours = timed(f.ours, 1), w_anchor = timed(f.anchor, 1);
   if (w_ours < 0 || w_anchor < 0) return r;
   const auto batch = [&](double one) { return std::max(1, int(batch_seconds / std::max(one, 1e-7))); };
   const int n_ours = batch(w_ours), n_anchor = batch(w_anchor);
@@ -78,11 +85,11 @@ inline Result measure(const Figure& f, double batch_seconds = 0.05) {
   for (int k = 0; k < rounds; ++k) {
     double t_ours, t_anchor;
     if (k % 2 == 0) {
-      t_ours = time_batch(f.ours, n_ours);
-      t_anchor = time_batch(f.anchor, n_anchor);
+      t_ours = timed(f.ours, n_ours);
+      t_anchor = timed(f.anchor, n_anchor);
     } else {
-      t_anchor = time_batch(f.anchor, n_anchor);
-      t_ours = time_batch(f.ours, n_ours);
+      t_anchor = timed(f.anchor, n_anchor);
+      t_ours = timed(f.ours, n_ours);
     }
     if (t_ours <= 0 || t_anchor <= 0) return r;
     t_ours /= n_ours;

@@ -2,8 +2,10 @@
 #include "common/posix_file.h"
 
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -163,6 +165,12 @@ class PosixFile final : public File {
     void* at = ::mmap(nullptr, n + skip, PROT_READ | PROT_WRITE, MAP_SHARED, fd_, static_cast<off_t>(start));
     if (at == MAP_FAILED) return nullptr;
     return std::make_unique<PosixFileMapping>(at, n + skip, skip, start);
+  }
+
+  bool inMemory() override {
+    if (const int forced = test::filesInMemory(); forced >= 0) return forced != 0;
+    struct statfs fs;
+    return ::fstatfs(fd_, &fs) == 0 && fs.f_type == TMPFS_MAGIC;
   }
 
   bool reaches(uint64_t end) override {

@@ -18,6 +18,7 @@ int g_createErrno = 0;
 
 std::atomic<bool> g_openat2Missing{false};
 std::atomic<int64_t> g_mappingRoom{-1};
+std::atomic<int> g_filesInMemory{-1};
 std::atomic<uint32_t> g_macroDeadlineMs{0};
 }  // namespace
 
@@ -38,6 +39,9 @@ int createFailure(const std::string& hostPath) {
 
 void setMappingRoom(int64_t bytes) { g_mappingRoom.store(bytes); }
 int64_t mappingRoom() { return g_mappingRoom.load(std::memory_order_relaxed); }
+
+void setFilesInMemory(int inMemory) { g_filesInMemory.store(inMemory); }
+int filesInMemory() { return g_filesInMemory.load(std::memory_order_relaxed); }
 
 void setOpenat2Missing(bool missing) { g_openat2Missing.store(missing); }
 bool openat2Missing() { return g_openat2Missing.load(std::memory_order_relaxed); }

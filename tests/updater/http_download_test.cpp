@@ -396,21 +396,32 @@ TEST_F(HttpDownload, DroppedConnectionsReconnectFromTheirPosition) {
   EXPECT_GE(resumed, 4u);
 }
 
-// Receives land in a mapping of the file; where none can be had, or storage for it runs out
-// part way, the rest goes through writes, across reconnects, and every byte still lands.
+// Receives into a file in memory land in a mapping of it, some by writes between the mapped ones
+// (one segment at a time); where no mapping can be had, or storage for it runs out part way, the
+// rest goes through writes, across reconnects, and every byte still lands. On disk every
+// receive is a write.
 TEST_F(HttpDownload, BytesLandWhereTheFileCannotBeMapped) {
   // Segments of 1 MiB: storage is given a stretch at a time, so a limit can fall part way.
   const std::string content = http_test::pattern(4 << 20, 5);
   ScriptedHttpServer server;
   serveBreaking(server, content, 4, 300000);
   ASSERT_TRUE(server.start());
-  struct RoomReset {
-    ~RoomReset() { plat::test::setMappingRoom(-1); }
-  } roomReset;
-  // no limit; no mapping at all; room ending half way through the second segment, off a page
-  for (int64_t room : {int64_t{-1}, int64_t{0}, int64_t{(3 << 19) + 1}}) {
-    SCOPED_TRACE(room);
-    plat::test::setMappingRoom(room);
+  struct Reset {
+    ~Reset() {
+      plat::test::setMappingRoom(-1);
+      plat::test::setFilesInMemory(-1);
+    }
+  } reset;
+  struct Case {
+    int inMemory;
+    int64_t room;
+  };
+  // no limit; no mapping at all; room ending half way through the second segment, off a page;
+  // on disk
+  for (const Case c : {Case{1, -1}, Case{1, 0}, Case{1, (3 << 19) + 1}, Case{0, -1}}) {
+    SCOPED_TRACE(testing::Message() << "in memory " << c.inMemory << ", room " << c.room);
+    plat::test::setFilesInMemory(c.inMemory);
+    plat::test::setMappingRoom(c.room);
     up::CHttpDownloader d(http_test::fastTiming());
     ASSERT_EQ(fetch(d, server.url("/f"), "out.bin"), 0);
     EXPECT_TRUE(dir.read("out.bin") == content);  // 4 MiB: no dump of both on failure

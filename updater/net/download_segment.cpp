@@ -41,9 +41,10 @@ bool answersRange(std::string_view head, int32_t position) {
 }  // namespace
 
 CDownloadSegment::CDownloadSegment(int index, SegmentTarget target, SegmentSpan span, int32_t position,
-                                   std::shared_ptr<plat::File> file, const Timing& timing)
+                                   std::shared_ptr<plat::File> file, std::atomic<bool>* writeTaken,
+                                   const Timing& timing)
     : index_(index), target_(std::move(target)), span_(span), timing_(timing), file_(std::move(file)),
-      position_(position) {}
+      writeTaken_(writeTaken), position_(position) {}
 
 CDownloadSegment::~CDownloadSegment() { Stop(); }
 
@@ -86,6 +87,9 @@ bool CDownloadSegment::writeBytes(const uint8_t* data, size_t n) {
 // failure the mapping is dropped and the bytes go through writes.
 bool CDownloadSegment::backMapping(int32_t end) {
   if (end <= backedEnd_) return true;
+  // Bytes below the position are in the file already (written by the turns): the mapping never
+  // stores there again, so it needs no storage for them.
+  backedEnd_ = std::max(backedEnd_, position_.load());
   const int32_t to = static_cast<int32_t>(std::min<int64_t>(int64_t(span_.last) + 1, int64_t(end) + kBackAhead));
   if (!map_->back(static_cast<size_t>(backedEnd_ - mapFirst_), static_cast<size_t>(to - backedEnd_))) {
     map_.reset();
@@ -97,11 +101,15 @@ bool CDownloadSegment::backMapping(int32_t end) {
 
 // One receive: into the mapping when there is one (never past the segment's last byte), else
 // into `buf`, whose bytes the caller writes. `written`: the bytes are in the file already.
-net::Io CDownloadSegment::receive(std::vector<uint8_t>& buf, size_t& got, bool& written) {
+// A write call costs the kernel less per byte than filling fresh mapped pages, but writers of
+// one file queue on its lock: while no other segment is writing, this one takes the
+// turn (`writeTaken`, which the caller gives back after its write) and receives into `buf`.
+net::Io CDownloadSegment::receive(std::vector<uint8_t>& buf, size_t& got, bool& written, bool& writeTaken) {
   const int32_t at = position_.load();
   const size_t room = static_cast<size_t>(int64_t(span_.last) - at + 1);
   const size_t want = std::min(room, buf.size());
-  written = map_ != nullptr && backMapping(at + static_cast<int32_t>(want));
+  writeTaken = map_ != nullptr && !writeTaken_->exchange(true, std::memory_order_acquire);
+  written = !writeTaken && map_ != nullptr && backMapping(at + static_cast<int32_t>(want));
   if (!written) return net::recv(socket_, buf.data(), buf.size(), got);
   const net::Io r = net::recv(socket_, map_->bytes().data() + (at - mapFirst_), want, got);
   if (r == net::Io::Ok) {
@@ -138,7 +146,7 @@ void CDownloadSegment::threadMain() {
   uint32_t lastProgress = clock.ms();
   uint32_t failures = 0;
   const int32_t start = position_.load();
-  map_ = file_->mapWrite(start, static_cast<size_t>(int64_t(span_.last) - start + 1));
+  if (writeTaken_ != nullptr) map_ = file_->mapWrite(start, static_cast<size_t>(int64_t(span_.last) - start + 1));
   mapFirst_ = backedEnd_ = start;
 
   // One connect step; a failure closes the connection and counts toward the limit.
@@ -166,10 +174,13 @@ void CDownloadSegment::threadMain() {
     }
     if (up) {
       size_t got = 0;
-      bool written = false;
-      const net::Io r = receive(buf, got, written);
-      if (r == net::Io::Ok && got > 0) {
-        if (!written && !writeBytes(buf.data(), got)) {
+      bool written = false, writeTaken = false;
+      const net::Io r = receive(buf, got, written, writeTaken);
+      const bool bytes = r == net::Io::Ok && got > 0;
+      const bool wrote = !bytes || written || writeBytes(buf.data(), got);
+      if (writeTaken) writeTaken_->store(false, std::memory_order_release);
+      if (bytes) {
+        if (!wrote) {
           error_.store(SEGMENT_WRITE_FAILED);
           break;
         }

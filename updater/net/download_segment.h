@@ -37,8 +37,11 @@ struct SegmentProgress {
 
 class CDownloadSegment {
  public:
+  // `writeTaken`: shared by the segments of one file in memory (it outlives them), set while one
+  // of them writes a receive with a write call; null: the file is on disk, and every receive
+  // goes through a positioned write (no mapping).
   CDownloadSegment(int index, SegmentTarget target, SegmentSpan span, int32_t position,
-                   std::shared_ptr<plat::File> file, const Timing& timing);
+                   std::shared_ptr<plat::File> file, std::atomic<bool>* writeTaken, const Timing& timing);
   // Stops and joins the thread.
   ~CDownloadSegment();
   CDownloadSegment(const CDownloadSegment&) = delete;
@@ -65,7 +68,7 @@ class CDownloadSegment {
   void threadMain();
   int connect();
   bool writeBytes(const uint8_t* data, size_t n);
-  plat::net::Io receive(std::vector<uint8_t>& buf, size_t& got, bool& written);
+  plat::net::Io receive(std::vector<uint8_t>& buf, size_t& got, bool& written, bool& writeTaken);
   bool backMapping(int32_t end);
   bool complete() const { return position_.load() > span_.last; }
 
@@ -74,8 +77,9 @@ class CDownloadSegment {
   const SegmentSpan span_;
   const Timing timing_;
   std::shared_ptr<plat::File> file_;
+  std::atomic<bool>* writeTaken_;
   // The segment's bytes from where it started, mapped so that receives land in the file itself;
-  // null when the file cannot be mapped, and after a failure that may be the mapping's.
+  // null on disk, when the file cannot be mapped, and after a failure that may be the mapping's.
   std::unique_ptr<plat::FileMapping> map_;
   int32_t mapFirst_ = 0;   // the file's byte at the mapping's start
   int32_t backedEnd_ = 0;  // the mapping has storage below this byte of the file

@@ -145,9 +145,13 @@ int CHttpDownloader::Start(const std::string& url, const std::string& localPath,
 
 int CHttpDownloader::startSegments(const std::vector<SegmentSpan>& spans, const std::vector<int32_t>& positions) {
   SegmentTarget target{target_, ip_, cookie_};
+  // A file in memory is filled through mappings and turns at write calls; on disk a store into a
+  // fresh mapped page can wait on the file system's journal (downloads seen two to three times
+  // slower, now and then), so there every receive goes through a positioned write.
+  std::atomic<bool>* writeTaken = file_->inMemory() ? &fileWriteTaken_ : nullptr;
   for (size_t i = 0; i < spans.size(); ++i)
     segments_.push_back(std::make_unique<CDownloadSegment>(static_cast<int>(i), target, spans[i], positions[i],
-                                                           file_, timing_));
+                                                           file_, writeTaken, timing_));
   startMs_ = plat::get().clock().ms();
   finished_ = 0;
   for (auto& s : segments_) s->Run();

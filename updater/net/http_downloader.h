@@ -6,6 +6,7 @@
 // try: callers repeat tries until Timing::smallFetchWindowMs (server list, version file) or
 // Timing::patchFetchWindowMs (patch archive) have passed since the first.
 #pragma once
+#include <atomic>
 #include <cstdint>
 #include <limits>
 #include <memory>
@@ -76,6 +77,7 @@ class CHttpDownloader {
   std::string cookie_;       // from the last redirect
   int64_t length_ = 0;
   std::shared_ptr<plat::File> file_;
+  std::atomic<bool> fileWriteTaken_{false};  // a segment is writing file_ with a write call
   std::vector<std::unique_ptr<CDownloadSegment>> segments_;
   DOWNLOAD_RESUME_RECORD record_;
   IProgressSink* sink_ = nullptr;

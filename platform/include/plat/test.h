@@ -39,6 +39,9 @@ bool openat2Missing();
 // mapWrite finds none at 0, and a mapping refuses storage that reaches past it. -1 lifts it.
 void setMappingRoom(int64_t bytes);
 int64_t mappingRoom();
+// Files answer inMemory() with this (0 or 1) whatever their file system; -1 lifts it.
+void setFilesInMemory(int inMemory);
+int filesInMemory();
 // Permissions do not stop root: a test of a read-only folder skips itself.
 bool runningAsRoot();
 
