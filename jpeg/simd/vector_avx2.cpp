@@ -97,6 +97,7 @@ void idct_accurate_8x8_v128_avx2(int16_t* b) {
 void idct_accurate_8x8_dequant_v128_avx2(int16_t* b, const int16_t* t) {
   V x[8];
   for (int i = 0; i < 8; ++i) x[i] = _mm_mullo_epi16(load<false>(b + 8 * i), load<false>(t + 8 * i));
+  if (only_dc(x)) return idct_accurate_dc<false>(b, x[0], vector_inverse_even_pairs()[0]);
   idct_from_coefficients(b, x);
 }
 

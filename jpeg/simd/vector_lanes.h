@@ -106,6 +106,29 @@ inline void idct_accurate_columns(V x[8]) {
   x[4] = pack_level(_mm_srai_epi16(subs(a3r, b3), 5));
 }
 
+// True when lanes 1..7 of x[0] and every lane of x[1..7] are zero: a block whose only
+// non-zero value is its DC.
+inline bool only_dc(const V x[8]) {
+  V ac = _mm_and_si128(x[0], _mm_set_epi16(-1, -1, -1, -1, -1, -1, -1, 0));
+  for (int i = 1; i < 8; ++i) ac = _mm_or_si128(ac, x[i]);
+  return _mm_movemask_epi8(_mm_cmpeq_epi16(ac, _mm_setzero_si128())) == 0xFFFF;
+}
+
+// The accurate inverse DCT of a block whose only non-zero coefficient is the DC, d (lane 0 of
+// x0): the row pass gives row 0 the value sat16((d * w + 2048) >> 12) in every column, w its
+// first weight, and every other row zeros; the column pass runs on that as usual.
+template <bool kAligned>
+inline void idct_accurate_dc(int16_t* b, V x0, int16_t w) {
+  const V d = _mm_shuffle_epi32(_mm_shufflelo_epi16(x0, 0), 0);
+  const V prod = _mm_madd_epi16(_mm_unpacklo_epi16(d, _mm_setzero_si128()), _mm_set1_epi32(uint16_t(w)));
+  const V v32 = _mm_srai_epi32(_mm_add_epi32(prod, _mm_set1_epi32(2048)), 12);
+  V y[8];
+  y[0] = _mm_packs_epi32(v32, v32);
+  for (int i = 1; i < 8; ++i) y[i] = _mm_setzero_si128();
+  idct_accurate_columns(y);
+  store_block<kAligned>(b, y);
+}
+
 inline void fdct_accurate_columns(V x[8]) {
   const V c13036 = ld(kAccurate[0]), c27146 = ld(kAccurate[1]), c21746 = ld(kAccurate[2]),
           c23170 = ld(kAccurate[4]), one = ld(kAccurate[5]);

@@ -147,6 +147,7 @@ template <bool kAligned>
 inline void idct_accurate_dequant_body(int16_t* b, const int16_t* t) {
   V x[8], y[8];
   for (int i = 0; i < 8; ++i) x[i] = _mm_mullo_epi16(load<kAligned>(b + 8 * i), load<kAligned>(t + 8 * i));
+  if (only_dc(x)) return idct_accurate_dc<kAligned>(b, x[0], row_tables().inv_even[0][0][0][0]);
   transpose(x);
   row_pass_inverse<true>(x, y);
   transpose(y);

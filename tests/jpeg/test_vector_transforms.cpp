@@ -318,6 +318,14 @@ TEST(JpegVectorTransforms, QuantisersMatchTheirLaneModels) {
         const int32_t q = 1 + int32_t(rng() % 255);
         t[i] = c.unsigned_table ? int16_t(uint16_t(32768 / q)) : int16_t(rng() % 32768);
       }
+      // Blocks whose only non-zero product is the DC (flat areas are mostly these): AC values of
+      // zero, or AC values whose products wrap to zero, beside a DC from anywhere in the range.
+      if (c.range == Range::Any && n % 8 == 5) std::fill(b + 1, b + 64, int16_t(0));
+      if (c.range == Range::Any && n % 8 == 7)
+        for (int i = 1; i < 64; ++i) {
+          b[i] = int16_t(4096 * int(rng() % 8) - 16384);
+          t[i] = int16_t(16 * (rng() % 2048));
+        }
       int16_t want[64];
       std::memcpy(want, b, sizeof want);
       c.model(want, t);
