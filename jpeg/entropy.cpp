@@ -153,7 +153,7 @@ static inline int32_t read_value(JpegStream* in, int32_t s, int32_t* v) {
 }
 
 // kZerosAfterMarker: a marker met inside the block is kept for the driver and the block goes on
-// from zero bits (the vector decoders), instead of ending there. kFast: the ten-bit table.
+// from zero bits (the vector decoders), instead of ending there. kFast: the one-step table.
 //
 // The bit register is held left-aligned in locals: the next bit is the top bit of la, `bits` of
 // them are valid and the rest are zero. A peek is one constant shift and taking bits one shift
@@ -258,7 +258,7 @@ static int32_t decode_block_impl(JpegStream* in, const JpegHuffDecode* dc, const
   int32_t s = 0, v = 0;
   int32_t k = 1;
   if (kFast && bits >= 16) {
-    const uint32_t e = dc->fast[la >> 54];
+    const uint32_t e = dc->fast[la >> (64 - kHuffFastBits)];
     if (e) {
       la <<= e & 0xFF;
       bits -= static_cast<int32_t>(e & 0xFF);
@@ -279,7 +279,7 @@ ac:
     // one refill covers a symbol (up to 16 bits) and its value (up to 15)
     if (bits < 32 && (rc = refill(32)) < 0) return finish(rc);
     if (kFast && bits >= 16) {
-      const uint32_t e = ac->fast[la >> 54];
+      const uint32_t e = ac->fast[la >> (64 - kHuffFastBits)];
       if (e) {
         la <<= e & 0xFF;
         bits -= static_cast<int32_t>(e & 0xFF);
@@ -503,7 +503,7 @@ int32_t decode_ac_first(JpegStream* in, int16_t* block, const JpegHuffDecode* ac
   for (int32_t k = ss; k <= se; ++k) {
     if (br.bits < 16) br.quick();
     if (br.bits >= 16) {
-      const uint32_t e = ac->fast[(br.acc >> (br.bits - 10)) & 1023];
+      const uint32_t e = ac->fast[(br.acc >> (br.bits - kHuffFastBits)) & ((1u << kHuffFastBits) - 1)];
       if (e && !(e & 0x8000u)) {
         br.bits -= static_cast<int32_t>(e & 0xFF);
         k += static_cast<int32_t>((e >> 8) & 0x7F);

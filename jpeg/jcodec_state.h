@@ -123,6 +123,9 @@ struct JpegQuantSlot {
   alignas(8) int16_t values[64];  // stream (zigzag) order
 };
 
+// Bits of the decoders' one-step table (symbol and value together); the table has 2^n entries.
+constexpr int32_t kHuffFastBits = 11;
+
 struct JpegHuffDecode {
   int32_t tclass;
   int32_t number;
@@ -132,9 +135,9 @@ struct JpegHuffDecode {
   int32_t mincode[17];
   int32_t maxcode[18];      // -1: no code of that length; [17] = -1 ends the list
   uint8_t values[258];
-  // Code and value bits together, kFastBits of lookahead: (value << 16) | (run << 8) | bits used;
-  // run 0x80 = end of block; 0 = take the symbol path.
-  uint32_t fast[1024];
+  // Code and value bits together, kHuffFastBits of lookahead: (value << 16) | (run << 8) | bits
+  // used; run 0x80 = end of block; 0 = take the symbol path.
+  uint32_t fast[1 << kHuffFastBits];
 };
 
 struct JpegHuffEncode {
