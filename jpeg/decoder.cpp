@@ -221,6 +221,7 @@ void prepare_tables(JPEG_PROPERTIES* st, const int32_t* comps, int32_t count) {
   }
   st->scan_fast = fast;
   st->dequant_idct_8x8 = vector_dequant_idct_of(t);
+  st->dequant_idct_8x8_pair = vector_dequant_idct_pair_of(st->dequant_idct_8x8);
 }
 
 void prepare_all_tables(JPEG_PROPERTIES* st) {
@@ -491,6 +492,9 @@ int32_t decode_sequential(JPEG_PROPERTIES* st, JpegScan* sc) {
         }
       } else {
         const bool out = !skip && mcu_visible(st, col, row);
+        // With a two-block transform, a block waits for the next one of the MCU to go with it.
+        int16_t* held = nullptr;
+        const JpegFrameComponent* held_c = nullptr;
         for (int32_t i = 0; i < sc->ns; ++i) {
           const JpegScanComponent& c = sc->comps[i];
           const JpegFrameComponent& fc = st->frame.comps[c.comp];
@@ -507,11 +511,20 @@ int32_t decode_sequential(JPEG_PROPERTIES* st, JpegScan* sc) {
                   transform_block(st, fc, b);
                   planar_copy(st, c.comp, bx, by, b);
                 }
+              } else if (out && st->dequant_idct_8x8_pair && fc.n == 8) {
+                if (held) {
+                  st->dequant_idct_8x8_pair(held, held_c->qtable, b, fc.qtable);
+                  held = nullptr;
+                } else {
+                  held = b;
+                  held_c = &fc;
+                }
               } else if (out) {
                 transform_block(st, fc, b);
               }
             }
         }
+        if (held) transform_block(st, *held_c, held);
         int32_t rc = restart_check(st, sc, g, col, row, dc);
         if (rc) return rc;
         if (out && !st->planar) emit_frame_mcu(st, comps, sc->ns, col, row);

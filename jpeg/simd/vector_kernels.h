@@ -51,6 +51,11 @@ void idct_accurate_8x8_dequant_v128_avx2(int16_t* b, const int16_t* t);
 // The one-pass form of the table's current accurate dequantiser and 8x8 inverse DCT when they are
 // class 6's pair, else null (the decoder then calls the two slots).
 JpegQuantFn vector_dequant_idct_of(const JPEG_DISPATCH_TABLE* t);
+// idct_accurate_8x8_dequant_v128_avx2 on two blocks with their tables at once (one block in each
+// 128-bit lane); same results as the two calls.
+void idct_accurate_8x8_dequant_x2_avx2(int16_t* b0, const int16_t* t0, int16_t* b1, const int16_t* t1);
+// The two-block form of one_pass (from vector_dequant_idct_of), or null where there is none.
+JpegQuantPairFn vector_dequant_idct_pair_of(JpegQuantFn one_pass);
 
 // ---- Huffman coding ---------------------------------------------------------------------------------
 

@@ -338,6 +338,27 @@ TEST(JpegVectorTransforms, QuantisersMatchTheirLaneModels) {
   }
 }
 
+// The two-block member against the one-pass model on each block: every mix of blocks with
+// AC values and blocks whose only non-zero product is the DC, each with its own table.
+TEST(JpegVectorTransforms, TwoBlockDequantTransformIsTwoOneBlockOnes) {
+  if (!jpeg_avx2_available()) GTEST_SKIP() << "no AVX2 on this processor";
+  std::mt19937 rng(33);
+  alignas(32) int16_t b[2][64], t[2][64];
+  for (int n = 0; n < 40000; ++n) {
+    int16_t want[2][64];
+    for (int k = 0; k < 2; ++k) {
+      fill(rng, b[k], n % 4 == 3 ? Range::Any : Range::Coefficients);
+      for (int i = 0; i < 64; ++i) t[k][i] = int16_t(1 + rng() % 255);
+      if ((n >> (2 + k)) & 1) std::fill(b[k] + 1, b[k] + 64, int16_t(0));  // DC alone
+      std::memcpy(want[k], b[k], sizeof want[k]);
+      dequant_idct_model(want[k], t[k]);
+    }
+    idct_accurate_8x8_dequant_x2_avx2(b[0], t[0], b[1], t[1]);
+    ASSERT_EQ(0, std::memcmp(want[0], b[0], sizeof want[0])) << "block " << n << " first";
+    ASSERT_EQ(0, std::memcmp(want[1], b[1], sizeof want[1])) << "block " << n << " second";
+  }
+}
+
 TEST(JpegVectorTransforms, StatedCases) {
   alignas(16) int16_t b[64], t[80], g[64];
   // all -128 through the fast pair gives the generic DC
