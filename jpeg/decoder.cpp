@@ -261,6 +261,29 @@ inline void transform_block(JPEG_PROPERTIES* st, const JpegFrameComponent& c, in
   }
 }
 
+// The blocks of one MCU through the transform, two at a time where the two-block member is set:
+// a block waits for the next one to go with it, and finish() takes the one left over.
+struct PairedTransform {
+  JPEG_PROPERTIES* st;
+  int16_t* held = nullptr;
+  const JpegFrameComponent* held_c = nullptr;
+
+  void block(const JpegFrameComponent& c, int16_t* b) {
+    if (!st->dequant_idct_8x8_pair || c.n != 8) return transform_block(st, c, b);
+    if (!held) {
+      held = b;
+      held_c = &c;
+      return;
+    }
+    st->dequant_idct_8x8_pair(held, held_c->qtable, b, c.qtable);
+    held = nullptr;
+  }
+  void finish() {
+    if (held) transform_block(st, *held_c, held);
+    held = nullptr;
+  }
+};
+
 bool mcu_visible(const JPEG_PROPERTIES* st, int32_t col, int32_t row) {
   if (st->smooth || st->planar) return true;
   const JpegRect& v = st->visible;
@@ -492,9 +515,7 @@ int32_t decode_sequential(JPEG_PROPERTIES* st, JpegScan* sc) {
         }
       } else {
         const bool out = !skip && mcu_visible(st, col, row);
-        // With a two-block transform, a block waits for the next one of the MCU to go with it.
-        int16_t* held = nullptr;
-        const JpegFrameComponent* held_c = nullptr;
+        PairedTransform pt{st};
         for (int32_t i = 0; i < sc->ns; ++i) {
           const JpegScanComponent& c = sc->comps[i];
           const JpegFrameComponent& fc = st->frame.comps[c.comp];
@@ -511,20 +532,12 @@ int32_t decode_sequential(JPEG_PROPERTIES* st, JpegScan* sc) {
                   transform_block(st, fc, b);
                   planar_copy(st, c.comp, bx, by, b);
                 }
-              } else if (out && st->dequant_idct_8x8_pair && fc.n == 8) {
-                if (held) {
-                  st->dequant_idct_8x8_pair(held, held_c->qtable, b, fc.qtable);
-                  held = nullptr;
-                } else {
-                  held = b;
-                  held_c = &fc;
-                }
               } else if (out) {
-                transform_block(st, fc, b);
+                pt.block(fc, b);
               }
             }
         }
-        if (held) transform_block(st, *held_c, held);
+        pt.finish();
         int32_t rc = restart_check(st, sc, g, col, row, dc);
         if (rc) return rc;
         if (out && !st->planar) emit_frame_mcu(st, comps, sc->ns, col, row);
@@ -555,6 +568,7 @@ void rebuild_rows(JPEG_PROPERTIES* st, int32_t from, int32_t to) {
       if (!mcu_visible(st, col, row)) continue;
       const int16_t* src = st->coef + (size_t(row) * fr.mcus_across + col) * bpm * 64;
       std::memcpy(st->mcu_buf, src, bpm * 64 * sizeof(int16_t));
+      PairedTransform pt{st};
       for (int32_t c = 0; c < fr.ncomp; ++c) {
         const JpegFrameComponent& fc = fr.comps[c];
         for (int32_t k = 0; k < fc.h * fc.v; ++k) {
@@ -563,10 +577,15 @@ void rebuild_rows(JPEG_PROPERTIES* st, int32_t from, int32_t to) {
             planar_copy(st, c, col * fc.h + k % fc.h, row * fc.v + k / fc.h, b);
             continue;
           }
+          if (!st->planar) {
+            pt.block(fc, b);
+            continue;
+          }
           transform_block(st, fc, b);
-          if (st->planar) planar_copy(st, c, col * fc.h + k % fc.h, row * fc.v + k / fc.h, b);
+          planar_copy(st, c, col * fc.h + k % fc.h, row * fc.v + k / fc.h, b);
         }
       }
+      pt.finish();
       if (!st->planar) emit_frame_mcu(st, comps, fr.ncomp, col, row);
     }
   }
