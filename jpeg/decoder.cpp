@@ -480,10 +480,24 @@ int32_t decode_sequential(JPEG_PROPERTIES* st, JpegScan* sc) {
 
   int16_t* scratch = st->work;
   // At 1/8 scale the transforms read the DC alone: the AC values are decoded and dropped.
-  JpegDecodeBlockFn keep_of[4];
+  JpegDecodeBlockFn keep_of[4] = {};
   for (int32_t i = 0; i < sc->ns; ++i)
     keep_of[i] = !st->planar && st->frame.comps[comps[i]].n == 1 ? t->decode_block_dc_only : t->decode_block;
   const JpegDecodeBlockFn keep = keep_of[0];
+  // A grey frame's blocks go through the two-block transform in pairs along a row: the first
+  // waits in the MCU buffer (which the writers read) while the second is decoded beside it, and
+  // is written out before anything returns.
+  const JpegFrameComponent& single_fc = st->frame.comps[sc->comps[0].comp];
+  const bool pair_single =
+      g.single && !st->planar && st->frame.ncomp == 1 && st->dequant_idct_8x8_pair && single_fc.n == 8;
+  int16_t* held = nullptr;
+  int32_t held_col = 0;
+  auto flush_held = [&](int32_t row) {
+    if (!held) return;
+    transform_block(st, single_fc, held);
+    emit_single_block(st, sc->comps[0].comp, held_col, row, held);
+    held = nullptr;
+  };
   for (int32_t row = row0; row < g.rows; ++row) {
     if (region_loop) {
       if (row > last_row) return JPEG_ROI_SUCCESS;
@@ -493,14 +507,29 @@ int32_t decode_sequential(JPEG_PROPERTIES* st, JpegScan* sc) {
     for (int32_t col = (row == row0 ? col0 : 0); col < g.across; ++col) {
       if (g.single) {
         const JpegScanComponent& c = sc->comps[0];
-        int16_t* b = skip ? scratch : st->mcu_buf;
+        int16_t* b = skip ? scratch : held ? st->work + 64 : st->mcu_buf;
         int32_t rc = (skip ? t->decode_block_dc_only : keep)(&st->stream, &st->dc_tables[c.dc_tbl],
                                                                &st->ac_tables[c.ac_tbl], &dc[0], b);
-        if (rc < 0) return skip ? JPEG_ERR_DATA : rc;
+        if (rc < 0) {
+          flush_held(row);
+          return skip ? JPEG_ERR_DATA : rc;
+        }
         rc = restart_check(st, sc, g, col, row, dc);
-        if (rc) return rc;
+        if (rc) {
+          flush_held(row);
+          return rc;
+        }
         if (!skip) {
-          if (st->planar) {
+          if (pair_single && !held) {
+            held = b;
+            held_col = col;
+          } else if (pair_single) {
+            st->dequant_idct_8x8_pair(held, single_fc.qtable, b, single_fc.qtable);
+            emit_single_block(st, c.comp, held_col, row, held);
+            std::memcpy(st->mcu_buf, b, 64 * sizeof(int16_t));
+            emit_single_block(st, c.comp, col, row, st->mcu_buf);
+            held = nullptr;
+          } else if (st->planar) {
             if (st->planar->mode == 0) {
               planar_copy(st, c.comp, col, row, b);
             } else {
@@ -542,13 +571,19 @@ int32_t decode_sequential(JPEG_PROPERTIES* st, JpegScan* sc) {
         if (rc) return rc;
         if (out && !st->planar) emit_frame_mcu(st, comps, sc->ns, col, row);
       }
-      if (st->stream.starved && !(row == g.rows - 1 && col == g.across - 1)) return JPEG_ERR_EOF;
+      if (st->stream.starved && !(row == g.rows - 1 && col == g.across - 1)) {
+        flush_held(row);
+        return JPEG_ERR_EOF;
+      }
       if (st->interrupt_request && !skip) {
         bool last = row == g.rows - 1 && col == g.across - 1;
-        if (!last && !(region_loop && row == last_row && col == g.across - 1))
+        if (!last && !(region_loop && row == last_row && col == g.across - 1)) {
+          flush_held(row);
           return interrupt_after(st, sc, g, col, row, dc);
+        }
       }
     }
+    flush_held(row);
   }
   return region_loop ? JPEG_ROI_SUCCESS : 0;
 }
