@@ -103,22 +103,6 @@ inline Y load2(const int16_t* lo, const int16_t* hi) {
 }
 inline Y rep2(const Lanes& l) { return _mm256_broadcastsi128_si256(ld(l)); }
 
-// transpose() in each lane
-inline void transpose2(Y x[8]) {
-  const Y a0 = _mm256_unpacklo_epi16(x[0], x[1]), a1 = _mm256_unpackhi_epi16(x[0], x[1]);
-  const Y a2 = _mm256_unpacklo_epi16(x[2], x[3]), a3 = _mm256_unpackhi_epi16(x[2], x[3]);
-  const Y a4 = _mm256_unpacklo_epi16(x[4], x[5]), a5 = _mm256_unpackhi_epi16(x[4], x[5]);
-  const Y a6 = _mm256_unpacklo_epi16(x[6], x[7]), a7 = _mm256_unpackhi_epi16(x[6], x[7]);
-  const Y b0 = _mm256_unpacklo_epi32(a0, a2), b1 = _mm256_unpackhi_epi32(a0, a2);
-  const Y b2 = _mm256_unpacklo_epi32(a1, a3), b3 = _mm256_unpackhi_epi32(a1, a3);
-  const Y b4 = _mm256_unpacklo_epi32(a4, a6), b5 = _mm256_unpackhi_epi32(a4, a6);
-  const Y b6 = _mm256_unpacklo_epi32(a5, a7), b7 = _mm256_unpackhi_epi32(a5, a7);
-  x[0] = _mm256_unpacklo_epi64(b0, b4), x[1] = _mm256_unpackhi_epi64(b0, b4);
-  x[2] = _mm256_unpacklo_epi64(b1, b5), x[3] = _mm256_unpackhi_epi64(b1, b5);
-  x[4] = _mm256_unpacklo_epi64(b2, b6), x[5] = _mm256_unpackhi_epi64(b2, b6);
-  x[6] = _mm256_unpacklo_epi64(b3, b7), x[7] = _mm256_unpackhi_epi64(b3, b7);
-}
-
 // The SSE2 member's inverse row pass in each lane (lanes = rows of the lane's block).
 inline void row_pass_inverse2(const Y in[8], Y out[8]) {
   const int16_t* even = vector_inverse_even_pairs();  // [n][q][h][8]
@@ -149,39 +133,32 @@ inline void row_pass_inverse2(const Y in[8], Y out[8]) {
   }
 }
 
-inline Y pack_level2(Y v) {
-  const Y s = _mm256_adds_epi16(v, rep2(kAccurate[8]));
-  return _mm256_unpacklo_epi8(_mm256_packus_epi16(s, s), _mm256_setzero_si256());
-}
-
-// idct_accurate_columns() in each lane
-inline void idct_accurate_columns2(Y x[8]) {
-  const Y c13036 = rep2(kAccurate[0]), c27146 = rep2(kAccurate[1]), c21746 = rep2(kAccurate[2]),
-          c19195 = rep2(kAccurate[3]), one = rep2(kAccurate[5]), r16 = rep2(kAccurate[6]), r15 = rep2(kAccurate[7]);
-  auto adds = [](Y a, Y b) { return _mm256_adds_epi16(a, b); };
-  auto subs = [](Y a, Y b) { return _mm256_subs_epi16(a, b); };
-  auto mulhi = [](Y a, Y b) { return _mm256_mulhi_epi16(a, b); };
-  const Y tp17 = adds(x[1], mulhi(x[7], c13036)), tm17 = subs(mulhi(x[1], c13036), x[7]);
-  const Y tp35 = adds(x[3], adds(x[5], mulhi(x[5], c21746)));
-  const Y m35 = subs(x[5], adds(x[3], mulhi(x[3], c21746)));
-  const Y b0 = adds(adds(tp17, tp35), one), t1 = subs(tp17, tp35);
-  const Y t2 = adds(subs(tm17, m35), one), b3 = adds(tm17, m35);
-  const Y sp = adds(t1, t2), sm = subs(t1, t2);
-  const Y b1 = _mm256_or_si256(adds(sp, mulhi(sp, c19195)), one);
-  const Y b2 = _mm256_or_si256(adds(sm, mulhi(sm, c19195)), one);
-  const Y tp26 = adds(x[2], mulhi(x[6], c27146)), tm26 = subs(mulhi(x[2], c27146), x[6]);
-  const Y e = adds(x[0], x[4]), f = subs(x[0], x[4]);
-  const Y a0 = adds(e, tp26), a3 = subs(e, tp26), a1 = adds(f, tm26), a2 = subs(f, tm26);
-  const Y a0r = adds(a0, r16), a1r = adds(a1, r16), a2r = adds(a2, r15), a3r = adds(a3, r15);
-  x[0] = pack_level2(_mm256_srai_epi16(adds(a0r, b0), 5));
-  x[7] = pack_level2(_mm256_srai_epi16(subs(a0r, b0), 5));
-  x[1] = pack_level2(_mm256_srai_epi16(adds(a1r, b1), 5));
-  x[6] = pack_level2(_mm256_srai_epi16(subs(a1r, b1), 5));
-  x[2] = pack_level2(_mm256_srai_epi16(adds(a2r, b2), 5));
-  x[5] = pack_level2(_mm256_srai_epi16(subs(a2r, b2), 5));
-  x[3] = pack_level2(_mm256_srai_epi16(adds(a3r, b3), 5));
-  x[4] = pack_level2(_mm256_srai_epi16(subs(a3r, b3), 5));
-}
+// Ops128 on 256 bits
+struct Ops256 {
+  using T = Y;
+  template <int kBits>
+  static T lo(T a, T b) {
+    if constexpr (kBits == 16) return _mm256_unpacklo_epi16(a, b);
+    if constexpr (kBits == 32) return _mm256_unpacklo_epi32(a, b);
+    return _mm256_unpacklo_epi64(a, b);
+  }
+  template <int kBits>
+  static T hi(T a, T b) {
+    if constexpr (kBits == 16) return _mm256_unpackhi_epi16(a, b);
+    if constexpr (kBits == 32) return _mm256_unpackhi_epi32(a, b);
+    return _mm256_unpackhi_epi64(a, b);
+  }
+  static T adds(T a, T b) { return _mm256_adds_epi16(a, b); }
+  static T subs(T a, T b) { return _mm256_subs_epi16(a, b); }
+  static T mulhi(T a, T b) { return _mm256_mulhi_epi16(a, b); }
+  static T or1(T a, T one) { return _mm256_or_si256(a, one); }
+  static T sra5(T a) { return _mm256_srai_epi16(a, 5); }
+  static T rep(const Lanes& l) { return rep2(l); }
+  static T level(T v) {
+    const Y s = _mm256_adds_epi16(v, rep2(kAccurate[8]));
+    return _mm256_unpacklo_epi8(_mm256_packus_epi16(s, s), _mm256_setzero_si256());
+  }
+};
 
 }  // namespace
 
@@ -201,10 +178,10 @@ void idct_accurate_8x8_dequant_x2_avx2(int16_t* b0, const int16_t* t0, int16_t* 
     return;
   }
   Y y[8];
-  transpose2(x);
+  transpose<Ops256>(x);
   row_pass_inverse2(x, y);
-  transpose2(y);
-  idct_accurate_columns2(y);
+  transpose<Ops256>(y);
+  idct_accurate_columns<Ops256>(y);
   for (int i = 0; i < 8; ++i) {
     store<false>(b0 + 8 * i, _mm256_castsi256_si128(y[i]));
     store<false>(b1 + 8 * i, _mm256_extracti128_si256(y[i], 1));
