@@ -103,36 +103,6 @@ inline Y load2(const int16_t* lo, const int16_t* hi) {
 }
 inline Y rep2(const Lanes& l) { return _mm256_broadcastsi128_si256(ld(l)); }
 
-// The SSE2 member's inverse row pass in each lane (lanes = rows of the lane's block).
-inline void row_pass_inverse2(const Y in[8], Y out[8]) {
-  const int16_t* even = vector_inverse_even_pairs();  // [n][q][h][8]
-  const int16_t* odd = vector_inverse_odd_pairs();
-  auto k = [](const int16_t* t, int n, int q, int h) {
-    return _mm256_broadcastsi128_si256(load<false>(t + ((n * 2 + q) * 2 + h) * 8));
-  };
-  Y e[2][2], o[2][2];  // [pair][half]
-  for (int q = 0; q < 2; ++q) {
-    e[q][0] = _mm256_unpacklo_epi16(in[4 * q], in[4 * q + 2]);
-    e[q][1] = _mm256_unpackhi_epi16(in[4 * q], in[4 * q + 2]);
-    o[q][0] = _mm256_unpacklo_epi16(in[4 * q + 1], in[4 * q + 3]);
-    o[q][1] = _mm256_unpackhi_epi16(in[4 * q + 1], in[4 * q + 3]);
-  }
-  const Y rnd = _mm256_set1_epi32(2048);
-  for (int n = 0; n < 4; ++n) {
-    Y plus[2], minus[2];
-    for (int h = 0; h < 2; ++h) {
-      const Y ev = _mm256_add_epi32(_mm256_add_epi32(rnd, _mm256_madd_epi16(e[0][h], k(even, n, 0, h))),
-                                    _mm256_madd_epi16(e[1][h], k(even, n, 1, h)));
-      const Y od = _mm256_add_epi32(_mm256_madd_epi16(o[0][h], k(odd, n, 0, h)),
-                                    _mm256_madd_epi16(o[1][h], k(odd, n, 1, h)));
-      plus[h] = _mm256_srai_epi32(_mm256_add_epi32(ev, od), 12);
-      minus[h] = _mm256_srai_epi32(_mm256_sub_epi32(ev, od), 12);
-    }
-    out[n] = _mm256_packs_epi32(plus[0], plus[1]);
-    out[7 - n] = _mm256_packs_epi32(minus[0], minus[1]);
-  }
-}
-
 // Ops128 on 256 bits
 struct Ops256 {
   using T = Y;
@@ -158,6 +128,13 @@ struct Ops256 {
     const Y s = _mm256_adds_epi16(v, rep2(kAccurate[8]));
     return _mm256_unpacklo_epi8(_mm256_packus_epi16(s, s), _mm256_setzero_si256());
   }
+  static T madd(T a, T b) { return _mm256_madd_epi16(a, b); }
+  static T add32(T a, T b) { return _mm256_add_epi32(a, b); }
+  static T sub32(T a, T b) { return _mm256_sub_epi32(a, b); }
+  static T sra12(T a) { return _mm256_srai_epi32(a, 12); }
+  static T packs(T a, T b) { return _mm256_packs_epi32(a, b); }
+  static T set32(int32_t v) { return _mm256_set1_epi32(v); }
+  static T table(const int16_t* p) { return _mm256_broadcastsi128_si256(load<false>(p)); }
 };
 
 }  // namespace
@@ -179,7 +156,7 @@ void idct_accurate_8x8_dequant_x2_avx2(int16_t* b0, const int16_t* t0, int16_t* 
   }
   Y y[8];
   transpose<Ops256>(x);
-  row_pass_inverse2(x, y);
+  row_pass_inverse<Ops256>(x, y, vector_inverse_even_pairs(), vector_inverse_odd_pairs());
   transpose<Ops256>(y);
   idct_accurate_columns<Ops256>(y);
   for (int i = 0; i < 8; ++i) {

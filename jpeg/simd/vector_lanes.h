@@ -89,6 +89,14 @@ struct Ops128 {
   static T sra5(T a) { return _mm_srai_epi16(a, 5); }
   static T rep(const Lanes& l) { return ld(l); }
   static T level(T v) { return pack_level(v); }
+  // 32-bit sums of the row pass and eight 16-bit table values (16-byte aligned) in each half
+  static T madd(T a, T b) { return _mm_madd_epi16(a, b); }
+  static T add32(T a, T b) { return _mm_add_epi32(a, b); }
+  static T sub32(T a, T b) { return _mm_sub_epi32(a, b); }
+  static T sra12(T a) { return _mm_srai_epi32(a, 12); }
+  static T packs(T a, T b) { return _mm_packs_epi32(a, b); }
+  static T set32(int32_t v) { return _mm_set1_epi32(v); }
+  static T table(const int16_t* p) { return _mm_load_si128(reinterpret_cast<const V*>(p)); }
 };
 
 // An 8x8 transpose of 16-bit values (in each 128-bit half).
@@ -108,6 +116,34 @@ inline void transpose(typename O::T x[8]) {
   for (int i = 0; i < 4; ++i) {
     x[2 * i] = O::template lo<64>(b[i], b[i + 4]);
     x[2 * i + 1] = O::template hi<64>(b[i], b[i + 4]);
+  }
+}
+
+// The inverse row pass, lanes = rows: outputs n and 7 - n from one even and one odd part, with
+// 32-bit sums that wrap. even and odd: the paired weights, [n][pair][half][8].
+template <typename O = Ops128>
+inline void row_pass_inverse(const typename O::T in[8], typename O::T out[8], const int16_t* even,
+                             const int16_t* odd) {
+  using T = typename O::T;
+  auto k = [](const int16_t* t, int n, int q, int h) { return O::table(t + ((n * 2 + q) * 2 + h) * 8); };
+  T e[2][2], o[2][2];  // [pair][half]
+  for (int q = 0; q < 2; ++q) {
+    e[q][0] = O::template lo<16>(in[4 * q], in[4 * q + 2]);
+    e[q][1] = O::template hi<16>(in[4 * q], in[4 * q + 2]);
+    o[q][0] = O::template lo<16>(in[4 * q + 1], in[4 * q + 3]);
+    o[q][1] = O::template hi<16>(in[4 * q + 1], in[4 * q + 3]);
+  }
+  const T rnd = O::set32(2048);
+  for (int n = 0; n < 4; ++n) {
+    T plus[2], minus[2];
+    for (int h = 0; h < 2; ++h) {
+      const T ev = O::add32(O::add32(rnd, O::madd(e[0][h], k(even, n, 0, h))), O::madd(e[1][h], k(even, n, 1, h)));
+      const T od = O::add32(O::madd(o[0][h], k(odd, n, 0, h)), O::madd(o[1][h], k(odd, n, 1, h)));
+      plus[h] = O::sra12(O::add32(ev, od));
+      minus[h] = O::sra12(O::sub32(ev, od));
+    }
+    out[n] = O::packs(plus[0], plus[1]);
+    out[7 - n] = O::packs(minus[0], minus[1]);
   }
 }
 
