@@ -279,7 +279,7 @@ ac:
     // one refill covers a symbol (up to 16 bits) and its value (up to 15)
     if (bits < 32 && (rc = refill(32)) < 0) return finish(rc);
     if (kFast && bits >= 16) {
-      const uint32_t e = ac->fast[la >> (64 - kHuffFastBits)];
+      uint32_t e = ac->fast[la >> (64 - kHuffFastBits)];
       if (e) {
         la <<= e & 0xFF;
         bits -= static_cast<int32_t>(e & 0xFF);
@@ -287,7 +287,18 @@ ac:
         k += static_cast<int32_t>((e >> 8) & 0x7F);
         if (kKeepAc) block[kZigzag[k]] = static_cast<int16_t>(e >> 16);
         ++k;
-        continue;
+        // a second symbol from the same refill while 16 bits remain
+        if (k >= 64 || bits < 16) continue;
+        e = ac->fast[la >> (64 - kHuffFastBits)];
+        if (e) {
+          la <<= e & 0xFF;
+          bits -= static_cast<int32_t>(e & 0xFF);
+          if (e & 0x8000u) break;
+          k += static_cast<int32_t>((e >> 8) & 0x7F);
+          if (kKeepAc) block[kZigzag[k]] = static_cast<int16_t>(e >> 16);
+          ++k;
+          continue;
+        }
       }
     }
     int32_t sym = 0;
