@@ -294,6 +294,10 @@ void JpegInitKernelsClass6(JPEG_DISPATCH_TABLE* t) {
   copy_current_slots(t);
 }
 
+JpegQuantPairFn vector_dequant_idct_pair_of(JpegQuantFn one_pass) {
+  return one_pass == idct_accurate_8x8_dequant_v128_avx2 ? idct_accurate_8x8_dequant_x2_avx2 : nullptr;
+}
+
 JpegQuantFn vector_dequant_idct_of(const JPEG_DISPATCH_TABLE* t) {
   if (t->dequantize_current != fwd_quant<dequantize_accurate_v128>) return nullptr;
   if (t->idct_current_8x8 == fwd_block<idct_accurate_8x8_v128>) return idct_accurate_8x8_dequant_v128;

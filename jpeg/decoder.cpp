@@ -221,6 +221,7 @@ void prepare_tables(JPEG_PROPERTIES* st, const int32_t* comps, int32_t count) {
   }
   st->scan_fast = fast;
   st->dequant_idct_8x8 = vector_dequant_idct_of(t);
+  st->dequant_idct_8x8_pair = vector_dequant_idct_pair_of(st->dequant_idct_8x8);
 }
 
 void prepare_all_tables(JPEG_PROPERTIES* st) {
@@ -259,6 +260,29 @@ inline void transform_block(JPEG_PROPERTIES* st, const JpegFrameComponent& c, in
     default: t->idct_current_1x1(b); break;
   }
 }
+
+// The blocks of one MCU through the transform, two at a time where the two-block member is set:
+// a block waits for the next one to go with it, and finish() takes the one left over.
+struct PairedTransform {
+  JPEG_PROPERTIES* st;
+  int16_t* held = nullptr;
+  const JpegFrameComponent* held_c = nullptr;
+
+  void block(const JpegFrameComponent& c, int16_t* b) {
+    if (!st->dequant_idct_8x8_pair || c.n != 8) return transform_block(st, c, b);
+    if (!held) {
+      held = b;
+      held_c = &c;
+      return;
+    }
+    st->dequant_idct_8x8_pair(held, held_c->qtable, b, c.qtable);
+    held = nullptr;
+  }
+  void finish() {
+    if (held) transform_block(st, *held_c, held);
+    held = nullptr;
+  }
+};
 
 bool mcu_visible(const JPEG_PROPERTIES* st, int32_t col, int32_t row) {
   if (st->smooth || st->planar) return true;
@@ -456,10 +480,24 @@ int32_t decode_sequential(JPEG_PROPERTIES* st, JpegScan* sc) {
 
   int16_t* scratch = st->work;
   // At 1/8 scale the transforms read the DC alone: the AC values are decoded and dropped.
-  JpegDecodeBlockFn keep_of[4];
+  JpegDecodeBlockFn keep_of[4] = {};
   for (int32_t i = 0; i < sc->ns; ++i)
     keep_of[i] = !st->planar && st->frame.comps[comps[i]].n == 1 ? t->decode_block_dc_only : t->decode_block;
   const JpegDecodeBlockFn keep = keep_of[0];
+  // A grey frame's blocks go through the two-block transform in pairs along a row: the first
+  // waits in the MCU buffer (which the writers read) while the second is decoded beside it, and
+  // is written out before anything returns.
+  const JpegFrameComponent& single_fc = st->frame.comps[sc->comps[0].comp];
+  const bool pair_single =
+      g.single && !st->planar && st->frame.ncomp == 1 && st->dequant_idct_8x8_pair && single_fc.n == 8;
+  int16_t* held = nullptr;
+  int32_t held_col = 0;
+  auto flush_held = [&](int32_t row) {
+    if (!held) return;
+    transform_block(st, single_fc, held);
+    emit_single_block(st, sc->comps[0].comp, held_col, row, held);
+    held = nullptr;
+  };
   for (int32_t row = row0; row < g.rows; ++row) {
     if (region_loop) {
       if (row > last_row) return JPEG_ROI_SUCCESS;
@@ -469,14 +507,29 @@ int32_t decode_sequential(JPEG_PROPERTIES* st, JpegScan* sc) {
     for (int32_t col = (row == row0 ? col0 : 0); col < g.across; ++col) {
       if (g.single) {
         const JpegScanComponent& c = sc->comps[0];
-        int16_t* b = skip ? scratch : st->mcu_buf;
+        int16_t* b = skip ? scratch : held ? st->work + 64 : st->mcu_buf;
         int32_t rc = (skip ? t->decode_block_dc_only : keep)(&st->stream, &st->dc_tables[c.dc_tbl],
                                                                &st->ac_tables[c.ac_tbl], &dc[0], b);
-        if (rc < 0) return skip ? JPEG_ERR_DATA : rc;
+        if (rc < 0) {
+          flush_held(row);
+          return skip ? JPEG_ERR_DATA : rc;
+        }
         rc = restart_check(st, sc, g, col, row, dc);
-        if (rc) return rc;
+        if (rc) {
+          flush_held(row);
+          return rc;
+        }
         if (!skip) {
-          if (st->planar) {
+          if (pair_single && !held) {
+            held = b;
+            held_col = col;
+          } else if (pair_single) {
+            st->dequant_idct_8x8_pair(held, single_fc.qtable, b, single_fc.qtable);
+            emit_single_block(st, c.comp, held_col, row, held);
+            std::memcpy(st->mcu_buf, b, 64 * sizeof(int16_t));
+            emit_single_block(st, c.comp, col, row, st->mcu_buf);
+            held = nullptr;
+          } else if (st->planar) {
             if (st->planar->mode == 0) {
               planar_copy(st, c.comp, col, row, b);
             } else {
@@ -491,6 +544,7 @@ int32_t decode_sequential(JPEG_PROPERTIES* st, JpegScan* sc) {
         }
       } else {
         const bool out = !skip && mcu_visible(st, col, row);
+        PairedTransform pt{st};
         for (int32_t i = 0; i < sc->ns; ++i) {
           const JpegScanComponent& c = sc->comps[i];
           const JpegFrameComponent& fc = st->frame.comps[c.comp];
@@ -508,21 +562,28 @@ int32_t decode_sequential(JPEG_PROPERTIES* st, JpegScan* sc) {
                   planar_copy(st, c.comp, bx, by, b);
                 }
               } else if (out) {
-                transform_block(st, fc, b);
+                pt.block(fc, b);
               }
             }
         }
+        pt.finish();
         int32_t rc = restart_check(st, sc, g, col, row, dc);
         if (rc) return rc;
         if (out && !st->planar) emit_frame_mcu(st, comps, sc->ns, col, row);
       }
-      if (st->stream.starved && !(row == g.rows - 1 && col == g.across - 1)) return JPEG_ERR_EOF;
+      if (st->stream.starved && !(row == g.rows - 1 && col == g.across - 1)) {
+        flush_held(row);
+        return JPEG_ERR_EOF;
+      }
       if (st->interrupt_request && !skip) {
         bool last = row == g.rows - 1 && col == g.across - 1;
-        if (!last && !(region_loop && row == last_row && col == g.across - 1))
+        if (!last && !(region_loop && row == last_row && col == g.across - 1)) {
+          flush_held(row);
           return interrupt_after(st, sc, g, col, row, dc);
+        }
       }
     }
+    flush_held(row);
   }
   return region_loop ? JPEG_ROI_SUCCESS : 0;
 }
@@ -542,6 +603,7 @@ void rebuild_rows(JPEG_PROPERTIES* st, int32_t from, int32_t to) {
       if (!mcu_visible(st, col, row)) continue;
       const int16_t* src = st->coef + (size_t(row) * fr.mcus_across + col) * bpm * 64;
       std::memcpy(st->mcu_buf, src, bpm * 64 * sizeof(int16_t));
+      PairedTransform pt{st};
       for (int32_t c = 0; c < fr.ncomp; ++c) {
         const JpegFrameComponent& fc = fr.comps[c];
         for (int32_t k = 0; k < fc.h * fc.v; ++k) {
@@ -550,10 +612,15 @@ void rebuild_rows(JPEG_PROPERTIES* st, int32_t from, int32_t to) {
             planar_copy(st, c, col * fc.h + k % fc.h, row * fc.v + k / fc.h, b);
             continue;
           }
+          if (!st->planar) {
+            pt.block(fc, b);
+            continue;
+          }
           transform_block(st, fc, b);
-          if (st->planar) planar_copy(st, c, col * fc.h + k % fc.h, row * fc.v + k / fc.h, b);
+          planar_copy(st, c, col * fc.h + k % fc.h, row * fc.v + k / fc.h, b);
         }
       }
+      pt.finish();
       if (!st->planar) emit_frame_mcu(st, comps, fr.ncomp, col, row);
     }
   }

@@ -153,7 +153,36 @@ static inline int32_t read_value(JpegStream* in, int32_t s, int32_t* v) {
 }
 
 // kZerosAfterMarker: a marker met inside the block is kept for the driver and the block goes on
-// from zero bits (the vector decoders), instead of ending there. kFast: the ten-bit table.
+// from zero bits (the vector decoders), instead of ending there. kFast: the one-step table.
+//
+// The bit register is held left-aligned in locals: the next bit is the top bit of la, `bits` of
+// them are valid and the rest are zero. A peek is one constant shift and taking bits one shift
+// left, so the chain from one symbol to the next is short. The stream keeps its own form (bits
+// enter from below); the two are converted around every call out, and the inline refill takes
+// the same bytes as quick_fill, so the stream ends in the same state either way.
+// The block decoder's refill on the stream's own form, out of its loop: quick_fill, then
+// fill_bits when short of `want`; with kZerosAfterMarker a marker's stop gives zero bits.
+template <bool kZerosAfterMarker>
+__attribute__((noinline)) static int32_t refill_stream(JpegStream* in, int32_t want) {
+  quick_fill(in);
+  int32_t rc = in->bits < want ? fill_bits(in, want) : 0;
+  if (kZerosAfterMarker && rc > 0 && in->pending_marker) {
+    while (in->bits <= 56) {
+      in->acc <<= 8;
+      in->bits += 8;
+    }
+    rc = 0;
+  }
+  return rc;
+}
+
+// The stream's bits moved to the top of a word, the rest zero; and back.
+inline uint64_t left_aligned(const JpegStream* in) { return in->bits ? in->acc << (64 - in->bits) : 0; }
+inline void put_left_aligned(JpegStream* in, uint64_t la, int32_t bits) {
+  in->acc = bits ? la >> (64 - bits) : 0;
+  in->bits = bits;
+}
+
 template <bool kKeepAc, bool kZerosAfterMarker, bool kFast>
 static int32_t decode_block_impl(JpegStream* in, const JpegHuffDecode* dc, const JpegHuffDecode* ac,
                                  int32_t* last_dc, int16_t* block) {
@@ -167,40 +196,45 @@ static int32_t decode_block_impl(JpegStream* in, const JpegHuffDecode* dc, const
     // a DC cut off by the end of the data is 0 here too, never what the buffer held before
     block[0] = 0;
   }
-  // The bit register lives in locals; it goes back to the stream around every call out.
-  uint64_t acc = in->acc;
   int32_t bits = in->bits;
+  uint64_t la = left_aligned(in);
+  // quick_fill, then fill_bits when short of `want`, as the stream readers do.
   auto refill = [&](int32_t want) -> int32_t {
-    in->acc = acc;
-    in->bits = bits;
-    quick_fill(in);
-    int32_t rc = in->bits < want ? fill_bits(in, want) : 0;
-    acc = in->acc;
-    bits = in->bits;
-    if (kZerosAfterMarker && rc > 0 && in->pending_marker) {
-      while (bits <= 56) {
-        acc <<= 8;
-        bits += 8;
+    if (!in->pending_marker && !in->eof && in->end - in->cur >= 8) {
+      // quick_fill's eight-byte step, in this form
+      uint64_t w;
+      std::memcpy(&w, in->buf + in->cur, sizeof w);
+      const uint64_t x = ~w;
+      if (((x - 0x0101010101010101ull) & ~x & 0x8080808080808080ull) == 0) {
+        const int32_t take = (63 - bits) >> 3;  // at least 4: a refill comes below 32 bits
+        const int32_t now = bits + take * 8;
+        la |= (__builtin_bswap64(w) >> bits) & ~(~uint64_t(0) >> now);
+        bits = now;
+        in->cur += size_t(take);
+        return 0;
       }
-      rc = 0;
     }
+    put_left_aligned(in, la, bits);
+    const int32_t rc = refill_stream<kZerosAfterMarker>(in, want);
+    bits = in->bits;
+    la = left_aligned(in);
     return rc;
   };
   // One symbol: the lookahead when 16 bits are held, else the length-by-length tables.
   auto symbol = [&](const JpegHuffDecode* t, int32_t* sym) -> int32_t {
     if (bits >= 16) {
-      const uint32_t e = t->lookahead[(acc >> (bits - 8)) & 0xFF];
+      const uint32_t e = t->lookahead[la >> 56];
       if (e) {
+        la <<= e >> 16;
         bits -= static_cast<int32_t>(e >> 16);
         *sym = static_cast<int32_t>(e & 0xFF);
         return 0;
       }
     }
-    in->acc = acc;
-    in->bits = bits;
+    put_left_aligned(in, la, bits);
     int32_t rc = decode_symbol(in, t, sym);
-    acc = in->acc;
     bits = in->bits;
+    la = left_aligned(in);
     return rc;
   };
   // s extended bits (kMarkerHit when they cannot be had).
@@ -210,22 +244,23 @@ static int32_t decode_block_impl(JpegStream* in, const JpegHuffDecode* dc, const
       if (rc < 0) return rc;
       if (bits < s) return kMarkerHit;
     }
+    *v = extend(static_cast<uint32_t>(la >> (64 - s)), s);
+    la <<= s;
     bits -= s;
-    *v = extend(static_cast<uint32_t>(acc >> bits) & ((1u << s) - 1), s);
     return 0;
   };
   int32_t rc = 0;
-  auto finish = [&](int32_t r) {
-    in->acc = acc;
-    in->bits = bits;
-    return r == kMarkerHit ? 0 : r;
+  auto finish = [&](int32_t code) {
+    put_left_aligned(in, la, bits);
+    return code == kMarkerHit ? 0 : code;
   };
   if (bits < 32 && (rc = refill(32)) < 0) return finish(rc);
   int32_t s = 0, v = 0;
   int32_t k = 1;
   if (kFast && bits >= 16) {
-    const uint32_t e = dc->fast[(acc >> (bits - 10)) & 1023];
+    const uint32_t e = dc->fast[la >> (64 - kHuffFastBits)];
     if (e) {
+      la <<= e & 0xFF;
       bits -= static_cast<int32_t>(e & 0xFF);
       *last_dc = static_cast<int16_t>(*last_dc + static_cast<int16_t>(e >> 16));
       block[0] = static_cast<int16_t>(*last_dc);
@@ -244,26 +279,38 @@ ac:
     // one refill covers a symbol (up to 16 bits) and its value (up to 15)
     if (bits < 32 && (rc = refill(32)) < 0) return finish(rc);
     if (kFast && bits >= 16) {
-      const uint32_t e = ac->fast[(acc >> (bits - 10)) & 1023];
+      uint32_t e = ac->fast[la >> (64 - kHuffFastBits)];
       if (e) {
+        la <<= e & 0xFF;
         bits -= static_cast<int32_t>(e & 0xFF);
         if (e & 0x8000u) break;  // end of block
         k += static_cast<int32_t>((e >> 8) & 0x7F);
         if (kKeepAc) block[kZigzag[k]] = static_cast<int16_t>(e >> 16);
         ++k;
-        continue;
+        // a second symbol from the same refill while 16 bits remain
+        if (k >= 64 || bits < 16) continue;
+        e = ac->fast[la >> (64 - kHuffFastBits)];
+        if (e) {
+          la <<= e & 0xFF;
+          bits -= static_cast<int32_t>(e & 0xFF);
+          if (e & 0x8000u) break;
+          k += static_cast<int32_t>((e >> 8) & 0x7F);
+          if (kKeepAc) block[kZigzag[k]] = static_cast<int16_t>(e >> 16);
+          ++k;
+          continue;
+        }
       }
     }
     int32_t sym = 0;
     if ((rc = symbol(ac, &sym)) != 0) return finish(rc);
-    const int32_t r = sym >> 4;
+    const int32_t run = sym >> 4;
     s = sym & 15;
     if (s) {
-      k += r;
+      k += run;
       if ((rc = value(s, &v)) != 0) return finish(rc);
       if (kKeepAc) block[kZigzag[k]] = static_cast<int16_t>(v);
       ++k;
-    } else if (r == 15) {
+    } else if (run == 15) {
       k += 16;
     } else {
       break;
@@ -467,7 +514,7 @@ int32_t decode_ac_first(JpegStream* in, int16_t* block, const JpegHuffDecode* ac
   for (int32_t k = ss; k <= se; ++k) {
     if (br.bits < 16) br.quick();
     if (br.bits >= 16) {
-      const uint32_t e = ac->fast[(br.acc >> (br.bits - 10)) & 1023];
+      const uint32_t e = ac->fast[(br.acc >> (br.bits - kHuffFastBits)) & ((1u << kHuffFastBits) - 1)];
       if (e && !(e & 0x8000u)) {
         br.bits -= static_cast<int32_t>(e & 0xFF);
         k += static_cast<int32_t>((e >> 8) & 0x7F);

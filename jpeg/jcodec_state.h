@@ -35,6 +35,7 @@ using JpegEncodeBlockFn = int32_t (*)(JpegOutput* out, const JpegHuffEncode* dc,
 using JpegDecodeBlockFn = int32_t (*)(JpegStream* in, const JpegHuffDecode* dc, const JpegHuffDecode* ac,
                                       int32_t* last_dc, int16_t* block);
 using JpegQuantFn = void (*)(int16_t* block, const int16_t* table);
+using JpegQuantPairFn = void (*)(int16_t* b0, const int16_t* t0, int16_t* b1, const int16_t* t1);
 // The registry binding (words 3 to 5): open a key of HKEY_LOCAL_MACHINE, query a 32-bit value,
 // close. 0 = success as in the system API.
 using JpegRegOpenFn = int32_t (*)(plat::IRegistry* reg, const char* key, const char** handle);
@@ -123,6 +124,9 @@ struct JpegQuantSlot {
   alignas(8) int16_t values[64];  // stream (zigzag) order
 };
 
+// Bits of the decoders' one-step table (symbol and value together); the table has 2^n entries.
+constexpr int32_t kHuffFastBits = 11;
+
 struct JpegHuffDecode {
   int32_t tclass;
   int32_t number;
@@ -132,9 +136,9 @@ struct JpegHuffDecode {
   int32_t mincode[17];
   int32_t maxcode[18];      // -1: no code of that length; [17] = -1 ends the list
   uint8_t values[258];
-  // Code and value bits together, kFastBits of lookahead: (value << 16) | (run << 8) | bits used;
-  // run 0x80 = end of block; 0 = take the symbol path.
-  uint32_t fast[1024];
+  // Code and value bits together, kHuffFastBits of lookahead: (value << 16) | (run << 8) | bits
+  // used; run 0x80 = end of block; 0 = take the symbol path.
+  uint32_t fast[1 << kHuffFastBits];
 };
 
 struct JpegHuffEncode {
@@ -369,6 +373,7 @@ struct JPEG_PROPERTIES {
   int32_t finished;         // the final passes of this read have run
   int32_t scan_fast;        // transform family of the current pass
   JpegQuantFn dequant_idct_8x8;  // one-pass vector dequantise and 8x8 inverse DCT, or null
+  JpegQuantPairFn dequant_idct_8x8_pair;  // the same on two blocks at once, or null
   int64_t stop_position;    // where a header read stopped (SOS or SOF marker)
   int32_t marker_position_valid;
   int64_t marker_position;  // input position of the last marker read

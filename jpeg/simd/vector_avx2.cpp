@@ -130,9 +130,81 @@ void idct_accurate_8x8_v128_avx2(int16_t* b) {
   idct_from_coefficients(b, x);
 }
 
+namespace {
+
+// ---- two blocks at once: block 0 in the low lanes, block 1 in the high ----
+
+inline Y load2(const int16_t* lo, const int16_t* hi) {
+  return _mm256_inserti128_si256(_mm256_castsi128_si256(load<false>(lo)), load<false>(hi), 1);
+}
+inline Y rep2(const Lanes& l) { return _mm256_broadcastsi128_si256(ld(l)); }
+
+// Ops128 on 256 bits
+struct Ops256 {
+  using T = Y;
+  template <int kBits>
+  static T lo(T a, T b) {
+    if constexpr (kBits == 16) return _mm256_unpacklo_epi16(a, b);
+    if constexpr (kBits == 32) return _mm256_unpacklo_epi32(a, b);
+    return _mm256_unpacklo_epi64(a, b);
+  }
+  template <int kBits>
+  static T hi(T a, T b) {
+    if constexpr (kBits == 16) return _mm256_unpackhi_epi16(a, b);
+    if constexpr (kBits == 32) return _mm256_unpackhi_epi32(a, b);
+    return _mm256_unpackhi_epi64(a, b);
+  }
+  static T adds(T a, T b) { return _mm256_adds_epi16(a, b); }
+  static T subs(T a, T b) { return _mm256_subs_epi16(a, b); }
+  static T mulhi(T a, T b) { return _mm256_mulhi_epi16(a, b); }
+  static T or1(T a, T one) { return _mm256_or_si256(a, one); }
+  static T sra5(T a) { return _mm256_srai_epi16(a, 5); }
+  static T rep(const Lanes& l) { return rep2(l); }
+  static T level(T v) {
+    const Y s = _mm256_adds_epi16(v, rep2(kAccurate[8]));
+    return _mm256_unpacklo_epi8(_mm256_packus_epi16(s, s), _mm256_setzero_si256());
+  }
+  static T madd(T a, T b) { return _mm256_madd_epi16(a, b); }
+  static T add32(T a, T b) { return _mm256_add_epi32(a, b); }
+  static T sub32(T a, T b) { return _mm256_sub_epi32(a, b); }
+  static T sra12(T a) { return _mm256_srai_epi32(a, 12); }
+  static T packs(T a, T b) { return _mm256_packs_epi32(a, b); }
+  static T set32(int32_t v) { return _mm256_set1_epi32(v); }
+  static T table(const int16_t* p) { return _mm256_broadcastsi128_si256(load<false>(p)); }
+};
+
+}  // namespace
+
+void idct_accurate_8x8_dequant_x2_avx2(int16_t* b0, const int16_t* t0, int16_t* b1, const int16_t* t1) {
+  Y x[8];
+  for (int i = 0; i < 8; ++i) x[i] = _mm256_mullo_epi16(load2(b0 + 8 * i, b1 + 8 * i), load2(t0 + 8 * i, t1 + 8 * i));
+  V lo[8], hi[8];
+  for (int i = 0; i < 8; ++i) lo[i] = _mm256_castsi256_si128(x[i]), hi[i] = _mm256_extracti128_si256(x[i], 1);
+  const bool dc0 = only_dc(lo), dc1 = only_dc(hi);
+  if (dc0 || dc1) {
+    // the block alone when only its DC is set, else the one-block member on the products
+    const int16_t w = vector_inverse_even_pairs()[0];
+    if (dc0) idct_accurate_dc<false>(b0, lo[0], w);
+    else idct_from_coefficients(b0, lo);
+    if (dc1) idct_accurate_dc<false>(b1, hi[0], w);
+    else idct_from_coefficients(b1, hi);
+    return;
+  }
+  Y y[8];
+  transpose<Ops256>(x);
+  row_pass_inverse<Ops256>(x, y, vector_inverse_even_pairs(), vector_inverse_odd_pairs());
+  transpose<Ops256>(y);
+  idct_accurate_columns<Ops256>(y);
+  for (int i = 0; i < 8; ++i) {
+    store<false>(b0 + 8 * i, _mm256_castsi256_si128(y[i]));
+    store<false>(b1 + 8 * i, _mm256_extracti128_si256(y[i], 1));
+  }
+}
+
 void idct_accurate_8x8_dequant_v128_avx2(int16_t* b, const int16_t* t) {
   V x[8];
   for (int i = 0; i < 8; ++i) x[i] = _mm_mullo_epi16(load<false>(b + 8 * i), load<false>(t + 8 * i));
+  if (only_dc(x)) return idct_accurate_dc<false>(b, x[0], vector_inverse_even_pairs()[0]);
   idct_from_coefficients(b, x);
 }
 

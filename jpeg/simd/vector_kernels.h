@@ -57,6 +57,11 @@ void fdct_accurate_quant_v128_avx2(int16_t* b, const int16_t* t);
 // That one-pass form when the table's current accurate forward DCT and quantiser are its pair, else
 // null (the encoder then calls the two slots).
 JpegQuantFn vector_fdct_quant_of(const JPEG_DISPATCH_TABLE* t);
+// idct_accurate_8x8_dequant_v128_avx2 on two blocks with their tables at once (one block in each
+// 128-bit lane); same results as the two calls.
+void idct_accurate_8x8_dequant_x2_avx2(int16_t* b0, const int16_t* t0, int16_t* b1, const int16_t* t1);
+// The two-block form of one_pass (from vector_dequant_idct_of), or null where there is none.
+JpegQuantPairFn vector_dequant_idct_pair_of(JpegQuantFn one_pass);
 
 // ---- Huffman coding ---------------------------------------------------------------------------------
 

@@ -61,49 +61,141 @@ inline void store_block(int16_t* b, const V x[8]) {
   for (int i = 0; i < 8; ++i) store<kAligned>(b + 8 * i, x[i]);
 }
 
-inline void transpose(V x[8]) {
-  const V a0 = _mm_unpacklo_epi16(x[0], x[1]), a1 = _mm_unpackhi_epi16(x[0], x[1]);
-  const V a2 = _mm_unpacklo_epi16(x[2], x[3]), a3 = _mm_unpackhi_epi16(x[2], x[3]);
-  const V a4 = _mm_unpacklo_epi16(x[4], x[5]), a5 = _mm_unpackhi_epi16(x[4], x[5]);
-  const V a6 = _mm_unpacklo_epi16(x[6], x[7]), a7 = _mm_unpackhi_epi16(x[6], x[7]);
-  const V b0 = _mm_unpacklo_epi32(a0, a2), b1 = _mm_unpackhi_epi32(a0, a2);
-  const V b2 = _mm_unpacklo_epi32(a1, a3), b3 = _mm_unpackhi_epi32(a1, a3);
-  const V b4 = _mm_unpacklo_epi32(a4, a6), b5 = _mm_unpackhi_epi32(a4, a6);
-  const V b6 = _mm_unpacklo_epi32(a5, a7), b7 = _mm_unpackhi_epi32(a5, a7);
-  x[0] = _mm_unpacklo_epi64(b0, b4), x[1] = _mm_unpackhi_epi64(b0, b4);
-  x[2] = _mm_unpacklo_epi64(b1, b5), x[3] = _mm_unpackhi_epi64(b1, b5);
-  x[4] = _mm_unpacklo_epi64(b2, b6), x[5] = _mm_unpackhi_epi64(b2, b6);
-  x[6] = _mm_unpacklo_epi64(b3, b7), x[7] = _mm_unpackhi_epi64(b3, b7);
-}
-
 inline V pack_level(V v) {
   const V s = adds(v, ld(kAccurate[8]));
   return _mm_unpacklo_epi8(_mm_packus_epi16(s, s), _mm_setzero_si128());
 }
 
-inline void idct_accurate_columns(V x[8]) {
-  const V c13036 = ld(kAccurate[0]), c27146 = ld(kAccurate[1]), c21746 = ld(kAccurate[2]),
-          c19195 = ld(kAccurate[3]), one = ld(kAccurate[5]), r16 = ld(kAccurate[6]), r15 = ld(kAccurate[7]);
-  const V tp17 = adds(x[1], mulhi(x[7], c13036)), tm17 = subs(mulhi(x[1], c13036), x[7]);
-  const V tp35 = adds(x[3], adds(x[5], mulhi(x[5], c21746)));
-  const V m35 = subs(x[5], adds(x[3], mulhi(x[3], c21746)));
-  const V b0 = adds(adds(tp17, tp35), one), t1 = subs(tp17, tp35);
-  const V t2 = adds(subs(tm17, m35), one), b3 = adds(tm17, m35);
-  const V sp = adds(t1, t2), sm = subs(t1, t2);
-  const V b1 = _mm_or_si128(adds(sp, mulhi(sp, c19195)), one);
-  const V b2 = _mm_or_si128(adds(sm, mulhi(sm, c19195)), one);
-  const V tp26 = adds(x[2], mulhi(x[6], c27146)), tm26 = subs(mulhi(x[2], c27146), x[6]);
-  const V e = adds(x[0], x[4]), f = subs(x[0], x[4]);
-  const V a0 = adds(e, tp26), a3 = subs(e, tp26), a1 = adds(f, tm26), a2 = subs(f, tm26);
-  const V a0r = adds(a0, r16), a1r = adds(a1, r16), a2r = adds(a2, r15), a3r = adds(a3, r15);
-  x[0] = pack_level(_mm_srai_epi16(adds(a0r, b0), 5));
-  x[7] = pack_level(_mm_srai_epi16(subs(a0r, b0), 5));
-  x[1] = pack_level(_mm_srai_epi16(adds(a1r, b1), 5));
-  x[6] = pack_level(_mm_srai_epi16(subs(a1r, b1), 5));
-  x[2] = pack_level(_mm_srai_epi16(adds(a2r, b2), 5));
-  x[5] = pack_level(_mm_srai_epi16(subs(a2r, b2), 5));
-  x[3] = pack_level(_mm_srai_epi16(adds(a3r, b3), 5));
-  x[4] = pack_level(_mm_srai_epi16(subs(a3r, b3), 5));
+// The lane operations of the transpose and the column pass on one 128-bit register; the AVX2
+// file has the same on 256 bits, one block in each half.
+struct Ops128 {
+  using T = V;
+  template <int kBits>
+  static T lo(T a, T b) {
+    if constexpr (kBits == 16) return _mm_unpacklo_epi16(a, b);
+    if constexpr (kBits == 32) return _mm_unpacklo_epi32(a, b);
+    return _mm_unpacklo_epi64(a, b);
+  }
+  template <int kBits>
+  static T hi(T a, T b) {
+    if constexpr (kBits == 16) return _mm_unpackhi_epi16(a, b);
+    if constexpr (kBits == 32) return _mm_unpackhi_epi32(a, b);
+    return _mm_unpackhi_epi64(a, b);
+  }
+  static T adds(T a, T b) { return _mm_adds_epi16(a, b); }
+  static T subs(T a, T b) { return _mm_subs_epi16(a, b); }
+  static T mulhi(T a, T b) { return _mm_mulhi_epi16(a, b); }
+  static T or1(T a, T one) { return _mm_or_si128(a, one); }
+  static T sra5(T a) { return _mm_srai_epi16(a, 5); }
+  static T rep(const Lanes& l) { return ld(l); }
+  static T level(T v) { return pack_level(v); }
+  // 32-bit sums of the row pass and eight 16-bit table values (16-byte aligned) in each half
+  static T madd(T a, T b) { return _mm_madd_epi16(a, b); }
+  static T add32(T a, T b) { return _mm_add_epi32(a, b); }
+  static T sub32(T a, T b) { return _mm_sub_epi32(a, b); }
+  static T sra12(T a) { return _mm_srai_epi32(a, 12); }
+  static T packs(T a, T b) { return _mm_packs_epi32(a, b); }
+  static T set32(int32_t v) { return _mm_set1_epi32(v); }
+  static T table(const int16_t* p) { return _mm_load_si128(reinterpret_cast<const V*>(p)); }
+};
+
+// An 8x8 transpose of 16-bit values (in each 128-bit half).
+template <typename O = Ops128>
+inline void transpose(typename O::T x[8]) {
+  using T = typename O::T;
+  T a[8], b[8];
+  for (int i = 0; i < 4; ++i) {
+    a[2 * i] = O::template lo<16>(x[2 * i], x[2 * i + 1]);
+    a[2 * i + 1] = O::template hi<16>(x[2 * i], x[2 * i + 1]);
+  }
+  for (int i = 0; i < 2; ++i)
+    for (int j = 0; j < 2; ++j) {
+      b[4 * i + 2 * j] = O::template lo<32>(a[4 * i + j], a[4 * i + j + 2]);
+      b[4 * i + 2 * j + 1] = O::template hi<32>(a[4 * i + j], a[4 * i + j + 2]);
+    }
+  for (int i = 0; i < 4; ++i) {
+    x[2 * i] = O::template lo<64>(b[i], b[i + 4]);
+    x[2 * i + 1] = O::template hi<64>(b[i], b[i + 4]);
+  }
+}
+
+// The inverse row pass, lanes = rows: outputs n and 7 - n from one even and one odd part, with
+// 32-bit sums that wrap. even and odd: the paired weights, [n][pair][half][8].
+template <typename O = Ops128>
+inline void row_pass_inverse(const typename O::T in[8], typename O::T out[8], const int16_t* even,
+                             const int16_t* odd) {
+  using T = typename O::T;
+  auto k = [](const int16_t* t, int n, int q, int h) { return O::table(t + ((n * 2 + q) * 2 + h) * 8); };
+  T e[2][2], o[2][2];  // [pair][half]
+  for (int q = 0; q < 2; ++q) {
+    e[q][0] = O::template lo<16>(in[4 * q], in[4 * q + 2]);
+    e[q][1] = O::template hi<16>(in[4 * q], in[4 * q + 2]);
+    o[q][0] = O::template lo<16>(in[4 * q + 1], in[4 * q + 3]);
+    o[q][1] = O::template hi<16>(in[4 * q + 1], in[4 * q + 3]);
+  }
+  const T rnd = O::set32(2048);
+  for (int n = 0; n < 4; ++n) {
+    T plus[2], minus[2];
+    for (int h = 0; h < 2; ++h) {
+      const T ev = O::add32(O::add32(rnd, O::madd(e[0][h], k(even, n, 0, h))), O::madd(e[1][h], k(even, n, 1, h)));
+      const T od = O::add32(O::madd(o[0][h], k(odd, n, 0, h)), O::madd(o[1][h], k(odd, n, 1, h)));
+      plus[h] = O::sra12(O::add32(ev, od));
+      minus[h] = O::sra12(O::sub32(ev, od));
+    }
+    out[n] = O::packs(plus[0], plus[1]);
+    out[7 - n] = O::packs(minus[0], minus[1]);
+  }
+}
+
+template <typename O = Ops128>
+inline void idct_accurate_columns(typename O::T x[8]) {
+  using T = typename O::T;
+  const T c13036 = O::rep(kAccurate[0]), c27146 = O::rep(kAccurate[1]), c21746 = O::rep(kAccurate[2]),
+          c19195 = O::rep(kAccurate[3]), one = O::rep(kAccurate[5]), r16 = O::rep(kAccurate[6]),
+          r15 = O::rep(kAccurate[7]);
+  const T tp17 = O::adds(x[1], O::mulhi(x[7], c13036)), tm17 = O::subs(O::mulhi(x[1], c13036), x[7]);
+  const T tp35 = O::adds(x[3], O::adds(x[5], O::mulhi(x[5], c21746)));
+  const T m35 = O::subs(x[5], O::adds(x[3], O::mulhi(x[3], c21746)));
+  const T b0 = O::adds(O::adds(tp17, tp35), one), t1 = O::subs(tp17, tp35);
+  const T t2 = O::adds(O::subs(tm17, m35), one), b3 = O::adds(tm17, m35);
+  const T sp = O::adds(t1, t2), sm = O::subs(t1, t2);
+  const T b1 = O::or1(O::adds(sp, O::mulhi(sp, c19195)), one);
+  const T b2 = O::or1(O::adds(sm, O::mulhi(sm, c19195)), one);
+  const T tp26 = O::adds(x[2], O::mulhi(x[6], c27146)), tm26 = O::subs(O::mulhi(x[2], c27146), x[6]);
+  const T e = O::adds(x[0], x[4]), f = O::subs(x[0], x[4]);
+  const T a0 = O::adds(e, tp26), a3 = O::subs(e, tp26), a1 = O::adds(f, tm26), a2 = O::subs(f, tm26);
+  const T a0r = O::adds(a0, r16), a1r = O::adds(a1, r16), a2r = O::adds(a2, r15), a3r = O::adds(a3, r15);
+  x[0] = O::level(O::sra5(O::adds(a0r, b0)));
+  x[7] = O::level(O::sra5(O::subs(a0r, b0)));
+  x[1] = O::level(O::sra5(O::adds(a1r, b1)));
+  x[6] = O::level(O::sra5(O::subs(a1r, b1)));
+  x[2] = O::level(O::sra5(O::adds(a2r, b2)));
+  x[5] = O::level(O::sra5(O::subs(a2r, b2)));
+  x[3] = O::level(O::sra5(O::adds(a3r, b3)));
+  x[4] = O::level(O::sra5(O::subs(a3r, b3)));
+}
+
+// True when lanes 1..7 of x[0] and every lane of x[1..7] are zero: a block whose only
+// non-zero value is its DC.
+inline bool only_dc(const V x[8]) {
+  V ac = _mm_and_si128(x[0], _mm_set_epi16(-1, -1, -1, -1, -1, -1, -1, 0));
+  for (int i = 1; i < 8; ++i) ac = _mm_or_si128(ac, x[i]);
+  return _mm_movemask_epi8(_mm_cmpeq_epi16(ac, _mm_setzero_si128())) == 0xFFFF;
+}
+
+// The accurate inverse DCT of a block whose only non-zero coefficient is the DC, d (lane 0 of
+// x0): the row pass gives row 0 the value sat16((d * w + 2048) >> 12) in every column, w its
+// first weight, and every other row zeros; the column pass runs on that as usual.
+template <bool kAligned>
+inline void idct_accurate_dc(int16_t* b, V x0, int16_t w) {
+  const V d = _mm_shuffle_epi32(_mm_shufflelo_epi16(x0, 0), 0);
+  const V prod = _mm_madd_epi16(_mm_unpacklo_epi16(d, _mm_setzero_si128()), _mm_set1_epi32(uint16_t(w)));
+  const V v32 = _mm_srai_epi32(_mm_add_epi32(prod, _mm_set1_epi32(2048)), 12);
+  V y[8];
+  y[0] = _mm_packs_epi32(v32, v32);
+  for (int i = 1; i < 8; ++i) y[i] = _mm_setzero_si128();
+  idct_accurate_columns(y);
+  store_block<kAligned>(b, y);
 }
 
 inline void fdct_accurate_columns(V x[8]) {

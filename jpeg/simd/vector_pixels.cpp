@@ -33,7 +33,7 @@ enum Out {
   kRgbaH2v2, k422, kQuadBlock, kQuadH2v1, kQuadH2v2, kOutCount
 };
 const OutMember kOut[kOutCount] = {
-    VPX_OUT(gray_block_to_gray_v64), VPX_OUT(ycc_to_rgb_block_v64),  VPX_OUT(ycc_to_bgr_block_v64),
+    VPX_OUT(gray_block_to_gray_v64), VPX_OUT2(ycc_to_rgb_block_v64), VPX_OUT2(ycc_to_bgr_block_v64),
     VPX_OUT2(ycc_h2v1_to_rgb_v64),    VPX_OUT2(ycc_h2v1_to_bgr_v64),   VPX_OUT2(ycc_h2v1_to_rgb_v64x),
     VPX_OUT2(ycc_h2v1_to_bgr_v64x),   VPX_OUT2(ycc_h2v2_to_rgb_v64),   VPX_OUT2(ycc_h2v2_to_bgr_v64),
     VPX_OUT(ycc_to_rgba_block_v64),  VPX_OUT2(ycc_h2v1_to_rgba_v64),  VPX_OUT2(ycc_h2v2_to_rgba_v64),

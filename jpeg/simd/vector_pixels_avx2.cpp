@@ -1,6 +1,6 @@
-// AVX2 twins of the 2x1 and 2x2 decoder colour kernels: two output rows per step, one in each
-// 128-bit lane, with the arithmetic of the SSE2 members lane for lane. This file is compiled
-// with -mavx2 and its members are installed only after the processor check.
+// AVX2 twins of the 1x1, 2x1 and 2x2 decoder colour kernels: two output rows per step, one in
+// each 128-bit lane (four for 1x1), with the arithmetic of the SSE2 members lane for lane. This
+// file is compiled with -mavx2 and its members are installed only after the processor check.
 #include <immintrin.h>
 
 #include "jpeg/simd/vector_pixels_kernels.h"
@@ -76,6 +76,24 @@ inline void store_rows3(uint8_t* o0, uint8_t* o1, __m256i p0, __m256i p1, __m256
   _mm_storeu_si128(reinterpret_cast<__m128i*>(o1 + 32), _mm256_extracti128_si256(p2, 1));
 }
 
+// The 48 bytes of 16 three-byte pixels in each lane, from the byte vectors of their first,
+// second and third bytes, as three 16-byte pieces per lane.
+struct Pieces3 {
+  __m256i p0, p1, p2;
+};
+inline Pieces3 pieces3x16x2(__m256i a, __m256i b, __m256i c) {
+  const __m256i z = _mm256_setzero_si256();
+  const __m256i ab_lo = _mm256_unpacklo_epi8(a, b), ab_hi = _mm256_unpackhi_epi8(a, b);
+  const __m256i c_lo = _mm256_unpacklo_epi8(c, z), c_hi = _mm256_unpackhi_epi8(c, z);
+  const __m256i q0 = squeeze3_2(_mm256_unpacklo_epi16(ab_lo, c_lo));
+  const __m256i q1 = squeeze3_2(_mm256_unpackhi_epi16(ab_lo, c_lo));
+  const __m256i q2 = squeeze3_2(_mm256_unpacklo_epi16(ab_hi, c_hi));
+  const __m256i q3 = squeeze3_2(_mm256_unpackhi_epi16(ab_hi, c_hi));
+  return Pieces3{_mm256_or_si256(q0, _mm256_slli_si256(q1, 12)),
+                 _mm256_or_si256(_mm256_srli_si256(q1, 4), _mm256_slli_si256(q2, 8)),
+                 _mm256_or_si256(_mm256_srli_si256(q2, 8), _mm256_slli_si256(q3, 4))};
+}
+
 template <Pack P>
 inline void store3x16x2(uint8_t* o0, uint8_t* o1, __m256i a, __m256i b, __m256i c) {
   if constexpr (P == Pack::Words) {
@@ -85,17 +103,17 @@ inline void store3x16x2(uint8_t* o0, uint8_t* o1, __m256i a, __m256i b, __m256i 
     const __m256i sc = _mm256_or_si256(_mm256_srli_epi16(b, 8), _mm256_and_si256(c, hi));
     store_rows3(o0, o1, placed2<0>(sa, sb, sc), placed2<1>(sa, sb, sc), placed2<2>(sa, sb, sc));
   } else {
-    const __m256i z = _mm256_setzero_si256();
-    const __m256i ab_lo = _mm256_unpacklo_epi8(a, b), ab_hi = _mm256_unpackhi_epi8(a, b);
-    const __m256i c_lo = _mm256_unpacklo_epi8(c, z), c_hi = _mm256_unpackhi_epi8(c, z);
-    const __m256i q0 = squeeze3_2(_mm256_unpacklo_epi16(ab_lo, c_lo));
-    const __m256i q1 = squeeze3_2(_mm256_unpackhi_epi16(ab_lo, c_lo));
-    const __m256i q2 = squeeze3_2(_mm256_unpacklo_epi16(ab_hi, c_hi));
-    const __m256i q3 = squeeze3_2(_mm256_unpackhi_epi16(ab_hi, c_hi));
-    store_rows3(o0, o1, _mm256_or_si256(q0, _mm256_slli_si256(q1, 12)),
-                _mm256_or_si256(_mm256_srli_si256(q1, 4), _mm256_slli_si256(q2, 8)),
-                _mm256_or_si256(_mm256_srli_si256(q2, 8), _mm256_slli_si256(q3, 4)));
+    const Pieces3 p = pieces3x16x2(a, b, c);
+    store_rows3(o0, o1, p.p0, p.p1, p.p2);
   }
+}
+
+// One lane's 48 bytes as two rows of eight pixels: the first 24 bytes to ra, the rest to rb.
+inline void store_half_rows3(uint8_t* ra, uint8_t* rb, __m128i p0, __m128i p1, __m128i p2) {
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(ra), p0);
+  _mm_storel_epi64(reinterpret_cast<__m128i*>(ra + 16), p1);
+  _mm_storeh_pd(reinterpret_cast<double*>(rb), _mm_castsi128_pd(p1));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(rb + 8), p2);
 }
 
 inline void store4x16x2(uint8_t* o0, uint8_t* o1, __m256i a, __m256i b, __m256i c, __m256i d) {
@@ -149,8 +167,34 @@ void ycc_h2_mcu(const int16_t* b, uint8_t* out, ptrdiff_t step) {
   }
 }
 
+// A one-block MCU, four rows per step: rows y and y + 1 in the two lanes of one register and
+// y + 2, y + 3 in another, so after the pack lane 0 holds rows y and y + 2, lane 1 the others.
+template <Out F>
+void ycc_block_x4(const int16_t* b, uint8_t* out, ptrdiff_t step) {
+  static_assert(F == Out::Rgb || F == Out::Bgr);
+  const int16_t* cb = b + 64;
+  const int16_t* cr = b + 128;
+  for (int y = 0; y < 8; y += 4) {
+    const int o = y * 8;
+    const Terms2 t01 = colour_terms2(load2(cb + o, cb + o + 8), load2(cr + o, cr + o + 8));
+    const Terms2 t23 = colour_terms2(load2(cb + o + 16, cb + o + 24), load2(cr + o + 16, cr + o + 24));
+    const __m256i y01 = load2(b + o, b + o + 8), y23 = load2(b + o + 16, b + o + 24);
+    const __m256i r = _mm256_packus_epi16(_mm256_adds_epi16(y01, t01.r), _mm256_adds_epi16(y23, t23.r));
+    const __m256i g = _mm256_packus_epi16(_mm256_subs_epi16(y01, t01.g), _mm256_subs_epi16(y23, t23.g));
+    const __m256i bl = _mm256_packus_epi16(_mm256_adds_epi16(y01, t01.b), _mm256_adds_epi16(y23, t23.b));
+    const Pieces3 p = F == Out::Rgb ? pieces3x16x2(r, g, bl) : pieces3x16x2(bl, g, r);
+    uint8_t* o0 = out + y * step;
+    store_half_rows3(o0, o0 + 2 * step, _mm256_castsi256_si128(p.p0), _mm256_castsi256_si128(p.p1),
+                     _mm256_castsi256_si128(p.p2));
+    store_half_rows3(o0 + step, o0 + 3 * step, _mm256_extracti128_si256(p.p0, 1), _mm256_extracti128_si256(p.p1, 1),
+                     _mm256_extracti128_si256(p.p2, 1));
+  }
+}
+
 }  // namespace
 
+void ycc_to_rgb_block_v64_avx2(const int16_t* b, uint8_t* o, ptrdiff_t s) { ycc_block_x4<Out::Rgb>(b, o, s); }
+void ycc_to_bgr_block_v64_avx2(const int16_t* b, uint8_t* o, ptrdiff_t s) { ycc_block_x4<Out::Bgr>(b, o, s); }
 void ycc_h2v1_to_rgb_v64_avx2(const int16_t* b, uint8_t* o, ptrdiff_t s) { ycc_h2_mcu<1, Out::Rgb>(b, o, s); }
 void ycc_h2v1_to_bgr_v64_avx2(const int16_t* b, uint8_t* o, ptrdiff_t s) { ycc_h2_mcu<1, Out::Bgr>(b, o, s); }
 void ycc_h2v1_to_rgb_v64x_avx2(const int16_t* b, uint8_t* o, ptrdiff_t s) {

@@ -27,6 +27,8 @@ void ycc4_to_quad_h2v1_v64(const int16_t* b, uint8_t* out, ptrdiff_t step);
 void ycc4_to_quad_h2v2_v64(const int16_t* b, uint8_t* out, ptrdiff_t step);
 
 // ---- decoder side, AVX2 twins (only after the processor check) ----
+void ycc_to_rgb_block_v64_avx2(const int16_t* b, uint8_t* out, ptrdiff_t step);
+void ycc_to_bgr_block_v64_avx2(const int16_t* b, uint8_t* out, ptrdiff_t step);
 void ycc_h2v1_to_rgb_v64_avx2(const int16_t* b, uint8_t* out, ptrdiff_t step);
 void ycc_h2v1_to_bgr_v64_avx2(const int16_t* b, uint8_t* out, ptrdiff_t step);
 void ycc_h2v1_to_rgb_v64x_avx2(const int16_t* b, uint8_t* out, ptrdiff_t step);

@@ -88,33 +88,6 @@ inline void row_pass(const V in[8], V out[8], const int16_t (*k)[4][2][8]) {
   }
 }
 
-// The inverse row pass: the same sums, outputs n and 7 - n from one even and one odd part.
-template <bool kAligned>
-inline void row_pass_inverse(const V in[8], V out[8]) {
-  const RowTables& rt = row_tables();
-  V e[2][2], o[2][2];  // [pair][half]
-  for (int q = 0; q < 2; ++q) {
-    e[q][0] = _mm_unpacklo_epi16(in[4 * q], in[4 * q + 2]);
-    e[q][1] = _mm_unpackhi_epi16(in[4 * q], in[4 * q + 2]);
-    o[q][0] = _mm_unpacklo_epi16(in[4 * q + 1], in[4 * q + 3]);
-    o[q][1] = _mm_unpackhi_epi16(in[4 * q + 1], in[4 * q + 3]);
-  }
-  const V rnd = _mm_set1_epi32(2048);
-  for (int n = 0; n < 4; ++n) {
-    V plus[2], minus[2];
-    for (int h = 0; h < 2; ++h) {
-      const V ev = _mm_add_epi32(_mm_add_epi32(rnd, _mm_madd_epi16(e[0][h], load<kAligned>(rt.inv_even[n][0][h]))),
-                                 _mm_madd_epi16(e[1][h], load<kAligned>(rt.inv_even[n][1][h])));
-      const V od = _mm_add_epi32(_mm_madd_epi16(o[0][h], load<kAligned>(rt.inv_odd[n][0][h])),
-                                 _mm_madd_epi16(o[1][h], load<kAligned>(rt.inv_odd[n][1][h])));
-      plus[h] = _mm_srai_epi32(_mm_add_epi32(ev, od), 12);
-      minus[h] = _mm_srai_epi32(_mm_sub_epi32(ev, od), 12);
-    }
-    out[n] = _mm_packs_epi32(plus[0], plus[1]);
-    out[7 - n] = _mm_packs_epi32(minus[0], minus[1]);
-  }
-}
-
 // ---- accurate forward DCT -------------------------------------------------------------------------
 
 template <bool kAligned, bool kTableAligned>
@@ -130,12 +103,12 @@ inline void fdct_accurate_body(int16_t* b) {
 
 // ---- accurate inverse DCT -------------------------------------------------------------------------
 
-template <bool kAligned, bool kTableAligned>
+template <bool kAligned>
 inline void idct_accurate_body(int16_t* b) {
   V x[8], y[8];
   load_block<kAligned>(b, x);
   transpose(x);  // lanes = rows, x[u] = coefficient u of each row
-  row_pass_inverse<kTableAligned>(x, y);
+  row_pass_inverse(x, y, vector_inverse_even_pairs(), vector_inverse_odd_pairs());
   transpose(y);  // y[i] = row i, lanes = columns
   idct_accurate_columns(y);
   store_block<kAligned>(b, y);
@@ -147,8 +120,9 @@ template <bool kAligned>
 inline void idct_accurate_dequant_body(int16_t* b, const int16_t* t) {
   V x[8], y[8];
   for (int i = 0; i < 8; ++i) x[i] = _mm_mullo_epi16(load<kAligned>(b + 8 * i), load<kAligned>(t + 8 * i));
+  if (only_dc(x)) return idct_accurate_dc<kAligned>(b, x[0], vector_inverse_even_pairs()[0]);
   transpose(x);
-  row_pass_inverse<true>(x, y);
+  row_pass_inverse(x, y, vector_inverse_even_pairs(), vector_inverse_odd_pairs());
   transpose(y);
   idct_accurate_columns(y);
   store_block<kAligned>(b, y);
@@ -263,13 +237,13 @@ void idct_fast_8x8_v64(int16_t* b) {
   }
 }
 
-void idct_accurate_8x8_v64(int16_t* b) { idct_accurate_body<false, true>(b); }
-void idct_accurate_8x8_v64x(int16_t* b) { idct_accurate_body<false, true>(b); }
+void idct_accurate_8x8_v64(int16_t* b) { idct_accurate_body<false>(b); }
+void idct_accurate_8x8_v64x(int16_t* b) { idct_accurate_body<false>(b); }
 void idct_accurate_8x8_v128(int16_t* b) {
   if (aligned16(b))
-    idct_accurate_body<true, true>(b);
+    idct_accurate_body<true>(b);
   else
-    idct_accurate_body<false, true>(b);
+    idct_accurate_body<false>(b);
 }
 
 void idct_accurate_8x8_dequant_v128(int16_t* b, const int16_t* t) {

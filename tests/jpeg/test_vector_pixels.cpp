@@ -145,8 +145,8 @@ struct DecMember {
 };
 const DecMember kDec[] = {
     {"gray_block_to_gray_v64", jcodec::gray_block_to_gray_v64, nullptr, Dec::Gray, 1, 1},
-    {"ycc_to_rgb_block_v64", jcodec::ycc_to_rgb_block_v64, nullptr, Dec::Rgb, 1, 1},
-    {"ycc_to_bgr_block_v64", jcodec::ycc_to_bgr_block_v64, nullptr, Dec::Bgr, 1, 1},
+    {"ycc_to_rgb_block_v64", jcodec::ycc_to_rgb_block_v64, jcodec::ycc_to_rgb_block_v64_avx2, Dec::Rgb, 1, 1},
+    {"ycc_to_bgr_block_v64", jcodec::ycc_to_bgr_block_v64, jcodec::ycc_to_bgr_block_v64_avx2, Dec::Bgr, 1, 1},
     {"ycc_h2v1_to_rgb_v64", jcodec::ycc_h2v1_to_rgb_v64, jcodec::ycc_h2v1_to_rgb_v64_avx2, Dec::Rgb, 2, 1},
     {"ycc_h2v1_to_bgr_v64", jcodec::ycc_h2v1_to_bgr_v64, jcodec::ycc_h2v1_to_bgr_v64_avx2, Dec::Bgr, 2, 1},
     {"ycc_h2v1_to_rgb_v64x", jcodec::ycc_h2v1_to_rgb_v64x, jcodec::ycc_h2v1_to_rgb_v64x_avx2, Dec::Rgb, 2, 1},

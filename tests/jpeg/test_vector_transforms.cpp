@@ -326,6 +326,14 @@ TEST(JpegVectorTransforms, QuantisersMatchTheirLaneModels) {
         const int32_t q = 1 + int32_t(rng() % 255);
         t[i] = c.unsigned_table ? int16_t(uint16_t(32768 / q)) : int16_t(rng() % 32768);
       }
+      // Blocks whose only non-zero product is the DC (flat areas are mostly these): AC values of
+      // zero, or AC values whose products wrap to zero, beside a DC from anywhere in the range.
+      if (c.range == Range::Any && n % 8 == 5) std::fill(b + 1, b + 64, int16_t(0));
+      if (c.range == Range::Any && n % 8 == 7)
+        for (int i = 1; i < 64; ++i) {
+          b[i] = int16_t(4096 * int(rng() % 8) - 16384);
+          t[i] = int16_t(16 * (rng() % 2048));
+        }
       int16_t want[64];
       std::memcpy(want, b, sizeof want);
       c.model(want, t);
@@ -335,6 +343,27 @@ TEST(JpegVectorTransforms, QuantisersMatchTheirLaneModels) {
         ADD_FAILURE() << "block " << n;
       }
     }
+  }
+}
+
+// The two-block member against the one-pass model on each block: every mix of blocks with
+// AC values and blocks whose only non-zero product is the DC, each with its own table.
+TEST(JpegVectorTransforms, TwoBlockDequantTransformIsTwoOneBlockOnes) {
+  if (!jpeg_avx2_available()) GTEST_SKIP() << "no AVX2 on this processor";
+  std::mt19937 rng(33);
+  alignas(32) int16_t b[2][64], t[2][64];
+  for (int n = 0; n < 40000; ++n) {
+    int16_t want[2][64];
+    for (int k = 0; k < 2; ++k) {
+      fill(rng, b[k], n % 4 == 3 ? Range::Any : Range::Coefficients);
+      for (int i = 0; i < 64; ++i) t[k][i] = int16_t(1 + rng() % 255);
+      if ((n >> (2 + k)) & 1) std::fill(b[k] + 1, b[k] + 64, int16_t(0));  // DC alone
+      std::memcpy(want[k], b[k], sizeof want[k]);
+      dequant_idct_model(want[k], t[k]);
+    }
+    idct_accurate_8x8_dequant_x2_avx2(b[0], t[0], b[1], t[1]);
+    ASSERT_EQ(0, std::memcmp(want[0], b[0], sizeof want[0])) << "block " << n << " first";
+    ASSERT_EQ(0, std::memcmp(want[1], b[1], sizeof want[1])) << "block " << n << " second";
   }
 }
 
