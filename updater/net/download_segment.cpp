@@ -21,6 +21,9 @@ constexpr int SEGMENT_WRITE_FAILED = 235;  // the local file refused a write
 // The mapping is given storage this far ahead of the receives: few calls, and no store into a
 // page the file system could not back.
 constexpr int32_t kBackAhead = static_cast<int32_t>(kReceiveSize);
+// The filler's step: large enough that its calls cost little, small enough that a stop waits
+// for little.
+constexpr int64_t kFillStep = 1 << 20;
 
 // The answer to a range request from `position` must be a 206 whose Content-Range, when there
 // is one, starts at that byte: anything else (a whole file, a 416, an error page) would put
@@ -83,16 +86,35 @@ bool CDownloadSegment::writeBytes(const uint8_t* data, size_t n) {
   return true;
 }
 
+// The filler: storage for the whole rest of the segment, a step at a time, until it is told to
+// stop or the file system has no more (the receive that reaches there then finds out itself).
+void CDownloadSegment::fillMain(int32_t from) {
+  const int64_t end = int64_t(span_.last) + 1;
+  while (from < end && !fillStop_.load(std::memory_order_relaxed)) {
+    const int32_t to = static_cast<int32_t>(std::min<int64_t>(end, from + kFillStep));
+    if (!map_->back(static_cast<size_t>(from - mapFirst_), static_cast<size_t>(to - from))) return;
+    filledEnd_.store(to, std::memory_order_release);
+    from = to;
+  }
+}
+
+// The filler ends before the mapping it fills goes.
+void CDownloadSegment::dropMapping() {
+  fillStop_.store(true);
+  if (filler_.joinable()) filler_.join();
+  map_.reset();
+}
+
 // Gives the mapping storage up to `end` (and a stretch beyond, up to the segment's end); on
 // failure the mapping is dropped and the bytes go through writes.
 bool CDownloadSegment::backMapping(int32_t end) {
-  if (end <= backedEnd_) return true;
+  if (end <= backedEnd_ || end <= filledEnd_.load(std::memory_order_acquire)) return true;
   // Bytes below the position are in the file already (written by the turns): the mapping never
   // stores there again, so it needs no storage for them.
   backedEnd_ = std::max(backedEnd_, position_.load());
   const int32_t to = static_cast<int32_t>(std::min<int64_t>(int64_t(span_.last) + 1, int64_t(end) + kBackAhead));
   if (!map_->back(static_cast<size_t>(backedEnd_ - mapFirst_), static_cast<size_t>(to - backedEnd_))) {
-    map_.reset();
+    dropMapping();
     return false;
   }
   backedEnd_ = to;
@@ -117,7 +139,7 @@ net::Io CDownloadSegment::receive(std::vector<uint8_t>& buf, size_t& got, bool& 
   } else if (r == net::Io::Error) {
     // The kernel reports a page it could not fill (the file cut under us) as a receive error:
     // the reconnect that follows writes instead.
-    map_.reset();
+    dropMapping();
   }
   return r;
 }
@@ -148,6 +170,8 @@ void CDownloadSegment::threadMain() {
   const int32_t start = position_.load();
   if (writeTaken_ != nullptr) map_ = file_->mapWrite(start, static_cast<size_t>(int64_t(span_.last) - start + 1));
   mapFirst_ = backedEnd_ = start;
+  filledEnd_.store(start);
+  if (map_ != nullptr) filler_ = std::thread([this, start] { fillMain(start); });
 
   // One connect step; a failure closes the connection and counts toward the limit.
   auto connectStep = [&]() {
@@ -198,7 +222,7 @@ void CDownloadSegment::threadMain() {
     }
   }
   socket_.close();
-  map_.reset();
+  dropMapping();
   if (complete()) error_.store(0);
   ended_.store(true);
 }

@@ -70,6 +70,8 @@ class CDownloadSegment {
   bool writeBytes(const uint8_t* data, size_t n);
   plat::net::Io receive(std::vector<uint8_t>& buf, size_t& got, bool& written, bool& writeTaken);
   bool backMapping(int32_t end);
+  void fillMain(int32_t from);
+  void dropMapping();
   bool complete() const { return position_.load() > span_.last; }
 
   const int index_;
@@ -83,6 +85,11 @@ class CDownloadSegment {
   std::unique_ptr<plat::FileMapping> map_;
   int32_t mapFirst_ = 0;   // the file's byte at the mapping's start
   int32_t backedEnd_ = 0;  // the mapping has storage below this byte of the file
+  // A second thread gives the mapping its storage ahead of the receives, so that the pages'
+  // allocation and clearing run beside the copies from the socket: storage below filledEnd_.
+  std::thread filler_;
+  std::atomic<int32_t> filledEnd_{0};
+  std::atomic<bool> fillStop_{false};
   plat::net::Socket socket_;
   std::atomic<int32_t> position_;
   std::atomic<bool> stop_{false};
