@@ -167,6 +167,15 @@ class PosixFile final : public File {
     return std::make_unique<PosixFileMapping>(at, n + skip, skip, start);
   }
 
+  // The system call, not the C library's: that one writes zeros where the call is refused.
+  bool reserve(int64_t length) override {
+    if (length <= 0) return false;
+    int rc;
+    do rc = ::fallocate(fd_, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(length));
+    while (rc != 0 && errno == EINTR);
+    return rc == 0;
+  }
+
   bool inMemory() override {
     if (const int forced = test::filesInMemory(); forced >= 0) return forced != 0;
     struct statfs fs;

@@ -312,6 +312,20 @@ TEST_F(PathResolver, WritableMappingsOfPartsOfAFile) {
   EXPECT_EQ(appendOnly->mapWrite(0, 1), nullptr);
 }
 
+// Storage taken ahead changes neither the size nor a byte, even asked for past the end.
+TEST_F(PathResolver, ReservedStorageKeepsSizeAndBytes) {
+  auto f = files_->open("reserved.bin", "w+b");
+  ASSERT_TRUE(f);
+  ASSERT_TRUE(f->truncate(10000));
+  ASSERT_EQ(f->writeAt("abc", 3, 5000), 3u);
+  f->reserve(20000);  // refused on a file system without it: the checks hold all the same
+  EXPECT_EQ(f->size(), 10000);
+  f.reset();
+  std::string want(10000, '\0');
+  want.replace(5000, 3, "abc");
+  EXPECT_TRUE(dir_.read("reserved.bin") == want);
+}
+
 TEST_F(PathResolver, RenameReplaceRemoveAndStat) {
   dir_.write("tmp.bin", "fresh");
   dir_.write("target.bin", "old");

@@ -27,6 +27,15 @@ void debugLine(const std::string& text) { plat::get().debugOut("http: " + text);
 
 // Copies `count` bytes from where `from` stands to where `to` stands, in blocks; false when
 // either side comes up short.
+// Sizes the local file without writing its zeros. On disk its blocks are also taken at once,
+// so that the segments' writes find them in place (a file system that cannot leaves them to
+// the writes); a file in memory would only clear every page in this one thread.
+bool sizeLocalFile(plat::File& file, int64_t length) {
+  if (!file.truncate(length)) return false;
+  if (!file.inMemory()) file.reserve(length);
+  return true;
+}
+
 bool copySpan(plat::File& from, plat::File& to, int64_t count) {
   std::vector<uint8_t> block(static_cast<size_t>(std::min<int64_t>(count, kCopyBlock)));
   for (int64_t left = count; left > 0;) {
@@ -74,7 +83,7 @@ int CHttpDownloader::resume(const std::string& localPath, const std::vector<Segm
   if (!saved) return HTTP_RESUME_NO_BACKUP;
   if (saved->size() <= 0) return HTTP_RESUME_BACKUP_EMPTY;
   std::unique_ptr<plat::File> file = files.open(localPath, "w+b");
-  if (!file || !file->truncate(length_)) return HTTP_RESUME_REOPEN;
+  if (!file || !sizeLocalFile(*file, length_)) return HTTP_RESUME_REOPEN;
   for (size_t i = 0; i < spans.size(); ++i)
     if (!file->seek(spans[i].first, SEEK_SET) || !copySpan(*saved, *file, positions[i] - spans[i].first))
       return HTTP_RESUME_COPY_BACK;
@@ -127,7 +136,7 @@ int CHttpDownloader::Start(const std::string& url, const std::string& localPath,
     // Nothing is resumed: a "break.bak" an earlier run left has no use, whatever its size.
     plat::get().files().remove(ModulePath(DOWNLOAD_RESUME_BACKUP));
     std::unique_ptr<plat::File> file = plat::get().files().open(localPath, "w+b");
-    if (!file || !file->truncate(length)) return HTTP_FILE_CREATE;
+    if (!file || !sizeLocalFile(*file, length)) return HTTP_FILE_CREATE;
     file_ = std::move(file);
     for (const SegmentSpan& s : spans) positions.push_back(s.first);
   }
