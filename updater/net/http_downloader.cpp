@@ -25,8 +25,6 @@ const ModuleReset k_reset("UPDATER_HTTP_REPORT", reportStampReset);
 
 void debugLine(const std::string& text) { plat::get().debugOut("http: " + text); }
 
-// Copies `count` bytes from where `from` stands to where `to` stands, in blocks; false when
-// either side comes up short.
 // Sizes the local file without writing its zeros. On disk its blocks are also taken at once,
 // so that the segments' writes find them in place (a file system that cannot leaves them to
 // the writes); a file in memory would only clear every page in this one thread.
@@ -36,6 +34,8 @@ bool sizeLocalFile(plat::File& file, int64_t length) {
   return true;
 }
 
+// Copies `count` bytes from where `from` stands to where `to` stands, in blocks; false when
+// either side comes up short.
 bool copySpan(plat::File& from, plat::File& to, int64_t count) {
   std::vector<uint8_t> block(static_cast<size_t>(std::min<int64_t>(count, kCopyBlock)));
   for (int64_t left = count; left > 0;) {
