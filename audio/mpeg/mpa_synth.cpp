@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "audio/mpeg/mpa_synth_kernels.h"
+#include "plat/cpu_features.h"
 
 namespace mpa {
 
@@ -30,14 +31,7 @@ inline F4 operator*(F4 a, float c) { return {_mm_mul_ps(a.v, _mm_set1_ps(c))}; }
 
 std::atomic<bool> g_force_sse2{false};
 
-bool use_avx2() {
-  // covers the operating system's support for the upper register halves as well
-  static const bool present = [] {
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2") != 0;
-  }();
-  return present && !g_force_sse2.load(std::memory_order_relaxed);
-}
+bool use_avx2() { return plat::cpuHasAvx2() && !g_force_sse2.load(std::memory_order_relaxed); }
 
 [[gnu::flatten]] void windows_sse2(const SynthFrameArgs& f) { synth_frame_windows<F4>(f); }
 

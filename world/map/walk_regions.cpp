@@ -10,6 +10,7 @@
 
 #include <immintrin.h>
 
+#include "plat/cpu_features.h"
 #include "world/map/walk_grid.h"
 
 namespace {
@@ -141,14 +142,6 @@ void count_changes(const uint64_t* bits, size_t words, uint32_t* up_to) {
   }
 }
 
-bool have_shuffles() {
-  static const bool present = [] {
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("ssse3") != 0;
-  }();
-  return present;
-}
-
 // One pass over the rows joins each stretch of open cells (the outer ring excluded) to the
 // stretches of the row above that it touches, diagonally included. Each region is then numbered
 // in the order its first cell comes row after row, as a flood from each unlabelled cell in turn
@@ -246,7 +239,7 @@ void label_runs(WALK_GRID* g) {
   }
   // Narrow grids (and processors without the byte shuffle) write stretch by stretch: a store
   // running past a narrow row could reach the numbers.
-  const bool eights = w >= 16 && have_shuffles();
+  const bool eights = w >= 16 && plat::cpuHasSsse3();
   std::memset(g->regions, 0, width * sizeof(uint16_t));
   const unsigned char* label = labels;
   for (size_t y = 0; y < inner; ++y) {
