@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "audio/mpeg/layer3_stages.h"
+#include "audio/mpeg/mpa_window_bits.h"
 
 namespace mpa {
 
@@ -29,16 +30,7 @@ class PairBits {
 
  private:
   void refill() {
-    const int64_t byte = pos_ >> 3;
-    uint64_t w;
-    if (byte >= 0 && byte + 8 <= held_) {
-      std::memcpy(&w, base_ + byte, sizeof w);
-      w = __builtin_bswap64(w);
-    } else {
-      w = 0;
-      for (int64_t i = byte; i < byte + 8; ++i) w = w << 8 | (i >= 0 && i < held_ ? base_[i] : 0u);
-    }
-    window_ = w << (pos_ & 7);
+    window_ = load_window(base_, held_, pos_ >> 3) << (pos_ & 7);
     left_ = 64 - static_cast<int>(pos_ & 7);
   }
   const uint8_t* base_;

@@ -3,10 +3,22 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 #include "audio/mpeg/mpa_frame.h"
 
 namespace mpa {
+
+// The eight bytes from `byte` on as one big-endian word; bytes outside [0, held) read as zero.
+inline uint64_t load_window(const uint8_t* base, int64_t held, int64_t byte) {
+  uint64_t w = 0;
+  if (byte >= 0 && byte + 8 <= held) {
+    std::memcpy(&w, base + byte, sizeof w);
+    return __builtin_bswap64(w);
+  }
+  for (int64_t i = byte; i < byte + 8; ++i) w = w << 8 | (i >= 0 && i < held ? base[i] : 0u);
+  return w;
+}
 
 // Starts at the reader's position and does not move it. Bytes at or past `held` read as zero,
 // like BitReader's.
@@ -33,14 +45,7 @@ class WindowBits {
  private:
   void refill() {
     at_ = pos_ & ~int64_t{7};
-    const int64_t byte = at_ >> 3;
-    uint64_t w = 0;
-    if (byte >= 0 && byte + 8 <= held_) {
-      for (int i = 0; i < 8; ++i) w = w << 8 | base_[byte + i];
-    } else {
-      for (int64_t i = byte; i < byte + 8; ++i) w = w << 8 | (i >= 0 && i < held_ ? base_[i] : 0u);
-    }
-    window_ = w;
+    window_ = load_window(base_, held_, at_ >> 3);
   }
   const uint8_t* base_;
   int64_t held_;
