@@ -17,6 +17,17 @@ inline uint32_t take_bits(JpegStream* in, int32_t n) {
   return static_cast<uint32_t>(in->acc >> in->bits) & ((1u << n) - 1);
 }
 
+// The next eight data bytes as one big-endian word, when all eight are held and none is 0xFF.
+inline bool plain_eight(const JpegStream* in, uint64_t* w) {
+  if (in->end - in->cur < 8) return false;
+  uint64_t b;
+  std::memcpy(&b, in->buf + in->cur, sizeof b);
+  const uint64_t x = ~b;
+  if (((x - 0x0101010101010101ull) & ~x & 0x8080808080808080ull) != 0) return false;
+  *w = __builtin_bswap64(b);
+  return true;
+}
+
 // Takes plain data bytes while they last; fill_bits handles markers, fill bytes and the ends.
 inline void quick_fill(JpegStream* in) {
   if (in->pending_marker || in->eof) return;  // nothing is taken past a marker
@@ -25,21 +36,14 @@ inline void quick_fill(JpegStream* in) {
   const size_t end = in->end;
   uint64_t acc = in->acc;
   int32_t bits = in->bits;
-  if (end - cur >= 8) {
-    // eight bytes at once when none of them is 0xFF
-    uint64_t w;
-    std::memcpy(&w, buf + cur, sizeof w);
-    const uint64_t x = ~w;
-    if (((x - 0x0101010101010101ull) & ~x & 0x8080808080808080ull) == 0) {
-      w = __builtin_bswap64(w);
-      const int32_t take = (63 - bits) >> 3;
-      if (take > 0) {
-        in->acc = (acc << (take * 8)) | (w >> (64 - take * 8));
-        in->bits = bits + take * 8;
-        in->cur = cur + size_t(take);
-      }
-      return;
+  if (uint64_t w; plain_eight(in, &w)) {
+    const int32_t take = (63 - bits) >> 3;
+    if (take > 0) {
+      in->acc = (acc << (take * 8)) | (w >> (64 - take * 8));
+      in->bits = bits + take * 8;
+      in->cur = cur + size_t(take);
     }
+    return;
   }
   while (bits <= 56 && cur < end && buf[cur] != 0xFF) {
     acc = (acc << 8) | buf[cur++];
@@ -152,14 +156,6 @@ static inline int32_t read_value(JpegStream* in, int32_t s, int32_t* v) {
   return 0;
 }
 
-// kZerosAfterMarker: a marker met inside the block is kept for the driver and the block goes on
-// from zero bits (the vector decoders), instead of ending there. kFast: the one-step table.
-//
-// The bit register is held left-aligned in locals: the next bit is the top bit of la, `bits` of
-// them are valid and the rest are zero. A peek is one constant shift and taking bits one shift
-// left, so the chain from one symbol to the next is short. The stream keeps its own form (bits
-// enter from below); the two are converted around every call out, and the inline refill takes
-// the same bytes as quick_fill, so the stream ends in the same state either way.
 // The block decoder's refill on the stream's own form, out of its loop: quick_fill, then
 // fill_bits when short of `want`; with kZerosAfterMarker a marker's stop gives zero bits.
 template <bool kZerosAfterMarker>
@@ -183,6 +179,14 @@ inline void put_left_aligned(JpegStream* in, uint64_t la, int32_t bits) {
   in->bits = bits;
 }
 
+// kZerosAfterMarker: a marker met inside the block is kept for the driver and the block goes on
+// from zero bits (the vector decoders), instead of ending there. kFast: the one-step table.
+//
+// The bit register is held left-aligned in locals: the next bit is the top bit of la, `bits` of
+// them are valid and the rest are zero. A peek is one constant shift and taking bits one shift
+// left, so the chain from one symbol to the next is short. The stream keeps its own form (bits
+// enter from below); the two are converted around every call out, and the inline refill takes
+// the same bytes as quick_fill, so the stream ends in the same state either way.
 template <bool kKeepAc, bool kZerosAfterMarker, bool kFast>
 static int32_t decode_block_impl(JpegStream* in, const JpegHuffDecode* dc, const JpegHuffDecode* ac,
                                  int32_t* last_dc, int16_t* block) {
@@ -200,19 +204,14 @@ static int32_t decode_block_impl(JpegStream* in, const JpegHuffDecode* dc, const
   uint64_t la = left_aligned(in);
   // quick_fill, then fill_bits when short of `want`, as the stream readers do.
   auto refill = [&](int32_t want) -> int32_t {
-    if (!in->pending_marker && !in->eof && in->end - in->cur >= 8) {
-      // quick_fill's eight-byte step, in this form
-      uint64_t w;
-      std::memcpy(&w, in->buf + in->cur, sizeof w);
-      const uint64_t x = ~w;
-      if (((x - 0x0101010101010101ull) & ~x & 0x8080808080808080ull) == 0) {
-        const int32_t take = (63 - bits) >> 3;  // at least 4: a refill comes below 32 bits
-        const int32_t now = bits + take * 8;
-        la |= (__builtin_bswap64(w) >> bits) & ~(~uint64_t(0) >> now);
-        bits = now;
-        in->cur += size_t(take);
-        return 0;
-      }
+    // quick_fill's eight-byte step, in this form
+    if (uint64_t w; !in->pending_marker && !in->eof && plain_eight(in, &w)) {
+      const int32_t take = (63 - bits) >> 3;  // at least 4: a refill comes below 32 bits
+      const int32_t now = bits + take * 8;
+      la |= (w >> bits) & ~(~uint64_t(0) >> now);
+      bits = now;
+      in->cur += size_t(take);
+      return 0;
     }
     put_left_aligned(in, la, bits);
     const int32_t rc = refill_stream<kZerosAfterMarker>(in, want);
@@ -257,6 +256,16 @@ static int32_t decode_block_impl(JpegStream* in, const JpegHuffDecode* dc, const
   if (bits < 32 && (rc = refill(32)) < 0) return finish(rc);
   int32_t s = 0, v = 0;
   int32_t k = 1;
+  // One AC entry of the one-step table: its run and value in place; false at the end of block.
+  auto take_fast_ac = [&](uint32_t e) {
+    la <<= e & 0xFF;
+    bits -= static_cast<int32_t>(e & 0xFF);
+    if (e & 0x8000u) return false;
+    k += static_cast<int32_t>((e >> 8) & 0x7F);
+    if (kKeepAc) block[kZigzag[k]] = static_cast<int16_t>(e >> 16);
+    ++k;
+    return true;
+  };
   if (kFast && bits >= 16) {
     const uint32_t e = dc->fast[la >> (64 - kHuffFastBits)];
     if (e) {
@@ -281,22 +290,12 @@ ac:
     if (kFast && bits >= 16) {
       uint32_t e = ac->fast[la >> (64 - kHuffFastBits)];
       if (e) {
-        la <<= e & 0xFF;
-        bits -= static_cast<int32_t>(e & 0xFF);
-        if (e & 0x8000u) break;  // end of block
-        k += static_cast<int32_t>((e >> 8) & 0x7F);
-        if (kKeepAc) block[kZigzag[k]] = static_cast<int16_t>(e >> 16);
-        ++k;
+        if (!take_fast_ac(e)) break;  // end of block
         // a second symbol from the same refill while 16 bits remain
         if (k >= 64 || bits < 16) continue;
         e = ac->fast[la >> (64 - kHuffFastBits)];
         if (e) {
-          la <<= e & 0xFF;
-          bits -= static_cast<int32_t>(e & 0xFF);
-          if (e & 0x8000u) break;
-          k += static_cast<int32_t>((e >> 8) & 0x7F);
-          if (kKeepAc) block[kZigzag[k]] = static_cast<int16_t>(e >> 16);
-          ++k;
+          if (!take_fast_ac(e)) break;
           continue;
         }
       }
