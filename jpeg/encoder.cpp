@@ -3,6 +3,7 @@
 // of their own for every scan.
 #include <algorithm>
 #include <cstdio>
+#include <vector>
 
 #include "jpeg/internal.h"
 #include "jpeg/simd/vector_kernels.h"
@@ -334,36 +335,27 @@ int32_t encode_sequential(JPEG_PROPERTIES* st) {
   }
   JPEG_DISPATCH_TABLE* t = st->table;
   const int32_t r = st->restart_interval;
-  // the MCU's blocks in order, for an encoder that takes them at once
-  JpegBlockJob jobs[64];
-  int32_t njobs = 0;
-  JpegBlocksEncodeFn encode_blocks = vector_blocks_encoder_of(t);
-  for (int32_t c = 0; encode_blocks && c < fr.ncomp; ++c) {
+  // The MCU's blocks in order, the same for every MCU: handed over at once where the table has
+  // an encoder for that, else one at a time.
+  std::vector<JpegBlockJob> jobs;
+  for (int32_t c = 0; c < fr.ncomp; ++c) {
     const JpegFrameComponent& fc = fr.comps[c];
     const JpegHuffEncode* dc = &st->enc_dc[fr.ncomp == 1 ? 0 : st->sel_dc[c]];
     const JpegHuffEncode* ac = &st->enc_ac[fr.ncomp == 1 ? 0 : st->sel_ac[c]];
-    for (int32_t k = 0; k < fc.h * fc.v; ++k) {
-      if (njobs == 64) {
-        encode_blocks = nullptr;
-        break;
-      }
-      jobs[njobs++] = {dc, ac, &st->enc_pred[c], st->mcu_buf + (fc.block_offset + k) * 64};
-    }
+    for (int32_t k = 0; k < fc.h * fc.v; ++k)
+      jobs.push_back({dc, ac, &st->enc_pred[c], st->mcu_buf + (fc.block_offset + k) * 64});
   }
+  const JpegBlocksEncodeFn encode_blocks = vector_blocks_encoder_of(t);
   for (int64_t m = st->enc_next_mcu; m < fr.mcu_total; ++m) {
     const int32_t col = static_cast<int32_t>(m % fr.mcus_across), row = static_cast<int32_t>(m / fr.mcus_across);
     int32_t rc = mcu_coefficients(st, col, row);
     if (rc) return rc;
     if (encode_blocks) {
-      rc = encode_blocks(&st->output, jobs, njobs);
+      rc = encode_blocks(&st->output, jobs.data(), static_cast<int32_t>(jobs.size()));
       if (rc < 0) return rc;
-    }
-    for (int32_t c = 0; !encode_blocks && c < fr.ncomp; ++c) {
-      const JpegFrameComponent& fc = fr.comps[c];
-      const JpegHuffEncode* dc = &st->enc_dc[fr.ncomp == 1 ? 0 : st->sel_dc[c]];
-      const JpegHuffEncode* ac = &st->enc_ac[fr.ncomp == 1 ? 0 : st->sel_ac[c]];
-      for (int32_t k = 0; k < fc.h * fc.v; ++k) {
-        rc = t->encode_block(&st->output, dc, ac, &st->enc_pred[c], st->mcu_buf + (fc.block_offset + k) * 64);
+    } else {
+      for (const JpegBlockJob& j : jobs) {
+        rc = t->encode_block(&st->output, j.dc, j.ac, j.last_dc, j.block);
         if (rc < 0) return rc;
       }
     }

@@ -20,7 +20,8 @@ constexpr size_t kBlockRoom = 68 * 4 * 2 + 16;
 
 inline bool direct_room(const JpegOutput* out) { return out->size - out->cur >= kBlockRoom; }
 
-inline int32_t category(uint32_t v) { return v ? 32 - __builtin_clz(v) : 0; }
+inline int32_t category_nonzero(uint32_t v) { return (31 ^ __builtin_clz(v)) + 1; }
+inline int32_t category(uint32_t v) { return v ? category_nonzero(v) : 0; }
 
 // Bits on their way to the buffer: the low `pending` bits of acc (fewer than 8 between fields;
 // the bits above are already out).
@@ -110,7 +111,6 @@ inline void close_direct(JpegOutput* out, Direct& d, uint8_t* start) {
 template <class ValueAt>
 inline int32_t block_direct(Direct& d, const JpegHuffEncode* dc, const JpegHuffEncode* ac, int32_t* last_dc,
                             int32_t dc_value, uint64_t nonzero, ValueAt value_at) {
-  int32_t rc = JPEG_ERR_HUFFMAN;  // until the block is whole
   uint64_t field;
   uint32_t length;
   const int32_t diff = dc_value - *last_dc;
@@ -131,7 +131,7 @@ inline int32_t block_direct(Direct& d, const JpegHuffEncode* dc, const JpegHuffE
       }
     }
     const int32_t v = value_at(k);
-    const int32_t size = (31 ^ __builtin_clz(static_cast<uint32_t>(v < 0 ? -v : v))) + 1;  // v is not zero
+    const int32_t size = category_nonzero(static_cast<uint32_t>(v < 0 ? -v : v));
     const int32_t sym = (run << 4) | size;
     if (ac->length[sym] == 0) return false;
     // code and low bits in one sum: for v < 0, (code + 1) << size plus v - 1 is code << size plus
@@ -141,13 +141,13 @@ inline int32_t block_direct(Direct& d, const JpegHuffEncode* dc, const JpegHuffE
     *len = ac->length[sym] + static_cast<uint32_t>(size);
     return true;
   };
-  if (!code_and_bits(dc, c, diff, c, &field, &length)) goto done;
+  if (!code_and_bits(dc, c, diff, c, &field, &length)) return JPEG_ERR_HUFFMAN;
   put_field(d, field, length);
   // up to four coefficients a turn, joined into one field while they fit 56 bits
   while (nonzero) {
     uint64_t g;
     uint32_t gl;
-    if (!next(&g, &gl)) goto done;
+    if (!next(&g, &gl)) return JPEG_ERR_HUFFMAN;
 #pragma GCC unroll 3
     for (int i = 1; i < 4; ++i) {
       // stop at the end, and before a coefficient whose ZRLs must go first
@@ -156,7 +156,7 @@ inline int32_t block_direct(Direct& d, const JpegHuffEncode* dc, const JpegHuffE
       uint32_t l;
       if (!next(&f, &l)) {
         put_field(d, g, gl);
-        goto done;
+        return JPEG_ERR_HUFFMAN;
       }
       if (__builtin_expect(gl + l <= 56, 1)) {
         g = g << l | f;
@@ -170,12 +170,10 @@ inline int32_t block_direct(Direct& d, const JpegHuffEncode* dc, const JpegHuffE
     put_field(d, g, gl);
   }
   if (prev != 63) {
-    if (!code_and_bits(ac, 0x00, 0, 0, &field, &length)) goto done;
+    if (!code_and_bits(ac, 0x00, 0, 0, &field, &length)) return JPEG_ERR_HUFFMAN;
     put_field(d, field, length);
   }
-  rc = 0;
-done:
-  return rc;
+  return 0;
 }
 
 // One block straight into the buffer, which has kBlockRoom bytes free.
