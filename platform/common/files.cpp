@@ -111,6 +111,8 @@ class PosixFileSystem final : public IFileSystem {
     }
     if (m->creates && !r->found && createRefused(r->host)) return nullptr;
     if (!r->lastIsLink) m->flags |= O_NOFOLLOW;  // a link made since the resolver looked is not followed
+    const bool makes = m->creates && !r->found;
+    const auto change = makes ? r_.beforeChange(r->parent) : common::PathResolver::FolderChange{};
     // O_NONBLOCK keeps a FIFO from blocking the open; it is cleared again for regular files.
     auto f = common::adoptPosixFile(folder_.open(r->host, m->flags | O_NONBLOCK, 0666), *m);
     if (!f) {
@@ -119,7 +121,7 @@ class PosixFileSystem final : public IFileSystem {
       if (reads) r_.noteReadMiss(gamePath);
       return nullptr;
     }
-    if (m->creates && !r->found) r_.invalidate(r->parent);  // a new name in that folder
+    if (makes) r_.afterChange(change, "", lastName(*r));  // a new name in that folder
     return f;
   }
 
@@ -150,8 +152,13 @@ class PosixFileSystem final : public IFileSystem {
     if (r->host == r_.root()) return failed(EEXIST);
     if (createRefused(r->host)) return false;
     NameAt at(folder_, r_.root(), r->host);
-    if (!at || ::mkdirat(at.dir(), at.name(), 0777) != 0) return failed(errno);
-    r_.invalidate(r->parent);
+    const auto change = r_.beforeChange(r->parent);
+    if (!at || ::mkdirat(at.dir(), at.name(), 0777) != 0) {
+      const int err = errno;
+      r_.invalidate(r->parent);
+      return failed(err);
+    }
+    r_.afterChange(change, "", lastName(*r));
     return true;
   }
 
@@ -173,8 +180,9 @@ class PosixFileSystem final : public IFileSystem {
     NameAt at(folder_, r_.root(), r->host);
     struct stat st;
     if (!at || !at.lstat(st) || S_ISDIR(st.st_mode)) return false;  // files only
+    const auto change = r_.beforeChange(r->parent);
     bool ok = ::unlinkat(at.dir(), at.name(), 0) == 0;
-    if (ok) r_.invalidate(r->parent);
+    if (ok) r_.afterChange(change, lastName(*r), "");
     return ok;
   }
 
@@ -201,9 +209,16 @@ class PosixFileSystem final : public IFileSystem {
     auto b = r_.resolve(target, Access::Write);
     if (!a || !b || a->host == r_.root() || b->host == r_.root()) return false;
     NameAt src(folder_, r_.root(), a->host), dst(folder_, r_.root(), b->host);
+    if (!src || !dst) return false;
+    // Within one folder (a file written beside its target) the listing takes both names.
+    const bool beside = a->parent == b->parent;
+    const auto change = beside ? r_.beforeChange(a->parent) : common::PathResolver::FolderChange{};
     // Atomic on one file system.
-    if (!src || !dst || ::renameat(src.dir(), src.name(), dst.dir(), dst.name()) != 0) return false;
-    changed(*a, *b);
+    if (::renameat(src.dir(), src.name(), dst.dir(), dst.name()) != 0) return false;
+    if (!beside) return changed(*a, *b), true;
+    r_.afterChange(change, lastName(*a), lastName(*b));
+    r_.invalidateTree(a->host);
+    r_.invalidateTree(b->host);
     return true;
   }
 
@@ -301,6 +316,11 @@ class PosixFileSystem final : public IFileSystem {
     s.writable = (st.st_mode & S_IWUSR) != 0;
     s.mode = st.st_mode & 07777;
     return s;
+  }
+
+  // The last part's name on disk, in its folder.
+  static std::string lastName(const common::Resolved& r) {
+    return r.host.substr(r.parent.size() + (r.parent == "/" ? 0 : 1));
   }
 
   static bool isLinkAt(int dir, const std::string& name, unsigned char type) {

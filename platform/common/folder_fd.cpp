@@ -8,8 +8,12 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <sys/stat.h>
+
 #include <atomic>
 #include <cerrno>
+#include <deque>
+#include <vector>
 
 #include "plat/test.h"
 
@@ -45,6 +49,50 @@ bool below(const std::string& root, const std::string& path, std::string& rel) {
 std::string realPathOf(const std::string& p) {
   char buf[PATH_MAX];
   return ::realpath(p.c_str(), buf) ? std::string(buf) : std::string();
+}
+
+// As many links as the kernel follows in one path.
+constexpr int kMaxLinks = 40;
+
+void pushParts(std::deque<std::string>& todo, const std::string& path) {
+  std::vector<std::string> parts;
+  for (size_t at = 0; at <= path.size();) {
+    size_t cut = path.find('/', at);
+    if (cut == std::string::npos) cut = path.size();
+    if (cut > at) parts.push_back(path.substr(at, cut - at));
+    at = cut + 1;
+  }
+  todo.insert(todo.begin(), parts.begin(), parts.end());
+}
+
+// The target of the link `name` in dir ("" with an O_PATH descriptor of the link itself); false
+// when it is no link.
+bool readLink(int dir, const char* name, std::string& target) {
+  char buf[PATH_MAX];
+  const ssize_t n = ::readlinkat(dir, name, buf, sizeof buf);
+  if (n < 0 || static_cast<size_t>(n) >= sizeof buf) return false;
+  target.assign(buf, static_cast<size_t>(n));
+  return true;
+}
+
+// Descriptors of the folders walked through below the game folder, closed when it goes.
+struct WalkStack {
+  explicit WalkStack(int root) : root(root) {}
+  ~WalkStack() { clear(); }
+  WalkStack(const WalkStack&) = delete;
+  WalkStack& operator=(const WalkStack&) = delete;
+  int top() const { return fds.empty() ? root : fds.back(); }
+  void clear() {
+    for (int fd : fds) ::close(fd);
+    fds.clear();
+  }
+  int root;
+  std::vector<int> fds;
+};
+
+int failWith(int err) {
+  errno = err;
+  return -1;
 }
 
 }  // namespace
@@ -84,16 +132,88 @@ int FolderFd::openConfined(const std::string& rel, int flags, unsigned mode, uns
   return static_cast<int>(fd);
 }
 
+int FolderFd::walk(const std::string& rel, int flags, unsigned mode) const {
+  WalkStack stack(fd_);
+  std::deque<std::string> todo;
+  pushParts(todo, rel);
+  int links = 0;
+  // A link's target takes the link's place among the parts left; an absolute one must name the
+  // game folder or a place in it, and is walked from the folder.
+  auto follow = [&](const std::string& target) {
+    if (++links > kMaxLinks) return failWith(ELOOP);
+    if (!target.empty() && target[0] == '/') {
+      std::string inside;
+      if (!below(root_, target, inside) && (realRoot_.empty() || !below(realRoot_, target, inside)))
+        return failWith(EXDEV);
+      stack.clear();
+      pushParts(todo, inside);
+    } else {
+      pushParts(todo, target);
+    }
+    return 0;
+  };
+  while (!todo.empty()) {
+    const std::string part = std::move(todo.front());
+    todo.pop_front();
+    if (part == ".") continue;
+    if (part == "..") {
+      if (stack.fds.empty()) return failWith(EXDEV);
+      ::close(stack.fds.back());
+      stack.fds.pop_back();
+      continue;
+    }
+    std::string target;
+    if (todo.empty()) {
+      // The last part: opened as asked, never through a link; a link is followed only when the
+      // caller follows it, by walking its target.
+      const int fd = ::openat(stack.top(), part.c_str(), flags | O_NOFOLLOW | O_CLOEXEC, mode);
+      if (flags & O_NOFOLLOW) return fd;
+      if (fd >= 0) {
+        struct stat st;
+        // O_PATH opens the link itself.
+        if (!(flags & O_PATH) || ::fstat(fd, &st) != 0 || !S_ISLNK(st.st_mode)) return fd;
+        const bool isLink = readLink(fd, "", target);
+        ::close(fd);
+        if (!isLink) return failWith(ELOOP);
+      } else {
+        const int err = errno;
+        if ((err != ELOOP && err != ENOTDIR) || !readLink(stack.top(), part.c_str(), target)) return failWith(err);
+      }
+      if (follow(target) != 0) return -1;
+      continue;
+    }
+    const int fd = ::openat(stack.top(), part.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return -1;
+    struct stat st;
+    if (::fstat(fd, &st) != 0) {
+      const int err = errno;
+      ::close(fd);
+      return failWith(err);
+    }
+    if (S_ISDIR(st.st_mode)) {
+      stack.fds.push_back(fd);
+      continue;
+    }
+    const bool isLink = S_ISLNK(st.st_mode) && readLink(fd, "", target);
+    ::close(fd);
+    if (!isLink) return failWith(ENOTDIR);
+    if (follow(target) != 0) return -1;
+  }
+  // Nothing left to name: the folder reached is what is opened (the game folder for ".").
+  return ::openat(stack.top(), ".", flags | O_CLOEXEC, mode);
+}
+
 int FolderFd::open(const std::string& hostPath, int flags, unsigned mode) const {
-  if (fd_ < 0 || !kernelConfines()) return plainOpen(hostPath, flags, mode);
+  if (fd_ < 0) return plainOpen(hostPath, flags, mode);
   std::string rel;
   if (!below(root_, hostPath, rel)) {
     errno = EXDEV;
     return -1;
   }
+  if (!kernelConfines()) return walk(rel, flags, mode);
   int fd = openConfined(rel, flags, mode, RESOLVE_BENEATH | RESOLVE_NO_MAGICLINKS);
   if (fd >= 0) return fd;
-  if (errno == ENOSYS) return plainOpen(hostPath, flags, mode);
+  if (errno == ENOSYS) return walk(rel, flags, mode);
   if (errno != EXDEV) return -1;
   // The walk met a link written as an absolute path (or one climbing out and back in), which the
   // confined walk refuses even when it leads back inside. Its real path, when that lies inside,

@@ -14,8 +14,8 @@ class FolderFd {
   // Opens hostPath (the folder itself or a path below it, as the resolver gives it) with open(2)
   // flags. Every step of the walk, a link swapped into any part of the path included, stays below
   // the folder: a path that would leave it fails with EXDEV or ELOOP. Where the kernel cannot
-  // confine a walk (no openat2), the host path is opened as it is and the resolver's checks are
-  // the only wall. -1 with errno on failure.
+  // confine a walk (no openat2), the same walk is made here one part at a time (see walk()).
+  // -1 with errno on failure.
   int open(const std::string& hostPath, int flags, unsigned mode = 0) const;
   // The folder holding hostPath, opened as above (O_PATH), and the last part's name in it, for
   // the *at() calls that act on a name without following it. -1 for the folder itself.
@@ -23,6 +23,11 @@ class FolderFd {
 
  private:
   int openConfined(const std::string& rel, int flags, unsigned mode, unsigned long long resolve) const;
+  // The walk without openat2: from the folder's descriptor, each part opened with O_NOFOLLOW and
+  // checked by fstat on what was opened; a link met is read and its target walked the same way,
+  // ".." never climbs above the folder. Each step holds a descriptor of what it reached, so a name
+  // swapped for a link after that step moves nothing.
+  int walk(const std::string& rel, int flags, unsigned mode) const;
 
   std::string root_;
   std::string realRoot_;

@@ -47,6 +47,16 @@ struct ReadMisses {
 
 std::atomic<size_t> g_folderReads{0};
 
+// How long a listing whose stamp we took after our own change answers misses without a read:
+// a change by someone else in the same clock tick as ours is seen within this time.
+constexpr int64_t kOwnStampTrustNs = 200'000'000;
+
+int64_t monotonicNs() {
+  timespec t{};
+  clock_gettime(CLOCK_MONOTONIC_COARSE, &t);
+  return int64_t{t.tv_sec} * 1'000'000'000 + t.tv_nsec;
+}
+
 ReadMisses& readMisses() {
   static ReadMisses* r = new ReadMisses;  // never destroyed: threads may read while the process ends
   return *r;
@@ -108,6 +118,7 @@ bool PathResolver::load(const std::string& dirHost, Listing& out) {
   const int64_t changedNs = out.stamp.mtimeSec * 1'000'000'000 + out.stamp.mtimeNsec;
   const int64_t margin = out.stamp.mtimeNsec == 0 ? 2'000'000'000 : 0;
   out.trusted = changedNs + margin < tickNs;
+  out.readAtNs = monotonicNs();
   DIR* d = ::fdopendir(fd);
   if (!d) {
     ::close(fd);
@@ -126,12 +137,14 @@ bool PathResolver::load(const std::string& dirHost, Listing& out) {
   }
   closedir(d);
   for (const auto& [name, link] : out.exact) {  // byte order: the first of two look-alikes wins
-    auto [it, added] = out.folded.emplace(foldAscii(name), name);
-    if (!added) {
-      std::string key = join(dirHost, it->first);
+    std::set<std::string>& alike = out.folded[foldAscii(name)];
+    alike.insert(name);
+    if (alike.size() > 1) {
+      const std::string& first = *alike.begin();
+      std::string key = join(dirHost, foldAscii(name));
       if (foldNoted_.insert(key).second)
         debugLine("path resolver: " + cp936::fromUtf8(join(dirHost, name)) + " differs from " +
-                  cp936::fromUtf8(it->second) + " only in case; using the latter");
+                  cp936::fromUtf8(first) + " only in case; using the latter");
     }
   }
   return true;
@@ -144,8 +157,8 @@ std::optional<PathResolver::Entry> PathResolver::lookup(const std::string& dirHo
     auto e = l.exact.find(nameUtf8);  // an exact match wins
     if (e == l.exact.end()) {
       auto f = l.folded.find(foldAscii(nameUtf8));
-      if (f == l.folded.end()) return std::nullopt;
-      e = l.exact.find(f->second);
+      if (f == l.folded.end() || f->second.empty()) return std::nullopt;
+      e = l.exact.find(*f->second.begin());
     }
     return Entry{e->first, e->second};
   };
@@ -154,7 +167,8 @@ std::optional<PathResolver::Entry> PathResolver::lookup(const std::string& dirHo
     if (auto hit = search(it->second)) return hit;
     // A name missing from a listing that is still the folder's content is missing: no re-read.
     FolderStamp now;
-    if (it->second.trusted && stampOf(dirHost, now) && now == it->second.stamp) return std::nullopt;
+    if (it->second.trusted && !ownStampExpired(it->second) && stampOf(dirHost, now) && now == it->second.stamp)
+      return std::nullopt;
   }
   // Otherwise a miss re-reads the folder once: the file may have been made behind the cache.
   Listing fresh;
@@ -276,6 +290,46 @@ void PathResolver::noteReadMiss(std::string_view gamePath) const {
 void PathResolver::invalidate(const std::string& hostDir) {
   std::lock_guard lock(m_);
   cache_.erase(hostDir);
+}
+
+bool PathResolver::ownStampExpired(const Listing& l) {
+  return l.ownStamp && monotonicNs() - l.readAtNs > kOwnStampTrustNs;
+}
+
+PathResolver::FolderChange PathResolver::beforeChange(const std::string& hostDir) {
+  FolderChange c;
+  c.dir = hostDir;
+  std::lock_guard lock(m_);
+  auto it = cache_.find(hostDir);
+  c.current = it != cache_.end() && stampOf(hostDir, c.stamp) && c.stamp == it->second.stamp;
+  return c;
+}
+
+void PathResolver::afterChange(const FolderChange& change, const std::string& removed, const std::string& added) {
+  std::lock_guard lock(m_);
+  auto it = cache_.find(change.dir);
+  if (it == cache_.end()) return;
+  Listing& l = it->second;
+  FolderStamp now;
+  // Changed by anyone else since the listing (or by another of our threads in between): read again.
+  if (!change.current || l.stamp != change.stamp || !stampOf(change.dir, now)) {
+    cache_.erase(it);
+    return;
+  }
+  if (!removed.empty() && l.exact.erase(removed)) {
+    auto f = l.folded.find(foldAscii(removed));
+    if (f != l.folded.end() && f->second.erase(removed) && f->second.empty()) l.folded.erase(f);
+  }
+  if (!added.empty()) {
+    l.exact[added] = false;  // made by a create, a mkdir or a rename of a plain file: no link
+    l.folded[foldAscii(added)].insert(added);
+  }
+  // The new stamp cannot tell a change by someone else in the same clock tick as ours: it is
+  // trusted for a short while only (see ownStampExpired), so that a run of our changes is not
+  // followed by a read of the folder after each one.
+  l.stamp = now;
+  l.ownStamp = true;
+  l.trusted = true;
 }
 
 void PathResolver::invalidateTree(const std::string& hostDir) {

@@ -28,6 +28,19 @@ struct Resolved {
 
 class PathResolver {
  public:
+  // What one stat of a folder says about its content: any entry made, renamed or removed in it
+  // moves its modification and change times.
+  struct FolderStamp {
+    int64_t mtimeSec = 0, mtimeNsec = 0, ctimeSec = 0, ctimeNsec = 0;
+    uint64_t ino = 0, dev = 0, size = 0;
+    bool operator==(const FolderStamp&) const = default;
+  };
+  // A folder about to be changed by us, and whether its cached listing was its content just before.
+  struct FolderChange {
+    std::string dir;
+    bool current = false;
+    FolderStamp stamp;
+  };
   // recordMisses: reads that find no regular file go to plat::test::readMisses().
   explicit PathResolver(std::string rootUtf8, bool recordMisses = false);
   // nullopt when the path climbs above the root, names a part that is no plain name on disk, or
@@ -39,6 +52,12 @@ class PathResolver {
   void noteReadMiss(std::string_view gamePath) const;
   // After our own change of a folder's content.
   void invalidate(const std::string& hostDir);
+  // Our own change of names in a folder: beforeChange just before it, afterChange once it is
+  // done, with the name it removed and the name it made ("" for none). The cached listing takes
+  // the change in place of a fresh read of the folder, so making n files in one folder costs no
+  // n listings of it; a folder changed by anyone else since its listing is read again.
+  FolderChange beforeChange(const std::string& hostDir);
+  void afterChange(const FolderChange& change, const std::string& removed, const std::string& added);
   // After a folder itself was renamed or removed: its listing and every listing below it.
   void invalidateTree(const std::string& hostDir);
   const std::string& root() const { return root_; }
@@ -46,20 +65,17 @@ class PathResolver {
   const FolderFd& folder() const { return folder_; }
 
  private:
-  // What one stat of a folder says about its content: any entry made, renamed or removed in it
-  // moves its modification and change times.
-  struct FolderStamp {
-    int64_t mtimeSec = 0, mtimeNsec = 0, ctimeSec = 0, ctimeNsec = 0;
-    uint64_t ino = 0, dev = 0, size = 0;
-    bool operator==(const FolderStamp&) const = default;
-  };
   struct Listing {
-    std::map<std::string, bool> exact;           // names on disk (UTF-8) -> is a symbolic link
-    std::map<std::string, std::string> folded;   // ASCII-lowered name -> first name in byte order
+    std::map<std::string, bool> exact;                  // names on disk (UTF-8) -> is a symbolic link
+    std::map<std::string, std::set<std::string>> folded;  // ASCII-lowered name -> its names, byte order
     FolderStamp stamp;
     // The stamp proves the listing complete: the folder's last change came before the clock
     // tick in which the listing was read, so any later change moves the stamp.
     bool trusted = false;
+    // The stamp was taken after our own change (see afterChange), not with a read of the folder.
+    bool ownStamp = false;
+    int64_t readAtNs = 0;  // monotonic time of the read
+
   };
   struct Entry {
     std::string name;
@@ -68,6 +84,7 @@ class PathResolver {
   // `listed` tells whether a listing answered (false when the folder could not be read).
   std::optional<Entry> lookup(const std::string& dirHost, const std::string& nameUtf8, bool& listed);
   bool load(const std::string& dirHost, Listing& out);
+  static bool ownStampExpired(const Listing& l);
   static std::string trimmed(std::string root);
   // The folder's stamp now; false when it cannot be read (the folder is gone).
   bool stampOf(const std::string& dirHost, FolderStamp& out) const;

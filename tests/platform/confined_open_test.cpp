@@ -7,6 +7,7 @@
 
 #include "plat/files.h"
 #include "plat/test.h"
+#include "tests/support/openat2_missing.h"
 #include "tests/support/temp_game_dir.h"
 
 namespace fs = std::filesystem;
@@ -46,14 +47,17 @@ struct World {
   veldra_test::TempGameDir world;
 };
 
-// Between the resolver's look (its listings are cached) and the act, Data becomes a link out.
+// Between the resolver's look (its listings are cached) and the act, Data becomes a link out; the
+// same with the kernel's openat2 and with the file layer's own walk where the kernel has none.
 TEST(ConfinedOpen, FolderSwappedForALinkMidPathLeadsNowhereOutside) {
   struct Case {
     const char* name;
     bool absolute;
   } cases[] = {{"absolute link", true}, {"relative link", false}};
+  for (bool missing : {false, true})
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
+    SCOPED_TRACE(std::string(c.name) + (missing ? " without openat2" : ""));
+    const veldra_test::Openat2Missing kernel(missing);
     World w;
     auto files = plat::makePosixFileSystem(w.game().string());
     ASSERT_EQ(readAll(*files, "data\\sub\\file.txt"), "inside");
@@ -107,8 +111,10 @@ TEST(ConfinedOpen, LinksThatStayInsideStillWork) {
       {"game folder through a link", viaLink, "Data\\Sub\\File.txt", "W4.txt", "W4.txt"},
       {"both", viaLink, "AbsDir\\Sub\\File.txt", "AbsDir\\W5.txt", "Data/W5.txt"},
   };
+  for (bool missing : {false, true})
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
+    SCOPED_TRACE(std::string(c.name) + (missing ? " without openat2" : ""));
+    const veldra_test::Openat2Missing kernel(missing);
     auto files = plat::makePosixFileSystem(c.root.string());
     EXPECT_EQ(readAll(*files, c.read), "inside");
     ASSERT_TRUE(files->stat(c.read));

@@ -14,6 +14,7 @@
 #include "plat/files.h"
 #include "plat/headless.h"
 #include "plat/test.h"
+#include "tests/support/openat2_missing.h"
 #include "tests/support/temp_game_dir.h"
 
 namespace fs = std::filesystem;
@@ -165,6 +166,32 @@ TEST_F(PathResolver, MissesInAnUnchangedFolderReadNothing) {
   const size_t coarse = plat::test::folderReads();
   EXPECT_EQ(read("data/none.bin"), "<none>");
   EXPECT_EQ(plat::test::folderReads(), coarse + 1);
+}
+
+// Files made, renamed and removed through the resolver enter its listing of their folder: a run
+// of them reads the folder again only now and then (the listing's own stamp is trusted for a
+// short while), never once per file.
+TEST_F(PathResolver, OwnChangesEnterTheListingWithoutReadingItAgain) {
+  EXPECT_EQ(read("system/phiz.mda"), "phiz");
+  const size_t reads = plat::test::folderReads();
+  for (int i = 0; i < 300; ++i) {
+    const std::string tmp = "System\\.part" + std::to_string(i) + ".tmp";
+    const std::string name = "System\\Made" + std::to_string(i) + ".bin";
+    ASSERT_TRUE(files_->open(tmp, "wb"));
+    ASSERT_TRUE(files_->replaceFile(tmp, name));
+    ASSERT_TRUE(files_->mkdir("System\\Dir" + std::to_string(i)));
+  }
+  ASSERT_TRUE(files_->remove("System\\Made7.bin"));
+  EXPECT_LT(plat::test::folderReads(), reads + 30);
+  EXPECT_TRUE(files_->isFile("SYSTEM\\made299.BIN"));
+  EXPECT_TRUE(files_->isDir("system\\dir0"));
+  EXPECT_FALSE(files_->exists("system\\made7.bin"));
+  EXPECT_FALSE(files_->exists("system\\.part3.tmp"));
+  EXPECT_TRUE(fs::is_regular_file(root_ / "System" / "Made0.bin"));
+  // A change behind the resolver's back still moves the stamp and is seen.
+  dir_.write("System/Behind.DAT", "late");
+  fs::last_write_time(root_ / "System", fs::file_time_type::clock::now() - std::chrono::hours(1));
+  EXPECT_EQ(read("system/behind.dat"), "late");
 }
 
 TEST_F(PathResolver, DoubleByteNameWithTrail5CIsOnePart) {
@@ -360,11 +387,7 @@ TEST_F(PathResolver, WritesThroughALinkOutsideAreRefused) {
   EXPECT_TRUE(fs::is_empty(fs::path(outside.path())));
 }
 
-// Opens as on a kernel without openat2 (the resolver's checks alone) while it lives.
-struct Openat2Missing {
-  explicit Openat2Missing(bool missing) { plat::test::setOpenat2Missing(missing); }
-  ~Openat2Missing() { plat::test::setOpenat2Missing(false); }
-};
+using veldra_test::Openat2Missing;
 
 // A game folder inside a "world" folder that must stay untouched, with links from the game
 // folder to the world and to places inside the game folder.

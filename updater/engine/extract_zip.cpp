@@ -35,20 +35,6 @@ std::string lastPart(std::string_view path) {
   return std::string(cut == std::string_view::npos ? path : path.substr(cut + 1));
 }
 
-// Makes every missing folder of a relative path (its last part included when `all`).
-bool makeFolders(const std::string& folder, const std::string& rel, bool all) {
-  plat::IFileSystem& fs = plat::get().files();
-  size_t at = 0;
-  for (;;) {
-    const size_t cut = rel.find('/', at);
-    if (cut == std::string::npos && !all) return true;
-    const std::string path = JoinPath(folder, cut == std::string::npos ? rel : rel.substr(0, cut));
-    if (!fs.isDir(path) && !fs.mkdir(path)) return false;
-    if (cut == std::string::npos) return true;
-    at = cut + 1;
-  }
-}
-
 // A folder entry's name ends with a separator; in code page 936 a trail byte 0x5C is none.
 bool endsWithSeparator(std::string_view name, bool utf8) {
   if (name.empty()) return false;
@@ -70,10 +56,51 @@ int64_t localTime(const tm_unz& d) {
   return static_cast<int64_t>(std::mktime(&t));
 }
 
-// The current entry's bytes into a temporary file beside `target`, then renamed over it.
-bool writeEntry(unzFile zip, const unz_file_info64& info, const std::string& target, std::optional<uint32_t> unixMode,
-                std::vector<uint8_t>& block) {
+// What one archive wrote so far. Its files wait under temporary names beside their targets until
+// every entry is in, then each is renamed over its target; a failure before that removes them
+// and the folders it made, so the game folder is as it was.
+struct Unpacking {
+  struct Staged {
+    std::string tmp, target;
+  };
+  std::vector<Staged> staged;
+  std::vector<std::string> madeFolders;
+  std::vector<char> name = std::vector<char>(65536 + 1, 0);
+  std::vector<uint8_t> block = std::vector<uint8_t>(kCopyBlock);
+
+  void undo() {
+    plat::IFileSystem& fs = plat::get().files();
+    for (const Staged& s : staged) fs.remove(s.tmp);
+    staged.clear();
+    // Deepest first; a folder that holds anything else stays.
+    for (auto it = madeFolders.rbegin(); it != madeFolders.rend(); ++it) fs.rmdir(*it);
+    madeFolders.clear();
+  }
+};
+
+// Makes every missing folder of a relative path (its last part included when `all`).
+bool makeFolders(const std::string& folder, const std::string& rel, bool all, Unpacking& u) {
   plat::IFileSystem& fs = plat::get().files();
+  size_t at = 0;
+  for (;;) {
+    const size_t cut = rel.find('/', at);
+    if (cut == std::string::npos && !all) return true;
+    const std::string path = JoinPath(folder, cut == std::string::npos ? rel : rel.substr(0, cut));
+    if (!fs.isDir(path)) {
+      if (!fs.mkdir(path)) return false;
+      u.madeFolders.push_back(path);
+    }
+    if (cut == std::string::npos) return true;
+    at = cut + 1;
+  }
+}
+
+// The current entry's bytes into a temporary file beside `target`, with the mode and time the
+// target is to have.
+bool stageEntry(unzFile zip, const unz_file_info64& info, const std::string& target, std::optional<uint32_t> unixMode,
+                Unpacking& u) {
+  plat::IFileSystem& fs = plat::get().files();
+  std::vector<uint8_t>& block = u.block;
   const size_t cut = target.find_last_of('/');
   const std::string dir = cut == std::string::npos ? std::string() : target.substr(0, cut + 1);
   const std::string tmp = dir + ".unzip-" + std::to_string(g_tempCounter.fetch_add(1)) + ".tmp";
@@ -119,44 +146,29 @@ bool writeEntry(unzFile zip, const unz_file_info64& info, const std::string& tar
     say(closed == UNZ_CRCERROR ? "CRC error in the entry for " + target : "cannot close the entry for " + target);
     ok = false;
   }
-  if (ok) {
-    std::optional<uint32_t> replaced;
-    if (auto st = fs.stat(target); st && !st->isDir) replaced = st->mode;
-    fs.setMode(tmp, EntryMode(unixMode, replaced, lastPart(target)));
-    fs.setModifiedTime(tmp, localTime(info.tmu_date));
-    ok = fs.replaceFile(tmp, target);
-    if (!ok) say("cannot put " + target + " in place");
-  }
-  if (!ok) fs.remove(tmp);
-  return ok;
-}
-
-// The buffers one archive's entries share.
-struct Buffers {
-  std::vector<char> name = std::vector<char>(65536 + 1, 0);
-  std::vector<uint8_t> block = std::vector<uint8_t>(kCopyBlock);
-};
-
-// An entry's declared size against the ceiling and the disk's free bytes, before anything of it
-// is written.
-bool roomFor(uint64_t declared, const std::string& folder, uint64_t entryMax, const std::string& rel) {
-  if (declared > entryMax) {
-    say("refused entry " + rel + ": it declares " + std::to_string(declared) + " bytes, more than the " +
-        std::to_string(entryMax) + " an entry may have");
+  if (!ok) {
+    fs.remove(tmp);
     return false;
   }
-  const std::optional<uint64_t> free = plat::get().files().freeBytes(folder);
-  if (free && declared > *free) {
-    say("refused entry " + rel + ": it declares " + std::to_string(declared) + " bytes, more than the " +
-        std::to_string(*free) + " free on the disk");
-    return false;
-  }
+  std::optional<uint32_t> replaced;
+  if (auto st = fs.stat(target); st && !st->isDir) replaced = st->mode;
+  fs.setMode(tmp, EntryMode(unixMode, replaced, lastPart(target)));
+  fs.setModifiedTime(tmp, localTime(info.tmu_date));
+  u.staged.push_back({tmp, target});
   return true;
 }
 
-bool extractCurrent(unzFile zip, const std::string& folder, uint64_t entryMax, Buffers& buffers) {
+// An entry's declared size against the ceiling, before anything of it is written.
+bool entryFits(uint64_t declared, uint64_t entryMax, const std::string& rel) {
+  if (declared <= entryMax) return true;
+  say("refused entry " + rel + ": it declares " + std::to_string(declared) + " bytes, more than the " +
+      std::to_string(entryMax) + " an entry may have");
+  return false;
+}
+
+bool stageCurrent(unzFile zip, const std::string& folder, uint64_t entryMax, Unpacking& u) {
   unz_file_info64 info{};
-  std::vector<char>& name = buffers.name;
+  std::vector<char>& name = u.name;
   std::fill(name.begin(), name.end(), 0);
   if (unzGetCurrentFileInfo64(zip, &info, name.data(), static_cast<uLong>(name.size() - 1), nullptr, 0, nullptr, 0) !=
       UNZ_OK)
@@ -170,10 +182,54 @@ bool extractCurrent(unzFile zip, const std::string& folder, uint64_t entryMax, B
   const bool dirEntry = endsWithSeparator(stored, (info.flag & kUtf8Flag) != 0) ||
                         (unixMode && (*unixMode & kTypeMask) == kTypeDir) ||
                         ((info.external_fa & kDosDirBit) && info.uncompressed_size == 0);
-  if (!dirEntry && !roomFor(info.uncompressed_size, folder, entryMax, *rel)) return false;
-  if (!makeFolders(folder, *rel, dirEntry)) return say("cannot make the folders of " + *rel), false;
+  if (!dirEntry && !entryFits(info.uncompressed_size, entryMax, *rel)) return false;
+  if (!makeFolders(folder, *rel, dirEntry, u)) return say("cannot make the folders of " + *rel), false;
   if (dirEntry) return true;
-  return writeEntry(zip, info, JoinPath(folder, *rel), unixMode, buffers.block);
+  return stageEntry(zip, info, JoinPath(folder, *rel), unixMode, u);
+}
+
+// The sum of the entries' declared sizes against the archive's ceiling and the disk's free bytes,
+// before the first entry: every file waits whole under its temporary name until all are in.
+bool archiveFits(unzFile zip, uint64_t entries, const std::string& folder, uint64_t archiveMax,
+                 const std::string& zipPath) {
+  uint64_t total = 0;
+  int rc = unzGoToFirstFile(zip);
+  for (uint64_t i = 0; i < entries; ++i) {
+    unz_file_info64 info{};
+    if (rc != UNZ_OK || unzGetCurrentFileInfo64(zip, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK)
+      return say("cannot read the directory of " + zipPath), false;
+    if (info.uncompressed_size > archiveMax - total) {
+      say("refused archive " + zipPath + ": its entries declare more than the " + std::to_string(archiveMax) +
+          " bytes an archive may have");
+      return false;
+    }
+    total += info.uncompressed_size;
+    rc = unzGoToNextFile(zip);
+  }
+  const std::optional<uint64_t> free = plat::get().files().freeBytes(folder);
+  if (free && total > *free) {
+    say("refused archive " + zipPath + ": its entries declare " + std::to_string(total) + " bytes, more than the " +
+        std::to_string(*free) + " free on the disk");
+    return false;
+  }
+  return true;
+}
+
+// Every staged file over its target, in the archive's order.
+bool commit(Unpacking& u) {
+  plat::IFileSystem& fs = plat::get().files();
+  for (size_t i = 0; i < u.staged.size(); ++i) {
+    if (fs.replaceFile(u.staged[i].tmp, u.staged[i].target)) continue;
+    // Rare (a target that became a folder): the files already in place stay, the rest go.
+    say("cannot put " + u.staged[i].target + " in place; " + std::to_string(i) + " files of the archive already are");
+    u.staged.erase(u.staged.begin(), u.staged.begin() + static_cast<std::ptrdiff_t>(i));
+    u.madeFolders.clear();
+    u.undo();
+    return false;
+  }
+  u.staged.clear();
+  u.madeFolders.clear();
+  return true;
 }
 
 // minizip's search for the end record never looks at offset 0, so an archive that is nothing
@@ -209,7 +265,7 @@ uint32_t EntryMode(std::optional<uint32_t> unixMode, std::optional<uint32_t> rep
   return base == "main" || base == "update" || base == "replaceself" ? 0755 : 0644;
 }
 
-int ExtractZipToFolder(const std::string& zipPath, const std::string& folder, uint64_t entryMax) {
+int ExtractZipToFolder(const std::string& zipPath, const std::string& folder, uint64_t entryMax, uint64_t archiveMax) {
   plat::IFileSystem& fs = plat::get().files();
   if (!fs.resolve(folder, plat::Access::Write) || !fs.isDir(folder)) {
     say("no folder " + folder);
@@ -227,16 +283,20 @@ int ExtractZipToFolder(const std::string& zipPath, const std::string& folder, ui
   if (unzGetGlobalInfo64(zip, &global) != UNZ_OK) {
     say("cannot read the directory of " + zipPath);
     result = 0;
+  } else if (global.number_entry > 0 && !archiveFits(zip, global.number_entry, folder, archiveMax, zipPath)) {
+    result = 0;
   } else if (global.number_entry > 0) {
-    Buffers buffers;
+    Unpacking unpacking;
     int rc = unzGoToFirstFile(zip);
     for (uint64_t i = 0; result && i < global.number_entry; ++i) {
-      if (rc != UNZ_OK || !extractCurrent(zip, folder, entryMax, buffers)) {
+      if (rc != UNZ_OK || !stageCurrent(zip, folder, entryMax, unpacking)) {
         result = 0;
         break;
       }
       rc = unzGoToNextFile(zip);
     }
+    if (!result) unpacking.undo();
+    else if (!commit(unpacking)) result = 0;
   }
   unzClose(zip);
   say(zipPath + " into " + folder + (result ? ": done" : ": failed"));

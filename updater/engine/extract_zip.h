@@ -9,12 +9,16 @@
 
 namespace updater {
 
-// 1 when every entry was written, else 0. The folder must exist; the first entry that fails
-// (a refused name, a link, a declared size over entryMax or over the disk's free bytes, inflated
-// bytes other than the declared size, a write or CRC error) stops the unpacking, and the entries
-// written before it stay. Each file is written beside its target and renamed over it, so a reader
-// never sees half a file and a running program can be replaced. The current folder never changes.
-int ExtractZipToFolder(const std::string& zipPath, const std::string& folder, uint64_t entryMax = ZIP_ENTRY_MAX);
+// 1 when every entry was written, else 0. The folder must exist. Before the first entry, the sum
+// of the declared sizes is held to archiveMax and to the disk's free bytes. The first entry that
+// fails (a refused name, a link, a declared size over entryMax, inflated bytes other than the
+// declared size, a write or CRC error) stops the unpacking. Each file is written beside its
+// target and, once every entry is in, renamed over it, so a reader never sees half a file and a
+// running program can be replaced; a failed archive removes what it wrote (its temporary files
+// and the folders it made) and leaves every file it would have replaced as it was. The current
+// folder never changes.
+int ExtractZipToFolder(const std::string& zipPath, const std::string& folder, uint64_t entryMax = ZIP_ENTRY_MAX,
+                       uint64_t archiveMax = ZIP_ARCHIVE_MAX);
 
 // An entry's stored name made safe: code page 936 bytes, or UTF-8 (utf8Flag) converted to them.
 // `declaredLength` is the name's length field; a name whose text is shorter (an embedded NUL) is

@@ -1,7 +1,11 @@
 #include "updater/engine/zip_io.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <memory>
+#include <vector>
 
 #include "plat/files.h"
 #include "plat/platform.h"
@@ -10,34 +14,107 @@ namespace updater {
 
 namespace {
 
-plat::File* fileOf(voidpf stream) { return static_cast<plat::File*>(stream); }
+constexpr size_t kWindowBytes = 64 * 1024;
+
+// A read-only archive with its position, and two windows of its bytes: one follows the central
+// directory, the other the entry being read; the one used longest ago is refilled.
+class Stream {
+ public:
+  explicit Stream(std::unique_ptr<plat::File> file) : file_(std::move(file)) {}
+
+  size_t read(uint8_t* dst, size_t n) {
+    size_t done = 0;
+    while (done < n) {
+      // Reads as large as a window go straight to the file.
+      if (n - done >= kWindowBytes) {
+        const size_t got = readAt(dst + done, n - done, pos_);
+        pos_ += static_cast<int64_t>(got);
+        return done + got;
+      }
+      Window* w = windowAt(pos_);
+      if (!w) return done;
+      const size_t from = static_cast<size_t>(pos_ - w->start);
+      const size_t take = std::min(n - done, w->bytes.size() - from);
+      std::memcpy(dst + done, w->bytes.data() + from, take);
+      done += take;
+      pos_ += static_cast<int64_t>(take);
+    }
+    return done;
+  }
+
+  bool seek(int64_t offset, int whence) {
+    int64_t base = 0;
+    if (whence == SEEK_CUR) base = pos_;
+    else if (whence == SEEK_END) base = file_->size();
+    if (base < 0 || (offset < 0 && base + offset < 0)) return false;
+    pos_ = base + offset;
+    return true;
+  }
+
+  int64_t tell() const { return pos_; }
+
+ private:
+  struct Window {
+    int64_t start = 0;
+    std::vector<uint8_t> bytes;
+    uint64_t used = 0;
+  };
+
+  size_t readAt(uint8_t* dst, size_t n, int64_t at) {
+    if (!file_->seek(at, SEEK_SET)) return 0;
+    size_t done = 0;
+    while (done < n) {
+      const size_t got = file_->read(dst + done, n - done);
+      if (got == 0) break;
+      done += got;
+    }
+    return done;
+  }
+
+  // The window holding the byte at `at`, refilled from there when none does; null at the end.
+  Window* windowAt(int64_t at) {
+    ++clock_;
+    for (Window& w : windows_)
+      if (at >= w.start && at < w.start + static_cast<int64_t>(w.bytes.size())) return w.used = clock_, &w;
+    Window& w = windows_[0].used <= windows_[1].used ? windows_[0] : windows_[1];
+    w.bytes.resize(kWindowBytes);
+    w.bytes.resize(readAt(w.bytes.data(), kWindowBytes, at));
+    w.start = at;
+    w.used = clock_;
+    return w.bytes.empty() ? nullptr : &w;
+  }
+
+  std::unique_ptr<plat::File> file_;
+  int64_t pos_ = 0;
+  Window windows_[2];
+  uint64_t clock_ = 0;
+};
+
+Stream* streamOf(voidpf stream) { return static_cast<Stream*>(stream); }
 
 voidpf openFile(voidpf, const void* name, int mode) {
-  if (!name) return nullptr;
-  const char* how = (mode & ZLIB_FILEFUNC_MODE_CREATE) ? "wb"
-                    : (mode & ZLIB_FILEFUNC_MODE_EXISTING) ? "rb+"
-                                                           : "rb";
-  return plat::get().files().open(static_cast<const char*>(name), how).release();
+  if (!name || (mode & ZLIB_FILEFUNC_MODE_WRITE)) return nullptr;
+  std::unique_ptr<plat::File> f = plat::get().files().open(static_cast<const char*>(name), "rb");
+  return f ? new Stream(std::move(f)) : nullptr;
 }
 
-uLong readFile(voidpf, voidpf stream, void* buf, uLong size) { return fileOf(stream)->read(buf, size); }
-
-uLong writeFile(voidpf, voidpf stream, const void* buf, uLong size) { return fileOf(stream)->write(buf, size); }
-
-ZPOS64_T tellFile(voidpf, voidpf stream) {
-  const int64_t at = fileOf(stream)->tell();
-  return at < 0 ? static_cast<ZPOS64_T>(-1) : static_cast<ZPOS64_T>(at);
+uLong readFile(voidpf, voidpf stream, void* buf, uLong size) {
+  return static_cast<uLong>(streamOf(stream)->read(static_cast<uint8_t*>(buf), size));
 }
+
+uLong writeFile(voidpf, voidpf, const void*, uLong) { return 0; }
+
+ZPOS64_T tellFile(voidpf, voidpf stream) { return static_cast<ZPOS64_T>(streamOf(stream)->tell()); }
 
 long seekFile(voidpf, voidpf stream, ZPOS64_T offset, int origin) {
   int whence = SEEK_SET;
   if (origin == ZLIB_FILEFUNC_SEEK_CUR) whence = SEEK_CUR;
   else if (origin == ZLIB_FILEFUNC_SEEK_END) whence = SEEK_END;
-  return fileOf(stream)->seek(static_cast<int64_t>(offset), whence) ? 0 : -1;
+  return streamOf(stream)->seek(static_cast<int64_t>(offset), whence) ? 0 : -1;
 }
 
 int closeFile(voidpf, voidpf stream) {
-  delete fileOf(stream);
+  delete streamOf(stream);
   return 0;
 }
 

@@ -16,7 +16,11 @@ constexpr int64_t SMALL_FILE_MAX = 256 * 1024;
 constexpr int64_t UNANNOUNCED_PATCH_MAX = int64_t(512) << 20;
 
 // One file of a patch archive, inflated; an entry declaring more is refused before a byte is
-// written, as is one declaring more than the disk has free.
+// written.
 constexpr uint64_t ZIP_ENTRY_MAX = uint64_t(1) << 30;
+
+// All the files of one archive, inflated: an archive whose entries declare more in sum, or more
+// than the disk has free, is refused before its first entry.
+constexpr uint64_t ZIP_ARCHIVE_MAX = uint64_t(4) << 30;
 
 }  // namespace updater
