@@ -51,7 +51,7 @@ TEST_F(Updater, NothingOutside) {
   ASSERT_EQ(engine.CheckVersion(ModulePath("Update.ini"), nullptr, 0), 1);
   EXPECT_EQ(engine.DownloadPatches(), 0);  // the second archive writes through a link: refused
   EXPECT_EQ(get("new.txt"), "new");
-  EXPECT_EQ(get("fine.txt"), "fine");
+  EXPECT_FALSE(has("fine.txt"));  // a failed archive takes back what it wrote
   EXPECT_NE(get("Update.ini").find("CurrentVersion=1.1\r\n"), std::string::npos);
   EXPECT_TRUE(has("break.cfg"));
   EXPECT_FALSE(has("bin.zip"));

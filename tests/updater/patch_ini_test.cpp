@@ -102,12 +102,13 @@ TEST_F(PatchIni, ApplyingAnArchive) {
   EXPECT_FALSE(has("old.txt"));
   EXPECT_FALSE(has("gone"));
   EXPECT_FALSE(has("bin.zip"));
-  // An archive that fails half-way is deleted, reports the failure and deletes nothing.
+  // An archive that fails half-way is deleted, reports the failure, takes back what it wrote and
+  // deletes nothing.
   put("old.txt", "x");
   mkzip::Entry bad = file("broken.txt", "b");
   bad.badCrc = true;
   EXPECT_EQ(updater::ApplyPatchArchive(zip({file("second.txt", "s"), bad})), 0);
-  EXPECT_TRUE(has("second.txt"));
+  EXPECT_FALSE(has("second.txt"));
   EXPECT_TRUE(has("old.txt"));
   EXPECT_FALSE(has("bin.zip"));
 }
@@ -133,7 +134,7 @@ TEST_F(PatchIni, APatchIniIsCarriedOutOnce) {
       {"an archive with its own runs only that", deleteNew,
        {file("new.txt", "n"), file("Patch.ini", "[DeleteDirectorys]\r\n1=data\r\n")}, 1, true, false},
       {"a failed archive runs none, its own included", "",
-       {file("new.txt", "n"), file("Patch.ini", deleteNew), bad}, 0, true, true},
+       {file("new.txt", "n"), file("Patch.ini", deleteNew), bad}, 0, false, true},
       {"one over the small-file ceiling is not read", "",
        {file("new.txt", "n"), file("Patch.ini", padded("[DeleteFiles]\r\n1=new.txt\r\n", updater::SMALL_FILE_MAX + 1))},
        1, true, true},

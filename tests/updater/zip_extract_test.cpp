@@ -84,7 +84,8 @@ TEST_F(ZipExtract, FoldersAndFilesLandInPlace) {
   EXPECT_EQ(extract({}), 1);
 }
 
-TEST_F(ZipExtract, HostileEntriesStopWithEarlierEntriesKept) {
+// A hostile entry stops the archive, and what the archive wrote before it goes again.
+TEST_F(ZipExtract, HostileEntriesStopWithNothingWritten) {
   struct Case {
     const char* label;
     Entry bad;
@@ -105,12 +106,93 @@ TEST_F(ZipExtract, HostileEntriesStopWithEarlierEntriesKept) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
-    fs::remove_all(game("first.txt"));
-    EXPECT_EQ(extract({file("first.txt", "kept"), c.bad, file("after.txt", "never")}), 0);
-    EXPECT_EQ(get("first.txt"), "kept");
+    EXPECT_EQ(extract({file("first.txt", "written"), c.bad, file("after.txt", "never")}), 0);
+    EXPECT_FALSE(has("first.txt"));
     EXPECT_FALSE(has("after.txt"));
     EXPECT_FALSE(has("x"));
     EXPECT_FALSE(has("link"));
+    EXPECT_TRUE(temporaries().empty());
+  }
+}
+
+// A failed archive removes the files and folders it made and leaves every file it would have
+// replaced, and everything else of the player's, as it was.
+TEST_F(ZipExtract, FailedArchiveRemovesOnlyWhatItWrote) {
+  put("data/mine.txt", "mine");
+  put("replaced.txt", "old");
+  Entry folder;
+  folder.kind = mkzip::Kind::Dir;
+  folder.name = "made/empty";
+  Entry bad = file("last.txt", "bytes");
+  bad.badCrc = true;
+  EXPECT_EQ(extract({file("new.txt", "new"), file("data/new/deep.txt", "new"), folder, file("replaced.txt", "new"),
+                     bad}),
+            0);
+  EXPECT_FALSE(has("new.txt"));
+  EXPECT_FALSE(has("data/new"));
+  EXPECT_FALSE(has("made"));
+  EXPECT_FALSE(has("last.txt"));
+  EXPECT_EQ(get("replaced.txt"), "old");
+  EXPECT_EQ(get("data/mine.txt"), "mine");
+  EXPECT_TRUE(temporaries().empty());
+  // The same archive without its bad entry goes in whole.
+  EXPECT_EQ(extract({file("new.txt", "new"), file("data/new/deep.txt", "new"), folder, file("replaced.txt", "new")}),
+            1);
+  EXPECT_EQ(get("data/new/deep.txt"), "new");
+  EXPECT_EQ(get("replaced.txt"), "new");
+  EXPECT_TRUE(fs::is_directory(game("made/empty")));
+}
+
+// The sum of the declared sizes is held to the archive's ceiling and to the free space before the
+// first entry, whatever the archive's own size: small archives that declare large entries.
+TEST_F(ZipExtract, DeclaredSizesAreSummedBeforeTheFirstEntry) {
+  const auto claims = [&](int n, uint32_t declared) {
+    std::vector<Entry> out;
+    for (int i = 0; i < n; ++i) {
+      out.push_back(file("claim" + std::to_string(i) + ".bin", "tiny"));
+      out.back().declaredSize = declared;
+    }
+    return out;
+  };
+  const uint32_t underEntryMax = static_cast<uint32_t>(updater::ZIP_ENTRY_MAX - 1);
+  const auto sixHundred = [&](int n) {
+    std::vector<Entry> out;
+    for (int i = 0; i < n; ++i) out.push_back(file("claim" + std::to_string(i) + ".bin", std::string(600, 'a')));
+    return out;
+  };
+  struct Case {
+    const char* name;
+    std::vector<Entry> entries;
+    uint64_t archiveMax;
+    std::optional<uint64_t> free;
+    int result;
+    const char* line;
+  };
+  const Case cases[] = {
+      {"three entries of 1 GiB on a disk of 2 GiB", claims(3, underEntryMax), updater::ZIP_ARCHIVE_MAX,
+       uint64_t(2) << 30, 0, "bytes, more than the 2147483648 free on the disk"},
+      {"five entries of 1 GiB, over the archive's ceiling", claims(5, underEntryMax), updater::ZIP_ARCHIVE_MAX,
+       uint64_t(1) << 50, 0, "more than the 4294967296 bytes an archive may have"},
+      {"two of 600 bytes over a ceiling of 1000", sixHundred(2), 1000, {}, 0, "bytes an archive may have"},
+      {"two of 600 bytes under a ceiling of 1200", sixHundred(2), 1200, {}, 1, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    put("claim0.bin", "old");
+    fs::remove(game("claim1.bin"));
+    hp().debugLines().clear();
+    disk_->free = c.free;
+    EXPECT_EQ(ExtractZipToFolder(zip(c.entries), ModulePath(""), updater::ZIP_ENTRY_MAX, c.archiveMax), c.result);
+    if (c.result) {
+      EXPECT_EQ(get("claim1.bin"), std::string(600, 'a'));
+    } else {
+      EXPECT_EQ(get("claim0.bin"), "old");
+      EXPECT_FALSE(has("claim1.bin"));
+      EXPECT_TRUE(said(c.line)) << testing::PrintToString(hp().debugLines());
+      // Refused from the directory alone: no entry was opened.
+      EXPECT_FALSE(said("the entry for"));
+    }
+    EXPECT_TRUE(temporaries().empty());
   }
 }
 
@@ -168,11 +250,12 @@ TEST_F(ZipExtract, EntriesAreHeldToTheirDeclaredSize) {
        "the entry for"},
       {"inflates short of its declared size", sized("short", 6), updater::ZIP_ENTRY_MAX, {}, 0,
        "inflates to 5 bytes, not its declared 6"},
-      {"declares more than an entry may have", sized("tiny", 0xFFFFFFF0u), updater::ZIP_ENTRY_MAX, {}, 0,
+      {"declares more than an entry may have", sized("tiny", 0xFFFFFFF0u), updater::ZIP_ENTRY_MAX, uint64_t(1) << 50, 0,
        "declares 4294967280 bytes, more than the 1073741824 an entry may have"},
-      {"declares more than the disk has free", sized(std::string(1000, 'a'), {}), updater::ZIP_ENTRY_MAX, 999, 0,
-       "more than the 999 free on the disk"},
-      {"fits the free space exactly", sized(std::string(1000, 'a'), {}), updater::ZIP_ENTRY_MAX, 1000, 1, nullptr},
+      // With first.txt's 5 bytes.
+      {"declares more than the disk has free", sized(std::string(1000, 'a'), {}), updater::ZIP_ENTRY_MAX, 1004, 0,
+       "more than the 1004 free on the disk"},
+      {"fits the free space exactly", sized(std::string(1000, 'a'), {}), updater::ZIP_ENTRY_MAX, 1005, 1, nullptr},
       {"over the gateway's ceiling", sized(std::string(updater::SMALL_FILE_MAX + 1, 'a'), {}),
        updater::SMALL_FILE_MAX, {}, 0, "an entry may have"},
       {"at the gateway's ceiling", sized(std::string(updater::SMALL_FILE_MAX, 'a'), {}), updater::SMALL_FILE_MAX, {},
@@ -185,7 +268,7 @@ TEST_F(ZipExtract, EntriesAreHeldToTheirDeclaredSize) {
     hp().debugLines().clear();
     disk_->free = c.free;
     EXPECT_EQ(ExtractZipToFolder(zip({file("first.txt", "first"), c.entry}), ModulePath(""), c.entryMax), c.result);
-    EXPECT_EQ(get("first.txt"), "first");
+    EXPECT_EQ(has("first.txt"), c.result == 1);
     if (c.result) {
       EXPECT_TRUE(get("keep.txt") == c.entry.data);
     } else {

@@ -1,0 +1,107 @@
+// Patch extraction of many small files into one folder: the time per file must not grow with the
+// files the folder already holds. Archives of 1k, 2k, 4k and 8k files of 64 bytes, all in one
+// folder, are unpacked by ExtractZipToFolder; each figure holds N files in one folder against the
+// same N files as 1k-file archives into N/1k folders of their own (ratio near 1: linear).
+#include <stdlib.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "bench/bench_rounds.h"
+#include "plat/headless.h"
+#include "plat/platform.h"
+#include "tools/mkzip/mkzip.h"
+#include "updater/engine/extract_zip.h"
+#include "updater/engine/module_path.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kSizes[] = {1000, 2000, 4000, 8000};
+
+fs::path g_root;
+
+std::string archiveName(int files) { return "files" + std::to_string(files) + ".zip"; }
+
+void makeFixture() {
+  std::string pattern = (fs::temp_directory_path() / "veldra-bench-zip-folder-XXXXXX").string();
+  if (!mkdtemp(pattern.data())) {
+    std::perror("mkdtemp");
+    std::exit(1);
+  }
+  g_root = pattern;
+  for (int files : kSizes) {
+    std::vector<mkzip::Entry> entries;
+    for (int i = 0; i < files; ++i) {
+      mkzip::Entry e;
+      e.name = "file" + std::to_string(i) + ".dat";
+      e.data = std::string(64, static_cast<char>('a' + i % 26));
+      entries.push_back(std::move(e));
+    }
+    std::string error;
+    if (!mkzip::writeZip((g_root / archiveName(files)).string(), entries, &error)) {
+      std::fprintf(stderr, "mkzip: %s\n", error.c_str());
+      std::exit(1);
+    }
+  }
+  plat::HeadlessOptions o;
+  o.gameDir = g_root.string();
+  o.watchdog = false;
+  plat::installHeadless(o);
+}
+
+// Empty output folders, made behind the file layer (it notices by the folders' stamps).
+void clearOutput() {
+  std::error_code ec;
+  fs::remove_all(g_root / "out", ec);
+  fs::create_directories(g_root / "out" / "one");
+  for (int k = 0; k < 8; ++k) fs::create_directories(g_root / "out" / ("k" + std::to_string(k)));
+}
+
+bool extract(int files, const std::string& folder) {
+  return updater::ExtractZipToFolder(updater::ModulePath(archiveName(files)), updater::ModulePath(folder)) == 1;
+}
+
+bench_rounds::Figure figure(int files) {
+  const int parts = files / 1000;
+  bench_rounds::Figure f(
+      "zip-" + std::to_string(parts) + "k-files-one-folder-over-1k-per-folder", [=] { return extract(files, "out/one"); },
+      [=] {
+        for (int k = 0; k < parts; ++k)
+          if (!extract(1000, "out/k" + std::to_string(k))) return false;
+        return true;
+      },
+      0.9, 5);
+  f.before = clearOutput;
+  return f;
+}
+
+}  // namespace
+
+int main() {
+  makeFixture();
+  // Time per file of one pass, by the files in the folder.
+  for (int files : kSizes) {
+    double best = 1e30;
+    for (int k = 0; k < 3; ++k) {
+      clearOutput();
+      const double s = bench_rounds::time_batch([=] { return extract(files, "out/one"); }, 1);
+      if (s < 0) {
+        std::fprintf(stderr, "extraction failed\n");
+        return 1;
+      }
+      best = std::min(best, s);
+    }
+    std::printf("%d files in one folder: %.1f us per file (best of 3)\n", files, best * 1e6 / files);
+  }
+  std::fflush(stdout);
+  bench_rounds::run({figure(2000), figure(4000), figure(8000)}, 0.01);
+  std::error_code ec;
+  fs::remove_all(g_root, ec);
+  return 0;
+}
