@@ -98,6 +98,7 @@ int main() {
       best = std::min(best, s);
     }
     std::printf("%d files in one folder: %.1f us per file (best of 3)\n", files, best * 1e6 / files);
+    std::fflush(stdout);
   }
   std::fflush(stdout);
   bench_rounds::run({figure(2000), figure(4000), figure(8000)}, 0.01);

@@ -1,5 +1,5 @@
 // Random archive bytes unpacked by minizip through the extraction into a folder of the game
-// folder: never a crash, and nothing lands beside that folder.
+// folder: never a crash, nothing lands beside that folder, and a failed archive leaves nothing in it.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -41,6 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz_support::writeFile(game / "bin.zip", data, size);
   const int result = updater::ExtractZipToFolder(updater::ModulePath("bin.zip"), updater::ModulePath("out"));
   if (result != 0 && result != 1) std::abort();
+  if (result == 0 && !fs::is_empty(game / "out")) std::abort();
   for (const auto& e : fs::directory_iterator(game))
     if (e.path().filename() != "out" && e.path().filename() != "bin.zip") std::abort();
   if (std::distance(fs::directory_iterator(base), fs::directory_iterator()) != 1) std::abort();

@@ -289,9 +289,19 @@ TEST_F(ZipExtract, ArchivesAndFoldersThatCannotBeUsed) {
   EXPECT_EQ(ExtractZipToFolder(ModulePath("bin.zip"), ModulePath("plain.txt")), 0);
   EXPECT_EQ(ExtractZipToFolder(ModulePath("bin.zip"), "../"), 0);
   EXPECT_FALSE(has("a.txt"));
-  // A file where a folder must go fails the entry.
-  EXPECT_EQ(extract({file("plain.txt/inside.txt", "x")}), 0);
-  EXPECT_EQ(get("plain.txt"), "a file");
+  // A file where a folder must go fails the entry, and a folder where a file must go the archive,
+  // also when the archive itself makes that folder for a later entry.
+  put("folder/kept.txt", "kept");
+  for (const std::vector<Entry>& entries :
+       {std::vector<Entry>{file("plain.txt/inside.txt", "x")}, std::vector<Entry>{file("before.txt", "x"), file("folder", "x")},
+        std::vector<Entry>{file("before.txt", "x"), file("made", "x"), file("made/inner.txt", "x")}}) {
+    EXPECT_EQ(extract(entries), 0);
+    EXPECT_EQ(get("plain.txt"), "a file");
+    EXPECT_EQ(get("folder/kept.txt"), "kept");
+    EXPECT_FALSE(has("before.txt"));
+    EXPECT_FALSE(has("made"));
+    EXPECT_TRUE(temporaries().empty());
+  }
 }
 
 TEST_F(ZipExtract, ModesAndTimes) {

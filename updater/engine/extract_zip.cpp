@@ -103,7 +103,8 @@ bool stageEntry(unzFile zip, const unz_file_info64& info, const std::string& tar
   std::vector<uint8_t>& block = u.block;
   const size_t cut = target.find_last_of('/');
   const std::string dir = cut == std::string::npos ? std::string() : target.substr(0, cut + 1);
-  const std::string tmp = dir + ".unzip-" + std::to_string(g_tempCounter.fetch_add(1)) + ".tmp";
+  const std::string tmp = dir + ".unzip-" + std::to_string(plat::get().process().currentId()) + "-" +
+                          std::to_string(g_tempCounter.fetch_add(1)) + ".tmp";
   if (unzOpenCurrentFile(zip) != UNZ_OK) return say("cannot open the entry for " + target), false;
   bool ok = true;
   {
@@ -215,15 +216,21 @@ bool archiveFits(unzFile zip, uint64_t entries, const std::string& folder, uint6
   return true;
 }
 
-// Every staged file over its target, in the archive's order.
+// Every staged file over its target, in the archive's order. A target that is a folder (one the
+// player has, or one this archive made for other entries) fails the archive before any rename.
 bool commit(Unpacking& u) {
   plat::IFileSystem& fs = plat::get().files();
+  for (const Unpacking::Staged& s : u.staged) {
+    if (!fs.isDir(s.target)) continue;
+    say("cannot put " + s.target + " in place: a folder has its name");
+    u.undo();
+    return false;
+  }
   for (size_t i = 0; i < u.staged.size(); ++i) {
     if (fs.replaceFile(u.staged[i].tmp, u.staged[i].target)) continue;
-    // Rare (a target that became a folder): the files already in place stay, the rest go.
+    // Rare (the disk refusing a rename): the files already in place stay, the rest go.
     say("cannot put " + u.staged[i].target + " in place; " + std::to_string(i) + " files of the archive already are");
     u.staged.erase(u.staged.begin(), u.staged.begin() + static_cast<std::ptrdiff_t>(i));
-    u.madeFolders.clear();
     u.undo();
     return false;
   }
