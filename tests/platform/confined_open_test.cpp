@@ -2,8 +2,10 @@
 // way is swapped for a link after the resolver looked; links that stay inside keep working.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
 #include <map>
+#include <thread>
 
 #include "plat/files.h"
 #include "plat/test.h"
@@ -86,6 +88,47 @@ TEST(ConfinedOpen, FolderSwappedForALinkMidPathLeadsNowhereOutside) {
     EXPECT_FALSE(files->linkStat("Data\\Sub\\File.txt"));
     EXPECT_EQ(w.outside(), before);
     EXPECT_EQ(w.world.read("game/Victim.txt"), "victim");
+  }
+}
+
+// While the file layer removes and makes files in Data/Sub, another thread keeps swapping Data for
+// a link to Out, whose Sub holds files of the same names: whichever moment each step meets,
+// nothing outside changes.
+TEST(ConfinedOpen, FolderSwappedDuringChangesLeadsNowhereOutside) {
+  constexpr int kFiles = 150;
+  for (bool missing : {false, true}) {
+    SCOPED_TRACE(missing ? "without openat2" : "with openat2");
+    const veldra_test::Openat2Missing kernel(missing);
+    World w;
+    const fs::path g = w.game();
+    for (int i = 0; i < kFiles; ++i) {
+      w.world.write("game/Data/Sub/f" + std::to_string(i), "inside");
+      w.world.write("Out/Sub/f" + std::to_string(i), "outside");
+    }
+    fs::create_directory_symlink(w.out(), g / "Swap");
+    const auto before = w.outside();
+    auto files = plat::makePosixFileSystem(g.string());
+    std::atomic<bool> stop{false};
+    std::thread swapper([&] {
+      std::error_code ec;
+      while (!stop.load()) {
+        fs::rename(g / "Data", g / "Data.real", ec);
+        fs::rename(g / "Swap", g / "Data", ec);
+        std::this_thread::yield();
+        fs::rename(g / "Data", g / "Swap", ec);
+        fs::rename(g / "Data.real", g / "Data", ec);
+      }
+    });
+    for (int pass = 0; pass < 3; ++pass)
+      for (int i = 0; i < kFiles; ++i) {
+        const std::string name = "Data\\Sub\\f" + std::to_string(i);
+        files->remove(name);
+        files->open(name, "wb");
+        files->rename(name, "Data\\Sub\\g" + std::to_string(i));
+      }
+    stop = true;
+    swapper.join();
+    EXPECT_EQ(w.outside(), before);
   }
 }
 

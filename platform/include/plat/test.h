@@ -31,8 +31,8 @@ bool exitHandlerSet();
 void setCreateFailure(std::string hostPrefix, int err);
 // The file system asks before it creates: the errno to fail with, 0 to go ahead.
 int createFailure(const std::string& hostPath);
-// true: the file system acts as on a kernel without openat2, where only the resolver's checks
-// keep opens inside the game folder.
+// true: the file system acts as on a kernel without openat2, where its own walk from the game
+// folder's descriptor keeps opens inside the game folder.
 void setOpenat2Missing(bool missing);
 bool openat2Missing();
 // Writable file mappings act as on a file system with no room past byte `bytes` of a file:
