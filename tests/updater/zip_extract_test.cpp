@@ -143,59 +143,6 @@ TEST_F(ZipExtract, FailedArchiveRemovesOnlyWhatItWrote) {
   EXPECT_TRUE(fs::is_directory(game("made/empty")));
 }
 
-// The sum of the declared sizes is held to the archive's ceiling and to the free space before the
-// first entry, whatever the archive's own size: small archives that declare large entries.
-TEST_F(ZipExtract, DeclaredSizesAreSummedBeforeTheFirstEntry) {
-  const auto claims = [&](int n, uint32_t declared) {
-    std::vector<Entry> out;
-    for (int i = 0; i < n; ++i) {
-      out.push_back(file("claim" + std::to_string(i) + ".bin", "tiny"));
-      out.back().declaredSize = declared;
-    }
-    return out;
-  };
-  const uint32_t underEntryMax = static_cast<uint32_t>(updater::ZIP_ENTRY_MAX - 1);
-  const auto sixHundred = [&](int n) {
-    std::vector<Entry> out;
-    for (int i = 0; i < n; ++i) out.push_back(file("claim" + std::to_string(i) + ".bin", std::string(600, 'a')));
-    return out;
-  };
-  struct Case {
-    const char* name;
-    std::vector<Entry> entries;
-    uint64_t archiveMax;
-    std::optional<uint64_t> free;
-    int result;
-    const char* line;
-  };
-  const Case cases[] = {
-      {"three entries of 1 GiB on a disk of 2 GiB", claims(3, underEntryMax), updater::ZIP_ARCHIVE_MAX,
-       uint64_t(2) << 30, 0, "bytes, more than the 2147483648 free on the disk"},
-      {"five entries of 1 GiB, over the archive's ceiling", claims(5, underEntryMax), updater::ZIP_ARCHIVE_MAX,
-       uint64_t(1) << 50, 0, "more than the 4294967296 bytes an archive may have"},
-      {"two of 600 bytes over a ceiling of 1000", sixHundred(2), 1000, {}, 0, "bytes an archive may have"},
-      {"two of 600 bytes under a ceiling of 1200", sixHundred(2), 1200, {}, 1, nullptr},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    put("claim0.bin", "old");
-    fs::remove(game("claim1.bin"));
-    hp().debugLines().clear();
-    disk_->free = c.free;
-    EXPECT_EQ(ExtractZipToFolder(zip(c.entries), ModulePath(""), updater::ZIP_ENTRY_MAX, c.archiveMax), c.result);
-    if (c.result) {
-      EXPECT_EQ(get("claim1.bin"), std::string(600, 'a'));
-    } else {
-      EXPECT_EQ(get("claim0.bin"), "old");
-      EXPECT_FALSE(has("claim1.bin"));
-      EXPECT_TRUE(said(c.line)) << testing::PrintToString(hp().debugLines());
-      // Refused from the directory alone: no entry was opened.
-      EXPECT_FALSE(said("the entry for"));
-    }
-    EXPECT_TRUE(temporaries().empty());
-  }
-}
-
 TEST_F(ZipExtract, NamesKeepTheirCharacters) {
   // 0x95 0x5C is one character whose trail byte is a backslash: never a separator.
   const std::string cp936Name = "\x95\x5C.txt";
@@ -229,51 +176,80 @@ TEST_F(ZipExtract, BadCrcLeavesTheOldFile) {
   EXPECT_TRUE(temporaries().empty());
 }
 
-TEST_F(ZipExtract, EntriesAreHeldToTheirDeclaredSize) {
+// Each entry is held to its declared size and to the entry's ceiling; the sum of the declared
+// sizes to the archive's ceiling and to the free space before the first entry, whatever the
+// archive's own size (small archives that declare large entries). Every case's archive begins
+// with first.txt (5 bytes), which a failed archive takes back.
+TEST_F(ZipExtract, EntriesAreHeldToTheirDeclaredSizes) {
   const auto sized = [](std::string data, std::optional<uint32_t> declared) {
     Entry e = file("keep.txt", std::move(data));
     e.declaredSize = declared;
-    return e;
+    return std::vector<Entry>{e};
   };
+  const auto claims = [](int n, std::string data, std::optional<uint32_t> declared) {
+    std::vector<Entry> out;
+    for (int i = 0; i < n; ++i) {
+      out.push_back(file("claim" + std::to_string(i) + ".bin", data));
+      out.back().declaredSize = declared;
+    }
+    return out;
+  };
+  const uint32_t underEntryMax = static_cast<uint32_t>(updater::ZIP_ENTRY_MAX - 1);
+  constexpr uint64_t kEntryMax = updater::ZIP_ENTRY_MAX, kArchiveMax = updater::ZIP_ARCHIVE_MAX;
+  constexpr uint64_t kHuge = uint64_t(1) << 50;
   struct Case {
     const char* name;
-    Entry entry;
-    uint64_t entryMax;
+    std::vector<Entry> entries;
+    uint64_t entryMax, archiveMax;
     std::optional<uint64_t> free;  // what the disk reports
     int result;
     const char* line;  // part of the line that says why
+    bool early;        // refused from the archive's directory, before any entry
   };
   const Case cases[] = {
       // Some readers stop at the declared size and the CRC then fails; others go on, and the
       // count stops the entry.
-      {"inflates past its declared size", sized(std::string(100000, 'a'), 1000), updater::ZIP_ENTRY_MAX, {}, 0,
-       "the entry for"},
-      {"inflates short of its declared size", sized("short", 6), updater::ZIP_ENTRY_MAX, {}, 0,
-       "inflates to 5 bytes, not its declared 6"},
-      {"declares more than an entry may have", sized("tiny", 0xFFFFFFF0u), updater::ZIP_ENTRY_MAX, uint64_t(1) << 50, 0,
-       "declares 4294967280 bytes, more than the 1073741824 an entry may have"},
-      // With first.txt's 5 bytes.
-      {"declares more than the disk has free", sized(std::string(1000, 'a'), {}), updater::ZIP_ENTRY_MAX, 1004, 0,
-       "more than the 1004 free on the disk"},
-      {"fits the free space exactly", sized(std::string(1000, 'a'), {}), updater::ZIP_ENTRY_MAX, 1005, 1, nullptr},
-      {"over the gateway's ceiling", sized(std::string(updater::SMALL_FILE_MAX + 1, 'a'), {}),
-       updater::SMALL_FILE_MAX, {}, 0, "an entry may have"},
-      {"at the gateway's ceiling", sized(std::string(updater::SMALL_FILE_MAX, 'a'), {}), updater::SMALL_FILE_MAX, {},
-       1, nullptr},
+      {"inflates past its declared size", sized(std::string(100000, 'a'), 1000), kEntryMax, kArchiveMax, {}, 0,
+       "the entry for", false},
+      {"inflates short of its declared size", sized("short", 6), kEntryMax, kArchiveMax, {}, 0,
+       "inflates to 5 bytes, not its declared 6", false},
+      {"declares more than an entry may have", sized("tiny", 0xFFFFFFF0u), kEntryMax, kArchiveMax, kHuge, 0,
+       "declares 4294967280 bytes, more than the 1073741824 an entry may have", false},
+      {"over the gateway's ceiling", sized(std::string(updater::SMALL_FILE_MAX + 1, 'a'), {}), updater::SMALL_FILE_MAX,
+       kArchiveMax, {}, 0, "an entry may have", false},
+      {"at the gateway's ceiling", sized(std::string(updater::SMALL_FILE_MAX, 'a'), {}), updater::SMALL_FILE_MAX,
+       kArchiveMax, {}, 1, nullptr, false},
+      {"declares more than the disk has free", sized(std::string(1000, 'a'), {}), kEntryMax, kArchiveMax, 1004, 0,
+       "its entries declare 1005 bytes, more than the 1004 free on the disk", true},
+      {"fits the free space exactly", sized(std::string(1000, 'a'), {}), kEntryMax, kArchiveMax, 1005, 1, nullptr,
+       false},
+      {"three entries of 1 GiB on a disk of 2 GiB", claims(3, "tiny", underEntryMax), kEntryMax, kArchiveMax,
+       uint64_t(2) << 30, 0, "more than the 2147483648 free on the disk", true},
+      {"five entries of 1 GiB, over the archive's ceiling", claims(5, "tiny", underEntryMax), kEntryMax, kArchiveMax,
+       kHuge, 0, "more than the 4294967296 bytes an archive may have", true},
+      {"two of 600 bytes over a ceiling of 1000", claims(2, std::string(600, 'a'), {}), kEntryMax, 1000, {}, 0,
+       "bytes an archive may have", true},
+      {"two of 600 bytes at a ceiling of 1205", claims(2, std::string(600, 'a'), {}), kEntryMax, 1205, {}, 1, nullptr,
+       false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     put("keep.txt", "old bytes");
-    fs::remove(game("first.txt"));
+    for (const char* made : {"first.txt", "claim0.bin", "claim1.bin"}) fs::remove(game(made));
     hp().debugLines().clear();
     disk_->free = c.free;
-    EXPECT_EQ(ExtractZipToFolder(zip({file("first.txt", "first"), c.entry}), ModulePath(""), c.entryMax), c.result);
-    EXPECT_EQ(has("first.txt"), c.result == 1);
+    std::vector<Entry> entries{file("first.txt", "first")};
+    entries.insert(entries.end(), c.entries.begin(), c.entries.end());
+    EXPECT_EQ(ExtractZipToFolder(zip(entries), ModulePath(""), c.entryMax, c.archiveMax), c.result);
     if (c.result) {
-      EXPECT_TRUE(get("keep.txt") == c.entry.data);
+      for (const Entry& e : entries) EXPECT_EQ(get(e.name), e.data) << e.name;
     } else {
       EXPECT_EQ(get("keep.txt"), "old bytes");
+      for (const Entry& e : entries) EXPECT_TRUE(e.name == "keep.txt" || !has(e.name)) << e.name;
       EXPECT_TRUE(said(c.line)) << testing::PrintToString(hp().debugLines());
+      if (c.early) {
+        EXPECT_FALSE(said("the entry for"));  // no entry was inflated
+      }
     }
     EXPECT_TRUE(temporaries().empty());
   }
