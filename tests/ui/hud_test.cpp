@@ -558,6 +558,41 @@ TEST_F(Hud, BattlePanelHintLines) {
   }
 }
 
+// The battle's opening log line is longer than the room right of the portrait: it goes on below
+// at a space, and every glyph of it stands on the screen.
+TEST_F(Hud, BattleLogLineStaysOnTheScreen) {
+  in_battle_flag = 1;
+  for (auto& l : battle_hint_lines) l[0] = '\0';
+  const auto ink = [](const BITMAP16* a, const BITMAP16* b, int32_t y0, int32_t y1) {
+    int n = 0;
+    for (int32_t y = y0; y < y1; ++y)
+      for (uint32_t x = 0; x < a->width; ++x) n += b ? a->rows[y][x] != b->rows[y][x] : a->rows[y][x] != 0;
+    return n;
+  };
+  int32_t ox = 0, oy = 0;
+  hud_battle_panel_origin(&ox, &oy);
+  BITMAP16* without = bitmap16_create(800, 600);
+  battle_turn.log_line[0] = '\0';
+  bitmap16_fill(without, 0);
+  hud_draw_battle_panel(without);
+  battle_log_linef("The first round of combat latened~C4%d~C0 sec, left clicking to use Physical Attack and right "
+                   "clicking to switch the target of pet and character.", 20);
+  bitmap16_fill(screen_back, 0);
+  hud_draw_battle_panel(screen_back);
+  // The same line on a bitmap wide enough for all of it.
+  BITMAP16* wide = bitmap16_create(2000, 20);
+  bitmap16_fill(wide, 0);
+  font_draw_text(0, 0, "~Z1", 1, wide);
+  font_draw_text(0, 0, battle_turn.log_line, 1, wide);
+  const int whole = ink(wide, nullptr, 0, 20);
+  ASSERT_GT(whole, 0);
+  EXPECT_GT(font_draw_text(ox + 478, 0, battle_turn.log_line, 1, nullptr), 800) << "the line fits: nothing to show";
+  EXPECT_EQ(ink(screen_back, without, oy, oy + 45), whole);
+  EXPECT_GT(ink(screen_back, without, oy + 19, oy + 45), 0) << "no second line";
+  bitmap16_free(&wide);
+  bitmap16_free(&without);
+}
+
 TEST_F(Hud, CursorOverCharacters) {
   ASSERT_GE(scene_add_char(record(kNpc | 1, "Near", 1, 1299, 1000)), 0);
   ASSERT_GE(scene_add_char(record(kNpc | 2, "Far", 1, 1300, 1000)), 0);

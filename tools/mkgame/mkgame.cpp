@@ -145,6 +145,19 @@ std::vector<GameFile> gameFiles(const std::string& startupDir) {
   merge(guildMedia());
   merge(battleArtMedia());
   merge(battleSkillMedia());
+  merge(gameWindowMedia());
+  for (const MediaFrame& f : gameWindowFrames()) {
+    auto it = byName.find(lower(f.path));
+    bool replaced = false;
+    if (it != byName.end()) {
+      for (mdaw::MdaFrame& frame : media[it->second].file.frames) {
+        if (lower(frame.name) != lower(f.frame)) continue;
+        frame.data = f.data;
+        replaced = true;
+      }
+    }
+    if (!replaced) throw std::runtime_error("no frame " + f.frame + " in " + f.path + " to replace");
+  }
   std::vector<GameFile> out;
   for (const MediaFile& m : media) out.push_back({m.path, mdaw::mda_build(m.file)});
   std::set<std::string> taken;
