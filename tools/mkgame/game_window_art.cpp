@@ -61,7 +61,9 @@ MediaFile settings() {
     for (int c = 0; c < 2; ++c) {
       const int x = c ? 187 : 17;
       panelOn(back, x, rows[r], kTick, kTick, kBoxFill, kText, "");
-      label(back, x + kTick + 4, rows[r] + 6, words[r][c], kText, 2);
+      // The macro reset's box (a 32-pixel picture of the menu file) is wider than a tick.
+      const int gap = r == 3 && c == 1 ? 36 : kTick + 4;
+      label(back, x + gap, rows[r] + 6, words[r][c], kText, 2);
     }
   }
   label(back, 17, 147, "VOLUME", kText, 2);
@@ -86,8 +88,8 @@ MediaFile missionButtons() {
   Media m;
   buttonLooks(m, 161, 2, 0, 0, 96, 22, "REQUEST");
   buttonLooks(m, 163, 2, 0, 0, 96, 22, "OK");
-  buttonLooks(m, 165, 3, 0, 0, 54, 29, "LIST 2");
-  buttonLooks(m, 168, 3, 0, 0, 54, 29, "LIST 1");
+  buttonLooks(m, 165, 3, 0, 0, 54, 29, "TWO");
+  buttonLooks(m, 168, 3, 0, 0, 54, 29, "ONE");
   return {"system/MapButton.MDA", m.file};
 }
 
@@ -102,7 +104,7 @@ std::vector<MediaFrame> gameWindowFrames() {
   panelOn(back, 24, 103, 157, 164, kBoxFill, kText, "");
   panelOn(back, 221, 88, 213, 143, kBoxFill, kText, "");
   panelOn(back, 221, 249, 213, 49, kBoxFill, kText, "");
-  label(back, 227, 302, "REWARDS", kText, 1);
+  label(back, 227, 301, "REWARDS", kText, 2);
   panelOn(back, 193, 298, 21, 21, kButtonFill, kText, "-");
   panelOn(back, 193, 320, 21, 21, kButtonFill, kText, "+");
   panelOn(back, 55, 357, 96, 22, kButtonFill, kText, "REQUEST");
