@@ -151,7 +151,7 @@ class FreeTypeRasteriser : public IGlyphRasteriser {
     const FT_UInt index = FT_Get_Char_Index(face_, *ch);
     if (index == 0) return false;
     if (FT_Set_Pixel_Sizes(face_, static_cast<FT_UInt>(cellPx), static_cast<FT_UInt>(cellPx)) != 0) return false;
-    if (FT_Load_Glyph(face_, index, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO) != 0) return false;
+    if (FT_Load_Glyph(face_, index, FT_LOAD_RENDER | FT_LOAD_TARGET_LIGHT) != 0) return false;
     const FT_GlyphSlot slot = face_->glyph;
     const FT_Bitmap& bm = slot->bitmap;
     if (bm.pixel_mode != FT_PIXEL_MODE_MONO && bm.pixel_mode != FT_PIXEL_MODE_GRAY) return false;

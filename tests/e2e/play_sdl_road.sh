@@ -2,8 +2,9 @@
 # play_sdl_road.sh BIN: scripts/play --no-build without a display, so on the SDL backend under its
 # own Xvfb screen, where xdotool plays as a person would: quick key taps, typed text and clicks,
 # no held keys. The launcher, demo / demo on the account screen, a line and Hero, then on the map
-# a click on the ground walks Hero (his walk request reaches the server and the cell the HUD shows
-# changes), the keyboard stays on the game's window when the chat window opens beside it, one
+# one quick click on the ground walks Hero there once, the pointer left where it clicked (one walk
+# request reaches the server, the cell the HUD shows changes and ends by the clicked one, and his
+# figure is on the screen while he walks), the keyboard stays on the game's window when the chat window opens beside it, one
 # Escape opens the system menu and its quit button ends the game. The command exits
 # 0 saying the player quit, leaves its three screenshots, and the test server whose id
 # build/play.pid holds is gone.
@@ -27,15 +28,32 @@ grep -q '^the player quit' "$game_dir/stdout.txt" || report "scripts/play did no
 grep '^play: ' "$game_dir/stdout.txt" && report "the road did not go as a player's would"
 tasks=$(sed -n 's/^task enter \([0-9]*\).*/\1/p' "$log" 2>/dev/null | tr '\n' ' ' | sed 's/ $//')
 [ "$tasks" = "0 5 4 7 6 10 100" ] || report "task switches \"$tasks\", expected \"0 5 4 7 6 10 100\""
-grep -q '^world RECV 0x30001 arg=1001 len=12$' <(cut -d' ' -f2- "$game_dir/play.transcript" 2>/dev/null) \
-  || report "no walk request in the server's transcript"
+walks=$(cut -d' ' -f2- "$game_dir/play.transcript" 2>/dev/null | grep -c '^world RECV 0x30001 arg=1001 len=12$')
+[ "$walks" -ge 1 ] || report "no walk request in the server's transcript"
+[ "$walks" -le 3 ] || report "one click sent $walks walk requests"
 cells=$(sed -n 's/^hud cell //p' "$log" 2>/dev/null | sort -u | wc -l)
 [ "$cells" -ge 2 ] || report "Hero's cell never changed"
+# Hero stands at (400, 300) of Demo Town, whose cells are 100 x 150 pixels, with the view at the
+# map's corner: the click at (650, 300) of the window is the map point (650, 300), cell 6, 2.
+last=$(sed -n 's/^hud cell //p' "$log" 2>/dev/null | tail -n 1)
+read -r cx cy <<< "${last:-99 99}"
+[ "${cx#-}" -ge 5 ] && [ "$cx" -le 7 ] && [ "$cy" -ge 1 ] && [ "$cy" -le 3 ] \
+  || report "Hero stopped at cell \"$last\", not by the clicked cell 6 2"
 [ "$(grep -c '^input key=27 ' "$log" 2>/dev/null)" -eq 1 ] || report "not exactly one Escape reached the game"
 grep -q '^window open system menu$' "$log" 2>/dev/null || report "the system menu never opened"
 grep -E 'AddressSanitizer|LeakSanitizer|runtime error:' "$log" "$game_dir/stdout.txt" && report "a sanitizer reported a fault"
-for shot in launcher account map; do
+for shot in launcher account map walk-1 walk-2 menu; do
   [ -s "$game_dir/play-$shot.png" ] || report "no screenshot play-$shot.png"
+done
+# Hero's figure in the pictures of his walk: look 0's walking frames (57,80,123 on the screen) or,
+# once he stands, its standing ones (65,113,189), in the band of the game's window he walks along.
+figure() {
+  convert "$1" -crop 800x300+0+150 +repage -fuzz 4% -fill white -opaque 'rgb(57,80,123)' -opaque 'rgb(65,113,189)' \
+    -fill black +opaque white -format '%[fx:round(mean*w*h)]' info: 2>/dev/null || echo 0
+}
+for shot in walk-1 walk-2; do
+  px=$(figure "$game_dir/play-$shot.png")
+  [ "${px:-0}" -ge 2000 ] || report "Hero's figure is missing from play-$shot.png ($px pixels of it)"
 done
 server=$(cat "$game_dir/play.pid" 2>/dev/null)
 [ -n "$server" ] || report "no build/play.pid"

@@ -1,5 +1,5 @@
-// WINFONT and the platform rasteriser over the real face: sizing, blank codes, a missing font,
-// and a sample sheet of every size, colour and effect.
+// WINFONT and the platform rasteriser over the real face: sizing and thin strokes, blank codes, a
+// missing font, and a sample sheet of every size, colour and effect.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -78,6 +78,21 @@ TEST_F(WinfontFreeType, GlyphsFitTheirCells) {
     EXPECT_GE(ia.top, 0);
     EXPECT_GE(iz.bottom - iz.top + 1, h * 2 / 3);
     EXPECT_GE(iz.right - iz.left + 1, h / 2);
+    // Thin strokes survive at every size: the name labels' 12-pixel "H" and "A" keep their bars,
+    // a row below the top and above the bottom inked across from stem to stem.
+    plat::GlyphRows hh;
+    ASSERT_TRUE(r.render('H' << 8, h, true, hh));
+    for (const plat::GlyphRows* g : {&a, &hh}) {
+      const Ink ink = inkOf(*g);
+      bool bar = false;
+      for (int row = ink.top + 2; row <= ink.bottom - 2; ++row) {
+        uint32_t bits = g->row[row];
+        int run = 0, longest = 0;
+        for (int c = 0; c < 32; ++c, bits <<= 1) longest = std::max(longest, run = (bits & 0x80000000u) ? run + 1 : 0);
+        bar = bar || longest >= ink.right - ink.left - 1;
+      }
+      EXPECT_TRUE(bar) << (g == &a ? "A" : "H");
+    }
   }
 }
 

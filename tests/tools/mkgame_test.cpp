@@ -155,6 +155,14 @@ TEST(MkGameMerge, FrontEndCommandsReplaceAndTheOthersStay) {
   for (const mdaw::ScriptRecord& r : m.script) script.push_back(std::to_string(r.type) + r.text);
   EXPECT_EQ(script, (std::vector<std::string>{"1MainCommand0", "2f0", "1maincommand1", "2mk0"}));
   EXPECT_THROW(mkgame::mergeMedia(a, a), std::runtime_error);
+  // Numbered commands come out in number order, wherever each file had them.
+  mdaw::MdaFile c;
+  c.frame("c0", {4});
+  c.command("MainCommand3").step("c0").command("MainCommand2").step("c0");
+  script.clear();
+  for (const mdaw::ScriptRecord& r : mkgame::mergeMedia(a, c).script)
+    if (r.type == 1) script.push_back(r.text);
+  EXPECT_EQ(script, (std::vector<std::string>{"MainCommand0", "MainCommand1", "MainCommand2", "MainCommand3"}));
 }
 
 // The site with and without the patch: the version file, the archive and the update notes the

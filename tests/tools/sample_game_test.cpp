@@ -18,6 +18,7 @@
 #include "graphics/bitmap/bitmap16.h"
 #include "graphics/bmp/bmp.h"
 #include "graphics/frame_cmd/frame_cmd.h"
+#include "graphics/img256/img256_draw.h"
 #include "graphics/mda/mda.h"
 #include "items/common/item_bin.h"
 #include "jpeg/jcodec.h"
@@ -305,6 +306,59 @@ TEST_F(SampleGame, BattleSkillFiles) {
     int32_t h = -1;
     EXPECT_EQ(mda_load_file(path, &h), 0) << path;
   }
+}
+
+// The system windows say what they are: each button's word stands in the picture the client draws,
+// in the colour of the window's border.
+TEST_F(SampleGame, SystemWindowsSayWhatTheyAre) {
+  struct Case {
+    const char* file;
+    int32_t x, y;  // where the client draws the background
+    std::vector<std::string> words;
+    bool frame;  // a frame read by number (the map menu's) rather than command 0
+    int32_t number;
+  };
+  const Case cases[] = {
+      {"system\\c1meu074.mda", 242, 186, {"SYSTEM", "SWITCH LINE", "LOGIN SCREEN", "QUIT", "CLOSE"}, false, 0},
+      {"system\\c1meu026.mda", 215, 110, {"SETTINGS", "FULL SCREEN", "MUSIC", "VOLUME"}, false, 0},
+      {"system\\mapmenu.mda", 175, 100, {"MISSIONS", "REQUEST", "REWARDS"}, true, 8},
+  };
+  BITMAP16* target = bitmap16_create(800, 600);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    int32_t handle = -1;
+    ASSERT_EQ(mda_load_file(c.file, &handle), 0);
+    bitmap16_fill(target, 0);
+    if (c.frame) {
+      const Img256Frame* f = mda_frame_image(mda_find_by_id(handle), c.number);
+      ASSERT_NE(f, nullptr);
+      img256_draw(c.x, c.y, f, target);
+    } else {
+      mda_run_command(handle, "MainCommand0", c.x, c.y, target, MDA_FIRST_STEP, 0, 0, 0);
+    }
+    const uint16_t ink = target->rows[c.y][c.x];  // the border's colour
+    ASSERT_NE(ink, 0);
+    // The word as the sample maker writes it, at any of its sizes, anywhere right of and below the
+    // window's corner: every pixel of the glyphs in the border's colour, none between them.
+    const auto shows = [&](const std::string& word) {
+      for (int scale : {1, 2, 3}) {
+        mdaw::Picture mask = mdaw::picture_fill(mkgame::labelWidth(word, scale), 5 * scale, {0, 0, 0, 0});
+        mkgame::label(mask, 0, 0, word, {255, 255, 255, 255}, scale);
+        for (int32_t y = c.y; y + mask.height < 600; ++y) {
+          for (int32_t x = c.x; x + mask.width < 800; ++x) {
+            bool all = true;
+            for (int my = 0; my < mask.height && all; ++my)
+              for (int mx = 0; mx < mask.width && all; ++mx)
+                all = (mask.at(mx, my).a != 0) == (target->rows[y + my][x + mx] == ink);
+            if (all) return true;
+          }
+        }
+      }
+      return false;
+    };
+    for (const std::string& word : c.words) EXPECT_TRUE(shows(word)) << word;
+  }
+  bitmap16_free(&target);
 }
 
 }  // namespace

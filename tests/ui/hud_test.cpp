@@ -35,12 +35,14 @@
 #include "engine/input/input.h"
 #include "engine/winfont/winfont.h"
 #include "graphics/bitmap/bitmap16.h"
+#include "graphics/img256/scene_view_origin.h"
 #include "graphics/jpg/jpg_load.h"
 #include "items/mail/mail_state.h"
 #include "items/windows/bag_window.h"
 #include "items/windows/battle_item_windows.h"
 #include "items/windows/mall_window.h"
 #include "jpeg/jcodec.h"
+#include "plat/winmsg.h"
 #include "social/chat_msg/chat_msg_state.h"
 #include "social/macro/confirm_box_handler.h"
 #include "social/macro/macro_system.h"
@@ -556,6 +558,41 @@ TEST_F(Hud, BattlePanelHintLines) {
   }
 }
 
+// The battle's opening log line is longer than the room right of the portrait: it goes on below
+// at a space, and every glyph of it stands on the screen.
+TEST_F(Hud, BattleLogLineStaysOnTheScreen) {
+  in_battle_flag = 1;
+  for (auto& l : battle_hint_lines) l[0] = '\0';
+  const auto ink = [](const BITMAP16* a, const BITMAP16* b, int32_t y0, int32_t y1) {
+    int n = 0;
+    for (int32_t y = y0; y < y1; ++y)
+      for (uint32_t x = 0; x < a->width; ++x) n += b ? a->rows[y][x] != b->rows[y][x] : a->rows[y][x] != 0;
+    return n;
+  };
+  int32_t ox = 0, oy = 0;
+  hud_battle_panel_origin(&ox, &oy);
+  BITMAP16* without = bitmap16_create(800, 600);
+  battle_turn.log_line[0] = '\0';
+  bitmap16_fill(without, 0);
+  hud_draw_battle_panel(without);
+  battle_log_linef("The first round of combat latened~C4%d~C0 sec, left clicking to use Physical Attack and right "
+                   "clicking to switch the target of pet and character.", 20);
+  bitmap16_fill(screen_back, 0);
+  hud_draw_battle_panel(screen_back);
+  // The same line on a bitmap wide enough for all of it.
+  BITMAP16* wide = bitmap16_create(2000, 20);
+  bitmap16_fill(wide, 0);
+  font_draw_text(0, 0, "~Z1", 1, wide);
+  font_draw_text(0, 0, battle_turn.log_line, 1, wide);
+  const int whole = ink(wide, nullptr, 0, 20);
+  ASSERT_GT(whole, 0);
+  EXPECT_GT(font_draw_text(ox + 478, 0, battle_turn.log_line, 1, nullptr), 800) << "the line fits: nothing to show";
+  EXPECT_EQ(ink(screen_back, without, oy, oy + 45), whole);
+  EXPECT_GT(ink(screen_back, without, oy + 19, oy + 45), 0) << "no second line";
+  bitmap16_free(&wide);
+  bitmap16_free(&without);
+}
+
 TEST_F(Hud, CursorOverCharacters) {
   ASSERT_GE(scene_add_char(record(kNpc | 1, "Near", 1, 1299, 1000)), 0);
   ASSERT_GE(scene_add_char(record(kNpc | 2, "Far", 1, 1300, 1000)), 0);
@@ -831,6 +868,82 @@ TEST_F(Hud, BattleInputAndLog) {
   input({.x = 400, .y = 300, .event = HUD_EV_RIGHT_RELEASE});
   hud_input();
   EXPECT_EQ(battle_turn.player_turn, 0);
+}
+
+// A release stays in the input module until the next mouse message: with the pointer left still,
+// each handler that acts on it acts once over the following frames, not once a frame.
+TEST_F(Hud, StandingReleaseActsOnce) {
+  struct Case {
+    const char* name;
+    void (*setup)();
+    uint16_t area;
+    int32_t x, y;
+    uint32_t message;
+    std::function<int32_t()> effect;  // what the handler changes
+  };
+  const auto sends = [this](uint32_t id) {
+    int32_t n = 0;
+    for (const auto& m : world->sends) n += m.id == id;
+    return n;
+  };
+  const Case cases[] = {
+      {"a left click on the ground walks", [] { scene_view_origin = {500, 700}; }, HIT_GROUND, 700, 500,
+       plat::WM_LBUTTONUP, [&] { return sends(0x30001); }},
+      {"a right click on the ground closes the front window",
+       [] {
+         for (int i = 0; i < 3; ++i) window(0, 0, 10, 10);
+       },
+       HIT_GROUND, 700, 500, plat::WM_RBUTTONUP, [] { return static_cast<int32_t>(window_list(0).size()); }},
+      {"a bottom-bar button toggles its window", [] {}, HIT_BOTTOM_BAR, button(0).left + 2, button(0).top + 2,
+       plat::WM_LBUTTONUP, [] { return calls_of("item_toggle_bag_window"); }},
+      {"a top-right button asks the server", [] {}, HIT_TOP_RIGHT, button(45).left + 2, button(45).top + 2,
+       plat::WM_LBUTTONUP, [&] { return sends(0x190004); }},
+      {"a left-panel icon asks the server", [] {}, HIT_LEFT_PANEL, 80, 25, plat::WM_RBUTTONUP,
+       [&] { return sends(0xd0001); }},
+      {"a party icon shows the member's card",
+       [] {
+         party_tables.members[0].id = scene_test::kPlayerId;
+         for (int k = 1; k < PARTY_MEMBERS; ++k) party_tables.members[k].id = PARTY_FREE_ID;
+       },
+       HIT_PARTY_FIRST, 20, 120, plat::WM_LBUTTONUP, [] { return chat_log_count(); }},
+      {"in battle a right click on the ground switches the commanded side", [] { playerAndPet(1); }, HIT_GROUND, 400,
+       300, plat::WM_RBUTTONUP, [] { return int32_t{battle_turn.player_turn}; }},
+      {"in battle a left click on a unit targets it",
+       [] {
+         playerAndPet(1);
+         unit(3, 77);
+         PICK_CHAR_INDEX = 3;
+       },
+       HIT_SCENE_CHAR, 400, 300, plat::WM_LBUTTONUP, [] { return int32_t{battle_turn.player_turn}; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    window_manager_reset();
+    window_slots_reset();
+    in_battle_flag = 0;
+    battle_turn.player_turn = 1;
+    HUD_LAST_CLICK_ID = -1;
+    input_clear_key();
+    mark_calls(hp().debugLines());
+    world->sends.clear();
+    c.setup();
+    const int32_t before = c.effect();
+    input_on_mouse_message(c.message, 0, c.y << 16 | c.x);
+    int32_t after_first = 0;
+    // Frames as the frame step samples them, past the walk throttle, with no further mouse message.
+    for (int frame = 0; frame < 4; ++frame) {
+      advance(300);
+      PICK_AREA = c.area;
+      input({.x = c.x, .y = c.y, .event = input_get_event_u8()});
+      hud_input();
+      if (frame == 0) after_first = c.effect();
+    }
+    EXPECT_NE(after_first, before) << "the release was not acted on";
+    EXPECT_EQ(c.effect(), after_first) << "the standing release was acted on again";
+    EXPECT_EQ(input_get_event(), 0);
+  }
+  in_battle_flag = 0;
+  window_close_all();
 }
 
 // ---- hotkeys ----------------------------------------------------------------------------------

@@ -7,6 +7,7 @@
 
 #include "jpeg/jcodec.h"
 #include "tools/aviwrite/aviwrite.h"
+#include "tools/mkgame/media_builder.h"
 #include "tools/mkgame/mkgame.h"
 #include "tools/mkgame/panels.h"
 
@@ -21,33 +22,6 @@ using mdaw::Rgba;
 
 const char* const kRaces[4] = {"HUMAN", "CENTAUR", "MAGE", "BORG"};
 const uint32_t kRaceColours[4] = {0x4070C0, 0x70A040, 0x9050B0, 0xA07040};
-
-struct Frame {
-  Picture picture;
-  int x = 0, y = 0;
-  int hotX = 0, hotY = 0;
-};
-
-// A media file being built: commands "MainCommand<n>", one frame per step.
-struct Media {
-  MdaFile file;
-  void command(int n, const std::vector<Frame>& steps) {
-    file.command("MainCommand" + std::to_string(n));
-    for (size_t s = 0; s < steps.size(); ++s) {
-      const std::string name = "mk" + std::to_string(n) + "s" + std::to_string(s);
-      FrameGeometry g;
-      g.box_x = static_cast<uint16_t>(steps[s].x);
-      g.box_y = static_cast<uint16_t>(steps[s].y);
-      g.hot_x = static_cast<int16_t>(steps[s].hotX);
-      g.hot_y = static_cast<int16_t>(steps[s].hotY);
-      file.frame(name, mdaw::img256_encode(steps[s].picture, g));
-      file.step(name);
-    }
-  }
-  void command(int n, const Frame& f) { command(n, std::vector<Frame>{f}); }
-};
-
-Frame at(Picture p, int x, int y) { return Frame{std::move(p), x, y, 0, 0}; }
 
 Picture button(const std::string& text, uint32_t fill = 0x30405A, uint32_t border = 0xE8D090) {
   return panel(128, 28, rgb(fill), rgb(border), text);

@@ -82,10 +82,29 @@ mdaw::MdaFile mergeMedia(const mdaw::MdaFile& a, const mdaw::MdaFile& b) {
   std::set<std::string> replaced;
   for (const auto& c : commands(b))
     if (c.front().type == 1) replaced.insert(lower(c.front().text));
+  std::vector<std::vector<mdaw::ScriptRecord>> merged;
+  for (auto& c : commands(a))
+    if (c.front().type != 1 || !replaced.count(lower(c.front().text))) merged.push_back(std::move(c));
+  for (auto& c : commands(b)) merged.push_back(std::move(c));
+  // The client takes a numbered command's step count by its place in the file and runs it by
+  // name: "MainCommand<n>" has to stand at place n, whichever file brought it.
+  std::vector<long> numbers;
+  for (const auto& c : merged) {
+    const std::string name = c.front().type == 1 ? lower(c.front().text) : "";
+    const std::string stem = "maincommand";
+    if (name.size() <= stem.size() || name.compare(0, stem.size(), stem) != 0 ||
+        name.find_first_not_of("0123456789", stem.size()) != std::string::npos) {
+      numbers.clear();
+      break;
+    }
+    numbers.push_back(std::stol(name.substr(stem.size())));
+  }
+  std::vector<size_t> order(merged.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+  if (numbers.size() == merged.size())
+    std::stable_sort(order.begin(), order.end(), [&](size_t x, size_t y) { return numbers[x] < numbers[y]; });
   out.script.clear();
-  for (const auto& c : commands(a))
-    if (c.front().type != 1 || !replaced.count(lower(c.front().text))) out.script.insert(out.script.end(), c.begin(), c.end());
-  out.script.insert(out.script.end(), b.script.begin(), b.script.end());
+  for (size_t i : order) out.script.insert(out.script.end(), merged[i].begin(), merged[i].end());
   return out;
 }
 
@@ -126,6 +145,19 @@ std::vector<GameFile> gameFiles(const std::string& startupDir) {
   merge(guildMedia());
   merge(battleArtMedia());
   merge(battleSkillMedia());
+  merge(gameWindowMedia());
+  for (const MediaFrame& f : gameWindowFrames()) {
+    auto it = byName.find(lower(f.path));
+    bool replaced = false;
+    if (it != byName.end()) {
+      for (mdaw::MdaFrame& frame : media[it->second].file.frames) {
+        if (lower(frame.name) != lower(f.frame)) continue;
+        frame.data = f.data;
+        replaced = true;
+      }
+    }
+    if (!replaced) throw std::runtime_error("no frame " + f.frame + " in " + f.path + " to replace");
+  }
   std::vector<GameFile> out;
   for (const MediaFile& m : media) out.push_back({m.path, mdaw::mda_build(m.file)});
   std::set<std::string> taken;

@@ -76,6 +76,17 @@ struct MediaFile {
   mdaw::MdaFile file;
 };
 std::vector<MediaFile> frontEndMedia();
+// The game screen's system windows with their words: the system menu's background and buttons
+// ("system/c1meu074.mda"), the settings window's ("system/c1meu026.mda") and the missions
+// window's tabs and buttons (commands 161 to 170 of "system/MapButton.MDA").
+std::vector<MediaFile> gameWindowMedia();
+// A frame of a start-up media file whose frames are read by number, replaced in place.
+struct MediaFrame {
+  std::string path, frame;
+  std::vector<uint8_t> data;
+};
+// The missions window's picture (frame "f8" of "system/mapmenu.mda").
+std::vector<MediaFrame> gameWindowFrames();
 // The scene's looks ("npc/NPC%03da.MDA": the figures' further posture commands, NPC 101, pets
 // 102 and 120)
 // and its timed animation "ani/Obj147a.mda".

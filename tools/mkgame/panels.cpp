@@ -23,7 +23,7 @@ constexpr Glyph kGlyphs[] = {
     {'Y', {5, 5, 2, 2, 2}}, {'Z', {7, 1, 2, 4, 7}}, {'0', {7, 5, 5, 5, 7}}, {'1', {2, 6, 2, 2, 7}},
     {'2', {6, 1, 2, 4, 7}}, {'3', {6, 1, 2, 1, 6}}, {'4', {5, 5, 7, 1, 1}}, {'5', {7, 4, 6, 1, 6}},
     {'6', {3, 4, 7, 5, 7}}, {'7', {7, 1, 2, 2, 2}}, {'8', {7, 5, 7, 5, 7}}, {'9', {7, 5, 7, 1, 6}},
-    {'-', {0, 0, 7, 0, 0}}, {' ', {0, 0, 0, 0, 0}},
+    {'-', {0, 0, 7, 0, 0}}, {'+', {0, 2, 7, 2, 0}}, {' ', {0, 0, 0, 0, 0}},
 };
 
 const Glyph* glyph(char c) {
@@ -59,13 +59,19 @@ void label(mdaw::Picture& p, int x, int y, const std::string& text, mdaw::Rgba c
   }
 }
 
+void panelOn(mdaw::Picture& p, int x, int y, int w, int h, mdaw::Rgba fillColour, mdaw::Rgba border,
+             const std::string& text, int scale) {
+  fill(p, x, y, w, h, fillColour);
+  fill(p, x, y, w, 2, border);
+  fill(p, x, y + h - 2, w, 2, border);
+  fill(p, x, y, 2, h, border);
+  fill(p, x + w - 2, y, 2, h, border);
+  label(p, x + (w - labelWidth(text, scale)) / 2, y + (h - 5 * scale) / 2, text, border, scale);
+}
+
 mdaw::Picture panel(int w, int h, mdaw::Rgba fillColour, mdaw::Rgba border, const std::string& text, int scale) {
   mdaw::Picture p = mdaw::picture_fill(w, h, fillColour);
-  fill(p, 0, 0, w, 2, border);
-  fill(p, 0, h - 2, w, 2, border);
-  fill(p, 0, 0, 2, h, border);
-  fill(p, w - 2, 0, 2, h, border);
-  label(p, (w - labelWidth(text, scale)) / 2, (h - 5 * scale) / 2, text, border, scale);
+  panelOn(p, 0, 0, w, h, fillColour, border, text, scale);
   return p;
 }
 

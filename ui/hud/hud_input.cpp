@@ -100,9 +100,6 @@ void top_right_event(uint8_t event) {
   if (!take_click(b.user_value)) return;
   hud_draw_button(b, 1, hud_target());
   hud_top_buttons_click(b.user_value);
-  // The click is used: standing until the next mouse message, it would toggle the window again
-  // each frame.
-  input_clear_key();
 }
 
 // The button under the pointer on the bottom bar or the channel button, or null.
@@ -176,6 +173,7 @@ void hud_input() {
   if (event == HUD_EV_LEFT_RELEASE || event == HUD_EV_RIGHT_RELEASE || event == HUD_EV_MOVE) HUD_LAST_CLICK_ID = -1;
   update_cursor();
   bool bar_click = false;
+  bool used = false;
   if (event != 0) {
     if ((PICK_AREA == HIT_GROUND || PICK_AREA == HIT_SCENE_CHAR) && hud_item_drop(event)) {
       // the dragged item went to the scene
@@ -194,6 +192,7 @@ void hud_input() {
           break;
       }
     }
+    used = event == HUD_EV_LEFT_RELEASE || event == HUD_EV_RIGHT_RELEASE;
   }
   log_battle_mouse();
   if (!window_any_open()) edit_list_route_input();
@@ -203,6 +202,9 @@ void hud_input() {
     frame_input.scan_code = 0;
     edit_activate(&chat_input_box);
   }
+  // A release stands in the input module until the next mouse message: used here, it is
+  // forgotten, or a pointer left still would walk, toggle or close again every frame.
+  if (used) input_clear_key();
 }
 
 static const ModuleReset k_reset("hud input", [] { g_memory = InputMemory{}; });
