@@ -69,4 +69,4 @@ const char* sys_get_windows_dir() {
   return st.windows_dir;
 }
 
-uint32_t sys_get_volume_serial() { return 0; }
+uint32_t sys_get_volume_serial() { return plat::get().systemInfo().query().volumeSerial; }

@@ -5,6 +5,7 @@
 #include <net/if.h>
 #include <pwd.h>
 #include <sys/socket.h>
+#include <sys/statfs.h>
 #include <sys/sysinfo.h>
 #include <unistd.h>
 
@@ -91,6 +92,15 @@ std::string macAddress() {
   return byIndex.empty() ? std::string() : byIndex.begin()->second;
 }
 
+uint32_t volumeSerial() {
+  struct statfs fs {};
+  if (statfs("/", &fs) != 0) return 0;
+  uint32_t words[2] = {};
+  static_assert(sizeof fs.f_fsid == sizeof words);
+  std::memcpy(words, &fs.f_fsid, sizeof words);
+  return words[0] ^ words[1];
+}
+
 class PosixSystemInfo final : public ISystemInfo {
  public:
   SystemInfo query() override {
@@ -107,6 +117,7 @@ class PosixSystemInfo final : public ISystemInfo {
     s.computerName = hostName();
     s.userName = userName();
     s.macAddress = macAddress();
+    s.volumeSerial = volumeSerial();
     return s;
   }
 };

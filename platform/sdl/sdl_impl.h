@@ -18,6 +18,13 @@ namespace plat::sdl {
 
 class SdlPlatform;
 
+// SIGTERM and SIGINT end the program by its normal road, or at once when it does not end soon
+// (sdl_endings.cpp); started once per process.
+void watchSignals();
+// On X: a broken connection to the display ends the program with a line saying so.
+void watchDisplay();
+bool displayLost();
+
 class SdlWindows final : public IWindowSystem {
  public:
   explicit SdlWindows(SdlPlatform& p) : p_(p) {}
@@ -43,6 +50,7 @@ class SdlWindows final : public IWindowSystem {
   int32_t defWindowProc(const Msg& m) override;
   bool presentCanvas(WindowId w, const Canvas24& canvas, Rect source) override;
   FrameMetrics frameMetrics() override;
+  bool seen() override;
 
   SDL_Window* sdlWindow(WindowId w) const;
   const WindowDesc* desc(WindowId w) const;

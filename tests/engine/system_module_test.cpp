@@ -276,7 +276,7 @@ TEST_F(SystemModule, MachineQuestionsNothingCalls) {
   EXPECT_STREQ(sys_get_computer_name(), "headless");
   EXPECT_STREQ(sys_get_user_name(), "player");
   EXPECT_STREQ(sys_get_windows_dir(), "");
-  EXPECT_EQ(sys_get_volume_serial(), 0u);
+  EXPECT_EQ(sys_get_volume_serial(), 0x1234ABCDu);
   uint64_t total = 0, available = 0;
   sys_get_memory(&total, &available);
   EXPECT_EQ(total, 1024ull << 20);

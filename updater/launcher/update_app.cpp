@@ -19,6 +19,12 @@ int CUpdateApp::InitInstance() {
     p.messageBox().show(plat::kNoWindow, GetUiText("PROCESS_EXIT"), GetUiText("caption"), plat::MB_ICONHAND);
     return 0;
   }
+  // The launcher waits for the player's clicks: where nobody can see it, it would wait for ever.
+  if (!p.windows().seen()) {
+    p.messageBox().show(plat::kNoWindow, "No display was found: the launcher cannot be shown.", GetUiText("caption"),
+                        plat::MB_ICONHAND);
+    return UPDATE_END_FATAL;
+  }
 
   const UpdaterSettings settings = LoadUpdaterSettings();
   chosenServer().id = settings.chosenId;
