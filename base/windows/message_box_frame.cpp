@@ -10,7 +10,7 @@
 #include "graphics/pixel_ops/blit_ops.h"
 #include "graphics/primitives/gfx16.h"
 #include "plat/cp936.h"
-#include "plat/platform.h"
+#include "plat/screen_seen.h"
 
 void message_box_save_screen() { blit_copy_whole(screen_back, screen_saved); }
 void message_box_restore_screen() { blit_copy_whole(screen_saved, screen_back); }
@@ -44,7 +44,7 @@ bool message_box_take_dismiss() {
 }
 
 bool message_box_unseen(const char* text) {
-  if (plat::get().windows().seen()) return false;
+  if (plat::windowsSeen()) return false;
   if (text) {
     const std::string utf8 = plat::cp936::toUtf8(text);
     std::fprintf(stderr, "[message box] %s\n", utf8.c_str());

@@ -17,6 +17,7 @@
 #include <map>
 
 #include "common/common.h"
+#include "plat/volume_serial.h"
 
 namespace plat::common {
 
@@ -92,15 +93,6 @@ std::string macAddress() {
   return byIndex.empty() ? std::string() : byIndex.begin()->second;
 }
 
-uint32_t volumeSerial() {
-  struct statfs fs {};
-  if (statfs("/", &fs) != 0) return 0;
-  uint32_t words[2] = {};
-  static_assert(sizeof fs.f_fsid == sizeof words);
-  std::memcpy(words, &fs.f_fsid, sizeof words);
-  return words[0] ^ words[1];
-}
-
 class PosixSystemInfo final : public ISystemInfo {
  public:
   SystemInfo query() override {
@@ -117,7 +109,6 @@ class PosixSystemInfo final : public ISystemInfo {
     s.computerName = hostName();
     s.userName = userName();
     s.macAddress = macAddress();
-    s.volumeSerial = volumeSerial();
     return s;
   }
 };
@@ -127,3 +118,16 @@ class PosixSystemInfo final : public ISystemInfo {
 std::unique_ptr<ISystemInfo> makePosixSystemInfo() { return std::make_unique<PosixSystemInfo>(); }
 
 }  // namespace plat::common
+
+namespace plat {
+
+uint32_t volumeSerial() {
+  struct statfs fs {};
+  if (statfs("/", &fs) != 0) return 0;
+  uint32_t words[2] = {};
+  static_assert(sizeof fs.f_fsid == sizeof words);
+  std::memcpy(words, &fs.f_fsid, sizeof words);
+  return words[0] ^ words[1];
+}
+
+}  // namespace plat

@@ -24,6 +24,8 @@ void watchSignals();
 // On X: a broken connection to the display ends the program with a line saying so.
 void watchDisplay();
 bool displayLost();
+// False under SDL's off-screen or dummy video driver, or with no video at all.
+bool windowsSeen();
 
 class SdlWindows final : public IWindowSystem {
  public:
@@ -50,7 +52,6 @@ class SdlWindows final : public IWindowSystem {
   int32_t defWindowProc(const Msg& m) override;
   bool presentCanvas(WindowId w, const Canvas24& canvas, Rect source) override;
   FrameMetrics frameMetrics() override;
-  bool seen() override;
 
   SDL_Window* sdlWindow(WindowId w) const;
   const WindowDesc* desc(WindowId w) const;

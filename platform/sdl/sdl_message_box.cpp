@@ -15,7 +15,7 @@ int SdlMessageBox::show(WindowId owner, std::string_view textCp936, std::string_
 
   const bool okCancel = (style & 0xF) == MB_OKCANCEL;
   // Nobody could answer; SDL may still reach a desktop and block.
-  if (!p_.sdlWindows().seen()) return IDOK;
+  if (!windowsSeen()) return IDOK;
 
   SDL_MessageBoxButtonData buttons[2] = {
       {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | (okCancel ? 0u : static_cast<Uint32>(SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT)), IDOK, "OK"},

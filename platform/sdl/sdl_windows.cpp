@@ -274,8 +274,8 @@ IWindowSystem::FrameMetrics SdlWindows::frameMetrics() {
   return f;
 }
 
-bool SdlWindows::seen() {
-  if (!p_.videoReady()) return false;
+bool windowsSeen() {
+  if (SDL_WasInit(SDL_INIT_VIDEO) == 0) return false;
   const char* driver = SDL_GetCurrentVideoDriver();
   return driver && std::strcmp(driver, "dummy") != 0 && std::strcmp(driver, "offscreen") != 0;
 }

@@ -25,9 +25,10 @@ if [ "$mode" = stall ]; then
   chmod +x "$out/fakebin/xdotool"
   path=$out/fakebin:$PATH
 fi
+# --foreground: a signal to the command reaches the command alone, not every program of its group.
 env -u VELDRA_PLATFORM -u VELDRA_FIRST_TASK -u VELDRA_FRAME_LIMIT -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER \
   PATH="$path" SDL_AUDIODRIVER=dummy VELDRA_PLAY_BIN="$bin" VELDRA_PLAY_OUT="$out" VELDRA_PLAY_WAIT=3 \
-  timeout 25 bash "$repo/scripts/play" --no-build > "$out/stdout.txt" 2>&1 &
+  timeout --foreground 25 bash "$repo/scripts/play" --no-build > "$out/stdout.txt" 2>&1 &
 play=$!
 log=$out/play.log
 main_pid() { sed -n 's/^update: client started, .* pid \([0-9]*\)$/\1/p' "$log" 2>/dev/null; }

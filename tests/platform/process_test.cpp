@@ -10,6 +10,7 @@
 
 #include "platform/common/common.h"
 #include "plat/test.h"
+#include "plat/volume_serial.h"
 
 namespace {
 
@@ -107,7 +108,7 @@ TEST(PosixProcess, SystemInformation) {
   const int read = std::fscanf(out, "%llx", &id);
   pclose(out);
   if (read != 1) GTEST_SKIP() << "stat -f gave no file system id";
-  EXPECT_EQ(info.volumeSerial, static_cast<uint32_t>(id >> 32) ^ static_cast<uint32_t>(id));
+  EXPECT_EQ(plat::volumeSerial(), static_cast<uint32_t>(id >> 32) ^ static_cast<uint32_t>(id));
 }
 
 }  // namespace

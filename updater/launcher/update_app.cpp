@@ -4,6 +4,7 @@
 #include <string>
 
 #include "plat/platform.h"
+#include "plat/screen_seen.h"
 #include "plat/winmsg.h"
 #include "updater/engine/process_list.h"
 #include "updater/engine/server_lines.h"
@@ -20,7 +21,7 @@ int CUpdateApp::InitInstance() {
     return 0;
   }
   // The launcher waits for the player's clicks: where nobody can see it, it would wait for ever.
-  if (!p.windows().seen()) {
+  if (!plat::windowsSeen()) {
     p.messageBox().show(plat::kNoWindow, "No display was found: the launcher cannot be shown.", GetUiText("caption"),
                         plat::MB_ICONHAND);
     return UPDATE_END_FATAL;

@@ -119,9 +119,6 @@ struct IWindowSystem {
     int32_t frameW = 4, frameH = 4, caption = 19;
   };
   virtual FrameMetrics frameMetrics() { return {}; }
-  // False when nobody can see the windows (SDL fell back to its off-screen or dummy driver):
-  // a box then says its text on stderr and takes its default answer at once.
-  virtual bool seen() { return true; }
 };
 
 struct IEventPump {
@@ -218,9 +215,6 @@ struct SystemInfo {
   std::string computerName;
   std::string userName;
   std::string macAddress;       // first non-loopback adapter, "" when none
-  // The system disk's serial: the root file system's id (`stat -f -c %i /`, 64 bits) with its
-  // two halves folded together; 0 when it cannot be read.
-  uint32_t volumeSerial = 0;
 };
 
 struct ISystemInfo {
