@@ -60,6 +60,7 @@ void show_message_box(const char* text, uint8_t wait) {
     frame_step();
     return;
   }
+  if (message_box_unseen(text)) return;
   frame_step();
   frame_input.event_code = 0;
   frame_input.key_code = 0;

@@ -1,11 +1,16 @@
 #include "base/windows/message_box_frame.h"
 
+#include <cstdio>
+#include <string>
+
 #include "base/game/frame_input.h"
 #include "engine/draw/draw.h"
 #include "engine/input/input.h"
 #include "graphics/bitmap/screen_buffers.h"
 #include "graphics/pixel_ops/blit_ops.h"
 #include "graphics/primitives/gfx16.h"
+#include "plat/cp936.h"
+#include "plat/screen_seen.h"
 
 void message_box_save_screen() { blit_copy_whole(screen_back, screen_saved); }
 void message_box_restore_screen() { blit_copy_whole(screen_saved, screen_back); }
@@ -36,4 +41,14 @@ bool message_box_take_dismiss() {
   }
   input_clear_keys();
   return dismissed;
+}
+
+bool message_box_unseen(const char* text) {
+  if (plat::windowsSeen()) return false;
+  if (text) {
+    const std::string utf8 = plat::cp936::toUtf8(text);
+    std::fprintf(stderr, "[message box] %s\n", utf8.c_str());
+    std::fflush(stderr);
+  }
+  return true;
 }

@@ -15,3 +15,6 @@ void message_box_present();
 // A click (event 245 or 248) or Enter, Esc or Space closes a modal box: takes that input off the
 // frame, clears the held keys either way and says whether the box closes.
 bool message_box_take_dismiss();
+// Where nobody can see the screen: the box's text goes to stderr and the box closes at once with
+// its default answer (true); false where a box can be seen.
+bool message_box_unseen(const char* text);

@@ -23,6 +23,7 @@ void show_system_message(const char* text, uint8_t wait) {
     message_window_open(text);
     return;
   }
+  if (message_box_unseen(text)) return;
   const int32_t width = message_box_width(text);
   const int32_t x = 400 - width / 2;
   message_box_save_screen();

@@ -63,6 +63,8 @@ int client_pre_init() {
 
 int client_init() {
   plat::tier0::setSpewOutputFunc(spew_message_box);
+  // A close while the modules start (a box waits) ends the process as a failed start.
+  sys_set_exit_status(-1);
   if (client_start_calls.net_load_client() == -1) return -1;
   engine_modules_install();
   // The game runs on without the separate chat window; later shows find no window.
@@ -77,6 +79,7 @@ int client_init() {
                    why.c_str());
   }
   sys_log(1, "Game Start OK");
+  sys_set_exit_status(0);
   return 0;
 }
 
@@ -87,7 +90,12 @@ int client_run() {
 
 void client_shutdown() {
   net_unload_client();
-  sys_log(1, "Game Exit OK");
+  // A failed start or a fatal error must not read as a normal end (the line before says why).
+  if (sys_get_exit_status() == 0) {
+    sys_log(1, "Game Exit OK");
+  } else {
+    sys_log_printf(1, "Game Exit Failed (status %d)", sys_get_exit_status());
+  }
 }
 
 static const ModuleReset k_reset("client start calls", client_start_calls_reset);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "audio/mpeg/mpa_frame.h"
+#include "core/log/log.h"
 #include "core/reset/module_resets.h"
 #include "engine/engine_main/engine_state.h"
 #include "engine/engine_main/modules.h"
@@ -73,11 +74,16 @@ int engine_main(const ClientHooks& hooks, const char* /*command_line*/, int show
   if (state.hooks.pre_init && state.hooks.pre_init() != 0) return 0;
   // The running-copy search: the other copy raises its window and this one ends.
   if (state.single_instance && plat::get().process().anotherCopyRaised(state.title)) return 0;
-  if (!create_main_window()) return 0;
+  // No window: a failed start, which must not end with the status of a game that ran.
+  if (!create_main_window()) {
+    sys_log(1, "Game Start Failed");
+    return -1;
+  }
   if (state.hooks.init && state.hooks.init() != 0) {
     // No shutdown hook and no free hooks; the window stays until the process ends. A failed
     // start must not end with the status of a game that ran.
     state.running = false;
+    sys_log(1, "Game Start Failed");
     return -1;
   }
   if (state.hooks.run) state.hooks.run();
@@ -161,6 +167,9 @@ void sys_fatal_error(const char* text) {
   // The WM_DESTROY caused below must not end the process with 0: a failure would be reported
   // as success.
   state.fatal = true;
+  state.exit_status = -1;
+  // The log says why, before the shutdown hook's last line.
+  sys_log_printf(1, "Fatal error: %s", text ? text : "");
   if (state.running) {
     // Cleared before the hook runs, so a fatal error inside it cannot call it again.
     state.running = false;

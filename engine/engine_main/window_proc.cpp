@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/log/fatal_handover.h"
+#include "core/log/log.h"
 #include "engine/draw/draw.h"
 #include "engine/engine_main/engine_main.h"
 #include "engine/engine_main/engine_state.h"
@@ -122,6 +123,15 @@ int32_t engine_window_proc(const Msg& m) {
     case WM_CLOSE:
       if (st.hooks.close_request && st.hooks.close_request()) return 1;
       return default_proc(m);
+    case WM_ENDSESSION:
+      // Ended from outside: no close request (the game's would open its menu); the normal end
+      // with the status the platform gives, the shutdown's logs written.
+      if (m.wParam && st.window != kNoWindow) {
+        sys_log_printf(1, "Ended from outside (status %d)", m.lParam);
+        st.exit_status = m.lParam;
+        get().windows().destroy(st.window);
+      }
+      return 0;
     case WM_ACTIVATEAPP:
       st.active = m.wParam;
       if (st.running) sys_module_notify_all(st.active);

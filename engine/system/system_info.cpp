@@ -5,6 +5,7 @@
 #include "engine/system/system_state.h"
 #include "plat/cp936.h"
 #include "plat/platform.h"
+#include "plat/volume_serial.h"
 
 namespace {
 
@@ -69,4 +70,4 @@ const char* sys_get_windows_dir() {
   return st.windows_dir;
 }
 
-uint32_t sys_get_volume_serial() { return 0; }
+uint32_t sys_get_volume_serial() { return plat::volumeSerial(); }

@@ -1,7 +1,8 @@
 // What the item windows read of the player's own character record that the client core does not
-// keep yet: the bag-page grade (pages above it stay closed) and the race-and-sex index. The login
-// handlers will fill it; tests set it. Whether the record has arrived is the client core's own
-// flag (the character details' valid byte).
+// keep: the bag-page grade (pages above it stay closed), the race-and-sex index and the extra pet
+// places. Nothing the server sends fills it, so the program keeps its zeros (a placeholder); tests
+// set it. Whether the record has arrived is the client core's own flag (the character details'
+// valid byte).
 #pragma once
 #include <cstdint>
 

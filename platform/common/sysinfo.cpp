@@ -5,6 +5,7 @@
 #include <net/if.h>
 #include <pwd.h>
 #include <sys/socket.h>
+#include <sys/statfs.h>
 #include <sys/sysinfo.h>
 #include <unistd.h>
 
@@ -16,6 +17,7 @@
 #include <map>
 
 #include "common/common.h"
+#include "plat/volume_serial.h"
 
 namespace plat::common {
 
@@ -116,3 +118,16 @@ class PosixSystemInfo final : public ISystemInfo {
 std::unique_ptr<ISystemInfo> makePosixSystemInfo() { return std::make_unique<PosixSystemInfo>(); }
 
 }  // namespace plat::common
+
+namespace plat {
+
+uint32_t volumeSerial() {
+  struct statfs fs {};
+  if (statfs("/", &fs) != 0) return 0;
+  uint32_t words[2] = {};
+  static_assert(sizeof fs.f_fsid == sizeof words);
+  std::memcpy(words, &fs.f_fsid, sizeof words);
+  return words[0] ^ words[1];
+}
+
+}  // namespace plat

@@ -2,6 +2,7 @@
 #include "common/translator.h"
 
 #include "plat/cp936.h"
+#include "plat/platform.h"
 #include "plat/winmsg.h"
 
 namespace plat::common {
@@ -153,6 +154,8 @@ void Translator::emptyPump() {
     WindowId w = target(kNoWindow);
     if (w != kNoWindow) {  // no window yet: the next pump tries again
       limitPosted_ = true;
+      // Said, so that a run the limit ended does not read as the player's quit.
+      if (installed()) get().debugOut("frame limit reached: closing the main window");
       queue(w, WM_CLOSE, 0, 0);
     }
   }

@@ -3,6 +3,7 @@
 
 #include <dlfcn.h>
 
+#include <atomic>
 #include <string>
 
 namespace plat::sdl {
@@ -42,6 +43,13 @@ class QuietAlsa {
   SetHandler set_ = nullptr;
 };
 
+// Each open that fails would say it again (the game opens the device more than once): one line
+// per process.
+void noteSilent(const std::string& why) {
+  static std::atomic<bool> said{false};
+  if (!said.exchange(true)) note(why + ", the sound stays silent: " + SDL_GetError());
+}
+
 }  // namespace
 
 int32_t SdlAudio::open(const WaveFormat& primary) {
@@ -51,7 +59,7 @@ int32_t SdlAudio::open(const WaveFormat& primary) {
   QuietAlsa quiet;
   if (!SDL_WasInit(SDL_INIT_AUDIO)) {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-      note(std::string("SDL audio unavailable, the sound stays silent: ") + SDL_GetError());
+      noteSilent("SDL audio unavailable");
       return DSERR_NODRIVER;
     }
     subsystem_ = true;
@@ -66,7 +74,7 @@ int32_t SdlAudio::open(const WaveFormat& primary) {
   SDL_AudioSpec have{};
   const SDL_AudioDeviceID id = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
   if (id == 0) {
-    note(std::string("SDL audio device unavailable, the sound stays silent: ") + SDL_GetError());
+    noteSilent("SDL audio device unavailable");
     if (subsystem_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
     subsystem_ = false;
     return DSERR_NODRIVER;

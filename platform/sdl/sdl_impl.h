@@ -18,6 +18,15 @@ namespace plat::sdl {
 
 class SdlPlatform;
 
+// SIGTERM and SIGINT end the program by its normal road, or at once when it does not end soon
+// (sdl_endings.cpp); started once per process.
+void watchSignals();
+// On X: a broken connection to the display ends the program with a line saying so.
+void watchDisplay();
+bool displayLost();
+// False under SDL's off-screen or dummy video driver, or with no video at all.
+bool windowsSeen();
+
 class SdlWindows final : public IWindowSystem {
  public:
   explicit SdlWindows(SdlPlatform& p) : p_(p) {}

@@ -1,6 +1,5 @@
 // Message boxes through SDL (which needs no window), the text also on stderr.
 #include <cstdio>
-#include <cstring>
 
 #include "plat/cp936.h"
 #include "plat/winmsg.h"
@@ -15,9 +14,8 @@ int SdlMessageBox::show(WindowId owner, std::string_view textCp936, std::string_
   std::fflush(stderr);
 
   const bool okCancel = (style & 0xF) == MB_OKCANCEL;
-  // Under the test drivers nobody could answer; SDL may still reach a desktop and block.
-  const char* driver = SDL_GetCurrentVideoDriver();
-  if (driver && (std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "offscreen") == 0)) return IDOK;
+  // Nobody could answer; SDL may still reach a desktop and block.
+  if (!windowsSeen()) return IDOK;
 
   SDL_MessageBoxButtonData buttons[2] = {
       {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | (okCancel ? 0u : static_cast<Uint32>(SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT)), IDOK, "OK"},

@@ -18,8 +18,13 @@ SdlPlatform::SdlPlatform()
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
   // The input method draws its own candidate list; SDL passes us the composition text.
   SDL_SetHint(SDL_HINT_IME_SHOW_UI, "1");
+  // Signals are ours: SDL's own handlers only queue an event, which a program that no longer
+  // pumps never sees.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  watchSignals();
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
     video_ = true;
+    watchDisplay();
   } else {
     videoError_ = SDL_GetError();
     note("SDL video unavailable: " + videoError_);
@@ -38,8 +43,8 @@ SdlPlatform::SdlPlatform()
   sysinfo_ = common::makePosixSystemInfo();
   process_ = common::makePosixProcess([this] {
     // Desktop full screen changes no video mode; leaving it is for the desktop's look only,
-    // and only the main thread may touch the windows.
-    if (onMainThread()) windows_.leaveFullscreen();
+    // and only the main thread may touch the windows (none once the display has gone).
+    if (onMainThread() && !displayLost()) windows_.leaveFullscreen();
   }, environment().debugOut);
   modules_ = common::makeModuleRegistry();
   common::registerBuiltinModules(*modules_);

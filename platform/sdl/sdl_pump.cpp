@@ -30,7 +30,8 @@ void SdlPump::translate(const SDL_Event& e) {
   }
   switch (e.type) {
     case SDL_QUIT:
-      // A terminal's SIGINT or SIGTERM: the first asks the game to close, a second one ends it.
+      // SIGINT and SIGTERM are watched by the platform itself (sdl_endings.cpp); a quit that
+      // still comes asks the game to close, a second one ends it.
       if (++quits_ >= 2) {
         std::fprintf(stderr, "second interrupt: ending now\n");
         p_.process().exit(130);

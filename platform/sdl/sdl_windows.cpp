@@ -274,4 +274,10 @@ IWindowSystem::FrameMetrics SdlWindows::frameMetrics() {
   return f;
 }
 
+bool windowsSeen() {
+  if (SDL_WasInit(SDL_INIT_VIDEO) == 0) return false;
+  const char* driver = SDL_GetCurrentVideoDriver();
+  return driver && std::strcmp(driver, "dummy") != 0 && std::strcmp(driver, "offscreen") != 0;
+}
+
 }  // namespace plat::sdl

@@ -264,7 +264,9 @@ TEST_F(ClientStart, FailedTimerEndsTheProgramAfterFreeingWhatRuns) {
   EXPECT_EQ(runClient(), -1);
   const std::string log = logText();
   EXPECT_EQ(log.find("Game Start OK"), std::string::npos);
-  EXPECT_NE(log.find("DRAW module initialized OKay.\n\nGame Exit OK\nDRAW module free OKay.\nSYSTEM module free OKay.\n"),
+  // The log says why and does not end as a normal exit would.
+  EXPECT_NE(log.find("DRAW module initialized OKay.\n\nFatal error: install timer failed\nGame Exit Failed (status "
+                     "-1)\nDRAW module free OKay.\nSYSTEM module free OKay.\n"),
             std::string::npos)
       << log;
   ASSERT_EQ(headless().boxes().size(), 1u);

@@ -98,11 +98,16 @@ TEST_F(EngineMain, FatalErrorEndsTheProcessWith255EvenWithExitOnClose) {
       ::testing::ExitedWithCode(255), "");
 }
 
-// A failure must not read as success: a failed init hook makes engine_main return -1, and a
-// run the client marked failed returns -1 when no exit-on-close ends it first.
+// A failure must not read as success: a failed init hook or a window that cannot be made makes
+// engine_main return -1, and a run the client marked failed returns -1 when no exit-on-close
+// ends it first.
 TEST_F(EngineMain, FailedStartsReturnMinusOne) {
   scenario().exit_on_close = 0;
   scenario().init_result = 1;
+  EXPECT_EQ(engine_main(recording_hooks(), "", plat::SW_SHOWNORMAL), -1);
+  engine_reset();
+  scenario().init_result = 0;
+  headless().setWindowCreateFails(true);
   EXPECT_EQ(engine_main(recording_hooks(), "", plat::SW_SHOWNORMAL), -1);
 }
 

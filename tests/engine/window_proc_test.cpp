@@ -94,6 +94,18 @@ TEST_F(WindowProc, CloseWithExitOnCloseEndsTheProcessWith0AfterTheHooks) {
             (std::vector<std::string>{"pre_init", "init", "run", "shutdown", "free:A"}));
 }
 
+// A signal's end needs no close request: in the game, where a close opens the system menu, the
+// session end still runs the hooks and ends with the status it carries.
+TEST_F(WindowProc, SessionEndFromOutsideEndsWithItsStatusAfterTheHooks) {
+  game_running = 1;
+  scenario().exit_on_close = 1;
+  scenario().run_body = [] { send(plat::WM_ENDSESSION, 1, 143); };
+  EXPECT_EQ(run_engine(), 143);
+  EXPECT_EQ(scenario().calls,
+            (std::vector<std::string>{"pre_init", "init", "run", "shutdown", "free:A"}));
+  game_running = 0;
+}
+
 TEST_F(WindowProc, SizeAndActivationSetTheActiveStateAndNotifyTheModules) {
   struct Case {
     uint32_t message, wParam, active;

@@ -3,12 +3,14 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <random>
 #include <thread>
 
 #include "platform/common/common.h"
 #include "plat/test.h"
+#include "plat/volume_serial.h"
 
 namespace {
 
@@ -99,6 +101,14 @@ TEST(PosixProcess, SystemInformation) {
     for (size_t i = 2; i < 17; i += 3) EXPECT_EQ(info.macAddress[i], '-');
     EXPECT_NE(info.macAddress, "00-00-00-00-00-00");
   }
+  // The volume serial is the root file system's id as stat(1) prints it, its halves folded.
+  FILE* out = popen("stat -f -c %i /", "r");
+  ASSERT_NE(out, nullptr);
+  unsigned long long id = 0;
+  const int read = std::fscanf(out, "%llx", &id);
+  pclose(out);
+  if (read != 1) GTEST_SKIP() << "stat -f gave no file system id";
+  EXPECT_EQ(plat::volumeSerial(), static_cast<uint32_t>(id >> 32) ^ static_cast<uint32_t>(id));
 }
 
 }  // namespace

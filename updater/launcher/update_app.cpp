@@ -4,6 +4,7 @@
 #include <string>
 
 #include "plat/platform.h"
+#include "plat/screen_seen.h"
 #include "plat/winmsg.h"
 #include "updater/engine/process_list.h"
 #include "updater/engine/server_lines.h"
@@ -18,6 +19,12 @@ int CUpdateApp::InitInstance() {
   if (CountProcessesNamed(p.files().exePath()) >= 2) {
     p.messageBox().show(plat::kNoWindow, GetUiText("PROCESS_EXIT"), GetUiText("caption"), plat::MB_ICONHAND);
     return 0;
+  }
+  // The launcher waits for the player's clicks: where nobody can see it, it would wait for ever.
+  if (!plat::windowsSeen()) {
+    p.messageBox().show(plat::kNoWindow, "No display was found: the launcher cannot be shown.", GetUiText("caption"),
+                        plat::MB_ICONHAND);
+    return UPDATE_END_FATAL;
   }
 
   const UpdaterSettings settings = LoadUpdaterSettings();

@@ -8,6 +8,7 @@ namespace plat {
 constexpr uint32_t WM_NULL = 0x0000, WM_CREATE = 0x0001, WM_DESTROY = 0x0002, WM_MOVE = 0x0003,
                    WM_SIZE = 0x0005, WM_ACTIVATE = 0x0006, WM_SETFOCUS = 0x0007, WM_KILLFOCUS = 0x0008,
                    WM_PAINT = 0x000F, WM_CLOSE = 0x0010, WM_QUIT = 0x0012, WM_ERASEBKGND = 0x0014,
+                   WM_ENDSESSION = 0x0016,
                    WM_ACTIVATEAPP = 0x001C, WM_SETCURSOR = 0x0020, WM_GETMINMAXINFO = 0x0024,
                    WM_QUERYDRAGICON = 0x0037, WM_DISPLAYCHANGE = 0x007E, WM_INITDIALOG = 0x0110,
                    WM_NCMOUSEMOVE = 0x00A0, WM_NCLBUTTONDOWN = 0x00A1, WM_NCRBUTTONDOWN = 0x00A4,
@@ -23,6 +24,9 @@ constexpr uint32_t WM_NULL = 0x0000, WM_CREATE = 0x0001, WM_DESTROY = 0x0002, WM
                    WM_MBUTTONDBLCLK = 0x0209, WM_MOUSEWHEEL = 0x020A, WM_DROPFILES = 0x0233,
                    WM_IME_SETCONTEXT = 0x0281, WM_IME_NOTIFY = 0x0282, WM_IME_CHAR = 0x0286,
                    WM_INPUTLANGCHANGE = 0x0051, WM_INPUTLANGCHANGEREQUEST = 0x0050, WM_USER = 0x0400;
+
+// WM_ENDSESSION with wParam 1 is the platform's "end now" (SIGTERM or SIGINT): lParam is the exit
+// status the program ends with.
 
 // Messages of the programs themselves, posted across threads.
 constexpr uint32_t WM_MUSIC_EVENT = 1289;      // the music player's graph event
