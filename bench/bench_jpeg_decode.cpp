@@ -27,6 +27,7 @@
 #include <jpeglib.h>
 
 #include "bench/bench_jpeg_common.h"
+#include "bench/bench_jpeg_typical.h"
 #include "bench/bench_rounds.h"
 #include "jpeg/internal.h"
 #include "jpeg/simd/vector_kernels.h"
@@ -102,16 +103,23 @@ bool decode_ours(const Picture& pic, uint8_t* dib) {
   return rc == 0 || rc == 2;
 }
 
+// The vector members a decode runs: the processor's default, or one set forced.
+enum class Isa { Default, Sse2, Avx2 };
+void pin(int cls, Isa isa) {
+  bench_jpeg::pin_class(cls, isa == Isa::Sse2);
+  if (isa == Isa::Avx2) jpeg_force_avx2(true);
+}
+
 // Codec columns: processor class and instruction set.
 struct Variant {
   const char* column;
   int cls;
-  bool sse2_only;
+  Isa isa;
 };
-const Variant kVariants[] = {{"c0", 0, false}, {"c6 sse2", 6, true}, {"c6 avx2", 6, false}};
+const Variant kVariants[] = {{"c0", 0, Isa::Default}, {"c6 sse2", 6, Isa::Sse2}, {"c6 avx2", 6, Isa::Avx2}};
 
 void ours(benchmark::State& state, const Picture& pic, const Variant& v) {
-  bench_jpeg::pin_class(v.cls, v.sse2_only);
+  pin(v.cls, v.isa);
   const int ow = out_width(pic), oh = out_height(pic);
   std::vector<uint8_t> dib(size_t(ow) * oh * 3);
   for (auto _ : state) {
@@ -150,10 +158,12 @@ __attribute__((noinline)) void read_libjpeg(jpeg_decompress_struct* d, const Pic
     }
     jpeg_skip_scanlines(d, d->output_height - d->output_scanline);
   } else {
-    while (d->output_scanline < d->output_height) {
-      JSAMPROW r = &out[size_t(d->output_scanline) * d->output_width * 3];
-      jpeg_read_scanlines(d, &r, 1);
-    }
+    // as its users read a whole picture: every remaining row offered at each call, so that it
+    // hands over as many rows as it has ready (an MCU row, or its merged up-sampler's row pair)
+    std::vector<JSAMPROW> rows(d->output_height);
+    for (size_t y = 0; y < rows.size(); ++y) rows[y] = out + y * size_t(d->output_width) * 3;
+    while (d->output_scanline < d->output_height)
+      jpeg_read_scanlines(d, &rows[d->output_scanline], d->output_height - d->output_scanline);
   }
   jpeg_finish_decompress(d);
 }
@@ -535,11 +545,11 @@ Once& once() {
 
 // ---- head-to-head figures against libjpeg-turbo with its SIMD --------------------------------
 
-// Ours in class 6 (AVX2 where the processor has it, unless sse2_only) on one picture.
-std::function<bool()> ours_unit(const Picture& pic, bool sse2_only) {
+// Ours in class 6 with the given vector members on one picture.
+std::function<bool()> ours_unit(const Picture& pic, Isa isa = Isa::Default) {
   auto dib = std::make_shared<std::vector<uint8_t>>(size_t(out_width(pic)) * out_height(pic) * 3);
-  return [&pic, dib, sse2_only] {
-    bench_jpeg::pin_class(6, sse2_only);
+  return [&pic, dib, isa] {
+    pin(6, isa);
     return decode_ours(pic, dib->data());
   };
 }
@@ -547,6 +557,15 @@ std::function<bool()> libjpeg_unit(const Picture& pic) {
   auto row = std::make_shared<std::vector<uint8_t>>(size_t(pic.w) * 3);
   auto out = std::make_shared<std::vector<uint8_t>>(size_t(out_width(pic)) * out_height(pic) * 3);
   return [&pic, row, out] { return decode_libjpeg(pic, row->data(), out->data()); };
+}
+
+// Where the processor has AVX2: our default member set (the one this processor's kind gets)
+// against the other one, target 1: the default must never lose.
+void add_default_over_other(std::vector<bench_rounds::Figure>* figs, const std::string& kind, const Picture& pic) {
+  if (!jpeg_avx2_available()) return;
+  const bool avx2 = jpeg_avx2_default();
+  figs->push_back({std::string("decode-default-") + (avx2 ? "avx2-over-sse2-" : "sse2-over-avx2-") + kind + "-800x600",
+                   1.0, ours_unit(pic), ours_unit(pic, avx2 ? Isa::Sse2 : Isa::Avx2)});
 }
 
 // Every picture kind at two sizes with plain up-sampling and the accurate transform on both
@@ -574,19 +593,46 @@ std::vector<bench_rounds::Figure> decode_figures() {
       jpegref::EncodeOpts o;
       k.opts(o);
       const Picture& pic = pics.emplace_back(Picture{k.name, jpegref::encode(src, o), w, h});
-      figs.push_back({"decode-" + std::string(k.name) + "-" + size, 1.0, ours_unit(pic, false), libjpeg_unit(pic)});
-      if (w == 800 && jpeg_avx2_available())
-        avx2.push_back({"decode-avx2-over-sse2-" + std::string(k.name) + "-" + size, 1.0, ours_unit(pic, false),
-                        ours_unit(pic, true)});
+      figs.push_back({"decode-" + std::string(k.name) + "-" + size, 1.0, ours_unit(pic), libjpeg_unit(pic)});
+      if (w == 800) add_default_over_other(&avx2, k.name, pic);
     }
     for (const auto& [name, h0, v0] : {std::tuple{"420", 2, 2}, std::tuple{"422", 2, 1}}) {
       jpegref::EncodeOpts o;
       o.h0 = h0, o.v0 = v0;
       Picture& pic = pics.emplace_back(Picture{name, jpegref::encode(src, o), w, h});
       pic.smooth = true;
-      figs.push_back({"decode-smooth-" + std::string(name) + "-" + size, 0.8, ours_unit(pic, false), libjpeg_unit(pic)});
+      figs.push_back({"decode-smooth-" + std::string(name) + "-" + size, 0.8, ours_unit(pic), libjpeg_unit(pic)});
     }
   }
+  // typical bit rates: photograph-like and game-art-like scenes at 800x600, every baseline kind
+  struct Typical {
+    const char* name;
+    void (*opts)(jpegref::EncodeOpts&);
+  };
+  static const Typical typical[] = {
+      {"baseline-420", [](jpegref::EncodeOpts& o) { o.h0 = 2, o.v0 = 2; }},
+      {"baseline-422", [](jpegref::EncodeOpts& o) { o.h0 = 2, o.v0 = 1; }},
+      {"baseline-444", [](jpegref::EncodeOpts& o) { o.h0 = 1, o.v0 = 1; }},
+      {"gray", [](jpegref::EncodeOpts& o) { o.grayscale = true; }},
+      {"optimised-420", [](jpegref::EncodeOpts& o) { o.optimize = true; }},
+      {"restarts-420", [](jpegref::EncodeOpts& o) { o.restart_rows = 1; }},
+      {"q100-420", [](jpegref::EncodeOpts& o) { o.quality = 100; }},
+      {"progressive-420", [](jpegref::EncodeOpts& o) { o.progressive = true; }},
+  };
+  std::printf("typical-rate pictures (bits per pixel):\n");
+  for (const auto& [content, src] : {std::pair{"photo", bench_jpeg::photo_source(800, 600)},
+                                     std::pair{"art", bench_jpeg::art_source(800, 600)}}) {
+    for (const Typical& k : typical) {
+      jpegref::EncodeOpts o;
+      k.opts(o);
+      const Picture& pic = pics.emplace_back(Picture{k.name, jpegref::encode(src, o), 800, 600});
+      const std::string name = "decode-" + std::string(content) + "-" + k.name + "-800x600";
+      std::printf("  %-44s %.2f\n", name.c_str(), double(pic.jpeg.size()) * 8 / (800.0 * 600.0));
+      figs.push_back({name, 1.0, ours_unit(pic), libjpeg_unit(pic)});
+      add_default_over_other(&avx2, std::string(content) + "-" + k.name, pic);
+    }
+  }
+  std::fflush(stdout);
   figs.insert(figs.end(), avx2.begin(), avx2.end());
   return figs;
 }
@@ -617,8 +663,8 @@ void print_digests() {
   }
   for (const Picture& pic : pics)
     for (const Variant& v : kVariants) {
-      if (!v.sse2_only && v.cls == 6 && !jpeg_avx2_available()) continue;
-      bench_jpeg::pin_class(v.cls, v.sse2_only);
+      if (v.isa == Isa::Avx2 && !jpeg_avx2_available()) continue;
+      pin(v.cls, v.isa);
       std::vector<uint8_t> dib(size_t(out_width(pic)) * out_height(pic) * 3);
       const bool ok = decode_ours(pic, dib.data());
       uint64_t hsh = 1469598103934665603ull;
@@ -711,7 +757,7 @@ int main(int argc, char** argv) {
   if (std::string who = take_flag(&argc, argv, "--callgrind="); !who.empty()) {
     for (const Variant& v : kVariants) {
       if (who != "ours" + std::string(v.cls ? " " : "") + (v.cls ? v.column : "")) continue;
-      bench_jpeg::pin_class(v.cls, v.sse2_only);
+      pin(v.cls, v.isa);
       return (decode_ours(once().page, once().out.data()) ? 0 : 1) | veldra_callgrind_decode_ours();
     }
     if (who == "libjpeg")
@@ -722,7 +768,7 @@ int main(int argc, char** argv) {
 
   for (const Picture& p : pictures()) {
     for (const Variant& v : kVariants) {
-      if (!v.sse2_only && v.cls == 6 && !jpeg_avx2_available()) continue;  // no AVX2 here
+      if (v.isa == Isa::Avx2 && !jpeg_avx2_available()) continue;  // no AVX2 here
       benchmark::RegisterBenchmark(("ours " + std::string(v.column) + "/" + p.name).c_str(),
                                    [&p, &v](benchmark::State& s) { ours(s, p, v); })
           ->Unit(benchmark::kMillisecond);

@@ -1,5 +1,7 @@
 // Reading side of the Huffman coder: the bit reader with marker detection, symbol decoding and
 // the baseline and progressive block decoders.
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <cstring>
 
@@ -191,11 +193,18 @@ template <bool kKeepAc, bool kZerosAfterMarker, bool kFast>
 static int32_t decode_block_impl(JpegStream* in, const JpegHuffDecode* dc, const JpegHuffDecode* ac,
                                  int32_t* last_dc, int16_t* block) {
   if (kKeepAc) {
-    // a fixed-size clear the compiler keeps inline
-    for (int i = 0; i < 64; i += 4) {
-      const uint64_t zero = 0;
-      std::memcpy(block + i, &zero, sizeof zero);
-    }
+    // eight 16-byte stores: a loop of smaller ones becomes a string store, whose start-up costs
+    // more than the block
+    const __m128i zero = _mm_setzero_si128();
+    auto* v = reinterpret_cast<__m128i*>(block);
+    _mm_storeu_si128(v, zero);
+    _mm_storeu_si128(v + 1, zero);
+    _mm_storeu_si128(v + 2, zero);
+    _mm_storeu_si128(v + 3, zero);
+    _mm_storeu_si128(v + 4, zero);
+    _mm_storeu_si128(v + 5, zero);
+    _mm_storeu_si128(v + 6, zero);
+    _mm_storeu_si128(v + 7, zero);
   } else {
     // a DC cut off by the end of the data is 0 here too, never what the buffer held before
     block[0] = 0;

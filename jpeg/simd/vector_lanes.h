@@ -97,6 +97,7 @@ struct Ops128 {
   static T packs(T a, T b) { return _mm_packs_epi32(a, b); }
   static T set32(int32_t v) { return _mm_set1_epi32(v); }
   static T table(const int16_t* p) { return _mm_load_si128(reinterpret_cast<const V*>(p)); }
+  static T zero() { return _mm_setzero_si128(); }
 };
 
 // An 8x8 transpose of 16-bit values (in each 128-bit half).
@@ -147,22 +148,38 @@ inline void row_pass_inverse(const typename O::T in[8], typename O::T out[8], co
   }
 }
 
-template <typename O = Ops128>
+// The column pass, x[i] = row i. kTop: rows 4 to 7 are zero and x[4..7] are not read; the terms
+// they feed are left out, which changes no result (a saturating add of zero, a product of zero).
+template <typename O = Ops128, bool kTop = false>
 inline void idct_accurate_columns(typename O::T x[8]) {
   using T = typename O::T;
   const T c13036 = O::rep(kAccurate[0]), c27146 = O::rep(kAccurate[1]), c21746 = O::rep(kAccurate[2]),
           c19195 = O::rep(kAccurate[3]), one = O::rep(kAccurate[5]), r16 = O::rep(kAccurate[6]),
           r15 = O::rep(kAccurate[7]);
-  const T tp17 = O::adds(x[1], O::mulhi(x[7], c13036)), tm17 = O::subs(O::mulhi(x[1], c13036), x[7]);
-  const T tp35 = O::adds(x[3], O::adds(x[5], O::mulhi(x[5], c21746)));
-  const T m35 = O::subs(x[5], O::adds(x[3], O::mulhi(x[3], c21746)));
+  T tp17, tm17, tp35, m35, tp26, tm26, e, f;
+  if constexpr (kTop) {
+    tp17 = x[1];
+    tm17 = O::mulhi(x[1], c13036);
+    tp35 = x[3];
+    m35 = O::subs(O::zero(), O::adds(x[3], O::mulhi(x[3], c21746)));
+    tp26 = x[2];
+    tm26 = O::mulhi(x[2], c27146);
+    e = f = x[0];
+  } else {
+    tp17 = O::adds(x[1], O::mulhi(x[7], c13036));
+    tm17 = O::subs(O::mulhi(x[1], c13036), x[7]);
+    tp35 = O::adds(x[3], O::adds(x[5], O::mulhi(x[5], c21746)));
+    m35 = O::subs(x[5], O::adds(x[3], O::mulhi(x[3], c21746)));
+    tp26 = O::adds(x[2], O::mulhi(x[6], c27146));
+    tm26 = O::subs(O::mulhi(x[2], c27146), x[6]);
+    e = O::adds(x[0], x[4]);
+    f = O::subs(x[0], x[4]);
+  }
   const T b0 = O::adds(O::adds(tp17, tp35), one), t1 = O::subs(tp17, tp35);
   const T t2 = O::adds(O::subs(tm17, m35), one), b3 = O::adds(tm17, m35);
   const T sp = O::adds(t1, t2), sm = O::subs(t1, t2);
   const T b1 = O::or1(O::adds(sp, O::mulhi(sp, c19195)), one);
   const T b2 = O::or1(O::adds(sm, O::mulhi(sm, c19195)), one);
-  const T tp26 = O::adds(x[2], O::mulhi(x[6], c27146)), tm26 = O::subs(O::mulhi(x[2], c27146), x[6]);
-  const T e = O::adds(x[0], x[4]), f = O::subs(x[0], x[4]);
   const T a0 = O::adds(e, tp26), a3 = O::subs(e, tp26), a1 = O::adds(f, tm26), a2 = O::subs(f, tm26);
   const T a0r = O::adds(a0, r16), a1r = O::adds(a1, r16), a2r = O::adds(a2, r15), a3r = O::adds(a3, r15);
   x[0] = O::level(O::sra5(O::adds(a0r, b0)));
@@ -173,6 +190,51 @@ inline void idct_accurate_columns(typename O::T x[8]) {
   x[5] = O::level(O::sra5(O::subs(a2r, b2)));
   x[3] = O::level(O::sra5(O::adds(a3r, b3)));
   x[4] = O::level(O::sra5(O::subs(a3r, b3)));
+}
+
+// The accurate inverse DCT of blocks whose coefficients all lie in the top-left 4 x 4 corner
+// (x[i] = coefficient row i, lanes = columns; x[4..7] are not read): only the four low lanes of
+// rows 0 to 3 carry values, so the transposes work on 4 x 4 and 4 x 8 corners, the row pass
+// takes the first pair of each half for rows 0 to 3, and the column pass leaves out rows 4 to 7.
+// Every sum is one the full transform forms (the terms left out are zero), so the results are its
+// results. Out: x[i] = output row i, levelled.
+template <typename O = Ops128>
+inline void idct_accurate_corner(typename O::T x[8], const int16_t* even, const int16_t* odd) {
+  using T = typename O::T;
+  const T z = O::zero();
+  const T a0 = O::template lo<16>(x[0], x[1]), a1 = O::template lo<16>(x[2], x[3]);
+  const T t0 = O::template lo<32>(a0, a1), t1 = O::template hi<32>(a0, a1);
+  // t0 = (c0 | c1), t1 = (c2 | c3) of rows 0 to 3: the row pass's (c0, c2) and (c1, c3) pairs
+  const T e = O::template lo<16>(t0, t1), o = O::template hi<16>(t0, t1);
+  const T rnd = O::set32(2048);
+  T y[8];  // y[n] = output n of rows 0 to 3 in lanes 0 to 3
+  for (int n = 0; n < 4; ++n) {
+    const T ev = O::add32(rnd, O::madd(e, O::table(even + n * 4 * 8)));
+    const T od = O::madd(o, O::table(odd + n * 4 * 8));
+    y[n] = O::packs(O::sra12(O::add32(ev, od)), z);
+    y[7 - n] = O::packs(O::sra12(O::sub32(ev, od)), z);
+  }
+  // 8 x 4 back to rows: x[i] = row i, lanes = columns, rows 4 to 7 zero
+  const T p0 = O::template lo<16>(y[0], y[1]), p1 = O::template lo<16>(y[2], y[3]);
+  const T p2 = O::template lo<16>(y[4], y[5]), p3 = O::template lo<16>(y[6], y[7]);
+  const T b0 = O::template lo<32>(p0, p1), b1 = O::template hi<32>(p0, p1);
+  const T b2 = O::template lo<32>(p2, p3), b3 = O::template hi<32>(p2, p3);
+  x[0] = O::template lo<64>(b0, b2);
+  x[1] = O::template hi<64>(b0, b2);
+  x[2] = O::template lo<64>(b1, b3);
+  x[3] = O::template hi<64>(b1, b3);
+  idct_accurate_columns<O, true>(x);
+}
+
+// The mask of the coefficients outside the top-left 4 x 4 corner, per block row: lanes 4 to 7 of
+// rows 0 to 3 and all of rows 4 to 7.
+inline V outside_corner(const V x[8]) {
+  V r = _mm_or_si128(_mm_or_si128(x[0], x[1]), _mm_or_si128(x[2], x[3]));
+  r = _mm_and_si128(r, _mm_set_epi16(-1, -1, -1, -1, 0, 0, 0, 0));
+  return _mm_or_si128(r, _mm_or_si128(_mm_or_si128(x[4], x[5]), _mm_or_si128(x[6], x[7])));
+}
+inline bool in_corner(const V x[8]) {
+  return _mm_movemask_epi8(_mm_cmpeq_epi16(outside_corner(x), _mm_setzero_si128())) == 0xFFFF;
 }
 
 // True when lanes 1..7 of x[0] and every lane of x[1..7] are zero: a block whose only
