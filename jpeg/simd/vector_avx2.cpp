@@ -2,6 +2,8 @@
 // nothing in it runs unless vector_use_avx2() said so.
 #include <immintrin.h>
 
+#include <algorithm>
+
 #include "jpeg/simd/vector_kernels.h"
 #include "jpeg/simd/vector_lanes.h"
 
@@ -114,8 +116,8 @@ void fdct_accurate_quant_v128_avx2(int16_t* b, const int16_t* t) {
 namespace {
 
 inline void idct_from_coefficients(int16_t* b, V x[8]) {
-  if (in_corner(x)) {
-    idct_accurate_corner(x, vector_inverse_even_pairs(), vector_inverse_odd_pairs());
+  if (const int k = top_kind(x)) {
+    idct_accurate_short(x, k, vector_inverse_even_pairs(), vector_inverse_odd_pairs());
     return store_block<false>(b, x);
   }
   V y[8];
@@ -195,8 +197,9 @@ void idct_accurate_8x8_dequant_x2_avx2(int16_t* b0, const int16_t* t0, int16_t* 
     else idct_from_coefficients(b1, hi);
     return;
   }
-  if (in_corner(lo) && in_corner(hi)) {
-    idct_accurate_corner<Ops256>(x, vector_inverse_even_pairs(), vector_inverse_odd_pairs());
+  // both blocks in a short form: the wider of the two serves both
+  if (const int k = std::min(top_kind(lo), top_kind(hi))) {
+    idct_accurate_short<Ops256>(x, k, vector_inverse_even_pairs(), vector_inverse_odd_pairs());
     for (int i = 0; i < 8; ++i) {
       store<false>(b0 + 8 * i, _mm256_castsi256_si128(x[i]));
       store<false>(b1 + 8 * i, _mm256_extracti128_si256(x[i], 1));

@@ -192,25 +192,37 @@ inline void idct_accurate_columns(typename O::T x[8]) {
   x[4] = O::level(O::sra5(O::subs(a3r, b3)));
 }
 
-// The accurate inverse DCT of blocks whose coefficients all lie in the top-left 4 x 4 corner
-// (x[i] = coefficient row i, lanes = columns; x[4..7] are not read): only the four low lanes of
-// rows 0 to 3 carry values, so the transposes work on 4 x 4 and 4 x 8 corners, the row pass
-// takes the first pair of each half for rows 0 to 3, and the column pass leaves out rows 4 to 7.
-// Every sum is one the full transform forms (the terms left out are zero), so the results are its
-// results. Out: x[i] = output row i, levelled.
-template <typename O = Ops128>
-inline void idct_accurate_corner(typename O::T x[8], const int16_t* even, const int16_t* odd) {
+// The accurate inverse DCT of blocks whose coefficient rows 4 to 7 are zero (x[i] = coefficient
+// row i, lanes = columns; x[4..7] are not read), with kCorner their columns 4 to 7 as well: only
+// the four low lanes of the row pass carry values, so the transposes work on 4 x 8 and 8 x 4
+// corners, the row pass takes the first half (and with kCorner the first pair) for rows 0 to 3,
+// and the column pass leaves out rows 4 to 7. Every sum is one the full transform forms (the
+// terms left out are zero), so the results are its results. Out: x[i] = output row i, levelled.
+template <typename O = Ops128, bool kCorner = false>
+inline void idct_accurate_top(typename O::T x[8], const int16_t* even, const int16_t* odd) {
   using T = typename O::T;
   const T z = O::zero();
-  const T a0 = O::template lo<16>(x[0], x[1]), a1 = O::template lo<16>(x[2], x[3]);
-  const T t0 = O::template lo<32>(a0, a1), t1 = O::template hi<32>(a0, a1);
-  // t0 = (c0 | c1), t1 = (c2 | c3) of rows 0 to 3: the row pass's (c0, c2) and (c1, c3) pairs
-  const T e = O::template lo<16>(t0, t1), o = O::template hi<16>(t0, t1);
+  const T a0 = O::template lo<16>(x[0], x[1]), a2 = O::template lo<16>(x[2], x[3]);
+  // t0 = (c0 | c1), t1 = (c2 | c3) of rows 0 to 3, and t2, t3 the same for c4 to c7: the row
+  // pass's (c0, c2), (c1, c3), (c4, c6) and (c5, c7) pairs
+  const T t0 = O::template lo<32>(a0, a2), t1 = O::template hi<32>(a0, a2);
+  const T e0 = O::template lo<16>(t0, t1), o0 = O::template hi<16>(t0, t1);
+  T e1 = z, o1 = z;
+  if constexpr (!kCorner) {
+    const T a1 = O::template hi<16>(x[0], x[1]), a3 = O::template hi<16>(x[2], x[3]);
+    const T t2 = O::template lo<32>(a1, a3), t3 = O::template hi<32>(a1, a3);
+    e1 = O::template lo<16>(t2, t3);
+    o1 = O::template hi<16>(t2, t3);
+  }
   const T rnd = O::set32(2048);
   T y[8];  // y[n] = output n of rows 0 to 3 in lanes 0 to 3
   for (int n = 0; n < 4; ++n) {
-    const T ev = O::add32(rnd, O::madd(e, O::table(even + n * 4 * 8)));
-    const T od = O::madd(o, O::table(odd + n * 4 * 8));
+    T ev = O::add32(rnd, O::madd(e0, O::table(even + n * 4 * 8)));
+    T od = O::madd(o0, O::table(odd + n * 4 * 8));
+    if constexpr (!kCorner) {
+      ev = O::add32(ev, O::madd(e1, O::table(even + (n * 4 + 2) * 8)));
+      od = O::add32(od, O::madd(o1, O::table(odd + (n * 4 + 2) * 8)));
+    }
     y[n] = O::packs(O::sra12(O::add32(ev, od)), z);
     y[7 - n] = O::packs(O::sra12(O::sub32(ev, od)), z);
   }
@@ -226,15 +238,24 @@ inline void idct_accurate_corner(typename O::T x[8], const int16_t* even, const 
   idct_accurate_columns<O, true>(x);
 }
 
-// The mask of the coefficients outside the top-left 4 x 4 corner, per block row: lanes 4 to 7 of
-// rows 0 to 3 and all of rows 4 to 7.
-inline V outside_corner(const V x[8]) {
-  V r = _mm_or_si128(_mm_or_si128(x[0], x[1]), _mm_or_si128(x[2], x[3]));
-  r = _mm_and_si128(r, _mm_set_epi16(-1, -1, -1, -1, 0, 0, 0, 0));
-  return _mm_or_si128(r, _mm_or_si128(_mm_or_si128(x[4], x[5]), _mm_or_si128(x[6], x[7])));
+// Which short form a block takes: 2 all its coefficients in the top-left 4 x 4 corner, 1 its
+// rows 4 to 7 zero, 0 neither.
+inline int top_kind(const V x[8]) {
+  const V z = _mm_setzero_si128();
+  const V low = _mm_or_si128(_mm_or_si128(x[4], x[5]), _mm_or_si128(x[6], x[7]));
+  if (_mm_movemask_epi8(_mm_cmpeq_epi16(low, z)) != 0xFFFF) return 0;
+  V right = _mm_or_si128(_mm_or_si128(x[0], x[1]), _mm_or_si128(x[2], x[3]));
+  right = _mm_and_si128(right, _mm_set_epi16(-1, -1, -1, -1, 0, 0, 0, 0));
+  return _mm_movemask_epi8(_mm_cmpeq_epi16(right, z)) == 0xFFFF ? 2 : 1;
 }
-inline bool in_corner(const V x[8]) {
-  return _mm_movemask_epi8(_mm_cmpeq_epi16(outside_corner(x), _mm_setzero_si128())) == 0xFFFF;
+
+// The short form of top_kind's answer k (1 or 2) on x, levelled rows back in x.
+template <typename O = Ops128>
+inline void idct_accurate_short(typename O::T x[8], int k, const int16_t* even, const int16_t* odd) {
+  if (k == 2)
+    idct_accurate_top<O, true>(x, even, odd);
+  else
+    idct_accurate_top<O, false>(x, even, odd);
 }
 
 // True when lanes 1..7 of x[0] and every lane of x[1..7] are zero: a block whose only
