@@ -1,13 +1,17 @@
 // Decode speed of the codec beside libjpeg-turbo in the same binary, on the same in-memory
 // pictures. libjpeg-turbo is set to match the codec's defaults: plain up-sampling, the accurate
-// integer transform, B,G,R output, memory source. The codec runs each picture in processor class
+// integer transform, B,G,R output, memory source; a whole picture is read as its users read one,
+// every remaining row offered at each call. The codec runs each picture in processor class
 // 0 (generic kernels), class 6 with the SSE2 members and class 6 with the AVX2 twins (where the
 // processor has AVX2). libjpeg-turbo reads its SIMD switch once per process: VELDRA_BENCH_SIMD
 // unset or 0 sets JSIMD_FORCENONE, "sse2" JSIMD_FORCESSE2, 1 leaves its default; scripts/bench
 // runs this three times and the last run prints one table of all (--table-out, --table-in).
 // Then come the per-kernel figures: ns per block on the pictures' own data, for profiling.
 // Last, the head-to-head figures against libjpeg-turbo with its SIMD on (see bench_rounds.h): the
-// codec with its best kernels (class 6) on each picture kind at 800x600 and 2048x1536.
+// codec in class 6 with the member set its processor gets by default, on each picture kind of the
+// heavy test source (2-4 bits per pixel) at 800x600 and 2048x1536, and on photograph-like and
+// game-art-like pictures at typical rates (their bits per pixel are printed first); then, where
+// the processor has AVX2, the default member set against the other one.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -569,8 +573,8 @@ void add_default_over_other(std::vector<bench_rounds::Figure>* figs, const std::
 }
 
 // Every picture kind at two sizes with plain up-sampling and the accurate transform on both
-// sides (target 1), smooth against fancy up-sampling (target 0.8), and our AVX2 members against
-// our SSE2 members (the AVX2 class earns its place above 1).
+// sides (target 1), smooth against fancy up-sampling (target 0.8), every kind at typical rates
+// (target 1), and our default member set against the other one (target 1).
 std::vector<bench_rounds::Figure> decode_figures() {
   struct Kind {
     const char* name;
