@@ -240,6 +240,17 @@ template <bool kKeepAc, bool kZerosAfterMarker, bool kFast>
         *sym = static_cast<int32_t>(e & 0xFF);
         return 0;
       }
+      // a code of 9 to 16 bits, read from the held bits as decode_symbol reads it; a bit
+      // pattern that is no code goes the stream's way below
+      for (int32_t len = 9; len <= 16; ++len) {
+        const int32_t code = static_cast<int32_t>(la >> (64 - len));
+        if (code > t->maxcode[len]) continue;
+        la <<= len;
+        bits -= len;
+        const int32_t idx = t->valptr[len] + code - t->mincode[len];
+        *sym = (idx >= 0 && idx < 256) ? t->values[idx] : 0;
+        return 0;
+      }
     }
     put_left_aligned(in, la, bits);
     int32_t rc = decode_symbol(in, t, sym);
