@@ -22,6 +22,7 @@
 #include <cstring>
 #include <deque>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <string>
@@ -608,25 +609,18 @@ std::vector<bench_rounds::Figure> decode_figures() {
       figs.push_back({"decode-smooth-" + std::string(name) + "-" + size, 0.8, ours_unit(pic), libjpeg_unit(pic)});
     }
   }
-  // typical bit rates: photograph-like and game-art-like scenes at 800x600, every baseline kind
-  struct Typical {
-    const char* name;
-    void (*opts)(jpegref::EncodeOpts&);
-  };
-  static const Typical typical[] = {
-      {"baseline-420", [](jpegref::EncodeOpts& o) { o.h0 = 2, o.v0 = 2; }},
-      {"baseline-422", [](jpegref::EncodeOpts& o) { o.h0 = 2, o.v0 = 1; }},
-      {"baseline-444", [](jpegref::EncodeOpts& o) { o.h0 = 1, o.v0 = 1; }},
-      {"gray", [](jpegref::EncodeOpts& o) { o.grayscale = true; }},
+  // typical bit rates: photograph-like and game-art-like scenes at 800x600, every kind above and
+  // two more baseline ones
+  static const Kind more[] = {
       {"optimised-420", [](jpegref::EncodeOpts& o) { o.optimize = true; }},
-      {"restarts-420", [](jpegref::EncodeOpts& o) { o.restart_rows = 1; }},
       {"q100-420", [](jpegref::EncodeOpts& o) { o.quality = 100; }},
-      {"progressive-420", [](jpegref::EncodeOpts& o) { o.progressive = true; }},
   };
+  std::vector<Kind> typical(std::begin(kinds), std::end(kinds));
+  typical.insert(typical.end(), std::begin(more), std::end(more));
   std::printf("typical-rate pictures (bits per pixel):\n");
   for (const auto& [content, src] : {std::pair{"photo", bench_jpeg::photo_source(800, 600)},
                                      std::pair{"art", bench_jpeg::art_source(800, 600)}}) {
-    for (const Typical& k : typical) {
+    for (const Kind& k : typical) {
       jpegref::EncodeOpts o;
       k.opts(o);
       const Picture& pic = pics.emplace_back(Picture{k.name, jpegref::encode(src, o), 800, 600});
