@@ -1,13 +1,17 @@
 // Decode speed of the codec beside libjpeg-turbo in the same binary, on the same in-memory
 // pictures. libjpeg-turbo is set to match the codec's defaults: plain up-sampling, the accurate
-// integer transform, B,G,R output, memory source. The codec runs each picture in processor class
+// integer transform, B,G,R output, memory source; a whole picture is read as its users read one,
+// every remaining row offered at each call. The codec runs each picture in processor class
 // 0 (generic kernels), class 6 with the SSE2 members and class 6 with the AVX2 twins (where the
 // processor has AVX2). libjpeg-turbo reads its SIMD switch once per process: VELDRA_BENCH_SIMD
 // unset or 0 sets JSIMD_FORCENONE, "sse2" JSIMD_FORCESSE2, 1 leaves its default; scripts/bench
 // runs this three times and the last run prints one table of all (--table-out, --table-in).
 // Then come the per-kernel figures: ns per block on the pictures' own data, for profiling.
 // Last, the head-to-head figures against libjpeg-turbo with its SIMD on (see bench_rounds.h): the
-// codec with its best kernels (class 6) on each picture kind at 800x600 and 2048x1536.
+// codec in class 6 with the member set its processor gets by default, on each picture kind of the
+// heavy test source (2-4 bits per pixel) at 800x600 and 2048x1536, and on photograph-like and
+// game-art-like pictures at typical rates (their bits per pixel are printed first); then, where
+// the processor has AVX2, the default member set against the other one.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -18,6 +22,7 @@
 #include <cstring>
 #include <deque>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <string>
@@ -27,6 +32,7 @@
 #include <jpeglib.h>
 
 #include "bench/bench_jpeg_common.h"
+#include "bench/bench_jpeg_typical.h"
 #include "bench/bench_rounds.h"
 #include "jpeg/internal.h"
 #include "jpeg/simd/vector_kernels.h"
@@ -102,16 +108,23 @@ bool decode_ours(const Picture& pic, uint8_t* dib) {
   return rc == 0 || rc == 2;
 }
 
+// The vector members a decode runs: the processor's default, or one set forced.
+enum class Isa { Default, Sse2, Avx2 };
+void pin(int cls, Isa isa) {
+  bench_jpeg::pin_class(cls, isa == Isa::Sse2);
+  if (isa == Isa::Avx2) jpeg_force_avx2(true);
+}
+
 // Codec columns: processor class and instruction set.
 struct Variant {
   const char* column;
   int cls;
-  bool sse2_only;
+  Isa isa;
 };
-const Variant kVariants[] = {{"c0", 0, false}, {"c6 sse2", 6, true}, {"c6 avx2", 6, false}};
+const Variant kVariants[] = {{"c0", 0, Isa::Default}, {"c6 sse2", 6, Isa::Sse2}, {"c6 avx2", 6, Isa::Avx2}};
 
 void ours(benchmark::State& state, const Picture& pic, const Variant& v) {
-  bench_jpeg::pin_class(v.cls, v.sse2_only);
+  pin(v.cls, v.isa);
   const int ow = out_width(pic), oh = out_height(pic);
   std::vector<uint8_t> dib(size_t(ow) * oh * 3);
   for (auto _ : state) {
@@ -150,10 +163,12 @@ __attribute__((noinline)) void read_libjpeg(jpeg_decompress_struct* d, const Pic
     }
     jpeg_skip_scanlines(d, d->output_height - d->output_scanline);
   } else {
-    while (d->output_scanline < d->output_height) {
-      JSAMPROW r = &out[size_t(d->output_scanline) * d->output_width * 3];
-      jpeg_read_scanlines(d, &r, 1);
-    }
+    // as its users read a whole picture: every remaining row offered at each call, so that it
+    // hands over as many rows as it has ready (an MCU row, or its merged up-sampler's row pair)
+    std::vector<JSAMPROW> rows(d->output_height);
+    for (size_t y = 0; y < rows.size(); ++y) rows[y] = out + y * size_t(d->output_width) * 3;
+    while (d->output_scanline < d->output_height)
+      jpeg_read_scanlines(d, &rows[d->output_scanline], d->output_height - d->output_scanline);
   }
   jpeg_finish_decompress(d);
 }
@@ -535,11 +550,11 @@ Once& once() {
 
 // ---- head-to-head figures against libjpeg-turbo with its SIMD --------------------------------
 
-// Ours in class 6 (AVX2 where the processor has it, unless sse2_only) on one picture.
-std::function<bool()> ours_unit(const Picture& pic, bool sse2_only) {
+// Ours in class 6 with the given vector members on one picture.
+std::function<bool()> ours_unit(const Picture& pic, Isa isa = Isa::Default) {
   auto dib = std::make_shared<std::vector<uint8_t>>(size_t(out_width(pic)) * out_height(pic) * 3);
-  return [&pic, dib, sse2_only] {
-    bench_jpeg::pin_class(6, sse2_only);
+  return [&pic, dib, isa] {
+    pin(6, isa);
     return decode_ours(pic, dib->data());
   };
 }
@@ -549,9 +564,18 @@ std::function<bool()> libjpeg_unit(const Picture& pic) {
   return [&pic, row, out] { return decode_libjpeg(pic, row->data(), out->data()); };
 }
 
+// Where the processor has AVX2: our default member set (the one this processor's kind gets)
+// against the other one, target 1: the default must never lose.
+void add_default_over_other(std::vector<bench_rounds::Figure>* figs, const std::string& kind, const Picture& pic) {
+  if (!jpeg_avx2_available()) return;
+  const bool avx2 = jpeg_avx2_default();
+  figs->push_back({std::string("decode-default-") + (avx2 ? "avx2-over-sse2-" : "sse2-over-avx2-") + kind + "-800x600",
+                   1.0, ours_unit(pic), ours_unit(pic, avx2 ? Isa::Sse2 : Isa::Avx2)});
+}
+
 // Every picture kind at two sizes with plain up-sampling and the accurate transform on both
-// sides (target 1), smooth against fancy up-sampling (target 0.8), and our AVX2 members against
-// our SSE2 members (the AVX2 class earns its place above 1).
+// sides (target 1), smooth against fancy up-sampling (target 0.8), every kind at typical rates
+// (target 1), and our default member set against the other one (target 1).
 std::vector<bench_rounds::Figure> decode_figures() {
   struct Kind {
     const char* name;
@@ -574,19 +598,39 @@ std::vector<bench_rounds::Figure> decode_figures() {
       jpegref::EncodeOpts o;
       k.opts(o);
       const Picture& pic = pics.emplace_back(Picture{k.name, jpegref::encode(src, o), w, h});
-      figs.push_back({"decode-" + std::string(k.name) + "-" + size, 1.0, ours_unit(pic, false), libjpeg_unit(pic)});
-      if (w == 800 && jpeg_avx2_available())
-        avx2.push_back({"decode-avx2-over-sse2-" + std::string(k.name) + "-" + size, 1.0, ours_unit(pic, false),
-                        ours_unit(pic, true)});
+      figs.push_back({"decode-" + std::string(k.name) + "-" + size, 1.0, ours_unit(pic), libjpeg_unit(pic)});
+      if (w == 800) add_default_over_other(&avx2, k.name, pic);
     }
     for (const auto& [name, h0, v0] : {std::tuple{"420", 2, 2}, std::tuple{"422", 2, 1}}) {
       jpegref::EncodeOpts o;
       o.h0 = h0, o.v0 = v0;
       Picture& pic = pics.emplace_back(Picture{name, jpegref::encode(src, o), w, h});
       pic.smooth = true;
-      figs.push_back({"decode-smooth-" + std::string(name) + "-" + size, 0.8, ours_unit(pic, false), libjpeg_unit(pic)});
+      figs.push_back({"decode-smooth-" + std::string(name) + "-" + size, 0.8, ours_unit(pic), libjpeg_unit(pic)});
     }
   }
+  // typical bit rates: photograph-like and game-art-like scenes at 800x600, every kind above and
+  // two more baseline ones
+  static const Kind more[] = {
+      {"optimised-420", [](jpegref::EncodeOpts& o) { o.optimize = true; }},
+      {"q100-420", [](jpegref::EncodeOpts& o) { o.quality = 100; }},
+  };
+  std::vector<Kind> typical(std::begin(kinds), std::end(kinds));
+  typical.insert(typical.end(), std::begin(more), std::end(more));
+  std::printf("typical-rate pictures (bits per pixel):\n");
+  for (const auto& [content, src] : {std::pair{"photo", bench_jpeg::photo_source(800, 600)},
+                                     std::pair{"art", bench_jpeg::art_source(800, 600)}}) {
+    for (const Kind& k : typical) {
+      jpegref::EncodeOpts o;
+      k.opts(o);
+      const Picture& pic = pics.emplace_back(Picture{k.name, jpegref::encode(src, o), 800, 600});
+      const std::string name = "decode-" + std::string(content) + "-" + k.name + "-800x600";
+      std::printf("  %-44s %.2f\n", name.c_str(), double(pic.jpeg.size()) * 8 / (800.0 * 600.0));
+      figs.push_back({name, 1.0, ours_unit(pic), libjpeg_unit(pic)});
+      add_default_over_other(&avx2, std::string(content) + "-" + k.name, pic);
+    }
+  }
+  std::fflush(stdout);
   figs.insert(figs.end(), avx2.begin(), avx2.end());
   return figs;
 }
@@ -617,8 +661,8 @@ void print_digests() {
   }
   for (const Picture& pic : pics)
     for (const Variant& v : kVariants) {
-      if (!v.sse2_only && v.cls == 6 && !jpeg_avx2_available()) continue;
-      bench_jpeg::pin_class(v.cls, v.sse2_only);
+      if (v.isa == Isa::Avx2 && !jpeg_avx2_available()) continue;
+      pin(v.cls, v.isa);
       std::vector<uint8_t> dib(size_t(out_width(pic)) * out_height(pic) * 3);
       const bool ok = decode_ours(pic, dib.data());
       uint64_t hsh = 1469598103934665603ull;
@@ -711,7 +755,7 @@ int main(int argc, char** argv) {
   if (std::string who = take_flag(&argc, argv, "--callgrind="); !who.empty()) {
     for (const Variant& v : kVariants) {
       if (who != "ours" + std::string(v.cls ? " " : "") + (v.cls ? v.column : "")) continue;
-      bench_jpeg::pin_class(v.cls, v.sse2_only);
+      pin(v.cls, v.isa);
       return (decode_ours(once().page, once().out.data()) ? 0 : 1) | veldra_callgrind_decode_ours();
     }
     if (who == "libjpeg")
@@ -722,7 +766,7 @@ int main(int argc, char** argv) {
 
   for (const Picture& p : pictures()) {
     for (const Variant& v : kVariants) {
-      if (!v.sse2_only && v.cls == 6 && !jpeg_avx2_available()) continue;  // no AVX2 here
+      if (v.isa == Isa::Avx2 && !jpeg_avx2_available()) continue;  // no AVX2 here
       benchmark::RegisterBenchmark(("ours " + std::string(v.column) + "/" + p.name).c_str(),
                                    [&p, &v](benchmark::State& s) { ours(s, p, v); })
           ->Unit(benchmark::kMillisecond);

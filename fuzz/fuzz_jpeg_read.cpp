@@ -76,7 +76,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const int mode = kModes[(h[0] & 15) % 10];
   const bool pair = h[0] & 0x80, interrupt = h[0] & 0x40;
   jpeg_pin_class(kClasses[(h[0] >> 4) & 3]);
-  jpeg_force_sse2(h[1] & 0x08);
+  // the SSE2 members, or the AVX2 ones where the processor has AVX2 (whatever its default)
+  if (h[1] & 0x08)
+    jpeg_force_sse2(true);
+  else
+    jpeg_force_avx2(true);
   const Format fmt = kFormats[h[1] & 7];
   const bool fast = h[1] & 0x10;
   const int pad = (h[1] >> 5) & 3;

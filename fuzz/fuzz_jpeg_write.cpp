@@ -105,7 +105,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // the processor class of this write and of the read that checks it, and the instruction set
   static const uint32_t kClasses[] = {0, 3, 5, 6};
   jpeg_pin_class(kClasses[(h[8] >> 4) & 3]);
-  jpeg_force_sse2(h[8] & 0x40);
+  // the SSE2 members, or the AVX2 ones where the processor has AVX2 (whatever its default)
+  if (h[8] & 0x40)
+    jpeg_force_sse2(true);
+  else
+    jpeg_force_avx2(true);
 
   // pixels (or coefficient planes) from the rest of the input, repeated as needed
   const int bpp = pr.dib_channels;

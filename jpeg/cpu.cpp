@@ -294,6 +294,12 @@ void JpegInitKernelsClass6(JPEG_DISPATCH_TABLE* t) {
   copy_current_slots(t);
 }
 
+JpegDecodeBlocksFn mcu_blocks_decoder_of(const JPEG_DISPATCH_TABLE* t) {
+  if (t->decode_block == decode_block) return decode_blocks;
+  if (t->decode_block == fwd_decode<decode_block_v64>) return decode_blocks_v64;
+  return nullptr;
+}
+
 JpegQuantPairFn vector_dequant_idct_pair_of(JpegQuantFn one_pass) {
   return one_pass == idct_accurate_8x8_dequant_v128_avx2 ? idct_accurate_8x8_dequant_x2_avx2 : nullptr;
 }

@@ -439,6 +439,10 @@ int32_t restore_record(JPEG_PROPERTIES* st, int32_t row, int32_t* dc) {
 
 // ---- sequential -----------------------------------------------------------------------------------
 
+// Blocks of an MCU in an interleaved scan as the standard bounds them; a longer MCU takes the
+// block-by-block loop.
+constexpr int32_t kMaxBlocksPerMcu = 10;
+
 int32_t decode_sequential(JPEG_PROPERTIES* st, JpegScan* sc) {
   JPEG_DISPATCH_TABLE* t = st->table;
   const Geo g = scan_geometry(st, sc);
@@ -484,6 +488,19 @@ int32_t decode_sequential(JPEG_PROPERTIES* st, JpegScan* sc) {
   for (int32_t i = 0; i < sc->ns; ++i)
     keep_of[i] = !st->planar && st->frame.comps[comps[i]].n == 1 ? t->decode_block_dc_only : t->decode_block;
   const JpegDecodeBlockFn keep = keep_of[0];
+  // A visible MCU whose blocks are all kept whole is decoded in one call where the table's block
+  // decoder has a whole-MCU twin: the blocks in scan order, each to its place in the MCU buffer.
+  JpegDecodeJob jobs[kMaxBlocksPerMcu];
+  int32_t njobs = 0;
+  JpegDecodeBlocksFn mcu_decoder = g.single || st->planar ? nullptr : mcu_blocks_decoder_of(t);
+  for (int32_t i = 0; i < sc->ns && mcu_decoder; ++i) {
+    const JpegScanComponent& c = sc->comps[i];
+    const JpegFrameComponent& fc = st->frame.comps[c.comp];
+    if (keep_of[i] != t->decode_block || njobs + fc.h * fc.v > kMaxBlocksPerMcu) mcu_decoder = nullptr;
+    for (int32_t k = 0; k < fc.h * fc.v && mcu_decoder; ++k)
+      jobs[njobs++] = JpegDecodeJob{&st->dc_tables[c.dc_tbl], &st->ac_tables[c.ac_tbl], &dc[i],
+                                   st->mcu_buf + size_t(fc.block_offset + k) * 64};
+  }
   // A grey frame's blocks go through the two-block transform in pairs along a row: the first
   // waits in the MCU buffer (which the writers read) while the second is decoded beside it, and
   // is written out before anything returns.
@@ -542,6 +559,18 @@ int32_t decode_sequential(JPEG_PROPERTIES* st, JpegScan* sc) {
             emit_single_block(st, c.comp, col, row, b);
           }
         }
+      } else if (mcu_decoder && !skip && mcu_visible(st, col, row)) {
+        int32_t rc = mcu_decoder(&st->stream, jobs, njobs);
+        if (rc < 0) return rc;
+        PairedTransform pt{st};
+        for (int32_t i = 0, j = 0; i < sc->ns; ++i) {
+          const JpegFrameComponent& fc = st->frame.comps[sc->comps[i].comp];
+          for (int32_t k = 0; k < fc.h * fc.v; ++k) pt.block(fc, jobs[j++].block);
+        }
+        pt.finish();
+        rc = restart_check(st, sc, g, col, row, dc);
+        if (rc) return rc;
+        emit_frame_mcu(st, comps, sc->ns, col, row);
       } else {
         const bool out = !skip && mcu_visible(st, col, row);
         PairedTransform pt{st};

@@ -1,5 +1,7 @@
 // Reading side of the Huffman coder: the bit reader with marker detection, symbol decoding and
 // the baseline and progressive block decoders.
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <cstring>
 
@@ -187,21 +189,30 @@ inline void put_left_aligned(JpegStream* in, uint64_t la, int32_t bits) {
 // left, so the chain from one symbol to the next is short. The stream keeps its own form (bits
 // enter from below); the two are converted around every call out, and the inline refill takes
 // the same bytes as quick_fill, so the stream ends in the same state either way.
+//
+// The body works on the caller's la and bits, so that the blocks of an MCU can run one after the
+// other with the register in locals; the stream holds the same state when it returns.
 template <bool kKeepAc, bool kZerosAfterMarker, bool kFast>
-static int32_t decode_block_impl(JpegStream* in, const JpegHuffDecode* dc, const JpegHuffDecode* ac,
-                                 int32_t* last_dc, int16_t* block) {
+[[gnu::always_inline]] static inline int32_t decode_block_body(JpegStream* in, uint64_t& la, int32_t& bits,
+                                                               const JpegHuffDecode* dc, const JpegHuffDecode* ac,
+                                                               int32_t* last_dc, int16_t* block) {
   if (kKeepAc) {
-    // a fixed-size clear the compiler keeps inline
-    for (int i = 0; i < 64; i += 4) {
-      const uint64_t zero = 0;
-      std::memcpy(block + i, &zero, sizeof zero);
-    }
+    // eight 16-byte stores: a loop of smaller ones becomes a string store, whose start-up costs
+    // more than the block
+    const __m128i zero = _mm_setzero_si128();
+    auto* v = reinterpret_cast<__m128i*>(block);
+    _mm_storeu_si128(v, zero);
+    _mm_storeu_si128(v + 1, zero);
+    _mm_storeu_si128(v + 2, zero);
+    _mm_storeu_si128(v + 3, zero);
+    _mm_storeu_si128(v + 4, zero);
+    _mm_storeu_si128(v + 5, zero);
+    _mm_storeu_si128(v + 6, zero);
+    _mm_storeu_si128(v + 7, zero);
   } else {
     // a DC cut off by the end of the data is 0 here too, never what the buffer held before
     block[0] = 0;
   }
-  int32_t bits = in->bits;
-  uint64_t la = left_aligned(in);
   // quick_fill, then fill_bits when short of `want`, as the stream readers do.
   auto refill = [&](int32_t want) -> int32_t {
     // quick_fill's eight-byte step, in this form
@@ -229,6 +240,17 @@ static int32_t decode_block_impl(JpegStream* in, const JpegHuffDecode* dc, const
         *sym = static_cast<int32_t>(e & 0xFF);
         return 0;
       }
+      // a code of 9 to 16 bits, read from the held bits as decode_symbol reads it; a bit
+      // pattern that is no code goes the stream's way below
+      for (int32_t len = 9; len <= 16; ++len) {
+        const int32_t code = static_cast<int32_t>(la >> (64 - len));
+        if (code > t->maxcode[len]) continue;
+        la <<= len;
+        bits -= len;
+        const int32_t idx = t->valptr[len] + code - t->mincode[len];
+        *sym = (idx >= 0 && idx < 256) ? t->values[idx] : 0;
+        return 0;
+      }
     }
     put_left_aligned(in, la, bits);
     int32_t rc = decode_symbol(in, t, sym);
@@ -249,10 +271,7 @@ static int32_t decode_block_impl(JpegStream* in, const JpegHuffDecode* dc, const
     return 0;
   };
   int32_t rc = 0;
-  auto finish = [&](int32_t code) {
-    put_left_aligned(in, la, bits);
-    return code == kMarkerHit ? 0 : code;
-  };
+  auto finish = [&](int32_t code) { return code == kMarkerHit ? 0 : code; };
   if (bits < 32 && (rc = refill(32)) < 0) return finish(rc);
   int32_t s = 0, v = 0;
   int32_t k = 1;
@@ -316,6 +335,38 @@ ac:
     }
   }
   return finish(0);
+}
+
+template <bool kKeepAc, bool kZerosAfterMarker, bool kFast>
+static int32_t decode_block_impl(JpegStream* in, const JpegHuffDecode* dc, const JpegHuffDecode* ac,
+                                 int32_t* last_dc, int16_t* block) {
+  int32_t bits = in->bits;
+  uint64_t la = left_aligned(in);
+  const int32_t rc = decode_block_body<kKeepAc, kZerosAfterMarker, kFast>(in, la, bits, dc, ac, last_dc, block);
+  put_left_aligned(in, la, bits);
+  return rc;
+}
+
+// The blocks of one MCU in order, as that many decode_block calls would decode them; stops at the
+// first error.
+template <bool kZerosAfterMarker>
+static int32_t decode_blocks_impl(JpegStream* in, const JpegDecodeJob* jobs, int32_t n) {
+  int32_t bits = in->bits;
+  uint64_t la = left_aligned(in);
+  int32_t rc = 0;
+  for (int32_t i = 0; i < n && rc >= 0; ++i)
+    rc = decode_block_body<true, kZerosAfterMarker, true>(in, la, bits, jobs[i].dc, jobs[i].ac, jobs[i].last_dc,
+                                                          jobs[i].block);
+  put_left_aligned(in, la, bits);
+  return rc;
+}
+
+int32_t decode_blocks(JpegStream* in, const JpegDecodeJob* jobs, int32_t n) {
+  return decode_blocks_impl<false>(in, jobs, n);
+}
+
+int32_t decode_blocks_v64(JpegStream* in, const JpegDecodeJob* jobs, int32_t n) {
+  return decode_blocks_impl<true>(in, jobs, n);
 }
 
 int32_t decode_block(JpegStream* in, const JpegHuffDecode* dc, const JpegHuffDecode* ac, int32_t* last_dc,

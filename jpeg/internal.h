@@ -89,6 +89,11 @@ int32_t decode_block(JpegStream* in, const JpegHuffDecode* dc, const JpegHuffDec
                      int16_t* block);
 int32_t decode_block_dc_only(JpegStream* in, const JpegHuffDecode* dc, const JpegHuffDecode* ac,
                              int32_t* last_dc, int16_t* block);
+// The n blocks of jobs in order, as n decode_block calls decode them; stops at the first error.
+int32_t decode_blocks(JpegStream* in, const JpegDecodeJob* jobs, int32_t n);
+// The whole-MCU twin of the table's decode_block where it has one (the generic and the vector
+// one-step decoders), else null.
+JpegDecodeBlocksFn mcu_blocks_decoder_of(const JPEG_DISPATCH_TABLE* t);
 int32_t decode_dc_first(JpegStream* in, const JpegHuffDecode* dc, int16_t* coef, int32_t* last_dc, int32_t al);
 int32_t decode_dc_refine(JpegStream* in, int16_t* coef, int32_t al);
 int32_t decode_ac_first(JpegStream* in, int16_t* block, const JpegHuffDecode* ac, int32_t ss, int32_t se,

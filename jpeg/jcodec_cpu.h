@@ -23,10 +23,14 @@ void jpeg_clear_registry_override();
 // an override registry whose only value is USECPU = cls.
 void jpeg_pin_class(uint32_t cls);
 
-// Instruction set of the vector kernels: AVX2 where the processor has it (checked once), unless
-// forced to the SSE2 members. Tests and benchmarks only.
+// Instruction set of the vector kernels: by default AVX2 where the processor has it and runs it at
+// full width (checked once), else SSE2. Tests, fuzzers and benchmarks may force either member set
+// (forcing AVX2 does nothing without AVX2); false returns to the default. The later call wins.
 void jpeg_force_sse2(bool on);
+void jpeg_force_avx2(bool on);
 bool jpeg_avx2_available();
+// True when the default takes the AVX2 members on this processor.
+bool jpeg_avx2_default();
 
 // Test accessor: the name of the kernel held in entry `slot` of a kernel table ("fdct_fast",
 // "fdct_fast_v64", ...; a forwarding entry is named after the kernel it calls), or null when the

@@ -34,6 +34,15 @@ using JpegEncodeBlockFn = int32_t (*)(JpegOutput* out, const JpegHuffEncode* dc,
                                       int32_t* last_dc, const int16_t* block);
 using JpegDecodeBlockFn = int32_t (*)(JpegStream* in, const JpegHuffDecode* dc, const JpegHuffDecode* ac,
                                       int32_t* last_dc, int16_t* block);
+// One block of an MCU for the decoders that take a whole MCU at once: its tables, its component's
+// DC predictor and where its coefficients go.
+struct JpegDecodeJob {
+  const JpegHuffDecode* dc;
+  const JpegHuffDecode* ac;
+  int32_t* last_dc;
+  int16_t* block;
+};
+using JpegDecodeBlocksFn = int32_t (*)(JpegStream* in, const JpegDecodeJob* jobs, int32_t n);
 using JpegQuantFn = void (*)(int16_t* block, const int16_t* table);
 using JpegQuantPairFn = void (*)(int16_t* b0, const int16_t* t0, int16_t* b1, const int16_t* t1);
 // The registry binding (words 3 to 5): open a key of HKEY_LOCAL_MACHINE, query a 32-bit value,

@@ -2,6 +2,8 @@
 // nothing in it runs unless vector_use_avx2() said so.
 #include <immintrin.h>
 
+#include <algorithm>
+
 #include "jpeg/simd/vector_kernels.h"
 #include "jpeg/simd/vector_lanes.h"
 
@@ -114,6 +116,10 @@ void fdct_accurate_quant_v128_avx2(int16_t* b, const int16_t* t) {
 namespace {
 
 inline void idct_from_coefficients(int16_t* b, V x[8]) {
+  if (const int k = top_kind(x)) {
+    idct_accurate_short(x, k, vector_inverse_even_pairs(), vector_inverse_odd_pairs());
+    return store_block<false>(b, x);
+  }
   V y[8];
   transpose(x);
   row_pass_inverse_avx2(x, y);
@@ -171,6 +177,7 @@ struct Ops256 {
   static T packs(T a, T b) { return _mm256_packs_epi32(a, b); }
   static T set32(int32_t v) { return _mm256_set1_epi32(v); }
   static T table(const int16_t* p) { return _mm256_broadcastsi128_si256(load<false>(p)); }
+  static T zero() { return _mm256_setzero_si256(); }
 };
 
 }  // namespace
@@ -188,6 +195,15 @@ void idct_accurate_8x8_dequant_x2_avx2(int16_t* b0, const int16_t* t0, int16_t* 
     else idct_from_coefficients(b0, lo);
     if (dc1) idct_accurate_dc<false>(b1, hi[0], w);
     else idct_from_coefficients(b1, hi);
+    return;
+  }
+  // both blocks in a short form: the wider of the two serves both
+  if (const int k = std::min(top_kind(lo), top_kind(hi))) {
+    idct_accurate_short<Ops256>(x, k, vector_inverse_even_pairs(), vector_inverse_odd_pairs());
+    for (int i = 0; i < 8; ++i) {
+      store<false>(b0 + 8 * i, _mm256_castsi256_si128(x[i]));
+      store<false>(b1 + 8 * i, _mm256_extracti128_si256(x[i], 1));
+    }
     return;
   }
   Y y[8];

@@ -97,6 +97,7 @@ struct Ops128 {
   static T packs(T a, T b) { return _mm_packs_epi32(a, b); }
   static T set32(int32_t v) { return _mm_set1_epi32(v); }
   static T table(const int16_t* p) { return _mm_load_si128(reinterpret_cast<const V*>(p)); }
+  static T zero() { return _mm_setzero_si128(); }
 };
 
 // An 8x8 transpose of 16-bit values (in each 128-bit half).
@@ -147,22 +148,38 @@ inline void row_pass_inverse(const typename O::T in[8], typename O::T out[8], co
   }
 }
 
-template <typename O = Ops128>
+// The column pass, x[i] = row i. kTop: rows 4 to 7 are zero and x[4..7] are not read; the terms
+// they feed are left out, which changes no result (a saturating add of zero, a product of zero).
+template <typename O = Ops128, bool kTop = false>
 inline void idct_accurate_columns(typename O::T x[8]) {
   using T = typename O::T;
   const T c13036 = O::rep(kAccurate[0]), c27146 = O::rep(kAccurate[1]), c21746 = O::rep(kAccurate[2]),
           c19195 = O::rep(kAccurate[3]), one = O::rep(kAccurate[5]), r16 = O::rep(kAccurate[6]),
           r15 = O::rep(kAccurate[7]);
-  const T tp17 = O::adds(x[1], O::mulhi(x[7], c13036)), tm17 = O::subs(O::mulhi(x[1], c13036), x[7]);
-  const T tp35 = O::adds(x[3], O::adds(x[5], O::mulhi(x[5], c21746)));
-  const T m35 = O::subs(x[5], O::adds(x[3], O::mulhi(x[3], c21746)));
+  T tp17, tm17, tp35, m35, tp26, tm26, e, f;
+  if constexpr (kTop) {
+    tp17 = x[1];
+    tm17 = O::mulhi(x[1], c13036);
+    tp35 = x[3];
+    m35 = O::subs(O::zero(), O::adds(x[3], O::mulhi(x[3], c21746)));
+    tp26 = x[2];
+    tm26 = O::mulhi(x[2], c27146);
+    e = f = x[0];
+  } else {
+    tp17 = O::adds(x[1], O::mulhi(x[7], c13036));
+    tm17 = O::subs(O::mulhi(x[1], c13036), x[7]);
+    tp35 = O::adds(x[3], O::adds(x[5], O::mulhi(x[5], c21746)));
+    m35 = O::subs(x[5], O::adds(x[3], O::mulhi(x[3], c21746)));
+    tp26 = O::adds(x[2], O::mulhi(x[6], c27146));
+    tm26 = O::subs(O::mulhi(x[2], c27146), x[6]);
+    e = O::adds(x[0], x[4]);
+    f = O::subs(x[0], x[4]);
+  }
   const T b0 = O::adds(O::adds(tp17, tp35), one), t1 = O::subs(tp17, tp35);
   const T t2 = O::adds(O::subs(tm17, m35), one), b3 = O::adds(tm17, m35);
   const T sp = O::adds(t1, t2), sm = O::subs(t1, t2);
   const T b1 = O::or1(O::adds(sp, O::mulhi(sp, c19195)), one);
   const T b2 = O::or1(O::adds(sm, O::mulhi(sm, c19195)), one);
-  const T tp26 = O::adds(x[2], O::mulhi(x[6], c27146)), tm26 = O::subs(O::mulhi(x[2], c27146), x[6]);
-  const T e = O::adds(x[0], x[4]), f = O::subs(x[0], x[4]);
   const T a0 = O::adds(e, tp26), a3 = O::subs(e, tp26), a1 = O::adds(f, tm26), a2 = O::subs(f, tm26);
   const T a0r = O::adds(a0, r16), a1r = O::adds(a1, r16), a2r = O::adds(a2, r15), a3r = O::adds(a3, r15);
   x[0] = O::level(O::sra5(O::adds(a0r, b0)));
@@ -173,6 +190,72 @@ inline void idct_accurate_columns(typename O::T x[8]) {
   x[5] = O::level(O::sra5(O::subs(a2r, b2)));
   x[3] = O::level(O::sra5(O::adds(a3r, b3)));
   x[4] = O::level(O::sra5(O::subs(a3r, b3)));
+}
+
+// The accurate inverse DCT of blocks whose coefficient rows 4 to 7 are zero (x[i] = coefficient
+// row i, lanes = columns; x[4..7] are not read), with kCorner their columns 4 to 7 as well: only
+// the four low lanes of the row pass carry values, so the transposes work on 4 x 8 and 8 x 4
+// corners, the row pass takes the first half (and with kCorner the first pair) for rows 0 to 3,
+// and the column pass leaves out rows 4 to 7. Every sum is one the full transform forms (the
+// terms left out are zero), so the results are its results. Out: x[i] = output row i, levelled.
+template <typename O = Ops128, bool kCorner = false>
+inline void idct_accurate_top(typename O::T x[8], const int16_t* even, const int16_t* odd) {
+  using T = typename O::T;
+  const T z = O::zero();
+  const T a0 = O::template lo<16>(x[0], x[1]), a2 = O::template lo<16>(x[2], x[3]);
+  // t0 = (c0 | c1), t1 = (c2 | c3) of rows 0 to 3, and t2, t3 the same for c4 to c7: the row
+  // pass's (c0, c2), (c1, c3), (c4, c6) and (c5, c7) pairs
+  const T t0 = O::template lo<32>(a0, a2), t1 = O::template hi<32>(a0, a2);
+  const T e0 = O::template lo<16>(t0, t1), o0 = O::template hi<16>(t0, t1);
+  T e1 = z, o1 = z;
+  if constexpr (!kCorner) {
+    const T a1 = O::template hi<16>(x[0], x[1]), a3 = O::template hi<16>(x[2], x[3]);
+    const T t2 = O::template lo<32>(a1, a3), t3 = O::template hi<32>(a1, a3);
+    e1 = O::template lo<16>(t2, t3);
+    o1 = O::template hi<16>(t2, t3);
+  }
+  const T rnd = O::set32(2048);
+  T y[8];  // y[n] = output n of rows 0 to 3 in lanes 0 to 3
+  for (int n = 0; n < 4; ++n) {
+    T ev = O::add32(rnd, O::madd(e0, O::table(even + n * 4 * 8)));
+    T od = O::madd(o0, O::table(odd + n * 4 * 8));
+    if constexpr (!kCorner) {
+      ev = O::add32(ev, O::madd(e1, O::table(even + (n * 4 + 2) * 8)));
+      od = O::add32(od, O::madd(o1, O::table(odd + (n * 4 + 2) * 8)));
+    }
+    y[n] = O::packs(O::sra12(O::add32(ev, od)), z);
+    y[7 - n] = O::packs(O::sra12(O::sub32(ev, od)), z);
+  }
+  // 8 x 4 back to rows: x[i] = row i, lanes = columns, rows 4 to 7 zero
+  const T p0 = O::template lo<16>(y[0], y[1]), p1 = O::template lo<16>(y[2], y[3]);
+  const T p2 = O::template lo<16>(y[4], y[5]), p3 = O::template lo<16>(y[6], y[7]);
+  const T b0 = O::template lo<32>(p0, p1), b1 = O::template hi<32>(p0, p1);
+  const T b2 = O::template lo<32>(p2, p3), b3 = O::template hi<32>(p2, p3);
+  x[0] = O::template lo<64>(b0, b2);
+  x[1] = O::template hi<64>(b0, b2);
+  x[2] = O::template lo<64>(b1, b3);
+  x[3] = O::template hi<64>(b1, b3);
+  idct_accurate_columns<O, true>(x);
+}
+
+// Which short form a block takes: 2 all its coefficients in the top-left 4 x 4 corner, 1 its
+// rows 4 to 7 zero, 0 neither.
+inline int top_kind(const V x[8]) {
+  const V z = _mm_setzero_si128();
+  const V low = _mm_or_si128(_mm_or_si128(x[4], x[5]), _mm_or_si128(x[6], x[7]));
+  if (_mm_movemask_epi8(_mm_cmpeq_epi16(low, z)) != 0xFFFF) return 0;
+  V right = _mm_or_si128(_mm_or_si128(x[0], x[1]), _mm_or_si128(x[2], x[3]));
+  right = _mm_and_si128(right, _mm_set_epi16(-1, -1, -1, -1, 0, 0, 0, 0));
+  return _mm_movemask_epi8(_mm_cmpeq_epi16(right, z)) == 0xFFFF ? 2 : 1;
+}
+
+// The short form of top_kind's answer k (1 or 2) on x, levelled rows back in x.
+template <typename O = Ops128>
+inline void idct_accurate_short(typename O::T x[8], int k, const int16_t* even, const int16_t* odd) {
+  if (k == 2)
+    idct_accurate_top<O, true>(x, even, odd);
+  else
+    idct_accurate_top<O, false>(x, even, odd);
 }
 
 // True when lanes 1..7 of x[0] and every lane of x[1..7] are zero: a block whose only

@@ -39,14 +39,6 @@ inline __m256i load2(const int16_t* first, const int16_t* second) {
   return _mm256_inserti128_si256(_mm256_castsi128_si256(load8w(first)), load8w(second), 1);
 }
 
-// squeeze3 in each lane
-inline __m256i squeeze3_2(__m256i d) {
-  const __m256i lo = _mm256_set1_epi64x(0xFFFFFF), mid = _mm256_set1_epi64x(0xFFFFFF000000);
-  const __m256i t = _mm256_or_si256(_mm256_and_si256(d, lo), _mm256_and_si256(_mm256_srli_epi64(d, 8), mid));
-  const __m256i q0 = _mm256_and_si256(t, _mm256_setr_epi64x(-1, 0, -1, 0));
-  return _mm256_or_si256(q0, _mm256_slli_si256(_mm256_srli_si256(t, 8), 6));
-}
-
 // The word-shuffle placement of vector_pixels_ops.h in each lane.
 template <int Dwords, int Low, int High>
 inline __m256i shuffle_words2(__m256i s) {
@@ -81,17 +73,32 @@ inline void store_rows3(uint8_t* o0, uint8_t* o1, __m256i p0, __m256i p1, __m256
 struct Pieces3 {
   __m256i p0, p1, p2;
 };
+// Byte k of piece `piece` takes byte (16 piece + k) / 3 of the channel (16 piece + k) % 3: one
+// byte shuffle per channel and piece, the other bytes zero (index with the top bit set).
+struct Interleave3 {
+  alignas(16) int8_t m[3][3][16];  // [piece][channel]
+  constexpr Interleave3() : m{} {
+    for (int piece = 0; piece < 3; ++piece)
+      for (int ch = 0; ch < 3; ++ch)
+        for (int k = 0; k < 16; ++k) {
+          const int j = 16 * piece + k;
+          m[piece][ch][k] = static_cast<int8_t>(j % 3 == ch ? j / 3 : -128);
+        }
+  }
+};
+constexpr Interleave3 kInterleave3;
+
+template <int Piece>
+inline __m256i piece3(__m256i a, __m256i b, __m256i c) {
+  const auto mask = [](int ch) {
+    return _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(kInterleave3.m[Piece][ch])));
+  };
+  return _mm256_or_si256(_mm256_or_si256(_mm256_shuffle_epi8(a, mask(0)), _mm256_shuffle_epi8(b, mask(1))),
+                         _mm256_shuffle_epi8(c, mask(2)));
+}
+
 inline Pieces3 pieces3x16x2(__m256i a, __m256i b, __m256i c) {
-  const __m256i z = _mm256_setzero_si256();
-  const __m256i ab_lo = _mm256_unpacklo_epi8(a, b), ab_hi = _mm256_unpackhi_epi8(a, b);
-  const __m256i c_lo = _mm256_unpacklo_epi8(c, z), c_hi = _mm256_unpackhi_epi8(c, z);
-  const __m256i q0 = squeeze3_2(_mm256_unpacklo_epi16(ab_lo, c_lo));
-  const __m256i q1 = squeeze3_2(_mm256_unpackhi_epi16(ab_lo, c_lo));
-  const __m256i q2 = squeeze3_2(_mm256_unpacklo_epi16(ab_hi, c_hi));
-  const __m256i q3 = squeeze3_2(_mm256_unpackhi_epi16(ab_hi, c_hi));
-  return Pieces3{_mm256_or_si256(q0, _mm256_slli_si256(q1, 12)),
-                 _mm256_or_si256(_mm256_srli_si256(q1, 4), _mm256_slli_si256(q2, 8)),
-                 _mm256_or_si256(_mm256_srli_si256(q2, 8), _mm256_slli_si256(q3, 4))};
+  return Pieces3{piece3<0>(a, b, c), piece3<1>(a, b, c), piece3<2>(a, b, c)};
 }
 
 template <Pack P>

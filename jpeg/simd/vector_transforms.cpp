@@ -121,6 +121,10 @@ inline void idct_accurate_dequant_body(int16_t* b, const int16_t* t) {
   V x[8], y[8];
   for (int i = 0; i < 8; ++i) x[i] = _mm_mullo_epi16(load<kAligned>(b + 8 * i), load<kAligned>(t + 8 * i));
   if (only_dc(x)) return idct_accurate_dc<kAligned>(b, x[0], vector_inverse_even_pairs()[0]);
+  if (const int k = top_kind(x)) {
+    idct_accurate_short(x, k, vector_inverse_even_pairs(), vector_inverse_odd_pairs());
+    return store_block<kAligned>(b, x);
+  }
   transpose(x);
   row_pass_inverse(x, y, vector_inverse_even_pairs(), vector_inverse_odd_pairs());
   transpose(y);

@@ -272,27 +272,38 @@ TEST_F(JpegCpuClassRegistry, KernelLeaveRunsAfterTheBlockPasses) {
 }
 
 
-// The instruction set below the class: the SSE2 members when forced, the AVX2 twin where the
-// processor has AVX2; the same results either way (the twins' own tests compare them).
-TEST_F(JpegCpuClassRegistry, ForcedSse2KeepsTheSse2Members) {
+// The instruction set below the class: the SSE2 members when forced to them, the AVX2 twins when
+// forced to them where the processor has AVX2 (the same results either way: the twins' own tests
+// compare them), and by default the AVX2 twins only where the processor runs them at full width.
+TEST_F(JpegCpuClassRegistry, MemberSetsForcedAndByDefault) {
   UseCpuRegistry reg;
   reg.value = 6;
   jpeg_set_registry_override(&reg);
-  void* slot[2][2] = {};  // [forced][inverse transform, block encoder]
-  for (int forced = 0; forced < 2; ++forced) {
-    jpeg_force_sse2(forced == 1);
+  void* slot[3][2] = {};  // [default, SSE2, AVX2][inverse transform, block encoder]
+  for (int set = 0; set < 3; ++set) {
+    if (set == 2)
+      jpeg_force_avx2(true);
+    else
+      jpeg_force_sse2(set == 1);
     JPEG_IMAGE_PROPS p{};
     ASSERT_EQ(JpegCodecInit(&p), 0);
-    slot[forced][0] = reinterpret_cast<void*>(p.state.table->idct_accurate_8x8);
-    slot[forced][1] = reinterpret_cast<void*>(p.state.table->encode_block);
+    slot[set][0] = reinterpret_cast<void*>(p.state.table->idct_accurate_8x8);
+    slot[set][1] = reinterpret_cast<void*>(p.state.table->encode_block);
     EXPECT_STREQ(jpeg_slot_kernel_name(p.state.table, 13), "idct_accurate_8x8_v128");
     EXPECT_STREQ(jpeg_slot_kernel_name(p.state.table, 60), "encode_block_v64");
     EXPECT_EQ(JpegCodecFree(&p), 0);
   }
   jpeg_force_sse2(false);
-  if (!jpeg_avx2_available()) GTEST_SKIP() << "no AVX2 on this processor";
-  EXPECT_NE(slot[0][0], slot[1][0]);
-  EXPECT_NE(slot[0][1], slot[1][1]);
+  const int by_default = jpeg_avx2_default() ? 2 : 1;
+  EXPECT_EQ(slot[0][0], slot[by_default][0]);
+  EXPECT_EQ(slot[0][1], slot[by_default][1]);
+  if (!jpeg_avx2_available()) {
+    EXPECT_FALSE(jpeg_avx2_default());
+    EXPECT_EQ(slot[2][0], slot[1][0]);  // forcing AVX2 without it changes nothing
+    GTEST_SKIP() << "no AVX2 on this processor";
+  }
+  EXPECT_NE(slot[1][0], slot[2][0]);
+  EXPECT_NE(slot[1][1], slot[2][1]);
 }
 
 }  // namespace

@@ -215,6 +215,14 @@ void fill(std::mt19937& rng, int16_t* b, Range r) {
   }
 }
 
+// Clears the coefficient rows 4 to 7, and with corner columns 4 to 7 as well (the short forms
+// of the inverse transforms take these blocks, the commonest kinds with AC values at ordinary
+// qualities).
+void keep_top(int16_t* b, bool corner) {
+  for (int i = 0; i < 64; ++i)
+    if (i / 8 >= 4 || (corner && i % 8 >= 4)) b[i] = 0;
+}
+
 std::vector<std::vector<int16_t>> extremes() {
   std::vector<std::vector<int16_t>> out;
   for (int16_t v : {-128, 127, 2048, -2048, 32767, -32767, -32768})
@@ -263,6 +271,7 @@ TEST(JpegVectorTransforms, BlockKernelsMatchTheirLaneModels) {
       if (n < 100000) {
         // every fourth block over the whole 16-bit range: the arithmetic is defined everywhere
         fill(rng, b, n % 4 == 3 ? Range::Any : c.range);
+        if (c.range == Range::Coefficients && n % 8 >= 5) keep_top(b, n % 8 != 5);
       } else {
         const auto ex = extremes();
         std::memcpy(b, ex[(n - 100000) % ex.size()].data(), 128);
@@ -334,6 +343,15 @@ TEST(JpegVectorTransforms, QuantisersMatchTheirLaneModels) {
           b[i] = int16_t(4096 * int(rng() % 8) - 16384);
           t[i] = int16_t(16 * (rng() % 2048));
         }
+      // Blocks with values in rows 0 to 3 alone or in the top-left 4 x 4 corner alone, or whose
+      // products outside that corner wrap to zero.
+      if (c.range == Range::Any && (n % 8 == 1 || n % 8 == 2)) keep_top(b, n % 8 == 1);
+      if (c.range == Range::Any && n % 8 == 3)
+        for (int i = 0; i < 64; ++i)
+          if (i / 8 >= 4 || i % 8 >= 4) {
+            b[i] = int16_t(4096 * int(rng() % 8) - 16384);
+            t[i] = int16_t(16 * (rng() % 2048));
+          }
       int16_t want[64];
       std::memcpy(want, b, sizeof want);
       c.model(want, t);
@@ -347,7 +365,8 @@ TEST(JpegVectorTransforms, QuantisersMatchTheirLaneModels) {
 }
 
 // The two-block member against the one-pass model on each block: every mix of blocks with
-// AC values and blocks whose only non-zero product is the DC, each with its own table.
+// AC values, blocks with values in rows 0 to 3 or the top-left corner alone and blocks whose
+// only non-zero product is the DC, each with its own table.
 TEST(JpegVectorTransforms, TwoBlockDequantTransformIsTwoOneBlockOnes) {
   if (!jpeg_avx2_available()) GTEST_SKIP() << "no AVX2 on this processor";
   std::mt19937 rng(33);
@@ -358,6 +377,7 @@ TEST(JpegVectorTransforms, TwoBlockDequantTransformIsTwoOneBlockOnes) {
       fill(rng, b[k], n % 4 == 3 ? Range::Any : Range::Coefficients);
       for (int i = 0; i < 64; ++i) t[k][i] = int16_t(1 + rng() % 255);
       if ((n >> (2 + k)) & 1) std::fill(b[k] + 1, b[k] + 64, int16_t(0));  // DC alone
+      if ((n >> (4 + k)) & 1) keep_top(b[k], (n >> (6 + k)) & 1);             // rows 0-3, or corner
       std::memcpy(want[k], b[k], sizeof want[k]);
       dequant_idct_model(want[k], t[k]);
     }
