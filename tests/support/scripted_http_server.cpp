@@ -157,7 +157,14 @@ void ScriptedHttpServer::serve(net::Socket s) {
   }
   if (firstPart < end) {
     pause(reply.pauseMs, stop_);
-    sendAll(s, reply.body.data() + firstPart, end - firstPart, stop_);
+    if (reply.dripMs == 0) {
+      sendAll(s, reply.body.data() + firstPart, end - firstPart, stop_);
+    } else {
+      for (size_t i = firstPart; i < end && !stop_.load(); ++i) {
+        if (!sendAll(s, reply.body.data() + i, 1, stop_)) break;
+        pause(reply.dripMs, stop_);
+      }
+    }
   }
   // Closing here ends the reply, as "Connection: close" promises.
 }
