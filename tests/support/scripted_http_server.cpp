@@ -195,4 +195,20 @@ HttpReply ScriptedHttpServer::serveFile(const HttpRequest& req, const std::strin
   return r;
 }
 
+HttpReply ScriptedHttpServer::claimLength(const HttpRequest& req, int64_t length, size_t sent) {
+  HttpReply r;
+  const int64_t first = req.rangeFirst < 0 ? 0 : req.rangeFirst;
+  std::vector<std::string> fields{"Content-Length: " + std::to_string(length - first)};
+  if (req.rangeFirst >= 0)
+    fields.push_back("Content-Range: bytes " + std::to_string(first) + "-" + std::to_string(length - 1) + "/" +
+                     std::to_string(length));
+  r.head = head(req.rangeFirst < 0 ? "HTTP/1.1 200 OK" : "HTTP/1.1 206 Partial Content", fields);
+  // Bytes that differ with their offset, so a piece written at a wrong place shows.
+  r.body.resize(sent + 1);
+  for (size_t i = 0; i < r.body.size(); ++i) r.body[i] = static_cast<char>((static_cast<uint64_t>(first) + i) * 131 >> 3);
+  r.pauseAt = sent;
+  r.pauseMs = 25000;  // the server's stop ends it
+  return r;
+}
+
 }  // namespace veldra_test

@@ -61,6 +61,10 @@ class ScriptedHttpServer {
   // A file served with range requests as a web server does: 206 with Content-Range from the
   // requested byte, 416 past the end, 200 without a Range.
   static HttpReply serveFile(const HttpRequest& req, const std::string& content);
+  // A file of `length` bytes as a lying server serves it: the answer claims that length (a 206
+  // with its Content-Range to a range request), sends `sent` bytes and then holds the connection
+  // until the server stops.
+  static HttpReply claimLength(const HttpRequest& req, int64_t length, size_t sent);
   static std::string head(const std::string& statusLine, const std::vector<std::string>& headers);
 
  private:

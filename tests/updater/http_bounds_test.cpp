@@ -33,22 +33,8 @@ using HttpBounds = HttpTest;
 
 constexpr int64_t kMiB = int64_t(1) << 20;
 
-// A file of `length` bytes as a lying server serves it: the length query's answer and every
-// range answer claim it, each range answer sends `sent` bytes and then holds the connection.
 veldra_test::HttpHandler claiming(int64_t length, size_t sent) {
-  return [length, sent](const HttpRequest& r) {
-    HttpReply reply;
-    const int64_t first = r.rangeFirst < 0 ? 0 : r.rangeFirst;
-    std::vector<std::string> fields{"Content-Length: " + std::to_string(length - first)};
-    if (r.rangeFirst >= 0)
-      fields.push_back("Content-Range: bytes " + std::to_string(first) + "-" + std::to_string(length - 1) + "/" +
-                       std::to_string(length));
-    reply.head = ScriptedHttpServer::head(r.rangeFirst < 0 ? "HTTP/1.1 200 OK" : "HTTP/1.1 206 Partial Content", fields);
-    reply.body = http_test::pattern(sent + 1, static_cast<uint32_t>(first));
-    reply.pauseAt = sent;
-    reply.pauseMs = 25000;  // the server's stop ends it
-    return reply;
-  };
+  return [length, sent](const HttpRequest& r) { return ScriptedHttpServer::claimLength(r, length, sent); };
 }
 
 // The free space the disk reports, whatever it has.
@@ -97,7 +83,7 @@ TEST_F(HttpBounds, AClaimedLengthTakesStorageOnlyAheadOfTheBytes) {
     EXPECT_LE(dir.allocatedBytes("bin.zip"), static_cast<uint64_t>(inMemory ? 16 * kMiB : kMiB));
     std::string head(4096, '\0');
     std::ifstream(dir.hostPath("bin.zip"), std::ios::binary).read(head.data(), 4096);
-    EXPECT_TRUE(head == http_test::pattern(4096, 0));
+    EXPECT_TRUE(head == ScriptedHttpServer::claimLength({}, kClaimed, 4096).body.substr(0, 4096));
 
   }
 }
