@@ -2,8 +2,10 @@
 // file, which our downloader fetches with its 4 segments and the program's own waits, and four
 // curl processes fetch as four parallel range requests of the same split, each into a file of its
 // own. Both write into a fresh folder on tmpfs (/dev/shm), then on disk (the temporary folder),
-// taking turns over rounds; the folder is emptied, untimed, before each run. Figures: our
-// throughput over curl's, target at least 0.9.
+// taking turns over rounds. Before each run, untimed, the folder's file system is synced, the
+// folder emptied and synced again, so that each side starts from the same state and never pays
+// for the write-back of the other's (or its own last) dirty pages. Figures: our throughput over
+// curl's, target at least 0.9.
 // VELDRA_BENCH_ONLY=<text> runs only the places whose figure names hold the text.
 
 #include <algorithm>
@@ -16,6 +18,9 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <fcntl.h>  // platform-test-ok
+#include <unistd.h>  // platform-test-ok
 
 #include "bench/bench_rounds.h"
 #include "plat/headless.h"
@@ -45,11 +50,22 @@ std::string freshFolder(const std::string& base) {
   return mkdtemp(pattern.data()) ? pattern : std::string();
 }
 
-// Removes what the last run left in `folder`: each side starts as into a fresh folder, and
-// neither frees the other's (or its own last) 1 GiB of pages inside its time.
+// Writes back every dirty page of the file system that holds `path`.
+void syncFileSystem(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY);
+  if (fd < 0) return;
+  ::syncfs(fd);
+  ::close(fd);
+}
+
+// Removes what the last run left in `folder`, with the file system synced on both sides of the
+// removal: each side starts as into a fresh folder, and neither frees the other's (or its own
+// last) 1 GiB of pages, or waits on their write-back, inside its time.
 void emptyFolder(const std::string& folder) {
+  syncFileSystem(folder);
   std::error_code ec;
   for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) std::filesystem::remove_all(entry.path(), ec);
+  syncFileSystem(folder);
 }
 
 veldra_test::NginxFixture* g_nginx = nullptr;
@@ -99,6 +115,7 @@ int main() {
   veldra_test::NginxFixture& nginx = *g_nginx;
   nginx.workers = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
   writeSiteFile(nginx.site() + "/big.bin");
+  syncFileSystem(nginx.site());  // the site's own pages are not written back inside a run
   if (!nginx.start()) fail("nginx: " + nginx.error());
   const std::string url = nginx.url("/big.bin");
 

@@ -168,12 +168,16 @@ class PosixFile final : public File {
   }
 
   // The system call, not the C library's: that one writes zeros where the call is refused.
-  bool reserve(int64_t length) override {
-    if (length <= 0) return false;
-    int rc;
-    do rc = ::fallocate(fd_, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(length));
-    while (rc != 0 && errno == EINTR);
-    return rc == 0;
+  bool reserve(int64_t offset, int64_t length) override {
+    if (offset < 0 || length <= 0) return false;
+    if (allocate(0, offset, length)) return true;
+    // A refused call can keep what it had taken before it ran out.
+    release(offset, length);
+    return false;
+  }
+
+  bool release(int64_t offset, int64_t length) override {
+    return offset >= 0 && length > 0 && allocate(FALLOC_FL_PUNCH_HOLE, offset, length);
   }
 
   bool inMemory() override {
@@ -231,6 +235,14 @@ class PosixFile final : public File {
       out = w;
     }
     return out;
+  }
+
+  // Size kept in every case: the caller sizes the file itself.
+  bool allocate(int mode, int64_t offset, int64_t length) {
+    int rc;
+    do rc = ::fallocate(fd_, mode | FALLOC_FL_KEEP_SIZE, static_cast<off_t>(offset), static_cast<off_t>(length));
+    while (rc != 0 && errno == EINTR);
+    return rc == 0;
   }
 
   int fd_;

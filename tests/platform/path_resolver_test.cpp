@@ -339,18 +339,24 @@ TEST_F(PathResolver, WritableMappingsOfPartsOfAFile) {
   EXPECT_EQ(appendOnly->mapWrite(0, 1), nullptr);
 }
 
-// Storage taken ahead changes neither the size nor a byte, even asked for past the end.
+// Storage taken ahead changes neither the size nor a byte, even asked for past the end; given
+// back, it takes the bytes with it and keeps the size.
 TEST_F(PathResolver, ReservedStorageKeepsSizeAndBytes) {
   auto f = files_->open("reserved.bin", "w+b");
   ASSERT_TRUE(f);
   ASSERT_TRUE(f->truncate(10000));
   ASSERT_EQ(f->writeAt("abc", 3, 5000), 3u);
-  f->reserve(20000);  // refused on a file system without it: the checks hold all the same
+  f->reserve(6000, 14000);  // refused on a file system without it: the checks hold all the same
   EXPECT_EQ(f->size(), 10000);
-  f.reset();
   std::string want(10000, '\0');
   want.replace(5000, 3, "abc");
   EXPECT_TRUE(dir_.read("reserved.bin") == want);
+  EXPECT_FALSE(f->reserve(-1, 10));
+  ASSERT_EQ(f->writeAt("xyz", 3, 9000), 3u);
+  if (f->release(8192, 1808)) {
+    EXPECT_EQ(f->size(), 10000);
+    EXPECT_TRUE(dir_.read("reserved.bin") == want);
+  }
 }
 
 TEST_F(PathResolver, RenameReplaceRemoveAndStat) {

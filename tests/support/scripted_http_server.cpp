@@ -157,7 +157,14 @@ void ScriptedHttpServer::serve(net::Socket s) {
   }
   if (firstPart < end) {
     pause(reply.pauseMs, stop_);
-    sendAll(s, reply.body.data() + firstPart, end - firstPart, stop_);
+    if (reply.dripMs == 0) {
+      sendAll(s, reply.body.data() + firstPart, end - firstPart, stop_);
+    } else {
+      for (size_t i = firstPart; i < end && !stop_.load(); ++i) {
+        if (!sendAll(s, reply.body.data() + i, 1, stop_)) break;
+        pause(reply.dripMs, stop_);
+      }
+    }
   }
   // Closing here ends the reply, as "Connection: close" promises.
 }
@@ -185,6 +192,22 @@ HttpReply ScriptedHttpServer::serveFile(const HttpRequest& req, const std::strin
                    "Connection: close"});
     r.body = content.substr(static_cast<size_t>(req.rangeFirst));
   }
+  return r;
+}
+
+HttpReply ScriptedHttpServer::claimLength(const HttpRequest& req, int64_t length, size_t sent) {
+  HttpReply r;
+  const int64_t first = req.rangeFirst < 0 ? 0 : req.rangeFirst;
+  std::vector<std::string> fields{"Content-Length: " + std::to_string(length - first)};
+  if (req.rangeFirst >= 0)
+    fields.push_back("Content-Range: bytes " + std::to_string(first) + "-" + std::to_string(length - 1) + "/" +
+                     std::to_string(length));
+  r.head = head(req.rangeFirst < 0 ? "HTTP/1.1 200 OK" : "HTTP/1.1 206 Partial Content", fields);
+  // Bytes that differ with their offset, so a piece written at a wrong place shows.
+  r.body.resize(sent + 1);
+  for (size_t i = 0; i < r.body.size(); ++i) r.body[i] = static_cast<char>((static_cast<uint64_t>(first) + i) * 131 >> 3);
+  r.pauseAt = sent;
+  r.pauseMs = 25000;  // the server's stop ends it
   return r;
 }
 

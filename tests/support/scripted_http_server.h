@@ -1,6 +1,7 @@
 // A loopback HTTP server for the downloader's tests, driven by routes: each request's path picks
 // a route, whose handler answers with a head and a body and the faults to inject (a head split
-// with a pause, a body dropped after K bytes, a pause in mid-body). Every raw request is kept.
+// with a pause, a body dropped after K bytes, a pause in mid-body, a body dripped byte by byte).
+// Every raw request is kept.
 // Runs on 127.0.0.1 on a free port, on threads of the test's process, for at most its lifetime.
 #pragma once
 #include <atomic>
@@ -33,6 +34,7 @@ struct HttpReply {
   size_t dropAfter = SIZE_MAX;            // close the connection after this many body bytes
   size_t pauseAt = SIZE_MAX;              // pause once after this many body bytes
   uint32_t pauseMs = 0;
+  uint32_t dripMs = 0;                    // after the pause, the rest one byte at a time, this far apart
   bool closeWithoutReply = false;         // close as soon as the request is in
 };
 
@@ -59,6 +61,10 @@ class ScriptedHttpServer {
   // A file served with range requests as a web server does: 206 with Content-Range from the
   // requested byte, 416 past the end, 200 without a Range.
   static HttpReply serveFile(const HttpRequest& req, const std::string& content);
+  // A file of `length` bytes as a lying server serves it: the answer claims that length (a 206
+  // with its Content-Range to a range request), sends `sent` bytes and then holds the connection
+  // until the server stops.
+  static HttpReply claimLength(const HttpRequest& req, int64_t length, size_t sent);
   static std::string head(const std::string& statusLine, const std::vector<std::string>& headers);
 
  private:

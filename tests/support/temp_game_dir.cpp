@@ -64,6 +64,11 @@ bool TempGameDir::exists(std::string_view rel) const {
   return fs::exists(hostPath(rel), ec);
 }
 
+uint64_t TempGameDir::allocatedBytes(std::string_view rel) const {
+  struct stat st;
+  return ::stat(hostPath(rel).c_str(), &st) == 0 ? static_cast<uint64_t>(st.st_blocks) * 512 : 0;
+}
+
 void TempGameDir::mkdir(std::string_view rel) const { fs::create_directories(hostPath(rel)); }
 
 void TempGameDir::makeFifo(std::string_view rel) const {

@@ -1,5 +1,6 @@
 // A temporary game folder under TMPDIR, removed afterwards unless VELDRA_KEEP_TMP=1.
 #pragma once
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -21,6 +22,8 @@ class TempGameDir {
   // The file's bytes exactly; throws std::runtime_error when it cannot be read.
   std::string read(std::string_view rel) const;
   bool exists(std::string_view rel) const;
+  // The storage the file holds on its disk (or in memory), whatever its size; 0 when missing.
+  uint64_t allocatedBytes(std::string_view rel) const;
   void mkdir(std::string_view rel) const;  // with parents
   void makeFifo(std::string_view rel) const;  // a named pipe; the parent folder must exist
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -198,6 +199,21 @@ TEST_F(HostileSite, EachAnswerEndsInItsErrorAndTheNextStartWorks) {
 
     expectNextStartGoesThrough();
   }
+}
+
+TEST_F(HostileSite, AForgedLengthTheVersionFileMatchesTakesNoMoreThanItsBytes) {
+  // 2 GiB announced by the version file and claimed by every answer, 10 bytes sent per segment:
+  // the patch fails, and "bin.zip" holds storage for about the bytes that came, not the claim.
+  soundSite();
+  dlg->engine.timing.segmentStallMs = 300;
+  web.route("/version.txt", served(versionTxt(std::to_string(kTwoGiB))));
+  web.route("/p.zip", [](const HttpRequest& r) { return ScriptedHttpServer::claimLength(r, kTwoGiB, 10); });
+  runLauncher(true);
+  ASSERT_EQ(hp().boxes().size(), 1u);
+  EXPECT_EQ(hp().boxes()[0].text, GetUiText("DOWN_FTP_ERROR"));
+  EXPECT_LE(dir.allocatedBytes("bin.zip"), uint64_t(1) << 20);
+  std::remove(dir.hostPath("bin.zip").c_str());
+  expectNextStartGoesThrough();
 }
 
 TEST_F(HostileSite, HugeFilesLeftByAnOlderRunAreRefusedAtOnce) {

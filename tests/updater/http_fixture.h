@@ -59,10 +59,14 @@ class RecordingPlatform : public veldra_test::ForwardingPlatform {
   explicit RecordingPlatform(std::unique_ptr<plat::HeadlessPlatform> inner)
       : ForwardingPlatform(std::move(inner)), clock_(ForwardingPlatform::clock()) {}
   plat::IClock& clock() override { return clock_; }
+  plat::IFileSystem& files() override { return files_ ? *files_ : ForwardingPlatform::files(); }
   RecordingClock& recorder() { return clock_; }
+  // A file system put in front of the headless one (it wraps that one); null: none.
+  void setFiles(plat::IFileSystem* files) { files_ = files; }
 
  private:
   RecordingClock clock_;
+  plat::IFileSystem* files_ = nullptr;
 };
 
 struct ProgressReport {
@@ -147,6 +151,7 @@ class HttpTest : public veldra_test::HeadlessTest {
     veldra_test::HeadlessTest::TearDown();
   }
   RecordingClock& clockRecord() { return recording_->recorder(); }
+  RecordingPlatform& recording() { return *recording_; }
 
   // One try as the callers make it: Start, then Wait and Reset. Start's code, else Wait's.
   int fetch(updater::CHttpDownloader& d, const std::string& url, const std::string& name,

@@ -1,13 +1,16 @@
 // "break.cfg": its parse field by field, and which records make a download go on where it stood.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <random>
 #include <set>
 #include <thread>
 
 #include "plat/bytes.h"
 #include "tests/support/child_process.h"
+#include "tests/support/forwarding_files.h"
 #include "tests/support/nginx_fixture.h"
 #include "tests/support/scripted_http_server.h"
 #include "tests/updater/http_fixture.h"
@@ -131,20 +134,121 @@ TEST_F(HttpResume, WhichRecordsResume) {
 }
 
 TEST_F(HttpResume, OnlyTheLocalFileBacksAResume) {
-  // The record and "bin.zip" allow a resume, but the download's own file is missing: a
-  // "break.bak" that an earlier run left must not take its place below the saved positions.
+  // The record and "bin.zip" allow a resume, but the download's own file is missing: nothing is
+  // kept, and a "break.bak" that an earlier run left must not take its place below the saved
+  // positions. The download starts afresh.
   const std::string url = server.url("/f");
   dir.write("break.cfg", recordBytes(url, static_cast<int32_t>(url.size()), kLength, 4,
                                      {{500, 999}, {1700, 1999}, {2000, 2999}, {4000, 3999}}));
   dir.write("bin.zip", std::string(kLength, '?'));
   dir.write("break.bak", std::string(kLength, '!'));
   up::CHttpDownloader d(http_test::fastTiming());
-  const int rc = fetch(d, url, "other.bin");
-  EXPECT_EQ(rc, up::HTTP_RESUME_NO_BACKUP);
-  if (rc == 0) {
-    EXPECT_EQ(dir.read("other.bin"), content);
-  }
+  EXPECT_EQ(fetch(d, url, "other.bin"), 0);
+  EXPECT_EQ(dir.read("other.bin"), content);
+  EXPECT_EQ(segmentStarts(), (std::multiset<int64_t>{0, 1000, 2000, 3000}));
   EXPECT_FALSE(dir.exists("break.bak"));
+}
+
+// A file system that dies after a set number of changes, as the process would if killed there:
+// every later change fails and changes nothing; reads go on.
+class DyingFiles final : public veldra_test::ForwardingFiles {
+ public:
+  DyingFiles(plat::IFileSystem& inner, int changes) : ForwardingFiles(inner), left_(changes) {}
+  bool died() const { return left_.load() < 0; }
+  // Whether one more change may happen.
+  bool change() { return left_.fetch_sub(1) > 0; }
+
+  std::unique_ptr<plat::File> open(std::string_view p, const char* mode) override;
+  bool remove(std::string_view p) override { return change() && ForwardingFiles::remove(p); }
+  bool rename(std::string_view a, std::string_view b) override { return change() && ForwardingFiles::rename(a, b); }
+  bool replaceFile(std::string_view a, std::string_view b) override {
+    return change() && ForwardingFiles::replaceFile(a, b);
+  }
+
+ private:
+  std::atomic<int> left_;
+};
+
+class DyingFile final : public plat::File {
+ public:
+  DyingFile(std::unique_ptr<plat::File> inner, DyingFiles& files) : inner_(std::move(inner)), files_(files) {}
+  size_t read(void* dst, size_t n) override { return inner_->read(dst, n); }
+  size_t write(const void* src, size_t n) override { return files_.change() ? inner_->write(src, n) : 0; }
+  size_t writeAt(const void* src, size_t n, int64_t at) override {
+    return files_.change() ? inner_->writeAt(src, n, at) : 0;
+  }
+  bool seek(int64_t offset, int whence) override { return inner_->seek(offset, whence); }
+  int64_t tell() override { return inner_->tell(); }
+  int64_t size() override { return inner_->size(); }
+  bool flush() override { return inner_->flush(); }
+  bool truncate(int64_t length) override { return files_.change() && inner_->truncate(length); }
+  bool reserve(int64_t offset, int64_t length) override { return files_.change() && inner_->reserve(offset, length); }
+  bool release(int64_t offset, int64_t length) override { return files_.change() && inner_->release(offset, length); }
+
+ private:
+  std::unique_ptr<plat::File> inner_;
+  DyingFiles& files_;
+};
+
+std::unique_ptr<plat::File> DyingFiles::open(std::string_view p, const char* mode) {
+  if ((mode[0] == 'w' || mode[0] == 'a') && !change()) return nullptr;
+  std::unique_ptr<plat::File> f = ForwardingFiles::open(p, mode);
+  return f ? std::make_unique<DyingFile>(std::move(f), *this) : nullptr;
+}
+
+TEST_F(HttpResume, InterruptedAtAnyStepLosesNoBytes) {
+  // A run killed after its n-th change to the disk, for every n up to a run that completes: the
+  // record it leaves never claims a byte that "bin.zip" does not hold, and the next run ends with
+  // the right file, resumed or afresh.
+  const std::string url = server.url("/f");
+  const std::vector<std::pair<int32_t, int32_t>> saved{{500, 999}, {1700, 1999}, {2000, 2999}, {4000, 3999}};
+  std::string partial(kLength, '?');
+  for (auto [pos, last] : saved) {
+    const size_t first = static_cast<size_t>(last - 999), kept = static_cast<size_t>(pos) - first;
+    partial.replace(first, kept, content, first, kept);
+  }
+  struct Case {
+    const char* name;
+    size_t binZipSize;  // kLength: a resume; otherwise a fresh start over a record of the same file
+  };
+  for (const Case& c : {Case{"resume", size_t(kLength)}, Case{"fresh start over an older record", size_t(kLength) - 1}}) {
+    SCOPED_TRACE(c.name);
+    bool completed = false;
+    for (int changes = 0; changes < 400 && !completed; ++changes) {
+      SCOPED_TRACE(changes);
+      dir.write("break.cfg", recordBytes(url, static_cast<int32_t>(url.size()), kLength, 4, saved));
+      dir.write("bin.zip", partial.substr(0, c.binZipSize));
+      std::remove(dir.hostPath("break.bak").c_str());
+      {
+        DyingFiles dying(plat::get().files(), changes);
+        recording().setFiles(&dying);
+        up::CHttpDownloader d(http_test::fastTiming());
+        const int rc = fetch(d, url, "bin.zip");
+        recording().setFiles(nullptr);
+        completed = !dying.died();
+        if (completed) {
+          EXPECT_EQ(rc, 0);
+        }
+      }
+      // What the record claims is in the file.
+      up::DOWNLOAD_RESUME_RECORD left;
+      const std::string bytes = dir.read("break.cfg");
+      const std::string bin = dir.exists("bin.zip") ? dir.read("bin.zip") : std::string();
+      if (up::parseResumeRecord(asBytes(bytes), left) == 0 &&
+          up::checkResumeRecord(left, url, kLength, 4, static_cast<int64_t>(bin.size())) == 0) {
+        const auto spans = up::splitSegments(kLength, 4);
+        for (size_t i = 0; i < spans.size(); ++i) {
+          const size_t first = static_cast<size_t>(spans[i].first), kept = static_cast<size_t>(left.positions[i]) - first;
+          EXPECT_TRUE(bin.compare(first, kept, content, first, kept) == 0) << "segment " << i;
+        }
+      }
+      up::CHttpDownloader again(http_test::fastTiming());
+      ASSERT_EQ(fetch(again, url, "bin.zip"), 0);
+      EXPECT_TRUE(dir.read("bin.zip") == content);
+      EXPECT_FALSE(dir.exists("break.bak"));
+    }
+    EXPECT_TRUE(completed);
+  }
 }
 
 TEST_F(HttpResume, OnlyTheSavedBytesAreCarriedOver) {

@@ -20,7 +20,8 @@ struct Timing {
   uint32_t segmentIdleWaitMs = 100;     // longest wait on a quiet segment socket; pause after a failed connect
   uint32_t waitPassPerSegmentMs = 10;   // Wait's pause per running segment
   uint32_t progressReportMs = 200;      // between two progress reports
-  uint32_t segmentStallMs = 30000;      // a segment gives up after this long without a byte
+  uint32_t segmentStallMs = 30000;      // a segment gives up after this long without a byte,
+  uint32_t segmentStallBytes = 4096;    // ... or with fewer bytes than this in such a period
   uint32_t segmentMaxReconnects = 20;   // ... or after this many failed connects in a row
   uint32_t smallFetchWindowMs = 15000;  // tries of the server list and the version file
   uint32_t patchFetchWindowMs = 50000;  // tries of one patch archive

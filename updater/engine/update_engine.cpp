@@ -232,6 +232,7 @@ int CUpdateEngine::DownloadPatch(const std::string& version, const std::string& 
   else request.accepted = {0, UNANNOUNCED_PATCH_MAX};
   // "bin.zip" is the download's own file: with "break.cfg" it carries a broken download on.
   request.inPlace = true;
+  request.tryWithinWindow = false;
   if (!FetchWithinWindow(*downloader_, request, timing)) {
     say("archive " + version + " not downloaded");
     return 0;

@@ -19,6 +19,8 @@ int FetchWithinWindow(CHttpDownloader& downloader, const FetchRequest& request, 
   downloader.SetAcceptedLength(request.accepted);
   const uint32_t first = clock.ms();
   for (int attempt = 1;; ++attempt) {
+    const uint32_t spent = clock.ms() - first;
+    downloader.SetTryDeadline(!request.tryWithinWindow ? 0 : spent < request.windowMs ? request.windowMs - spent : 1);
     const int started = downloader.Start(request.url, work, request.sink, HTTP_SEGMENT_COUNT);
     int waited = started;
     if (started == 0) {

@@ -23,6 +23,10 @@ struct FetchRequest {
   // The download works in localPath itself, so that its resume record can carry it to the next
   // run; otherwise it works in localPath + ".tmp", renamed over localPath only once whole.
   bool inPlace = false;
+  // Each try ends, failed, when the window does (a server that drips its answer cannot hold the
+  // caller past it); off for a patch archive, whose tries outlast the window and are held to
+  // the segments' least rate instead (Timing::segmentStallBytes).
+  bool tryWithinWindow = true;
 };
 
 // 1 once a try's Start and Wait both gave 0 (and the file is in place); 0 when the window ran

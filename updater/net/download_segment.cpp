@@ -24,6 +24,9 @@ constexpr int32_t kBackAhead = static_cast<int32_t>(kReceiveSize);
 // The filler's step: large enough that its calls cost little, small enough that a stop waits
 // for little.
 constexpr int64_t kFillStep = 1 << 20;
+// How far storage is taken ahead of the bytes received, in memory by the filler and on disk by
+// reservations: what a length that lies can take at most, per segment.
+constexpr int64_t kStorageAhead = int64_t(16) << 20;
 
 // The answer to a range request from `position` must be a 206 whose Content-Range, when there
 // is one, starts at that byte: anything else (a whole file, a 416, an error page) would put
@@ -81,26 +84,65 @@ bool CDownloadSegment::writeBytes(const uint8_t* data, size_t n) {
   // The position moves only after the bytes are in the file, so a saved position never
   // counts bytes that are not there. Each segment owns its own span of the file, and a
   // positioned write moves no shared position: the segments write without a lock.
+  if (writeTaken_ == nullptr) reserveAhead(int64_t(at) + static_cast<int64_t>(take));
   if (file_->writeAt(data, take, at) != take) return false;
   position_.store(at + static_cast<int32_t>(take));
+  wakeFiller();
   return true;
 }
 
-// The filler: storage for the whole rest of the segment, a step at a time, until it is told to
-// stop or the file system has no more (the receive that reaches there then finds out itself).
+// On disk the segment's blocks are taken a stretch at a time ahead of its writes, so that the
+// writes find them in place; a refused stretch is left to the writes themselves.
+void CDownloadSegment::reserveAhead(int64_t end) {
+  if (end <= reservedEnd_) return;
+  const int64_t from = std::max<int64_t>(reservedEnd_, position_.load());
+  const int64_t to = std::min<int64_t>(int64_t(span_.last) + 1, end + kStorageAhead);
+  if (to > from) file_->reserve(from, to - from);
+  reservedEnd_ = to;
+}
+
+// A segment that ends short gives back the storage it took past its position: nothing there is
+// the file's yet, and a length that lies must not keep the disk or the memory taken.
+void CDownloadSegment::giveBackAhead() {
+  const int64_t from = position_.load();
+  const int64_t to = std::max<int64_t>({reservedEnd_, int64_t(filledEnd_.load()), int64_t(backedEnd_)});
+  if (to > from) file_->release(from, to - from);
+}
+
+// The filler: storage a step at a time, up to a bounded stretch past the position, until it is
+// told to stop, the segment's end, or the file system has no more (the receive that reaches
+// there then finds out itself).
 void CDownloadSegment::fillMain(int32_t from) {
   const int64_t end = int64_t(span_.last) + 1;
   while (from < end && !fillStop_.load(std::memory_order_relaxed)) {
-    const int32_t to = static_cast<int32_t>(std::min<int64_t>(end, from + kFillStep));
+    // The wake count is read before the position, so a bump after the read is never missed.
+    const uint32_t seen = fillWake_.load(std::memory_order_acquire);
+    const int64_t limit = std::min<int64_t>(end, int64_t(position_.load()) + kStorageAhead);
+    if (from >= limit) {
+      fillWake_.wait(seen, std::memory_order_acquire);
+      continue;
+    }
+    const int32_t to = static_cast<int32_t>(std::min<int64_t>(limit, from + kFillStep));
     if (!map_->back(static_cast<size_t>(from - mapFirst_), static_cast<size_t>(to - from))) return;
     filledEnd_.store(to, std::memory_order_release);
     from = to;
   }
 }
 
+// Once the position has used up half of the stretch filled ahead, the filler may go on.
+void CDownloadSegment::wakeFiller() {
+  if (!filler_.joinable()) return;
+  const int32_t filled = filledEnd_.load(std::memory_order_relaxed);
+  if (filled > span_.last || int64_t(position_.load()) + kStorageAhead / 2 < filled) return;
+  fillWake_.fetch_add(1, std::memory_order_release);
+  fillWake_.notify_one();
+}
+
 // The filler ends before the mapping it fills goes.
 void CDownloadSegment::dropMapping() {
   fillStop_.store(true);
+  fillWake_.fetch_add(1, std::memory_order_release);
+  fillWake_.notify_one();
   if (filler_.joinable()) filler_.join();
   map_.reset();
 }
@@ -136,6 +178,7 @@ net::Io CDownloadSegment::receive(std::vector<uint8_t>& buf, size_t& got, bool& 
   const net::Io r = net::recv(socket_, map_->bytes().data() + (at - mapFirst_), want, got);
   if (r == net::Io::Ok) {
     position_.store(at + static_cast<int32_t>(got));
+    wakeFiller();
   } else if (r == net::Io::Error) {
     // The kernel reports a page it could not fill (the file cut under us) as a receive error:
     // the reconnect that follows writes instead.
@@ -166,6 +209,9 @@ void CDownloadSegment::threadMain() {
   plat::IClock& clock = plat::get().clock();
   std::vector<uint8_t> buf(kReceiveSize);
   uint32_t lastProgress = clock.ms();
+  // The rate check's period: when it began, and the position then.
+  uint32_t periodStart = lastProgress;
+  int32_t periodFrom = position_.load();
   uint32_t failures = 0;
   const int32_t start = position_.load();
   if (writeTaken_ != nullptr) map_ = file_->mapWrite(start, static_cast<size_t>(int64_t(span_.last) - start + 1));
@@ -196,6 +242,17 @@ void CDownloadSegment::threadMain() {
       error_.store(SEGMENT_GAVE_UP);
       break;
     }
+    // A byte now and then is not progress: a period that brought fewer than the least bytes
+    // (or than were left) ends the segment as silence does.
+    if (clock.ms() - periodStart >= timing_.segmentStallMs) {
+      const int64_t least = std::min<int64_t>(timing_.segmentStallBytes, int64_t(span_.last) + 1 - periodFrom);
+      if (position_.load() - periodFrom < least) {
+        error_.store(SEGMENT_GAVE_UP);
+        break;
+      }
+      periodStart = clock.ms();
+      periodFrom = position_.load();
+    }
     if (up) {
       size_t got = 0;
       bool written = false, writeTaken = false;
@@ -224,6 +281,7 @@ void CDownloadSegment::threadMain() {
   socket_.close();
   dropMapping();
   if (complete()) error_.store(0);
+  else giveBackAhead();
   ended_.store(true);
 }
 

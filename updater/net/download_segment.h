@@ -71,7 +71,10 @@ class CDownloadSegment {
   plat::net::Io receive(std::vector<uint8_t>& buf, size_t& got, bool& written, bool& writeTaken);
   bool backMapping(int32_t end);
   void fillMain(int32_t from);
+  void wakeFiller();
   void dropMapping();
+  void reserveAhead(int64_t end);
+  void giveBackAhead();
   bool complete() const { return position_.load() > span_.last; }
 
   const int index_;
@@ -86,10 +89,15 @@ class CDownloadSegment {
   int32_t mapFirst_ = 0;   // the file's byte at the mapping's start
   int32_t backedEnd_ = 0;  // the mapping has storage below this byte of the file
   // A second thread gives the mapping its storage ahead of the receives, so that the pages'
-  // allocation and clearing run beside the copies from the socket: storage below filledEnd_.
+  // allocation and clearing run beside the copies from the socket: storage below filledEnd_,
+  // never more than a bounded stretch past the position (the file's length is the server's
+  // word). The receives bump fillWake_ when the filler may go on.
   std::thread filler_;
   std::atomic<int32_t> filledEnd_{0};
   std::atomic<bool> fillStop_{false};
+  std::atomic<uint32_t> fillWake_{0};
+  // On disk: the file has storage taken ahead below this byte (see reserveAhead).
+  int64_t reservedEnd_ = 0;
   plat::net::Socket socket_;
   std::atomic<int32_t> position_;
   std::atomic<bool> stop_{false};

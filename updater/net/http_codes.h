@@ -14,6 +14,9 @@ constexpr int HTTP_LENGTH_OUT_OF_RANGE = 91;    // below 1, or above what 32 bit
 constexpr int HTTP_RESUME_REOPEN = 108;         // the local file cannot be reopened
 constexpr int HTTP_RESUME_COPY_BACK = 113;      // the saved content cannot be copied back
 constexpr int HTTP_FILE_CREATE = 146;           // the local file cannot be created
+constexpr int HTTP_NO_ROOM = 151;               // the length is more than the disk has free
+constexpr int HTTP_RESUME_RECORD = 119;         // "break.cfg" cannot be written before a resume
+constexpr int HTTP_TRY_TIMED_OUT = 240;         // the try's deadline passed before the file was in
 
 // Length query
 constexpr int HTTP_UNRESOLVED = 262;            // no address for the server (or no URL)

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstdio>
 #include <limits>
+#include <optional>
 
 #include "core/reset/module_resets.h"
 #include "plat/platform.h"
@@ -25,13 +26,14 @@ const ModuleReset k_reset("UPDATER_HTTP_REPORT", reportStampReset);
 
 void debugLine(const std::string& text) { plat::get().debugOut("http: " + text); }
 
-// Sizes the local file without writing its zeros. On disk its blocks are also taken at once,
-// so that the segments' writes find them in place (a file system that cannot leaves them to
-// the writes); a file in memory would only clear every page in this one thread.
-bool sizeLocalFile(plat::File& file, int64_t length) {
-  if (!file.truncate(length)) return false;
-  if (!file.inMemory()) file.reserve(length);
-  return true;
+// Sizes the local file without writing its zeros. Its storage is taken later, a stretch at a
+// time ahead of the bytes received: the length is the server's word until the bytes come.
+bool sizeLocalFile(plat::File& file, int64_t length) { return file.truncate(length); }
+
+// The folder a game path lies in, for the free space of its disk.
+std::string folderOf(const std::string& path) {
+  const size_t slash = path.find_last_of("/\\");
+  return slash == std::string::npos ? std::string(".") : path.substr(0, slash + 1);
 }
 
 // Copies `count` bytes from where `from` stands to where `to` stands, in blocks; false when
@@ -60,7 +62,9 @@ CHttpDownloader::CHttpDownloader(const Timing& timing) : timing_(timing) {}
 CHttpDownloader::~CHttpDownloader() { CHttpDownloader::Reset(); }
 
 // Only the bytes below the saved positions go to "break.bak" and back: whatever else the local
-// file holds, or however long it has grown, is never copied.
+// file holds, or however long it has grown, is never copied. From before the local file is cut
+// until its bytes are back, "break.cfg" claims nothing kept: an interruption at any step costs at
+// most the progress (the next run starts afresh), never bytes.
 int CHttpDownloader::resume(const std::string& localPath, const std::vector<SegmentSpan>& spans,
                             const std::vector<int32_t>& positions) {
   plat::IFileSystem& files = plat::get().files();
@@ -82,20 +86,40 @@ int CHttpDownloader::resume(const std::string& localPath, const std::vector<Segm
   std::unique_ptr<plat::File> saved = files.open(backup, "rb");
   if (!saved) return HTTP_RESUME_NO_BACKUP;
   if (saved->size() <= 0) return HTTP_RESUME_BACKUP_EMPTY;
+  DOWNLOAD_RESUME_RECORD nothing = record_;
+  for (size_t i = 0; i < spans.size(); ++i) nothing.positions[i] = spans[i].first;
+  if (saveResumeRecord(nothing) != 0) {
+    debugLine("cannot write break.cfg: the resume leaves the file as it is");
+    saved.reset();
+    files.remove(backup);
+    return HTTP_RESUME_RECORD;
+  }
   std::unique_ptr<plat::File> file = files.open(localPath, "w+b");
   if (!file || !sizeLocalFile(*file, length_)) return HTTP_RESUME_REOPEN;
   for (size_t i = 0; i < spans.size(); ++i)
     if (!file->seek(spans[i].first, SEEK_SET) || !copySpan(*saved, *file, positions[i] - spans[i].first))
       return HTTP_RESUME_COPY_BACK;
+  // The bytes are back: the record may claim them again, and only then does the copy go.
+  if (saveResumeRecord(record_) != 0) debugLine("cannot write break.cfg");
   saved.reset();
   files.remove(backup);
   file_ = std::move(file);
   return HTTP_OK;
 }
 
+// Whether the disk that holds `localPath` has `bytes` free (unknown free space passes).
+bool CHttpDownloader::roomFor(const std::string& localPath, int64_t bytes) {
+  const std::optional<uint64_t> free = plat::get().files().freeBytes(folderOf(localPath));
+  if (!free || bytes <= 0 || static_cast<uint64_t>(bytes) <= *free) return true;
+  debugLine("length " + std::to_string(length_) + " of " + url_ + " refused: " + std::to_string(bytes) +
+            " bytes to come, " + std::to_string(*free) + " free on the disk");
+  return false;
+}
+
 int CHttpDownloader::Start(const std::string& url, const std::string& localPath, IProgressSink* sink,
                            int segmentCount) {
   Reset();
+  deadline_ = Deadline::after(tryDeadlineMs_);
   sink_ = sink;
   const int32_t count = segmentCount < 1 ? 1 : segmentCount;
   int64_t length = 0;
@@ -119,37 +143,52 @@ int CHttpDownloader::Start(const std::string& url, const std::string& localPath,
   const int32_t len = static_cast<int32_t>(length);
   const std::vector<SegmentSpan> spans = splitSegments(len, count);
 
+  plat::IFileSystem& files = plat::get().files();
   DOWNLOAD_RESUME_RECORD saved;
   int check = loadResumeRecord(saved);
   if (check == 0) {
-    const std::optional<plat::FileStat> target = plat::get().files().stat(ModulePath(DOWNLOAD_RESUME_TARGET));
+    const std::optional<plat::FileStat> target = files.stat(ModulePath(DOWNLOAD_RESUME_TARGET));
     check = checkResumeRecord(saved, url, len, count, target && !target->isDir ? int64_t(target->size) : -1);
   }
   // A record whose segments hold nothing yet has nothing to keep: a fresh start does the same.
   if (check == 0 && keptBytes(spans, saved.positions) == 0) check = -1;
-  std::vector<int32_t> positions;
   if (check == 0) {
-    if (const int rc = resume(localPath, spans, saved.positions); rc != HTTP_OK) return rc;
-    positions = saved.positions;
-    debugLine("resuming " + url);
-  } else {
-    // Nothing is resumed: a "break.bak" an earlier run left has no use, whatever its size.
-    plat::get().files().remove(ModulePath(DOWNLOAD_RESUME_BACKUP));
-    std::unique_ptr<plat::File> file = plat::get().files().open(localPath, "w+b");
-    if (!file || !sizeLocalFile(*file, length)) return HTTP_FILE_CREATE;
-    file_ = std::move(file);
-    for (const SegmentSpan& s : spans) positions.push_back(s.first);
+    // The kept bytes must be in the download's own file: without it, or cut, nothing is kept.
+    const std::optional<plat::FileStat> local = files.stat(localPath);
+    if (!local || local->isDir || int64_t(local->size) != length) {
+      debugLine("break.cfg claims bytes " + localPath + " does not hold: starting afresh");
+      check = -1;
+    }
   }
+  // The disk must hold the bytes still to come before anything is cut or sized.
+  if (!roomFor(localPath, check == 0 ? length - keptBytes(spans, saved.positions) : length)) return HTTP_NO_ROOM;
 
   record_ = {};
   record_.url = url;
   record_.fileLength = len;
-  record_.positions = positions;
-  for (const SegmentSpan& s : spans) record_.lasts.push_back(s.last);
-  // A fresh start replaces the old record before any byte moves, so an older record can never
-  // describe the new file.
-  if (check != 0 && saveResumeRecord(record_) != 0) debugLine("cannot write break.cfg");
-  return startSegments(spans, positions);
+  for (const SegmentSpan& s : spans) {
+    record_.positions.push_back(s.first);
+    record_.lasts.push_back(s.last);
+  }
+  if (check == 0) {
+    record_.positions = saved.positions;
+    if (const int rc = resume(localPath, spans, saved.positions); rc != HTTP_OK) return rc;
+    debugLine("resuming " + url);
+  } else {
+    // Nothing is resumed: a "break.bak" an earlier run left has no use, whatever its size.
+    files.remove(ModulePath(DOWNLOAD_RESUME_BACKUP));
+    // The new record replaces the old one before the file is cut, so that an older record can
+    // never describe the new file; where it cannot be written, the old one goes.
+    if (saveResumeRecord(record_) != 0) {
+      debugLine("cannot write break.cfg");
+      const std::string old = ModulePath(DOWNLOAD_RESUME_FILE);
+      if (!files.remove(old) && files.exists(old)) return HTTP_RESUME_RECORD;
+    }
+    std::unique_ptr<plat::File> file = files.open(localPath, "w+b");
+    if (!file || !sizeLocalFile(*file, length)) return HTTP_FILE_CREATE;
+    file_ = std::move(file);
+  }
+  return startSegments(spans, record_.positions);
 }
 
 int CHttpDownloader::startSegments(const std::vector<SegmentSpan>& spans, const std::vector<int32_t>& positions) {
@@ -170,7 +209,14 @@ int CHttpDownloader::startSegments(const std::vector<SegmentSpan>& spans, const 
 int CHttpDownloader::Wait() {
   plat::IClock& clock = plat::get().clock();
   int result = HTTP_OK;
+  bool late = false;
   while (!segments_.empty()) {
+    // Past the try's deadline the segments are told to stop; whatever they hold stays recorded.
+    if (!late && deadline_.passed()) {
+      late = true;
+      debugLine("the try's " + std::to_string(tryDeadlineMs_) + " ms are over: stopping the segments");
+      for (auto& s : segments_) s->RequestStop();
+    }
     int64_t running = 0;
     for (auto it = segments_.begin(); it != segments_.end();) {
       CDownloadSegment& seg = **it;
@@ -183,7 +229,7 @@ int CHttpDownloader::Wait() {
         if (!p.complete) {
           debugLine("segment " + std::to_string(seg.index()) + " ended at " + std::to_string(p.position) + " (" +
                     std::to_string(seg.error()) + ")");
-          if (result == HTTP_OK) result = seg.error() != 0 ? seg.error() : SEGMENT_GAVE_UP;
+          if (result == HTTP_OK) result = late ? HTTP_TRY_TIMED_OUT : seg.error() != 0 ? seg.error() : SEGMENT_GAVE_UP;
         }
         finished_ += p.done;
         seg.Stop();
@@ -223,6 +269,7 @@ void CHttpDownloader::Reset() {
   cookie_.clear();
   length_ = 0;
   sink_ = nullptr;
+  deadline_ = {};
 }
 
 }  // namespace updater

@@ -16,6 +16,7 @@
 #include "updater/engine/progress_sink.h"
 #include "updater/engine/timing.h"
 #include "updater/net/http_codes.h"
+#include "updater/net/http_head.h"
 #include "updater/net/http_url.h"
 #include "updater/net/resume_record.h"
 
@@ -47,10 +48,12 @@ class CHttpDownloader {
   // Starts fetching `url` into `localPath` (a game path) with `segmentCount` segments, reporting
   // to `sink` (may be null). 0 when the segments run; else a code (HTTP_LENGTH_FAILED for any
   // failure of the length query, HTTP_LENGTH_OUT_OF_RANGE for a length the accepted lengths do
-  // not hold, checked before the local file is touched; the resume and file codes).
+  // not hold and HTTP_NO_ROOM for one the disk has no room for, both checked before the local
+  // file is touched; the resume and file codes).
   virtual int Start(const std::string& url, const std::string& localPath, IProgressSink* sink, int segmentCount);
   // Follows the segments until none is left, writing "break.cfg" and reporting progress, then
-  // closes the local file. 0 when every segment completed; otherwise the code of a segment that
+  // closes the local file. 0 when every segment completed; HTTP_TRY_TIMED_OUT when the try's
+  // deadline passed first (the segments are stopped); otherwise the code of a segment that
   // ended without completing.
   virtual int Wait();
   // Closes the file, stops and joins the segments, forgets the URL, the length and the sink.
@@ -63,14 +66,19 @@ class CHttpDownloader {
   void SetTiming(const Timing& timing) { timing_ = timing; }
   // What the following Starts accept; Reset keeps it.
   void SetAcceptedLength(const AcceptedLength& accepted) { accepted_ = accepted; }
+  // How long each following try (Start and Wait) may take at most, 0 for no end; Reset keeps it.
+  void SetTryDeadline(uint32_t ms) { tryDeadlineMs_ = ms; }
   const Timing& timing() const { return timing_; }
 
  private:
   int startSegments(const std::vector<SegmentSpan>& spans, const std::vector<int32_t>& positions);
   int resume(const std::string& localPath, const std::vector<SegmentSpan>& spans, const std::vector<int32_t>& positions);
+  bool roomFor(const std::string& localPath, int64_t bytes);
 
   Timing timing_;
   AcceptedLength accepted_;
+  uint32_t tryDeadlineMs_ = 0;
+  Deadline deadline_;        // the running try's
   std::string url_;
   HttpUrl target_;           // where the file lies after redirects
   uint32_t ip_ = 0;          // the target's address, network order

@@ -5,6 +5,7 @@
 #include <limits>
 #include <span>
 
+#include "plat/platform.h"
 #include "updater/net/http_codes.h"
 
 namespace updater {
@@ -16,6 +17,14 @@ namespace {
 constexpr std::string_view kHeadEnd = "\r\n\r\n";
 
 }  // namespace
+
+Deadline Deadline::after(uint32_t ms) {
+  if (ms == 0) return {};
+  return {true, plat::get().clock().ms() + ms};
+}
+
+// In wrapping arithmetic: the clock's milliseconds roll over every 49 days.
+bool Deadline::passed() const { return set && static_cast<int32_t>(plat::get().clock().ms() - atMs) >= 0; }
 
 void waitOn(const net::Socket& s, bool forRead, uint32_t ms) {
   net::WaitEntry e{&s, forRead, !forRead};
@@ -38,11 +47,12 @@ bool sendRequest(net::Socket& s, const std::string& request, const Timing& timin
   return sent == request.size();
 }
 
-bool readHttpHead(net::Socket& s, const Timing& timing, std::string& text, const std::atomic<bool>* stop) {
+bool readHttpHead(net::Socket& s, const Timing& timing, std::string& text, const std::atomic<bool>* stop,
+                  const Deadline& deadline) {
   text.clear();
   char buf[HTTP_HEAD_MAX];
   for (int attempt = 0; attempt < HTTP_HEAD_ATTEMPTS && text.size() < HTTP_HEAD_MAX; ++attempt) {
-    if (stop && stop->load()) break;
+    if ((stop && stop->load()) || deadline.passed()) break;
     size_t got = 0;
     const net::Io r = net::recv(s, buf, HTTP_HEAD_MAX - text.size(), got);
     if (r == net::Io::Ok) {

@@ -15,6 +15,15 @@ constexpr size_t HTTP_HEAD_MAX = 1024;
 constexpr int HTTP_HEAD_ATTEMPTS = 200;
 constexpr int HTTP_MAX_REDIRECTS = 10;
 
+// When a try must end, on the platform's clock; unset, it has no end.
+struct Deadline {
+  bool set = false;
+  uint32_t atMs = 0;
+  // Set `ms` from now, or unset for 0.
+  static Deadline after(uint32_t ms);
+  bool passed() const;
+};
+
 // Waits on the socket until it can be read (forRead) or written, or `ms` have passed: bytes are
 // taken as soon as they arrive, and a caller's stop flag is still seen every `ms`.
 void waitOn(const plat::net::Socket& s, bool forRead, uint32_t ms);
@@ -25,9 +34,9 @@ bool sendRequest(plat::net::Socket& s, const std::string& request, const Timing&
 // Gathers up to HTTP_HEAD_MAX bytes until the head's "\r\n\r\n" is in, within HTTP_HEAD_ATTEMPTS
 // receives (one that would block waits on the socket up to Timing::httpHeadWaitMs; another error ends them). What
 // arrived is in `text` (bytes after the head included). False when the server closed before
-// anything arrived. A set `stop` ends the attempts early.
+// anything arrived. A set `stop`, or a passed `deadline`, ends the attempts early.
 bool readHttpHead(plat::net::Socket& s, const Timing& timing, std::string& text,
-                  const std::atomic<bool>* stop = nullptr);
+                  const std::atomic<bool>* stop = nullptr, const Deadline& deadline = {});
 
 // The head part of what arrived: up to and including "\r\n\r\n", or all of it without one.
 std::string_view headPart(std::string_view text);

@@ -24,13 +24,13 @@ std::optional<uint32_t> resolve(const HttpUrl& url) {
 // One exchange: a socket (false when none can be made), its connect (a failed one leaves the
 // exchange to fail on its own), the request from byte 0 and the head. `closed` when the server
 // closed before anything arrived.
-bool exchange(uint32_t ip, const HttpUrl& url, const std::string& cookie, const Timing& timing, std::string& head,
-              bool& closed) {
+bool exchange(uint32_t ip, const HttpUrl& url, const std::string& cookie, const Timing& timing,
+              const Deadline& deadline, std::string& head, bool& closed) {
   net::Socket s = net::tcpSocket();
   if (!s.valid()) return false;
   if (!net::connect(s, ip, url.port, plat::environment().netConnectTimeoutMs)) s.close();
   sendRequest(s, buildHttpRequest(url, cookie, 0), timing);
-  closed = !readHttpHead(s, timing, head);
+  closed = !readHttpHead(s, timing, head, nullptr, deadline);
   return true;
 }
 
@@ -53,9 +53,13 @@ int CHttpDownloader::QueryLength(const std::string& url, int64_t& length) {
   }
   std::string text;
   bool closed = false;
-  if (!exchange(*ip, *parts, cookie_, timing_, text, closed)) return HTTP_NO_SOCKET;
+  if (!exchange(*ip, *parts, cookie_, timing_, deadline_, text, closed)) return HTTP_NO_SOCKET;
 
   for (int redirects = 0;; ++redirects) {
+    if (deadline_.passed()) {
+      debugLine("length query past the try's deadline");
+      return HTTP_TRY_TIMED_OUT;
+    }
     if (closed) return HTTP_HEAD_CLOSED;
     const std::string_view head = headPart(text);
     int status = 0;
@@ -82,7 +86,7 @@ int CHttpDownloader::QueryLength(const std::string& url, int64_t& length) {
       debugLine("cannot follow the redirect");
       return HTTP_REDIRECT_UNRESOLVED;
     }
-    if (!exchange(*ip, *parts, cookie_, timing_, text, closed)) return HTTP_REDIRECT_NO_SOCKET;
+    if (!exchange(*ip, *parts, cookie_, timing_, deadline_, text, closed)) return HTTP_REDIRECT_NO_SOCKET;
   }
 }
 

@@ -33,8 +33,11 @@ std::optional<std::string> FetchNoticePage(const std::string& url, const Timing&
   if (!ip) return std::nullopt;
   net::Socket s = net::connect(*ip, parts->port, plat::environment().netConnectTimeoutMs);
   if (!s.valid() || !sendRequest(s, buildHttpRequest(*parts, {}, 0), timing)) return std::nullopt;
+  // The whole fetch ends with the small files' window: a page sent a byte now and then would
+  // otherwise hold the worker as long as the server likes, each byte ending the idle count.
+  const Deadline deadline = Deadline::after(timing.smallFetchWindowMs);
   std::string text;
-  if (!readHttpHead(s, timing, text)) return std::nullopt;
+  if (!readHttpHead(s, timing, text, nullptr, deadline)) return std::nullopt;
   const std::string_view head = headPart(text);
   int status = 0;
   char cls = 0;
@@ -50,7 +53,7 @@ std::optional<std::string> FetchNoticePage(const std::string& url, const Timing&
   }
   std::string body = text.substr(head.size());
   char buffer[8192];
-  for (int idle = 0; body.size() < wanted && idle < IDLE_RECEIVES;) {
+  for (int idle = 0; body.size() < wanted && idle < IDLE_RECEIVES && !deadline.passed();) {
     size_t done = 0;
     const net::Io io = net::recv(s, buffer, std::min(sizeof buffer, wanted - body.size()), done);
     if (io == net::Io::Ok && done > 0) {

@@ -75,9 +75,13 @@ class File {
   virtual std::unique_ptr<FileMapping> mapWrite(int64_t offset, size_t n) { (void)offset; (void)n; return nullptr; }
   // Whether the file lives in memory (tmpfs): no disk and no journal behind its pages.
   virtual bool inMemory() { return false; }
-  // Gives the file's first `length` bytes storage now, without writing zeros and without
-  // changing its size; false where the file system cannot (nothing is written then).
-  virtual bool reserve(int64_t length) { (void)length; return false; }
+  // Gives bytes [offset, offset + length) storage now, without writing zeros and without
+  // changing the size; false where the file system cannot. Only for bytes not yet written: a
+  // refused call gives back whatever it took there (a full disk keeps nothing of it).
+  virtual bool reserve(int64_t offset, int64_t length) { (void)offset; (void)length; return false; }
+  // Gives the storage of bytes [offset, offset + length) back (they read as zeros after), size
+  // unchanged; false where the file system cannot.
+  virtual bool release(int64_t offset, int64_t length) { (void)offset; (void)length; return false; }
   // Whether the file still reaches `end` bytes, so that mapped bytes below it are the file's (a
   // mapping shows zeros, not a fault, between a cut and the end of its page). For mapped bytes
   // this is mostly one touch of the page after them; a stat only near a cut or the mapping's end.
