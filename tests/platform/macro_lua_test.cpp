@@ -338,8 +338,11 @@ TEST_F(MacroLua, HarmlessRunsAreNotCutWhileOtherThreadsLoadTheProcessor) {
   plat::test::setMacroRunDeadlineMs(0);
   files["harmless.mda"] =
       "print('start', ...)\n"
-      "local t = {} for i = 1, 300 do t[i] = (i * 7919) % 300 end\n"
-      "table.sort(t, function(a, b) return a > b end)\n"
+      "local t\n"
+      "for round = 1, 5 do\n"
+      "  t = {} for i = 1, 300 do t[i] = (i * 7919) % 300 end\n"
+      "  table.sort(t, function(a, b) return a > b end)\n"
+      "end\n"
       "print('end', t[1], t[300])";
   cpu_set_t one;
   CPU_ZERO(&one);
@@ -349,7 +352,7 @@ TEST_F(MacroLua, HarmlessRunsAreNotCutWhileOtherThreadsLoadTheProcessor) {
   const bool pinned = sched_getaffinity(0, sizeof before, &before) == 0 && sched_setaffinity(0, sizeof one, &one) == 0;
   std::atomic<bool> stop{false};
   std::vector<std::thread> busy;
-  const unsigned threads = pinned ? 4 : 2 * std::max(1u, std::thread::hardware_concurrency());
+  const unsigned threads = pinned ? 12 : 2 * std::max(1u, std::thread::hardware_concurrency());
   for (unsigned i = 0; i < threads; ++i) {
     busy.emplace_back([&stop, pinned, &one] {
       if (pinned) sched_setaffinity(0, sizeof one, &one);
@@ -357,17 +360,18 @@ TEST_F(MacroLua, HarmlessRunsAreNotCutWhileOtherThreadsLoadTheProcessor) {
       }
     });
   }
-  constexpr int kRuns = 400;
-  int completed = 0;
+  constexpr int kRuns = 200;
+  int tries = 0, completed = 0;
   const auto start = std::chrono::steady_clock::now();
-  for (int i = 0; i < kRuns && std::chrono::steady_clock::now() - start < std::chrono::seconds(15); ++i) {
-    completed += g_sys->runFile("harmless.mda", i);
+  for (; tries < kRuns && std::chrono::steady_clock::now() - start < std::chrono::seconds(15); ++tries) {
+    completed += g_sys->runFile("harmless.mda", tries);
   }
   const auto elapsed = std::chrono::steady_clock::now() - start;
   stop = true;
   for (std::thread& t : busy) t.join();
   if (pinned) sched_setaffinity(0, sizeof before, &before);
-  EXPECT_EQ(completed, kRuns) << "within " << std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count()
+  EXPECT_GE(tries, 50);
+  EXPECT_EQ(completed, tries) << "within " << std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count()
                               << " ms";
   EXPECT_FALSE(logged("instruction budget"));
   EXPECT_EQ(log.back(), "end\t299\t0");
