@@ -11,6 +11,8 @@ namespace {
 
 // Names remembered as failed; past that, failures are still quiet but no longer logged.
 constexpr size_t kFailedRemembered = 256;
+// A longer name is no file: it is neither looked for nor logged nor remembered.
+constexpr size_t kNameMax = 260;
 
 // One kept media file: loaded, failed or not tried.
 struct KeptMedia {
@@ -34,7 +36,7 @@ int32_t load(KeptMedia& kept, const char* name) {
   kept.tried = true;
   kept.name = name;
   kept.handle = -1;
-  if (g_media.failed.count(kept.name)) return -1;
+  if (kept.name.size() >= kNameMax || g_media.failed.count(kept.name)) return -1;
   const bool remember = g_media.failed.size() < kFailedRemembered;
   int32_t handle = -1;
   if (mda_load_present_file(name, &handle, remember ? "macro" : nullptr) != 0) {

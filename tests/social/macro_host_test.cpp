@@ -398,12 +398,9 @@ TEST_F(MacroHostDraw, MissingMediaIsLoggedOnceAndOpensNoBox) {
     for (size_t at = log.find(whole); at != std::string::npos; at = log.find(whole, at + 1)) ++n;
     return n;
   };
-  EXPECT_EQ(lines("macro: no system\\MacroIcon.MDA"), 1u);
-  EXPECT_EQ(lines("macro: no system\\c1meu005c.MDA"), 1u);
-  EXPECT_EQ(lines("macro: no system\\none.mda"), 1u);
-  EXPECT_EQ(lines("macro: no system\\none0.mda"), 1u);
-  EXPECT_EQ(lines("macro: no system\\none99.mda"), 1u);
-  EXPECT_EQ(lines("macro: no system\\plain.mda"), 1u);
+  for (const char* name : {"MacroIcon.MDA", "c1meu005c.MDA", "none.mda", "none0.mda", "none99.mda", "plain.mda"}) {
+    EXPECT_EQ(lines(std::string("macro: no system\\") + name), 1u) << name;
+  }
   // A new game entry tries again, once.
   macro_state_init();
   ASSERT_EQ(macro->hosts.size(), 23u);
