@@ -22,8 +22,14 @@ std::mutex log_mutex;
 constexpr size_t kEarlyLines = 64;
 constexpr size_t kEarlyBytes = 16384;
 
+// error.txt stops growing near this size: a log that a runaway writer fills must not fill the disk.
+constexpr int64_t kLogCap = 32 << 20;
+constexpr const char* kCapLine = "error.txt reached its size cap; later lines are dropped";
+
 struct LogState {
   bool opened = false;          // the log has opened since the last reset
+  bool capped = false;          // the cap line is written: lines are dropped until the next open
+  int64_t cap = kLogCap;
   bool stderr_noted = false;    // stderr was told that error.txt cannot be created
   bool exit_hook_set = false;
   std::vector<std::string> early;
@@ -50,6 +56,7 @@ void note_stderr_fallback(plat::IFileSystem& files, const std::string& reason) {
 
 // Caller holds log_mutex.
 void write_line(const char* text, size_t n) {
+  if (log_state.capped) return;
   plat::IFileSystem& files = plat::get().files();
   // Text mode: the platform writes each "\n" as CRLF, as the Windows runtime did.
   auto file = files.open("error.txt", "a");
@@ -58,6 +65,13 @@ void write_line(const char* text, size_t n) {
     note_stderr_fallback(files, files.lastError());
     to_stderr(text, n);
     return;
+  }
+  // The line and its CRLF must fit; the first that does not is replaced by the cap line.
+  const int64_t size = file->size();
+  if (size >= 0 && size + static_cast<int64_t>(n) + 2 > log_state.cap) {
+    log_state.capped = true;
+    text = kCapLine;
+    n = std::strlen(kCapLine);
   }
   file->write(text, n);
   file->write("\n", 1);
@@ -127,12 +141,18 @@ void sys_log_open() {
   log_writing = true;
   log_state.opened = true;
   log_state.stderr_noted = false;
+  log_state.capped = false;
   drain_early(write_line);
 }
 
 void sys_log_close() {
   std::lock_guard lock(log_mutex);
   log_writing = false;
+}
+
+void sys_log_set_cap(int64_t bytes) {
+  std::lock_guard lock(log_mutex);
+  log_state.cap = bytes > 0 ? bytes : kLogCap;
 }
 
 void sys_log_reset() {

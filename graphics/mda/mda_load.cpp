@@ -3,6 +3,7 @@
 #include <new>
 
 #include "core/file/file_checks.h"
+#include "core/log/log.h"
 #include "graphics/mda/mda_index.h"
 #include "graphics/mda/mda_internal.h"
 #include "graphics/mda/mda_services.h"
@@ -85,6 +86,15 @@ int mda_check_file(const char* path) {
   uint8_t head[MDA_HEAD_SIZE];
   if (file->read(head, sizeof(head)) != sizeof(head)) return -2;
   return std::memcmp(head, kMagic, MDA_MAGIC_SIZE) == 0 ? 0 : -2;
+}
+
+int mda_load_present_file(const char* path, int32_t* out_id, const char* who) {
+  if (out_id) *out_id = -1;
+  if (mda_check_file(path) != 0) {
+    if (who) sys_log_printf(1, "%s: no %s", who, path ? path : "");
+    return -2;
+  }
+  return mda_load_file(path, out_id);
 }
 
 int mda_load_file(const char* path, int32_t* out_id) {

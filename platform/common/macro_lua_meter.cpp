@@ -1,8 +1,10 @@
 // The macro sandbox's work account. The count hook sees Lua instructions only: one call into a
 // library function, or one concatenation, is one instruction however many bytes or elements it
-// goes through. So growth of the heap is charged by the allocator, and the library functions that
-// loop in C charge their work before they start; a run that is still too slow for all that meets
-// the wall-clock deadline at the next hook.
+// goes through. So growth of the heap is charged by the allocator (a concatenation by the string
+// it makes), and the library functions that loop in C charge their work before they start; a run
+// that is still too slow for all that meets the CPU deadline at the next hook. A comparison of two
+// long strings is one instruction that allocates nothing: once the state holds long strings the
+// hook runs more often, so that the bytes compared between two checks stay bounded.
 #include "common/macro_lua_meter.h"
 
 #include <algorithm>
@@ -12,6 +14,7 @@
 
 #include "plat/macrosystem.h"
 #include "plat/test.h"
+#include "plat/thread_clock.h"
 
 extern "C" {
 #include <lauxlib.h>
@@ -23,6 +26,10 @@ namespace plat::common {
 namespace {
 
 constexpr int kHookEvery = 1000;               // instructions between two checks of the account
+// Bytes one instruction may compare, times the instructions between two checks, at most (strings
+// up to 1 KiB keep the full interval): well under a millisecond of comparing ordinary text, about
+// ten over embedded zeros, which the comparison steps through one at a time.
+constexpr size_t kComparedBetweenChecks = 1 << 20;
 constexpr uint64_t kCopyBytesPerUnit = 64;     // bytes allocated, copied or case-mapped per instruction
 constexpr uint64_t kScanBytesPerUnit = 8;      // bytes decoded (UTF-8, numerals) per instruction
 constexpr lua_Integer kRepPieceBytes = 8;      // a piece of string.rep costs as much as 8 bytes copied
@@ -184,7 +191,6 @@ const Metered kMetered[] = {
     {LUA_UTF8LIBNAME, "offset", costUtf8Walk},
     {LUA_UTF8LIBNAME, "codes", costUtf8Walk},
     {nullptr, "tonumber", costToNumber},
-    {nullptr, "print", costArgs},
 };
 
 [[noreturn]] void exhaust(lua_State* L, MacroAccount* account) {
@@ -193,7 +199,21 @@ const Metered kMetered[] = {
   std::abort();  // luaL_error does not return
 }
 
-void countHook(lua_State* L, lua_Debug* /*ar*/) { macroCharge(L, kHookEvery); }
+void countHook(lua_State* L, lua_Debug* /*ar*/) { macroCharge(L, static_cast<uint64_t>(macroAccountOf(L)->hookEvery)); }
+
+int hookInterval(size_t longestString) {
+  return static_cast<int>(std::clamp<size_t>(kComparedBetweenChecks / std::max<size_t>(longestString, 1), 1, kHookEvery));
+}
+
+// A string longer than any before shortens the hook's interval (from within the allocator: setting
+// a hook is allowed at any point).
+void noteString(MacroAccount* account, size_t bytes) {
+  account->longestString = bytes;
+  const int every = hookInterval(bytes);
+  if (every == account->hookEvery) return;
+  account->hookEvery = every;
+  if (account->state) lua_sethook(account->state, countHook, LUA_MASKCOUNT, every);
+}
 
 int meteredCall(lua_State* L) {
   const Metered& m = kMetered[lua_tointeger(L, lua_upvalueindex(2))];
@@ -208,11 +228,21 @@ void MacroAccount::begin() {
   allocated = 0;
   exhausted = false;
   metering = true;
-  deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(test::macroRunDeadlineMs());
+  const std::chrono::nanoseconds limit = std::chrono::milliseconds(test::macroRunDeadlineMs());
+  cpuLimit = static_cast<uint64_t>(limit.count());
+  cpuStart = threadCpuNs();
+  cpuCheck = std::chrono::steady_clock::now() + limit;
 }
 
-bool MacroAccount::over() const {
-  return cost + copied(allocated) > kMacroInstructionBudget || std::chrono::steady_clock::now() > deadline;
+bool MacroAccount::over() {
+  if (cost + copied(allocated) > kMacroInstructionBudget) return true;
+  const auto now = std::chrono::steady_clock::now();
+  if (now <= cpuCheck) return false;
+  // The wall clock passed the limit: the thread may have been preempted, so ask its CPU clock.
+  const uint64_t used = threadCpuNs() - cpuStart;
+  if (used >= cpuLimit) return true;
+  cpuCheck = now + std::chrono::nanoseconds(cpuLimit - used);
+  return false;
 }
 
 MacroAccount* macroAccountOf(lua_State* L) {
@@ -224,6 +254,8 @@ MacroAccount* macroAccountOf(lua_State* L) {
 void* macroAlloc(void* ud, void* ptr, size_t osize, size_t nsize) {
   auto* account = static_cast<MacroAccount*>(ud);
   const size_t old = ptr ? osize : 0;
+  // A new object's osize is its type; a string's size is its length and a small header.
+  if (!ptr && osize == LUA_TSTRING && nsize > account->longestString) noteString(account, nsize);
   if (nsize == 0) {
     std::free(ptr);
     account->used -= old;
@@ -246,7 +278,14 @@ void* macroAlloc(void* ud, void* ptr, size_t osize, size_t nsize) {
   return grown;
 }
 
-void macroSetHook(lua_State* L) { lua_sethook(L, countHook, LUA_MASKCOUNT, kHookEvery); }
+void macroSetHook(lua_State* L) {
+  MacroAccount* account = macroAccountOf(L);
+  account->state = L;
+  account->hookEvery = hookInterval(account->longestString);
+  lua_sethook(L, countHook, LUA_MASKCOUNT, account->hookEvery);
+}
+
+void macroCheck(lua_State* L) { macroCharge(L, 0); }
 
 void macroCharge(lua_State* L, uint64_t units) {
   MacroAccount* account = macroAccountOf(L);

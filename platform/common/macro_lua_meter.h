@@ -1,7 +1,7 @@
 // What a macro run costs: the Lua state's allocator and count hook charge its account, and the
 // library functions that loop in C are wrapped to charge the work they are about to do. A run
-// ends ("instruction budget exhausted") once its cost passes the instruction budget or the wall
-// clock passes its deadline.
+// ends ("instruction budget exhausted") once its cost passes the instruction budget or the CPU
+// time of its thread passes the deadline.
 #pragma once
 #include <chrono>
 #include <cstddef>
@@ -22,13 +22,20 @@ struct MacroAccount {
   uint64_t allocated = 0;   // bytes its allocations grew by (charged at the copy rate)
   bool metering = false;    // a run is under way: its work and time count
   bool exhausted = false;   // the budget ran out: every run up to the outermost one ends
-  std::chrono::steady_clock::time_point deadline;
+  uint64_t cpuStart = 0;    // the thread's CPU time when the run began, in ns
+  uint64_t cpuLimit = 0;    // CPU time the run may use, in ns
+  // Before this instant the CPU limit cannot have been reached (a thread's CPU time grows no
+  // faster than the wall clock), so most checks read the cheap wall clock only.
+  std::chrono::steady_clock::time_point cpuCheck;
+  size_t longestString = 0;  // bytes of the longest string the state has made
+  int hookEvery = 0;         // instructions between two checks (fewer once long strings exist)
+  lua_State* state = nullptr;  // whose count hook follows hookEvery
 
   // The start and the end of an outermost run.
   void begin();
   void end() { metering = false; }
-  // Past the budget or the deadline (reads the clock).
-  bool over() const;
+  // Past the budget or the deadline (reads the clocks).
+  bool over();
 };
 
 MacroAccount* macroAccountOf(lua_State* L);
@@ -36,6 +43,8 @@ MacroAccount* macroAccountOf(lua_State* L);
 void* macroAlloc(void* ud, void* ptr, size_t osize, size_t nsize);
 // Installs the count hook that charges instructions and checks the deadline.
 void macroSetHook(lua_State* L);
+// Checks the budget and the deadline: raises the budget error past either.
+void macroCheck(lua_State* L);
 // Adds units to the run's cost; past the budget or the deadline raises the budget error.
 void macroCharge(lua_State* L, uint64_t units);
 

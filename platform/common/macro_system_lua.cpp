@@ -13,6 +13,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "common/common.h"
@@ -39,7 +40,9 @@ namespace {
 
 constexpr int kHostStack = 8;             // slots a host may push into
 constexpr const char* kCacheKey = "veldra.macro.chunks";
-constexpr size_t kMessageMax = 300;       // bytes of an error message kept and logged
+constexpr size_t kMessageMax = 300;       // bytes of an error message or printed line logged
+constexpr uint64_t kHostByteUnits = 16;   // a host's string argument, per byte (drawing text is slow)
+constexpr uint64_t kPrintLineUnits = 1000;  // a printed line: the log's file is opened and appended to
 
 // ---- the sandbox's replacements -------------------------------------------------------------
 
@@ -276,9 +279,16 @@ class LuaMacroSystem final : public IMacroSystem {
     return 0;
   }
 
-  // Calls the host with a context of the arguments; its pushes are the results.
+  // Calls the host with a context of the arguments; its pushes are the results. The call is
+  // charged for its string arguments' bytes first, and the budget and the deadline are checked
+  // again after it, whatever it did.
   static int trampoline(lua_State* L) {
     MacroCallContext ctx{L, lua_gettop(L), 0};
+    uint64_t units = static_cast<uint64_t>(ctx.argc);
+    for (int i = 1; i <= ctx.argc; ++i) {
+      if (lua_type(L, i) == LUA_TSTRING) units += kHostByteUnits * lua_rawlen(L, i);
+    }
+    macroCharge(L, units);
     if (!lua_checkstack(L, kHostStack)) return luaL_error(L, "stack overflow in a host function");
     auto fn = reinterpret_cast<MacroHostFn>(lua_touserdata(L, lua_upvalueindex(1)));
     char failure[160] = {};
@@ -293,6 +303,7 @@ class LuaMacroSystem final : public IMacroSystem {
     // A nested run that ran out of budget ends its callers too: the error is raised here, in the
     // caller's frame, where nothing can catch it.
     if (macroAccountOf(L)->exhausted) return luaL_error(L, "%s", kMacroBudgetMessage);
+    macroCheck(L);
     return ctx.pushes;
   }
 
@@ -371,18 +382,28 @@ LuaMacroSystem& macroSystem() {
   return system;
 }
 
+// print: the arguments as tostring gives them, tab-separated, as one log line cut to whole
+// characters within kMessageMax bytes. Charged per line and per byte of the whole text, cut or not.
 int sandboxPrint(lua_State* L) {
   auto* system = static_cast<LuaMacroSystem*>(lua_touserdata(L, lua_upvalueindex(1)));
-  luaL_Buffer b;
-  luaL_buffinit(L, &b);
   const int n = lua_gettop(L);
+  char line[kMessageMax + 1];
+  size_t used = 0;
+  uint64_t bytes = 0;
   for (int i = 1; i <= n; ++i) {
-    if (i > 1) luaL_addchar(&b, '\t');
-    luaL_tolstring(L, i, nullptr);
-    luaL_addvalue(&b);
+    size_t length = 0;
+    const char* text = luaL_tolstring(L, i, &length);
+    bytes += length + (i > 1 ? 1 : 0);
+    if (i > 1 && used < kMessageMax) line[used++] = '\t';
+    const size_t take = std::min(length, kMessageMax - used);
+    std::memcpy(line + used, text, take);
+    used += take;
+    lua_pop(L, 1);
   }
-  luaL_pushresult(&b);
-  system->log(lua_tostring(L, -1));
+  if (bytes > used) used = cp936::wholeLength(std::string_view(line, used), used);  // no half character
+  line[used] = '\0';
+  macroCharge(L, kPrintLineUnits + bytes);
+  system->log(line);
   return 0;
 }
 

@@ -1,12 +1,18 @@
 #include "social/macro/macro_media.h"
 
 #include <optional>
+#include <set>
 
 #include "core/file/whole_file.h"
 #include "core/reset/module_resets.h"
 #include "graphics/mda/mda.h"
 
 namespace {
+
+// Names remembered as failed; past that, failures are still quiet but no longer logged.
+constexpr size_t kFailedRemembered = 256;
+// A longer name is no file: it is neither looked for nor logged nor remembered.
+constexpr size_t kNameMax = 260;
 
 // One kept media file: loaded, failed or not tried.
 struct KeptMedia {
@@ -17,18 +23,26 @@ struct KeptMedia {
 
 struct MacroMedia {
   KeptMedia icon, panel, drawn;
+  std::set<std::string> failed;  // names that did not load: tried once until forgotten
   bool text_kept = false;
   std::string text_name;
   std::optional<std::string> text;
 };
 MacroMedia g_media;
 
+// A script may name a new missing file every call: each is logged once and none opens a box.
 int32_t load(KeptMedia& kept, const char* name) {
   if (kept.tried) return kept.handle;
   kept.tried = true;
   kept.name = name;
+  kept.handle = -1;
+  if (kept.name.size() >= kNameMax || g_media.failed.count(kept.name)) return -1;
+  const bool remember = g_media.failed.size() < kFailedRemembered;
   int32_t handle = -1;
-  if (mda_load_file(name, &handle) != 0) handle = -1;
+  if (mda_load_present_file(name, &handle, remember ? "macro" : nullptr) != 0) {
+    if (remember) g_media.failed.insert(kept.name);
+    return -1;
+  }
   kept.handle = handle;
   return kept.handle;
 }
@@ -68,6 +82,7 @@ void macro_media_forget() {
   release(g_media.icon);
   release(g_media.panel);
   release(g_media.drawn);
+  g_media.failed.clear();
   g_media.text_kept = false;
   g_media.text_name.clear();
   g_media.text.reset();

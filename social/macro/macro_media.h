@@ -1,6 +1,6 @@
 // The files the host functions keep between calls: the icon file, the help panel's file, the last
-// file drawn from, and the last help text. A file that fails to load is remembered as failed, so
-// its error box shows once instead of every frame.
+// file drawn from, and the last help text. A media file that is missing or no media file opens no
+// box: it is logged once ("macro: no <name>") and remembered as failed, so it is not tried again.
 #pragma once
 #include <cstdint>
 #include <string>

@@ -108,6 +108,22 @@ TEST_F(SystemModule, LongPrintfLineIsCutAt2047Bytes) {
   EXPECT_EQ(errorTxt(), before + std::string(2047, 'x') + "\r\n");
 }
 
+// A runaway writer cannot fill the disk: the line that would pass the cap becomes one line that
+// says so, later lines are dropped, and the next start writes a fresh log again.
+TEST_F(SystemModule, ErrorTxtStopsAtItsCapWithOneLine) {
+  system_module_init();
+  const std::string start = errorTxt();
+  sys_log_set_cap(static_cast<int64_t>(start.size()) + 3 * 12 + 5);  // room for three 10-byte lines and a bit
+  for (int i = 0; i < 1000; ++i) sys_log_printf(1, "line %05d", i);
+  const std::string capLine = "error.txt reached its size cap; later lines are dropped";
+  EXPECT_EQ(errorTxt(), start + crlf({"line 00000", "line 00001", "line 00002", capLine}));
+  system_module_free();
+  system_module_init();
+  sys_log(1, "after a new start");
+  EXPECT_EQ(errorTxt(), crlf(startLines()) + "after a new start\r\n");
+  sys_log_set_cap(0);
+}
+
 TEST_F(SystemModule, LinesGoToStderrWhenErrorTxtCannotBeOpened) {
   std::filesystem::create_directories(hostPath("error.txt"));
   std::ofstream(hostPath("error.txt") / "keep") << "x";

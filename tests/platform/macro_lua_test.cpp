@@ -2,17 +2,22 @@
 // host-function calling convention.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <iterator>
 #include <map>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
+
+#include <sched.h>
 
 #include "plat/macrosystem.h"
 #include "plat/platform.h"
 #include "plat/test.h"
+#include "plat/thread_clock.h"
 #include "tests/support/headless_fixture.h"
 #include "tests/support/runaway_scripts.h"
 
@@ -41,6 +46,13 @@ int32_t hostOne(plat::MacroCallContext* ctx) {
 }
 int32_t hostThrow(plat::MacroCallContext*) {
   throw std::runtime_error(std::string(200, 'x'));  // a heap-held message: ASan sees a leak
+}
+// slow(): a host that works a millisecond of CPU time, whatever its arguments.
+int32_t hostSlow(plat::MacroCallContext*) {
+  const uint64_t until = plat::threadCpuNs() + 1'000'000;
+  while (plat::threadCpuNs() < until) {
+  }
+  return 1;
 }
 // exec(name, n): runs another file with n as its argument and pushes the byte.
 int32_t hostExec(plat::MacroCallContext* ctx) {
@@ -86,6 +98,7 @@ class MacroLua : public veldra_test::HeadlessTest {
     g_sys->registerHost("one", hostOne);
     g_sys->registerHost("boom", hostThrow);
     g_sys->registerHost("exec", hostExec);
+    g_sys->registerHost("slow", hostSlow);
   }
   uint8_t run(const std::string& text) {
     files["t.mda"] = text;
@@ -95,6 +108,7 @@ class MacroLua : public veldra_test::HeadlessTest {
     g_sys->registerHost("one", hostOne);
     g_sys->registerHost("boom", hostThrow);
     g_sys->registerHost("exec", hostExec);
+    g_sys->registerHost("slow", hostSlow);
     return g_sys->runFile("t.mda", 0);
   }
   bool logged(const std::string& part) const {
@@ -247,9 +261,11 @@ TEST_F(MacroLua, BudgetCoversNestedRunsAndResetsPerOutermostRun) {
 }
 
 // Library calls loop in C where no instruction is counted: each is charged for its bytes and
-// elements, and a run also ends at its wall-clock deadline. Every runaway run below ends with
-// the budget line (string.rep past its cap with its own) long before it would finish, and the
-// state runs the next file. The wall clock is only an upper bound here, far above the deadline.
+// elements, host calls for their string arguments, and a run also ends at its CPU deadline, which
+// is checked after every host call and, while long strings exist, every few instructions. Every
+// runaway run below ends with the budget line (string.rep past its cap with its own) long before
+// it would finish, and the state runs the next file. The bounds on CPU and wall time are far above
+// the deadline, for slow (sanitizer) builds.
 TEST_F(MacroLua, RunawayLibraryWorkEndsWithinTheDeadline) {
   plat::test::setMacroRunDeadlineMs(0);
   std::vector<veldra_test::RunawayScript> cases(std::begin(veldra_test::kRunawayScripts),
@@ -276,16 +292,24 @@ TEST_F(MacroLua, RunawayLibraryWorkEndsWithinTheDeadline) {
           // clock sees it.
           {"long comparisons", "local s = string.rep(string.rep('x', 1024), 1024) while true do local _ = s < s end",
            "instruction budget"},
+          {"a host given 1 MiB", "local s = string.rep(string.rep('x', 1024), 1024) while true do none(s) end",
+           "instruction budget"},
+          {"a slow host", "while true do slow() end", "instruction budget"},
       });
   for (const veldra_test::RunawayScript& c : cases) {
     SCOPED_TRACE(c.what);
     log.clear();
     const auto start = std::chrono::steady_clock::now();
+    const uint64_t cpu = plat::threadCpuNs();
     EXPECT_EQ(run(c.text), 0);
+    EXPECT_LT(plat::threadCpuNs() - cpu, 250'000'000u);
     const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
-    EXPECT_LT(ms.count(), 1000);
-    ASSERT_EQ(log.size(), 1u);
-    EXPECT_TRUE(logged(c.line)) << log[0];
+    EXPECT_LT(ms.count(), 2000);
+    // The run's own line is the last (a printing run's lines come before it).
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log.back().rfind("macro t.mda: ", 0), 0u) << log.back();
+    EXPECT_NE(log.back().find(c.line), std::string::npos) << log.back();
+    for (size_t i = 0; i + 1 < log.size(); ++i) ASSERT_EQ(log[i], "spam");
     files["next.mda"] = "record('next')";
     g_seen.clear();
     EXPECT_EQ(g_sys->runFile("next.mda", 0), 1);
@@ -307,6 +331,81 @@ TEST_F(MacroLua, OrdinaryLibraryWorkFitsTheBudget) {
                                               "n:0"}));
 }
 
+// The deadline counts the run's own CPU time: a harmless run is never cut, however long other
+// threads keep it waiting. Busy threads share the test's processor with it (pinned to it where
+// the machine allows), so that runs are preempted half-way; a wall-clock deadline cut some.
+TEST_F(MacroLua, HarmlessRunsAreNotCutWhileOtherThreadsLoadTheProcessor) {
+  plat::test::setMacroRunDeadlineMs(0);
+  files["harmless.mda"] =
+      "print('start', ...)\n"
+      "local t\n"
+      "for round = 1, 5 do\n"
+      "  t = {} for i = 1, 300 do t[i] = (i * 7919) % 300 end\n"
+      "  table.sort(t, function(a, b) return a > b end)\n"
+      "end\n"
+      "print('end', t[1], t[300])";
+  cpu_set_t one;
+  CPU_ZERO(&one);
+  const int here = sched_getcpu();
+  CPU_SET(here >= 0 ? here : 0, &one);
+  cpu_set_t before;
+  const bool pinned = sched_getaffinity(0, sizeof before, &before) == 0 && sched_setaffinity(0, sizeof one, &one) == 0;
+  std::atomic<bool> stop{false};
+  std::vector<std::thread> busy;
+  const unsigned threads = pinned ? 12 : 2 * std::max(1u, std::thread::hardware_concurrency());
+  for (unsigned i = 0; i < threads; ++i) {
+    busy.emplace_back([&stop, pinned, &one] {
+      if (pinned) sched_setaffinity(0, sizeof one, &one);
+      while (!stop.load(std::memory_order_relaxed)) {
+      }
+    });
+  }
+  constexpr int kRuns = 200;
+  int tries = 0, completed = 0;
+  const auto start = std::chrono::steady_clock::now();
+  for (; tries < kRuns && std::chrono::steady_clock::now() - start < std::chrono::seconds(15); ++tries) {
+    completed += g_sys->runFile("harmless.mda", tries);
+  }
+  const auto elapsed = std::chrono::steady_clock::now() - start;
+  stop = true;
+  for (std::thread& t : busy) t.join();
+  if (pinned) sched_setaffinity(0, sizeof before, &before);
+  EXPECT_GE(tries, 50);
+  EXPECT_EQ(completed, tries) << "within " << std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count()
+                              << " ms";
+  EXPECT_FALSE(logged("instruction budget"));
+  EXPECT_EQ(log.back(), "end\t299\t0");
+}
+
+// print writes one line: the arguments as tostring gives them, tab-separated, cut to whole
+// characters within 300 bytes, and nothing else.
+TEST_F(MacroLua, PrintWritesExactlyItsArgumentsCutAt300Bytes) {
+  const std::string dbcs = "\xb0\xa1";  // one double-byte character
+  struct Case {
+    const char* what;
+    std::string text;
+    std::string line;
+  };
+  const std::vector<Case> cases = {
+      {"numbers and strings", "print('hello', 3)", "hello\t3"},
+      {"no arguments", "print()", ""},
+      {"other values", "print(nil, true, 1.5)", "nil\ttrue\t1.5"},
+      {"__tostring", "print(setmetatable({}, {__tostring = function() return 'obj' end}))", "obj"},
+      {"a long line", "print(string.rep('x', 1000))", std::string(300, 'x')},
+      {"long arguments", "print(string.rep('a', 200), string.rep('b', 200), 'c')",
+       std::string(200, 'a') + "\t" + std::string(99, 'b')},
+      {"a character across the cut", "print(string.rep('a', 299) .. '" + dbcs + "')", std::string(299, 'a')},
+      {"a character just within", "print(string.rep('a', 298) .. '" + dbcs + "' .. 'z')",
+       std::string(298, 'a') + dbcs},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    log.clear();
+    ASSERT_EQ(run(c.text), 1) << (log.empty() ? "" : log[0]);
+    EXPECT_EQ(log, std::vector<std::string>{c.line});
+  }
+}
+
 TEST_F(MacroLua, StartForgetsGlobalsAndHosts) {
   files["set.mda"] = "g = 5";
   files["get.mda"] = "record(type(g))";
@@ -326,7 +425,7 @@ TEST_F(MacroLua, HostArgumentsAreStrictlyTypedAndPushesAreResults) {
                 "print('hello', 3)"),
             1);
   EXPECT_EQ(g_seen, (std::vector<std::string>{"s:12", "n:12", "n:1", "other", "other", "s:nil", "n:0", "n:7", "n:1"}));
-  EXPECT_TRUE(logged("hello\t3"));
+  EXPECT_EQ(log, std::vector<std::string>{"hello\t3"});
 }
 
 TEST_F(MacroLua, ReRegisteringReplacesTheHost) {

@@ -9,6 +9,7 @@
 #include "base/windows/hit_map.h"
 #include "base/windows/window_manager.h"
 #include "base/windows/window_slots.h"
+#include "core/log/log.h"
 #include "graphics/bitmap/bitmap16.h"
 #include "graphics/bitmap/screen_buffers.h"
 #include "graphics/mda/mda.h"
@@ -373,28 +374,39 @@ TEST_F(MacroHostDraw, HelpPanelMouse) {
 std::vector<std::string> g_media_boxes;
 void countMediaBox(const char* text) { g_media_boxes.push_back(text); }
 
-TEST_F(MacroHostDraw, FailedLoadsAreRememberedAndAskedOnce) {
-  // Neither the icon file nor the panel file exists: one box each over 100 frames.
+// A script may name a new missing file every frame, or every call: no media load of a macro opens
+// a modal box; each missing (or foreign) file is logged once until the next game entry.
+TEST_F(MacroHostDraw, MissingMediaIsLoggedOnceAndOpensNoBox) {
   dir.write("help.txt", "x\r\n");
+  dir.write("system/plain.mda", std::string(64, 't'));  // a text, no media file
   g_media_boxes.clear();
   mda_set_message_box(countMediaBox);
+  sys_log_open();
   for (int frame = 0; frame < 100; ++frame) {
     EXPECT_EQ(call("marco_get_button_result", {mstr("b"), mnum(10), mnum(10), mnum(0)}), std::vector<double>{});
     EXPECT_EQ(call("marco_show_message_text_ext", {mstr("help.txt"), mnum(-1), mnum(0), mnum(0), mnum(0)}),
               std::vector<double>{-1});
-    call("marco_draw_icon", {mnum(0), mnum(0), mstr("system\\none.mda"), mstr("MainCommand0")});
+    for (const std::string& name : {std::string("system\\none.mda"), "system\\none" + std::to_string(frame) + ".mda",
+                                    std::string("system\\plain.mda")}) {
+      call("marco_draw_icon", {mnum(0), mnum(0), mstr(name), mstr("MainCommand0")});
+    }
   }
-  EXPECT_EQ(g_media_boxes.size(), 3u);
-  // A new game entry tries again.
+  EXPECT_EQ(g_media_boxes, std::vector<std::string>{});
+  const auto lines = [this](const std::string& line) {
+    size_t n = 0;
+    const std::string log = errorTxt(), whole = line + "\r\n";
+    for (size_t at = log.find(whole); at != std::string::npos; at = log.find(whole, at + 1)) ++n;
+    return n;
+  };
+  for (const char* name : {"MacroIcon.MDA", "c1meu005c.MDA", "none.mda", "none0.mda", "none99.mda", "plain.mda"}) {
+    EXPECT_EQ(lines(std::string("macro: no system\\") + name), 1u) << name;
+  }
+  // A new game entry tries again, once.
   macro_state_init();
   ASSERT_EQ(macro->hosts.size(), 23u);
-  call("marco_get_button_result", {mstr("b"), mnum(10), mnum(10), mnum(0)});
-  EXPECT_EQ(g_media_boxes.size(), 4u);
-  // Row 17: another name is tried once.
-  call("marco_draw_icon", {mnum(0), mnum(0), mstr("system\\other.mda"), mstr("MainCommand0")});
-  EXPECT_EQ(g_media_boxes.size(), 5u);
-  call("marco_draw_icon", {mnum(0), mnum(0), mstr("system\\other.mda"), mstr("MainCommand0")});
-  EXPECT_EQ(g_media_boxes.size(), 5u);
+  for (int i = 0; i < 3; ++i) call("marco_get_button_result", {mstr("b"), mnum(10), mnum(10), mnum(0)});
+  EXPECT_EQ(lines("macro: no system\\MacroIcon.MDA"), 2u);
+  EXPECT_EQ(g_media_boxes, std::vector<std::string>{});
   mda_set_message_box(nullptr);
 }
 

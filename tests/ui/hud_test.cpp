@@ -42,6 +42,7 @@
 #include "items/windows/battle_item_windows.h"
 #include "items/windows/mall_window.h"
 #include "jpeg/jcodec.h"
+#include "plat/thread_clock.h"
 #include "plat/winmsg.h"
 #include "social/chat_msg/chat_msg_state.h"
 #include "social/macro/confirm_box_handler.h"
@@ -1354,9 +1355,9 @@ TEST_F(Hud, Frame) {
 }
 
 // The script the HUD runs every frame cannot hold the frame: a runaway system\main_map.mda ends
-// within its run's deadline with one log line, each frame is drawn as with an empty script, and
-// the next frame runs the script again. The wall clock is only an upper bound, far above the
-// deadline.
+// within its run's deadline with one log line and no box, and with the script made harmless again
+// the next frame is drawn as with an empty script. The bound on the frame's CPU time is far above
+// the deadline, for slow (sanitizer) builds; the wall clock is a looser bound still.
 TEST_F(Hud, RunawayFrameScriptLeavesTheFrameDrawn) {
   sys_log_open();
   ASSERT_EQ(macro_system_load(), 1);
@@ -1365,28 +1366,38 @@ TEST_F(Hud, RunawayFrameScriptLeavesTheFrameDrawn) {
     hitFill();
     input({});
     const auto start = std::chrono::steady_clock::now();
+    const uint64_t cpu = plat::threadCpuNs();
     hud_draw(screen_back);
+    EXPECT_LT(plat::threadCpuNs() - cpu, 250'000'000u);
     const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
-    EXPECT_LT(ms.count(), 1000);
+    EXPECT_LT(ms.count(), 2000);
     return veldra_test::frame_hash(screen_back);
   };
   dir.write("system/main_map.mda", "");
   macro_state_init();
   const uint64_t drawn = frame();
 
-  for (const veldra_test::RunawayScript& c : veldra_test::kRunawayScripts) {
+  std::vector<veldra_test::RunawayScript> cases(std::begin(veldra_test::kRunawayScripts),
+                                                std::end(veldra_test::kRunawayScripts));
+  cases.insert(cases.end(), std::begin(veldra_test::kRunawayHostScripts), std::end(veldra_test::kRunawayHostScripts));
+  for (const veldra_test::RunawayScript& c : cases) {
     SCOPED_TRACE(c.what);
     dir.write("system/main_map.mda", c.text);
     macro_state_init();  // a fresh script state reads the file again
     std::filesystem::remove(dir.hostPath("error.txt"));
-    EXPECT_EQ(frame(), drawn);
-    EXPECT_EQ(frame(), drawn);
+    frame();
+    frame();
+    EXPECT_TRUE(popups().empty());
+    EXPECT_EQ(MODAL_BOX_HANDLER, nullptr);
     const std::string log = errorTxt();
     const size_t at = log.find("macro system\\main_map.mda: ");
-    ASSERT_NE(at, std::string::npos) << log;
+    ASSERT_NE(at, std::string::npos) << log.substr(0, 2000);
     const std::string line = log.substr(at, log.find('\n', at) - at);
-    EXPECT_NE(line.find(c.line), std::string::npos) << log;
-    EXPECT_EQ(log.find("macro system", at + line.size()), std::string::npos) << "one line for both frames\n" << log;
+    EXPECT_NE(line.find(c.line), std::string::npos) << line;
+    EXPECT_EQ(log.find("macro system", at + line.size()), std::string::npos) << "one line for both frames";
+    dir.write("system/main_map.mda", "");
+    macro_state_init();
+    EXPECT_EQ(frame(), drawn);
   }
 }
 

@@ -80,11 +80,7 @@ int32_t hud_media_handle(const char* file) {
   // A file the folder lacks is noted once; loading it would open the modal "Unable to launch"
   // box from inside the frame, every frame.
   int32_t handle = -1;
-  if (mda_check_file(file) != 0) {
-    sys_log_printf(1, "hud: no %s", file);
-  } else if (mda_load_file(file, &handle) != 0) {
-    handle = -1;
-  }
+  if (mda_load_present_file(file, &handle, "hud") != 0) handle = -1;
   g.own.push_back(OwnFile{file, handle});
   return handle;
 }

@@ -1,7 +1,7 @@
 // "macrosystem_001": the help and tutorial script library, given by the built-in module
 // "macrosystem.dll" (one object for the whole process). Scripts are Lua text under ".mda" names,
-// run in a sandbox: no files, no loading of code, an instruction budget with a wall-clock
-// deadline, and a memory cap.
+// run in a sandbox: no files, no loading of code, an instruction budget with a deadline on the
+// run's own CPU time, and a memory cap.
 // Main thread only.
 #pragma once
 #include <cstdint>
@@ -59,10 +59,12 @@ class IMacroSystem {
 };
 
 // Limits of the sandbox.
-// Per outermost run; the library's loops, the heap's growth and the deadline count against it.
+// Per outermost run; the library's loops, the heap's growth, host calls (by their string
+// arguments' bytes), printed lines and the deadline count against it.
 inline constexpr uint64_t kMacroInstructionBudget = 1000000;
-// Wall-clock time of an outermost run: half a frame at 60 Hz, so that the script the HUD runs
-// every frame leaves the rest of the frame its time.
+// CPU time of an outermost run on its thread (time the thread waits preempted does not count):
+// half a frame at 60 Hz, so that the script the HUD runs every frame leaves the rest of the frame
+// its time.
 inline constexpr uint32_t kMacroRunDeadlineMs = 8;
 inline constexpr size_t kMacroMemoryCap = 16u << 20;           // bytes per state
 inline constexpr int kMacroMaxDepth = 8;                       // nested runs

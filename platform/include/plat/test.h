@@ -54,7 +54,7 @@ void clearReadMisses();
 // How many folder listings the path resolvers have read from the disk so far.
 size_t folderReads();
 
-// The wall-clock deadline of an outermost macro run, in ms; 0 puts back kMacroRunDeadlineMs.
+// The CPU-time deadline of an outermost macro run, in ms; 0 puts back kMacroRunDeadlineMs.
 // Tests of what a heavy but bounded script does lengthen it, so that a slow (sanitizer) build
 // or a busy machine does not end their runs first.
 void setMacroRunDeadlineMs(uint32_t ms);
