@@ -5,11 +5,11 @@
 # inputs it found are merged back into the corpus folder. Both bounds count from the end of the
 # replay, which for the slow whole-screen targets can take longer than the bound itself. As
 # many targets run at once as veldra_jobs says. Any one input running longer than
-# VELDRA_FUZZ_TIMEOUT seconds (25 unless set) fails its target: the slowest inputs the targets are
+# VELDRA_FUZZ_TIMEOUT seconds (15 unless set) fails its target: the slowest inputs the targets are
 # meant to take (a whole game screen's frames, in the sanitizer tree, on a loaded machine) stay
 # within a few seconds, so a hang or a runaway script stands out. Prints one line a target with
 # its runs and its coverage after the seeds and at the end; returns non-zero if any target failed.
-VELDRA_FUZZ_TIMEOUT=${VELDRA_FUZZ_TIMEOUT:-25}
+VELDRA_FUZZ_TIMEOUT=${VELDRA_FUZZ_TIMEOUT:-15}
 export VELDRA_FUZZ_TIMEOUT
 veldra_fuzz_one() {
   local bin=$1 seconds=$2 runs=$3 keep=$4 logs=$5 n corpus work stop log rc pid watcher
@@ -24,8 +24,9 @@ veldra_fuzz_one() {
   [ "$runs" -ge 0 ] && runs=$((runs + $(find "$work" -type f | wc -l) + 1))
   # Crash artefacts go to the log folder, not the working folder. The total time is only a cap
   # for a replay that never ends; the fuzzing time is kept by the stop file below.
+  : >"$log"
   "$bin" -runs="$runs" -max_total_time=$((seconds + 600)) -timeout="$VELDRA_FUZZ_TIMEOUT" -rss_limit_mb=2048 \
-    -stop_file="$stop/stop" -print_final_stats=1 -artifact_prefix="$logs/$n-" "$work" >"$log" 2>&1 &
+    -stop_file="$stop/stop" -print_final_stats=1 -artifact_prefix="$logs/$n-" "$work" >>"$log" 2>&1 &
   pid=$!
   # After the replay (libFuzzer's INITED line), <seconds> of fuzzing, then the stop file; libFuzzer
   # then ends as it does at its own bounds (final statistics, exit handlers).
