@@ -37,9 +37,12 @@ void setUp() {
 
 }  // namespace
 
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  setUp();
+  return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const bool ready = (setUp(), true);
-  (void)ready;
   if (size > (1u << 20)) return 0;
   fuzz_support::writeGameFile("fuzz.ani", data, size);
   (void)ani_check_control_file("fuzz.ani");

@@ -40,9 +40,12 @@ uint32_t le32(const std::string& s, size_t at) {
 
 }  // namespace
 
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  fuzz_support::installHeadlessGameDir("front");
+  return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const bool ready = (fuzz_support::installHeadlessGameDir("front"), true);
-  (void)ready;
   fuzz_support::writeGameFile("tune.mp3", data, size);
   std::vector<uint8_t> strict;
   bool strictEnded = false;

@@ -101,26 +101,32 @@ bool frame(uint32_t wait_ms) {
   return battle_play_frame_default(wait_ms);
 }
 
+// The ids the input's row indexes pick from, and the screen.
+std::vector<uint32_t> rows;
+BITMAP16* screen = nullptr;
+
 }  // namespace
 
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  // The players pace their frames on the fake clock: a budget per input, no limit of fake time.
+  plat::HeadlessOptions o;
+  o.maxDrains = kDrainsPerInput;
+  o.maxFakeMs = std::numeric_limits<uint64_t>::max();
+  fuzz_support::installHeadlessGameDir("battle_play", o);
+  plat::test::setExitHandler(true);
+  std::filesystem::create_directories(fuzz_support::gameDir() / "ani");
+  std::filesystem::create_directories(fuzz_support::gameDir() / "NPC");
+  writeMedia("ani/skl044a.mda", 2);
+  writeMedia("ani/skl028.mda", 1);
+  writeMedia("ani/skl001.mda", 1);
+  writeMedia("ani/effect0.mda", 1);
+  writeMedia("NPC/NPC001b.MDA", 36);
+  rows = fuzz_battle_rows::ids();
+  screen = bitmap16_create(800, 600);
+  return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const std::vector<uint32_t> rows = [] {
-    // The players pace their frames on the fake clock: a budget per input, no limit of fake time.
-    plat::HeadlessOptions o;
-    o.maxDrains = kDrainsPerInput;
-    o.maxFakeMs = std::numeric_limits<uint64_t>::max();
-    fuzz_support::installHeadlessGameDir("battle_play", o);
-    plat::test::setExitHandler(true);
-    std::filesystem::create_directories(fuzz_support::gameDir() / "ani");
-    std::filesystem::create_directories(fuzz_support::gameDir() / "NPC");
-    writeMedia("ani/skl044a.mda", 2);
-    writeMedia("ani/skl028.mda", 1);
-    writeMedia("ani/skl001.mda", 1);
-    writeMedia("ani/effect0.mda", 1);
-    writeMedia("NPC/NPC001b.MDA", 36);
-    return fuzz_battle_rows::ids();
-  }();
-  static BITMAP16* screen = bitmap16_create(800, 600);
   plat::HeadlessPlatform& hp = *plat::headless();
   hp.options().maxDrains = hp.drains() + kDrainsPerInput;
   frame_input.own_char_id = 1001;

@@ -16,9 +16,12 @@ int32_t i32At(const uint8_t* d, size_t at) {
 
 }  // namespace
 
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  setUp();
+  return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const bool ready = (setUp(), true);
-  (void)ready;
   // Huge but valid sizes only cost time; the size checks themselves are still reached.
   if (size >= 26) {
     const int64_t w = i32At(data, 18), h = i32At(data, 22);

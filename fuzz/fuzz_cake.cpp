@@ -13,10 +13,13 @@ void setUp() { fuzz_support::installHeadlessGameDir("cake"); }
 
 }  // namespace
 
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  setUp();
+  return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const bool ready = (setUp(), true);
   static BITMAP16* target = bitmap16_create(48, 32);
-  (void)ready;
   fuzz_support::writeGameFile("fuzz.cak", data, size);
   CAKE_NODE* head = nullptr;
   if (cake_load_frames_pak("fuzz.cak", &head) == 0) {

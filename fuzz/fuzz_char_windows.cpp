@@ -126,10 +126,19 @@ uint16_t u16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)
 
 }  // namespace
 
+// The sample folder: the windows' art and the looks.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  fuzz_support::sampleGameSetUp("char-windows");
+  return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  // The sample folder: the windows' art and the looks.
-  plat::HeadlessPlatform& hp = fuzz_support::sampleGamePlatform("char-windows", kDrainsPerInput);
-  if (size < kTableBytes) return 0;
+  plat::HeadlessPlatform& hp = fuzz_support::sampleGameInput(kDrainsPerInput);
+  int f = 0;
+  if (size < kTableBytes) {
+    fuzz_support::countFrames(f);
+    return 0;
+  }
   try {
     fuzz_support::loadSystemImages();
     hit_map_create();
@@ -138,7 +147,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fillTables(r);
     data += kTableBytes;
     size -= kTableBytes;
-    for (int f = 0; f < kFrames && size >= kFrameBytes; ++f, data += kFrameBytes, size -= kFrameBytes) {
+    for (; f < kFrames && size >= kFrameBytes; ++f, data += kFrameBytes, size -= kFrameBytes) {
       const uint8_t* b = data;
       applyOp(b[0], b[1]);
       frame_input.raw_mouse_x = frame_input.mouse_x = static_cast<int32_t>(u16(b + 2) % 1000) - 100;
@@ -153,6 +162,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   } catch (const plat::test::ExitCalled&) {
   } catch (const plat::test::FrameBudgetExceeded&) {
   }
+  fuzz_support::countFrames(f);
   module_resets_run_all();
   hp.debugLines().clear();
   return 0;

@@ -17,12 +17,12 @@
 #include "fuzz/fuzz_dispatch.h"
 #include "social/chat_input/chat_input_line.h"
 
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  fuzz_dispatch::setUp("chat_input");
+  return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const bool ready = [] {
-    fuzz_dispatch::setUp("chat_input");
-    return true;
-  }();
-  (void)ready;
   return fuzz_dispatch::runGuarded(data, size, [](plat::ByteReader& in) {
     chat_input_state.channel = in.i32();
     player_record_set_u32(PLAYER_AT_LEVEL, in.u32());

@@ -10,9 +10,12 @@
 #include "fuzz/fuzz_support.h"
 #include "plat/files.h"
 
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  fuzz_support::installHeadlessGameDir("control-record");
+  return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static bool ready = (fuzz_support::installHeadlessGameDir("control-record"), true);
-  (void)ready;
   fuzz_support::writeGameFile("in.ctl", data, size);
   auto in = plat::get().files().open("in.ctl", "rb");
   if (!in) std::abort();

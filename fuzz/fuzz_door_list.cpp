@@ -28,9 +28,12 @@ void checkFile(const std::vector<updater::ServerLineBytes>& recs) {
 
 }  // namespace
 
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  fuzz_support::installHeadlessGameDir("door-list");
+  return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const bool ready = (fuzz_support::installHeadlessGameDir("door-list"), true);
-  (void)ready;
   if (size == 0) return 0;
   // The first byte picks the form.
   std::vector<updater::ServerLineBytes> recs;

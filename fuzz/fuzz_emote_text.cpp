@@ -83,6 +83,12 @@ int32_t small(uint8_t b) { return static_cast<int8_t>(b); }
 
 }  // namespace
 
+// The media, fonts and screens, once.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  world();
+  return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   World& w = world();
   // Records: 5 bytes (flags, x, y, width, height), a length byte, then the text.

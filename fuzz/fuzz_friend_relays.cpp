@@ -10,14 +10,14 @@
 #include "base/chat/friend_table.h"
 #include "fuzz/fuzz_dispatch.h"
 
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  fuzz_dispatch::setUp("friend_relays");
+  return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const uint32_t rows[] = {0x30016, 0x30017, 0x30018, 0x30019, 0x3001a,
                                   0x3001b, 0x3001d, 0x3001e, 0x30020};
-  static const bool ready = [] {
-    fuzz_dispatch::setUp("friend_relays");
-    return true;
-  }();
-  (void)ready;
   return fuzz_dispatch::runGuarded(data, size, [](plat::ByteReader& in) {
     try {
       fuzz_dispatch::runSequence(in, rows);

@@ -224,12 +224,18 @@ uint16_t u16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)
 
 }  // namespace
 
+// The sample folder: the windows' art and the looks.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  fuzz_support::sampleGameSetUp("game-screen");
+  return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  // The sample folder: the windows' art and the looks.
-  plat::HeadlessPlatform& hp = fuzz_support::sampleGamePlatform("game-screen", kDrainsPerInput);
+  plat::HeadlessPlatform& hp = fuzz_support::sampleGameInput(kDrainsPerInput);
+  int f = 0;
   try {
     startInput();
-    for (int f = 0; f < kFrames && size >= kFrameBytes; ++f, data += kFrameBytes, size -= kFrameBytes) {
+    for (; f < kFrames && size >= kFrameBytes; ++f, data += kFrameBytes, size -= kFrameBytes) {
       const uint8_t* b = data;
       applyOp(b[0], b[1]);
       const int32_t x = static_cast<int32_t>(u16(b + 2) % 1200) - 200, y = static_cast<int32_t>(u16(b + 4) % 900) - 150;
@@ -251,6 +257,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   } catch (const plat::test::ExitCalled&) {
   } catch (const plat::test::FrameBudgetExceeded&) {
   }
+  fuzz_support::countFrames(f);
   module_resets_run_all();
   hp.debugLines().clear();
   return 0;

@@ -129,13 +129,19 @@ uint16_t u16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)
 
 }  // namespace
 
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  fuzz_support::sampleGameSetUp("game-windows");
+  return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  plat::HeadlessPlatform& hp = fuzz_support::sampleGamePlatform("game-windows", kDrainsPerInput);
+  plat::HeadlessPlatform& hp = fuzz_support::sampleGameInput(kDrainsPerInput);
+  int f = 0;
   try {
     fuzz_support::loadSystemImages();
     hit_map_create();
     frame_input = FRAME_INPUT{};
-    for (int f = 0; f < kFrames && size >= kFrameBytes; ++f, data += kFrameBytes, size -= kFrameBytes) {
+    for (; f < kFrames && size >= kFrameBytes; ++f, data += kFrameBytes, size -= kFrameBytes) {
       const uint8_t* b = data;
       Bytes g{static_cast<uint32_t>(b[8] | b[9] << 8 | b[10] << 16 | b[11] << 24) | 1u};
       applyOp(b[0], b[1], g);
@@ -153,6 +159,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   } catch (const plat::test::ExitCalled&) {
   } catch (const plat::test::FrameBudgetExceeded&) {
   }
+  fuzz_support::countFrames(f);
   module_resets_run_all();
   hp.debugLines().clear();
   return 0;

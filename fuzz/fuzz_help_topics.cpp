@@ -39,13 +39,13 @@ void check() {
 
 }  // namespace
 
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  fuzz_support::installHeadlessGameDir("help");
+  std::filesystem::create_directory(fuzz_support::gameDir() / "res");
+  return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const bool ready = [] {
-    fuzz_support::installHeadlessGameDir("help");
-    std::filesystem::create_directory(fuzz_support::gameDir() / "res");
-    return true;
-  }();
-  (void)ready;
   if (size < 3) return 0;
   size_t table = static_cast<size_t>(data[1] | data[2] << 8);
   if (table > size - 3) table = size - 3;

@@ -16,14 +16,14 @@
 #include "items/common/item_bin.h"
 #include "items/tip/tip_text.h"
 
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  fuzz_support::installHeadlessGameDir("item_tables");
+  std::filesystem::create_directories(fuzz_support::gameDir() / "config");
+  filesystem_load();
+  return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const bool ready = [] {
-    fuzz_support::installHeadlessGameDir("item_tables");
-    std::filesystem::create_directories(fuzz_support::gameDir() / "config");
-    filesystem_load();
-    return true;
-  }();
-  (void)ready;
   if (size < 2) return 0;
   const size_t n = std::min<size_t>(data[0] | (data[1] << 8), size - 2);
   fuzz_support::writeGameFile("config/item_bin.cfg", data + 2, n);

@@ -15,12 +15,12 @@
 #include "fuzz/fuzz_dispatch.h"
 #include "social/macro/macro_state.h"
 
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  fuzz_dispatch::setUp("macro_command");
+  return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const bool ready = [] {
-    fuzz_dispatch::setUp("macro_command");
-    return true;
-  }();
-  (void)ready;
   return fuzz_dispatch::runGuarded(data, size, [](plat::ByteReader& in) {
     const uint16_t code = in.u16();
     const uint16_t wanted = in.u16();

@@ -45,9 +45,12 @@ void setUp() {
 
 }  // namespace
 
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  setUp();
+  return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const bool ready = (setUp(), true);
-  (void)ready;
   if (size > (4u << 20)) return 0;
   int32_t x = 400, y = 300;
   if (size >= 4) {

@@ -52,9 +52,12 @@ void play(int32_t id, const char* name, BITMAP16* target, int32_t steps) {
 
 }  // namespace
 
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  setUp();
+  return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const bool ready = (setUp(), true);
-  (void)ready;
   if (size > (1u << 20)) return 0;
   fuzz_support::writeGameFile("fuzz.mda", data, size);
   mda_palette_table = g_palette_table;

@@ -12,12 +12,12 @@
 #include "updater/launcher/notice_text.h"
 #include "updater/launcher/notice_view.h"
 
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  plat::setGlyphs(std::make_unique<plat::FakeRasteriser>());
+  return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const bool fonts = [] {
-    plat::setGlyphs(std::make_unique<plat::FakeRasteriser>());
-    return true;
-  }();
-  (void)fonts;
   const std::string_view page(reinterpret_cast<const char*>(data), size);
   const std::string text = updater::NoticeText(page);
   if (text.size() > std::min(size, updater::NOTICE_PAGE_MAX)) std::abort();

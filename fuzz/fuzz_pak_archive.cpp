@@ -9,9 +9,12 @@
 #include "core/pak/pak_internal.h"
 #include "fuzz/fuzz_support.h"
 
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  fuzz_support::installHeadlessGameDir("pak");
+  return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const bool ready = (fuzz_support::installHeadlessGameDir("pak"), true);
-  (void)ready;
   fuzz_support::writeGameFile("fuzz.pak", data, size);
   pak_reset();
   PAK_ARCHIVE* archive = pak_open_archive("fuzz.pak");

@@ -42,9 +42,12 @@ bool free_pixel(const WALK_GRID& g, int32_t x, int32_t y) {
 
 }  // namespace
 
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  setUp();
+  return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const bool ready = (setUp(), true);
-  (void)ready;
   if (size < kTail || size > (4u << 20)) return 0;
   const uint8_t* tail = data + size - kTail;
   const int32_t sx = u16_at(tail), sy = u16_at(tail + 2), gx = u16_at(tail + 4), gy = u16_at(tail + 6);

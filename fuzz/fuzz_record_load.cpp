@@ -75,9 +75,12 @@ bool load(plat::HeadlessPlatform& hp) {
 
 }  // namespace
 
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  setUp();
+  return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const bool ready = (setUp(), true);
-  (void)ready;
   plat::HeadlessPlatform& hp = *plat::headless();
   const bool whole_file = size > 0 && (data[0] & 1) != 0;
   const uint8_t* body = size > 0 ? data + 1 : data;

@@ -86,9 +86,12 @@ void check(plat::IRegistry& reg, const Query& q) {
 
 }  // namespace
 
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  fuzz_support::installHeadlessGameDir("registry");
+  return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const bool ready = (fuzz_support::installHeadlessGameDir("registry"), true);
-  (void)ready;
   fuzz_support::writeGameFile("registry.ini", data, size);
   const plat::common::RegistryFile ini = plat::common::readRegistryFile(plat::get().files());
   const auto reg = plat::common::makeIniRegistry(ini.text, ini.name);

@@ -54,13 +54,13 @@ volatile uint32_t g_sink = 0;
 
 }  // namespace
 
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  fuzz_support::installHeadlessGameDir("res");
+  std::filesystem::create_directory(fuzz_support::gameDir() / "res");
+  return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const bool ready = [] {
-    fuzz_support::installHeadlessGameDir("res");
-    std::filesystem::create_directory(fuzz_support::gameDir() / "res");
-    return true;
-  }();
-  (void)ready;
   if (size == 0) return 0;
   const Loader& l = kLoaders[data[0] % 5];
   const std::string prefix = (data[0] & 8) ? header(l) : std::string();

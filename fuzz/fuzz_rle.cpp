@@ -52,10 +52,13 @@ void draw_all(const RLE_IMAGE* img, BITMAP16* t) {
 
 }  // namespace
 
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  setUp();
+  return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const bool ready = (setUp(), true);
   static BITMAP16* target = bitmap16_create(32, 24);
-  (void)ready;
   fuzz_support::writeGameFile("fuzz.rle", data, size);
   PAK_FILE* f = pak_fopen("fuzz.rle", "rb");
   if (!f) return 0;

@@ -1,9 +1,11 @@
 // The harness of the targets that run game screens: a headless platform (exit calls caught, the
 // fake clock unbounded) over a new game folder holding the sample game's files, written once per
-// program, a fresh drain budget for each input, and their invariant that every window slot is
-// closed or names a window of either list.
+// program from LLVMFuzzerInitialize, a fresh drain budget for each input, a count of the inputs
+// too short to run a frame, and their invariant that every window slot is closed or names a
+// window of either list.
 #pragma once
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <limits>
 #include <string>
@@ -18,20 +20,43 @@
 
 namespace fuzz_support {
 
-inline plat::HeadlessPlatform& sampleGamePlatform(const std::string& tag, uint64_t drainsPerInput) {
-  static const bool ready = [&] {
-    plat::HeadlessOptions o;
-    o.maxDrains = drainsPerInput;
-    o.maxFakeMs = std::numeric_limits<uint64_t>::max();
-    installHeadlessGameDir(tag, o);
-    plat::test::setExitHandler(true);
-    mkgame::writeFiles(gameDir().string(), mkgame::gameFiles(mkgame::defaultStartupDir()));
-    return true;
-  }();
-  (void)ready;
+// The inputs run and those that ran no frame, told at exit: a run whose inputs never reach the
+// frames (too short for one) shows in its log.
+struct FrameTally {
+  uint64_t inputs = 0;
+  uint64_t frameless = 0;
+};
+inline FrameTally& frameTally() {
+  static FrameTally t;
+  return t;
+}
+
+// Once, from LLVMFuzzerInitialize: writing the sample game takes seconds in the sanitizer tree,
+// which must not count against the first input's time limit.
+inline void sampleGameSetUp(const std::string& tag) {
+  plat::HeadlessOptions o;
+  o.maxFakeMs = std::numeric_limits<uint64_t>::max();
+  installHeadlessGameDir(tag, o);
+  plat::test::setExitHandler(true);
+  mkgame::writeFiles(gameDir().string(), mkgame::gameFiles(mkgame::defaultStartupDir()));
+  std::atexit([] {
+    const FrameTally& t = frameTally();
+    std::fprintf(stderr, "frames: %llu of %llu inputs ran no frame\n", static_cast<unsigned long long>(t.frameless),
+                 static_cast<unsigned long long>(t.inputs));
+  });
+}
+
+// Each input: a fresh drain budget.
+inline plat::HeadlessPlatform& sampleGameInput(uint64_t drainsPerInput) {
   plat::HeadlessPlatform& hp = *plat::headless();
   hp.options().maxDrains = hp.drains() + drainsPerInput;
   return hp;
+}
+
+// Each input, after its frames.
+inline void countFrames(int frames) {
+  ++frameTally().inputs;
+  if (frames == 0) ++frameTally().frameless;
 }
 
 // The start-up's colours and system images, which the screens draw with. A failure ends the

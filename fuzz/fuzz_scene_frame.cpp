@@ -124,9 +124,12 @@ void placeScene(const uint8_t* t) {
 
 }  // namespace
 
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  setUp();
+  return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const bool ready = (setUp(), true);
-  (void)ready;
   if (size < kTail || size > (4u << 20)) return 0;
   plat::HeadlessPlatform& hp = *plat::headless();
   hp.options().maxDrains = hp.drains() + kDrainsPerInput;

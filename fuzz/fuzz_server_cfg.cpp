@@ -11,9 +11,12 @@
 #include "updater/engine/config_keys.h"
 #include "updater/launcher/update_dlg.h"
 
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  fuzz_support::installHeadlessGameDir("server-cfg");
+  return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const bool ready = (fuzz_support::installHeadlessGameDir("server-cfg"), true);
-  (void)ready;
   const std::string text(reinterpret_cast<const char*>(data), size);
   updater::CONFIG_QUERY q[4];
   const char* keys[4] = {"id1", "loginPort1", "name1", "#"};

@@ -132,26 +132,29 @@ void runFrame(plat::ByteReader& in) {
   if (MODAL_BOX_HANDLER) MODAL_BOX_HANDLER();
 }
 
+// The ids the input's row indexes pick from.
+std::vector<uint32_t> rows;
+
 }  // namespace
 
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  fuzz_dispatch::setUp("trade_bank_stall");
+  plat::headless()->options().maxFakeMs = std::numeric_limits<uint64_t>::max();
+  // The sample folder: the start-up media with the item windows' art.
+  mkgame::writeFiles(fuzz_support::gameDir().string(), mkgame::gameFiles(mkgame::defaultStartupDir()));
+  for (const NET_MSG_ROW& row : net_msg_table())
+    if (std::find(std::begin(kHandlers), std::end(kHandlers), row.handler) != std::end(kHandlers))
+      rows.push_back(static_cast<uint32_t>(row.id));
+  for (const NET_MSG_ROW& row : net_msg_table())
+    if (std::find(std::begin(kTradeStallHandlers), std::end(kTradeStallHandlers), row.handler) !=
+        std::end(kTradeStallHandlers))
+      rows.push_back(static_cast<uint32_t>(row.id));
+  rows.insert(rows.end(), std::begin(kAdaptedIds), std::end(kAdaptedIds));
+  if (rows.empty()) std::abort();
+  return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const std::vector<uint32_t> rows = [] {
-    fuzz_dispatch::setUp("trade_bank_stall");
-    plat::headless()->options().maxFakeMs = std::numeric_limits<uint64_t>::max();
-    // The sample folder: the start-up media with the item windows' art.
-    mkgame::writeFiles(fuzz_support::gameDir().string(), mkgame::gameFiles(mkgame::defaultStartupDir()));
-    std::vector<uint32_t> ids;
-    for (const NET_MSG_ROW& row : net_msg_table())
-      if (std::find(std::begin(kHandlers), std::end(kHandlers), row.handler) != std::end(kHandlers))
-        ids.push_back(static_cast<uint32_t>(row.id));
-    for (const NET_MSG_ROW& row : net_msg_table())
-      if (std::find(std::begin(kTradeStallHandlers), std::end(kTradeStallHandlers), row.handler) !=
-          std::end(kTradeStallHandlers))
-        ids.push_back(static_cast<uint32_t>(row.id));
-    ids.insert(ids.end(), std::begin(kAdaptedIds), std::end(kAdaptedIds));
-    if (ids.empty()) std::abort();
-    return ids;
-  }();
   plat::HeadlessPlatform& hp = *plat::headless();
   hp.options().maxDrains = hp.drains() + kDrainsPerInput;
   return fuzz_dispatch::runGuarded(data, size, [&](plat::ByteReader& in) {

@@ -16,16 +16,15 @@
 namespace {
 
 // A sound module that does not start would leave the channel loads untried for every input.
-bool ready() {
-  fuzz_support::installHeadlessGameDir("wav");
-  if (sound_module_init() != 0) std::abort();
-  return true;
-}
-
 }  // namespace
 
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  fuzz_support::installHeadlessGameDir("wav");
+  if (sound_module_init() != 0) std::abort();
+  return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const bool sound = ready();
   // A copy of exactly size bytes, so that any read past the end is caught.
   std::vector<uint8_t> image(data, data + size);
   const uint8_t* p = image.empty() ? reinterpret_cast<const uint8_t*>("") : image.data();
@@ -57,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   wav_free(&from_file);
 
   // Into a channel: the buffer, when the device takes the format, holds the sample's size.
-  if (sound && accepted) {
+  if (accepted) {
     sound_channel_load_image(0, p, length);
     sound_channel_load_file(1, "fuzz.wav");
     for (int c = 0; c < 2; ++c) {

@@ -1,34 +1,69 @@
 # Shared by scripts/test and scripts/fuzz: run the fuzz targets of a tree side by side.
 #   veldra_fuzz_targets <tree> <seconds> <runs> <keep> <log dir> [name ...]
 # Each target first replays its seed corpus (fuzz/corpus/<name>/), then fuzzes for at most
-# <seconds> or <runs> inputs (-1: no limit on the count; libFuzzer stops at once on 0) in a
-# scratch folder; with <keep>=1 the inputs it found are merged back into the corpus folder. As
-# many targets run at once as veldra_jobs says. Prints one line a target; returns non-zero if any
-# target failed.
+# <seconds> or <runs> inputs (-1: no limit on the count) in a scratch folder; with <keep>=1 the
+# inputs it found are merged back into the corpus folder. Both bounds count from the end of the
+# replay, which for the slow whole-screen targets can take longer than the bound itself. As
+# many targets run at once as veldra_jobs says. Any one input running longer than
+# VELDRA_FUZZ_TIMEOUT seconds (15 unless set) fails its target: the slowest inputs the targets are
+# meant to take (a whole game screen's frames, in the sanitizer tree, on a loaded machine) stay
+# within a few seconds, so a hang or a runaway script stands out. Prints one line a target with
+# its runs and its coverage after the seeds and at the end; returns non-zero if any target failed.
+VELDRA_FUZZ_TIMEOUT=${VELDRA_FUZZ_TIMEOUT:-15}
+export VELDRA_FUZZ_TIMEOUT
 veldra_fuzz_one() {
-  local bin=$1 seconds=$2 runs=$3 keep=$4 logs=$5 n corpus work rc
+  local bin=$1 seconds=$2 runs=$3 keep=$4 logs=$5 n corpus work stop log rc pid watcher
   n=$(basename "$bin")
   corpus="fuzz/corpus/$n"
+  log="$logs/$n.log"
   work=$(mktemp -d)
+  stop=$(mktemp -d)
   [ -d "$corpus" ] && cp -r "$corpus"/. "$work"/
-  # Crash artefacts go to the log folder, not the working folder.
-  "$bin" -runs="$runs" -max_total_time="$seconds" -rss_limit_mb=2048 -print_final_stats=1 \
-    -artifact_prefix="$logs/$n-" "$work" >"$logs/$n.log" 2>&1
+  # libFuzzer counts its runs from the first seed: the replay's (one per seed, and an empty
+  # input) come on top of <runs>.
+  [ "$runs" -ge 0 ] && runs=$((runs + $(find "$work" -type f | wc -l) + 1))
+  # Crash artefacts go to the log folder, not the working folder. The total time is only a cap
+  # for a replay that never ends; the fuzzing time is kept by the stop file below.
+  : >"$log"
+  "$bin" -runs="$runs" -max_total_time=$((seconds + 600)) -timeout="$VELDRA_FUZZ_TIMEOUT" -rss_limit_mb=2048 \
+    -stop_file="$stop/stop" -print_final_stats=1 -artifact_prefix="$logs/$n-" "$work" >>"$log" 2>&1 &
+  pid=$!
+  # After the replay (libFuzzer's INITED line), <seconds> of fuzzing, then the stop file; libFuzzer
+  # then ends as it does at its own bounds (final statistics, exit handlers).
+  (
+    while kill -0 "$pid" 2>/dev/null && ! grep -q 'INITED' "$log"; do sleep 0.2; done
+    end=$((SECONDS + seconds))
+    while kill -0 "$pid" 2>/dev/null && [ $SECONDS -lt $end ]; do sleep 0.2; done
+    echo stop >"$stop/stop"  # libFuzzer stops on a stop file that is not empty
+  ) &
+  watcher=$!
+  wait "$pid"
   rc=$?
+  wait "$watcher"
+  rm -rf "$stop"
+  # Coverage after the seeds (the INITED line) and at the end: a target whose end equals its
+  # start found nothing new in its run. The targets of whole screens also tell how many inputs
+  # were too short to run a frame. (Read before a merge adds its own lines to the log.)
+  local execs start end growth="" frames
+  execs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$')
+  start=$(grep -m 1 'INITED' "$log" | grep -o 'cov: [0-9]*' | grep -o '[0-9]*$')
+  end=$(grep -o 'cov: [0-9]*' "$log" | tail -n 1 | grep -o '[0-9]*$')
+  if [ -n "$start" ] && [ -n "$end" ]; then
+    growth=" (+$((end - start)))"
+    [ "$end" -le "$start" ] && growth=" (no growth)"
+  fi
+  frames=$(grep -o '^frames: .*' "$log" | tail -n 1)
   if [ $rc -eq 0 ] && [ "$keep" = 1 ]; then
     mkdir -p "$corpus"
-    "$bin" -merge=1 -rss_limit_mb=2048 "$corpus" "$work" >>"$logs/$n.log" 2>&1 || rc=$?
+    "$bin" -merge=1 -rss_limit_mb=2048 "$corpus" "$work" >>"$log" 2>&1 || rc=$?
   fi
   rm -rf "$work"
   if [ $rc -ne 0 ]; then
     echo "--- $n FAILED (log $logs/$n.log)"
-    tail -n 40 "$logs/$n.log"
+    tail -n 40 "$log"
     return 1
   fi
-  local execs cov
-  execs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$logs/$n.log" | grep -o '[0-9]*$')
-  cov=$(grep -o 'cov: [0-9]*' "$logs/$n.log" | tail -n 1)
-  echo "--- $n: ${execs:-?} runs, ${cov:-cov: ?}"
+  echo "--- $n: ${execs:-?} runs, cov ${start:-?} -> ${end:-?}$growth${frames:+; $frames}"
 }
 
 veldra_fuzz_targets() {

@@ -49,7 +49,11 @@ void guarded(int site, uint32_t id, int32_t arg, F&& f) {
 
 // The login reply, the chat address, the character list and the mirror switch are never
 // recorded.
-bool recordable(uint32_t id) { return id != 0x20001 && id != 0x30004 && id != 0x30007 && id != MSG_RECORD_MIRROR; }
+static_assert(MSG_RECORD_MIRROR == net_msg_id_named("msg_record_mirror_on"));
+bool recordable(uint32_t id) {
+  return id != net_msg_id_named("login_on_result") && id != net_msg_id_named("chat_server_on_address") &&
+         id != net_msg_id_named("char_list_on_list") && id != MSG_RECORD_MIRROR;
+}
 
 }  // namespace
 

@@ -54,12 +54,13 @@ constexpr std::array<NET_MSG_GROUP_SLOTS, NET_MSG_GROUP_LIMIT> group_slots() {
   return g;
 }
 
-constexpr std::array<uint8_t, NET_MSG_SLOT_CAPACITY> row_slots() {
+constexpr std::array<NetMsgRowIndex, NET_MSG_SLOT_CAPACITY> row_slots() {
   constexpr std::array<NET_MSG_GROUP_SLOTS, NET_MSG_GROUP_LIMIT> g = group_slots();
   static_assert(g.back().base + g.back().span <= NET_MSG_SLOT_CAPACITY);
-  std::array<uint8_t, NET_MSG_SLOT_CAPACITY> slot{};
-  for (uint8_t& s : slot) s = NET_MSG_NO_ROW;
-  for (size_t i = 0; i < kRows.size(); ++i) slot[g[kRows[i].group].base + (kRows[i].id & 0xFFFF)] = static_cast<uint8_t>(i);
+  std::array<NetMsgRowIndex, NET_MSG_SLOT_CAPACITY> slot{};
+  for (NetMsgRowIndex& s : slot) s = NET_MSG_NO_ROW;
+  for (size_t i = 0; i < kRows.size(); ++i)
+    slot[g[kRows[i].group].base + (kRows[i].id & 0xFFFF)] = static_cast<NetMsgRowIndex>(i);
   return slot;
 }
 
@@ -71,7 +72,7 @@ std::array<NET_MSG_ROW, NET_MSG_TABLE_SIZE> g_swapped_rows;
 }  // namespace
 
 constinit const std::array<NET_MSG_GROUP_SLOTS, NET_MSG_GROUP_LIMIT> net_msg_group_slots = group_slots();
-constinit const std::array<uint8_t, NET_MSG_SLOT_CAPACITY> net_msg_row_slot = row_slots();
+constinit const std::array<NetMsgRowIndex, NET_MSG_SLOT_CAPACITY> net_msg_row_slot = row_slots();
 constinit const NET_MSG_ROW* net_msg_rows_in_use = g_own_rows.data();
 
 std::span<const NET_MSG_ROW, NET_MSG_TABLE_SIZE> net_msg_table() { return g_own_rows; }

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <span>
+#include <string_view>
 
 #include "base/net/net_msg_list.h"
 #include "base/net/payload.h"
@@ -53,6 +54,41 @@ constexpr MsgGroup NET_MSG_GROUPS[NET_MSG_GROUP_COUNT] = {
 constexpr int NET_MSG_TABLE_SIZE = 0 NET_MSG_LIST(NET_MSG_COUNT_ROW, NET_MSG_COUNT_ROW, NET_MSG_COUNT_ROW);
 #undef NET_MSG_COUNT_ROW
 
+// Each row's id and name (its handler or function) as the list gives them, for the lookups below.
+struct NET_MSG_ID_NAME {
+  MSG_ID id;
+  std::string_view name;
+};
+#define NET_MSG_ID_NAME_OF_HANDLER(id, group, owner, handler) {id, #handler},
+#define NET_MSG_ID_NAME_OF_ADAPTER(id, group, function) {id, #function},
+#define NET_MSG_ID_NAME_OF_INLINE(id, group, kind, handler, effect) {id, #handler},
+inline constexpr std::array<NET_MSG_ID_NAME, NET_MSG_TABLE_SIZE> net_msg_id_names = {
+    {NET_MSG_LIST(NET_MSG_ID_NAME_OF_HANDLER, NET_MSG_ID_NAME_OF_ADAPTER, NET_MSG_ID_NAME_OF_INLINE)}};
+#undef NET_MSG_ID_NAME_OF_HANDLER
+#undef NET_MSG_ID_NAME_OF_ADAPTER
+#undef NET_MSG_ID_NAME_OF_INLINE
+
+// The id of the one row named `name`, so that code naming a message by its handler follows the
+// list; a name on no row, or on more than one, does not compile.
+consteval MSG_ID net_msg_id_named(std::string_view name) {
+  MSG_ID id = 0;
+  int rows = 0;
+  for (const NET_MSG_ID_NAME& r : net_msg_id_names)
+    if (r.name == name) {
+      id = r.id;
+      ++rows;
+    }
+  if (rows != 1) throw "net_msg_id_named: no single row has that name";
+  return id;
+}
+
+// The row index of an id of the list, when compiling; an id not in it does not compile.
+consteval size_t net_msg_row_of(MSG_ID id) {
+  for (size_t i = 0; i < net_msg_id_names.size(); ++i)
+    if (net_msg_id_names[i].id == id) return i;
+  throw "net_msg_row_of: the id is not in the list";
+}
+
 enum class NetMsgKind : uint8_t {
   Handler,          // another module's handler (or its placeholder), guarded
   Inline,           // done by the dispatcher itself, guarded
@@ -80,14 +116,17 @@ void net_msg_install_handlers(std::span<const net_msg::Handler, NET_MSG_TABLE_SI
 // search; the lookup is inline because the dispatcher runs it for every message.
 constexpr uint32_t NET_MSG_GROUP_LIMIT = MSG_GROUP_RELATION + 1;
 constexpr uint32_t NET_MSG_SLOT_CAPACITY = 1024;
-constexpr uint8_t NET_MSG_NO_ROW = 0xFF;
-static_assert(NET_MSG_TABLE_SIZE < NET_MSG_NO_ROW);
+// A row index. Each row takes a slot of its own, so the list holds at most NET_MSG_SLOT_CAPACITY
+// rows, and every index of them fits below NET_MSG_NO_ROW.
+using NetMsgRowIndex = uint16_t;
+constexpr NetMsgRowIndex NET_MSG_NO_ROW = 0xFFFF;
+static_assert(NET_MSG_SLOT_CAPACITY <= NET_MSG_NO_ROW);
 struct NET_MSG_GROUP_SLOTS {
   uint16_t base;  // the group's first slot
   uint16_t span;  // the group's highest number + 1; 0 for a group without rows
 };
 extern const std::array<NET_MSG_GROUP_SLOTS, NET_MSG_GROUP_LIMIT> net_msg_group_slots;
-extern const std::array<uint8_t, NET_MSG_SLOT_CAPACITY> net_msg_row_slot;
+extern const std::array<NetMsgRowIndex, NET_MSG_SLOT_CAPACITY> net_msg_row_slot;
 // The rows the lookup answers from: the table's own unless a test installed others through
 // net_msg_use_rows or net_msg_swap_handler.
 extern const NET_MSG_ROW* net_msg_rows_in_use;
@@ -98,7 +137,7 @@ inline const NET_MSG_ROW* net_msg_find(MSG_ID id) {
   if (group >= NET_MSG_GROUP_LIMIT) return nullptr;
   const NET_MSG_GROUP_SLOTS g = net_msg_group_slots[group];
   if (number >= g.span) return nullptr;
-  const uint8_t row = net_msg_row_slot[g.base + number];
+  const NetMsgRowIndex row = net_msg_row_slot[g.base + number];
   return row == NET_MSG_NO_ROW ? nullptr : &net_msg_rows_in_use[row];
 }
 
