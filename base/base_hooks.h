@@ -4,17 +4,13 @@
 #pragma once
 #include <cstdint>
 
+#include "base/hook_fields.h"
+
 class CChatInputBox;
 
 struct BASE_HOOKS {
-  // The task id of the task table's current row (the task_current_id forwarder answers 9999 unset).
-  int32_t (*current_task_id)();
-
   // The map scene. The index of the scene character with that id (-2 when absent or unset).
   int32_t (*scene_char_index)(uint32_t id);
-  // The scene's zoom level, 0 to 14 (0 unset), and whether the player is in a scene (0 unset).
-  int32_t (*scene_zoom_level)();
-  int32_t (*scene_in_scene)();
   // Releases every character look and empties the scene's character table.
   void (*scene_chars_clear)();
   // Clears the scene entry's in-scene and battle-leave words, so a later entry starts clean.
@@ -43,3 +39,18 @@ struct BASE_HOOKS {
 };
 
 extern BASE_HOOKS base_hooks;
+
+// Every member, for the wiring check.
+inline constexpr auto base_hooks_fields = hook_fields<BASE_HOOKS>(
+    HookField{"scene_char_index", &BASE_HOOKS::scene_char_index},
+    HookField{"scene_chars_clear", &BASE_HOOKS::scene_chars_clear},
+    HookField{"scene_entry_words_clear", &BASE_HOOKS::scene_entry_words_clear},
+    HookField{"media_release_unless_shown", &BASE_HOOKS::media_release_unless_shown},
+    HookField{"session_reset", &BASE_HOOKS::session_reset},
+    HookField{"chat_dispatch", &BASE_HOOKS::chat_dispatch},
+    HookField{"window_title_show", &BASE_HOOKS::window_title_show},
+    HookField{"dragged_item_draw", &BASE_HOOKS::dragged_item_draw},
+    HookField{"confirm_box_modal", &BASE_HOOKS::confirm_box_modal},
+    HookField{"chat_line_entered", &BASE_HOOKS::chat_line_entered},
+    HookField{"macro_event_raise", &BASE_HOOKS::macro_event_raise},
+    HookField{"mail_addressee_check", &BASE_HOOKS::mail_addressee_check});

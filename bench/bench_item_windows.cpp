@@ -34,7 +34,7 @@ void setUp() {
   c.bank[0].loaded = 1;
   for (int32_t s = 0; s < ITEM_BANK_SLOTS; ++s) c.bank[0].slots[s] = ITEM_SLOT{2001, 2 + s, static_cast<int16_t>(s % 8)};
   item_money = ITEM_MONEY{1234567, 7654321, 0, 1, 0, 0};
-  stall_goods.owner = 1002;
+  stall_browse_owner = 1002;
   stall_goods.item_count = STALL_ITEM_ROWS;
   for (int32_t r = 0; r < STALL_ITEM_ROWS; ++r)
     stall_goods.items[r] = STALL_ROW{static_cast<uint32_t>(r), static_cast<uint32_t>(r % 8), 40, 5};

@@ -65,8 +65,6 @@ bool append(std::string& out, std::string_view s, size_t capacity) {
 
 }  // namespace
 
-const CHAT_EMOTE_ROW& chat_emote_row(int i) { return table().rows[i]; }
-
 int32_t chat_emote_command(char* text, size_t capacity, const char* speaker) {
   if (!text || capacity == 0) return -2;
   // Leading blanks are skipped, not removed: a line that is no emote keeps them (":W hello"

@@ -14,8 +14,6 @@ struct CHAT_EMOTE_ROW {
   char forms[CHAT_EMOTE_FORMS][CHAT_EMOTE_TEXT_SIZE];
 };
 
-const CHAT_EMOTE_ROW& chat_emote_row(int i);
-
 // When the text (leading blanks removed) is "/" and a word naming a row (its id or its word,
 // ASCII case ignored), the line becomes that row's text of the chosen form ("1" or "2" as the
 // second word; 2 only with a chat target), with "$1" the speaker "#Y<speaker>#N" and "$2" the

@@ -9,6 +9,7 @@
 #include "base/net/net_link.h"
 #include "base/record/record.h"
 #include "base/sound/music_state.h"
+#include "base/state/scene_view.h"
 #include "core/reset/module_resets.h"
 #include "core/settings/settings.h"
 #include "engine/engine_main/engine_main.h"
@@ -52,7 +53,7 @@ void sample_input() {
   FRAME_INPUT& in = frame_input;
   // While replaying, the replay step of the previous frame wrote the position.
   if (!replaying) input_get_mouse_pos(&in.raw_mouse_x, &in.raw_mouse_y);
-  const int32_t zoom = base_hooks.scene_zoom_level ? base_hooks.scene_zoom_level() : 0;
+  const int32_t zoom = scene_zoom_level;
   frame_zoom_mouse(zoom, in.raw_mouse_x, in.raw_mouse_y, &in.mouse_x, &in.mouse_y);
   in.event_code = input_get_event_u8();
   in.key_code = input_get_key_code();
@@ -76,8 +77,7 @@ void poll_links() {
   for (int i = 0; i < FRAME_MAX_POLLS; ++i) {
     const int r = net_poll_links();
     if (r == 3) game_leave_to_login();
-    const int32_t in_scene = base_hooks.scene_in_scene ? base_hooks.scene_in_scene() : 0;
-    if (r != 0 || in_scene == 0) return;
+    if (r != 0 || scene_in_scene == 0) return;
     plat::get().clock().sleepMs(FRAME_POLL_PAUSE_MS);
   }
 }

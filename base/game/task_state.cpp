@@ -11,7 +11,10 @@ int32_t reconnect_port = 0;
 LOGIN_CREDENTIALS login_credentials = {};
 TASK_STATE_WORDS task_state_words = {{-1, -1, -1, -1, -1}, {}, {}};
 
-int32_t task_current_id() { return base_hooks.current_task_id ? base_hooks.current_task_id() : TASK_SYSTEM_QUIT; }
+int32_t task_current_id() {
+  if (task_current_row < 0 || task_current_row >= TASK_ROWS) return TASK_SYSTEM_QUIT;
+  return TASK_ROW_IDS[task_current_row];
+}
 
 void task_state_reset() {
   task_state_words = TASK_STATE_WORDS{{-1, -1, -1, -1, -1}, {}, {}};

@@ -122,8 +122,6 @@ int32_t pet_index_by_id(uint32_t id);
 void pet_slots_rebuild();
 // The block from 68 replaced by the words, as the server sends them.
 void pet_block_set(PET_RECORD& record, const uint32_t (&words)[PET_BLOCK_WORDS]);
-// The block's words as they stand.
-void pet_block_get(const PET_RECORD& record, uint32_t (&words)[PET_BLOCK_WORDS]);
 // Copies the record into the first empty slot: the slot, or -1 when the table is full.
 int32_t pet_record_store(const PET_RECORD& record);
 // pet_record_store, and on a full table the box "BAOBAO STACK OVERFLOW !!!" (nested frames).

@@ -21,13 +21,6 @@ void pet_block_set(PET_RECORD& record, const uint32_t (&words)[PET_BLOCK_WORDS])
   plat::readFields(r, std::span(PET_RECORD_FIELDS).subspan(kFirstBlockField), record, PET_BLOCK_WALK);
 }
 
-void pet_block_get(const PET_RECORD& record, uint32_t (&words)[PET_BLOCK_WORDS]) {
-  plat::ByteWriter w;
-  plat::writeFields(w, record, PET_BLOCK_WALK);
-  plat::ByteReader r(w.data());
-  for (uint32_t& word : words) word = r.u32("block");
-}
-
 void pet_slots_rebuild() {
   uint32_t count = 0;
   for (const PET_RECORD& p : pet_table)

@@ -235,7 +235,6 @@ void copy_cut(char* out, size_t n, const char* text) {
 }  // namespace
 
 CAccountEdit* account_field() { return g.account; }
-CLoginPasswordEdit* account_password_field() { return g.password; }
 
 int32_t account_start_line(const SERVER_LINE_TABLE& table) {
   const int32_t count = std::clamp(table.count, 0, SERVER_LINE_ROWS);

@@ -37,6 +37,5 @@ int32_t account_start_line(const SERVER_LINE_TABLE& table);
 // Tries up to count lines in ring order from the start line; the row connected, or -1.
 int32_t account_connect_line(const SERVER_LINE_TABLE& table);
 
-// The fields while the screen runs, else null (tests).
+// The account field while the screen runs, else null (tests).
 CAccountEdit* account_field();
-CLoginPasswordEdit* account_password_field();

@@ -21,28 +21,29 @@
 
 namespace {
 
-// Rows 6 and 7 hold ids 7 and 6: always go through task_find_row.
+// Row by row as TASK_ROW_IDS names their ids; rows 6 and 7 hold ids 7 and 6: always go through
+// task_find_row.
 constexpr TASK_ENTRY kTable[TASK_ROWS] = {
-    {0, "TASK_SYSTEM_INITIALIZE", task_system_initialize, 0, 5, 9999, 9999},
-    {1, "TASK_SHOW_TITLE", task_show_title, 0, 2, 9999, 9999},
-    {2, "TASK_SELECT_MAINFUNCTION", task_select_mainfunction, 0, 3, 9999, 9999},
-    {3, "TASK_SYSTEM_BROADCAST", task_system_broadcast, 0, 4, 9999, 9999},
-    {4, "TASK_SERVER_SELECT", task_server_select, 0, 7, 5, 9999},
-    {5, "TASK_ACCOUNT_INPUT", task_account_input, 0, 4, 5, 9999},
-    {7, "TASK_SELECT_CHARACTER_IN", task_select_character_in, 0, 6, 4, 9999},
-    {6, "TASK_SELECT_CHARACTER", task_select_character, 0, 10, 4, 9999},
-    {8, "TASK_CREATE_CHARACTER", task_create_character, 0, 10, 6, 9999},
-    {10, "TASK_GAME_LOGIN", task_game_login, 0, 100, 4, 9999},
-    {100, "TASK_GAME_MAIN", task_game_main, 0, 5, 5, 9999},
-    {11, "TASK_SERVER_LINE_SELECT", task_server_select, 0, 5, 4, 9999},
-    {9999, "TASK_SYSTEM_QUIT", nullptr, 0, 9999, 9999, 9999},
-    {9999, "TASK_SYSTEM_QUIT", nullptr, 0, 9999, 9999, 9999},
-    {9999, "TASK_SYSTEM_QUIT", nullptr, 0, 9999, 9999, 9999},
-    {9999, "TASK_SYSTEM_QUIT", nullptr, 0, 9999, 9999, 9999},
-    {9999, "TASK_SYSTEM_QUIT", nullptr, 0, 9999, 9999, 9999},
-    {9999, "TASK_SYSTEM_QUIT", nullptr, 0, 9999, 9999, 9999},
-    {9999, "TASK_SYSTEM_QUIT", nullptr, 0, 9999, 9999, 9999},
-    {9999, "TASK_SYSTEM_QUIT", nullptr, 0, 9999, 9999, 9999},
+    {"TASK_SYSTEM_INITIALIZE", task_system_initialize, 0, 5, 9999, 9999},
+    {"TASK_SHOW_TITLE", task_show_title, 0, 2, 9999, 9999},
+    {"TASK_SELECT_MAINFUNCTION", task_select_mainfunction, 0, 3, 9999, 9999},
+    {"TASK_SYSTEM_BROADCAST", task_system_broadcast, 0, 4, 9999, 9999},
+    {"TASK_SERVER_SELECT", task_server_select, 0, 7, 5, 9999},
+    {"TASK_ACCOUNT_INPUT", task_account_input, 0, 4, 5, 9999},
+    {"TASK_SELECT_CHARACTER_IN", task_select_character_in, 0, 6, 4, 9999},
+    {"TASK_SELECT_CHARACTER", task_select_character, 0, 10, 4, 9999},
+    {"TASK_CREATE_CHARACTER", task_create_character, 0, 10, 6, 9999},
+    {"TASK_GAME_LOGIN", task_game_login, 0, 100, 4, 9999},
+    {"TASK_GAME_MAIN", task_game_main, 0, 5, 5, 9999},
+    {"TASK_SERVER_LINE_SELECT", task_server_select, 0, 5, 4, 9999},
+    {"TASK_SYSTEM_QUIT", nullptr, 0, 9999, 9999, 9999},
+    {"TASK_SYSTEM_QUIT", nullptr, 0, 9999, 9999, 9999},
+    {"TASK_SYSTEM_QUIT", nullptr, 0, 9999, 9999, 9999},
+    {"TASK_SYSTEM_QUIT", nullptr, 0, 9999, 9999, 9999},
+    {"TASK_SYSTEM_QUIT", nullptr, 0, 9999, 9999, 9999},
+    {"TASK_SYSTEM_QUIT", nullptr, 0, 9999, 9999, 9999},
+    {"TASK_SYSTEM_QUIT", nullptr, 0, 9999, 9999, 9999},
+    {"TASK_SYSTEM_QUIT", nullptr, 0, 9999, 9999, 9999},
 };
 
 }  // namespace
@@ -63,7 +64,7 @@ void task_table_first_task(int32_t id) {
   if (id < 0) return;
   // Only a row that runs a task, and not the start-up task itself (it would start again).
   for (int32_t row = 1; row < TASK_ROWS; ++row) {
-    if (task_table[row].id != id || !task_table[row].function) continue;
+    if (TASK_ROW_IDS[row] != id || !task_table[row].function) continue;
     task_table[0].next_on_0 = id;
     return;
   }
@@ -72,15 +73,10 @@ void task_table_first_task(int32_t id) {
   plat::get().debugOut(line);
 }
 
-int32_t task_table_current_id() {
-  if (task_current_row < 0 || task_current_row >= TASK_ROWS) return TASK_SYSTEM_QUIT;
-  return task_table[task_current_row].id;
-}
-
 int32_t task_find_row(int32_t id) {
   if (id == TASK_SYSTEM_QUIT) return TASK_SYSTEM_QUIT;
   for (int32_t row = 0; row < TASK_ROWS; ++row) {
-    if (task_table[row].id == id) return row;
+    if (TASK_ROW_IDS[row] == id) return row;
   }
   char text[96];
   std::snprintf(text, sizeof text, "System internal error !!!!(TASK Not define %d)", id);
@@ -95,7 +91,7 @@ int32_t task_run_current() {
     TASK_ENTRY& task = task_table[row];
     // The road through the screens, for the debugger and the end-to-end runs.
     char line[TASK_NAME_SIZE + 32];
-    std::snprintf(line, sizeof line, "task enter %d %.*s", task.id, TASK_NAME_SIZE, task.name);
+    std::snprintf(line, sizeof line, "task enter %d %.*s", TASK_ROW_IDS[row], TASK_NAME_SIZE, task.name);
     plat::get().debugOut(line);
     const int32_t result = task.function ? task.function() : TASK_SYSTEM_QUIT;
     task.last_result = result;

@@ -5,14 +5,13 @@
 
 #include "base/game/task_state.h"
 
-constexpr int TASK_ROWS = 20;
 constexpr int TASK_NAME_SIZE = 80;
 constexpr int32_t TASK_RESULT_JUMP = 1000;  // results from 1000 on name the next task: 1000 + id
 
 using TaskFn = int32_t (*)();
 
+// A row's task id is TASK_ROW_IDS[row] (base/game/task_state.h).
 struct TASK_ENTRY {
-  int32_t id;
   char name[TASK_NAME_SIZE];
   TaskFn function;  // null for the quit rows
   int32_t last_result;
@@ -27,8 +26,6 @@ extern int (*task_login_retry)();
 
 // Runs the current row's task once and moves on; the new current row (9999 ends the game).
 int32_t task_run_current();
-// The task id of the current row; 9999 when there is none.
-int32_t task_table_current_id();
 // The first row with that id; 9999 for 9999 and, after a message, for an id no row has.
 int32_t task_find_row(int32_t id);
 // Reconnects to the stored world server and logs in again: 0, or -1 when it cannot.

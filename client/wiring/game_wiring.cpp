@@ -5,5 +5,6 @@ void game_wire() {
   wire_world_hooks();
   wire_social_hooks();
   wire_ui_hooks();
+  wire_window_kinds();
   wire_net_tables();
 }

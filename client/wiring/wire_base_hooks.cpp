@@ -16,10 +16,7 @@
 #include "world/scene/scene_services.h"
 
 void wire_base_hooks() {
-  base_hooks.current_task_id = task_table_current_id;
   base_hooks.scene_char_index = scene_find_char;
-  base_hooks.scene_zoom_level = [] { return scene_zoom_level; };
-  base_hooks.scene_in_scene = [] { return scene_in_scene; };
   base_hooks.scene_chars_clear = scene_clear_chars;
   base_hooks.scene_entry_words_clear = [] {
     scene_in_scene = 0;

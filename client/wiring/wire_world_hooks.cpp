@@ -2,9 +2,7 @@
 #include "client/wiring/game_wiring.h"
 #include "items/common/item_requests.h"
 #include "items/windows/bag_window.h"
-#include "items/windows/battle_item_windows.h"
 #include "ui/hud/hud.h"
-#include "ui/window_control/battle_window_toggles.h"
 #include "ui/window_control/window_close_all.h"
 #include "world/world_hooks.h"
 
@@ -12,11 +10,6 @@ void wire_world_hooks() {
   WORLD_HOOKS& h = world_hooks;
   h.draw_hud = hud_draw;
   h.run_hud_input = hud_input;
-  h.toggle_skill_window = skill_window_toggle;
-  h.toggle_pet_skill_window = pet_skill_window_toggle;
-  h.toggle_creature_window = creature_window_toggle;
-  h.toggle_item_window = item_toggle_battle_window;
-  h.toggle_pet_item_window = item_toggle_battle_pet_window;
   h.end_item_drag = item_drag_reset;
   h.request_bag_when_needed = item_request_list_when_needed;
   h.close_all_windows = window_close_all;

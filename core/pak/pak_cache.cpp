@@ -41,8 +41,6 @@ void pak_cache_destroy() {
   g_cache.memory.reset();
 }
 
-bool pak_cache_exists() { return g_cache.memory != nullptr; }
-
 bool pak_cache_has_owner() { return owned_count() > 0; }
 
 int pak_cache_take(PAK_FILE* file) {

@@ -67,7 +67,6 @@ bool pak_decode_block(PAK_FILE* file, uint32_t block, uint8_t* dst, bool direct)
 // The block cache: eight 64 KB slots shared by all entries.
 void pak_cache_create();
 void pak_cache_destroy();
-bool pak_cache_exists();
 bool pak_cache_has_owner();
 // Gives the file a slot (refreshing its own to the most recent, else a free one, else evicting
 // the least recent and detaching its owner); returns the slot index.

@@ -24,7 +24,3 @@ ModuleReset::ModuleReset(const char* name, ModuleResetFn fn) {
 void module_resets_run_all() {
   for (size_t i = 0; i < g_count; ++i) g_entries[i].fn();
 }
-
-size_t module_resets_count() { return g_count; }
-
-const char* module_resets_name(size_t i) { return i < g_count ? g_entries[i].name : nullptr; }

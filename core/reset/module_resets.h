@@ -18,7 +18,3 @@ struct ModuleReset {
 // Registration order is the link order, which no reset may count on: one that needs another to run
 // first calls it itself (engine_reset calls sys_module_reset, input_module_reset the IME's).
 void module_resets_run_all();
-
-// How many resets are registered, and the name of the i-th (nullptr past the end).
-size_t module_resets_count();
-const char* module_resets_name(size_t i);

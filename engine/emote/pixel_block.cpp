@@ -41,8 +41,3 @@ bool pixel_block_copy_canvas(PIXEL_BLOCK24** holder, const plat::Canvas24& canva
     if (const uint8_t* row = canvas.row(y)) std::memcpy(block->rows[y], row, row_bytes);
   return true;
 }
-
-plat::Pixels24View pixel_block_view(const PIXEL_BLOCK24* block) {
-  if (!block) return {};
-  return {block->width, block->height, block->rows};
-}

@@ -18,7 +18,6 @@ constexpr int32_t PIXEL_BLOCK24_MAX_SIZE = 16384;
 PIXEL_BLOCK24* pixel_block_alloc(int32_t width, int32_t height);
 // Frees a non-null block and clears the holder.
 void pixel_block_free(PIXEL_BLOCK24** holder);
-plat::Pixels24View pixel_block_view(const PIXEL_BLOCK24* block);
 // The canvas's pixels into *holder, made again when its size differs; false (holder cleared) when
 // the block cannot be had.
 bool pixel_block_copy_canvas(PIXEL_BLOCK24** holder, const plat::Canvas24& canvas);

@@ -112,5 +112,3 @@ void input_clear_key();
 // "input key=%d scan=%d event=%d x=%d y=%d chars=%s" through the debugger output. Returns 1
 // when a line was written; the input stays for the screen to read.
 int input_debug_line();
-// input_debug_line; after a line the event and the typed characters are cleared.
-int input_debug_frame();

@@ -59,11 +59,4 @@ int input_debug_line() {
   return 1;
 }
 
-int input_debug_frame() {
-  if (!input_debug_line()) return 0;
-  input_clear_key();
-  input_clear_chars();
-  return 1;
-}
-
 static const ModuleReset k_reset("INPUT", input_module_reset);

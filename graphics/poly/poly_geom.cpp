@@ -146,11 +146,6 @@ void poly_set_kind(POLY* poly, int32_t kind) {
   if (poly != nullptr) poly->kind = kind;
 }
 int32_t poly_is_valid(const POLY* poly) { return poly != nullptr && poly->count >= 3 ? 1 : 0; }
-void poly_scan_top_heights(const POLY* poly) {
-  int32_t lowest = 0;
-  for (int32_t i = 0; i < points(poly); ++i) lowest = std::min(lowest, poly->top[i]);
-  (void)lowest;
-}
 
 void poly_update_extremes(POLY* poly) {
   if (poly == nullptr) return;

@@ -17,8 +17,6 @@ void poly_copy(POLY* dst, const POLY* src);  // nothing when either is null
 void poly_clear(POLY* poly);                 // count, indices, centre, heights and lists to 0
 void poly_set_kind(POLY* poly, int32_t kind);
 int32_t poly_is_valid(const POLY* poly);  // 1 when non-null with at least 3 points
-// Reads the top heights and changes nothing (kept for callers that walk them).
-void poly_scan_top_heights(const POLY* poly);
 // Recomputes the six extreme indices (first found wins ties).
 void poly_update_extremes(POLY* poly);
 

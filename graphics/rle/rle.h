@@ -96,10 +96,4 @@ void rle_draw_scaled(int32_t x, int32_t y, int32_t w, int32_t h, const RLE_IMAGE
 void rle_draw_scaled_grey(int32_t x, int32_t y, int32_t w, int32_t h, const RLE_IMAGE* image, BITMAP16* target);
 void rle_draw_scaled_blue(int32_t x, int32_t y, int32_t w, int32_t h, const RLE_IMAGE* image, BITMAP16* target);
 
-// Placeholders kept beside the family: they draw nothing.
-void rle_draw_none1(int32_t x, int32_t y, const RLE_IMAGE* image, BITMAP16* target);
-void rle_draw_none2(int32_t x, int32_t y, const RLE_IMAGE* image, BITMAP16* target);
-void rle_draw_none3(int32_t x, int32_t y, const RLE_IMAGE* image, BITMAP16* target);
-void rle_draw_none4(int32_t x, int32_t y, const RLE_IMAGE* image, BITMAP16* target);
-void rle_draw_none5(int32_t x, int32_t y, const RLE_IMAGE* image, BITMAP16* target);
 float rle_draw_unit_scale();

@@ -548,9 +548,4 @@ void rle_draw_scaled_blue(int32_t x, int32_t y, int32_t w, int32_t h, const RLE_
   draw_scaled(x, y, w, h, image, target, OpScaledBlue{});
 }
 
-void rle_draw_none1(int32_t, int32_t, const RLE_IMAGE*, BITMAP16*) {}
-void rle_draw_none2(int32_t, int32_t, const RLE_IMAGE*, BITMAP16*) {}
-void rle_draw_none3(int32_t, int32_t, const RLE_IMAGE*, BITMAP16*) {}
-void rle_draw_none4(int32_t, int32_t, const RLE_IMAGE*, BITMAP16*) {}
-void rle_draw_none5(int32_t, int32_t, const RLE_IMAGE*, BITMAP16*) {}
 float rle_draw_unit_scale() { return 1.0f; }

@@ -4,12 +4,12 @@
 
 #include "base/items/bag_page.h"
 #include "base/items/item_containers.h"
+#include "base/items/item_drag.h"
 #include "base/windows/confirm_box.h"
 #include "base/windows/message_box.h"
 #include "base/windows/window_slots.h"
 #include "core/reset/module_resets.h"
 #include "items/common/item_requests.h"
-#include "items/drag/item_drag.h"
 #include "items/handlers/item_text.h"
 
 namespace {

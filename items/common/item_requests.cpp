@@ -5,10 +5,10 @@
 #include "base/game/frame_input.h"
 #include "base/items/bag_page.h"
 #include "base/items/item_containers.h"
+#include "base/items/item_drag.h"
 #include "base/net/net_link.h"
 #include "core/reset/module_resets.h"
 #include "items/common/bank_requests.h"
-#include "items/drag/item_drag.h"
 #include "items/stall/stall_prices.h"
 #include "plat/bytes.h"
 

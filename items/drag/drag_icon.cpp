@@ -1,11 +1,11 @@
 #include "items/drag/drag_icon.h"
 
 #include "base/game/frame_input.h"
+#include "base/items/item_drag.h"
 #include "base/items/item_icon_table.h"
 #include "core/log/log.h"
 #include "graphics/bitmap/screen_buffers.h"
 #include "graphics/img256/img256_draw.h"
-#include "items/drag/item_drag.h"
 
 void item_draw_drag_icon() {
   if (!item_drag.active || item_drag.icon == -1) return;

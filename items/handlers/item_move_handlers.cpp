@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "base/items/item_containers.h"
-#include "items/drag/item_drag.h"
+#include "base/items/item_drag.h"
 #include "items/handlers/items_handlers.h"
 
 namespace {

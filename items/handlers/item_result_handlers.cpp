@@ -1,8 +1,8 @@
 // The item replies that report one result: drop (0x70003), use (0x70005), give (0x70007) and
 // equip (0x70009).
 #include "base/items/item_containers.h"
+#include "base/items/item_drag.h"
 #include "base/windows/message_box.h"
-#include "items/drag/item_drag.h"
 #include "items/handlers/item_text.h"
 #include "items/handlers/items_handlers.h"
 #include "items/stall/stall_prices.h"

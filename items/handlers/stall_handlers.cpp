@@ -113,7 +113,6 @@ void stall_on_goods_list(uint32_t, int32_t owner, net_msg::Payload payload) {
   // Every row is read before anything changes: a count beyond the payload drops the message.
   plat::ByteReader r = payload.records(rows, STALL_ROW_RECORD_SIZE, GOODS_HEAD_SIZE);
   STALL_GOODS next = stall_goods;
-  next.owner = static_cast<uint32_t>(owner);
   next.item_count = next.pet_count = 0;
   for (int32_t i = 0; i < rows; ++i) {
     STALL_ROW_RECORD record{};
@@ -126,6 +125,7 @@ void stall_on_goods_list(uint32_t, int32_t owner, net_msg::Payload payload) {
     }
   }
   stall_goods = next;
+  stall_browse_owner = static_cast<uint32_t>(owner);
   stall_browse_toggle();
 }
 

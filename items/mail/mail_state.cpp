@@ -5,7 +5,6 @@
 #include "core/reset/module_resets.h"
 
 MAIL_STATE mail_state;
-uint8_t mail_new_waiting = 0;
 
 namespace {
 void mail_state_reset() {

@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "ui/item_words.h"  // mail_new_waiting, which the mail handlers write
+
 constexpr int32_t MAIL_BOX_FULL = 20;
 constexpr int32_t MAIL_LIST_ASK = 20;  // the argument of the list request
 constexpr int32_t MAIL_ROWS = 6;       // mailbox rows a page
@@ -46,8 +48,6 @@ struct MAIL_STATE {
 };
 extern MAIL_STATE mail_state;
 
-// 1 while there is mail (the HUD's mail button shows it and opens the mailbox).
-extern uint8_t mail_new_waiting;
 
 // The compose window's attachment and head forgotten (opening and closing it).
 void mail_compose_state_clear();

@@ -61,6 +61,7 @@ CAmountEdit& amount_box() { return amount_edits[8]; }
 void goods_reset() {
   stall_goods = STALL_GOODS{};
   stall_goods.selected = -1;
+  stall_browse_owner = 0;
 }
 const ModuleReset k_reset("stall goods", goods_reset);
 
@@ -146,11 +147,11 @@ void tooltip(int32_t hit) {
     tip_state.kind = TIP_KIND_STALL_PET;
     tip_pet_look = static_cast<int32_t>(r->picture - STALL_PET_PICTURE_BASE);
     w.u32((12u << 16) | static_cast<uint32_t>(stall_goods.item_count + row));
-    net_send_world(MSG_STALL_PET_DETAILS, static_cast<int32_t>(stall_goods.owner), w.data().data(), 4);
+    net_send_world(MSG_STALL_PET_DETAILS, static_cast<int32_t>(stall_browse_owner), w.data().data(), 4);
   } else {
     tip_state.kind = TIP_KIND_STALL_ITEM;
     w.u32((11u << 16) | static_cast<uint32_t>(row));
-    net_send_world(MSG_STALL_ITEM_DETAILS, static_cast<int32_t>(stall_goods.owner), w.data().data(), 4);
+    net_send_world(MSG_STALL_ITEM_DETAILS, static_cast<int32_t>(stall_browse_owner), w.data().data(), 4);
   }
 }
 
@@ -182,7 +183,7 @@ void buy() {
                                 static_cast<uint8_t>(std::clamp(amount, 0, 255))};
   plat::ByteWriter w;
   plat::writeFields(w, record, STALL_BUY_RECORD_WALK);
-  net_send_world(MSG_STALL_BUY, static_cast<int32_t>(stall_goods.owner), w.data().data(), static_cast<uint32_t>(w.size()));
+  net_send_world(MSG_STALL_BUY, static_cast<int32_t>(stall_browse_owner), w.data().data(), static_cast<uint32_t>(w.size()));
 }
 
 void select_row(int32_t cell, bool all) {

@@ -3,6 +3,8 @@
 #pragma once
 #include <cstdint>
 
+#include "ui/item_words.h"  // stall_browse_owner, the browsed stall's owner
+
 constexpr int32_t STALL_ITEM_ROWS = 24;
 constexpr int32_t STALL_PET_ROWS = 14;
 constexpr uint32_t STALL_PET_PICTURE_BASE = 10000;
@@ -15,7 +17,6 @@ struct STALL_ROW {
 };
 
 struct STALL_GOODS {
-  uint32_t owner;  // 0 none
   STALL_ROW items[STALL_ITEM_ROWS];
   int32_t item_count;
   STALL_ROW pets[STALL_PET_ROWS];

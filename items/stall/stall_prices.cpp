@@ -4,9 +4,6 @@
 
 STALL_PRICES stall_prices = {};
 uint8_t stall_own_open = 0;
-uint8_t stall_window_hidden = 0;
-
-void stall_set_window_hidden(uint8_t hidden) { stall_window_hidden = hidden; }
 
 void stall_price_clear(int32_t slot) {
   if (slot < 0 || slot >= 24 || stall_prices.price[slot] == 0) return;

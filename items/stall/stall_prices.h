@@ -4,16 +4,15 @@
 #pragma once
 #include <cstdint>
 
+#include "ui/item_words.h"
+
 struct STALL_PRICES {
   int32_t price[24];
   int32_t count;
 };
 extern STALL_PRICES stall_prices;
 extern uint8_t stall_own_open;
-// 1 while the own stall runs: the stall set-up window's callbacks then return at once.
-extern uint8_t stall_window_hidden;
-// Shows (0) or hides (1) the own stall's set-up window.
-void stall_set_window_hidden(uint8_t hidden);
+// stall_window_hidden, the set-up window hidden while the stall runs: ui/item_words.h.
 
 // Clears the price of a page-0 slot that has one, lowering the count.
 void stall_price_clear(int32_t slot);

@@ -224,7 +224,7 @@ void setup_input() {
     edit_activate_at(&price_box(), frame_input.raw_mouse_x, frame_input.raw_mouse_y);
     if (hit == STALL_HIT_CLOSE) {
       if (stall_own_open) {
-        stall_set_window_hidden(1);
+        stall_window_hidden = 1;
       } else {
         hud_play_sound(SOUND_CLICK);
         window_close_self(WindowKind::OwnStall, window_closed);
@@ -293,7 +293,7 @@ void stall_open_setup_window() {
     std::memset(own_stall.name, 0, sizeof own_stall.name);
   }
   stall_own_open = 0;
-  stall_set_window_hidden(0);
+  stall_window_hidden = 0;
   own_stall.tab = 0;
   name_box.font_kind = 0;
   edit_show_at(&name_box, NAME_BOX, 14);

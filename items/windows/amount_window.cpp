@@ -4,6 +4,7 @@
 
 #include "base/game/frame_input.h"
 #include "base/items/item_containers.h"
+#include "base/items/item_drag.h"
 #include "base/net/net_link.h"
 #include "base/sound/hud_sound.h"
 #include "base/windows/game_edit.h"
@@ -13,7 +14,6 @@
 #include "graphics/bitmap/screen_buffers.h"
 #include "items/common/bank_requests.h"
 #include "items/common/item_requests.h"
-#include "items/drag/item_drag.h"
 #include "plat/bytes.h"
 
 AMOUNT_WINDOW amount_window;

@@ -8,6 +8,7 @@
 #include "base/game/frame_input.h"
 #include "base/items/bag_page.h"
 #include "base/items/item_containers.h"
+#include "base/items/item_drag.h"
 #include "base/items/item_icon_table.h"
 #include "base/items/item_lock.h"
 #include "base/items/money_text.h"
@@ -30,7 +31,6 @@
 #include "items/common/item_money.h"
 #include "items/common/item_owner.h"
 #include "items/common/item_requests.h"
-#include "items/drag/item_drag.h"
 #include "items/stall/stall_prices.h"
 #include "items/tip/tip_bag_item.h"
 #include "items/tip/tip_text.h"
@@ -459,8 +459,6 @@ void item_toggle_bag_window() {
                                     window_closed);
   if (opened) item_window_say(true, "bag");
 }
-
-bool item_is_dragging() { return item_drag.active != 0; }
 
 void item_drag_reset() { drag_words_clear(); }
 

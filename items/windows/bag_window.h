@@ -14,7 +14,6 @@ extern uint8_t bag_pages_unlocked;
 
 // Opens or closes the bag (not while the own stall is open).
 void item_toggle_bag_window();
-bool item_is_dragging();
 // The four drag words -1 (a battle's end).
 void item_drag_reset();
 // The HUD's release over the scene: drops the picked bag item (1), or 0 when it did not take

@@ -168,6 +168,3 @@ void mail_box_click_row(int32_t row) {
   L().selection[1] = row;
   mail_send_read(L().mails.data[index].id);
 }
-
-// The HUD's mail button while mail waits: the list to choose from.
-void mail_open_read_window() { mail_box_toggle(); }

@@ -11,8 +11,6 @@ int32_t mail_box_hit(int32_t x, int32_t y);
 int32_t mail_box_last_page();
 // Opens or closes the mailbox.
 void mail_box_toggle();
-// The HUD's mail button while a new mail waits: the box toggles.
-void mail_open_read_window();
 void mail_box_close();
 // A click on a row of the shown page: the details forgotten, the row kept and the mail asked for.
 void mail_box_click_row(int32_t row);

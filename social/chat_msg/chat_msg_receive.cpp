@@ -11,6 +11,7 @@
 #include "base/net/net_link.h"
 #include "base/sound/sound_front.h"
 #include "base/windows/message_box.h"
+#include "base/windows/window_kinds.h"
 #include "base/windows/window_slots.h"
 #include "plat/cp936.h"
 #include "social/chat_msg/chat_log_file.h"
@@ -161,8 +162,7 @@ void chat_on_link_details(uint32_t id, int32_t arg, net_msg::Payload payload) {
   } else {
     return;
   }
-  if (!h.text_viewer_window_toggle) return;
   // The viewer shows the new text: closed and opened again when it is open.
-  if (window_slots[WindowKind::TextViewer] >= 0) h.text_viewer_window_toggle();
-  h.text_viewer_window_toggle();
+  window_kind_close(WindowKind::TextViewer);
+  window_kind_open(WindowKind::TextViewer);
 }

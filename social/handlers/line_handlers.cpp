@@ -8,8 +8,8 @@
 #include "base/game/frame_input.h"
 #include "base/handover/server_lines.h"
 #include "base/state/core_state.h"
+#include "base/windows/window_kinds.h"
 #include "social/handlers/social_handlers.h"
-#include "social/social_hooks.h"
 
 namespace {
 
@@ -52,7 +52,7 @@ void line_on_loads(uint32_t, int32_t count, net_msg::Payload payload) {
       }
     }
   }
-  if (social_hooks.server_switch_window_toggle) social_hooks.server_switch_window_toggle();
+  window_kind_toggle(WindowKind::ServerSwitch);
 }
 
 void clock_on_server_time(uint32_t, int32_t server_seconds, net_msg::Payload) {

@@ -7,6 +7,7 @@
 #include "base/net/net_link.h"
 #include "base/state/mouse_cursor.h"
 #include "base/windows/message_box.h"
+#include "base/windows/window_kinds.h"
 #include "base/windows/window_slots.h"
 #include "plat/platform.h"
 #include "social/guild/guild_requests.h"
@@ -80,10 +81,6 @@ bool decode(const MACRO_COMMAND_DEF& row, bool dialog_row, const uint8_t* payloa
   return true;
 }
 
-void open_if_closed(WindowKind kind, void (*toggle)()) {
-  if (window_slots[kind] < 0 && toggle) toggle();
-}
-
 void run_action(uint8_t code) {
   switch (code) {
     case 0x20:
@@ -108,19 +105,19 @@ void run_action(uint8_t code) {
       guild_position_dialog_open();
       break;
     case 0x54:
-      open_if_closed(WindowKind::Missions, social_hooks.mission_window_toggle);
+      window_kind_open(WindowKind::Missions);
       break;
     case 0x56:
-      open_if_closed(WindowKind::Pet, social_hooks.pet_window_toggle);
+      window_kind_open(WindowKind::Pet);
       break;
     case 0x57:
-      open_if_closed(WindowKind::Attributes, social_hooks.attribute_window_toggle);
+      window_kind_open(WindowKind::Attributes);
       break;
     case 0x58:
-      if (small_map.bitmap) open_if_closed(WindowKind::AreaMap, social_hooks.area_map_window_toggle);
+      if (small_map.bitmap) window_kind_open(WindowKind::AreaMap);
       break;
     case 0x5a:
-      open_if_closed(WindowKind::SpellList, social_hooks.spell_list_window_toggle);
+      window_kind_open(WindowKind::SpellList);
       break;
     default:
       if (social_hooks.macro_item_command) social_hooks.macro_item_command(code);

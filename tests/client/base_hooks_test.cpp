@@ -10,12 +10,12 @@
 #include "base/game/game_leave_mode.h"
 #include "base/game/game_window_title.h"
 #include "base/game/task_state.h"
+#include "base/items/item_drag.h"
 #include "base/state/pet_table.h"
 #include "base/windows/confirm_box.h"
 #include "base/windows/modal_box.h"
 #include "base/windows/window_manager.h"
 #include "engine/control/control.h"
-#include "items/drag/item_drag.h"
 #include "social/chat_msg/chat_msg_state.h"
 #include "tests/client/task_fixture.h"
 #include "world/scene/scene_chars.h"
@@ -51,8 +51,6 @@ TEST_F(BaseHooksUnset, FrameStepAndLeave) {
   EXPECT_EQ(game_leave_mode.flag, 1);
   EXPECT_EQ(game_leave_mode.mode, GAME_LEAVE_TO_LOGIN);
   EXPECT_EQ(battle_return_word, 0);
-
-  EXPECT_EQ(task_current_id(), TASK_SYSTEM_QUIT);
 }
 
 TEST_F(BaseHooksUnset, WindowsAndBoxes) {

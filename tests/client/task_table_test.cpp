@@ -99,7 +99,7 @@ TEST_F(TaskTable, Dispatch) {
     EXPECT_EQ(task_current_row, r.next);
     EXPECT_EQ(g_task_runs, 1);
     // The debugger hears of the task before it runs.
-    const std::string enter = "task enter " + std::to_string(task_table[r.row].id) + " " + task_table[r.row].name;
+    const std::string enter = "task enter " + std::to_string(TASK_ROW_IDS[r.row]) + " " + task_table[r.row].name;
     EXPECT_EQ(g_debug_at_run, std::vector<std::string>{enter});
     EXPECT_EQ(task_table[r.row].last_result, r.result);
     EXPECT_EQ(g_retry_calls, r.retry == kNotCalled ? 0 : 1);
@@ -130,11 +130,11 @@ TEST_F(TaskTable, RowsAndNames) {
   for (int row = 0; row < TASK_ROWS; ++row) {
     SCOPED_TRACE(row);
     if (row < 12) {
-      EXPECT_EQ(task_table[row].id, want[row].id);
+      EXPECT_EQ(TASK_ROW_IDS[row], want[row].id);
       EXPECT_STREQ(task_table[row].name, want[row].name);
       EXPECT_EQ(task_find_row(want[row].id), row);
     } else {
-      EXPECT_EQ(task_table[row].id, 9999);
+      EXPECT_EQ(TASK_ROW_IDS[row], 9999);
       EXPECT_STREQ(task_table[row].name, "TASK_SYSTEM_QUIT");
       EXPECT_EQ(task_table[row].function, nullptr);
     }

@@ -373,7 +373,7 @@ TEST_F(MainMenu, ReplayGoesToCharacterSelect) {
   replaying = 1;
   task_current_row = 2;
   EXPECT_EQ(task_run_current(), 7);
-  EXPECT_EQ(task_table[7].id, 6);
+  EXPECT_EQ(TASK_ROW_IDS[7], 6);
   replaying = 0;
 }
 

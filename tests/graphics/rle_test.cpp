@@ -308,8 +308,6 @@ std::vector<Variant> variants() {
        [](const Cell& c, uint16_t* d, int tx, int ty) {
          if (c.kind != Kind::Shadow || on_checker(tx, ty)) ref_draw(c, d, tx, ty);
        }},
-      {"rle_draw_none1", rle_draw_none1, [](const Cell&, uint16_t*, int, int) {}},
-      {"rle_draw_none5", rle_draw_none5, [](const Cell&, uint16_t*, int, int) {}},
   };
 }
 

@@ -4,6 +4,7 @@
 
 #include "base/items/bag_page.h"
 #include "base/items/item_containers.h"
+#include "base/items/item_drag.h"
 #include "base/items/timed_state.h"
 #include "base/windows/game_edit.h"
 #include "base/windows/message_box.h"
@@ -11,7 +12,6 @@
 #include "base/windows/window_slots.h"
 #include "engine/input/input.h"
 #include "items/common/item_money.h"
-#include "items/drag/item_drag.h"
 #include "items/shop/macro_item_commands.h"
 #include "items/windows/amount_window.h"
 #include "items/windows/gear_window.h"

@@ -5,12 +5,12 @@
 
 #include "base/items/bag_page.h"
 #include "base/items/item_containers.h"
+#include "base/items/item_drag.h"
 #include "base/state/player_state.h"
 #include "base/windows/notice_lines.h"
 #include "base/windows/window_slots.h"
 #include "items/common/item_money.h"
 #include "items/common/item_owner.h"
-#include "items/drag/item_drag.h"
 #include "items/shop/shop_goods.h"
 #include "items/stall/stall_prices.h"
 #include "tests/items/item_payloads.h"

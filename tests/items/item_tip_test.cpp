@@ -5,6 +5,7 @@
 
 #include "base/items/float_to_int_trunc.h"
 #include "base/items/item_containers.h"
+#include "base/items/item_drag.h"
 #include "base/items/item_icon_table.h"
 #include "base/items/money_text.h"
 #include "base/state/player_state.h"
@@ -14,7 +15,6 @@
 #include "engine/winfont/winfont.h"
 #include "items/common/item_owner.h"
 #include "items/drag/drag_icon.h"
-#include "items/drag/item_drag.h"
 #include "items/tip/tip_bag_item.h"
 #include "items/tip/tip_text.h"
 #include "items/windows/tip_box.h"

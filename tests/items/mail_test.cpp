@@ -7,12 +7,12 @@
 #include "base/game/task_state.h"
 #include "base/items/bag_page.h"
 #include "base/items/item_containers.h"
+#include "base/items/item_drag.h"
 #include "base/windows/confirm_box.h"
 #include "base/windows/game_edit.h"
 #include "base/windows/modal_box.h"
 #include "base/windows/tip_state.h"
 #include "base/windows/window_slots.h"
-#include "items/drag/item_drag.h"
 #include "items/handlers/items_handlers.h"
 #include "items/mail/mail_compose.h"
 #include "items/mail/mail_list.h"
@@ -429,7 +429,7 @@ TEST_F(MailBox, PagesAndRows) {
   EXPECT_TRUE(world->sends.empty());
   // The HUD's button opens the list while mail waits.
   mail_box_close();
-  mail_open_read_window();
+  mail_box_toggle();
   EXPECT_GE(window_slots[WindowKind::MailBox], 0);
 }
 

@@ -217,13 +217,13 @@ TEST_F(Stalls, GoodsLists) {
   // A count beyond the payload drops the whole message.
   dispatch(0x120004, static_cast<int32_t>(kTrader), goodsHead(4) + two);
   EXPECT_LT(window_slots[WindowKind::StallBrowse], 0);
-  EXPECT_EQ(stall_goods.owner, 0u);
+  EXPECT_EQ(stall_browse_owner, 0u);
   dispatch(0x120004, 0, goodsHead(0));
   dispatch(0x120004, static_cast<int32_t>(kTrader));
   EXPECT_EQ(chatLines(), (std::vector<std::string>{"failed to open shop", "failed to open shop"}));
 
   dispatch(0x120004, static_cast<int32_t>(kTrader), goodsHead(3) + two);
-  EXPECT_EQ(stall_goods.owner, kTrader);
+  EXPECT_EQ(stall_browse_owner, kTrader);
   EXPECT_EQ(stall_goods.item_count, 2);
   EXPECT_EQ(stall_goods.pet_count, 1);
   EXPECT_EQ(stall_goods.pets[0].goods, 900u);

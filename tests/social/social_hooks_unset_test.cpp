@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/windows/debug_hooks.h"
+#include "base/windows/window_kinds.h"
 #include "base/windows/window_slots.h"
 #include "social/chat_input/chat_commands.h"
 #include "social/macro/macro_state.h"
@@ -19,6 +20,7 @@ namespace {
 // The hooks are empty for the whole test, the fixture's set-up included.
 class SocialHooksUnset : public chat_test::ChatTest {
   veldra_test::UnsetHooks<SOCIAL_HOOKS> unset_{social_hooks};
+  veldra_test::UnsetHooks<WINDOW_KIND_TABLE> kinds_{window_kinds};
 };
 
 using veldra_test::any_window_open;

@@ -139,7 +139,7 @@ TEST_F(Notices, StallBrowseClosesOutOfReach) {
   for (const Case& c : cases) {
     scene_remove_char(scene_test::kNpc | 5);
     ASSERT_GE(scene_add_char(record(kPlayerId + 5, "Seller", 2, c.x, c.y)), 0);
-    stall_goods.owner = kPlayerId + 5;
+    stall_browse_owner = kPlayerId + 5;
     window_slots[WindowKind::StallBrowse] = 33;
     nextBeat();
     hud_update_notices();
@@ -147,7 +147,7 @@ TEST_F(Notices, StallBrowseClosesOutOfReach) {
     scene_remove_char(kPlayerId + 5);
   }
   // An owner who left the scene closes it too.
-  stall_goods.owner = 4242;
+  stall_browse_owner = 4242;
   window_slots[WindowKind::StallBrowse] = 33;
   nextBeat();
   hud_update_notices();

@@ -2,6 +2,7 @@
 // notice beat run their own part and reach no item window.
 #include <cstdint>
 
+#include "base/windows/window_kinds.h"
 #include "base/windows/window_slots.h"
 #include "tests/support/unset_hooks.h"
 #include "tests/ui/game_screen_fixture.h"
@@ -19,6 +20,7 @@ namespace {
 // The hooks are empty for the whole test, the fixture's set-up included.
 class UiHooksUnset : public ui_test::GameScreenTest {
   veldra_test::UnsetHooks<UI_HOOKS> unset_{ui_hooks};
+  veldra_test::UnsetHooks<WINDOW_KIND_TABLE> kinds_{window_kinds};
 };
 
 using veldra_test::any_window_open;

@@ -17,6 +17,7 @@
 #include "base/sound/music_state.h"
 #include "base/state/map_record.h"
 #include "base/windows/message_box.h"
+#include "base/windows/window_kinds.h"
 #include "graphics/bitmap/bitmap16.h"
 #include "graphics/bitmap/screen_buffers.h"
 #include "graphics/mda/mda.h"
@@ -351,8 +352,15 @@ TEST_F(BattleEnterLeave, AutoFight) {
 TEST_F(BattleEnterLeave, WithoutTheLayersAbove) {
   struct HooksUnset {
     WORLD_HOOKS saved = world_hooks;
-    HooksUnset() { world_hooks = WORLD_HOOKS{}; }
-    ~HooksUnset() { world_hooks = saved; }
+    WINDOW_KIND_TABLE kinds = window_kinds;
+    HooksUnset() {
+      world_hooks = WORLD_HOOKS{};
+      window_kinds = WINDOW_KIND_TABLE{};
+    }
+    ~HooksUnset() {
+      world_hooks = saved;
+      window_kinds = kinds;
+    }
   } unset;
   game_leave_mode = {0, GAME_LEAVE_NONE};
   unit(0, kOwn, 1);

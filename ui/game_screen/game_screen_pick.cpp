@@ -6,6 +6,7 @@
 #include "base/record/record.h"
 #include "base/state/mouse_cursor.h"
 #include "base/windows/hit_map.h"
+#include "base/windows/window_kinds.h"
 #include "engine/input/input.h"
 #include "ui/game_screen/pick_mode.h"
 #include "ui/ui_hooks.h"
@@ -47,7 +48,7 @@ bool pick(int32_t index) {
     case PICK_GIVE:
       if (is_player || c.kind == SCENE_KIND_PET) return false;
       pick_give_target = id;
-      if (ui_hooks.give_window_open) ui_hooks.give_window_open();
+      window_kind_open(WindowKind::Give);
       record_pick_event(id);
       return true;
     case PICK_TRADE:

@@ -11,7 +11,7 @@
 #include "engine/input/input.h"
 #include "social/macro/macro_system.h"
 #include "ui/game_screen/char_info.h"
-#include "ui/ui_hooks.h"
+#include "ui/item_words.h"
 #include "ui/window_control/window_toggles.h"
 #include "world/hud/hud_state.h"
 #include "world/scene/scene_chars.h"
@@ -39,7 +39,7 @@ void left_release(int32_t index, int32_t player) {
       return;
     }
     player_show_char_info(index);
-    if (ui_hooks.stall_setup_hidden_set) ui_hooks.stall_setup_hidden_set(0);
+    stall_window_hidden = 0;
     return;
   }
   if (c.kind == SCENE_KIND_NPC && p && within(*p, c, kTalkReach) && (p->flags & SCENE_FLAG_PARTY_MEMBER) == 0)

@@ -1,4 +1,5 @@
 #include "ui/hud/hud.h"
+#include "ui/item_words.h"
 #include "ui/ui_probes.h"
 
 #include <cstdio>
@@ -31,7 +32,6 @@
 #include "ui/hud/hud_pick.h"
 #include "ui/hud/hud_status_panel.h"
 #include "ui/hud/hud_tooltip.h"
-#include "ui/ui_hooks.h"
 #include "ui/window_control/window_toggles.h"
 #include "world/battle/fight_units.h"
 #include "world/battle/status_bar_draw.h"
@@ -96,7 +96,7 @@ void draw_left_and_top(BITMAP16* target) {
   hit_map_set_value(HIT_TOP_RIGHT);
   hud_draw_panel_frame(HUD_FRAME_TOP_RIGHT, target);
   hud_draw_command(HUD_WEATHER_FILE, weather_get_icon_index(), 741, 4, target);
-  if (ui_hooks.mail_waiting && ui_hooks.mail_waiting())
+  if (mail_new_waiting)
     hud_draw_command(HUD_BUTTON_FILE, kMailCommand, 655, 45, target);
   if (!target) return;
   font_set_color(pixel_ops.pack_rgb(0xE6E6E6));

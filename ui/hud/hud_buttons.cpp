@@ -9,6 +9,7 @@
 #include "base/state/chat_input_state.h"
 #include "base/state/mouse_cursor.h"
 #include "base/state/party_tables.h"
+#include "base/windows/window_kinds.h"
 #include "core/settings/settings.h"
 #include "engine/draw/draw.h"
 #include "engine/engine_main/engine_main.h"
@@ -22,7 +23,7 @@
 #include "ui/hud/hud_input_needs.h"
 #include "ui/hud/hud_pick_modes.h"
 #include "ui/hud/hud_status_panel.h"
-#include "ui/ui_hooks.h"
+#include "ui/item_words.h"
 #include "ui/window_control/window_toggles.h"
 #include "world/map/small_map.h"
 #include "world/scene/scene_chars.h"
@@ -45,7 +46,7 @@ void whisper_friend(int32_t kind) {
 void hud_bar_buttons_click(int32_t id) {
   switch (id) {
     case 0:
-      if (ui_hooks.bag_window_toggle) ui_hooks.bag_window_toggle();
+      window_kind_toggle(WindowKind::Bag);
       raise(4);
       break;
     case 1: party_window_toggle(); raise(5); break;
@@ -90,14 +91,14 @@ void hud_top_buttons_click(int32_t id) {
       break;
     case 43: help_window_toggle(); break;
     case 44:
-      if (ui_hooks.mall_window_toggle) ui_hooks.mall_window_toggle();
+      window_kind_toggle(WindowKind::Mall);
       break;
     case 45: net_send_world(kRouteSwitchMessage, 0, nullptr, 0); break;
     case 46:
-      if (ui_hooks.mail_waiting && ui_hooks.mail_waiting()) {
-        if (ui_hooks.mail_box_open) ui_hooks.mail_box_open();
-      } else if (ui_hooks.mail_compose_open) {
-        ui_hooks.mail_compose_open();
+      if (mail_new_waiting) {
+        window_kind_toggle(WindowKind::MailBox);
+      } else {
+        window_kind_open(WindowKind::MailCompose);
       }
       break;
     default: break;
@@ -118,11 +119,11 @@ void hud_panel_icon_click(int32_t id, uint8_t event) {
   if (event != HUD_EV_RIGHT_RELEASE) return;
   switch (id) {
     case HUD_PANEL_PLAYER:
-      if (ui_hooks.bag_window_toggle) ui_hooks.bag_window_toggle();
+      window_kind_toggle(WindowKind::Bag);
       break;
     case HUD_PANEL_PET:
       if (hud_active_pet_index() >= 0) {
-        if (ui_hooks.pet_use_window_toggle) ui_hooks.pet_use_window_toggle();
+        window_kind_toggle(WindowKind::PetItemUse);
         hud_play_sound(HUD_SOUND_CLOSE);
       }
       break;

@@ -9,6 +9,7 @@
 #include "base/game/frame_input.h"
 #include "base/requests/requests.h"
 #include "base/state/chat_input_state.h"
+#include "base/windows/window_kinds.h"
 #include "base/windows/window_manager.h"
 #include "base/windows/window_slots.h"
 #include "core/reset/module_resets.h"
@@ -18,7 +19,6 @@
 #include "ui/hud/hud_battle_skill.h"
 #include "ui/hud/hud_input.h"
 #include "ui/hud/hud_pick_modes.h"
-#include "ui/ui_hooks.h"
 #include "ui/window_control/window_toggles.h"
 #include "ui/windows/friend_list_window.h"
 #include "world/battle/battle_commands.h"
@@ -63,7 +63,7 @@ bool alt_key(char c) {
     case 'B': if (!b) guild_window_toggle(); return true;
     case 'C': if (!b) attribute_window_toggle(); return true;
     case 'D': if (b) player(4); else world_map_window_toggle(); return true;
-    case 'E': if (b) player(2); else if (ui_hooks.bag_window_toggle) ui_hooks.bag_window_toggle(); return true;
+    case 'E': if (b) player(2); else window_kind_toggle(WindowKind::Bag); return true;
     case 'F': friend_list_toggle(); return true;
     case 'G': if (!b) hud_start_pick_mode(HUD_PICK_GIVE); return true;
     case 'H': help_window_toggle(); return true;

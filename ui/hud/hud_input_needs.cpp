@@ -1,5 +1,6 @@
 #include "ui/hud/hud_input_needs.h"
 
+#include "base/items/item_drag.h"
 #include "base/items/item_lock.h"
 #include "base/state/player_walk.h"
 #include "base/windows/window_manager.h"
@@ -9,6 +10,7 @@
 #include "ui/game_screen/battle_click.h"
 #include "ui/game_screen/ground_click.h"
 #include "ui/game_screen/scene_char_click.h"
+#include "ui/item_words.h"
 #include "ui/ui_hooks.h"
 #include "ui/window_control/window_toggles.h"
 #include "world/hud/hud_media.h"
@@ -23,7 +25,7 @@ bool hud_trade_windows_open() {
 bool hud_own_stall_running() { return window_slots[WindowKind::OwnStall] >= 0; }
 
 void hud_stall_show_setup() {
-  if (ui_hooks.stall_setup_hidden_set) ui_hooks.stall_setup_hidden_set(0);
+  stall_window_hidden = 0;
 }
 
 bool hud_window_covers_left_panel() {
@@ -36,8 +38,7 @@ bool hud_window_covers_left_panel() {
 bool hud_item_use_cursor() { return item_lock_mode != 0; }
 
 bool hud_item_drop(uint8_t /*event*/) {
-  const UI_HOOKS& h = ui_hooks;
-  return h.item_dragging && h.item_drop_on_scene && h.item_dragging() && h.item_drop_on_scene() == 1;
+  return item_is_dragging() && ui_hooks.item_drop_on_scene && ui_hooks.item_drop_on_scene() == 1;
 }
 
 bool hud_walking_by_mouse() { return player_walk.by_mouse != 0; }

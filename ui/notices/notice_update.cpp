@@ -1,5 +1,6 @@
 // The notice beat: every other half second the buttons with news blink and the checks that share
 // the beat run (the stall browse distance, the queued chat-link message).
+#include "ui/item_words.h"
 #include "ui/ui_probes.h"
 #include <cstdlib>
 
@@ -10,6 +11,7 @@
 #include "base/sound/hud_sound.h"
 #include "base/state/game_screen_words.h"
 #include "base/windows/modal_box.h"
+#include "base/windows/window_kinds.h"
 #include "base/windows/window_manager.h"
 #include "base/windows/window_slots.h"
 #include "core/reset/module_resets.h"
@@ -21,7 +23,6 @@
 #include "ui/hud/hud.h"
 #include "ui/hud/hud_draw_state.h"
 #include "ui/notices/notices.h"
-#include "ui/ui_hooks.h"
 #include "ui/window_control/window_toggles.h"
 #include "world/battle/fight_units.h"
 #include "world/hud/hud_media.h"
@@ -64,8 +65,8 @@ void call_notice(BITMAP16* target, uint32_t now) {
 
 // The stall browse window closes when its owner left the scene or walked out of reach.
 void check_stall_browse() {
-  if (window_slots[WindowKind::StallBrowse] < 0 || !ui_hooks.stall_browse_owner) return;
-  const int32_t owner = scene_find_char(ui_hooks.stall_browse_owner());
+  if (window_slots[WindowKind::StallBrowse] < 0 || stall_browse_owner == 0) return;
+  const int32_t owner = scene_find_char(stall_browse_owner);
   const int32_t player = scene_find_char(scene_player_id);
   bool gone = owner < 0 || player < 0;
   if (!gone) {
@@ -73,8 +74,7 @@ void check_stall_browse() {
     const int32_t dy = std::abs(static_cast<int32_t>(scene_chars[owner].y) - scene_chars[player].y);
     gone = dx > kStallReachX || dy > kStallReachY;
   }
-  if (!gone || !ui_hooks.stall_browse_close) return;
-  ui_hooks.stall_browse_close();
+  if (gone) window_kind_close(WindowKind::StallBrowse);
 }
 
 void send_chat_link() {

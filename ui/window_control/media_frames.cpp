@@ -32,11 +32,3 @@ void media_frame_draw(const char* file, int32_t frame, int32_t x, int32_t y) {
   Img256Frame f;
   if (screen_back && with_frame(file, frame, &f)) img256_draw(x, y, &f, screen_back);
 }
-
-bool media_frame_size(const char* file, int32_t frame, int32_t* w, int32_t* h) {
-  Img256Frame f;
-  if (!with_frame(file, frame, &f)) return false;
-  *w = f.width();
-  *h = f.height();
-  return true;
-}

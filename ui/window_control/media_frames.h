@@ -9,5 +9,3 @@
 WINDOW_RECT media_frame_rect(const char* file, int32_t frame, const WINDOW_RECT& fallback);
 // The frame drawn with its top-left corner at (x, y); nothing when the file lacks it.
 void media_frame_draw(const char* file, int32_t frame, int32_t x, int32_t y);
-// The frame's width and height; false when the file lacks it.
-bool media_frame_size(const char* file, int32_t frame, int32_t* w, int32_t* h);

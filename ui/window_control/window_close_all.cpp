@@ -3,6 +3,7 @@
 #include "base/game/game_leave_mode.h"
 #include "base/windows/confirm_box.h"
 #include "base/windows/modal_box.h"
+#include "base/windows/window_kinds.h"
 #include "base/windows/window_manager.h"
 #include "base/windows/window_slots.h"
 #include "ui/game_screen/pick_mode.h"
@@ -52,7 +53,7 @@ void window_close_all() {
   }
   if (window_slots[WindowKind::Trade] >= 0) {
     if (ui_hooks.trade_cancel) ui_hooks.trade_cancel();
-    if (ui_hooks.trade_window_close) ui_hooks.trade_window_close();
+    window_kind_close(WindowKind::Trade);
   }
 
   battle_close_player_menus();

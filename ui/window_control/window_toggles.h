@@ -17,7 +17,7 @@ void pet_command_menu_toggle();
 
 // ---- trade ----------------------------------------------------------------------------------
 // The item windows (bag, battle items, give, trade, stalls, mall, mail) are the items layer's:
-// ui reaches them through ui_hooks.
+// ui opens and closes them by their kind (base/windows/window_kinds.h).
 // 1 while a trade request of ours waits for its answer.
 extern uint8_t trade_request_pending;
 

@@ -16,7 +16,6 @@
 #include "graphics/bitmap/screen_buffers.h"
 #include "graphics/primitives/gfx16.h"
 #include "plat/cp936.h"
-#include "ui/ui_hooks.h"
 #include "ui/window_control/window_close_hooks.h"
 #include "ui/window_control/window_colours.h"
 #include "ui/window_control/window_toggles.h"
@@ -68,7 +67,11 @@ const struct HookInstall {
   HookInstall() { window_kind_set_close_hook(WindowKind::MessageEntry, message_entry_close_hook); }
 } k_hook;
 
-bool holds_group_item() { return ui_hooks.bag_holds_item && ui_hooks.bag_holds_item(kGroupItem); }
+bool holds_group_item() {
+  for (const ITEM_SLOT& s : item_containers().pages[0].slots)
+    if (s.id == kGroupItem) return true;
+  return false;
+}
 
 void name_text(const char* field, size_t size, char* out) {
   const std::string_view text(field, strnlen(field, size));

@@ -17,7 +17,6 @@
 #include "engine/winfont/winfont.h"
 #include "graphics/bitmap/screen_buffers.h"
 #include "graphics/frame_cmd/frame_cmd.h"
-#include "ui/ui_hooks.h"
 #include "ui/window_control/media_frames.h"
 #include "ui/window_control/window_close_hooks.h"
 #include "ui/windows/char/char_window_art.h"

@@ -11,6 +11,7 @@
 #include "base/requests/requests.h"
 #include "base/state/pet_table.h"
 #include "base/state/skill_tables.h"
+#include "base/windows/window_kinds.h"
 #include "core/reset/module_resets.h"
 #include "world/battle/battle_frame.h"
 #include "world/battle/battle_menus.h"
@@ -19,7 +20,6 @@
 #include "world/battle/battle_turn.h"
 #include "world/battle/fight_units.h"
 #include "world/battle/skill_defs.h"
-#include "world/world_hooks.h"
 #include "world/world_probes.h"
 
 BATTLE_COMMANDS battle_commands;
@@ -174,12 +174,12 @@ void battle_select_command(int32_t who, int32_t code, int32_t open) {
     battle_command_store(BATTLE_WHO_PET, c, fight_units[pet_slot].id);
     battle_close_player_menus();
     if (c == 1) {
-      if (world_hooks.toggle_pet_skill_window) world_hooks.toggle_pet_skill_window();
+      window_kind_toggle(WindowKind::PetBattleSkills);
     } else if (c == 2) {
-      if (open && world_hooks.toggle_pet_item_window) world_hooks.toggle_pet_item_window();
+      if (open) window_kind_toggle(WindowKind::BattlePetItems);
     } else if (c == 6) {
       pet.current.actor = fight_units[player].id;
-      if (world_hooks.toggle_creature_window) world_hooks.toggle_creature_window();
+      window_kind_toggle(WindowKind::CreatureInfo);
     } else {
       battle_close_pet_menus();
     }
@@ -191,11 +191,11 @@ void battle_select_command(int32_t who, int32_t code, int32_t open) {
     battle_command_store(BATTLE_WHO_PLAYER, c, fight_units[player].id);
     battle_close_pet_menus();
     if (c == 1) {
-      if (world_hooks.toggle_skill_window) world_hooks.toggle_skill_window();
+      window_kind_toggle(WindowKind::BattleSkills);
     } else if (c == 2) {
-      if (open && world_hooks.toggle_item_window) world_hooks.toggle_item_window();
+      if (open) window_kind_toggle(WindowKind::BattleItems);
     } else if (c == 10) {
-      if (world_hooks.toggle_creature_window) world_hooks.toggle_creature_window();
+      window_kind_toggle(WindowKind::CreatureInfo);
     } else {
       battle_close_player_menus();
     }

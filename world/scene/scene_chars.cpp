@@ -14,8 +14,6 @@
 #include "plat/tier0.h"
 #include "world/scene/scene_services.h"
 
-int32_t scene_zoom_level = 0;
-int32_t scene_in_scene = 0;
 uint32_t scene_player_id = 0;
 int32_t scene_map_hold = 0;
 int32_t scene_draw_hold = 0;

@@ -3,15 +3,13 @@
 // word, the player's id and index).
 #pragma once
 #include <cstdint>
+
+#include "base/state/scene_view.h"  // the zoom level and the in-scene word
 #include "core/grow_array.h"
 #include "plat/bytes.h"
 
 struct BITMAP16;
 
-// 0 to 14; each level shows 16 by 12 pixels less of the 800 x 600 scene, centred.
-extern int32_t scene_zoom_level;
-// Non-zero while the player is in a scene (set and cleared by the scene entry and leave).
-extern int32_t scene_in_scene;
 // The player's character id as the last scene entry gave it.
 extern uint32_t scene_player_id;
 // Set by whoever must keep the map (or its drawing) as it is across a scene entry; 0 in play.

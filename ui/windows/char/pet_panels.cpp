@@ -8,6 +8,7 @@
 #include "base/common/outlined_text.h"
 #include "base/game/frame_input.h"
 #include "base/items/float_to_int_trunc.h"
+#include "base/items/item_drag.h"
 #include "base/sound/hud_sound.h"
 #include "base/state/pet_table.h"
 #include "base/state/skill_tables.h"
@@ -21,7 +22,6 @@
 #include "graphics/bitmap/screen_buffers.h"
 #include "graphics/primitives/gfx16.h"
 #include "plat/cp936.h"
-#include "ui/ui_hooks.h"
 #include "ui/windows/char/char_window_art.h"
 #include "ui/windows/char/pet_view.h"
 #include "ui/windows/char/skill_windows.h"
@@ -142,7 +142,7 @@ void pet_skill_panel_input() {
   const bool on_close = window_hit({k_panel_close}, x, y) >= 0;
   const int32_t row = on_close ? -1 : panel_row_at(x, y);
   const uint8_t event = frame_input.event_code;
-  if ((ui_hooks.item_dragging && ui_hooks.item_dragging()) || (!on_close && row < 0)) tip_hide();
+  if (item_is_dragging() || (!on_close && row < 0)) tip_hide();
   PET_SKILL_HOVER = row;
   if (on_close && (event == EVENT_HOVER || event == EVENT_LEFT_PRESS)) char_window_button(1, r.x0 + 227, r.y0 + 7);
   if (event == EVENT_LEFT_HELD && !on_close && row < 0) window_start_drag(r);

@@ -16,9 +16,9 @@
 #include "base/windows/item_window_art.h"
 #include "base/windows/message_box.h"
 #include "base/windows/window_contract.h"
+#include "base/windows/window_kinds.h"
 #include "graphics/bitmap/screen_buffers.h"
 #include "social/macro/macro_system.h"
-#include "ui/ui_hooks.h"
 #include "ui/window_control/window_toggles.h"
 #include "ui/windows/char/attribute_window.h"
 #include "ui/windows/char/char_window_art.h"
@@ -131,7 +131,7 @@ void act(int32_t c, int32_t slot) {
     pet_window_follow();
   } else if (c == PET_ITEM_USE) {
     hud_play_sound(kSound3);
-    if (ui_hooks.pet_use_window_toggle) ui_hooks.pet_use_window_toggle();
+    window_kind_toggle(WindowKind::PetItemUse);
   } else if (c == PET_SKILL_LIST) {
     hud_play_sound(kSound3);
     req_pet_skill_list();

@@ -33,3 +33,5 @@ extern ITEM_DRAG item_drag;
 
 // Both flags 0 and the four words -1.
 void item_drag_end();
+// Whether an item follows the mouse (the pet panels and the HUD's drop read it).
+bool item_is_dragging();

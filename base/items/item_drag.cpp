@@ -1,4 +1,4 @@
-#include "items/drag/item_drag.h"
+#include "base/items/item_drag.h"
 
 #include "core/reset/module_resets.h"
 
@@ -9,6 +9,8 @@ void item_drag_end() {
   item_drag.take_off = 0;
   item_drag.item_id = item_drag.pick = item_drag.previous_pick = item_drag.icon = -1;
 }
+
+bool item_is_dragging() { return item_drag.active != 0; }
 
 static const ModuleReset k_reset("item drag", [] {
   item_drag = ITEM_DRAG{};
