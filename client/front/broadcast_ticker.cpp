@@ -119,10 +119,11 @@ void broadcast_ticker_run() {
   if (!strip) return;
   const int32_t height = s.strip.bottom - s.strip.top;
   emote_outline = 1;
-  emote_text->emote_text_draw_line(t.offset, 0, kLineWidth, height, t.text);
-  plat::Rect measured{t.offset, 0, t.offset + kLineWidth, height};
+  const int32_t left = t.offset + s.origin_x;
+  emote_text->emote_text_draw_line(left, s.origin_y, kLineWidth, height, t.text);
+  plat::Rect measured{left, s.origin_y, left + kLineWidth, s.origin_y + height};
   emote_text->emote_text_layout(t.text, &measured, 0, nullptr, 0);
-  emote_text->emote_text_flush(s.origin_x, s.origin_y, kEmoteSpeed, strip, 0);
+  emote_text->emote_text_flush(0, 0, kEmoteSpeed, strip, 0);
   emote_outline = 0;
 
   if (measured.right < 1) {

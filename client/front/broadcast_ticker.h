@@ -12,15 +12,17 @@ constexpr uint32_t TICKER_MS_PER_PIXEL = 15;
 
 // Where the ticker draws: the strip of the back bitmap, the rectangle where the pointer holds the
 // text still (bounds inclusive), whether it moves on to the next entry after each pass, and the
-// origin the emote text is drawn at.
+// origin: the text's left edge in the strip is the scroll offset plus origin_x, its top origin_y.
 struct TICKER_STRIP {
   plat::Rect strip;
   plat::Rect pause;
   int32_t advance;
   int32_t origin_x, origin_y;
 };
-// (80, 8)-(720, 28), 640 pixels wide so that a text enters at its right edge.
-constexpr TICKER_STRIP TICKER_STRIP_DEFAULT = {{80, 8, 720, 28}, {80, 8, 720, 28}, 1, 0, 0};
+// (200, 8)-(640, 28): the gap between the HUD's left panel (to x 200) and its top-right panel
+// (from x 640), which are drawn after the ticker and would cover its text. The origin -200 makes
+// the text enter at the strip's right edge (offset 640) and end its pass as it leaves the left one.
+constexpr TICKER_STRIP TICKER_STRIP_DEFAULT = {{200, 8, 640, 28}, {200, 8, 640, 28}, 1, -200, 0};
 extern TICKER_STRIP ticker_strip;
 
 // The ticker's own state.

@@ -13,6 +13,7 @@
 #include "tests/client/fake_emote.h"
 #include "tests/client/task_fixture.h"
 #include "tools/mkgame/mkgame.h"
+#include "world/hud/hud_media.h"
 
 namespace {
 
@@ -41,6 +42,7 @@ struct Case {
   std::vector<Frame> frames;
   int32_t index, count;  // after the last frame
   plat::Rect strip = TICKER_STRIP_DEFAULT.strip;
+  int32_t origin_x = TICKER_STRIP_DEFAULT.origin_x;
 };
 
 class Ticker : public task_test::TaskTest {
@@ -88,50 +90,50 @@ TEST_F(Ticker, EntriesPaceAndRemovals) {
       {"an empty list draws nothing", {}, {{0, nullptr}, {500, nullptr}}, 0, 0},
       {"the first pass lays out the empty text and shows entry 1 of two",
        {{"AA", -10, 0}, {"BB", -10, 0}},
-       {{0, "", 640}, {30, "BB", 638}},
+       {{0, "", 440}, {30, "BB", 438}},
        1, 2},
       {"an entry waits for its start and is skipped until then",
        {{"A", -10, 0}, {"F", 25, 0}, {"C", -10, 0}},
-       {{0, "", 640}, {10000, "C", -26}, {10000, "A", -26}, {10000, "C", -26}, {10000, "A", -26}, {30, "F", 638}},
+       {{0, "", 440}, {10000, "C", -226}, {10000, "A", -226}, {10000, "C", -226}, {10000, "A", -226}, {30, "F", 438}},
        1, 3},
       {"no started entry leaves the screen alone; the pass starts once one has",
        {{"F", 15, 0}},
-       {{0, nullptr}, {10000, nullptr}, {10000, "", -693}, {30, "F", 638}},
+       {{0, nullptr}, {10000, nullptr}, {10000, "", -893}, {30, "F", 438}},
        0, 1},
       {"end time 0 stays; a past end goes after the pass",
        {{"K", -10, 0}, {"X", -10, 5}},
-       {{0, "", 640}, {10000, "X", -26}, {10000, "K", -26}, {30, "K", 638}},
+       {{0, "", 440}, {10000, "X", -226}, {10000, "K", -226}, {30, "K", 438}},
        0, 1},
       {"the pause rectangle (bounds inclusive) holds the text; leaving it does not jump",
        {{"HELLO", -1, 0}},
-       {{0, "", 640}, {300, "HELLO", 640, 80, 8}, {300, "HELLO", 640, 720, 28}, {30, "HELLO", 638, 721, 28},
-        {30, "HELLO", 636, 400, 29}},
+       {{0, "", 440}, {300, "HELLO", 440, 200, 8}, {300, "HELLO", 440, 640, 28}, {30, "HELLO", 438, 641, 28},
+        {30, "HELLO", 436, 400, 29}},
        0, 1},
       {"31 ms frames move 2 pixels each, the remainder dropped",
        {{"A", -1, 0}},
-       {{0, "", 640}, {31, "A", 610, 0, 300, {}, 15}},
+       {{0, "", 440}, {31, "A", 410, 0, 300, {}, 15}},
        0, 1},
-      {"a single entry enters again from 640",
+      {"a single entry enters again at the strip's right edge once it has left the left edge",
        {{"S", -1, 0}},
-       {{0, "", 640}, {10000, "S", -26}, {30, "S", 638}},
+       {{0, "", 440}, {6705, "S", -7}, {30, "S", -9}, {30, "S", 438}},
        0, 1},
       {"the ticker's own removals leave the index in the list",
        {{"A", -10, 0}, {"B", -10, 5}, {"C", -10, 15}},
-       {{0, "", 640}, {10000, "B", -26}, {30, "C", 638}, {10000, "C", -28}, {30, "A", 638}},
+       {{0, "", 440}, {10000, "B", -226}, {30, "C", 438}, {10000, "C", -228}, {30, "A", 438}},
        0, 1},
       {"an entry whose end has passed is skipped when advancing",
        {{"A", -10, 0}, {"C", -10, 0}, {"E", -10, 5}},
-       {{0, "", 640}, {10000, "C", -26}, {30, "A", 638}},
+       {{0, "", 440}, {10000, "C", -226}, {30, "A", 438}},
        0, 2},
       {"the handlers' removals leave the index in the list",
        {{"A", -10, 0}, {"B", -10, 0}, {"C", -10, 0}},
-       {{0, "", 640}, {30, "B", 638, 0, 300, {3, 2}}, {10000, "B", -28}, {30, "A", 638}},
+       {{0, "", 440}, {30, "B", 438, 0, 300, {3, 2}}, {10000, "B", -228}, {30, "A", 438}},
        0, 1},
       {"a strip partly off the screen is clipped",
        {{"ABC", -1, 0}},
        {{0, "", 640}, {9000, "ABC", 40}, {300, "ABC", 20}},
        0, 1,
-       {700, 590, 1340, 610}},
+       {700, 590, 1340, 610}, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -139,6 +141,7 @@ TEST_F(Ticker, EntriesPaceAndRemovals) {
     broadcast_ticker = BROADCAST_TICKER{};
     ticker_strip = TICKER_STRIP_DEFAULT;
     ticker_strip.strip = c.strip;
+    ticker_strip.origin_x = c.origin_x;
     if (c.strip.left != TICKER_STRIP_DEFAULT.strip.left) ticker_strip.pause = {0, 0, 0, 0};
     hp().fakeClock().setWallTime(kNow);
     fill(c.entries);
@@ -191,10 +194,11 @@ TEST_F(Ticker, LongTextIsCutAtACharacter) {
 }
 
 // With the real renderer: the text moves through the strip frame by frame, outlined, nothing
-// outside the strip changes, and once it has left the strip it enters again at the right.
+// outside the strip changes, and once it has left the strip it enters again at the right. The
+// sample's HUD panels, drawn after the ticker, leave the strip as the ticker drew it.
 TEST_F(Ticker, RealRendererScrollsThroughTheStrip) {
   for (const mkgame::GameFile& f : mkgame::startupFiles(mkgame::defaultStartupDir())) {
-    if (f.path == "system/phiz.mda" || f.path == "system/c1meu030.mda")
+    if (f.path == "system/phiz.mda" || f.path == "system/c1meu030.mda" || f.path == "system/c1meu018a.mda")
       dir.write(f.path, {reinterpret_cast<const char*>(f.bytes.data()), f.bytes.size()});
   }
   emote_text = new IEmoteText;  // the fixture's resets free it
@@ -203,7 +207,7 @@ TEST_F(Ticker, RealRendererScrollsThroughTheStrip) {
   fill({{"#YBroadcast#N: the castle gates open tonight", -1, 0}});
   const plat::Rect& s = ticker_strip.strip;
   std::vector<uint16_t> last;
-  int moved = 0, reentered = 0, outside = 0;
+  int moved = 0, reentered = 0, outside = 0, covered = 0;
   for (int frame = 0; frame < 600; ++frame) {
     hp().fakeClock().advance(31);
     paintPattern();
@@ -222,9 +226,18 @@ TEST_F(Ticker, RealRendererScrollsThroughTheStrip) {
       }
     }
     moved += !last.empty() && strip != last;
+    for (int32_t panel : {HUD_FRAME_LEFT_PANEL, HUD_FRAME_TOP_RIGHT, HUD_FRAME_BOTTOM_BAR}) {
+      ASSERT_NE(hud_panel_frame(panel), nullptr);
+      hud_draw_panel_frame(panel, screen_back);
+    }
+    size_t i = 0;
+    for (int32_t y = s.top; y < s.bottom; ++y) {
+      for (int32_t x = s.left; x < s.right; ++x) covered += screen_back->rows[y][x] != strip[i++];
+    }
     last = std::move(strip);
   }
   EXPECT_EQ(outside, 0);
+  EXPECT_EQ(covered, 0);
   EXPECT_GT(moved, 300);  // 2 pixels a frame while the text is in the strip
   EXPECT_EQ(reentered, 1);  // 1200 pixels: the text's one pass through and out
   EXPECT_EQ(emote_outline, 0);
