@@ -37,6 +37,8 @@ function(veldra_test_folder name)
     set(ARG_LABEL unit)
   endif()
   add_executable(${name} ${srcs})
+  # The test files share most of their headers; batches of eight parse them once a batch.
+  set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} veldra_test_support veldra_test_main)
   # The test framework's header is most of a test file's compile time; parse it once a program.
   target_precompile_headers(${name} PRIVATE <gtest/gtest.h>)

@@ -17,7 +17,7 @@
 #include "tests/audio/mpa_decode_util.h"
 #include "tests/audio/twolame_fixtures.h"
 
-namespace {
+namespace mpeg_accuracy_l12_test {
 
 constexpr double kFloatRms = 10.0;   // full-accuracy target 0.289: see above
 constexpr double kFloatPeak = 36.0;  // full-accuracy target 2
@@ -109,4 +109,4 @@ TEST(MpegAccuracyLayers12, MatchTheReferenceDecoders) {
   }
 }
 
-}  // namespace
+}  // namespace mpeg_accuracy_l12_test

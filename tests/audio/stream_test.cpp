@@ -9,7 +9,7 @@
 
 #include "tests/support/memory_stream.h"
 
-namespace {
+namespace stream_test {
 
 using audio::ByteOrder;
 using audio::CStream;
@@ -461,4 +461,4 @@ TEST(AudioStream, ChainedStreamForwardsAndClosesWhatItOwns) {
   EXPECT_EQ(kept.flags(), 0u);  // closed but not deleted
 }
 
-}  // namespace
+}  // namespace stream_test

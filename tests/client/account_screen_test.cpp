@@ -415,3 +415,5 @@ TEST_F(ServerSelect, RefusedConnectEndsWithMinusOne) {
 }
 
 }  // namespace
+
+#undef NEEDS_JPEG

@@ -7,7 +7,7 @@
 #include "client/charsel/race_names.h"
 #include "client/game/game_login.h"
 
-namespace {
+namespace char_select_test {
 
 CHAR_RECORD record(uint8_t race, int16_t look, int16_t rebirth, int16_t level) {
   CHAR_RECORD c{};
@@ -46,7 +46,7 @@ TEST(CharacterSelectTexts, LevelRaceAndPictureNumbers) {
   EXPECT_STREQ(race_name(255), "");
 }
 
-}  // namespace
+}  // namespace char_select_test
 
 #ifdef VELDRA_HAVE_JPEGREF
 #include "client/game/task_table.h"
@@ -54,7 +54,7 @@ TEST(CharacterSelectTexts, LevelRaceAndPictureNumbers) {
 #include "tests/client/char_screens_fixture.h"
 #include "ui/windows/nickname_window.h"
 
-namespace {
+namespace char_select_test {
 
 using char_test::CharScreenTest;
 using char_test::slot_box;
@@ -234,5 +234,5 @@ TEST_F(CharacterSelect, OpeningPlaysEachStepOnce) {
   EXPECT_EQ(task_select_character_in(), -1);
 }
 
-}  // namespace
+}  // namespace char_select_test
 #endif

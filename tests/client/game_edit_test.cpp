@@ -27,7 +27,7 @@
 #include "tests/support/fake_net_client.h"
 #include "tests/support/text_fixture.h"
 
-namespace {
+namespace game_edit_test {
 
 using veldra_test::FakeNetClient;
 using veldra_test::FakeNetModule;
@@ -340,4 +340,4 @@ TEST_F(GameEdit, AmountDraw) {
   bitmap16_free(&bm);
 }
 
-}  // namespace
+}  // namespace game_edit_test

@@ -13,7 +13,7 @@
 
 #include "tests/client/net_msg_fixture.h"
 
-namespace {
+namespace net_msg_table_test {
 
 using net_msg_test::NetMsgTest;
 
@@ -136,4 +136,4 @@ TEST(NetMsgTableLookup, PendingListMatchesTheTable) {
   for (uint32_t id : ids) EXPECT_EQ(seen.count(net_msg_find(id)->name), 1u) << std::hex << id;
 }
 
-}  // namespace
+}  // namespace net_msg_table_test

@@ -9,7 +9,7 @@
 
 #include "base/record/record.h"
 
-namespace {
+namespace record_codec_test {
 
 using Bytes = std::vector<uint8_t>;
 
@@ -124,4 +124,4 @@ TEST(RecordCodec, InputSample) {
   }
 }
 
-}  // namespace
+}  // namespace record_codec_test

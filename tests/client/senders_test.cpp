@@ -18,7 +18,7 @@
 #include "tests/client/handler_payloads.h"
 #include "tests/client/net_msg_fixture.h"
 
-namespace {
+namespace senders_test {
 
 using handler_test::Bytes;
 using Senders = net_msg_test::NetMsgTest;
@@ -157,4 +157,4 @@ TEST_F(Senders, NothingToSend) {
   EXPECT_TRUE(world->sends.empty());
 }
 
-}  // namespace
+}  // namespace senders_test

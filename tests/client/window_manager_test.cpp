@@ -14,7 +14,7 @@
 #include "client/game/task_table.h"
 #include "tests/client/message_box_fixture.h"
 
-namespace {
+namespace window_manager_test {
 
 using box_test::BoxTest;
 
@@ -386,4 +386,4 @@ TEST_F(WindowManager, ChatPanelFitsItsLines) {
   EXPECT_EQ(state, 6u);
 }
 
-}  // namespace
+}  // namespace window_manager_test

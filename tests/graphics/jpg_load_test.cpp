@@ -24,7 +24,7 @@
 #include "tests/graphics/picture_file_test.h"
 #include "tools/jpegwriter/jpegref.h"
 
-namespace {
+namespace jpg_load_test {
 
 using Bytes = std::vector<uint8_t>;
 
@@ -543,5 +543,5 @@ TEST_F(JpgLoad, SizeLimitsAtTheirEdges) {
   fake = FakeCodec{};
 }
 
-}  // namespace
+}  // namespace jpg_load_test
 #endif  // VELDRA_HAVE_JPEGREF

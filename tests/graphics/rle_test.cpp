@@ -22,7 +22,7 @@
 #include "tests/support/ppm_dump.h"
 #include "tools/mkpak/mkpak.h"
 
-namespace {
+namespace rle_test {
 
 using gfxt::Bitmap;
 using rlet::Cell;
@@ -580,4 +580,4 @@ TEST_F(Rle, Sheet) {
   EXPECT_EQ(veldra_test::frame_hash(sheet.get()), 6090557108000608855ull) << "golden frame hash";
 }
 
-}  // namespace
+}  // namespace rle_test

@@ -22,7 +22,7 @@
 #include "tests/ui/game_screen_fixture.h"
 #include "world/scene/scene_chars.h"
 
-namespace {
+namespace bank_window_test {
 
 using namespace item_test;
 using ui_test::FrameIn;
@@ -407,4 +407,4 @@ TEST_F(GoldBoxes, ButtonsAndClosing) {
   EXPECT_EQ(world->sends.size(), 1u);
 }
 
-}  // namespace
+}  // namespace bank_window_test

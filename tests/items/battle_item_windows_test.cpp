@@ -13,7 +13,7 @@
 #include "world/battle/battle_turn.h"
 #include "world/scene/scene_draw_parts.h"
 
-namespace {
+namespace battle_item_windows_test {
 
 using namespace item_test;
 using ui_test::FrameIn;
@@ -170,4 +170,4 @@ TEST_F(BattleItemWindows, UnitNameColourByType) {
   EXPECT_GE(window_slots[WindowKind::BattleItems], 0);
 }
 
-}  // namespace
+}  // namespace battle_item_windows_test

@@ -22,7 +22,7 @@
 #include "tests/ui/game_screen_fixture.h"
 #include "world/scene/scene_chars.h"
 
-namespace {
+namespace gear_mall_test {
 
 using namespace item_test;
 using ui_test::FrameIn;
@@ -355,4 +355,4 @@ TEST_F(TimedState, StartEndAndKeptValue) {
   EXPECT_EQ(scene_chars.data[scene_find_char(2002)].icon, 42);
 }
 
-}  // namespace
+}  // namespace gear_mall_test

@@ -13,7 +13,7 @@
 #include "tests/items/item_window_fixture.h"
 #include "ui/game_screen/pick_mode.h"
 
-namespace {
+namespace give_window_test {
 
 using namespace item_test;
 using ui_test::FrameIn;
@@ -121,4 +121,4 @@ TEST_F(GiveWindow, TargetGoneAndNpcTarget) {
   window_slots[WindowKind::OwnStall] = -1;
 }
 
-}  // namespace
+}  // namespace give_window_test

@@ -15,7 +15,7 @@
 #include "tests/client/net_msg_fixture.h"
 #include "tests/support/item_tables.h"
 
-namespace {
+namespace item_containers_test {
 
 using ItemContainers = net_msg_test::NetMsgTest;
 
@@ -312,4 +312,4 @@ TEST_F(ItemContainers, SlotAsDefAndMail) {
   EXPECT_EQ(mail_list().selection[1], 2);
 }
 
-}  // namespace
+}  // namespace item_containers_test

@@ -17,7 +17,7 @@
 #include "tests/support/item_tables.h"
 #include "tests/ui/game_screen_fixture.h"
 
-namespace {
+namespace item_messages_test {
 
 using namespace item_test;
 
@@ -333,4 +333,4 @@ TEST_F(ItemMessages, Truncated) {
   }
 }
 
-}  // namespace
+}  // namespace item_messages_test

@@ -11,7 +11,7 @@
 #include "tests/client/net_msg_fixture.h"
 #include "tests/items/item_payloads.h"
 
-namespace {
+namespace item_requests_test {
 
 using namespace item_test;
 using ItemRequests = net_msg_test::NetMsgTest;
@@ -184,4 +184,4 @@ TEST_F(ItemRequests, TakeOff) {
   }
 }
 
-}  // namespace
+}  // namespace item_requests_test

@@ -218,3 +218,6 @@ TEST_F(ItemTip, BoxMoneyAndTruncation) {
 }
 
 }  // namespace
+
+#undef FW_COLON
+#undef FW_SPACE

@@ -26,7 +26,7 @@
 #include "tests/ui/game_screen_fixture.h"
 #include "ui/window_control/window_toggles.h"
 
-namespace {
+namespace mail_test {
 
 using namespace item_test;
 using ui_test::FrameIn;
@@ -612,4 +612,4 @@ TEST_F(MailMessages, Truncated) {
   }
 }
 
-}  // namespace
+}  // namespace mail_test

@@ -18,7 +18,7 @@
 #include "tests/ui/game_screen_fixture.h"
 #include "world/scene/scene_chars.h"
 
-namespace {
+namespace market_test {
 
 using namespace item_test;
 using ui_test::FrameIn;
@@ -332,4 +332,4 @@ TEST_F(MarketMessages, Truncated) {
   EXPECT_EQ(market.buy_orders.count, 1);
 }
 
-}  // namespace
+}  // namespace market_test

@@ -14,7 +14,7 @@
 #include "tests/ui/game_screen_fixture.h"
 #include "world/scene/scene_chars.h"
 
-namespace {
+namespace shop_windows_test {
 
 using namespace item_test;
 using ui_test::FrameIn;
@@ -213,4 +213,4 @@ TEST_F(ShopWindows, TooltipsAndResults) {
                                                 "The item is locked, unable to be sold, traded and discarded."}));
 }
 
-}  // namespace
+}  // namespace shop_windows_test

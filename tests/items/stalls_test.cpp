@@ -18,7 +18,7 @@
 #include "tests/items/item_payloads.h"
 #include "tests/items/item_window_fixture.h"
 
-namespace {
+namespace stalls_test {
 
 using namespace item_test;
 using ui_test::FrameIn;
@@ -328,4 +328,4 @@ TEST_F(Stalls, DetailsAndClosing) {
   EXPECT_LT(window_slots[WindowKind::StallBrowse], 0);
 }
 
-}  // namespace
+}  // namespace stalls_test

@@ -20,7 +20,7 @@
 #include "ui/window_control/window_close_all.h"
 #include "ui/window_control/window_toggles.h"
 
-namespace {
+namespace trade_window_test {
 
 using namespace item_test;
 using ui_test::FrameIn;
@@ -246,4 +246,4 @@ TEST_F(TradeWindow, PartnerTooltips) {
   EXPECT_EQ(tip_pet_look, 5) << "the pet's picture is its look: the entry less 10000";
 }
 
-}  // namespace
+}  // namespace trade_window_test

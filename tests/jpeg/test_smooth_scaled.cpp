@@ -11,7 +11,7 @@
 
 #include "tests/jpeg/jpeg_test_util.h"
 
-namespace {
+namespace test_smooth_scaled {
 
 using jt::Bytes;
 using jt::DibSpec;
@@ -299,4 +299,4 @@ TEST(JpegSmoothScaled, ResumedFullSizeReadsAndRegionsMatchTheReadInOneGo) {
     }
 }
 
-}  // namespace
+}  // namespace test_smooth_scaled

@@ -11,7 +11,7 @@
 #include "jpeg/simd/vector_kernels.h"
 #include "tests/jpeg/jpeg_test_util.h"
 
-namespace {
+namespace test_vector_entropy {
 
 using namespace jcodec;
 using Block = std::array<int16_t, 64>;
@@ -424,4 +424,4 @@ TEST(JpegVectorEntropy, FileRefillAtTheEndIsErrorEof) {
   ops.close(in.file, ops.ctx);
 }
 
-}  // namespace
+}  // namespace test_vector_entropy

@@ -15,7 +15,7 @@
 #include "jpeg/simd/vector_pixels.h"
 #include "jpeg/simd/vector_pixels_kernels.h"
 
-namespace {
+namespace test_vector_pixels {
 
 using Bytes = std::vector<uint8_t>;
 using Blocks = std::vector<int16_t>;
@@ -562,4 +562,4 @@ TEST(JpegVectorPixels, InstallFollowsTheClassMap) {
   }
 }
 
-}  // namespace
+}  // namespace test_vector_pixels

@@ -15,7 +15,7 @@
 #include "jpeg/jcodec_cpu.h"
 #include "jpeg/simd/vector_kernels.h"
 
-namespace {
+namespace test_vector_transforms {
 
 using namespace jcodec;
 
@@ -552,4 +552,4 @@ TEST(JpegVectorTransforms, FastMembersNearTheGenericOnes) {
   std::printf("fast forward peak %d, inverse peak %d\n", fwd_peak, inv_peak);
 }
 
-}  // namespace
+}  // namespace test_vector_transforms

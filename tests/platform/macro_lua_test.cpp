@@ -21,7 +21,7 @@
 #include "tests/support/headless_fixture.h"
 #include "tests/support/runaway_scripts.h"
 
-namespace {
+namespace macro_lua_test {
 
 plat::IMacroSystem* g_sys = nullptr;
 std::vector<std::string> g_seen;  // what record() was called with
@@ -445,4 +445,4 @@ TEST_F(MacroLua, WithoutReaderHookFilesComeThroughThePathResolver) {
   EXPECT_EQ(g_sys->runFile("..\\..\\etc\\passwd", 0), 0);
 }
 
-}  // namespace
+}  // namespace macro_lua_test

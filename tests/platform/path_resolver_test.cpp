@@ -19,7 +19,7 @@
 
 namespace fs = std::filesystem;
 
-namespace {
+namespace path_resolver_test {
 
 // The whole file (up to 4 KB), or "<none>" when it does not open.
 std::string readAll(plat::IFileSystem& files, std::string_view gamePath, const char* mode = "rb") {
@@ -641,4 +641,4 @@ TEST_F(PathResolver, GameDirAndExePath) {
   EXPECT_TRUE(fs::exists(files_->exePath()));
 }
 
-}  // namespace
+}  // namespace path_resolver_test

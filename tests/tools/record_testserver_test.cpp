@@ -15,7 +15,7 @@
 #include "tests/client/task_fixture.h"
 #include "tests/tools/running_server.h"
 
-namespace {
+namespace record_testserver_test {
 
 using Clock = std::chrono::steady_clock;
 
@@ -163,4 +163,4 @@ TEST_F(EndToEnd, RecordAgainstTestServer) {
   EXPECT_EQ(replayed, want);
 }
 
-}  // namespace
+}  // namespace record_testserver_test

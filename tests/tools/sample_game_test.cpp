@@ -37,7 +37,7 @@
 
 namespace fs = std::filesystem;
 
-namespace {
+namespace sample_game_test {
 
 using Bytes = std::vector<uint8_t>;
 
@@ -273,9 +273,9 @@ TEST_F(SampleGame, Refuses) {
   EXPECT_FALSE(wall.exists("out.txt"));
 }
 
-}  // namespace
+}  // namespace sample_game_test
 
-namespace {
+namespace sample_game_test {
 
 // The battle's skill files through the client's readers: skill 44's scripts for both sides
 // (three steps, events 1, 5 and 0, two objects each) and skill 28's two hit steps.
@@ -361,4 +361,4 @@ TEST_F(SampleGame, SystemWindowsSayWhatTheyAre) {
   bitmap16_free(&target);
 }
 
-}  // namespace
+}  // namespace sample_game_test

@@ -15,7 +15,7 @@
 #include "tests/tools/script_errors.h"
 #include "tools/testserver/script.h"
 
-namespace {
+namespace testserver_trade_test {
 
 using Bytes = std::vector<uint8_t>;
 using testserver::Script;
@@ -144,4 +144,4 @@ TEST_F(TraderAnswers, ConfirmingTraderAndGives) {
   EXPECT_NE(transcript().find("give: to 1002"), std::string::npos);
 }
 
-}  // namespace
+}  // namespace testserver_trade_test

@@ -14,7 +14,7 @@
 #include "social/windows/macro_confirm_box.h"
 #include "tests/world/bubble_fixture.h"
 
-namespace {
+namespace boxes_test {
 
 constexpr uint8_t kLeftRelease = 245, kRightRelease = 248;
 
@@ -240,4 +240,4 @@ TEST_F(Boxes, PopUpFrameAndExpiry) {
   EXPECT_NE(freed, stale);
 }
 
-}  // namespace
+}  // namespace boxes_test

@@ -14,7 +14,7 @@
 #include "ui/windows/char/pet_view.h"
 #include "world/battle/battle_commands.h"
 
-namespace {
+namespace creature_window_test {
 
 using ui_test::FrameIn;
 constexpr uint8_t kLeftRelease = 245, kRightRelease = 248;
@@ -121,4 +121,4 @@ TEST_F(CreatureWindow, RightClickDropsThePoints) {
   EXPECT_EQ(pet_alloc_value(1, 1), 0);
 }
 
-}  // namespace
+}  // namespace creature_window_test

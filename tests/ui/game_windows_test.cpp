@@ -30,7 +30,7 @@
 #include "world/battle/battle_words.h"
 #include "world/scene/scene_chars.h"
 
-namespace {
+namespace game_windows_test {
 
 constexpr uint8_t kMoved = 241, kLeftHeld = 242, kLeftPress = 244, kLeftRelease = 245, kRightRelease = 248;
 constexpr uint8_t kEscape = 155;
@@ -407,4 +407,4 @@ TEST_F(GameWindows, Leave) {
   EXPECT_EQ(net_link.own_disconnect, 1);
 }
 
-}  // namespace
+}  // namespace game_windows_test

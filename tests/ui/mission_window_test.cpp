@@ -14,7 +14,7 @@
 #include "ui/window_control/window_toggles.h"
 #include "ui/windows/mission_window.h"
 
-namespace {
+namespace mission_window_test {
 
 using ui_test::FrameIn;
 constexpr uint8_t kLeftRelease = 245, kRightRelease = 248;
@@ -162,4 +162,4 @@ TEST_F(MissionWindow, RowsOutsideTheQuestTableAreEmpty) {
   at(30, 110, 0);
 }
 
-}  // namespace
+}  // namespace mission_window_test

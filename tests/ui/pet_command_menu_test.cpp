@@ -10,7 +10,7 @@
 #include "ui/window_control/window_toggles.h"
 #include "ui/windows/char/pet_command_menu.h"
 
-namespace {
+namespace pet_command_menu_test {
 
 using ui_test::FrameIn;
 constexpr uint8_t kHover = 0, kLeftHeld = 242, kLeftRelease = 245, kRightRelease = 248, kEscape = 155;
@@ -74,4 +74,4 @@ TEST_F(SkillWindows, PetCommandCloses) {
   EXPECT_EQ(chat_line(), "");
 }
 
-}  // namespace
+}  // namespace pet_command_menu_test

@@ -30,7 +30,7 @@
 #include "world/hud/hud_state.h"
 #include "world/scene/scene_chars.h"
 
-namespace {
+namespace pet_window_test {
 
 using ui_test::FrameIn;
 constexpr uint8_t kLeftHeld = 242, kLeftRelease = 245, kRightRelease = 248, kEscape = 155;
@@ -377,9 +377,9 @@ TEST_F(PetPanels, GrowthStarsAndSelection) {
   EXPECT_LE(std::strlen(text), PET_SKILL_TEXT_MAX);
 }
 
-}  // namespace
+}  // namespace pet_window_test
 
-namespace {
+namespace pet_window_test {
 
 
 TEST_F(PetPanels, SkillPanelRowsAndKeys) {
@@ -438,4 +438,4 @@ TEST_F(PetPanels, StarsWindowCloses) {
   }
 }
 
-}  // namespace
+}  // namespace pet_window_test

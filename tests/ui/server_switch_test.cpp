@@ -16,7 +16,7 @@
 #include "ui/window_control/window_close_all.h"
 #include "ui/windows/server_switch_window.h"
 
-namespace {
+namespace server_switch_test {
 
 using ui_test::FrameIn;
 constexpr uint8_t kLeftRelease = 245, kRightRelease = 248;
@@ -161,4 +161,4 @@ TEST_F(ServerSwitch, NoLinesAndTheSecondLoadMessage) {
   EXPECT_EQ(window_slots[WindowKind::ServerSwitch], -1);
 }
 
-}  // namespace
+}  // namespace server_switch_test

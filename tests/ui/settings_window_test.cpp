@@ -23,7 +23,7 @@
 #include "ui/window_control/window_toggles.h"
 #include "ui/windows/settings_window.h"
 
-namespace {
+namespace settings_window_test {
 
 using ui_test::FrameIn;
 constexpr uint8_t kLeftHeld = 242, kLeftRelease = 245, kRightRelease = 248;
@@ -185,4 +185,4 @@ TEST_F(SettingsWindow, VolumeBoundsAndOptionWords) {
   EXPECT_EQ(settings_spot_at(17 + 21, 81), -1);
 }
 
-}  // namespace
+}  // namespace settings_window_test

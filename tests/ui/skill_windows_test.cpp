@@ -14,7 +14,7 @@
 #include "world/battle/battle_turn.h"
 #include "world/battle/fight_units.h"
 
-namespace {
+namespace skill_windows_test {
 
 using ui_test::FrameIn;
 constexpr uint8_t kLeftRelease = 245, kRightRelease = 248;
@@ -141,4 +141,4 @@ TEST_F(SkillWindowsBattle, DrawsWithoutAUnitOrAList) {
   EXPECT_GE(window_slots[WindowKind::BattleSkills], 0);
 }
 
-}  // namespace
+}  // namespace skill_windows_test

@@ -25,7 +25,7 @@
 #include "ui/windows/friend_list_window.h"
 #include "ui/windows/nickname_window.h"
 
-namespace {
+namespace small_windows_test {
 
 using ui_test::FrameIn;
 constexpr uint8_t kLeftRelease = 245, kRightRelease = 248;
@@ -243,4 +243,4 @@ TEST_F(SmallWindows, ReaderInsteadOfTheListWhileMessagesWait) {
   EXPECT_EQ(window_slots[WindowKind::MessageReader], -1);
 }
 
-}  // namespace
+}  // namespace small_windows_test

@@ -14,7 +14,7 @@
 #include "ui/windows/char/spell_list.h"
 #include "ui/windows/char/tip_format_pet.h"
 
-namespace {
+namespace spell_list_test {
 
 using ui_test::FrameIn;
 constexpr uint8_t kLeftRelease = 245, kRightRelease = 248;
@@ -131,4 +131,4 @@ TEST_F(SpellList, ChoiceAndDescription) {
   EXPECT_LT(window_slots[WindowKind::SpellList], 0);
 }
 
-}  // namespace
+}  // namespace spell_list_test

@@ -18,7 +18,7 @@
 #include "world/battle/battle_turn.h"
 #include "world/battle/fight_units.h"
 
-namespace {
+namespace stat_grids_test {
 
 using ui_test::FrameIn;
 constexpr uint8_t kHover = 0, kLeftHeld = 242, kLeftRelease = 245, kRightRelease = 248;
@@ -195,4 +195,4 @@ TEST_F(StatGrids, DrawsWithAndWithoutDetails) {
   EXPECT_GE(window_slots[WindowKind::PetStatGrid], 0);
 }
 
-}  // namespace
+}  // namespace stat_grids_test

@@ -21,7 +21,7 @@
 #include "ui/windows/server_switch_window.h"
 #include "ui/windows/system_menu.h"
 
-namespace {
+namespace system_menu_test {
 
 using ui_test::FrameIn;
 constexpr uint8_t kLeftRelease = 245;
@@ -140,4 +140,4 @@ TEST_F(ChannelMenu, FilterRows) {
   EXPECT_EQ(window_slots[WindowKind::ChatChannelMenu], -1);
 }
 
-}  // namespace
+}  // namespace system_menu_test

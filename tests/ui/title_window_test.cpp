@@ -16,7 +16,7 @@
 #include "ui/window_control/window_toggles.h"
 #include "ui/windows/char/title_window.h"
 
-namespace {
+namespace title_window_test {
 
 using ui_test::FrameIn;
 constexpr uint8_t kHover = 0, kLeftRelease = 245, kRightRelease = 248;
@@ -182,4 +182,4 @@ TEST_F(TitleWindow, TipPlace) {
   }
 }
 
-}  // namespace
+}  // namespace title_window_test

@@ -36,7 +36,7 @@
 #include "world/battle/fight_units.h"
 #include "world/world_hooks.h"
 
-namespace {
+namespace battle_enter_test {
 
 constexpr uint32_t kOwn = scene_test::kPlayerId;
 
@@ -290,9 +290,9 @@ TEST_F(BattleEnterLeave, CameraAndTextLength) {
   for (const Text& t : texts) EXPECT_EQ(text_length_without_codes(t.text), t.length) << t.text;
 }
 
-}  // namespace
+}  // namespace battle_enter_test
 
-namespace {
+namespace battle_enter_test {
 
 // Auto fight at entry: past its end it stops with a notice and the first-round wait runs; still
 // running it skips the wait, says the seconds left and chooses the automatic command.
@@ -469,4 +469,4 @@ TEST_F(BattleEnterLeave, FinishFrameBadge) {
   battle_free_graphics();
 }
 
-}  // namespace
+}  // namespace battle_enter_test

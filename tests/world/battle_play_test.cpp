@@ -16,7 +16,7 @@
 #include "world/battle/battle_ops.h"
 #include "world/battle/battle_script_objects.h"
 
-namespace {
+namespace battle_play_test {
 
 using battle_test::Floated;
 using battle_test::kAttackFrames;
@@ -536,4 +536,4 @@ TEST_F(BattlePlay, CameraPan) {
   }
 }
 
-}  // namespace
+}  // namespace battle_play_test

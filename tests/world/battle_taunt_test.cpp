@@ -14,7 +14,7 @@
 #include "world/battle/battle_taunt.h"
 #include "world/battle/fight_units.h"
 
-namespace {
+namespace battle_taunt_test {
 
 constexpr uint32_t kSlime = 0x40000001, kBat = 0x40000002;
 
@@ -115,4 +115,4 @@ TEST_F(BattleTaunt, SidesThatNeverTaunt) {
   EXPECT_TRUE(bubbles().empty());
 }
 
-}  // namespace
+}  // namespace battle_taunt_test

@@ -21,7 +21,7 @@
 #include "world/battle/battle_turn.h"
 #include "world/battle/fight_units.h"
 
-namespace {
+namespace battle_units_test {
 
 constexpr uint32_t kOwn = 1001;
 constexpr uint32_t kPetId = 0x40000001;
@@ -362,4 +362,4 @@ TEST_F(BattleUnits, ResetsAndFirstLive) {
   EXPECT_EQ(world->sends.size(), 2u);
 }
 
-}  // namespace
+}  // namespace battle_units_test

@@ -11,7 +11,7 @@
 #include "world/scene/scene_walk_steps.h"
 #include "world/scene/walk_direction.h"
 
-namespace {
+namespace scene_walk_steps_test {
 
 using scene_test::kNpc;
 using scene_test::kPet;
@@ -274,9 +274,9 @@ TEST_F(MovementSteps, WanderScript) {
   EXPECT_EQ(plat::crt_rand(), v[0]);
 }
 
-}  // namespace
+}  // namespace scene_walk_steps_test
 
-namespace {
+namespace scene_walk_steps_test {
 
 // A pet trails its owner at (ordinal + 2) x 25 pixels behind the owner's direction, appears there
 // at once from 600 pixels away, and stands when it is close enough.
@@ -350,4 +350,4 @@ TEST_F(MovementSteps, FollowRetargetsEvery250Ms) {
   EXPECT_EQ(at(pet).y, y);
 }
 
-}  // namespace
+}  // namespace scene_walk_steps_test

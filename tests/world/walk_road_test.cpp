@@ -17,7 +17,7 @@
 #include "world/map/walk_grid.h"
 #include "world/scene/scene_chars.h"
 
-namespace {
+namespace walk_road_test {
 
 using scene_test::kNpc;
 using scene_test::kPet;
@@ -103,4 +103,4 @@ TEST_F(WalkRoad, AroundTheWall) {
   EXPECT_TRUE(wandered) << "the wanderers never moved";
 }
 
-}  // namespace
+}  // namespace walk_road_test
