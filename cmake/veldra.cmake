@@ -1,7 +1,7 @@
 # Each subsystem folder is one static library made of every .cpp below it, so that a new
 # source file needs no CMake edit. Folders named in EXCLUDE (sub-libraries) are left out.
 function(veldra_library name)
-  cmake_parse_arguments(ARG "" "" "DEPS;EXCLUDE;PRIVATE_DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "NO_PCH" "" "DEPS;EXCLUDE;PRIVATE_DEPS" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
   foreach(ex IN LISTS ARG_EXCLUDE)
     list(FILTER srcs EXCLUDE REGEX "^${CMAKE_CURRENT_SOURCE_DIR}/${ex}/")
@@ -10,9 +10,24 @@ function(veldra_library name)
     message(FATAL_ERROR "library ${name} has no sources")
   endif()
   add_library(${name} STATIC ${srcs})
+  if(NOT ARG_NO_PCH)
+    veldra_common_pch(${name})
+  endif()
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
   veldra_link_check(${name})
+endfunction()
+
+# The standard headers nearly every source opens, parsed once a target instead of once a source.
+# Targets whose sources carry their own code-generation flags (the codecs' vector kernels) opt out:
+# a precompiled header must be made with the flags of every source that takes it.
+function(veldra_common_pch target)
+  target_precompile_headers(${target} PRIVATE <algorithm> <array> <cstddef> <cstdint> <cstdio> <cstdlib> <cstring>
+                            <functional> <memory> <string> <string_view> <utility> <vector>)
+  # With the standard headers precompiled, gcc 12 no longer treats their inlined code as system
+  # code and reports its known false -Warray-bounds / -Wstringop-* inside std::string, which
+  # -Werror would stop. The clang tree keeps these checks, and its sanitizers catch real overflows.
+  target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-array-bounds -Wno-stringop-overflow -Wno-stringop-overread>)
 endfunction()
 
 # Every object of a library linked with only the libraries its DEPS name: the link fails when the
