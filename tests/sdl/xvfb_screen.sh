@@ -1,7 +1,8 @@
 # Sourced by the SDL smoke wrappers: a temporary folder $work and a 1280 x 1024 Xvfb screen (no
 # window manager) on a display that Xvfb picks itself, as DISPLAY; at exit the program whose id
 # the wrapper put in prog_pid and the Xvfb are stopped by their ids and the folder goes.
-# pixel X Y reads one pixel of the screen as #RRGGBB.
+# pixel X Y reads one pixel of the screen as #RRGGBB; a failed check sets fail=1, and finish ends
+# the wrapper.
 work=$(mktemp -d "${TMPDIR:-/tmp}/veldra-xvfb.XXXXXX")
 xvfb_pid=
 prog_pid=
@@ -32,4 +33,15 @@ wait_line() {
     sleep 0.1
   done
   grep -q "^$1" "$work/out.txt"
+}
+# finish NAME: waits for the program, which must end with 0, shows its output and ends the
+# wrapper, with 1 when a check failed.
+fail=0
+finish() {
+  wait "$prog_pid"
+  local code=$?
+  prog_pid=
+  [ "$code" -eq 0 ] || { echo "$1 ended with $code"; fail=1; }
+  cat "$work/out.txt"
+  exit "$fail"
 }

@@ -7,7 +7,6 @@ bin=$1
 source "$(dirname "$0")/../xvfb_screen.sh"
 env -u VELDRA_PLATFORM -u SDL_VIDEODRIVER -u WAYLAND_DISPLAY "$bin" "$work/game" > "$work/out.txt" 2>&1 &
 prog_pid=$!
-fail=0
 if wait_line presented; then
   # The X server's own pixels at two points of the window (no window manager: no frame).
   top=$(pixel 910 10)
@@ -18,9 +17,4 @@ else
   echo "the program never presented"
   fail=1
 fi
-wait "$prog_pid"
-code=$?
-prog_pid=
-[ "$code" -eq 0 ] || { echo "sdl_chat_window_smoke ended with $code"; fail=1; }
-cat "$work/out.txt"
-exit $fail
+finish sdl_chat_window_smoke

@@ -9,7 +9,6 @@ bin=$1
 source "$(dirname "$0")/../xvfb_screen.sh"
 env -u VELDRA_PLATFORM -u SDL_VIDEODRIVER -u WAYLAND_DISPLAY "$bin" > "$work/out.txt" 2>&1 &
 prog_pid=$!
-fail=0
 # A pixel's colour as three levels, one a channel: 0 dark, 1 bright, m between (the renderer's
 # widening of the 16-bit colours may differ in the low bits).
 level() {
@@ -50,9 +49,4 @@ else
   echo "the program never went back to a window"
   fail=1
 fi
-wait "$prog_pid"
-code=$?
-prog_pid=
-[ "$code" -eq 0 ] || { echo "sdl_fullscreen_smoke ended with $code"; fail=1; }
-cat "$work/out.txt"
-exit $fail
+finish sdl_fullscreen_smoke
