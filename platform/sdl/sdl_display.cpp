@@ -47,7 +47,9 @@ bool SdlDisplay::open(WindowId w, bool fullscreen, PixelFamily family) {
     return false;
   }
   fullscreen_ = (SDL_GetWindowFlags(win) & SDL_WINDOW_FULLSCREEN) != 0;
+  // The renderer may have made the X window again (for OpenGL): placed afresh.
   if (fullscreen != fullscreen_) setFullscreen(fullscreen);
+  else if (fullscreen_) place();
   draw();  // black until the first frame
   return true;
 }
@@ -100,7 +102,25 @@ bool SdlDisplay::setFullscreen(bool on) {
     return !on;
   }
   fullscreen_ = on;
+  place();
   return true;
+}
+
+void SdlDisplay::place() {
+  SDL_Window* win = p_.sdlWindows().sdlWindow(window_);
+  const WindowDesc* d = p_.sdlWindows().desc(window_);
+  if (!win || !d) return;
+  SDL_Rect r{};
+  if (fullscreen_) {
+    const int i = SDL_GetWindowDisplayIndex(win);
+    if (SDL_GetDisplayBounds(i < 0 ? 0 : i, &r) != 0) return;
+  } else {
+    // Back at its windowed place, at the client size (SDL took the full-screen size for its own).
+    SDL_GetWindowPosition(win, &r.x, &r.y);
+    r.w = d->client.w;
+    r.h = d->client.h;
+  }
+  placeWithoutWindowManager(win, r);
 }
 
 void SdlDisplay::recover() {

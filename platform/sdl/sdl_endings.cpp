@@ -1,5 +1,4 @@
 // The ends that come from outside the program: SIGTERM or SIGINT, and the X display going away.
-#include <dlfcn.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
@@ -8,7 +7,6 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
-#include <cstring>
 #include <thread>
 
 #include "plat/winmsg.h"
@@ -90,15 +88,9 @@ void watchSignals() {
 }
 
 void watchDisplay() {
-  const char* driver = SDL_GetCurrentVideoDriver();
-  if (!driver || std::strcmp(driver, "x11") != 0) return;
-  // SDL loads libX11 itself; this only finds the copy it loaded.
-  void* x11 = dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
-  if (!x11) return;
   using Handler = int (*)(void*);
   using SetHandler = Handler (*)(Handler);
-  if (auto set = reinterpret_cast<SetHandler>(dlsym(x11, "XSetIOErrorHandler"))) set(onDisplayLost);
-  dlclose(x11);
+  if (auto set = reinterpret_cast<SetHandler>(x11Function("XSetIOErrorHandler"))) set(onDisplayLost);
 }
 
 bool displayLost() { return g_displayLost.load(); }

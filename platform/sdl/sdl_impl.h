@@ -26,6 +26,12 @@ void watchDisplay();
 bool displayLost();
 // False under SDL's off-screen or dummy video driver, or with no video at all.
 bool windowsSeen();
+// A libX11 function from the copy SDL loaded; null off X.
+void* x11Function(const char* name);
+// Where no window manager runs nobody carries out SDL's full-screen requests: SDL draws and maps
+// the pointer for the size it asked for while the X window keeps its own. There the X window is
+// moved and sized to r here; elsewhere (a window manager, not X) nothing is done.
+void placeWithoutWindowManager(SDL_Window* win, const SDL_Rect& r);
 
 class SdlWindows final : public IWindowSystem {
  public:
@@ -129,6 +135,8 @@ class SdlDisplay final : public IDisplay {
   bool makeTexture();
   bool upload(int firstRow, int rows);
   void draw();
+  // The X window where SDL believes it is (see placeWithoutWindowManager).
+  void place();
 
   SdlPlatform& p_;
   WindowId window_ = kNoWindow;

@@ -8,14 +8,21 @@
 # Escape opens the system menu and its quit button ends the game. The command exits
 # 0 saying the player quit, leaves its three screenshots, and the test server whose id
 # build/play.pid holds is gone.
+# play_sdl_road.sh BIN full-screen: the same road with full screen chosen in the settings window
+# on the map (scripts/play --full-screen): on the 1280 x 1024 screen the picture fills the width,
+# scaled 1.6 times and centred between two black bands of 32 rows, the clicks land where the
+# scaled picture shows their points, and the settings window's MENU opens the system menu.
 set -u
 bin=$1
+mode=${2:-windowed}
+options=(--no-build)
+[ "$mode" = full-screen ] && options+=(--full-screen)
 source "$(dirname "$0")/game_dir.sh"
 repo=$(cd "$(dirname "$0")/../.." && pwd)
 
 env -u VELDRA_PLATFORM -u VELDRA_FIRST_TASK -u VELDRA_FRAME_LIMIT -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER \
   SDL_AUDIODRIVER=dummy VELDRA_PLAY_BIN="$bin" VELDRA_PLAY_OUT="$game_dir" \
-  timeout 100 bash "$repo/scripts/play" --no-build > "$game_dir/stdout.txt" 2>&1
+  timeout 100 bash "$repo/scripts/play" "${options[@]}" > "$game_dir/stdout.txt" 2>&1
 code=$?
 fail=0
 report() {
@@ -39,16 +46,40 @@ last=$(sed -n 's/^hud cell //p' "$log" 2>/dev/null | tail -n 1)
 read -r cx cy <<< "${last:-99 99}"
 [ "${cx#-}" -ge 5 ] && [ "$cx" -le 7 ] && [ "$cy" -ge 1 ] && [ "$cy" -le 3 ] \
   || report "Hero stopped at cell \"$last\", not by the clicked cell 6 2"
-[ "$(grep -c '^input key=27 ' "$log" 2>/dev/null)" -eq 1 ] || report "not exactly one Escape reached the game"
+shots="launcher account map walk-1 walk-2 menu"
+# The band of the screen that Hero walks along, in the game's picture.
+band=800x300+0+150
+if [ "$mode" = full-screen ]; then
+  shots="$shots full-screen"
+  band=1280x480+0+272
+  [ "$(grep -c '^window open settings$' "$log" 2>/dev/null)" -eq 2 ] || report "the settings window did not open twice"
+  # The picture whole: the corners of the game's picture (the HUD's panels) at the corners of the
+  # scaled picture, black bands above and below it.
+  pixel() { convert "$1" -crop "1x1+$2+$3" -depth 8 txt:- 2>/dev/null | grep -o '#[0-9A-Fa-f]\{6\}' | head -n 1; }
+  for shot in full-screen walk-1 menu; do
+    for at in "1 33" "1278 33" "1 990" "1278 990"; do
+      read -r x y <<< "$at"
+      got=$(pixel "$game_dir/play-$shot.png" "$x" "$y")
+      [ "$got" = "#314029" ] || report "play-$shot.png reads '$got' at ($x, $y), the picture's corner (the HUD panel #314029)"
+    done
+    for at in "640 31" "640 992"; do
+      read -r x y <<< "$at"
+      got=$(pixel "$game_dir/play-$shot.png" "$x" "$y")
+      [ "$got" = "#000000" ] || report "play-$shot.png reads '$got' at ($x, $y), outside the picture (black)"
+    done
+  done
+else
+  [ "$(grep -c '^input key=27 ' "$log" 2>/dev/null)" -eq 1 ] || report "not exactly one Escape reached the game"
+fi
 grep -q '^window open system menu$' "$log" 2>/dev/null || report "the system menu never opened"
 grep -E 'AddressSanitizer|LeakSanitizer|runtime error:' "$log" "$game_dir/stdout.txt" && report "a sanitizer reported a fault"
-for shot in launcher account map walk-1 walk-2 menu; do
+for shot in $shots; do
   [ -s "$game_dir/play-$shot.png" ] || report "no screenshot play-$shot.png"
 done
 # Hero's figure in the pictures of his walk: look 0's walking frames (57,80,123 on the screen) or,
 # once he stands, its standing ones (65,113,189), in the band of the game's window he walks along.
 figure() {
-  convert "$1" -crop 800x300+0+150 +repage -fuzz 4% -fill white -opaque 'rgb(57,80,123)' -opaque 'rgb(65,113,189)' \
+  convert "$1" -crop "$band" +repage -fuzz 4% -fill white -opaque 'rgb(57,80,123)' -opaque 'rgb(65,113,189)' \
     -fill black +opaque white -format '%[fx:round(mean*w*h)]' info: 2>/dev/null || echo 0
 }
 for shot in walk-1 walk-2; do
@@ -66,4 +97,8 @@ if [ "$fail" -ne 0 ]; then
   echo "--- debugger output"; grep -v '^input key=0 scan=0 event=24[15] ' "$log" | tail -n 60
   exit 1
 fi
-echo "scripts/play walked Hero, opened the system menu with one Escape and quit"
+if [ "$mode" = full-screen ]; then
+  echo "scripts/play chose full screen, walked Hero in the whole scaled picture, opened the system menu and quit"
+else
+  echo "scripts/play walked Hero, opened the system menu with one Escape and quit"
+fi
