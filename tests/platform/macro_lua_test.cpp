@@ -6,18 +6,19 @@
 #include <chrono>
 #include <iterator>
 #include <map>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include <sched.h>
 
 #include "plat/macrosystem.h"
 #include "plat/platform.h"
 #include "plat/test.h"
 #include "plat/thread_clock.h"
+#include "tests/support/cpu_pin.h"
 #include "tests/support/headless_fixture.h"
 #include "tests/support/runaway_scripts.h"
 
@@ -344,18 +345,14 @@ TEST_F(MacroLua, HarmlessRunsAreNotCutWhileOtherThreadsLoadTheProcessor) {
       "  table.sort(t, function(a, b) return a > b end)\n"
       "end\n"
       "print('end', t[1], t[300])";
-  cpu_set_t one;
-  CPU_ZERO(&one);
-  const int here = sched_getcpu();
-  CPU_SET(here >= 0 ? here : 0, &one);
-  cpu_set_t before;
-  const bool pinned = sched_getaffinity(0, sizeof before, &before) == 0 && sched_setaffinity(0, sizeof one, &one) == 0;
+  auto pin = std::make_unique<test_support::CpuPin>();
+  const bool pinned = pin->pinned();
   std::atomic<bool> stop{false};
   std::vector<std::thread> busy;
   const unsigned threads = pinned ? 12 : 2 * std::max(1u, std::thread::hardware_concurrency());
   for (unsigned i = 0; i < threads; ++i) {
-    busy.emplace_back([&stop, pinned, &one] {
-      if (pinned) sched_setaffinity(0, sizeof one, &one);
+    busy.emplace_back([&stop, &pin] {
+      pin->join();
       while (!stop.load(std::memory_order_relaxed)) {
       }
     });
@@ -369,7 +366,7 @@ TEST_F(MacroLua, HarmlessRunsAreNotCutWhileOtherThreadsLoadTheProcessor) {
   const auto elapsed = std::chrono::steady_clock::now() - start;
   stop = true;
   for (std::thread& t : busy) t.join();
-  if (pinned) sched_setaffinity(0, sizeof before, &before);
+  pin.reset();
   EXPECT_GE(tries, 50);
   EXPECT_EQ(completed, tries) << "within " << std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count()
                               << " ms";
