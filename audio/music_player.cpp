@@ -59,8 +59,7 @@ int32_t music_graph_create() {
   g_music.events = g_music.graph->events();
   g_music.seeking = g_music.graph->seeking();
   g_music.audio = g_music.graph->audio();
-  if (g_music.events)
-    g_music.events->notifyWindow(plat::get().windows().mainWindow(), plat::WM_MUSIC_EVENT);
+  if (g_music.events) g_music.events->notifyWindow(plat::get().windows().mainWindow(), plat::WM_MUSIC_EVENT);
   return 0;
 }
 

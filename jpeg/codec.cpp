@@ -69,7 +69,9 @@ void compute_line_bytes(JPEG_PROPERTIES* st, bool write) {
 
 bool file_mode(int32_t mode) { return mode % 2 == 0; }
 
-bool pixel_mode(int32_t mode) { return mode == 2 || mode == 3 || (mode >= 6 && mode <= 9) || (mode >= 12 && mode <= 21); }
+bool pixel_mode(int32_t mode) {
+  return mode == 2 || mode == 3 || (mode >= 6 && mode <= 9) || (mode >= 12 && mode <= 21);
+}
 
 bool read_pair_allowed(int32_t j, int32_t d, int32_t ch) {
   switch (j) {
@@ -79,35 +81,26 @@ bool read_pair_allowed(int32_t j, int32_t d, int32_t ch) {
     case JPEG_COLOR_RGB:
       return ((d == JPEG_COLOR_RGB || d == JPEG_COLOR_BGR) && ch == 3) || (d == JPEG_COLOR_QUAD && ch == 4);
     case JPEG_COLOR_QUAD:
-    case JPEG_COLOR_YCC4:
-      return d == JPEG_COLOR_QUAD && ch == 4;
+    case JPEG_COLOR_YCC4: return d == JPEG_COLOR_QUAD && ch == 4;
     case JPEG_COLOR_YCBCR:
       return (d == JPEG_COLOR_GRAY && ch == 1) || ((d == JPEG_COLOR_RGB || d == JPEG_COLOR_BGR) && ch == 3) ||
              (d == JPEG_COLOR_QUAD && ch == 4) || d == JPEG_COLOR_YCBCR;
-    case JPEG_COLOR_OTHER:
-      return d == JPEG_COLOR_OTHER;
-    default:
-      return false;
+    case JPEG_COLOR_OTHER: return d == JPEG_COLOR_OTHER;
+    default: return false;
   }
 }
 
 bool write_pair_allowed(int32_t d, int32_t ch, int32_t j, int32_t jch) {
   switch (d) {
-    case JPEG_COLOR_GRAY:
-      return ch == 1 && (j == JPEG_COLOR_GRAY || j == JPEG_COLOR_YCBCR);
+    case JPEG_COLOR_GRAY: return ch == 1 && (j == JPEG_COLOR_GRAY || j == JPEG_COLOR_YCBCR);
     case JPEG_COLOR_RGB:
       return (ch == 3 && (j == JPEG_COLOR_GRAY || j == JPEG_COLOR_RGB || j == JPEG_COLOR_YCBCR)) ||
              (ch == 4 && j == JPEG_COLOR_YCBCR);
-    case JPEG_COLOR_BGR:
-      return ch == 3 && (j == JPEG_COLOR_GRAY || j == JPEG_COLOR_RGB || j == JPEG_COLOR_YCBCR);
-    case JPEG_COLOR_QUAD:
-      return ch == 4 && (j == JPEG_COLOR_QUAD || j == JPEG_COLOR_YCC4);
-    case JPEG_COLOR_YCBCR:
-      return j == JPEG_COLOR_YCBCR;
-    case JPEG_COLOR_OTHER:
-      return j == JPEG_COLOR_OTHER && ch >= jch;
-    default:
-      return false;
+    case JPEG_COLOR_BGR: return ch == 3 && (j == JPEG_COLOR_GRAY || j == JPEG_COLOR_RGB || j == JPEG_COLOR_YCBCR);
+    case JPEG_COLOR_QUAD: return ch == 4 && (j == JPEG_COLOR_QUAD || j == JPEG_COLOR_YCC4);
+    case JPEG_COLOR_YCBCR: return j == JPEG_COLOR_YCBCR;
+    case JPEG_COLOR_OTHER: return j == JPEG_COLOR_OTHER && ch >= jch;
+    default: return false;
   }
 }
 
@@ -132,8 +125,7 @@ int32_t entry_checks(const JPEG_IMAGE_PROPS* p, int32_t mode) {
   if (write) {
     const bool moves = mode == 8 || mode == 9 || mode == 12 || mode == 13;
     if (moves && !planar) {
-      if (p->jpg_width < 1 || p->jpg_width > 65535 || p->jpg_height < 1 || p->jpg_height > 65535)
-        return JPEG_ERR_PROPS;
+      if (p->jpg_width < 1 || p->jpg_width > 65535 || p->jpg_height < 1 || p->jpg_height > 65535) return JPEG_ERR_PROPS;
       if (p->dib_color != JPEG_COLOR_GRAY && p->jpg_color != JPEG_COLOR_YCBCR && p->dib_channels < p->jpg_channels)
         return JPEG_ERR_PROPS;
       // the MCU walk reads jpg_width x jpg_height pixels of the caller's buffer

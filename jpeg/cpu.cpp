@@ -285,8 +285,7 @@ void JpegInitKernelsClass6(JPEG_DISPATCH_TABLE* t) {
   install_vector_common(t);
   // the AVX2 twins where the processor has it (same results)
   t->fdct_accurate = vector_use_avx2() ? fwd_block<fdct_accurate_v128_avx2> : fwd_block<fdct_accurate_v128>;
-  t->idct_accurate_8x8 =
-      vector_use_avx2() ? fwd_block<idct_accurate_8x8_v128_avx2> : fwd_block<idct_accurate_8x8_v128>;
+  t->idct_accurate_8x8 = vector_use_avx2() ? fwd_block<idct_accurate_8x8_v128_avx2> : fwd_block<idct_accurate_8x8_v128>;
   t->quantize_accurate = fwd_quant<quantize_accurate_v128>;
   t->dequantize_accurate = fwd_quant<dequantize_accurate_v128>;
   t->encode_block = vector_use_avx2() ? fwd_encode<encode_block_v64_avx2> : fwd_encode<encode_block_v64>;

@@ -10,9 +10,12 @@ namespace jcodec {
 
 int32_t scale_of_mode(int32_t mode) {
   switch (mode) {
-    case 14: case 15: return 2;
-    case 16: case 17: return 4;
-    case 18: case 19: return 8;
+    case 14:
+    case 15: return 2;
+    case 16:
+    case 17: return 4;
+    case 18:
+    case 19: return 8;
     default: return 1;
   }
 }
@@ -54,8 +57,7 @@ bool layout(const JpegFrame& f, int32_t h, int32_t v) {
 
 // The general writers take any scale: an MCU is mcu_w x mcu_h pixels at the scale.
 int32_t write_scaled_plain(JPEG_PROPERTIES* st, int32_t col, int32_t row) {
-  return write_mcu_general(st, col * st->mcu_w, row * st->mcu_h, st->mcu_w, st->mcu_h, st->parts, st->nparts,
-                           false);
+  return write_mcu_general(st, col * st->mcu_w, row * st->mcu_h, st->mcu_w, st->mcu_h, st->parts, st->nparts, false);
 }
 int32_t write_scaled_and_convert(JPEG_PROPERTIES* st, int32_t col, int32_t row) {
   return write_mcu_general(st, col * st->mcu_w, row * st->mcu_h, st->mcu_w, st->mcu_h, st->parts, st->nparts,
@@ -86,8 +88,7 @@ int32_t select_mcu_routine(JPEG_PROPERTIES* st) {
   JpegMcuFn fn = nullptr;
   bool converts = false;
   st->smooth = 0;
-  if (!st->interleave && (st->scale == 2 || st->scale == 4) && up && st->row_buffer_switch == 1 && h2v1 &&
-      nf == 3) {
+  if (!st->interleave && (st->scale == 2 || st->scale == 4) && up && st->row_buffer_switch == 1 && h2v1 && nf == 3) {
     // scaled 2x1 with smoothing: the triangle filter over planes at the scale (a 1/8 read has
     // one chroma sample per block pair and repeats it)
     st->smooth = 1;
@@ -167,8 +168,8 @@ void setup_output(JPEG_PROPERTIES* st) {
   const JpegRect& r = st->image_roi;
   const int32_t w = st->out_width, h = st->out_height;
   bool any = r.left || r.top || r.right || r.bottom;
-  st->region_mode = any && ((r.right < w && r.right != 0) || (r.bottom < h && r.bottom != 0) || r.left >= 1 ||
-                            r.top >= 1);
+  st->region_mode = any &&
+                    ((r.right < w && r.right != 0) || (r.bottom < h && r.bottom != 0) || r.left >= 1 || r.top >= 1);
   JpegRect area{0, 0, w, h};
   if (st->region_mode) {
     area.left = std::max(0, r.left);
@@ -182,7 +183,8 @@ void setup_output(JPEG_PROPERTIES* st) {
     st->visible = JpegRect{0, 0, w, h};
     return;
   }
-  JpegRect dib{area.left, area.top, static_cast<int32_t>(std::min<int64_t>(INT32_MAX, int64_t(area.left) + st->f.dib_width)),
+  JpegRect dib{area.left, area.top,
+               static_cast<int32_t>(std::min<int64_t>(INT32_MAX, int64_t(area.left) + st->f.dib_width)),
                static_cast<int32_t>(std::min<int64_t>(INT32_MAX, int64_t(area.top) + ah))};
   rect_intersect(&st->visible, area, dib);
   if (!st->f.dib_bytes) st->visible = JpegRect{0, 0, 0, 0};
@@ -199,10 +201,8 @@ void prepare_tables(JPEG_PROPERTIES* st, const int32_t* comps, int32_t count) {
     }
   for (int32_t i = 0; i < count; ++i) {
     JpegFrameComponent& c = st->frame.comps[comps[i]];
-    if (fast)
-      prepare_fast_idct(st->quant[c.tq & 3].values, c.qtable);
-    else
-      prepare_plain(st->quant[c.tq & 3].values, c.qtable);
+    if (fast) prepare_fast_idct(st->quant[c.tq & 3].values, c.qtable);
+    else prepare_plain(st->quant[c.tq & 3].values, c.qtable);
     c.fast = fast;
   }
   JPEG_DISPATCH_TABLE* t = st->table;
@@ -499,14 +499,14 @@ int32_t decode_sequential(JPEG_PROPERTIES* st, JpegScan* sc) {
     if (keep_of[i] != t->decode_block || njobs + fc.h * fc.v > kMaxBlocksPerMcu) mcu_decoder = nullptr;
     for (int32_t k = 0; k < fc.h * fc.v && mcu_decoder; ++k)
       jobs[njobs++] = JpegDecodeJob{&st->dc_tables[c.dc_tbl], &st->ac_tables[c.ac_tbl], &dc[i],
-                                   st->mcu_buf + size_t(fc.block_offset + k) * 64};
+                                    st->mcu_buf + size_t(fc.block_offset + k) * 64};
   }
   // A grey frame's blocks go through the two-block transform in pairs along a row: the first
   // waits in the MCU buffer (which the writers read) while the second is decoded beside it, and
   // is written out before anything returns.
   const JpegFrameComponent& single_fc = st->frame.comps[sc->comps[0].comp];
-  const bool pair_single =
-      g.single && !st->planar && st->frame.ncomp == 1 && st->dequant_idct_8x8_pair && single_fc.n == 8;
+  const bool pair_single = g.single && !st->planar && st->frame.ncomp == 1 && st->dequant_idct_8x8_pair &&
+                           single_fc.n == 8;
   int16_t* held = nullptr;
   int32_t held_col = 0;
   auto flush_held = [&](int32_t row) {
@@ -526,7 +526,7 @@ int32_t decode_sequential(JPEG_PROPERTIES* st, JpegScan* sc) {
         const JpegScanComponent& c = sc->comps[0];
         int16_t* b = skip ? scratch : held ? st->work + 64 : st->mcu_buf;
         int32_t rc = (skip ? t->decode_block_dc_only : keep)(&st->stream, &st->dc_tables[c.dc_tbl],
-                                                               &st->ac_tables[c.ac_tbl], &dc[0], b);
+                                                             &st->ac_tables[c.ac_tbl], &dc[0], b);
         if (rc < 0) {
           flush_held(row);
           return skip ? JPEG_ERR_DATA : rc;
@@ -580,8 +580,8 @@ int32_t decode_sequential(JPEG_PROPERTIES* st, JpegScan* sc) {
           for (int32_t v = 0; v < fc.v; ++v)
             for (int32_t h = 0; h < fc.h; ++h) {
               int16_t* b = out ? st->mcu_buf + size_t(fc.block_offset + v * fc.h + h) * 64 : scratch;
-              int32_t rc = (out ? keep_of[i] : t->decode_block_dc_only)(
-                  &st->stream, &st->dc_tables[c.dc_tbl], &st->ac_tables[c.ac_tbl], &dc[i], b);
+              int32_t rc = (out ? keep_of[i] : t->decode_block_dc_only)(&st->stream, &st->dc_tables[c.dc_tbl],
+                                                                        &st->ac_tables[c.ac_tbl], &dc[i], b);
               if (rc < 0) return skip ? JPEG_ERR_DATA : rc;
               if (out && st->planar) {
                 int32_t bx = col * fc.h + h, by = row * fc.v + v;
@@ -693,12 +693,9 @@ int32_t decode_progressive(JPEG_PROPERTIES* st, JpegScan* sc) {
           std::memcpy(b + j, &zero, sizeof zero);
         }
         return decode_dc_first(in, w.dc, b, pred, sc->al);
-      case kDcRefine:
-        return decode_dc_refine(in, b, sc->al);
-      case kAcFirst:
-        return decode_ac_first(in, b, w.ac, sc->ss, sc->se, sc->al);
-      default:
-        return decode_ac_refine(in, b, w.ac, sc->ss, sc->se, sc->al);
+      case kDcRefine: return decode_dc_refine(in, b, sc->al);
+      case kAcFirst: return decode_ac_first(in, b, w.ac, sc->ss, sc->se, sc->al);
+      default: return decode_ac_refine(in, b, w.ac, sc->ss, sc->se, sc->al);
     }
   };
   for (int32_t row = row0; row < g.rows; ++row) {
@@ -781,10 +778,8 @@ int32_t decode_scan(JPEG_PROPERTIES* st, int32_t* marker) {
     st->row_buffers_size = st->row_buffers ? total : 0;
     if (!st->row_buffers) return JPEG_ERR_MEMORY;
   }
-  if (sc->sequential)
-    rc = decode_sequential(st, sc);
-  else
-    rc = decode_progressive(st, sc);
+  if (sc->sequential) rc = decode_sequential(st, sc);
+  else rc = decode_progressive(st, sc);
   st->table->kernel_leave();
   if (rc == 0 || rc == JPEG_ROI_SUCCESS) {
     st->stream.bits = 0;

@@ -10,7 +10,9 @@ namespace jcodec {
 
 namespace {
 
-inline int16_t luma(int32_t r, int32_t g, int32_t b) { return static_cast<int16_t>((77 * r + 150 * g + 29 * b - 32640) >> 8); }
+inline int16_t luma(int32_t r, int32_t g, int32_t b) {
+  return static_cast<int16_t>((77 * r + 150 * g + 29 * b - 32640) >> 8);
+}
 // Chroma of one pixel (n = 1, shift 8) or of sums over two (shift 9) or four pixels (shift 10).
 template <int Shift>
 inline int16_t chroma_b(int32_t r, int32_t g, int32_t b) {
@@ -140,9 +142,7 @@ inline void edge_pixel(EncodeKind kind, const uint8_t* row, int32_t x, int32_t v
   int32_t r, g, b;
   const uint8_t* p;
   switch (kind) {
-    case EncodeKind::Gray:
-      out[0] = static_cast<int16_t>(row[x] - 128);
-      break;
+    case EncodeKind::Gray: out[0] = static_cast<int16_t>(row[x] - 128); break;
     case EncodeKind::Rgb:
     case EncodeKind::Bgr:
       p = row + x * 3;
@@ -182,13 +182,16 @@ void edge_mcu(int32_t h, int32_t v, const uint8_t* px, ptrdiff_t step, int32_t v
               int16_t* blocks) {
   alignas(32) int16_t plane[4][16 * 16];
   const int32_t w = 8 * h, hh = 8 * v;
-  const int32_t planes = kind == EncodeKind::Gray ? 1 : (kind == EncodeKind::Quad || kind == EncodeKind::Split4) ? 4 : 3;
+  const int32_t planes = kind == EncodeKind::Gray                                   ? 1
+                         : (kind == EncodeKind::Quad || kind == EncodeKind::Split4) ? 4
+                                                                                    : 3;
   valid_w = std::clamp(valid_w, 1, w);
   valid_h = std::clamp(valid_h, 1, hh);
   // the valid pixels converted one by one; short rows and missing rows repeat the last valid ones
   for (int32_t y = 0; y < hh; ++y) {
     if (y >= valid_h) {
-      for (int32_t c = 0; c < planes; ++c) std::memcpy(plane[c] + y * w, plane[c] + (valid_h - 1) * w, w * sizeof(int16_t));
+      for (int32_t c = 0; c < planes; ++c)
+        std::memcpy(plane[c] + y * w, plane[c] + (valid_h - 1) * w, w * sizeof(int16_t));
       continue;
     }
     const uint8_t* row = px + y * step;

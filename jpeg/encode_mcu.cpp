@@ -39,10 +39,8 @@ McuPos mcu_position(const JPEG_PROPERTIES* st, int32_t col, int32_t row) {
 template <JpegEncodeInFn JPEG_DISPATCH_TABLE::*Slot, EncodeKind Kind, int H, int V>
 int32_t mcu_kernel(JPEG_PROPERTIES* st, int32_t col, int32_t row) {
   const McuPos m = mcu_position(st, col, row);
-  if (m.full)
-    (st->table->*Slot)(m.px, st->dib_line_bytes, st->mcu_buf);
-  else
-    encode_edge(Kind, H, V, m.px, st->dib_line_bytes, m.valid_w, m.valid_h, st->mcu_buf);
+  if (m.full) (st->table->*Slot)(m.px, st->dib_line_bytes, st->mcu_buf);
+  else encode_edge(Kind, H, V, m.px, st->dib_line_bytes, m.valid_w, m.valid_h, st->mcu_buf);
   return 0;
 }
 
@@ -191,26 +189,35 @@ int32_t select_encode_mcu(JPEG_PROPERTIES* st) {
   using K = EncodeKind;
   if (conv && up) {
     if (nc == 3 && ch == 3 && d == JPEG_COLOR_RGB && h2v2) code = 3, fn = mcu_kernel<&T::rgb_to_ycc_h2v2, K::Rgb, 2, 2>;
-    else if (nc == 3 && ch == 3 && d == JPEG_COLOR_RGB && h2v1) code = 5, fn = mcu_kernel<&T::rgb_to_ycc_h2v1, K::Rgb, 2, 1>;
-    else if (nc == 3 && ch == 3 && d == JPEG_COLOR_BGR && h2v2) code = 4, fn = mcu_kernel<&T::bgr_to_ycc_h2v2, K::Bgr, 2, 2>;
-    else if (nc == 3 && ch == 3 && d == JPEG_COLOR_BGR && h2v1) code = 6, fn = mcu_kernel<&T::bgr_to_ycc_h2v1, K::Bgr, 2, 1>;
+    else if (nc == 3 && ch == 3 && d == JPEG_COLOR_RGB && h2v1)
+      code = 5, fn = mcu_kernel<&T::rgb_to_ycc_h2v1, K::Rgb, 2, 1>;
+    else if (nc == 3 && ch == 3 && d == JPEG_COLOR_BGR && h2v2)
+      code = 4, fn = mcu_kernel<&T::bgr_to_ycc_h2v2, K::Bgr, 2, 2>;
+    else if (nc == 3 && ch == 3 && d == JPEG_COLOR_BGR && h2v1)
+      code = 6, fn = mcu_kernel<&T::bgr_to_ycc_h2v1, K::Bgr, 2, 1>;
     else if (nc == 3 && ch == 4 && d == JPEG_COLOR_RGB && (h2v2 || h2v1)) code = 0, fn = encode_mcu_general;
-    else if (nc == 4 && d == JPEG_COLOR_QUAD && ch == 4 && h2v2) code = 11, fn = mcu_kernel<&T::quad_to_ycc4_h2v2, K::Quad, 2, 2>;
-    else if (nc == 4 && d == JPEG_COLOR_QUAD && ch == 4 && h2v1) code = 12, fn = mcu_kernel<&T::quad_to_ycc4_h2v1, K::Quad, 2, 1>;
+    else if (nc == 4 && d == JPEG_COLOR_QUAD && ch == 4 && h2v2)
+      code = 11, fn = mcu_kernel<&T::quad_to_ycc4_h2v2, K::Quad, 2, 2>;
+    else if (nc == 4 && d == JPEG_COLOR_QUAD && ch == 4 && h2v1)
+      code = 12, fn = mcu_kernel<&T::quad_to_ycc4_h2v1, K::Quad, 2, 1>;
   } else if (conv) {
     if (nc == 3 && ch == 3 && d == JPEG_COLOR_RGB) code = 1, fn = mcu_kernel<&T::rgb_to_ycc_block, K::Rgb, 1, 1>;
     else if (nc == 3 && ch == 3 && d == JPEG_COLOR_BGR) code = 2, fn = mcu_kernel<&T::bgr_to_ycc_block, K::Bgr, 1, 1>;
     else if (nc == 1 && ch == 3) code = 0, fn = encode_mcu_general;
     else if (nc == 3 && ch == 4) code = 0, fn = encode_mcu_general;
-    else if (nc == 4 && ch == 4 && d == JPEG_COLOR_QUAD) code = 10, fn = mcu_kernel<&T::quad_to_ycc4_block, K::Quad, 1, 1>;
+    else if (nc == 4 && ch == 4 && d == JPEG_COLOR_QUAD)
+      code = 10, fn = mcu_kernel<&T::quad_to_ycc4_block, K::Quad, 1, 1>;
   } else if (up) {
     // the two-byte 4:2:2 buffer is what it is whatever dib_channels says
     if (nc == 3 && st->f.dib_subsampling == 2 && h2v1) code = 18, fn = mcu_kernel<&T::ycc422_split, K::Ycc422, 2, 1>;
-    else if (nc == 3 && ch == 3 && d != JPEG_COLOR_BGR && h2v2) code = 16, fn = mcu_kernel<&T::ycc_downsample_h2v2, K::Ycc, 2, 2>;
-    else if (nc == 3 && ch == 3 && d != JPEG_COLOR_BGR && h2v1) code = 17, fn = mcu_kernel<&T::ycc_downsample_h2v1, K::Ycc, 2, 1>;
+    else if (nc == 3 && ch == 3 && d != JPEG_COLOR_BGR && h2v2)
+      code = 16, fn = mcu_kernel<&T::ycc_downsample_h2v2, K::Ycc, 2, 2>;
+    else if (nc == 3 && ch == 3 && d != JPEG_COLOR_BGR && h2v1)
+      code = 17, fn = mcu_kernel<&T::ycc_downsample_h2v1, K::Ycc, 2, 1>;
     else code = 0, fn = encode_mcu_general;
   } else {
-    if (nc == 1 && d == JPEG_COLOR_GRAY && j == JPEG_COLOR_GRAY) code = 20, fn = mcu_kernel<&T::gray_to_block, K::Gray, 1, 1>;
+    if (nc == 1 && d == JPEG_COLOR_GRAY && j == JPEG_COLOR_GRAY)
+      code = 20, fn = mcu_kernel<&T::gray_to_block, K::Gray, 1, 1>;
     else if (nc == 3 && ch == 3 && d != JPEG_COLOR_BGR) code = 15, fn = mcu_kernel<&T::ycc_split_block, K::Ycc, 1, 1>;
     else if (nc == 4 && ch == 4) code = 14, fn = mcu_kernel<&T::split4_block, K::Split4, 1, 1>;
     else if ((nc == 3 && ch == 1 && j == JPEG_COLOR_YCBCR) || (nc == 3 && ch == 3 && d == JPEG_COLOR_BGR) ||

@@ -56,8 +56,8 @@ int32_t write_com(JPEG_PROPERTIES* st) {
   }
   // the banner, with its terminating zero byte; formatted per call, nothing shared
   char text[80] = {};
-  const int formatted =
-      std::snprintf(text, sizeof text, "Vorn JPEG Codec, version %s", JpegCodecGetVersion()->internal_version);
+  const int formatted = std::snprintf(text, sizeof text, "Vorn JPEG Codec, version %s",
+                                      JpegCodecGetVersion()->internal_version);
   if (formatted <= 0) return 0;
   const int n = std::min(formatted, static_cast<int>(sizeof text) - 1);  // what snprintf kept
   put16(head + 2, static_cast<uint32_t>(n) + 3);
@@ -178,8 +178,10 @@ int32_t setup_geometry(JPEG_PROPERTIES* st) {
   fr.precision = 8;
   int32_t h0 = 1, v0 = 1;
   switch (f.jpg_subsampling) {
-    case 1: case 3: h0 = v0 = 2; break;
-    case 2: case 4: h0 = 2; break;
+    case 1:
+    case 3: h0 = v0 = 2; break;
+    case 2:
+    case 4: h0 = 2; break;
     default: break;
   }
   for (int32_t i = 0; i < nc; ++i) {
@@ -387,10 +389,10 @@ int32_t progressive_script(int32_t nc, int32_t color, ProgScan* out) {
     int32_t ns;  // 0 = every component (a DC scan)
     int32_t comp, ss, se, ah, al;
   };
-  static const Row kGray[] = {{0, 0, 0, 0, 0, 1}, {1, 0, 1, 5, 0, 2}, {1, 0, 6, 63, 0, 2},
+  static const Row kGray[] = {{0, 0, 0, 0, 0, 1},  {1, 0, 1, 5, 0, 2}, {1, 0, 6, 63, 0, 2},
                               {1, 0, 1, 63, 2, 1}, {0, 0, 0, 0, 1, 0}, {1, 0, 1, 63, 1, 0}};
-  static const Row kTwo[] = {{0, 0, 0, 0, 0, 0}, {1, 0, 1, 5, 0, 0}, {1, 1, 1, 5, 0, 0}, {1, 0, 6, 63, 0, 0},
-                             {1, 1, 6, 63, 0, 0}};
+  static const Row kTwo[] = {
+      {0, 0, 0, 0, 0, 0}, {1, 0, 1, 5, 0, 0}, {1, 1, 1, 5, 0, 0}, {1, 0, 6, 63, 0, 0}, {1, 1, 6, 63, 0, 0}};
   static const Row kYcc[] = {{0, 0, 0, 0, 0, 1},  {1, 0, 1, 5, 0, 2},  {1, 2, 1, 63, 0, 1}, {1, 1, 1, 63, 0, 1},
                              {1, 0, 6, 63, 0, 2}, {1, 0, 1, 63, 2, 1}, {0, 0, 0, 0, 1, 0},  {1, 2, 1, 63, 1, 0},
                              {1, 1, 1, 63, 1, 0}, {1, 0, 1, 63, 1, 0}};
@@ -399,8 +401,8 @@ int32_t progressive_script(int32_t nc, int32_t color, ProgScan* out) {
   static const Row kYcc4[] = {{0, 0, 0, 0, 0, 1},  {1, 0, 1, 5, 0, 2},  {1, 2, 1, 63, 0, 1}, {1, 1, 1, 63, 0, 1},
                               {1, 3, 1, 63, 0, 0}, {1, 0, 6, 63, 0, 2}, {1, 0, 1, 63, 2, 1}, {0, 0, 0, 0, 1, 0},
                               {1, 2, 1, 63, 1, 0}, {1, 1, 1, 63, 1, 0}, {1, 0, 1, 63, 1, 0}};
-  static const Row kQuad[] = {{0, 0, 0, 0, 0, 1},  {1, 0, 1, 5, 0, 0},  {1, 1, 1, 5, 0, 0},  {1, 2, 1, 5, 0, 0},
-                              {1, 3, 1, 5, 0, 0},  {0, 0, 0, 0, 1, 0},  {1, 0, 6, 63, 0, 0}, {1, 1, 6, 63, 0, 0},
+  static const Row kQuad[] = {{0, 0, 0, 0, 0, 1},  {1, 0, 1, 5, 0, 0}, {1, 1, 1, 5, 0, 0},  {1, 2, 1, 5, 0, 0},
+                              {1, 3, 1, 5, 0, 0},  {0, 0, 0, 0, 1, 0}, {1, 0, 6, 63, 0, 0}, {1, 1, 6, 63, 0, 0},
                               {1, 2, 6, 63, 0, 0}, {1, 3, 6, 63, 0, 0}};
   const Row* rows = nullptr;
   int32_t n = 0;
@@ -423,7 +425,7 @@ int32_t progressive_script(int32_t nc, int32_t color, ProgScan* out) {
 }
 
 struct Coefs {
-  int16_t* data;  // blocks in zig-zag order
+  int16_t* data;   // blocks in zig-zag order
   int32_t across;  // MCUs across
   int32_t per_mcu;
 };
@@ -585,7 +587,8 @@ int32_t encode_image(JPEG_PROPERTIES* st, int32_t mode) {
     if (!rc && st->interleave == 1) rc = JPEG_ERR_PROPS;
   }
   if (rc) return rc;
-  st->table->jpeg_output_init(&st->output, st->f.jpg_bytes, st->output.file ? 0 : static_cast<size_t>(st->f.jpg_size_bytes));
+  st->table->jpeg_output_init(&st->output, st->f.jpg_bytes,
+                              st->output.file ? 0 : static_cast<size_t>(st->f.jpg_size_bytes));
   rc = write_headers(st, mode, kept);
   if (rc || mode == 10 || mode == 11) return rc;
   return st->progressive_switch ? encode_progressive(st) : encode_sequential(st);

@@ -62,7 +62,6 @@ inline int32_t extend(uint32_t v, int32_t s) {
   return (v < (1u << (s - 1))) ? static_cast<int32_t>(v) + 1 - (1 << s) : static_cast<int32_t>(v);
 }
 
-
 int32_t slow_symbol(JpegStream* in, const JpegHuffDecode* t, int32_t first_len, int32_t* sym) {
   int32_t rc = need(in, first_len);
   if (rc) return rc < 0 ? rc : kMarkerHit;
@@ -338,8 +337,8 @@ ac:
 }
 
 template <bool kKeepAc, bool kZerosAfterMarker, bool kFast>
-static int32_t decode_block_impl(JpegStream* in, const JpegHuffDecode* dc, const JpegHuffDecode* ac,
-                                 int32_t* last_dc, int16_t* block) {
+static int32_t decode_block_impl(JpegStream* in, const JpegHuffDecode* dc, const JpegHuffDecode* ac, int32_t* last_dc,
+                                 int16_t* block) {
   int32_t bits = in->bits;
   uint64_t la = left_aligned(in);
   const int32_t rc = decode_block_body<kKeepAc, kZerosAfterMarker, kFast>(in, la, bits, dc, ac, last_dc, block);
@@ -374,8 +373,8 @@ int32_t decode_block(JpegStream* in, const JpegHuffDecode* dc, const JpegHuffDec
   return decode_block_impl<true, false, true>(in, dc, ac, last_dc, block);
 }
 
-int32_t decode_block_dc_only(JpegStream* in, const JpegHuffDecode* dc, const JpegHuffDecode* ac,
-                             int32_t* last_dc, int16_t* block) {
+int32_t decode_block_dc_only(JpegStream* in, const JpegHuffDecode* dc, const JpegHuffDecode* ac, int32_t* last_dc,
+                             int16_t* block) {
   return decode_block_impl<false, false, true>(in, dc, ac, last_dc, block);
 }
 
@@ -389,8 +388,8 @@ int32_t decode_block_v64(JpegStream* in, const JpegHuffDecode* dc, const JpegHuf
   return decode_block_impl<true, true, true>(in, dc, ac, last_dc, block);
 }
 
-int32_t decode_block_dc_only_v64(JpegStream* in, const JpegHuffDecode* dc, const JpegHuffDecode* ac,
-                                 int32_t* last_dc, int16_t* block) {
+int32_t decode_block_dc_only_v64(JpegStream* in, const JpegHuffDecode* dc, const JpegHuffDecode* ac, int32_t* last_dc,
+                                 int16_t* block) {
   return decode_block_impl<false, true, true>(in, dc, ac, last_dc, block);
 }
 
@@ -476,10 +475,10 @@ struct BitReg {
 };
 
 // Natural position -> zigzag position (the inverse of kZigzag's first 64 entries).
-constexpr uint8_t kZigzagPos[64] = {
-    0,  1,  5,  6,  14, 15, 27, 28, 2,  4,  7,  13, 16, 26, 29, 42, 3,  8,  12, 17, 25, 30,
-    41, 43, 9,  11, 18, 24, 31, 40, 44, 53, 10, 19, 23, 32, 39, 45, 52, 54, 20, 22, 33, 38,
-    46, 51, 55, 60, 21, 34, 37, 47, 50, 56, 59, 61, 35, 36, 48, 49, 57, 58, 62, 63};
+constexpr uint8_t kZigzagPos[64] = {0,  1,  5,  6,  14, 15, 27, 28, 2,  4,  7,  13, 16, 26, 29, 42,
+                                    3,  8,  12, 17, 25, 30, 41, 43, 9,  11, 18, 24, 31, 40, 44, 53,
+                                    10, 19, 23, 32, 39, 45, 52, 54, 20, 22, 33, 38, 46, 51, 55, 60,
+                                    21, 34, 37, 47, 50, 56, 59, 61, 35, 36, 48, 49, 57, 58, 62, 63};
 
 // Zigzag bits of the coefficients of each group of four in natural order (0..15), for each
 // pattern of which of the four are non-zero.
@@ -553,8 +552,7 @@ inline uint64_t low_bits(int32_t n) { return n >= 64 ? ~uint64_t(0) : (uint64_t(
 
 }  // namespace
 
-int32_t decode_ac_first(JpegStream* in, int16_t* block, const JpegHuffDecode* ac, int32_t ss, int32_t se,
-                        int32_t al) {
+int32_t decode_ac_first(JpegStream* in, int16_t* block, const JpegHuffDecode* ac, int32_t ss, int32_t se, int32_t al) {
   if (in->eob_run > 0) {
     --in->eob_run;
     return 0;
@@ -596,8 +594,7 @@ int32_t decode_ac_first(JpegStream* in, int16_t* block, const JpegHuffDecode* ac
   return rc == kMarkerHit ? 0 : rc;
 }
 
-int32_t decode_ac_refine(JpegStream* in, int16_t* block, const JpegHuffDecode* ac, int32_t ss, int32_t se,
-                         int32_t al) {
+int32_t decode_ac_refine(JpegStream* in, int16_t* block, const JpegHuffDecode* ac, int32_t ss, int32_t se, int32_t al) {
   const int32_t p1 = 1 << al;
   BitReg br(in);
   // The band's non-zero coefficients (zigzag bits). Corrections never make a coefficient zero

@@ -309,7 +309,7 @@ int32_t ac_refine_walk(JpegOutput* out, const JpegHuffEncode* ac, uint32_t* freq
   // the last newly significant coefficient: runs of zeros past it go into the end of band
   const int32_t eob = band.ones ? 63 - __builtin_clzll(band.ones) : 0;
   int32_t run = 0;
-  int32_t br = 0;          // correction bits of this block
+  int32_t br = 0;             // correction bits of this block
   int32_t br_start = rs->be;  // where they sit in the buffer
   int32_t prev = ss - 1;
   while (nonzero) {
@@ -397,8 +397,7 @@ int32_t encode_ac_first(JpegOutput* out, const JpegHuffEncode* ac, const int16_t
   return ac_first_walk(out, ac, nullptr, Zigzag(block).v, ss, se, al, eob_run);
 }
 
-void count_ac_refine(const int16_t* block, int32_t ss, int32_t se, int32_t al, AcRefineState* rs,
-                     uint32_t* ac_freq) {
+void count_ac_refine(const int16_t* block, int32_t ss, int32_t se, int32_t al, AcRefineState* rs, uint32_t* ac_freq) {
   ac_refine_walk(nullptr, nullptr, ac_freq, Zigzag(block).v, ss, se, al, rs);
 }
 

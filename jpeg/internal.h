@@ -33,15 +33,15 @@ void release_ptr(T*& p) {
 
 // ---- tables -------------------------------------------------------------------------------------
 
-extern const uint8_t kZigzag[80];  // zigzag index -> natural index, 16 extra entries of 63
-extern const uint8_t (&kStdLumaQuant)[64];    // K.1, zigzag order
-extern const uint8_t (&kStdChromaQuant)[64];  // K.2, zigzag order
-extern const uint8_t kDcLumaBits[16], kDcLumaVals[12];      // K.3
-extern const uint8_t kDcChromaBits[16], kDcChromaVals[12];  // K.4
-extern const uint8_t kAcLumaBits[16], kAcLumaVals[162];     // K.5
-extern const uint8_t kAcChromaBits[16], kAcChromaVals[162]; // K.6
-extern const int32_t kFastRecipK[64];  // fast forward-quantisation constants, zigzag order
-extern const double (&kAanScale)[64];     // s(u)s(v)/8 rounded to six places, zigzag order
+extern const uint8_t kZigzag[80];                            // zigzag index -> natural index, 16 extra entries of 63
+extern const uint8_t (&kStdLumaQuant)[64];                   // K.1, zigzag order
+extern const uint8_t (&kStdChromaQuant)[64];                 // K.2, zigzag order
+extern const uint8_t kDcLumaBits[16], kDcLumaVals[12];       // K.3
+extern const uint8_t kDcChromaBits[16], kDcChromaVals[12];   // K.4
+extern const uint8_t kAcLumaBits[16], kAcLumaVals[162];      // K.5
+extern const uint8_t kAcChromaBits[16], kAcChromaVals[162];  // K.6
+extern const int32_t kFastRecipK[64];                        // fast forward-quantisation constants, zigzag order
+extern const double (&kAanScale)[64];                        // s(u)s(v)/8 rounded to six places, zigzag order
 
 int32_t build_decode_table(const uint8_t counts[16], const uint8_t* values, int32_t tclass, int32_t number,
                            JpegHuffDecode* t);
@@ -87,8 +87,8 @@ void prepare_plain(const int16_t zz[64], int16_t out[80]);
 
 int32_t decode_block(JpegStream* in, const JpegHuffDecode* dc, const JpegHuffDecode* ac, int32_t* last_dc,
                      int16_t* block);
-int32_t decode_block_dc_only(JpegStream* in, const JpegHuffDecode* dc, const JpegHuffDecode* ac,
-                             int32_t* last_dc, int16_t* block);
+int32_t decode_block_dc_only(JpegStream* in, const JpegHuffDecode* dc, const JpegHuffDecode* ac, int32_t* last_dc,
+                             int16_t* block);
 // The n blocks of jobs in order, as n decode_block calls decode them; stops at the first error.
 int32_t decode_blocks(JpegStream* in, const JpegDecodeJob* jobs, int32_t n);
 // The whole-MCU twin of the table's decode_block where it has one (the generic and the vector
@@ -96,10 +96,8 @@ int32_t decode_blocks(JpegStream* in, const JpegDecodeJob* jobs, int32_t n);
 JpegDecodeBlocksFn mcu_blocks_decoder_of(const JPEG_DISPATCH_TABLE* t);
 int32_t decode_dc_first(JpegStream* in, const JpegHuffDecode* dc, int16_t* coef, int32_t* last_dc, int32_t al);
 int32_t decode_dc_refine(JpegStream* in, int16_t* coef, int32_t al);
-int32_t decode_ac_first(JpegStream* in, int16_t* block, const JpegHuffDecode* ac, int32_t ss, int32_t se,
-                        int32_t al);
-int32_t decode_ac_refine(JpegStream* in, int16_t* block, const JpegHuffDecode* ac, int32_t ss, int32_t se,
-                         int32_t al);
+int32_t decode_ac_first(JpegStream* in, int16_t* block, const JpegHuffDecode* ac, int32_t ss, int32_t se, int32_t al);
+int32_t decode_ac_refine(JpegStream* in, int16_t* block, const JpegHuffDecode* ac, int32_t ss, int32_t se, int32_t al);
 int32_t decode_symbol(JpegStream* in, const JpegHuffDecode* t, int32_t* sym);
 int32_t fill_bits(JpegStream* in, int32_t want);
 
@@ -126,8 +124,7 @@ int32_t emit_correction_bits(JpegOutput* out, const uint8_t* bits, int32_t count
 void count_ac_first(const int16_t* block, int32_t ss, int32_t se, int32_t al, int32_t* eob_run, uint32_t* ac_freq);
 int32_t encode_ac_first(JpegOutput* out, const JpegHuffEncode* ac, const int16_t* block, int32_t ss, int32_t se,
                         int32_t al, int32_t* eob_run);
-void count_ac_refine(const int16_t* block, int32_t ss, int32_t se, int32_t al, AcRefineState* rs,
-                     uint32_t* ac_freq);
+void count_ac_refine(const int16_t* block, int32_t ss, int32_t se, int32_t al, AcRefineState* rs, uint32_t* ac_freq);
 int32_t encode_ac_refine(JpegOutput* out, const JpegHuffEncode* ac, const int16_t* block, int32_t ss, int32_t se,
                          int32_t al, AcRefineState* rs);
 int32_t flush_ac_refine(JpegOutput* out, const JpegHuffEncode* ac, AcRefineState* rs);
@@ -152,8 +149,8 @@ int32_t stream_u16(JpegStream* s, int32_t* v);
 int32_t stream_skip(JpegStream* s, size_t n);
 int32_t stream_find_marker(JpegStream* s);
 int32_t stream_next_marker(JpegStream* s, int32_t* code);  // 256 at the end of file input
-int64_t stream_position(const JpegStream* s);  // input offset of the next unread byte
-int32_t stream_seek(JpegStream* s, int64_t pos);  // memory offset, or file position + refill
+int64_t stream_position(const JpegStream* s);              // input offset of the next unread byte
+int32_t stream_seek(JpegStream* s, int64_t pos);           // memory offset, or file position + refill
 const JpegFileOps* file_ops_of(const JPEG_PROPERTIES* st);
 
 // ---- parser and driver --------------------------------------------------------------------------
@@ -240,8 +237,8 @@ void gray_block_to_triples(const int16_t* b, uint8_t* o, ptrdiff_t step);
 int32_t out_mcu_store_planes(JPEG_PROPERTIES* st, int32_t col, int32_t row);
 void convert_scaled_in_place(JPEG_PROPERTIES* st, const JpegRect& clip);  // clip in image coordinates
 void convert_dib_in_place(JPEG_PROPERTIES* st);
-int32_t smooth_output(JPEG_PROPERTIES* st);  // smooth up-sampling of the rows not yet written
-void smooth_rows(JPEG_PROPERTIES* st, int32_t end);  // ... of those before image row end
+int32_t smooth_output(JPEG_PROPERTIES* st);              // smooth up-sampling of the rows not yet written
+void smooth_rows(JPEG_PROPERTIES* st, int32_t end);      // ... of those before image row end
 size_t smooth_plane_samples(const JPEG_PROPERTIES* st);  // byte samples of all planes at the scale
 
 // ---- encoder ------------------------------------------------------------------------------------

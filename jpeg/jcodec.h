@@ -149,12 +149,12 @@ void jpeg_set_frame_pixel_limit(int64_t pixels);
 // The record's file operations; the default sits on the platform's file API (path resolver).
 // Set after JpegCodecInit: state.file_ops = &ops.
 struct JpegFileOps {
-  void* (*open_read)(const char* name, void* ctx);   // null: cannot open
-  void* (*open_write)(const char* name, void* ctx);  // create or truncate
+  void* (*open_read)(const char* name, void* ctx);           // null: cannot open
+  void* (*open_write)(const char* name, void* ctx);          // create or truncate
   int64_t (*read)(void* f, void* dst, size_t n, void* ctx);  // bytes, 0 at the end, < 0 error
   int64_t (*write)(void* f, const void* src, size_t n, void* ctx);
   int64_t (*seek)(void* f, int64_t offset, int whence, void* ctx);  // new position, < 0 on failure
-  int32_t (*close)(void* f, void* ctx);  // 0 ok
+  int32_t (*close)(void* f, void* ctx);                             // 0 ok
   void* ctx;
 };
 const JpegFileOps* jpeg_default_file_ops();

@@ -53,75 +53,75 @@ using JpegRegCloseFn = int32_t (*)(const char* handle);
 
 // 69 pointer-sized entries; the comment is the entry number.
 struct JPEG_DISPATCH_TABLE {
-  intptr_t sos_length;                      // 0: last SOS segment length + 2
-  void* user32_module;                      // 1: stays null (no user32 here)
-  plat::IRegistry* advapi32_module;         // 2: the registry binding
-  JpegRegOpenFn reg_open;                   // 3
-  JpegRegQueryFn reg_query;                 // 4
-  JpegRegCloseFn reg_close;                 // 5
-  JpegKernelLeaveFn kernel_leave;           // 6
-  JpegBlockFn fdct_fast;                    // 7
-  JpegBlockFn fdct_accurate;                // 8
-  JpegBlockFn idct_fast_8x8;                // 9
-  JpegBlockFn idct_fast_4x4;                // 10
-  JpegBlockFn idct_fast_2x2;                // 11
-  JpegBlockFn idct_fast_1x1;                // 12
-  JpegBlockFn idct_accurate_8x8;            // 13
-  JpegBlockFn idct_accurate_4x4;            // 14
-  JpegBlockFn idct_accurate_2x2;            // 15
-  JpegBlockFn idct_accurate_1x1;            // 16
-  JpegBlockFn fdct_current;                 // 17
-  JpegBlockFn idct_current_8x8;             // 18
-  JpegBlockFn idct_current_4x4;             // 19
-  JpegBlockFn idct_current_2x2;             // 20
-  JpegBlockFn idct_current_1x1;             // 21
-  JpegOutputInitFn jpeg_output_init;        // 22
-  JpegOutputBytesFn jpeg_output_bytes;      // 23
-  JpegMcuFn encode_mcu_current;             // 24
-  JpegEncodeInFn gray_to_block;             // 25
-  JpegEncodeInFn rgb_to_ycc_block;          // 26
-  JpegEncodeInFn rgb_to_ycc_h2v1;           // 27
-  JpegEncodeInFn rgb_to_ycc_h2v2;           // 28
-  JpegEncodeInFn bgr_to_ycc_block;          // 29
-  JpegEncodeInFn bgr_to_ycc_h2v1;           // 30
-  JpegEncodeInFn bgr_to_ycc_h2v2;           // 31
-  JpegEncodeInFn ycc_split_block;           // 32
-  JpegEncodeInFn ycc_downsample_h2v1;       // 33
-  JpegEncodeInFn ycc_downsample_h2v2;       // 34
-  JpegEncodeInFn ycc422_split;              // 35
-  JpegEncodeInFn quad_to_ycc4_block;        // 36
-  JpegEncodeInFn quad_to_ycc4_h2v1;         // 37
-  JpegEncodeInFn quad_to_ycc4_h2v2;         // 38
-  JpegEncodeInFn split4_block;              // 39
-  JpegMcuFn decode_mcu_current;             // 40
-  JpegOutKernelFn gray_block_to_gray;       // 41
-  JpegOutKernelFn ycc_to_rgb_block;         // 42
-  JpegOutKernelFn ycc_h2v1_to_rgb;          // 43
-  JpegOutKernelFn ycc_h2v2_to_rgb;          // 44
-  JpegOutKernelFn ycc_to_bgr_block;         // 45
-  JpegOutKernelFn ycc_h2v1_to_bgr;          // 46
-  JpegOutKernelFn ycc_h2v2_to_bgr;          // 47
-  JpegOutKernelFn ycc_to_rgba_block;        // 48
-  JpegOutKernelFn ycc_h2v1_to_rgba;         // 49
-  JpegOutKernelFn ycc_h2v2_to_rgba;         // 50
-  JpegOutKernelFn copy3_block;              // 51
-  JpegOutKernelFn copy3_h2v1;               // 52
-  JpegOutKernelFn copy3_h2v2;               // 53
-  JpegOutKernelFn copy3_to4_block;          // 54
-  JpegOutKernelFn ycc_h2v1_to_422;          // 55
-  JpegOutKernelFn ycc4_to_quad_block;       // 56
-  JpegOutKernelFn ycc4_to_quad_h2v1;        // 57
-  JpegOutKernelFn ycc4_to_quad_h2v2;        // 58
-  JpegOutKernelFn copy4_block;              // 59
-  JpegEncodeBlockFn encode_block;           // 60
-  JpegDecodeBlockFn decode_block;           // 61
-  JpegDecodeBlockFn decode_block_dc_only;   // 62
-  JpegQuantFn quantize_fast;                // 63
-  JpegQuantFn quantize_accurate;            // 64
-  JpegQuantFn quantize_current;             // 65
-  JpegQuantFn dequantize_fast;              // 66
-  JpegQuantFn dequantize_accurate;          // 67
-  JpegQuantFn dequantize_current;           // 68
+  intptr_t sos_length;                     // 0: last SOS segment length + 2
+  void* user32_module;                     // 1: stays null (no user32 here)
+  plat::IRegistry* advapi32_module;        // 2: the registry binding
+  JpegRegOpenFn reg_open;                  // 3
+  JpegRegQueryFn reg_query;                // 4
+  JpegRegCloseFn reg_close;                // 5
+  JpegKernelLeaveFn kernel_leave;          // 6
+  JpegBlockFn fdct_fast;                   // 7
+  JpegBlockFn fdct_accurate;               // 8
+  JpegBlockFn idct_fast_8x8;               // 9
+  JpegBlockFn idct_fast_4x4;               // 10
+  JpegBlockFn idct_fast_2x2;               // 11
+  JpegBlockFn idct_fast_1x1;               // 12
+  JpegBlockFn idct_accurate_8x8;           // 13
+  JpegBlockFn idct_accurate_4x4;           // 14
+  JpegBlockFn idct_accurate_2x2;           // 15
+  JpegBlockFn idct_accurate_1x1;           // 16
+  JpegBlockFn fdct_current;                // 17
+  JpegBlockFn idct_current_8x8;            // 18
+  JpegBlockFn idct_current_4x4;            // 19
+  JpegBlockFn idct_current_2x2;            // 20
+  JpegBlockFn idct_current_1x1;            // 21
+  JpegOutputInitFn jpeg_output_init;       // 22
+  JpegOutputBytesFn jpeg_output_bytes;     // 23
+  JpegMcuFn encode_mcu_current;            // 24
+  JpegEncodeInFn gray_to_block;            // 25
+  JpegEncodeInFn rgb_to_ycc_block;         // 26
+  JpegEncodeInFn rgb_to_ycc_h2v1;          // 27
+  JpegEncodeInFn rgb_to_ycc_h2v2;          // 28
+  JpegEncodeInFn bgr_to_ycc_block;         // 29
+  JpegEncodeInFn bgr_to_ycc_h2v1;          // 30
+  JpegEncodeInFn bgr_to_ycc_h2v2;          // 31
+  JpegEncodeInFn ycc_split_block;          // 32
+  JpegEncodeInFn ycc_downsample_h2v1;      // 33
+  JpegEncodeInFn ycc_downsample_h2v2;      // 34
+  JpegEncodeInFn ycc422_split;             // 35
+  JpegEncodeInFn quad_to_ycc4_block;       // 36
+  JpegEncodeInFn quad_to_ycc4_h2v1;        // 37
+  JpegEncodeInFn quad_to_ycc4_h2v2;        // 38
+  JpegEncodeInFn split4_block;             // 39
+  JpegMcuFn decode_mcu_current;            // 40
+  JpegOutKernelFn gray_block_to_gray;      // 41
+  JpegOutKernelFn ycc_to_rgb_block;        // 42
+  JpegOutKernelFn ycc_h2v1_to_rgb;         // 43
+  JpegOutKernelFn ycc_h2v2_to_rgb;         // 44
+  JpegOutKernelFn ycc_to_bgr_block;        // 45
+  JpegOutKernelFn ycc_h2v1_to_bgr;         // 46
+  JpegOutKernelFn ycc_h2v2_to_bgr;         // 47
+  JpegOutKernelFn ycc_to_rgba_block;       // 48
+  JpegOutKernelFn ycc_h2v1_to_rgba;        // 49
+  JpegOutKernelFn ycc_h2v2_to_rgba;        // 50
+  JpegOutKernelFn copy3_block;             // 51
+  JpegOutKernelFn copy3_h2v1;              // 52
+  JpegOutKernelFn copy3_h2v2;              // 53
+  JpegOutKernelFn copy3_to4_block;         // 54
+  JpegOutKernelFn ycc_h2v1_to_422;         // 55
+  JpegOutKernelFn ycc4_to_quad_block;      // 56
+  JpegOutKernelFn ycc4_to_quad_h2v1;       // 57
+  JpegOutKernelFn ycc4_to_quad_h2v2;       // 58
+  JpegOutKernelFn copy4_block;             // 59
+  JpegEncodeBlockFn encode_block;          // 60
+  JpegDecodeBlockFn decode_block;          // 61
+  JpegDecodeBlockFn decode_block_dc_only;  // 62
+  JpegQuantFn quantize_fast;               // 63
+  JpegQuantFn quantize_accurate;           // 64
+  JpegQuantFn quantize_current;            // 65
+  JpegQuantFn dequantize_fast;             // 66
+  JpegQuantFn dequantize_accurate;         // 67
+  JpegQuantFn dequantize_current;          // 68
 };
 static_assert(sizeof(JPEG_DISPATCH_TABLE) == 69 * sizeof(void*), "the kernel table has 69 entries");
 
@@ -143,7 +143,7 @@ struct JpegHuffDecode {
   uint32_t lookahead[256];  // (length << 16) | value; 0 = code longer than 8 bits
   int32_t valptr[17];       // per length 1..16: index of its first value
   int32_t mincode[17];
-  int32_t maxcode[18];      // -1: no code of that length; [17] = -1 ends the list
+  int32_t maxcode[18];  // -1: no code of that length; [17] = -1 ends the list
   uint8_t values[258];
   // Code and value bits together, kHuffFastBits of lookahead: (value << 16) | (run << 8) | bits
   // used; run 0x80 = end of block; 0 = take the symbol path.
@@ -175,11 +175,11 @@ struct JpegFrameComponent {
   int32_t id;
   int32_t h, v;  // sampling factors as used (1x1 for a single-component frame)
   int32_t tq;
-  int32_t dc_sel, ac_sel;  // table selectors of the last scan that named the component
-  int32_t block_offset;    // first block of the component inside a whole-frame MCU
-  int32_t blocks_w, blocks_h;  // blocks coded in a scan of this component alone
-  int32_t n;                   // output samples per block side at the current scale
-  int32_t fast;                // prepared for the fast inverse transforms
+  int32_t dc_sel, ac_sel;          // table selectors of the last scan that named the component
+  int32_t block_offset;            // first block of the component inside a whole-frame MCU
+  int32_t blocks_w, blocks_h;      // blocks coded in a scan of this component alone
+  int32_t n;                       // output samples per block side at the current scale
+  int32_t fast;                    // prepared for the fast inverse transforms
   alignas(32) int16_t qtable[80];  // prepared dequantisation table, natural order
 };
 
@@ -223,11 +223,11 @@ struct JpegScan {
   int32_t mcus_across, mcu_rows;
   int64_t mcu_total;
   int32_t sequential;
-  int32_t region;       // a region loop runs this scan
+  int32_t region;        // a region loop runs this scan
   JpegRect region_rect;  // the caller's region when the scan began
-  int32_t scale;        // 1, 2, 4, 8
+  int32_t scale;         // 1, 2, 4, 8
   int64_t start_offset;  // input position just after the SOS header
-  int32_t builds_rows;  // progressive: this scan first met the counts and rebuilds rows
+  int32_t builds_rows;   // progressive: this scan first met the counts and rebuilds rows
   JpegScanComponent comp_store[4];
 };
 
@@ -235,11 +235,11 @@ struct JpegStream {
   uint64_t acc;  // bit reader: bits enter from below
   JPEG_DISPATCH_TABLE* table;
   int32_t bits;
-  const uint8_t* buf;  // memory input: the caller's bytes; file input: file_buffer
-  size_t cur, end;     // read offset and end offset in buf
-  size_t start;        // where a reset of memory input begins
-  uint64_t consumed;   // bytes taken so far
-  uint64_t total;      // memory input size
+  const uint8_t* buf;   // memory input: the caller's bytes; file input: file_buffer
+  size_t cur, end;      // read offset and end offset in buf
+  size_t start;         // where a reset of memory input begins
+  uint64_t consumed;    // bytes taken so far
+  uint64_t total;       // memory input size
   int64_t file_origin;  // file offset of buf[0] (file input)
   int32_t pending_marker;
   int32_t eob_run;
@@ -349,41 +349,41 @@ struct JPEG_PROPERTIES {
   uint16_t jpeg_comment_size;
 
   // progressive
-  int32_t prog_scans;  // progressive scans seen
+  int32_t prog_scans;        // progressive scans seen
   int32_t dc_done, ac_done;  // completed DC and AC counts
   int32_t seq_done;          // components decoded by sequential scans
   int16_t* coef;             // coefficient buffer, MCU order
   size_t coef_blocks;
-  int32_t prog_built;   // rows have been rebuilt once the counts were met
-  int32_t prog_dirty;   // coefficients changed after the rebuild
+  int32_t prog_built;  // rows have been rebuilt once the counts were met
+  int32_t prog_dirty;  // coefficients changed after the rebuild
   int32_t pixels_written;
-  int32_t scan_count;   // scans of this image
+  int32_t scan_count;  // scans of this image
 
   // output
-  int32_t scale;  // 1, 2, 4, 8
+  int32_t scale;                  // 1, 2, 4, 8
   int32_t out_width, out_height;  // image size at the scale
-  uint8_t* dib_origin;  // first byte of buffer row 0 of the region
-  int32_t pixel_bytes;  // bytes per DIB pixel (2 for a YCbCr 4:2:2 buffer)
+  uint8_t* dib_origin;            // first byte of buffer row 0 of the region
+  int32_t pixel_bytes;            // bytes per DIB pixel (2 for a YCbCr 4:2:2 buffer)
   int32_t conversion, upsample;
   int32_t effective_color;  // stream colour as the output routines see it
   int16_t* mcu_buf;         // sample blocks of one MCU, component by component
   size_t mcu_buf_blocks;
-  int16_t* work;            // scratch blocks
-  JpegMcuPart* parts;       // one per frame component
+  int16_t* work;       // scratch blocks
+  JpegMcuPart* parts;  // one per frame component
   int32_t nparts;
-  int32_t mcu_w, mcu_h;     // output pixels of one whole-frame MCU at the scale
-  JpegRect visible;         // output pixels that reach the DIB (image coordinates)
-  int32_t origin_x, origin_y;  // image position of the DIB's first pixel
-  int32_t region_mode;      // a true sub-region is being decoded
-  JpegRect image_roi;       // the caller's region for this image (roi reports progress)
-  int32_t rows_built;       // progressive: MCU rows rebuilt so far in this pass
-  int32_t smooth;           // smooth up-sampling through the component planes
-  int32_t routine_converts; // the chosen general routine converts colour
-  int32_t finished;         // the final passes of this read have run
-  int32_t scan_fast;        // transform family of the current pass
-  JpegQuantFn dequant_idct_8x8;  // one-pass vector dequantise and 8x8 inverse DCT, or null
+  int32_t mcu_w, mcu_h;                   // output pixels of one whole-frame MCU at the scale
+  JpegRect visible;                       // output pixels that reach the DIB (image coordinates)
+  int32_t origin_x, origin_y;             // image position of the DIB's first pixel
+  int32_t region_mode;                    // a true sub-region is being decoded
+  JpegRect image_roi;                     // the caller's region for this image (roi reports progress)
+  int32_t rows_built;                     // progressive: MCU rows rebuilt so far in this pass
+  int32_t smooth;                         // smooth up-sampling through the component planes
+  int32_t routine_converts;               // the chosen general routine converts colour
+  int32_t finished;                       // the final passes of this read have run
+  int32_t scan_fast;                      // transform family of the current pass
+  JpegQuantFn dequant_idct_8x8;           // one-pass vector dequantise and 8x8 inverse DCT, or null
   JpegQuantPairFn dequant_idct_8x8_pair;  // the same on two blocks at once, or null
-  int64_t stop_position;    // where a header read stopped (SOS or SOF marker)
+  int64_t stop_position;                  // where a header read stopped (SOS or SOF marker)
   int32_t marker_position_valid;
   int64_t marker_position;  // input position of the last marker read
 
@@ -391,8 +391,8 @@ struct JPEG_PROPERTIES {
   int32_t row_buffer_switch;  // 1: smooth up-sampling
   uint8_t* row_buffers;       // component planes (samples) for smooth up-sampling
   size_t row_buffers_size;
-  int32_t smooth_ring;        // MCU rows the planes hold, reused in turn (0: every row)
-  int32_t smooth_rows_out;    // smooth output rows written so far (image rows before it)
+  int32_t smooth_ring;      // MCU rows the planes hold, reused in turn (0: every row)
+  int32_t smooth_rows_out;  // smooth output rows written so far (image rows before it)
   JpegPlanar* planar;
   JpegRegionRecord* region_index;
   int64_t region_index_start;

@@ -135,7 +135,8 @@ bool write_single_full(JPEG_PROPERTIES* st, const JpegRect& clip, const McuPart&
     if (m.count == 3 && m.first == 0 && m.fill255 < 0 && pb == 3) {
       // a block's row of eight samples at a time into 24 bytes; partial blocks at the ends
       int32_t gx = gx0;
-      for (; gx < gx1 && (gx & 7); ++gx, o += 3) o[0] = o[1] = o[2] = static_cast<uint8_t>(srow[((gx >> 3) << 6) + (gx & 7)]);
+      for (; gx < gx1 && (gx & 7); ++gx, o += 3)
+        o[0] = o[1] = o[2] = static_cast<uint8_t>(srow[((gx >> 3) << 6) + (gx & 7)]);
       for (; gx + 8 <= gx1; gx += 8, o += 24) {
         const int16_t* s = srow + ((gx >> 3) << 6);
         uint8_t t[24];
@@ -221,8 +222,8 @@ int32_t write_mcu_general(JPEG_PROPERTIES* st, int32_t x0, int32_t y0, int32_t w
     st->pixels_written = 1;
     return 0;
   }
-  if (convert && (write_whole_converted(st, clip, x0, y0, w, h, parts, nparts) ||
-                  write_converted(st, clip, parts, nparts))) {
+  if (convert &&
+      (write_whole_converted(st, clip, x0, y0, w, h, parts, nparts) || write_converted(st, clip, parts, nparts))) {
     st->pixels_written = 1;
     return 0;
   }

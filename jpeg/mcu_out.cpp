@@ -57,7 +57,10 @@ namespace {
 enum class Fmt { Gray, Rgb, Bgr, Rgba, Copy3, Copy3To4, P422, Ycc4Quad, Copy4 };
 
 template <Fmt F>
-constexpr int kBpp = F == Fmt::Gray ? 1 : F == Fmt::P422 ? 2 : (F == Fmt::Rgb || F == Fmt::Bgr || F == Fmt::Copy3) ? 3 : 4;
+constexpr int kBpp = F == Fmt::Gray                                        ? 1
+                     : F == Fmt::P422                                      ? 2
+                     : (F == Fmt::Rgb || F == Fmt::Bgr || F == Fmt::Copy3) ? 3
+                                                                           : 4;
 
 inline uint8_t sat(int32_t v) { return static_cast<uint8_t>(v < 0 ? 0 : v > 255 ? 255 : v); }
 
@@ -74,15 +77,50 @@ template <Fmt F>
 inline void emit(uint8_t* o, int32_t y, const Terms& t, int32_t cb, int32_t cr, int32_t k, bool odd) {
   switch (F) {
     case Fmt::Gray: o[0] = sat(y); break;
-    case Fmt::Rgb: o[0] = sat(y + t.r); o[1] = sat(y - t.g); o[2] = sat(y + t.b); break;
-    case Fmt::Bgr: o[0] = sat(y + t.b); o[1] = sat(y - t.g); o[2] = sat(y + t.r); break;
-    case Fmt::Rgba: o[0] = sat(y + t.r); o[1] = sat(y - t.g); o[2] = sat(y + t.b); o[3] = 255; break;
-    case Fmt::Copy3: o[0] = uint8_t(y); o[1] = uint8_t(cb); o[2] = uint8_t(cr); break;
-    case Fmt::Copy3To4: o[0] = uint8_t(y); o[1] = uint8_t(cb); o[2] = uint8_t(cr); o[3] = 255; break;
-    case Fmt::P422: o[0] = uint8_t(y); o[1] = uint8_t(odd ? cr : cb); break;
+    case Fmt::Rgb:
+      o[0] = sat(y + t.r);
+      o[1] = sat(y - t.g);
+      o[2] = sat(y + t.b);
+      break;
+    case Fmt::Bgr:
+      o[0] = sat(y + t.b);
+      o[1] = sat(y - t.g);
+      o[2] = sat(y + t.r);
+      break;
+    case Fmt::Rgba:
+      o[0] = sat(y + t.r);
+      o[1] = sat(y - t.g);
+      o[2] = sat(y + t.b);
+      o[3] = 255;
+      break;
+    case Fmt::Copy3:
+      o[0] = uint8_t(y);
+      o[1] = uint8_t(cb);
+      o[2] = uint8_t(cr);
+      break;
+    case Fmt::Copy3To4:
+      o[0] = uint8_t(y);
+      o[1] = uint8_t(cb);
+      o[2] = uint8_t(cr);
+      o[3] = 255;
+      break;
+    case Fmt::P422:
+      o[0] = uint8_t(y);
+      o[1] = uint8_t(odd ? cr : cb);
+      break;
     // YCbCr-and-fourth-channel pictures store their colour inverted, as the in-place pass does
-    case Fmt::Ycc4Quad: o[0] = uint8_t(255 - sat(y + t.r)); o[1] = uint8_t(255 - sat(y - t.g)); o[2] = uint8_t(255 - sat(y + t.b)); o[3] = uint8_t(k); break;
-    case Fmt::Copy4: o[0] = uint8_t(y); o[1] = uint8_t(cb); o[2] = uint8_t(cr); o[3] = uint8_t(k); break;
+    case Fmt::Ycc4Quad:
+      o[0] = uint8_t(255 - sat(y + t.r));
+      o[1] = uint8_t(255 - sat(y - t.g));
+      o[2] = uint8_t(255 - sat(y + t.b));
+      o[3] = uint8_t(k);
+      break;
+    case Fmt::Copy4:
+      o[0] = uint8_t(y);
+      o[1] = uint8_t(cb);
+      o[2] = uint8_t(cr);
+      o[3] = uint8_t(k);
+      break;
   }
 }
 
@@ -193,8 +231,7 @@ int32_t out_mcu_fixed(JPEG_PROPERTIES* st, int32_t col, int32_t row) {
   }
   if (clip.left == 0 && clip.top == 0 && clip.right == w && clip.bottom == h)
     (st->table->*Slot)(st->mcu_buf, first, st->dib_line_bytes);
-  else
-    fixed_pixels<HS, VS, F>(st->mcu_buf, first, st->dib_line_bytes, clip.left, clip.top, clip.right, clip.bottom);
+  else fixed_pixels<HS, VS, F>(st->mcu_buf, first, st->dib_line_bytes, clip.left, clip.top, clip.right, clip.bottom);
   st->pixels_written = 1;
   return 0;
 }

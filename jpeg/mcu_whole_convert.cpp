@@ -46,10 +46,9 @@ struct Layout {
 // Scaled reads of 4:2:0 (chroma takes the next larger transform), 4:2:2 and 4:4:4 pictures,
 // and the full-size layouts the fixed kernels leave to the general path.
 constexpr Layout kLayouts[] = {
-    JCODEC_WHOLE(4, 2, 2, 1, 1), JCODEC_WHOLE(2, 2, 2, 1, 1), JCODEC_WHOLE(1, 2, 2, 1, 1),
-    JCODEC_WHOLE(4, 2, 1, 2, 1), JCODEC_WHOLE(2, 2, 1, 2, 1), JCODEC_WHOLE(1, 2, 1, 2, 1),
-    JCODEC_WHOLE(8, 1, 1, 1, 1), JCODEC_WHOLE(4, 1, 1, 1, 1), JCODEC_WHOLE(2, 1, 1, 1, 1),
-    JCODEC_WHOLE(1, 1, 1, 1, 1), JCODEC_WHOLE(8, 2, 2, 2, 2), JCODEC_WHOLE(8, 2, 1, 2, 1),
+    JCODEC_WHOLE(4, 2, 2, 1, 1), JCODEC_WHOLE(2, 2, 2, 1, 1), JCODEC_WHOLE(1, 2, 2, 1, 1), JCODEC_WHOLE(4, 2, 1, 2, 1),
+    JCODEC_WHOLE(2, 2, 1, 2, 1), JCODEC_WHOLE(1, 2, 1, 2, 1), JCODEC_WHOLE(8, 1, 1, 1, 1), JCODEC_WHOLE(4, 1, 1, 1, 1),
+    JCODEC_WHOLE(2, 1, 1, 1, 1), JCODEC_WHOLE(1, 1, 1, 1, 1), JCODEC_WHOLE(8, 2, 2, 2, 2), JCODEC_WHOLE(8, 2, 1, 2, 1),
 };
 
 #undef JCODEC_WHOLE
@@ -60,8 +59,7 @@ bool part_fits(const JPEG_PROPERTIES* st, const McuPart& part, int32_t hb, int32
                int32_t fy, int32_t x0, int32_t y0) {
   const JpegFrameComponent& fc = st->frame.comps[part.comp];
   return part.hb == hb && part.vb == vb && part.n == n && fc.n == n && int64_t(n) * fc.h * fx == st->mcu_w &&
-         int64_t(n) * fc.v * fy == st->mcu_h &&
-         int64_t(part.sx) * fx == x0 && int64_t(part.sy) * fy == y0;
+         int64_t(n) * fc.v * fy == st->mcu_h && int64_t(part.sx) * fx == x0 && int64_t(part.sy) * fy == y0;
 }
 
 }  // namespace

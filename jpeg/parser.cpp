@@ -407,9 +407,17 @@ int32_t parse(JPEG_PROPERTIES* st) {
         }
         rc = read_sof(st, code);
         break;
-      case 0xC3: case 0xC5: case 0xC6: case 0xC7: case 0xC8: case 0xC9: case 0xCA: case 0xCB:
-      case 0xCD: case 0xCE: case 0xCF:
-        return JPEG_ERR_UNSUPPORTED_FRAME;
+      case 0xC3:
+      case 0xC5:
+      case 0xC6:
+      case 0xC7:
+      case 0xC8:
+      case 0xC9:
+      case 0xCA:
+      case 0xCB:
+      case 0xCD:
+      case 0xCE:
+      case 0xCF: return JPEG_ERR_UNSUPPORTED_FRAME;
       case 0xC4: {
         Segment seg;
         rc = read_segment(&s, &seg);
@@ -422,11 +430,15 @@ int32_t parse(JPEG_PROPERTIES* st) {
         if (!rc) rc = read_dqt(st, seg.data, seg.size);
         break;
       }
-      case 0xD0: case 0xD1: case 0xD2: case 0xD3: case 0xD4: case 0xD5: case 0xD6: case 0xD7:
-        break;
-      case 0xD8:
-        st->restart_interval = 0;
-        break;
+      case 0xD0:
+      case 0xD1:
+      case 0xD2:
+      case 0xD3:
+      case 0xD4:
+      case 0xD5:
+      case 0xD6:
+      case 0xD7: break;
+      case 0xD8: st->restart_interval = 0; break;
       case 0xD9:
         if (header_mode(mode)) return 0;
         if (!st->frame.present) {
@@ -460,15 +472,9 @@ int32_t parse(JPEG_PROPERTIES* st) {
         if (!rc) st->restart_interval = be16(seg.data);
         break;
       }
-      case 0xE0:
-        rc = read_app0(st);
-        break;
-      case 0xEE:
-        rc = read_app14(st);
-        break;
-      case 0xFE:
-        rc = read_com(st);
-        break;
+      case 0xE0: rc = read_app0(st); break;
+      case 0xEE: rc = read_app14(st); break;
+      case 0xFE: rc = read_com(st); break;
       default:  // DAC, DNL, DHP, EXP, other APPn and reserved markers
         rc = skip_segment(&s);
         break;

@@ -376,15 +376,13 @@ void idct_accurate_4x4_impl(int16_t* b, const int16_t* q) {
   if (!over) {
     for (int r = 0; r < 4; ++r) {
       int32_t o[4];
-      idct_acc4_flow<int32_t>(t[0][r], t[1][r], t[2][r], t[3][r], t[5][r], t[6][r], t[7][r], o, 0x40000, 19, 14,
-                              false);
+      idct_acc4_flow<int32_t>(t[0][r], t[1][r], t[2][r], t[3][r], t[5][r], t[6][r], t[7][r], o, 0x40000, 19, 14, false);
       for (int i = 0; i < 4; ++i) out[i][r] = clamp8_32(o[i]);
     }
   } else {
     for (int r = 0; r < 4; ++r) {
       int64_t o[4];
-      idct_acc4_flow<int64_t>(t[0][r], t[1][r], t[2][r], t[3][r], t[5][r], t[6][r], t[7][r], o, 0x40000, 19, 14,
-                              false);
+      idct_acc4_flow<int64_t>(t[0][r], t[1][r], t[2][r], t[3][r], t[5][r], t[6][r], t[7][r], o, 0x40000, 19, 14, false);
       for (int i = 0; i < 4; ++i) out[i][r] = clamp8(o[i]);
     }
   }
@@ -439,8 +437,7 @@ void quantize_fast(int16_t* b, const int16_t* t) {
 }
 
 void quantize_accurate(int16_t* b, const int16_t* t) {
-  for (int i = 0; i < 64; ++i)
-    b[i] = wrap16((int64_t(b[i]) * static_cast<uint16_t>(t[i]) + 0x4000) >> 15);
+  for (int i = 0; i < 64; ++i) b[i] = wrap16((int64_t(b[i]) * static_cast<uint16_t>(t[i]) + 0x4000) >> 15);
 }
 
 void dequantize_fast(int16_t* b, const int16_t* t) {

@@ -21,5 +21,4 @@ extern UI_HOOKS ui_hooks;
 // Every member, for the wiring check.
 inline constexpr auto ui_hooks_fields = hook_fields<UI_HOOKS>(
     HookField{"trade_request_start", &UI_HOOKS::trade_request_start},
-    HookField{"trade_cancel", &UI_HOOKS::trade_cancel},
-    HookField{"item_drop_on_scene", &UI_HOOKS::item_drop_on_scene});
+    HookField{"trade_cancel", &UI_HOOKS::trade_cancel}, HookField{"item_drop_on_scene", &UI_HOOKS::item_drop_on_scene});

@@ -25,8 +25,7 @@ extern WORLD_HOOKS world_hooks;
 
 // Every member, for the wiring check.
 inline constexpr auto world_hooks_fields = hook_fields<WORLD_HOOKS>(
-    HookField{"draw_hud", &WORLD_HOOKS::draw_hud},
-    HookField{"run_hud_input", &WORLD_HOOKS::run_hud_input},
+    HookField{"draw_hud", &WORLD_HOOKS::draw_hud}, HookField{"run_hud_input", &WORLD_HOOKS::run_hud_input},
     HookField{"end_item_drag", &WORLD_HOOKS::end_item_drag},
     HookField{"request_bag_when_needed", &WORLD_HOOKS::request_bag_when_needed},
     HookField{"close_all_windows", &WORLD_HOOKS::close_all_windows});

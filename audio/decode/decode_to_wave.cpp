@@ -17,9 +17,11 @@ constexpr uint32_t kBlockBytes = 4608;  // one decoder frame of 16-bit stereo
 
 // The output file's header, little-endian; both sizes are written 0 and patched at the end.
 constexpr plat::FieldSpec kHeaderFields[] = {
-    {"riff", 0, 4}, {"riff size", 4, 4}, {"wave", 8, 4}, {"fmt id", 12, 4}, {"fmt size", 16, 4},
-    {"format tag", 20, 2}, {"channels", 22, 2}, {"samples per sec", 24, 4}, {"avg bytes per sec", 28, 4},
-    {"block align", 32, 2}, {"bits per sample", 34, 2}, {"data id", 36, 4}, {"data size", 40, 4},
+    {"riff", 0, 4},         {"riff size", 4, 4},        {"wave", 8, 4},
+    {"fmt id", 12, 4},      {"fmt size", 16, 4},        {"format tag", 20, 2},
+    {"channels", 22, 2},    {"samples per sec", 24, 4}, {"avg bytes per sec", 28, 4},
+    {"block align", 32, 2}, {"bits per sample", 34, 2}, {"data id", 36, 4},
+    {"data size", 40, 4},
 };
 constexpr size_t kHeaderBytes = 44;
 static_assert(plat::checkLayout(kHeaderFields, kHeaderBytes));
@@ -75,7 +77,8 @@ int32_t audio_decode_to_wave_file(const char* source, const char* destination) {
   const std::vector<uint8_t> head = header(*format);
   out->write(head.data(), head.size());
   std::unique_ptr<uint8_t[]> block(new uint8_t[kBlockBytes]);
-  for (int32_t n; (n = audio_read_pcm(decoder, block.get(), kBlockBytes)) > 0;) out->write(block.get(), static_cast<size_t>(n));
+  for (int32_t n; (n = audio_read_pcm(decoder, block.get(), kBlockBytes)) > 0;)
+    out->write(block.get(), static_cast<size_t>(n));
   // A file past 4 GiB keeps the largest sizes the fields hold.
   const int64_t length = std::clamp<int64_t>(out->tell(), kHeaderBytes, UINT32_MAX);
   put_u32_at(*out, kRiffSizeAt, static_cast<uint32_t>(length - 8));

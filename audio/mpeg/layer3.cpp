@@ -45,8 +45,8 @@ void flush(Layer3State& st, const DecoderConfig& cfg, SubbandFrame& out, int fro
 }
 
 // One frame: its side information and main data, then each granule through the stages.
-void decodeFrame(Layer3State& st, const FrameHeader& h, BitReader& frame, const DecoderConfig& cfg,
-                 SubbandFrame& out, int firstGranule) {
+void decodeFrame(Layer3State& st, const FrameHeader& h, BitReader& frame, const DecoderConfig& cfg, SubbandFrame& out,
+                 int firstGranule) {
   L3SideInfo& si = st.side;
   l3_read_side_info(st, h, frame, si);
   l3_take_main_data(st, h, frame, si.mainDataBegin);
@@ -87,8 +87,8 @@ void layer3_decode(Layer3State& st, FrameSource& src, const DecoderConfig& cfg, 
   }
 }
 
-void layer3_rebuild(Layer3State& st, FrameSource& src, const DecoderConfig& cfg, SubbandFrame& out,
-                    int b, int reservoirFrames, int prime) {
+void layer3_rebuild(Layer3State& st, FrameSource& src, const DecoderConfig& cfg, SubbandFrame& out, int b,
+                    int reservoirFrames, int prime) {
   if (b >= reservoirFrames && prime) std::memset(st.overlap, 0, sizeof st.overlap);
   std::memset(st.reservoir, 0, sizeof st.reservoir);
   st.reservoirHeld = 0;

@@ -28,7 +28,7 @@ struct L3Granule {
   int region2Start = 0;
   int preflag = 0;
   int scalefacScale = 0;
-  int count1Table = 0;  // 0: table A, 1: table B
+  int count1Table = 0;   // 0: table A, 1: table B
   int64_t startBit = 0;  // in the reservoir
   int64_t endBit = 0;
 };
@@ -93,8 +93,8 @@ void layer3_decode(Layer3State& st, FrameSource& src, const DecoderConfig& cfg, 
 // After the input has been moved `b` frames short of the ideal start: refills the reservoir
 // from the next `reservoirFrames - b` decoder frames, fully decoding the last `prime` of them
 // (0 or 1) so that the overlap buffers are primed. Stops at a missing header.
-void layer3_rebuild(Layer3State& st, FrameSource& src, const DecoderConfig& cfg, SubbandFrame& out,
-                    int b, int reservoirFrames, int prime);
+void layer3_rebuild(Layer3State& st, FrameSource& src, const DecoderConfig& cfg, SubbandFrame& out, int b,
+                    int reservoirFrames, int prime);
 
 // Per-line equaliser: 576 gains (32 sub-bands of 18 lines), or null to switch it off. At shift 1
 // and 2 the gains are averaged in pairs or fours onto the lines still decoded.

@@ -22,9 +22,8 @@ void emit(const Code* first, const Code* last, int depth, std::vector<int16_t>& 
     out.push_back(static_cast<int16_t>(first->x << 4 | first->y));
     return;
   }
-  const Code* mid = std::partition_point(first, last, [depth](const Code& c) {
-    return c.length <= depth || codeBit(c, depth) == 0;
-  });
+  const Code* mid = std::partition_point(
+      first, last, [depth](const Code& c) { return c.length <= depth || codeBit(c, depth) == 0; });
   const size_t at = out.size();
   out.push_back(0);
   emit(first, mid, depth + 1, out);

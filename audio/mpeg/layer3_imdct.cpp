@@ -77,7 +77,8 @@ void toLanes(const float* rows, int stride, __m128* cols) {
     _MM_TRANSPOSE4_PS(r0, r1, r2, r3);
     cols[k] = r0, cols[k + 1] = r1, cols[k + 2] = r2, cols[k + 3] = r3;
   }
-  for (int k = 16; k < 18; ++k) cols[k] = _mm_setr_ps(rows[k], rows[stride + k], rows[2 * stride + k], rows[3 * stride + k]);
+  for (int k = 16; k < 18; ++k)
+    cols[k] = _mm_setr_ps(rows[k], rows[stride + k], rows[2 * stride + k], rows[3 * stride + k]);
 }
 
 void fromLanes(const __m128* cols, int stride, float* rows) {

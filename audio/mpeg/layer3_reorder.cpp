@@ -11,7 +11,8 @@ void l3_build_bands(Layer3State& st, int rate, bool lsf) {
   for (int b = 0; b < 23; ++b)
     st.longStart[b] = b < static_cast<int>(longBands.size()) ? longBands[b].start : static_cast<uint16_t>(kL3Lines);
   for (int b = 0; b < 14; ++b)
-    st.shortStart[b] = b < static_cast<int>(shortBands.size()) ? shortBands[b].start : static_cast<uint16_t>(kL3Lines / 3);
+    st.shortStart[b] = b < static_cast<int>(shortBands.size()) ? shortBands[b].start
+                                                               : static_cast<uint16_t>(kL3Lines / 3);
   st.lsf = lsf;
   st.mixedLongBands = lsf ? 6 : 8;
   st.mixedLines = std::min(st.shortStart[3] * 3, kL3Lines);

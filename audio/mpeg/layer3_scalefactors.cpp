@@ -42,8 +42,8 @@ void readLsf(Layer3State& st, const FrameHeader& h, int gr, int ch, BitReader& i
   const bool intensityRight = ch == 1 && h.mode == kJointStereo && (h.modeExt & 1);
   const mpa_tables::LsfSlen ls = mpa_tables::lsf_slen(intensityRight, g.scalefacCompress);
   using mpa_tables::PartitionBlock;
-  const PartitionBlock block =
-      g.blockType == 2 ? (g.mixed ? PartitionBlock::Mixed : PartitionBlock::Short) : PartitionBlock::Long;
+  const PartitionBlock block = g.blockType == 2 ? (g.mixed ? PartitionBlock::Mixed : PartitionBlock::Short)
+                                                : PartitionBlock::Long;
   const mpa_tables::LsfPartition part = mpa_tables::lsf_partition(ls.row, block);
   // The partitions fill the bands in order: long bands, or (after the long bands of a mixed
   // block) short bands window by window.

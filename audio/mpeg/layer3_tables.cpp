@@ -61,7 +61,8 @@ void buildTransforms(Layer3Tables& t) {
   }
   for (int k = 0; k < 6; ++k)
     for (int m = 0; m < kL3CosShortRow; ++m)
-      t.cosShort[k][m] = m < 6 ? static_cast<float>(std::cos(std::numbers::pi / 24.0 * (2 * m + 1) * (2 * k + 1))) : 0.0f;
+      t.cosShort[k][m] = m < 6 ? static_cast<float>(std::cos(std::numbers::pi / 24.0 * (2 * m + 1) * (2 * k + 1)))
+                               : 0.0f;
   for (int b = 0; b < 4; ++b) {
     const auto w = mpa_tables::window(b);
     for (int i = 0; i < 36; ++i) t.window[b][i] = i < static_cast<int>(w.size()) ? static_cast<float>(w[i]) : 0.0f;

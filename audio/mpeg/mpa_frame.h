@@ -104,11 +104,11 @@ struct DecoderConfig {
 
 // The frame-size model of the opened stream (seeking and the layer III reservoir count).
 struct FrameModel {
-  int slotBytes = 1;         // 4 for layer I, else 1
-  int64_t whole = 0;         // whole slots per decoder frame
-  int64_t remainder = 0;     // fractional slots, numerator over `rate`
-  int rate = 0;              // sample rate after the version shift
-  int reservoirFrames = 0;   // layer III: frames rebuilt before a seek target
+  int slotBytes = 1;        // 4 for layer I, else 1
+  int64_t whole = 0;        // whole slots per decoder frame
+  int64_t remainder = 0;    // fractional slots, numerator over `rate`
+  int rate = 0;             // sample rate after the version shift
+  int reservoirFrames = 0;  // layer III: frames rebuilt before a seek target
 };
 
 // The decoder stream as seen by a layer decoder: the header just parsed, a reader that stands

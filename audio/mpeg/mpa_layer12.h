@@ -18,9 +18,9 @@ struct QuantClass {
 };
 
 struct Layer12Tables {
-  float scale[64];         // 2^((3 - i) / 3), entry 63 = 0
-  float step1[16];         // layer I: 2 / (2^(a + 1) - 1)
-  QuantClass classes[17];  // 0..2 grouped (3, 5, 9 levels), 3..16 plain with that many bits
+  float scale[64];                   // 2^((3 - i) / 3), entry 63 = 0
+  float step1[16];                   // layer I: 2 / (2^(a + 1) - 1)
+  QuantClass classes[17];            // 0..2 grouped (3, 5, 9 levels), 3..16 plain with that many bits
   float groups[32 + 128 + 1024][4];  // the grouped classes' codes split, class after class
   // Layer II: per allocation table, sub-band and allocation code, the class (-1 for none).
   int8_t classOf[5][32][16];

@@ -46,8 +46,8 @@ void build(Layer12Tables& t) {
       const auto alloc = mpa_tables::layer2_allocation(static_cast<mpa_tables::Layer2Table>(tab), sb);
       for (int code = 0; code < 16; ++code) {
         const size_t i = static_cast<size_t>(code) - 1;
-        t.classOf[tab][sb][code] =
-            static_cast<int8_t>(code > 0 && i < alloc.levels.size() ? class_of_levels(alloc.levels[i]) : -1);
+        t.classOf[tab][sb][code] = static_cast<int8_t>(
+            code > 0 && i < alloc.levels.size() ? class_of_levels(alloc.levels[i]) : -1);
       }
     }
   }

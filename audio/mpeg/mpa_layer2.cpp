@@ -98,9 +98,7 @@ void layer2_decode(FrameSource& src, SubbandFrame& out) {
           f[0] = f[1] = t.scale[rd.bits(6)] * step;
           f[2] = t.scale[rd.bits(6)] * step;
           break;
-        case 2:
-          f[0] = f[1] = f[2] = t.scale[rd.bits(6)] * step;
-          break;
+        case 2: f[0] = f[1] = f[2] = t.scale[rd.bits(6)] * step; break;
         default:
           f[0] = t.scale[rd.bits(6)] * step;
           f[1] = f[2] = t.scale[rd.bits(6)] * step;

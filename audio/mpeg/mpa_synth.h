@@ -11,10 +11,10 @@ namespace mpa {
 
 // Tables shared by every decoder, built once.
 struct SynthTables {
-  float window[1024];    // in 16-bit units; rows of 32, only rows 0..16 are read
-  float half[512];       // every second row of the window
-  float quarter[256];    // every fourth row
-  float cosFactor[32];   // entry 2^k + i = 0.5 / cos((2i + 1) pi / (4 * 2^k)), k = 0..4
+  float window[1024];   // in 16-bit units; rows of 32, only rows 0..16 are read
+  float half[512];      // every second row of the window
+  float quarter[256];   // every fourth row
+  float cosFactor[32];  // entry 2^k + i = 0.5 / cos((2i + 1) pi / (4 * 2^k)), k = 0..4
 };
 const SynthTables& synth_tables();
 
@@ -75,9 +75,7 @@ class Synthesis {
 
   int outputChannels() const { return outChannels_; }
   int shift() const { return shift_; }
-  int64_t frameBytes() const {
-    return static_cast<int64_t>(bytesPerSample_) * 1152 * outChannels_ >> shift_;
-  }
+  int64_t frameBytes() const { return static_cast<int64_t>(bytesPerSample_) * 1152 * outChannels_ >> shift_; }
 
  private:
   void mix(float* l, float* r, int n) const;

@@ -5,10 +5,10 @@
 #include <cstring>
 #include <limits>
 
+#include "audio/mpeg/layer3.h"
 #include "audio/mpeg/mpa_frame.h"
 #include "audio/mpeg/mpa_layer12.h"
 #include "audio/mpeg/mpa_synth.h"
-#include "audio/mpeg/layer3.h"
 
 namespace audio {
 
@@ -144,7 +144,8 @@ bool CMpegAudioStream::Impl::firstFrameScan(int64_t* bitrate) {
   uint8_t b[4] = {};
   if (input->peek(b, 4) != 4) return false;
   auto word = [&b] {
-    return static_cast<uint32_t>(b[0]) << 24 | static_cast<uint32_t>(b[1]) << 16 | static_cast<uint32_t>(b[2]) << 8 | b[3];
+    return static_cast<uint32_t>(b[0]) << 24 | static_cast<uint32_t>(b[1]) << 16 | static_cast<uint32_t>(b[2]) << 8 |
+           b[3];
   };
   if (!mpa::header_word_valid(word())) return false;
   mpa::FrameHeader h = mpa::header_from_word(word());
@@ -228,8 +229,7 @@ CMpegAudioStream::~CMpegAudioStream() { close(); }
 
 int64_t CMpegAudioStream::frameBytes() const { return d_->frameBytes; }
 
-int CMpegAudioStream::open(CStream* input, int* sampleRate, int* stereo, bool bits16, int shift,
-                           int outputChannels) {
+int CMpegAudioStream::open(CStream* input, int* sampleRate, int* stereo, bool bits16, int shift, int outputChannels) {
   close();
   d_ = std::make_unique<Impl>();
   Impl& d = *d_;

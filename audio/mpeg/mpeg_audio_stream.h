@@ -14,9 +14,9 @@ class CMpegAudioStream : public CStream {
   // Controls answered besides those of the base.
   enum : int {
     kControlAtEnd = 49,
-    kControlGain = 4096,         // arg: const float* (null: 1.0)
-    kControlMatrix = 4097,       // arg: const float[9] (null or the neutral matrix: off)
-    kControlEqualiser = 4098,    // arg: const float[32] (null: off)
+    kControlGain = 4096,           // arg: const float* (null: 1.0)
+    kControlMatrix = 4097,         // arg: const float[9] (null or the neutral matrix: off)
+    kControlEqualiser = 4098,      // arg: const float[32] (null: off)
     kControlLineEqualiser = 4099,  // arg: const float[576], 32 sub-bands of 18 lines
     kControlSetExactSeek = 4100,   // v != 0 sets it; returns the old value
     kControlGetExactSeek = 4101,

@@ -193,7 +193,8 @@ void music_mp3_play(int32_t number, int32_t loop) {
   }
   const WAV_FORMAT* f = s.ops->format(s.decoder);
   if (!f) return;
-  if (plat::get().audio().createBuffer(sound_wave_format(*f), MUSIC_STREAM_BYTES, kStreamCaps, s.buffer) != plat::DS_OK) {
+  if (plat::get().audio().createBuffer(sound_wave_format(*f), MUSIC_STREAM_BYTES, kStreamCaps, s.buffer) !=
+      plat::DS_OK) {
     s.buffer.reset();
     return;
   }
@@ -269,8 +270,9 @@ bool music_mp3_is_playing() {
 
 MUSIC_MP3_VIEW music_mp3_view() {
   Mp3State& s = mp3();
-  return MUSIC_MP3_VIEW{s.flags, s.loop_mode, s.volume, s.pan, s.buffer != nullptr, s.thread.joinable(),
-                        s.current_decoder, s.decoder != nullptr, s.file_name};
+  return MUSIC_MP3_VIEW{
+      s.flags,           s.loop_mode,          s.volume,   s.pan, s.buffer != nullptr, s.thread.joinable(),
+      s.current_decoder, s.decoder != nullptr, s.file_name};
 }
 
 plat::ISoundBuffer* music_mp3_buffer() { return mp3().buffer.get(); }

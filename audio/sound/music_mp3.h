@@ -40,9 +40,9 @@ struct MUSIC_MP3_VIEW {
   uint32_t flags;  // bit 0 initialised, bit 1 playing
   int32_t loop_mode;
   int32_t volume, pan;
-  bool buffer;            // a stream buffer exists
-  bool thread;            // the stream thread has not been joined
-  bool current_decoder;   // the held chain is the tune playing
+  bool buffer;           // a stream buffer exists
+  bool thread;           // the stream thread has not been joined
+  bool current_decoder;  // the held chain is the tune playing
   bool decoder_held;
   const char* file_name;
 };

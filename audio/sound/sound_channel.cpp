@@ -23,8 +23,8 @@ SOUND_CHANNEL_STATE* channel_at(int32_t channel) {
 
 int32_t make_buffer(SOUND_CHANNEL_STATE& ch) {
   const WAV_FORMAT& f = ch.sample->format;
-  const int32_t r =
-      sound_state().device->createBuffer(sound_wave_format(f), ch.sample->data_size, kEffectCaps, ch.buffer);
+  const int32_t r = sound_state().device->createBuffer(sound_wave_format(f), ch.sample->data_size, kEffectCaps,
+                                                       ch.buffer);
   if (r != plat::DS_OK) {
     ch.buffer.reset();
     return r;

@@ -30,9 +30,8 @@ int CFileStream::open(plat::IFileSystem& files, std::string_view path, int mode)
   if (!file) return -1;
   int64_t size = 0;
   if (!file->seek(0, SEEK_END) || (size = file->tell()) < 0) return -1;
-  static constexpr uint32_t kByAccess[4] = {
-      kReadable, kWritable, kReadable | kRandomAccess,
-      kReadable | kWritable | kRandomAccess | kExtendable};
+  static constexpr uint32_t kByAccess[4] = {kReadable, kWritable, kReadable | kRandomAccess,
+                                            kReadable | kWritable | kRandomAccess | kExtendable};
   if (access == 1) {
     size = 0;  // writing starts at the end, which stays there
   } else if (!file->seek(0, SEEK_SET)) {

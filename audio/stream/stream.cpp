@@ -40,9 +40,17 @@ int64_t CStream::rawControl(int code, void* arg, int64_t v) {
       return position_ == size_ && !(flags_ & kExtendable) ? 1 : 0;
     case 4: return size_;
     case 9: return shortRead_ ? 1 : 0;
-    case 10: { const bool f = shortRead_; shortRead_ = false; return f ? 1 : 0; }
+    case 10: {
+      const bool f = shortRead_;
+      shortRead_ = false;
+      return f ? 1 : 0;
+    }
     case 11: return writeError_ ? 1 : 0;
-    case 12: { const bool f = writeError_; writeError_ = false; return f ? 1 : 0; }
+    case 12: {
+      const bool f = writeError_;
+      writeError_ = false;
+      return f ? 1 : 0;
+    }
     case 13:
     case 14: return size_ - position_;
     case 15: return setReadBuffer(v);
@@ -54,21 +62,39 @@ int64_t CStream::rawControl(int code, void* arg, int64_t v) {
     case 29: return writeBackCache(0, position_) ? 1 : 0;
     case 30: return writeBackCache(1, position_) ? 1 : 0;
     case 31: return writeBackCache(2, position_) ? 1 : 0;
-    case 21: { const int old = fillByte_; fillByte_ = v < 0 ? -1 : static_cast<int>(v & 0xFF); return old; }
+    case 21: {
+      const int old = fillByte_;
+      fillByte_ = v < 0 ? -1 : static_cast<int>(v & 0xFF);
+      return old;
+    }
     case 22: return fillByte_;
-    case 23: { const int old = bitReadOrder_; bitReadOrder_ = v != 0; return old; }
+    case 23: {
+      const int old = bitReadOrder_;
+      bitReadOrder_ = v != 0;
+      return old;
+    }
     case 24: return bitReadOrder_;
     case 25:
-      if (random) { const int old = bitReadOrder_; bitReadOrder_ = v != 0; return old; }
-      else { const int old = bitWriteOrder_; bitWriteOrder_ = v != 0; return old; }
+      if (random) {
+        const int old = bitReadOrder_;
+        bitReadOrder_ = v != 0;
+        return old;
+      } else {
+        const int old = bitWriteOrder_;
+        bitWriteOrder_ = v != 0;
+        return old;
+      }
     case 26: return random ? bitReadOrder_ : bitWriteOrder_;
-    case 27: { const bool old = padOnes_; padOnes_ = v != 0; return old ? 0xFF : 0; }
+    case 27: {
+      const bool old = padOnes_;
+      padOnes_ = v != 0;
+      return old ? 0xFF : 0;
+    }
     case 28: return padOnes_ ? 0xFF : 0;
     case 32: return flushWriteBuffer(0) ? 1 : 0;
     case 33: return flushWriteBuffer(1) ? 1 : 0;
     case 34: return flushWriteBuffer(2) ? 1 : 0;
-    case 42:
-    {
+    case 42: {
       alignBits();
       const bool ok = writeBackCache(2, position_);
       readValid_ = readOffset_ = 0;
@@ -97,8 +123,8 @@ int64_t CStream::control(int code, void* arg, int64_t v) {
   return chained_ ? chained_->control(code, arg, v) : rawControl(code, arg, v);
 }
 
-void CStream::chain(CStream* other, bool owns, int64_t position, int64_t writePosition,
-                    int64_t size, uint32_t clearFlags) {
+void CStream::chain(CStream* other, bool owns, int64_t position, int64_t writePosition, int64_t size,
+                    uint32_t clearFlags) {
   close();
   if (other == nullptr || other == this) return;
   if (position != -1) other->position_ = position;
@@ -192,7 +218,8 @@ int64_t CStream::cacheRead(uint8_t* buffer, int64_t n) {
     }
     if (readValid_ < cap) {
       rawSeek(cacheBase_ + readValid_);
-      const int64_t got = std::clamp<int64_t>(rawRead(readBuf_.data() + readValid_, cap - readValid_), 0, cap - readValid_);
+      const int64_t got = std::clamp<int64_t>(rawRead(readBuf_.data() + readValid_, cap - readValid_), 0,
+                                              cap - readValid_);
       readValid_ += got;
       if (got == 0) break;
       continue;
@@ -289,7 +316,7 @@ int64_t CStream::peekBuffered(uint8_t* buffer, int64_t n) {
 }
 
 int64_t CStream::readRaw(uint8_t* buffer, int64_t n) {
-  int64_t got = readBuf_.empty()               ? rawRead(buffer, n)
+  int64_t got = readBuf_.empty()           ? rawRead(buffer, n)
                 : (flags_ & kRandomAccess) ? cacheRead(buffer, n)
                                            : readBuffered(buffer, n);
   got = std::clamp<int64_t>(got, 0, n);

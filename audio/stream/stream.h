@@ -33,8 +33,8 @@ class CStream {
   int64_t seekFromEnd(int64_t delta) { return chained_ ? chained_->seekFromEnd(delta) : seek(size_ + delta); }
   uint32_t flags() const { return chained_ ? chained_->flags() : flags_; }
   // Forwards every operation to `other` until closed; -1 leaves a preset as it is.
-  void chain(CStream* other, bool owns, int64_t position = -1, int64_t writePosition = -1,
-             int64_t size = -1, uint32_t clearFlags = 0);
+  void chain(CStream* other, bool owns, int64_t position = -1, int64_t writePosition = -1, int64_t size = -1,
+             uint32_t clearFlags = 0);
   int64_t control(int code, void* arg, int64_t v);
 
   // One byte: -1 when none is there.

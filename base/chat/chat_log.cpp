@@ -36,7 +36,10 @@ void empty_line(CHAT_LINE& line) {
 // Only Local, Party, Whisper and World have a filter.
 bool filtered_out(int32_t channel) {
   switch (channel) {
-    case 0: case 1: case 2: case 5: return settings.chat_channels[channel] == 0;
+    case 0:
+    case 1:
+    case 2:
+    case 5: return settings.chat_channels[channel] == 0;
     default: return false;
   }
 }

@@ -35,9 +35,9 @@ struct CHAT_LOG {
 struct CHAT_CHANNEL_VIEW {
   CHAT_LINE lines[CHAT_LOG_LINES];
   int32_t count;
-  int32_t start;   // 0 after a rebuild
-  int32_t cursor;  // one past the newest line shown
-  int32_t spare;   // 7 after a reset
+  int32_t start;    // 0 after a rebuild
+  int32_t cursor;   // one past the newest line shown
+  int32_t spare;    // 7 after a reset
   int32_t channel;  // the selected channel
 };
 

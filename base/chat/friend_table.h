@@ -30,9 +30,10 @@ struct FRIEND_RECORD {
 };
 
 constexpr plat::FieldSpec FRIEND_RECORD_FIELDS[] = {
-    {"online", 0, 1},     {"spare 1", 1, 3},   {"id", 4, 4},          {"kind", 8, 1},
-    {"name", 9, 15},      {"line 2", 24, 28},  {"number", 52, 2},     {"level", 54, 2},
-    {"appearance", 56, 4}, {"line 3", 60, 16}, {"relation kind", 76, 4}, {"relation points", 80, 4},
+    {"online", 0, 1},      {"spare 1", 1, 3},        {"id", 4, 4},
+    {"kind", 8, 1},        {"name", 9, 15},          {"line 2", 24, 28},
+    {"number", 52, 2},     {"level", 54, 2},         {"appearance", 56, 4},
+    {"line 3", 60, 16},    {"relation kind", 76, 4}, {"relation points", 80, 4},
     {"last state", 84, 1}, {"spare 2", 85, 3},
 };
 static_assert(plat::checkLayout(FRIEND_RECORD_FIELDS, FRIEND_RECORD_SIZE));

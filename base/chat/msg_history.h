@@ -13,7 +13,7 @@ constexpr size_t MSG_HISTORY_TEXT_SIZE = 161;  // 160 characters and a NUL
 struct MSG_HISTORY_RECORD {
   uint32_t sender_id;
   uint32_t recipient_id;
-  uint32_t time;  // seconds since 1970
+  uint32_t time;                     // seconds since 1970
   char name[MSG_HISTORY_NAME_SIZE];  // the sender's
   char text[MSG_HISTORY_TEXT_SIZE];
 };

@@ -80,10 +80,8 @@ bool filter_bad_words(char* text, bool test_only) {
   std::string out;
   out.reserve(original.size());
   for (size_t i = 0; i < d.units.size(); ++i) {
-    if (replaced[i])
-      out += '*';
-    else
-      out.append(original.substr(d.starts[i], d.starts[i + 1] - d.starts[i]));
+    if (replaced[i]) out += '*';
+    else out.append(original.substr(d.starts[i], d.starts[i + 1] - d.starts[i]));
   }
   // Never longer than the original: a replaced character shrinks to one byte or stays one.
   std::memcpy(text, out.data(), out.size());

@@ -84,7 +84,6 @@ void next_token(const char* text, std::span<char> out, int* position, int stop_a
 }
 
 void next_word(const char* text, std::span<char> out, int* position, char delimiter, int max) {
-  scan(text, out, position, max, [delimiter](char c) {
-    return delimiter != 0 && (c == delimiter || is_blank(c)) ? Scan::Stop : Scan::Copy;
-  });
+  scan(text, out, position, max,
+       [delimiter](char c) { return delimiter != 0 && (c == delimiter || is_blank(c)) ? Scan::Stop : Scan::Copy; });
 }

@@ -6,8 +6,8 @@
 #include "plat/platform.h"
 
 std::string web_address(const WEB_ADDRESS& address) {
-  const std::optional<std::string> url =
-      plat::get().registry().readString(plat::Hive::LocalMachine, WEB_ADDRESS_KEY, address.value);
+  const std::optional<std::string> url = plat::get().registry().readString(plat::Hive::LocalMachine, WEB_ADDRESS_KEY,
+                                                                           address.value);
   return url && !url->empty() ? *url : address.fallback;
 }
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 
 struct FRAME_INPUT {
-  uint32_t frame_time;    // ms, taken after the pacing sleep
+  uint32_t frame_time;  // ms, taken after the pacing sleep
   uint32_t own_char_id;
   int32_t own_scene_index;
   int32_t raw_mouse_x, raw_mouse_y;

@@ -97,8 +97,7 @@ void frame_zoom_mouse(int32_t z, int32_t raw_x, int32_t raw_y, int32_t* x, int32
 uint32_t frame_step() {
   sys_pump_messages();
   pace();
-  frame_input.own_scene_index =
-      base_hooks.scene_char_index ? base_hooks.scene_char_index(frame_input.own_char_id) : -2;
+  frame_input.own_scene_index = base_hooks.scene_char_index ? base_hooks.scene_char_index(frame_input.own_char_id) : -2;
   keep_music_in_step();
   sample_input();
   input_debug_line();  // what this frame brought, for the debugger and the end-to-end runs

@@ -32,8 +32,8 @@ int login_send_stored_credentials();
 // The task id of each row of the task table (client/game/task_table.cpp holds the rest of each
 // row): rows 6 and 7 hold ids 7 and 6, and the rows from 12 on end the game.
 constexpr int TASK_ROWS = 20;
-inline constexpr int32_t TASK_ROW_IDS[TASK_ROWS] = {0,    1,    2,    3,    4,    5,    7,    6,    8,    10,
-                                                    100,  11,   9999, 9999, 9999, 9999, 9999, 9999, 9999, 9999};
+inline constexpr int32_t TASK_ROW_IDS[TASK_ROWS] = {0,   1,  2,    3,    4,    5,    7,    6,    8,    10,
+                                                    100, 11, 9999, 9999, 9999, 9999, 9999, 9999, 9999, 9999};
 
 // The task id of the current row; 9999 when there is none.
 int32_t task_current_id();

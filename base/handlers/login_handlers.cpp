@@ -14,8 +14,10 @@ namespace {
 constexpr const char* kInvalid = "Invalid account name or password, please enter again";
 // The curly quotes are double-byte characters of the game's code page.
 constexpr const char* kNotActivated =
-    "The account has not yet been activated. Click \xA1\xB0" "Confirm\xA1\xB1 to close the game client and open the "
-    "website to activate it. Click \xA1\xB0" "Cancel\xA1\xB1 to enter other account.";
+    "The account has not yet been activated. Click \xA1\xB0"
+    "Confirm\xA1\xB1 to close the game client and open the "
+    "website to activate it. Click \xA1\xB0"
+    "Cancel\xA1\xB1 to enter other account.";
 constexpr const char* kClosed = "The account has been closed, please contact GM";
 constexpr const char* kIpBlocked = "The IP has been blocked, unable to log in";
 constexpr const char* kCapitals = "Invalid account name, please note capitallization";

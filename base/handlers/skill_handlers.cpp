@@ -72,7 +72,9 @@ void stats_points_on_change(uint32_t, int32_t value, net_msg::Payload) {
   player_state.stats_points = static_cast<uint32_t>(value);
   if (old == 0) return;
   // The difference in 32 bits, as the server's words wrap.
-  const auto diff = [](int32_t a, int32_t b) { return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b)); };
+  const auto diff = [](int32_t a, int32_t b) {
+    return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b));
+  };
   if (value >= old) {
     notice_linef("~C2 obtained ~C4%d~C2 stats points~C0", diff(value, old));
   } else {

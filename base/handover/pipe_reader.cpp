@@ -103,8 +103,7 @@ void on_command(uint32_t command) {
         plat::get().events().post(handover_parent_window, HANDOVER_CMD_PROGRESS,
                                   static_cast<uint32_t>(replay_progress_published.load(std::memory_order_relaxed)), 0);
       break;
-    default:
-      break;  // 3028 and unknown values
+    default: break;  // 3028 and unknown values
   }
 }
 

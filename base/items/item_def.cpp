@@ -43,8 +43,7 @@ constexpr size_t k_group_at[3] = {body_at("effects A"), body_at("effects B"), bo
 
 void build_index() {
   g_table.index.count = 0;
-  for (int32_t i = 0; i < g_table.defs.count; ++i)
-    g_table.index.append({item_def_id(g_table.defs.data[i]), i});
+  for (int32_t i = 0; i < g_table.defs.count; ++i) g_table.index.append({item_def_id(g_table.defs.data[i]), i});
   std::sort(g_table.index.begin(), g_table.index.end(), [](const ITEM_DEF_INDEX& a, const ITEM_DEF_INDEX& b) {
     return a.id != b.id ? a.id < b.id : a.record < b.record;
   });

@@ -13,18 +13,18 @@ constexpr size_t ITEM_DEF_SIZE = ITEM_HEAD_SIZE + ITEM_BODY_SIZE;
 
 // The head has the layout of an ITEM_SLOT; a definition reads its id, icon and highlight flag.
 constexpr plat::FieldSpec ITEM_HEAD_FIELDS[] = {
-    {"id", 0, 4},     {"amount", 4, 4},           {"icon", 8, 2},       {"icon rest", 10, 2},
-    {"price", 12, 4}, {"locked", 16, 1}, {"highlight flag", 17, 1}, {"head rest", 18, 2},
+    {"id", 0, 4},      {"amount", 4, 4},          {"icon", 8, 2},       {"icon rest", 10, 2}, {"price", 12, 4},
+    {"locked", 16, 1}, {"highlight flag", 17, 1}, {"head rest", 18, 2},
 };
 static_assert(plat::checkLayout(ITEM_HEAD_FIELDS, ITEM_HEAD_SIZE));
 
 // The body: texts NUL-terminated within their fields, 16-bit fields at odd-looking places, and
 // three effect groups (A and B: code[3], a carried word, value[3]; C: code[4], value[4]).
 constexpr plat::FieldSpec ITEM_BODY_FIELDS[] = {
-    {"name", 0, 31},         {"description", 31, 101}, {"highlight", 132, 15}, {"note", 147, 15},
-    {"no limit", 162, 2},    {"level", 164, 2},        {"carried 1", 166, 6},   {"gear kind", 172, 2},
-    {"races", 174, 2},       {"requirement", 176, 4},  {"durability", 180, 4},  {"carried 2", 184, 4},
-    {"effects A", 188, 20},  {"effects B", 208, 20},   {"effects C", 228, 24},
+    {"name", 0, 31},        {"description", 31, 101}, {"highlight", 132, 15}, {"note", 147, 15},
+    {"no limit", 162, 2},   {"level", 164, 2},        {"carried 1", 166, 6},  {"gear kind", 172, 2},
+    {"races", 174, 2},      {"requirement", 176, 4},  {"durability", 180, 4}, {"carried 2", 184, 4},
+    {"effects A", 188, 20}, {"effects B", 208, 20},   {"effects C", 228, 24},
 };
 static_assert(plat::checkLayout(ITEM_BODY_FIELDS, ITEM_BODY_SIZE));
 

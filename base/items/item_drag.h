@@ -24,10 +24,10 @@ struct ITEM_DRAG {
   int32_t icon;
   int32_t source_kind;
   int32_t target_kind;
-  int32_t gear_place;     // of the picked item, -1 no gear
-  uint8_t equip_target;   // the last click was on an equipped place
-  int32_t amount_mode;    // the amount window's purpose
-  int32_t last_drawn;     // the pick the bag's draw leaves out
+  int32_t gear_place;    // of the picked item, -1 no gear
+  uint8_t equip_target;  // the last click was on an equipped place
+  int32_t amount_mode;   // the amount window's purpose
+  int32_t last_drawn;    // the pick the bag's draw leaves out
 };
 extern ITEM_DRAG item_drag;
 

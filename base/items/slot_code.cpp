@@ -14,14 +14,14 @@ bool item_decode_code(uint32_t code, ITEM_PLACE* out) {
       break;
     case 2:
       if (low >= static_cast<uint32_t>(ITEM_BANK_PAGES * ITEM_BANK_SLOTS)) return false;
-      p = {ItemContainer::Bank, static_cast<int32_t>(low) / ITEM_BANK_SLOTS, static_cast<int32_t>(low) % ITEM_BANK_SLOTS};
+      p = {ItemContainer::Bank, static_cast<int32_t>(low) / ITEM_BANK_SLOTS,
+           static_cast<int32_t>(low) % ITEM_BANK_SLOTS};
       break;
     case 3:
       if (low >= static_cast<uint32_t>(ITEM_STORAGE_SLOTS)) return false;
       p = {ItemContainer::Storage, 0, static_cast<int32_t>(low)};
       break;
-    default:
-      return false;
+    default: return false;
   }
   if (out) *out = p;
   return true;

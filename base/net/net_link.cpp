@@ -15,8 +15,8 @@
 
 namespace {
 
-constexpr NET_LINK_STATE kInitialState = {"client_net.dll", 0, nullptr, nullptr, 0, 0, 0,
-                                          0, 0, 0, nullptr, nullptr, 0, 0};
+constexpr NET_LINK_STATE kInitialState = {"client_net.dll", 0,       nullptr, nullptr, 0, 0, 0, 0, 0, 0,
+                                          nullptr,          nullptr, 0,       0};
 
 int world_receive(uint32_t id, int32_t arg, const uint8_t* payload, uint32_t len, void* /*ctx*/) {
   if (net_link.world_callback) net_link.world_callback(id, arg, payload, len, false);
@@ -97,8 +97,8 @@ void tell_loss(const char* link_name, const plat::NetLossInfo& l) {
 }
 
 // 0 idle, 1 delivered or not polled, 3 lost.
-int poll_link(plat::INetClient* link, uint8_t connected, uint8_t dispatching, uint8_t& loss_told,
-              const char* link_name, const char* loss_message) {
+int poll_link(plat::INetClient* link, uint8_t connected, uint8_t dispatching, uint8_t& loss_told, const char* link_name,
+              const char* loss_message) {
   if (!link || !connected || dispatching) return 1;
   plat::NetPoll r = link->poll(0);
   if (r == plat::NetPoll::Lost) {
@@ -151,8 +151,8 @@ int net_connect_world(uint32_t host, int32_t port, NetDispatchFn callback) {
   if (replaying) return 0;
   if (!net_link.world || net_link.world_connected) return -1;
   net_link.world_callback = callback;
-  return connect_link(net_link.world, net_link.world_connected, net_link.world_loss_told, host, port,
-                      NET_WORLD_VERSION, world_receive);
+  return connect_link(net_link.world, net_link.world_connected, net_link.world_loss_told, host, port, NET_WORLD_VERSION,
+                      world_receive);
 }
 
 int net_connect_chat(uint32_t host, int32_t port, uint32_t version, NetDispatchFn callback) {
@@ -199,8 +199,8 @@ int net_poll_links() {
   if (replaying) return 1;
   const int world = poll_link(net_link.world, net_link.world_connected, net_link.world_dispatching,
                               net_link.world_loss_told, "World", "World server is disconnected");
-  const int chat = poll_link(net_link.chat, net_link.chat_connected, net_link.chat_dispatching,
-                             net_link.chat_loss_told, "Chat", "Chat server is disconnected");
+  const int chat = poll_link(net_link.chat, net_link.chat_connected, net_link.chat_dispatching, net_link.chat_loss_told,
+                             "Chat", "Chat server is disconnected");
   if (world == 3 || chat == 3) return 3;
   net_link.loss_time = 0;
   return world == 1 || chat == 1 ? 1 : 0;

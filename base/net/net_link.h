@@ -20,8 +20,8 @@ struct NET_LINK_STATE {
   plat::INetClient* chat;
   uint8_t world_connected;
   uint8_t chat_connected;
-  uint8_t own_disconnect;      // the client asked for the disconnect
-  uint32_t loss_time;          // frame time of the first loss seen, 0 none
+  uint8_t own_disconnect;  // the client asked for the disconnect
+  uint32_t loss_time;      // frame time of the first loss seen, 0 none
   // Set by the dispatchers while they run, so that a nested frame loop does not poll the same
   // link again. Dispatchers that can nest save and restore them.
   uint8_t world_dispatching;

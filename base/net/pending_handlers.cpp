@@ -6,8 +6,7 @@
 #include "base/net/payload.h"
 
 // X(name): a handler; V(name, id): a handler without arguments, called for that one id.
-#define NET_MSG_PENDING(X, V) \
-  /* end of the list */
+#define NET_MSG_PENDING(X, V) /* end of the list */
 
 #define NET_MSG_PENDING_DEFINE(name) \
   void name(uint32_t id, int32_t, net_msg::Payload) { net_msg_pending_drop(id, #name); }

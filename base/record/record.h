@@ -18,7 +18,7 @@
 constexpr uint32_t RECORD_TAG = 26;
 constexpr uint8_t RECORD_FORMAT = 26;
 constexpr uint32_t RECORD_VERSION = 1010103;
-constexpr size_t RECORD_LEAD_SIZE = 256;    // zero bytes before the header
+constexpr size_t RECORD_LEAD_SIZE = 256;  // zero bytes before the header
 constexpr size_t RECORD_HEADER_SIZE = 332;
 constexpr size_t RECORD_ENTRIES_AT = RECORD_LEAD_SIZE + RECORD_HEADER_SIZE;  // 588
 constexpr size_t RECORD_HEAD_SIZE = 24;
@@ -48,15 +48,14 @@ constexpr size_t RECORD_SERVER_NAME_SIZE = 15;
 struct RECORD_HEADER {
   uint8_t format;
   uint32_t version;
-  uint32_t created;     // seconds since 1970, 32 bits on disk
-  uint32_t first_time;  // frame time of the first header update, 0 until then
-  uint32_t last_time;   // frame time of the latest header update
+  uint32_t created;                           // seconds since 1970, 32 bits on disk
+  uint32_t first_time;                        // frame time of the first header update, 0 until then
+  uint32_t last_time;                         // frame time of the latest header update
   char server_name[RECORD_SERVER_NAME_SIZE];  // the line chosen at the server select, NUL-ended
 };
 constexpr plat::FieldSpec RECORD_HEADER_FIELDS[] = {
-    {"zero", 0, 19},        {"format", 19, 1},     {"version", 20, 4},   {"created", 24, 4},
-    {"first time", 28, 4},  {"last time", 32, 4},  {"server name", 36, 15},
-    {"zero tail", 51, 281},
+    {"zero", 0, 19},       {"format", 19, 1},    {"version", 20, 4},      {"created", 24, 4},
+    {"first time", 28, 4}, {"last time", 32, 4}, {"server name", 36, 15}, {"zero tail", 51, 281},
 };
 static_assert(plat::checkLayout(RECORD_HEADER_FIELDS, RECORD_HEADER_SIZE));
 // File offsets of the header's two times.
@@ -80,8 +79,8 @@ static_assert(plat::checkLayout(RECORD_HEAD_FIELDS, RECORD_HEAD_SIZE));
 
 // The input sample payload.
 constexpr plat::FieldSpec RECORD_SAMPLE_FIELDS[] = {
-    {"raw x", 0, 4},  {"raw y", 4, 4},   {"mouse x", 8, 4}, {"mouse y", 12, 4}, {"event", 16, 1},
-    {"key", 17, 1},   {"scan", 18, 1},   {"alt", 19, 1},    {"ctrl", 20, 1},    {"zero", 21, 3},
+    {"raw x", 0, 4}, {"raw y", 4, 4}, {"mouse x", 8, 4}, {"mouse y", 12, 4}, {"event", 16, 1},
+    {"key", 17, 1},  {"scan", 18, 1}, {"alt", 19, 1},    {"ctrl", 20, 1},    {"zero", 21, 3},
 };
 static_assert(plat::checkLayout(RECORD_SAMPLE_FIELDS, RECORD_SAMPLE_SIZE));
 
@@ -96,9 +95,9 @@ struct REPLAY_ENTRY {
 };
 
 struct RECORD_STATE {
-  uint32_t start_time;      // entry time at which the current replay stretch starts
-  int32_t cursor;           // index of the next entry to replay
-  uint8_t hold;             // holds the replay and lets the player's input through
+  uint32_t start_time;  // entry time at which the current replay stretch starts
+  int32_t cursor;       // index of the next entry to replay
+  uint8_t hold;         // holds the replay and lets the player's input through
   uint8_t recording;
   uint8_t capture;          // save every replayed frame as a BMP file
   uint32_t capture_offset;  // ms spent saving frames, given back to the replay clock

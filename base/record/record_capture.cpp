@@ -16,8 +16,9 @@ void record_capture_frame() {
   if (!screen_back) return;
   if (!s.capture) {
     if (replaying) {
-      cursor_draw_into(s.replay_mouse_x, s.replay_mouse_y, screen_back->rows[0], static_cast<int32_t>(screen_back->pitch),
-                       static_cast<int32_t>(screen_back->width), static_cast<int32_t>(screen_back->height));
+      cursor_draw_into(s.replay_mouse_x, s.replay_mouse_y, screen_back->rows[0],
+                       static_cast<int32_t>(screen_back->pitch), static_cast<int32_t>(screen_back->width),
+                       static_cast<int32_t>(screen_back->height));
     }
     return;
   }

@@ -52,9 +52,7 @@ RECORD_HEADER record_header_read(plat::ByteReader& r) {
   return header;
 }
 
-void record_head_write(plat::ByteWriter& w, const RECORD_ENTRY& head) {
-  plat::writeFields(w, head, walk_head);
-}
+void record_head_write(plat::ByteWriter& w, const RECORD_ENTRY& head) { plat::writeFields(w, head, walk_head); }
 
 RECORD_ENTRY record_head_read(plat::ByteReader& r) {
   RECORD_ENTRY head{};
@@ -62,9 +60,7 @@ RECORD_ENTRY record_head_read(plat::ByteReader& r) {
   return head;
 }
 
-void record_sample_write(plat::ByteWriter& w, const FRAME_INPUT& in) {
-  plat::writeFields(w, in, walk_sample);
-}
+void record_sample_write(plat::ByteWriter& w, const FRAME_INPUT& in) { plat::writeFields(w, in, walk_sample); }
 
 void record_sample_read(plat::ByteReader& r, FRAME_INPUT& in) {
   plat::readFields(r, RECORD_SAMPLE_FIELDS, in, walk_sample);

@@ -15,8 +15,9 @@ std::string record_file_name(int64_t unix_seconds) {
   const int hour = static_cast<int>((time.hours().count() + 8) % 24);
   char name[RECORD_NAME_SIZE];
   std::snprintf(name, sizeof name, "record/rd%d-%d-%d-%d-%d-%d.rec", static_cast<int>(date.year()),
-                static_cast<int>(static_cast<unsigned>(date.month())), static_cast<int>(static_cast<unsigned>(date.day())),
-                hour, static_cast<int>(time.minutes().count()), static_cast<int>(time.seconds().count()));
+                static_cast<int>(static_cast<unsigned>(date.month())),
+                static_cast<int>(static_cast<unsigned>(date.day())), hour, static_cast<int>(time.minutes().count()),
+                static_cast<int>(time.seconds().count()));
   return name;
 }
 

@@ -103,8 +103,8 @@ void record_input_sample() {
   const FRAME_INPUT& in = frame_input;
   plat::ByteWriter w;
   record_sample_write(w, in);
-  record_write_entry(RECORD_ENTRY{RECORD_TAG, in.frame_time, 0, 0, RECORD_KIND_INPUT,
-                                  static_cast<uint32_t>(w.size()), w.data().data()});
+  record_write_entry(RECORD_ENTRY{RECORD_TAG, in.frame_time, 0, 0, RECORD_KIND_INPUT, static_cast<uint32_t>(w.size()),
+                                  w.data().data()});
 }
 
 void record_pick_event(uint32_t id) {

@@ -27,21 +27,20 @@ const uint8_t* payload_of(const REPLAY_ENTRY& e) { return e.length ? replay_payl
 void feed(const REPLAY_ENTRY& e) {
   switch (e.kind) {
     case RECORD_KIND_WORLD:
-      if (record_dispatch.world) record_dispatch.world(e.code, static_cast<int32_t>(e.arg), payload_of(e), e.length, true);
+      if (record_dispatch.world)
+        record_dispatch.world(e.code, static_cast<int32_t>(e.arg), payload_of(e), e.length, true);
       break;
     case RECORD_KIND_CHAT:
-      if (record_dispatch.chat) record_dispatch.chat(e.code, static_cast<int32_t>(e.arg), payload_of(e), e.length, true);
+      if (record_dispatch.chat)
+        record_dispatch.chat(e.code, static_cast<int32_t>(e.arg), payload_of(e), e.length, true);
       break;
-    case RECORD_KIND_INPUT:
-      feed_input_sample(e);
-      break;
+    case RECORD_KIND_INPUT: feed_input_sample(e); break;
     case RECORD_KIND_PICK:
       // The give window that a pick opens comes with the items.
       record_state.picked_id = e.arg;
       set_mouse_cursor(0);
       break;
-    default:
-      break;
+    default: break;
   }
 }
 

@@ -8,14 +8,10 @@ uint64_t res_field_width(uint32_t type_code) {
   const uint32_t bits = type_code / 100;
   switch (type_code % 100) {
     case 1:
-    case 2:
-      return bits == 8 ? 1 : bits == 16 ? 2 : bits == 64 ? 8 : 4;
-    case 3:
-      return bits == 64 ? 8 : 4;
-    case 4:
-      return bits;  // a text's "bits" part is its byte count
-    default:
-      return 0;
+    case 2: return bits == 8 ? 1 : bits == 16 ? 2 : bits == 64 ? 8 : 4;
+    case 3: return bits == 64 ? 8 : 4;
+    case 4: return bits;  // a text's "bits" part is its byte count
+    default: return 0;
   }
 }
 

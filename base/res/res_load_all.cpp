@@ -45,10 +45,10 @@ void put(char (&dst)[N], const RES_FIELD& f, size_t limit = N) {
 }
 
 // Reads one table into out (emptied first): every complete record, each field decoded as
-// res_read_field does (res_decode_field), handed to store(field index, field, entry). The header's counts and offsets are
-// checked against the file before anything is read. Fields a record does not have stay zero.
-// min_records > 0: fewer declared or complete records fails the table. Logs why it fails.
-// kept: bit i set when the table keeps field i (the others are stepped over).
+// res_read_field does (res_decode_field), handed to store(field index, field, entry). The header's counts and offsets
+// are checked against the file before anything is read. Fields a record does not have stay zero. min_records > 0: fewer
+// declared or complete records fails the table. Logs why it fails. kept: bit i set when the table keeps field i (the
+// others are stepped over).
 template <class Entry, class Store>
 bool load_records(const char* path, int32_t min_records, uint64_t kept, GrowArray<Entry>& out, Store store) {
   out.free();
@@ -102,8 +102,7 @@ bool load_records(const char* path, int32_t min_records, uint64_t kept, GrowArra
   }
   const uint64_t complete = records == 0 ? 0 : std::min<uint64_t>(records, (size - data_offset) / record_width);
   if (complete < records) {
-    sys_log_printf(1, "res file %s damaged: %u of %u records read", path, static_cast<unsigned>(complete),
-                   records);
+    sys_log_printf(1, "res file %s damaged: %u of %u records read", path, static_cast<unsigned>(complete), records);
   }
   if (min_records > 0 && complete < static_cast<uint64_t>(min_records)) return false;
 
@@ -158,17 +157,18 @@ int res_load_chat() {
 
 bool res_load_skill() {
   GrowArray<RES_SKILL_ENTRY> skills;
-  const bool ok = load_records("res\\skill.res", 0, 0b111111, skills, [](uint32_t i, const RES_FIELD& f, RES_SKILL_ENTRY& e) {
-    switch (i) {
-      case 0: put(e.skill_id, f); break;
-      case 1: put(e.level, f); break;
-      case 2: put(e.name, f); break;
-      case 3: put(e.field3, f); break;
-      case 4: put(e.field4, f); break;
-      case 5: put(e.description, f, sizeof e.description - 1); break;
-      default: break;
-    }
-  });
+  const bool ok = load_records("res\\skill.res", 0, 0b111111, skills,
+                               [](uint32_t i, const RES_FIELD& f, RES_SKILL_ENTRY& e) {
+                                 switch (i) {
+                                   case 0: put(e.skill_id, f); break;
+                                   case 1: put(e.level, f); break;
+                                   case 2: put(e.name, f); break;
+                                   case 3: put(e.field3, f); break;
+                                   case 4: put(e.field4, f); break;
+                                   case 5: put(e.description, f, sizeof e.description - 1); break;
+                                   default: break;
+                                 }
+                               });
   if (!ok) return false;
   g.skill = std::move(skills);
   return true;

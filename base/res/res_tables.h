@@ -26,8 +26,8 @@ struct RES_FIELD {
 
 enum : int {
   RES_FIELD_OK = 0,
-  RES_FIELD_SHORT = -1,      // the data ended inside the field; nothing consumed
-  RES_FIELD_TOO_WIDE = -2,   // a text wider than RES_TEXT_MAX; nothing consumed
+  RES_FIELD_SHORT = -1,     // the data ended inside the field; nothing consumed
+  RES_FIELD_TOO_WIDE = -2,  // a text wider than RES_TEXT_MAX; nothing consumed
 };
 
 // Bytes a field of this type code takes in a record.
@@ -41,47 +41,47 @@ int res_read_field(uint32_t type_code, plat::ByteReader& reader, RES_FIELD& scra
 constexpr size_t RES_CHAT_WORD_SIZE = 20;
 constexpr int32_t RES_CHAT_MIN_WORDS = 380;  // fewer fails the start-up
 
-struct RES_SKILL_ENTRY {       // res/skill.res, 304 bytes
-  uint32_t skill_id;           // field 0
-  uint32_t level;              // field 1
+struct RES_SKILL_ENTRY {  // res/skill.res, 304 bytes
+  uint32_t skill_id;      // field 0
+  uint32_t level;         // field 1
   uint32_t field3;
   uint32_t field4;
-  char name[32];               // field 2
-  char description[256];       // field 5, at most 255 bytes copied
+  char name[32];          // field 2
+  char description[256];  // field 5, at most 255 bytes copied
 };
 static_assert(sizeof(RES_SKILL_ENTRY) == 304);
 
-struct RES_HELP_ENTRY {        // res/help.res, 2088 bytes
-  uint32_t id;                 // field 0
-  uint32_t parent_id;          // field 1: 0 for a top-level page
-  char title[32];              // field 2
-  char body[2048];             // field 3
+struct RES_HELP_ENTRY {  // res/help.res, 2088 bytes
+  uint32_t id;           // field 0
+  uint32_t parent_id;    // field 1: 0 for a top-level page
+  char title[32];        // field 2
+  char body[2048];       // field 3
 };
 static_assert(sizeof(RES_HELP_ENTRY) == 2088);
 
-struct RES_QUEST_ENTRY {       // res/task_mission.res, 480 bytes
-  uint32_t first_id;           // field 0: lowest quest id of the range
-  uint32_t last_id;            // field 1: highest quest id of the range
-  char name[64];               // field 2
-  uint8_t level;               // field 3, its low byte
-  char text[300];              // field 4
-  char text2[64];              // field 5 (field 6 is dropped)
+struct RES_QUEST_ENTRY {  // res/task_mission.res, 480 bytes
+  uint32_t first_id;      // field 0: lowest quest id of the range
+  uint32_t last_id;       // field 1: highest quest id of the range
+  char name[64];          // field 2
+  uint8_t level;          // field 3, its low byte
+  char text[300];         // field 4
+  char text2[64];         // field 5 (field 6 is dropped)
   uint8_t pad[3];
-  uint32_t type;               // field 7
-  uint32_t values[8];          // fields 8..15
+  uint32_t type;       // field 7
+  uint32_t values[8];  // fields 8..15
   uint32_t field16;
 };
 static_assert(sizeof(RES_QUEST_ENTRY) == 480);
 static_assert(offsetof(RES_QUEST_ENTRY, text) == 73 && offsetof(RES_QUEST_ENTRY, type) == 440);
 
-struct RES_NPC_ENTRY {         // res/npc.res, 96 bytes (fields 3 to 6 are dropped)
-  uint32_t id;                 // field 0
+struct RES_NPC_ENTRY {  // res/npc.res, 96 bytes (fields 3 to 6 are dropped)
+  uint32_t id;          // field 0
   uint32_t field1;
-  char name[32];               // field 2
-  int32_t x;                   // field 7, map pixels
-  int32_t y;                   // field 8
-  char map_name[32];           // field 9: the map the NPC stands on
-  uint32_t field10;            // 0 puts the entry on the second list
+  char name[32];      // field 2
+  int32_t x;          // field 7, map pixels
+  int32_t y;          // field 8
+  char map_name[32];  // field 9: the map the NPC stands on
+  uint32_t field10;   // 0 puts the entry on the second list
   uint32_t field11;
   uint32_t field12;
   uint32_t field13;
@@ -95,20 +95,20 @@ int32_t res_skill_count();
 const RES_SKILL_ENTRY* res_skill_entry(int32_t i);
 int32_t res_help_count();
 const RES_HELP_ENTRY* res_help_entry(int32_t i);
-int32_t res_help_top_count();                          // the top-level pages, in file order
+int32_t res_help_top_count();  // the top-level pages, in file order
 const RES_HELP_ENTRY* res_help_top_entry(int32_t i);
 int32_t res_quest_count();
 const RES_QUEST_ENTRY* res_quest_entry(int32_t i);
 int32_t res_npc_count();
 const RES_NPC_ENTRY* res_npc_entry(int32_t i);
-int32_t res_npc_sub_count();                           // the entries whose field 10 is 0
+int32_t res_npc_sub_count();  // the entries whose field 10 is 0
 const RES_NPC_ENTRY* res_npc_sub_entry(int32_t i);
 
 // ---- loading ----------------------------------------------------------------------------------
 // Each loader replaces its table only when the file loads; a failure logs why and changes nothing.
 // A table whose last records are cut short keeps the complete ones.
 
-int res_load_chat();          // 0 or -1; fewer than RES_CHAT_MIN_WORDS words fails
+int res_load_chat();  // 0 or -1; fewer than RES_CHAT_MIN_WORDS words fails
 bool res_load_skill();
 bool res_load_help();
 int res_load_task_mission();  // 0 or -1

@@ -19,7 +19,8 @@ void present(BITMAP16* bitmap) {
 
 void gfx16_fade_screen(uint32_t speed) {
   if (!screen_back || !screen_saved) return;
-  BITMAP16* target = bitmap16_create(static_cast<int32_t>(screen_back->width), static_cast<int32_t>(screen_back->height));
+  BITMAP16* target = bitmap16_create(static_cast<int32_t>(screen_back->width),
+                                     static_cast<int32_t>(screen_back->height));
   if (!target) return;
   blit_copy_whole(screen_back, target);
   std::atomic<uint32_t>& ticks = timer_ticks[0];

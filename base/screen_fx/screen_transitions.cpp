@@ -177,32 +177,18 @@ void screen_transition_zoom() {
 
 void screen_transition_random3(int32_t /*unused*/) {
   switch (plat::tier0::msTime() % 3) {
-    case 0:
-      screen_transition_dissolve();
-      break;
-    case 1:
-      screen_transition_zoom();
-      break;
-    default:
-      screen_transition_fade(16);
-      break;
+    case 0: screen_transition_dissolve(); break;
+    case 1: screen_transition_zoom(); break;
+    default: screen_transition_fade(16); break;
   }
 }
 
 void screen_transition_random() {
   switch (plat::crt_rand() % 13) {
     case 0:
-    case 2:
-      screen_transition_dissolve();
-      break;
-    case 1:
-      screen_transition_zoom();
-      break;
-    case 3:
-      screen_transition_fade(8);
-      break;
-    default:
-      screen_transition_random3(0);
-      break;
+    case 2: screen_transition_dissolve(); break;
+    case 1: screen_transition_zoom(); break;
+    case 3: screen_transition_fade(8); break;
+    default: screen_transition_random3(0); break;
   }
 }

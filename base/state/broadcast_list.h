@@ -10,9 +10,9 @@ constexpr size_t BROADCAST_TEXT_SIZE = 512;
 constexpr size_t BROADCAST_ENTRY_SIZE = 524;
 
 struct BROADCAST_ENTRY {
-  uint32_t id;          // the remove message names it
-  uint32_t start_time;  // seconds since 1970
-  uint32_t end_time;    // seconds since 1970; 0 never expires
+  uint32_t id;                     // the remove message names it
+  uint32_t start_time;             // seconds since 1970
+  uint32_t end_time;               // seconds since 1970; 0 never expires
   char text[BROADCAST_TEXT_SIZE];  // emote-coded
 };
 static_assert(sizeof(BROADCAST_ENTRY) == BROADCAST_ENTRY_SIZE);

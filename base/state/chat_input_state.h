@@ -14,7 +14,7 @@ struct CHAT_INPUT_STATE {
   uint32_t last_sent_time;  // frame time (ms) of the last line sent
   int32_t target_id;        // the private-message addressee, -1 none
   char target_name[CHAT_TARGET_NAME_SIZE];
-  uint32_t attachment;      // the chat line's attachment word, 0 none
+  uint32_t attachment;  // the chat line's attachment word, 0 none
 };
 
 extern CHAT_INPUT_STATE chat_input_state;

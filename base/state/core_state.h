@@ -5,9 +5,9 @@
 #include <cstdint>
 
 struct SERVER_CLOCK {
-  uint8_t valid;        // a login reply admitted the account
-  uint32_t login_value; // the reply's word at 0, kept
-  int32_t offset;       // server seconds minus local seconds (frame time / 1000)
+  uint8_t valid;         // a login reply admitted the account
+  uint32_t login_value;  // the reply's word at 0, kept
+  int32_t offset;        // server seconds minus local seconds (frame time / 1000)
 };
 extern SERVER_CLOCK server_clock;
 

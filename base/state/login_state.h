@@ -39,8 +39,8 @@ struct CHAR_RECORD {
 
 // The wire form, shared by the character list reply and the create request.
 constexpr plat::FieldSpec CHAR_RECORD_FIELDS[] = {
-    {"id", 0, 4},      {"name", 4, 15},     {"race", 19, 1}, {"look", 20, 2},
-    {"rebirth", 22, 2}, {"level", 24, 2},   {"pad", 26, 2},
+    {"id", 0, 4},       {"name", 4, 15},  {"race", 19, 1}, {"look", 20, 2},
+    {"rebirth", 22, 2}, {"level", 24, 2}, {"pad", 26, 2},
 };
 static_assert(plat::checkLayout(CHAR_RECORD_FIELDS, CHAR_RECORD_SIZE));
 constexpr auto CHAR_RECORD_WALK = [](auto& r, auto& v) {

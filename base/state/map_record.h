@@ -21,17 +21,16 @@ struct SCENE_MAP_RECORD {
   int32_t music2_number;
   int32_t music2_value;
   int32_t music3_number;
-  int32_t word_40;  // not read
-  int32_t values[4];        // 44..59
-  int32_t block_60[7];      // 60..87: the weather word first
-  int32_t block_88[21];     // 88..171: the player's 84-byte character record
+  int32_t word_40;       // not read
+  int32_t values[4];     // 44..59
+  int32_t block_60[7];   // 60..87: the weather word first
+  int32_t block_88[21];  // 88..171: the player's 84-byte character record
 };
 
 constexpr plat::FieldSpec SCENE_MAP_RECORD_FIELDS[] = {
-    {"name", 0, 16},          {"map number", 16, 4},    {"music number", 20, 4},
-    {"music value", 24, 4},   {"music 2 number", 28, 4}, {"music 2 value", 32, 4},
-    {"music 3 number", 36, 4}, {"word 40", 40, 4},       {"values", 44, 16},
-    {"block 60", 60, 28},     {"character", 88, 84},
+    {"name", 0, 16},           {"map number", 16, 4},    {"music number", 20, 4},   {"music value", 24, 4},
+    {"music 2 number", 28, 4}, {"music 2 value", 32, 4}, {"music 3 number", 36, 4}, {"word 40", 40, 4},
+    {"values", 44, 16},        {"block 60", 60, 28},     {"character", 88, 84},
 };
 static_assert(plat::checkLayout(SCENE_MAP_RECORD_FIELDS, SCENE_MAP_RECORD_SIZE));
 constexpr auto SCENE_MAP_RECORD_WALK = [](auto& r, auto& v) {

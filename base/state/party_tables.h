@@ -20,7 +20,10 @@ struct PARTY_RECORD {
 };
 
 constexpr plat::FieldSpec PARTY_RECORD_FIELDS[] = {
-    {"id", 0, 4}, {"name", 4, 20}, {"value", 24, 2}, {"word 26", 26, 2},
+    {"id", 0, 4},
+    {"name", 4, 20},
+    {"value", 24, 2},
+    {"word 26", 26, 2},
 };
 static_assert(plat::checkLayout(PARTY_RECORD_FIELDS, PARTY_RECORD_SIZE));
 constexpr auto PARTY_RECORD_WALK = [](auto& r, auto& v) {

@@ -18,19 +18,19 @@ struct PET_RECORD {
   uint32_t id;  // 0: an empty slot
   char name[PET_NAME_SIZE];
   uint16_t level_bits;  // its low byte is the pet's counter, whose low 7 bits are shown
-  uint16_t word_22;  // the tooltip's feature word: bit 7 eye, bits 8-11 bone, 12-15 crystal
+  uint16_t word_22;     // the tooltip's feature word: bit 7 eye, bits 8-11 bone, 12-15 crystal
   uint32_t word_24;
-  int32_t values[PET_VALUE_COUNT];  // 28..67: the level first; 36 and 44 restored by 0xd0003/4;
-                                    // 56, 60 and 64 (values[7..9]) the experience words
-  int32_t free_points;                  // 68
+  int32_t values[PET_VALUE_COUNT];     // 28..67: the level first; 36 and 44 restored by 0xd0003/4;
+                                       // 56, 60 and 64 (values[7..9]) the experience words
+  int32_t free_points;                 // 68
   int16_t attributes[PET_ATTRIBUTES];  // 72: Stamina, Intellect, Strength, Speed
-  float growth;                         // 80
-  int16_t race;                         // 84: 1..6
-  uint8_t rebirth;                      // 86: a signed count
-  uint8_t flags;                        // 87: bit 0 locked
-  uint8_t stars[PET_STAR_ROWS];         // 88
+  float growth;                        // 80
+  int16_t race;                        // 84: 1..6
+  uint8_t rebirth;                     // 86: a signed count
+  uint8_t flags;                       // 87: bit 0 locked
+  uint8_t stars[PET_STAR_ROWS];        // 88
   uint8_t bytes_92[18];
-  int16_t look;  // 110: the picture and follower number
+  int16_t look;       // 110: the picture and follower number
   uint8_t pet_class;  // 112
   uint8_t bytes_113[19];
   uint32_t value;  // 132: the low 24 bits are the pet's value
@@ -42,12 +42,11 @@ constexpr int32_t PET_VALUE_HP_MAX = 1, PET_VALUE_HP = 2, PET_VALUE_MP_MAX = 3, 
 constexpr int32_t PET_FLAG_LOCKED = 0x01;
 
 constexpr plat::FieldSpec PET_RECORD_FIELDS[] = {
-    {"id", 0, 4},         {"name", 4, 16},       {"level bits", 20, 2}, {"word 22", 22, 2},
-    {"word 24", 24, 4},   {"values", 28, 40},    {"free points", 68, 4}, {"stamina", 72, 2},
-    {"intellect", 74, 2}, {"strength", 76, 2},   {"speed", 78, 2},       {"growth", 80, 4},
-    {"race", 84, 2},      {"rebirth", 86, 1},    {"flags", 87, 1},       {"stars", 88, 4},
-    {"bytes 92", 92, 18}, {"look", 110, 2},      {"class", 112, 1},      {"bytes 113", 113, 19},
-    {"value", 132, 4},    {"word 136", 136, 4},
+    {"id", 0, 4},       {"name", 4, 16},        {"level bits", 20, 2}, {"word 22", 22, 2},   {"word 24", 24, 4},
+    {"values", 28, 40}, {"free points", 68, 4}, {"stamina", 72, 2},    {"intellect", 74, 2}, {"strength", 76, 2},
+    {"speed", 78, 2},   {"growth", 80, 4},      {"race", 84, 2},       {"rebirth", 86, 1},   {"flags", 87, 1},
+    {"stars", 88, 4},   {"bytes 92", 92, 18},   {"look", 110, 2},      {"class", 112, 1},    {"bytes 113", 113, 19},
+    {"value", 132, 4},  {"word 136", 136, 4},
 };
 static_assert(plat::checkLayout(PET_RECORD_FIELDS, PET_RECORD_SIZE));
 // The block from 68: its own walk, so the block messages' words go through the same fields.
@@ -88,11 +87,11 @@ struct PET_DETAIL {
 constexpr uint16_t PET_NO_INDEX = 0xFFFF;
 
 struct PET_STATE {
-  uint8_t loaded;            // the pet list has arrived
+  uint8_t loaded;  // the pet list has arrived
   uint32_t active_id;
-  uint16_t active_index;     // PET_NO_INDEX: none
+  uint16_t active_index;  // PET_NO_INDEX: none
   uint8_t following[PET_COUNT];
-  uint8_t some_follows;      // set while some pet follows
+  uint8_t some_follows;  // set while some pet follows
   uint32_t count;
   uint8_t pending[PET_COUNT][POINT_ALLOCATION_SIZE];  // point allocations not sent yet
   PET_DETAIL details[PET_COUNT];

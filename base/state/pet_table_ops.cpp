@@ -84,7 +84,8 @@ void pet_record_remove(uint32_t id) {
       if (pet_table[i].id == 0 && pet_table[i + 1].id != 0) swap_slots(i, i + 1);
   }
 
-  if (pet_shown_media >= 0 && base_hooks.media_release_unless_shown) base_hooks.media_release_unless_shown(pet_shown_media);
+  if (pet_shown_media >= 0 && base_hooks.media_release_unless_shown)
+    base_hooks.media_release_unless_shown(pet_shown_media);
   pet_shown_media = -1;
   pet_current_index = -1;
   pet_slots_rebuild();

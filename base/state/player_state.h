@@ -19,16 +19,16 @@ constexpr size_t PLAYER_TITLE_SIZE = 28;   // 27 characters and a NUL
 constexpr size_t PLAYER_NAME_SIZE = 16;    // 15 characters and a NUL
 
 // Byte offsets of the record's fields.
-constexpr size_t PLAYER_AT_GUILD_NAME = 0;   // 16 bytes
-constexpr size_t PLAYER_AT_BASE = 16;        // the base block, 11 words (16..59)
-constexpr size_t PLAYER_AT_LEVEL = 16;       // base word 0
-constexpr size_t PLAYER_AT_HP_MAX = 20;      // base words 1 to 4: HP and MP, each maximum first
+constexpr size_t PLAYER_AT_GUILD_NAME = 0;  // 16 bytes
+constexpr size_t PLAYER_AT_BASE = 16;       // the base block, 11 words (16..59)
+constexpr size_t PLAYER_AT_LEVEL = 16;      // base word 0
+constexpr size_t PLAYER_AT_HP_MAX = 20;     // base words 1 to 4: HP and MP, each maximum first
 constexpr size_t PLAYER_AT_HP = 24;
 constexpr size_t PLAYER_AT_MP_MAX = 28;
 constexpr size_t PLAYER_AT_MP = 32;
-constexpr size_t PLAYER_AT_GOLD = 36;        // base word 5: the pocket gold
-constexpr size_t PLAYER_AT_EXP = 44;         // base word 7
-constexpr size_t PLAYER_AT_EXP_NEEDED = 48;  // base word 8
+constexpr size_t PLAYER_AT_GOLD = 36;         // base word 5: the pocket gold
+constexpr size_t PLAYER_AT_EXP = 44;          // base word 7
+constexpr size_t PLAYER_AT_EXP_NEEDED = 48;   // base word 8
 constexpr size_t PLAYER_AT_REPUTATION = 116;  // u8
 constexpr size_t PLAYER_AT_REBIRTH = 118;     // i8
 constexpr size_t PLAYER_AT_GRADED = 140;      // low and high halves
@@ -52,9 +52,9 @@ struct PLAYER_STATE {
   uint8_t status;
   char name[PLAYER_NAME_SIZE];
   char title[PLAYER_TITLE_SIZE];
-  uint8_t stat_refresh;  // set when the stat windows must read the record again
+  uint8_t stat_refresh;                    // set when the stat windows must read the record again
   uint8_t pending[POINT_ALLOCATION_SIZE];  // the point allocation not sent yet (five i16, LE)
-  uint8_t item_use = 1;  // items may be used on pets; no message clears it
+  uint8_t item_use = 1;                    // items may be used on pets; no message clears it
 };
 
 extern PLAYER_STATE player_state;

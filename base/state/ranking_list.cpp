@@ -29,8 +29,9 @@ void ranking_list_insert(const RANKING_RECORD& record) {
   // The list is sorted, so the records that do not order below the new one form its front.
   const RANKING_RECORD* begin = ranking_list.data;
   const RANKING_RECORD* end = begin + ranking_list.count;
-  const RANKING_RECORD* at =
-      begin ? std::partition_point(begin, end, [&](const RANKING_RECORD& r) { return !orders_below(r, record); }) : end;
+  const RANKING_RECORD* at = begin ? std::partition_point(
+                                         begin, end, [&](const RANKING_RECORD& r) { return !orders_below(r, record); })
+                                   : end;
   const int32_t index = static_cast<int32_t>(at - begin);
   if (ranking_list.count >= RANKING_LIST_MAX) {
     log_full_once();

@@ -32,7 +32,7 @@ static_assert(plat::walkMatchesLayout<TITLE_RECORD>(TITLE_RECORD_FIELDS, TITLE_R
 
 struct TITLE_TABLE {
   TITLE_RECORD records[TITLE_RECORDS];
-  uint8_t list_loaded;  // a title list has arrived
+  uint8_t list_loaded;    // a title list has arrived
   int32_t selected = -1;  // the title window's selected record, -1 none
 };
 extern TITLE_TABLE title_table;

@@ -9,11 +9,11 @@
 struct BITMAP16;
 
 // Draw flag words of the front-end screens (the interpreter's bits).
-constexpr uint32_t FRONT_FIRST = 0x4;    // the first step, not advanced: picks the frame
-constexpr uint32_t FRONT_ONCE = 0x2;     // advanced, stopping at the last step
-constexpr uint32_t FRONT_LAST = 0x8;     // the last step
-constexpr uint32_t FRONT_BLINK = 0x12;   // advanced and looping: a blink tick
-constexpr uint32_t FRONT_STILL = 0x10;   // the current step again
+constexpr uint32_t FRONT_FIRST = 0x4;   // the first step, not advanced: picks the frame
+constexpr uint32_t FRONT_ONCE = 0x2;    // advanced, stopping at the last step
+constexpr uint32_t FRONT_LAST = 0x8;    // the last step
+constexpr uint32_t FRONT_BLINK = 0x12;  // advanced and looping: a blink tick
+constexpr uint32_t FRONT_STILL = 0x10;  // the current step again
 constexpr uint32_t FRONT_BLINK_MS = 40;
 constexpr uint8_t FRONT_MOUSE_PRESS = 244;
 constexpr uint8_t FRONT_MOUSE_RELEASE = 245;

@@ -55,7 +55,8 @@ bool all_spaces(const char* text) {
 // The text cut at the box's maximum length, into buffer.
 char* text_of(CEditBox* box, char* buffer, size_t size) {
   size_t n = size;
-  if (box->max_length >= 0 && static_cast<size_t>(box->max_length) + 1 < n) n = static_cast<size_t>(box->max_length) + 1;
+  if (box->max_length >= 0 && static_cast<size_t>(box->max_length) + 1 < n)
+    n = static_cast<size_t>(box->max_length) + 1;
   return box->get_text(buffer, n);
 }
 
@@ -115,7 +116,8 @@ enum class Route { None, Chat, Standard, Amount, Quiet, Password };
 
 Route route_of(const CEditBox* box) {
   if (box == &chat_input_box) return Route::Chat;
-  if (box == &command_edit || box == &search_name_edit || box == &search_id_edit || box == &pet_name_edit) return Route::Standard;
+  if (box == &command_edit || box == &search_name_edit || box == &search_id_edit || box == &pet_name_edit)
+    return Route::Standard;
   if (dynamic_cast<const CPlainEdit*>(box)) return Route::Standard;  // the nickname and help search fields
   if (is_amount(box)) return Route::Amount;
   if (is_quiet(box)) return Route::Quiet;
@@ -125,11 +127,19 @@ Route route_of(const CEditBox* box) {
 
 bool is_format_letter(uint32_t c) {
   switch (c) {
-    case 'A': case 'C': case 'F': case 'O': case 'S': case 'Z':
-    case 'a': case 'c': case 'f': case 'o': case 's': case 'z':
-      return true;
-    default:
-      return false;
+    case 'A':
+    case 'C':
+    case 'F':
+    case 'O':
+    case 'S':
+    case 'Z':
+    case 'a':
+    case 'c':
+    case 'f':
+    case 'o':
+    case 's':
+    case 'z': return true;
+    default: return false;
   }
 }
 

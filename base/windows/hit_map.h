@@ -11,10 +11,10 @@ constexpr int32_t HIT_MAP_WIDTH = 800;
 constexpr int32_t HIT_MAP_HEIGHT = 600;
 
 // Hit values; those below HIT_WINDOW are scene or battle indexes.
-constexpr uint16_t HIT_WINDOW = 0xFFF3;        // over an in-game window (never drawn)
+constexpr uint16_t HIT_WINDOW = 0xFFF3;  // over an in-game window (never drawn)
 constexpr uint16_t HIT_BATTLE_PANEL = 0xFFF4;
-constexpr uint16_t HIT_PARTY_LAST = 0xFFF5;     // the fifth member's icon
-constexpr uint16_t HIT_PARTY_FIRST = 0xFFF9;    // the first member's icon; each next one lower
+constexpr uint16_t HIT_PARTY_LAST = 0xFFF5;      // the fifth member's icon
+constexpr uint16_t HIT_PARTY_FIRST = 0xFFF9;     // the first member's icon; each next one lower
 constexpr uint16_t HIT_LEFT_PANEL_ALT = 0xFFFA;  // handled as the left panel
 constexpr uint16_t HIT_LEFT_PANEL = 0xFFFB;
 constexpr uint16_t HIT_TOP_RIGHT = 0xFFFC;

@@ -49,7 +49,8 @@ void message_window_open(const char* text) {
   const size_t n = plat::cp936::fitLength(t, MESSAGE_TEXT_SIZE - 1);
   std::memcpy(s.text, t.data(), n);
   s.text[n] = '\0';
-  const int32_t id = window_add(x, y, x + width, y + MESSAGE_BOX_HEIGHT, message_window_draw, message_window_input, 0, 1);
+  const int32_t id = window_add(x, y, x + width, y + MESSAGE_BOX_HEIGHT, message_window_draw, message_window_input, 0,
+                                1);
   s.window_id = static_cast<uint32_t>(id);
   window_set_rect(id, nullptr, static_cast<uint32_t>(index), 1);
   s.in_use = 1;

@@ -46,7 +46,8 @@ void message_window_draw() {
   if (window_get_rect(id, rect, &slot, 1) != 0) return;
   // A slot that no longer names this window (freed, or taken by a newer pop-up) would leave an
   // invisible window that still takes input: close it.
-  if (slot >= MESSAGE_SLOTS || !message_slots[slot].in_use || static_cast<int32_t>(message_slots[slot].window_id) != id) {
+  if (slot >= MESSAGE_SLOTS || !message_slots[slot].in_use ||
+      static_cast<int32_t>(message_slots[slot].window_id) != id) {
     window_request_close(id);
     return;
   }

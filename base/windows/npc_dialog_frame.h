@@ -4,13 +4,13 @@
 #include <cstdint>
 
 constexpr const char* NPC_DIALOG_FILE = "system\\npctalk.mda";
-constexpr const char* NPC_DIALOG_FRAME_COMMAND = "MainCommand0";    // dialogue and question boxes
-constexpr const char* NPC_DIALOG_COMMAND_FRAME = "MainCommand1";    // the command input's frame
+constexpr const char* NPC_DIALOG_FRAME_COMMAND = "MainCommand0";  // dialogue and question boxes
+constexpr const char* NPC_DIALOG_COMMAND_FRAME = "MainCommand1";  // the command input's frame
 
 struct NPC_DIALOG_FRAME {
-  int32_t x, y;                  // origin
-  int32_t width, height;         // of the dialogue frame image, 0 until loaded
-  int32_t npc_index;             // the NPC record shown without a talking character, -1 none
+  int32_t x, y;           // origin
+  int32_t width, height;  // of the dialogue frame image, 0 until loaded
+  int32_t npc_index;      // the NPC record shown without a talking character, -1 none
 };
 extern NPC_DIALOG_FRAME npc_dialog_frame;
 

@@ -67,8 +67,8 @@ constexpr size_t WINDOW_KIND_COUNT = static_cast<size_t>(WindowKind::Count);
 
 struct WINDOW_SLOTS {
   int32_t ids[WINDOW_KIND_COUNT];
-  int32_t settings_hover;     // the settings window's hovered control, -1 none
-  int32_t system_menu_hover;  // the system menu's hovered line, -1 none
+  int32_t settings_hover;       // the settings window's hovered control, -1 none
+  int32_t system_menu_hover;    // the system menu's hovered line, -1 none
   int32_t message_target;       // the private-message target window, -1 closed
   int32_t message_target_last;  // the target window's id when the last private message went
   int32_t title_window_stored;  // the title window's id as the title box keeps it

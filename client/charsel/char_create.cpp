@@ -41,13 +41,13 @@ struct FixedBox {
   int32_t left, top, right, bottom;
 };
 constexpr FixedBox kFixedBoxes[CREATE_BOXES] = {
-    {24, 117, 104, 197}, {116, 117, 196, 197}, {24, 212, 104, 292}, {116, 212, 196, 292},
-    {77, 307, 109, 339},  {121, 306, 153, 338}, {0, 0, 0, 0},        {0, 0, 0, 0},
+    {24, 117, 104, 197},  {116, 117, 196, 197}, {24, 212, 104, 292},  {116, 212, 196, 292},
+    {77, 307, 109, 339},  {121, 306, 153, 338}, {0, 0, 0, 0},         {0, 0, 0, 0},
     {769, 158, 790, 179}, {769, 185, 790, 206}, {769, 379, 790, 400}, {769, 406, 790, 427},
 };
 
-constexpr int32_t kHeadDx = 12, kHeadDy = 5;      // race head inside its button
-constexpr int32_t kMarkDx = -6, kMarkDy = -12;    // the race button's frame around it
+constexpr int32_t kHeadDx = 12, kHeadDy = 5;    // race head inside its button
+constexpr int32_t kMarkDx = -6, kMarkDy = -12;  // the race button's frame around it
 constexpr int32_t kPreviewX = 101, kPreviewY = 491;
 constexpr int32_t kTitleX = 577, kTitleY = 65;
 constexpr float kEmoteSpeed = 0.07f;
@@ -296,8 +296,8 @@ void run_frames(CreateScreen& s) {
     if (front_minimised()) continue;
     const uint32_t blink = front_blink(&s.next_blink, frame_input.frame_time);
     const int32_t tick = blink == FRONT_BLINK ? 1 : 0;
-    const int32_t hit =
-        front_hit_test(s.boxes, CREATE_BOXES, frame_input.mouse_x, frame_input.mouse_y, frame_input.event_code);
+    const int32_t hit = front_hit_test(s.boxes, CREATE_BOXES, frame_input.mouse_x, frame_input.mouse_y,
+                                       frame_input.event_code);
     if (hit >= 0 && hit != s.last_entered) front_restart_steps(st.button);
     s.last_entered = hit;
     edit_name_box_input(&s.name_box);

@@ -34,7 +34,7 @@ constexpr const char* kMusic = "music\\menu02.MP3";
 constexpr int32_t kMusicVolume = 100;
 constexpr int32_t kFadeStep = 16;
 constexpr int32_t kCreateResult = TASK_RESULT_JUMP + 8;  // TASK_CREATE_CHARACTER
-constexpr int32_t kOpeningSteps = 5;  // the opening's first steps stand on work buffer 3
+constexpr int32_t kOpeningSteps = 5;                     // the opening's first steps stand on work buffer 3
 constexpr uint32_t kOpeningStepMs = 5;
 
 constexpr uint8_t kKeyEnter = 13, kKeyUp = 72, kKeyDown = 80;
@@ -260,9 +260,7 @@ std::string char_select_level_text(const CHAR_RECORD& c) {
   return text;
 }
 
-int32_t char_select_picture(const CHAR_RECORD& c) {
-  return c.look + 2 * (c.race + (c.rebirth != 0 ? 4 : 0));
-}
+int32_t char_select_picture(const CHAR_RECORD& c) { return c.look + 2 * (c.race + (c.rebirth != 0 ? 4 : 0)); }
 
 int32_t task_select_character_in() {
   int32_t button = -1;

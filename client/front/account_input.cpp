@@ -186,26 +186,19 @@ void release_box() {
       g.password->on_enter();
       login_state.result_code = 0;
       break;
-    case BOX_LOST_PASSWORD:
-      open_web_address(WEB_LOST_PASSWORD);
-      break;
-    case BOX_REGISTER:
-      open_web_address(WEB_REGISTER);
-      break;
-    case BOX_REMEMBER:
-      settings.remember_account = settings.remember_account ? 0 : 1;
-      break;
-    default:
-      break;
+    case BOX_LOST_PASSWORD: open_web_address(WEB_LOST_PASSWORD); break;
+    case BOX_REGISTER: open_web_address(WEB_REGISTER); break;
+    case BOX_REMEMBER: settings.remember_account = settings.remember_account ? 0 : 1; break;
+    default: break;
   }
 }
 
 void draw_buttons(uint32_t blink) {
   BITMAP16* back = screen_back;
-  front_main_button_draw(g.button_file, FRONT_MAIN_UPPER, g.screen_file, kBoxCommands[BOX_QUIT], g.boxes[BOX_QUIT], blink,
-                         back);
-  front_main_button_draw(g.button_file, FRONT_MAIN_LOWER, g.screen_file, kBoxCommands[BOX_SUBMIT],
-                         g.boxes[BOX_SUBMIT], blink, back);
+  front_main_button_draw(g.button_file, FRONT_MAIN_UPPER, g.screen_file, kBoxCommands[BOX_QUIT], g.boxes[BOX_QUIT],
+                         blink, back);
+  front_main_button_draw(g.button_file, FRONT_MAIN_LOWER, g.screen_file, kBoxCommands[BOX_SUBMIT], g.boxes[BOX_SUBMIT],
+                         blink, back);
   // The two links show only under the pointer.
   constexpr const char* kLinkHover[2] = {"MainCommand3", "MainCommand6"};
   constexpr const char* kLinkPressed[2] = {"MainCommand4", "MainCommand5"};

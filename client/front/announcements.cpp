@@ -126,8 +126,8 @@ void restart_arrows() {
 }
 
 void hit_test() {
-  const int32_t under =
-      front_hit_test(g.boxes, BOXES, frame_input.mouse_x, frame_input.mouse_y, frame_input.event_code);
+  const int32_t under = front_hit_test(g.boxes, BOXES, frame_input.mouse_x, frame_input.mouse_y,
+                                       frame_input.event_code);
   if (under != g.entered) {
     front_restart_steps(g.button_file);
     restart_arrows();
@@ -144,17 +144,10 @@ bool release_box(int32_t box) {
     return false;
   }
   switch (box) {
-    case OFFICIAL:
-      open_web_address(WEB_OFFICIAL);
-      break;
-    case FORUM:
-      open_web_address(WEB_FORUM);
-      break;
-    case FAQ:
-      open_web_address(WEB_FAQ);
-      break;
-    case GO_ON:
-      return true;
+    case OFFICIAL: open_web_address(WEB_OFFICIAL); break;
+    case FORUM: open_web_address(WEB_FORUM); break;
+    case FAQ: open_web_address(WEB_FAQ); break;
+    case GO_ON: return true;
     case UP:
       if (g.first_line > 0) --g.first_line;
       g.layout_needed = true;
@@ -163,8 +156,7 @@ bool release_box(int32_t box) {
       if (g.first_line < g.lines - 1 && g.overflowed) ++g.first_line;
       g.layout_needed = true;
       break;
-    default:
-      break;
+    default: break;
   }
   return false;
 }

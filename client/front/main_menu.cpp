@@ -114,27 +114,14 @@ void hit_test() {
 // A release over a button: the result, or none (the web buttons keep the menu open).
 bool release_button(int32_t* result) {
   switch (g.under) {
-    case START:
-      *result = 0;
-      return true;
-    case QUIT:
-      *result = -1;
-      return true;
-    case OFFICIAL:
-      open_web_address(WEB_OFFICIAL);
-      break;
+    case START: *result = 0; return true;
+    case QUIT: *result = -1; return true;
+    case OFFICIAL: open_web_address(WEB_OFFICIAL); break;
     case UPDATER_MAKER:
-    case UPDATER_MAKER_2:
-      open_web_address(WEB_UPDATER_MAKER);
-      break;
-    case PUBLISHER:
-      open_web_address(WEB_PUBLISHER);
-      break;
-    case REGISTER:
-      open_web_address(WEB_REGISTER);
-      break;
-    default:
-      break;
+    case UPDATER_MAKER_2: open_web_address(WEB_UPDATER_MAKER); break;
+    case PUBLISHER: open_web_address(WEB_PUBLISHER); break;
+    case REGISTER: open_web_address(WEB_REGISTER); break;
+    default: break;
   }
   return false;
 }

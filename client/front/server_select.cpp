@@ -101,7 +101,8 @@ void prepare_background() {
   front_command_box(g.screen_file, "MainCommand0", screen_work, &g.title);
   front_command_box(g.screen_file, "MainCommand22", screen_work, &g.banner);
   for (int i = 0; i < 2; ++i) front_command_box(g.screen_file, kButtonCommands[i], screen_work, &g.buttons[i]);
-  for (int i = 0; i < 2; ++i) run(g.screen_file, kButtonCommands[i], g.buttons[i].x, g.buttons[i].y, FRONT_BLINK, screen_new);
+  for (int i = 0; i < 2; ++i)
+    run(g.screen_file, kButtonCommands[i], g.buttons[i].x, g.buttons[i].y, FRONT_BLINK, screen_new);
   run(g.screen_file, "MainCommand0", g.title.x, g.title.y, FRONT_BLINK, screen_new);
 }
 
@@ -114,7 +115,8 @@ void draw_slots(const SERVER_LINE_TABLE& table) {
       continue;
     }
     const SERVER_LINE_RECORD& line = table.rows[row];
-    if (line.line_id == settings.last_server_id) run(g.screen_file, "MainCommand16", o.x, o.y, FRONT_BLINK, screen_back);
+    if (line.line_id == settings.last_server_id)
+      run(g.screen_file, "MainCommand16", o.x, o.y, FRONT_BLINK, screen_back);
     if (!line.available) run(g.screen_file, "MainCommand14", o.x, o.y, FRONT_BLINK, screen_back);
     run(g.screen_file, server_select_mark(line), o.x + 6, o.y + 8, FRONT_BLINK, screen_back);
     char name[plat::SERVER_LINE_NAME_SIZE + 1] = {};

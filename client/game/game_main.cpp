@@ -107,9 +107,8 @@ void announce() {
   guard(GAME_SITE_SEND_ANNOUNCE, [] { net_send_world(kMsgAnnounce, 0, nullptr, 0); });
   char mac[MAC_ADDRESS_TEXT_SIZE];
   mac_address_read(mac);
-  guard(GAME_SITE_SEND_MAC, [&mac] {
-    net_send_world(kMsgMacAddress, 0, mac, static_cast<uint32_t>(std::strlen(mac) + 1));
-  });
+  guard(GAME_SITE_SEND_MAC,
+        [&mac] { net_send_world(kMsgMacAddress, 0, mac, static_cast<uint32_t>(std::strlen(mac) + 1)); });
 }
 
 }  // namespace

@@ -186,8 +186,7 @@ void game_main_take_leave_mode(GAME_MAIN_RUN& run, const Step& step) {
       run.result = -1;
       run.leave_request = 1;
       break;
-    default:
-      break;
+    default: break;
   }
 }
 

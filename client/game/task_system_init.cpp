@@ -51,7 +51,7 @@ struct MediaLoad {
   bool frames;
 };
 constexpr MediaLoad kFirstMedia[] = {
-    {"system\\c1meu018b.mda", false}, {"npc\\Npc136a.MDA", false},  {"system\\head.mda", false},
+    {"system\\c1meu018b.mda", false}, {"npc\\Npc136a.MDA", false},   {"system\\head.mda", false},
     {"system\\weather.mda", false},   {"system\\estate.mda", false}, {"system\\icon.mda", false},
     {"system\\glow.mda", false},      {"system\\lock.mda", false},   {"system\\mend.mda", false},
     {"ani\\skl001.mda", false},       {"system\\info.mda", true},    {"system\\c1meu018a.mda", true},
@@ -59,10 +59,10 @@ constexpr MediaLoad kFirstMedia[] = {
 constexpr const char* kButtonFile = "system\\c1meu018b.mda";
 constexpr const char* kSettingsFile = "system\\c1meu026.mda";
 constexpr MediaLoad kLastMedia[] = {
-    {"system\\c1meu074.mda", false},    {"system\\mapmenu.mda", true},       {"system\\c1meu031.mda", true},
-    {"system\\c1meu010.mda", true},     {"system\\phiz.mda", false},         {"system\\petaction.mda", false},
-    {"system\\playeraction.mda", false}, {"system\\mapbutton.mda", false},   {"system\\mapbutton02.mda", false},
-    {"system\\c1meu031.mda", false},    {"system\\c1meu010.MDA", false},     {"system\\item.mda", false},
+    {"system\\c1meu074.mda", false},     {"system\\mapmenu.mda", true},    {"system\\c1meu031.mda", true},
+    {"system\\c1meu010.mda", true},      {"system\\phiz.mda", false},      {"system\\petaction.mda", false},
+    {"system\\playeraction.mda", false}, {"system\\mapbutton.mda", false}, {"system\\mapbutton02.mda", false},
+    {"system\\c1meu031.mda", false},     {"system\\c1meu010.MDA", false},  {"system\\item.mda", false},
     {"system\\bigitem.mda", false},
 };
 struct SettingsButton {
@@ -141,7 +141,7 @@ constexpr INIT_STEP kChain[INIT_STEPS] = {
 
 }  // namespace
 
-INIT_STEP init_chain[INIT_STEPS] = {kChain[0], kChain[1], kChain[2],  kChain[3],  kChain[4],  kChain[5], kChain[6],
+INIT_STEP init_chain[INIT_STEPS] = {kChain[0], kChain[1], kChain[2], kChain[3],  kChain[4],  kChain[5], kChain[6],
                                     kChain[7], kChain[8], kChain[9], kChain[10], kChain[11], kChain[12]};
 
 int32_t colour_control_init() {

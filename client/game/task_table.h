@@ -39,4 +39,3 @@ void task_table_reset();
 // row runs a task for (the start-up task's own 0 and the quit rows' 9999 among them) is ignored
 // with a debug line, a negative one means unset.
 void task_table_first_task(int32_t id);
-

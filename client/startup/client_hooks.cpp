@@ -75,8 +75,7 @@ int client_init() {
   if (!files.exists("screenshots") && !files.mkdir("screenshots")) {
     const std::string why = files.lastError();
     const std::string host = files.resolve("screenshots", plat::Access::Write).value_or("screenshots");
-    sys_log_printf(1, "Unable to create screenshots folder (%s): %s", plat::cp936::fromUtf8(host).c_str(),
-                   why.c_str());
+    sys_log_printf(1, "Unable to create screenshots folder (%s): %s", plat::cp936::fromUtf8(host).c_str(), why.c_str());
   }
   sys_log(1, "Game Start OK");
   sys_set_exit_status(0);

@@ -24,7 +24,8 @@ void client_music_event();
 void client_install_media_services();
 
 inline ClientHooks client_hooks() {
-  return ClientHooks{client_pre_init, client_init, client_run, client_shutdown, client_close_request, client_music_event};
+  return ClientHooks{client_pre_init, client_init,          client_run,
+                     client_shutdown, client_close_request, client_music_event};
 }
 
 // The game's name in the window title.

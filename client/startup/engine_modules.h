@@ -7,11 +7,11 @@
 
 struct ENGINE_MODULE_ROW {
   const char* name;
-  void (*prepare)();         // runs before the install (WINFONT's face and weight); may be null
+  void (*prepare)();  // runs before the install (WINFONT's face and weight); may be null
   ModuleInitFn init;
   ModuleFreeFn free;
   ModuleNotifyFn notify;
-  const char* fatal_text;    // null: a failed install is ignored (SOUND)
+  const char* fatal_text;  // null: a failed install is ignored (SOUND)
 };
 
 constexpr int ENGINE_MODULE_COUNT = 7;

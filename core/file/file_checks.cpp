@@ -1,6 +1,6 @@
 #include "core/file/file_checks.h"
-#include "plat/platform.h"
 #include "core/log/log.h"
+#include "plat/platform.h"
 
 // The resolver refuses folders for reading, so only regular files count.
 int file_exists(const char* path) {

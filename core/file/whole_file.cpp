@@ -4,8 +4,8 @@
 #include <string_view>
 
 #include "core/file/whole_file.h"
-#include "plat/platform.h"
 #include "plat/cp936.h"
+#include "plat/platform.h"
 #include "plat/winmsg.h"
 
 void file_buffer_free(FILE_BUFFER* buffer) {

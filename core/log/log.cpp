@@ -1,8 +1,8 @@
 // error.txt: every line opens, appends and closes the file, so the log survives a crash.
+#include <atomic>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
-#include <atomic>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -27,10 +27,10 @@ constexpr int64_t kLogCap = 32 << 20;
 constexpr const char* kCapLine = "error.txt reached its size cap; later lines are dropped";
 
 struct LogState {
-  bool opened = false;          // the log has opened since the last reset
-  bool capped = false;          // the cap line is written: lines are dropped until the next open
+  bool opened = false;  // the log has opened since the last reset
+  bool capped = false;  // the cap line is written: lines are dropped until the next open
   int64_t cap = kLogCap;
-  bool stderr_noted = false;    // stderr was told that error.txt cannot be created
+  bool stderr_noted = false;  // stderr was told that error.txt cannot be created
   bool exit_hook_set = false;
   std::vector<std::string> early;
   size_t early_bytes = 0;

@@ -1,8 +1,8 @@
 // The archive index: open, close, the current archive and the entry look-up.
 #include <algorithm>
 
-#include "core/pak/pak_internal.h"
 #include "core/log/log.h"
+#include "core/pak/pak_internal.h"
 #include "core/reset/module_resets.h"
 #include "plat/bytes.h"
 #include "plat/platform.h"

@@ -3,8 +3,8 @@
 
 #include <cstring>
 
-#include "core/pak/pak_internal.h"
 #include "core/log/log.h"
+#include "core/pak/pak_internal.h"
 
 namespace {
 

@@ -101,4 +101,3 @@ uint8_t* pak_cache_buffer(int slot) { return g_cache.memory.get() + size_t(slot)
 int64_t pak_cache_block(int slot) { return g_cache.slots[slot].block; }
 
 void pak_cache_set_block(int slot, int64_t block) { g_cache.slots[slot].block = block; }
-

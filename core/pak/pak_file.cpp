@@ -4,8 +4,8 @@
 #include <memory>
 #include <string>
 
-#include "core/pak/pak_internal.h"
 #include "core/log/log.h"
+#include "core/pak/pak_internal.h"
 #include "plat/bytes.h"
 #include "plat/cp936.h"
 #include "plat/platform.h"
@@ -32,7 +32,8 @@ size_t read_entry(PAK_FILE* f, uint8_t* out, uint64_t want) {
   while (want > 0) {
     const uint32_t block = f->position >> PAK_BLOCK_SHIFT;
     const uint32_t offset = f->position & (PAK_BLOCK_SIZE - 1);
-    const uint32_t whole = static_cast<uint32_t>(std::min<uint64_t>(PAK_BLOCK_SIZE, f->size - (uint64_t{block} << PAK_BLOCK_SHIFT)));
+    const uint32_t whole = static_cast<uint32_t>(
+        std::min<uint64_t>(PAK_BLOCK_SIZE, f->size - (uint64_t{block} << PAK_BLOCK_SHIFT)));
     uint32_t n;
     if (offset == 0 && want >= whole) {
       // A whole block, the short last one included, goes straight into the caller's buffer.

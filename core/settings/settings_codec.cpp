@@ -54,8 +54,8 @@ SETTINGS_RECORD settings_decode(std::span<const uint8_t> bytes) {
 }
 
 std::array<uint8_t, 12> settings_option_block(const SETTINGS_RECORD& r) {
-  const int32_t words[12] = {r.player_option_1, r.player_option_2,  r.player_option_3,  r.player_option_4,
-                             r.player_option_5, r.player_option_6,  r.chat_channels[0], r.chat_channels[1],
+  const int32_t words[12] = {r.player_option_1,  r.player_option_2,  r.player_option_3,  r.player_option_4,
+                             r.player_option_5,  r.player_option_6,  r.chat_channels[0], r.chat_channels[1],
                              r.chat_channels[2], r.chat_channels[3], r.chat_channels[4], r.chat_channels[5]};
   std::array<uint8_t, 12> block{};
   for (size_t i = 0; i < block.size(); ++i) block[i] = static_cast<uint8_t>(words[i] & 0xFF);

@@ -36,7 +36,8 @@ bool read_exact(plat::File& file, uint8_t* buffer, size_t n) { return file.read(
 
 // ---- items ----------------------------------------------------------------------------------
 
-CControlItem::CControlItem(const CTL_RECT* dest_rect, const CTL_RECT* src_rect, int32_t item_index) : index(item_index) {
+CControlItem::CControlItem(const CTL_RECT* dest_rect, const CTL_RECT* src_rect, int32_t item_index)
+    : index(item_index) {
   if (src_rect) {
     src = *src_rect;
   } else if (image) {

@@ -59,7 +59,7 @@ class CControlItem {
   virtual CTL_POINT get_pos() const { return {dest.left, dest.top}; }
   // Draws the picture at the frame rectangle's left and top; the origin is not applied.
   virtual int32_t draw(CTL_POINT origin, BITMAP16* target);
-  virtual int32_t read(plat::File& file);   // dest then src
+  virtual int32_t read(plat::File& file);  // dest then src
   virtual int32_t write(plat::File& file);
 
   // Frame `frame` of a media file as the picture; dest becomes the frame rectangle. CTL_FAIL when

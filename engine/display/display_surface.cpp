@@ -13,7 +13,8 @@ namespace {
 
 // A GDI colour 0x00BBGGRR as the canvas's 0xRRGGBB.
 uint32_t gdi_rgb(uint32_t colour) {
-  return plat::rgb24(static_cast<uint8_t>(colour), static_cast<uint8_t>(colour >> 8), static_cast<uint8_t>(colour >> 16));
+  return plat::rgb24(static_cast<uint8_t>(colour), static_cast<uint8_t>(colour >> 8),
+                     static_cast<uint8_t>(colour >> 16));
 }
 
 uint16_t gdi_colour(uint32_t colour) {
@@ -131,8 +132,7 @@ int32_t display_new_surface(DDRAW_SURFACE** out, int32_t width, int32_t height) 
 
 int32_t display_new_bitmap_surface(DDRAW_SURFACE** out, const char* name, int32_t width, int32_t height) {
   if (!ddraw_display().object || !name || !out) return DD_E_INVALIDARG;
-  return new_surface(out, width, height,
-                     [&](DDRAW_SURFACE* s) { return surface_reload(s, name, width, height); });
+  return new_surface(out, width, height, [&](DDRAW_SURFACE* s) { return surface_reload(s, name, width, height); });
 }
 
 int32_t display_new_text_surface(DDRAW_SURFACE** out, const void* font, const char* text, uint32_t background,
@@ -141,7 +141,6 @@ int32_t display_new_text_surface(DDRAW_SURFACE** out, const void* font, const ch
   // The screen's text extent: the sum of the advances by the cell height.
   const plat::TextExtent extent = plat::Canvas24(0, 0).measure(text);
   const int32_t width = std::min(extent.cx, BITMAP16_MAX_SIZE);
-  return new_surface(out, width, extent.cy, [&](DDRAW_SURFACE* s) {
-    return surface_write_text(s, font, text, 0, 0, background, foreground);
-  });
+  return new_surface(out, width, extent.cy,
+                     [&](DDRAW_SURFACE* s) { return surface_write_text(s, font, text, 0, 0, background, foreground); });
 }

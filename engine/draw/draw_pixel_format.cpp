@@ -20,12 +20,11 @@ void log_mask(char channel, uint32_t mask) {
   sys_log(1, line);
 }
 
-constexpr BLIT_OPS kPlain = {gfx16_blit,   gfx16_fill_rect_blend, gfx16_blit_blend, gfx16_blit_half,
-                             gfx16_blit_grey, gfx16_blit_add,     gfx16_brighten,   gfx16_darken,
-                             gfx16_blit_rect, rle_draw,           bitmap16_stretch};
-constexpr BLIT_OPS kMmx = {mmx_blit_copy, mmx_fill_blend,  mmx_blit_blend, mmx_blit_mix,
-                           mmx_blit_grey, mmx_blit_add,    mmx_brighten,   mmx_darken,
-                           gfx16_blit_rect, rle_draw,      bitmap16_stretch};
+constexpr BLIT_OPS kPlain = {gfx16_blit,      gfx16_fill_rect_blend, gfx16_blit_blend, gfx16_blit_half, gfx16_blit_grey,
+                             gfx16_blit_add,  gfx16_brighten,        gfx16_darken,     gfx16_blit_rect, rle_draw,
+                             bitmap16_stretch};
+constexpr BLIT_OPS kMmx = {mmx_blit_copy, mmx_fill_blend, mmx_blit_blend,  mmx_blit_mix, mmx_blit_grey,   mmx_blit_add,
+                           mmx_brighten,  mmx_darken,     gfx16_blit_rect, rle_draw,     bitmap16_stretch};
 
 }  // namespace
 
@@ -45,8 +44,8 @@ void draw_install_pixel_ops(uint32_t red_mask, uint32_t green_mask, uint32_t blu
 
   s.format_id = pixel_format_id_of(pixel_channels);
   // The widths as text, for display only; the id above is what every routine reads.
-  std::snprintf(s.format_name, sizeof(s.format_name), "%d%d%d", pixel_channels.red.width,
-                pixel_channels.green.width, pixel_channels.blue.width);
+  std::snprintf(s.format_name, sizeof(s.format_name), "%d%d%d", pixel_channels.red.width, pixel_channels.green.width,
+                pixel_channels.blue.width);
 
   draw_set_present_mode(0);
   draw_set_upload_rows(0, SCREEN_HEIGHT);

@@ -71,8 +71,9 @@ int32_t draw_upload_row_count() { return draw_state().upload_count; }
 
 int32_t draw_upload_and_show(BITMAP16* bm) {
   DrawState& s = draw_state();
-  if (bm->height > 0) input_cursor_draw(bm->rows[0], static_cast<int32_t>(bm->pitch),
-                                        static_cast<int32_t>(bm->width), static_cast<int32_t>(bm->height));
+  if (bm->height > 0)
+    input_cursor_draw(bm->rows[0], static_cast<int32_t>(bm->pitch), static_cast<int32_t>(bm->width),
+                      static_cast<int32_t>(bm->height));
   int32_t first = 0, count = 0;
   band_of(bm, first, count);
   const bool ok = uploadable(bm);

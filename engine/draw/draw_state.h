@@ -26,8 +26,8 @@ struct DrawState {
   bool screen32 = false;
   std::vector<uint32_t> staging32;
   std::vector<uint32_t> row32;
-  BITMAP16* memory = nullptr;       // the video player's surface
-  std::vector<uint16_t> keyed_back; // the keyed present's frame
+  BITMAP16* memory = nullptr;          // the video player's surface
+  std::vector<uint16_t> keyed_back;    // the keyed present's frame
   BITMAP16* last_presented = nullptr;  // one of the screen bitmaps, for the grab
 };
 

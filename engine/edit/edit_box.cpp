@@ -5,9 +5,9 @@
 #include <string>
 
 #include "core/reset/module_resets.h"
+#include "engine/winfont/winfont.h"
 #include "graphics/bitmap/bitmap16.h"
 #include "graphics/pixel_ops/blit_ops.h"
-#include "engine/winfont/winfont.h"
 #include "plat/cp936.h"
 #include "plat/platform.h"
 #include "plat/tier0.h"
@@ -48,7 +48,8 @@ void edit_pending_reset() {
   g_pending_count = 0;
 }
 
-CEditBox::CEditBox(CControl* parent_control, uint32_t control_id) : CControl(parent_control, CTL_KIND_EDIT, control_id) {}
+CEditBox::CEditBox(CControl* parent_control, uint32_t control_id)
+    : CControl(parent_control, CTL_KIND_EDIT, control_id) {}
 
 CEditBox::~CEditBox() { cells.free(); }
 
@@ -79,22 +80,28 @@ int32_t CEditBox::on_char(uint8_t c, int32_t, int32_t) {
 int32_t CEditBox::on_key(uint8_t key, int32_t, int32_t) {
   if (!is_shown() || !is_focused()) return CTL_FAIL;
   switch (key) {
-    case 8: case 15: backspace(); break;
+    case 8:
+    case 15: backspace(); break;
     case 9: on_tab(); break;
-    case 13: case 141: on_enter(); break;
+    case 13:
+    case 141: on_enter(); break;
     case 27: on_esc(); break;
-    case 71: case 199: home(); break;
-    case 75: case 77: case 203: case 205: caret_key(key); break;
-    case 79: case 207: end(); break;
-    case 83: case 211: delete_forward(); break;
+    case 71:
+    case 199: home(); break;
+    case 75:
+    case 77:
+    case 203:
+    case 205: caret_key(key); break;
+    case 79:
+    case 207: end(); break;
+    case 83:
+    case 211: delete_forward(); break;
     default: return CTL_FAIL;
   }
   return CTL_OK;
 }
 
-int32_t CEditBox::on_key_aux(int32_t, int32_t, int32_t) {
-  return (is_shown() && is_focused()) ? CTL_OK : CTL_FAIL;
-}
+int32_t CEditBox::on_key_aux(int32_t, int32_t, int32_t) { return (is_shown() && is_focused()) ? CTL_OK : CTL_FAIL; }
 
 int32_t CEditBox::insert_char(uint8_t c) {
   uint32_t unit = 0;
@@ -347,7 +354,8 @@ int32_t CEditBox::add_image_item(const char* media_path, int32_t frame) {
 int32_t CEditBox::draw_text(BITMAP16* target) {
   const int32_t room = text_rect.right - text_rect.left;
   int32_t n = 0, sum = 0;
-  for (int32_t i = std::max(scroll, 0); i < cells.count && sum + cells[i].width <= room; ++i, ++n) sum += cells[i].width;
+  for (int32_t i = std::max(scroll, 0); i < cells.count && sum + cells[i].width <= room; ++i, ++n)
+    sum += cells[i].width;
   const std::string text = cells_text(cells, std::max(scroll, 0), n);
   font_draw_text(text_rect.left, (text_rect.top + text_rect.bottom - 16) / 2, "~Z1", 1, target);
   font_draw_text(text_rect.left, (text_rect.top + text_rect.bottom - 16) / 2, text.c_str(), 1, target);
@@ -388,12 +396,14 @@ int32_t CEditBox::draw(BITMAP16* target) {
     if (x0 < 0 && sel_low() < scroll) x0 = 0;
     if (x1 < 0 && sel_high() > scroll) x1 = x;
     if (x0 >= 0 && x1 > x0) {
-      sel_rect = {caret_rect.left + o.x + x0, caret_rect.top + o.y, caret_rect.left + o.x + x1, caret_rect.bottom + o.y};
+      sel_rect = {caret_rect.left + o.x + x0, caret_rect.top + o.y, caret_rect.left + o.x + x1,
+                  caret_rect.bottom + o.y};
       if (target && blit_ops.fill_blend) {
         const int32_t l = std::max(sel_rect.left, 0), t = std::max(sel_rect.top, 0);
         const int32_t r = std::min(sel_rect.right, static_cast<int32_t>(target->width));
         const int32_t b = std::min(sel_rect.bottom, static_cast<int32_t>(target->height));
-        if (r > l && b > t) blit_ops.fill_blend(l, t, r - l, b - t, EDIT_SELECTION_COLOUR, target, EDIT_SELECTION_LEVEL);
+        if (r > l && b > t)
+          blit_ops.fill_blend(l, t, r - l, b - t, EDIT_SELECTION_COLOUR, target, EDIT_SELECTION_LEVEL);
       }
     }
   }

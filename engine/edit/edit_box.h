@@ -8,9 +8,9 @@
 #include "engine/control/control.h"
 
 struct EDIT_CELL {
-  int32_t width;   // bytes x the smallest font's full width / 2
-  int32_t height;  // 24 with font kind 1, else 16
-  int32_t bytes;   // 1 or 2
+  int32_t width;       // bytes x the smallest font's full width / 2
+  int32_t height;      // 24 with font kind 1, else 16
+  int32_t bytes;       // 1 or 2
   uint32_t character;  // UTF-16 code unit in the low half
 };
 
@@ -72,8 +72,8 @@ class CEditBox : public CControl {
   int32_t sel_end = -1;
   int32_t scroll = 0;
   CTL_RECT text_rect{};
-  CTL_RECT caret_rect{};  // relative to the parent chain's origin
-  CTL_RECT sel_rect{};    // the selection as last drawn
+  CTL_RECT caret_rect{};    // relative to the parent chain's origin
+  CTL_RECT sel_rect{};      // the selection as last drawn
   int32_t max_length = -1;  // bytes; -1 none
   int32_t font_kind = 0;
   int32_t clipboard_owned = 0;

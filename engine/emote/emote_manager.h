@@ -27,21 +27,21 @@ constexpr int32_t EMOTE_PIXELS_WIDTH = 128;
 constexpr int32_t EMOTE_PIXELS_HEIGHT = 64;
 
 struct EMOTE_TEXT_MANAGER {
-  BITMAP16* target = nullptr;        // the software path draws here (set by flush)
-  uint32_t unused_words[8] = {};     // cleared by reset, read by nothing
-  EmoteRunsMap spare;                // emptied by reset and release, used by nothing
+  BITMAP16* target = nullptr;     // the software path draws here (set by flush)
+  uint32_t unused_words[8] = {};  // cleared by reset, read by nothing
+  EmoteRunsMap spare;             // emptied by reset and release, used by nothing
   uint32_t unused_word = 0;
   uint32_t last_time = 0, current_time = 0;  // the message-pump clock, milliseconds
-  uint8_t gdi = 1;                   // 1: drawing goes to the canvas, 0: to the target bitmap
-  EMOTE_TEXT_QUEUE persistent;       // kept texts, drawn by every flush
+  uint8_t gdi = 1;                           // 1: drawing goes to the canvas, 0: to the target bitmap
+  EMOTE_TEXT_QUEUE persistent;               // kept texts, drawn by every flush
   int32_t next_id = 0;
-  EMOTE_TEXT_QUEUE frame_soft;       // drawn and emptied by the next flush
-  EMOTE_TEXT_QUEUE frame_gdi;        // drawn and emptied by the next tick
+  EMOTE_TEXT_QUEUE frame_soft;  // drawn and emptied by the next flush
+  EMOTE_TEXT_QUEUE frame_gdi;   // drawn and emptied by the next tick
   plat::Canvas24* dc = nullptr;
-  bool has_pen = false;              // the line colour set on the canvas
+  bool has_pen = false;  // the line colour set on the canvas
   uint32_t pen_colour = 0;
-  PIXEL_BLOCK24* pixels = nullptr;   // 128 x 64: emote frames are rendered here
-  uint8_t* scratch = nullptr;        // as large as the pixel rows
+  PIXEL_BLOCK24* pixels = nullptr;  // 128 x 64: emote frames are rendered here
+  uint8_t* scratch = nullptr;       // as large as the pixel rows
   uint32_t last_word = 0;
 };
 

@@ -11,8 +11,8 @@
 struct EMOTE_PICTURE {
   int32_t frame_count = 0;
   int32_t current_frame = 0;
-  std::string command;     // "MainCommand%d"
-  uint8_t drawn = 0;       // drawn in this frame already
+  std::string command;  // "MainCommand%d"
+  uint8_t drawn = 0;    // drawn in this frame already
   uint16_t width = 0, height = 0;
   uint32_t step_time = 0;  // when the current frame was taken, milliseconds
 };

@@ -208,8 +208,7 @@ int32_t IEmoteText::emote_text_draw_line(int32_t x, int32_t y, int32_t width, in
   return 0;
 }
 
-int32_t IEmoteText::emote_text_draw(int32_t x, int32_t y, int32_t width, int32_t height, const char* text,
-                                    int32_t) {
+int32_t IEmoteText::emote_text_draw(int32_t x, int32_t y, int32_t width, int32_t height, const char* text, int32_t) {
   if (!ready()) return EMOTE_TEXT_FAIL;
   queue_text(manager.frame_gdi, x, y, width, height, text);
   return 0;

@@ -28,8 +28,7 @@ class IEmoteText {
   virtual int32_t emote_text_flush(int32_t a, int32_t b, float c, BITMAP16* target, int32_t d);
   // Lays text out in rect (written back with the rectangle used); keeps it when keep is set.
   // The height of line 1 minus 19, or EMOTE_TEXT_FAIL for a rectangle under 20 x 20.
-  virtual int32_t emote_text_layout(const char* text, plat::Rect* rect, int32_t keep, plat::Canvas24* dc,
-                                    uint8_t gdi);
+  virtual int32_t emote_text_layout(const char* text, plat::Rect* rect, int32_t keep, plat::Canvas24* dc, uint8_t gdi);
   virtual int32_t emote_text_remove(int32_t id);
   virtual void emote_text_clear();
   // Queues text for the next emote_text_flush.

@@ -8,8 +8,8 @@
 struct PIXEL_BLOCK24 {
   int32_t width;
   int32_t height;
-  int32_t stride;    // width rounded up to 4, times 3
-  uint8_t* rows[];   // height row pointers; the pixels follow the last one
+  int32_t stride;   // width rounded up to 4, times 3
+  uint8_t* rows[];  // height row pointers; the pixels follow the last one
 };
 
 constexpr int32_t PIXEL_BLOCK24_MAX_SIZE = 16384;

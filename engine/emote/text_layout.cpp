@@ -122,13 +122,20 @@ void place_picture(TEXT_LAYOUT& l, int32_t number, LayoutMeasure& m) {
 
 uint16_t named_colour(char16_t c) {
   switch (c) {
-    case u'R': case u'\u7D05': return gfx16_colours[GFX16_RED];
-    case u'G': case u'\u7DA0': return gfx16_colours[GFX16_GREEN];
-    case u'B': case u'\u85CD': return gfx16_colours[GFX16_BLUE];
-    case u'Y': case u'\u78FA': return gfx16_colours[GFX16_YELLOW];
-    case u'P': case u'\u7C89': return gfx16_colours[GFX16_MAGENTA];
-    case u'W': case u'\u767D': return gfx16_colours[GFX16_WHITE];
-    case u'K': case u'\u9ED1': return gfx16_colours[GFX16_BLACK];
+    case u'R':
+    case u'\u7D05': return gfx16_colours[GFX16_RED];
+    case u'G':
+    case u'\u7DA0': return gfx16_colours[GFX16_GREEN];
+    case u'B':
+    case u'\u85CD': return gfx16_colours[GFX16_BLUE];
+    case u'Y':
+    case u'\u78FA': return gfx16_colours[GFX16_YELLOW];
+    case u'P':
+    case u'\u7C89': return gfx16_colours[GFX16_MAGENTA];
+    case u'W':
+    case u'\u767D': return gfx16_colours[GFX16_WHITE];
+    case u'K':
+    case u'\u9ED1': return gfx16_colours[GFX16_BLACK];
     default: return 0;
   }
 }
@@ -140,16 +147,27 @@ void apply_code(TEXT_LAYOUT& l, std::u16string_view text, const ScanToken& t, si
   const char16_t c = upper(t.code);
   if (c != u'M') parser.m_just_seen = false;
   switch (c) {
-    case u'R': case u'G': case u'B': case u'Y': case u'P': case u'W': case u'K':
-    case u'\u7D05': case u'\u7DA0': case u'\u85CD': case u'\u78FA': case u'\u7C89': case u'\u767D': case u'\u9ED1':
-      l.colour = named_colour(c);
-      break;
+    case u'R':
+    case u'G':
+    case u'B':
+    case u'Y':
+    case u'P':
+    case u'W':
+    case u'K':
+    case u'\u7D05':
+    case u'\u7DA0':
+    case u'\u85CD':
+    case u'\u78FA':
+    case u'\u7C89':
+    case u'\u767D':
+    case u'\u9ED1': l.colour = named_colour(c); break;
     case u'N':
       l.colour = gfx16_colours[GFX16_WHITE];
       l.flash = 0;
       l.underline = 0;
       break;
-    case u'S': case u'\u9583': l.flash = !l.flash; break;
+    case u'S':
+    case u'\u9583': l.flash = !l.flash; break;
     case u'U': l.underline = !l.underline; break;
     case u'E':
       if (l.x_offset != 0) new_line(l);
@@ -176,8 +194,7 @@ void apply_code(TEXT_LAYOUT& l, std::u16string_view text, const ScanToken& t, si
         *position = text.size() - 1;
       }
       break;
-    default:
-      break;  // dropped
+    default: break;  // dropped
   }
 }
 

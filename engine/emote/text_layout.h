@@ -55,7 +55,7 @@ struct TEXT_LAYOUT {
   uint8_t centred = 0;
   std::vector<TEXT_RUN> runs;
   std::map<uint8_t, uint8_t> line_heights;  // filled by the finish from the array below
-  std::array<uint8_t, 256> heights{};         // the same while the layout runs
+  std::array<uint8_t, 256> heights{};       // the same while the layout runs
   std::array<bool, 256> has_height{};
   std::array<char, EMOTE_TEXT_BUFFER_SIZE> text_buffer{};  // cleared, never read
   FLASH_TIMER flash_timer;
@@ -81,9 +81,9 @@ enum ScanKind : uint8_t { SCAN_NONE = 0, SCAN_EMOTE = 1, SCAN_CODE = 2 };
 
 struct ScanToken {
   ScanKind kind = SCAN_NONE;
-  size_t hash = 0;      // where the '#' is
-  char16_t code = 0;    // the character after '#' of a SCAN_CODE token (0 for a final '#')
-  int32_t number = 0;   // the picture number of a SCAN_EMOTE token
+  size_t hash = 0;     // where the '#' is
+  char16_t code = 0;   // the character after '#' of a SCAN_CODE token (0 for a final '#')
+  int32_t number = 0;  // the picture number of a SCAN_EMOTE token
 };
 
 // The next code at or after *position; *position moves behind it (to the end for a final '#').
@@ -95,8 +95,8 @@ uint16_t parse_hex_colour(std::u16string_view six, size_t* position);
 
 // Lays the request's text out in the rectangle: the runs go to layout.runs, the bounding box
 // (1024, 768, 0, 0 when empty) to request.used.
-void layout_text(TEXT_LAYOUT& layout, TEXT_REQUEST& request, int32_t left, int32_t top, int32_t right,
-                 int32_t bottom, LayoutMeasure& measure);
+void layout_text(TEXT_LAYOUT& layout, TEXT_REQUEST& request, int32_t left, int32_t top, int32_t right, int32_t bottom,
+                 LayoutMeasure& measure);
 
 // The parser's process-wide state back to its start.
 void text_layout_reset_parser();

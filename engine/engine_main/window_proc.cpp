@@ -107,11 +107,8 @@ int32_t engine_window_proc(const Msg& m) {
   EngineState& st = engine_state();
   if (input_on_mouse_message(m.message, m.wParam, m.lParam)) return 0;
   switch (m.message) {
-    case WM_DESTROY:
-      return on_destroy(m);
-    case WM_MOVE:
-      draw_update_dest_rect();
-      return 0;
+    case WM_DESTROY: return on_destroy(m);
+    case WM_MOVE: draw_update_dest_rect(); return 0;
     case WM_SIZE:
       st.active = (m.wParam == SIZE_MINIMIZED || m.wParam == SIZE_MAXHIDE) ? 0 : 1;
       draw_update_dest_rect();
@@ -141,30 +138,18 @@ int32_t engine_window_proc(const Msg& m) {
       return 0;
     case WM_INPUTLANGCHANGEREQUEST:
       return (ime_on_lang_change_request(m.wParam, m.lParam) & 0xFF) ? 0 : default_proc(m);
-    case WM_INPUTLANGCHANGE:
-      return ime_or_default(ime_on_lang_change(m.wParam, m.lParam), m);
+    case WM_INPUTLANGCHANGE: return ime_or_default(ime_on_lang_change(m.wParam, m.lParam), m);
     case WM_KEYDOWN:
-    case WM_SYSKEYDOWN:
-      return on_key_down(m);
+    case WM_SYSKEYDOWN: return on_key_down(m);
     case WM_KEYUP:
-    case WM_SYSKEYUP:
-      return on_key_up(m);
-    case WM_CHAR:
-      input_add_char(static_cast<uint8_t>(m.wParam));
-      return 0;
-    case WM_IME_STARTCOMPOSITION:
-      return ime_or_default(ime_on_start_composition(m.wParam, m.lParam), m);
-    case WM_IME_ENDCOMPOSITION:
-      return ime_or_default(ime_on_end_composition(m.wParam, m.lParam), m);
-    case WM_IME_COMPOSITION:
-      return ime_or_default(ime_on_composition(m.wParam, m.lParam), m);
-    case WM_IME_SETCONTEXT:
-      return ime_or_default(ime_on_set_context(m.wParam, m.lParam), m);
-    case WM_IME_NOTIFY:
-      return ime_or_default(ime_on_notify(m.wParam, m.lParam), m);
-    case WM_DROPFILES:
-      on_drop_files(m);
-      return default_proc(m);
+    case WM_SYSKEYUP: return on_key_up(m);
+    case WM_CHAR: input_add_char(static_cast<uint8_t>(m.wParam)); return 0;
+    case WM_IME_STARTCOMPOSITION: return ime_or_default(ime_on_start_composition(m.wParam, m.lParam), m);
+    case WM_IME_ENDCOMPOSITION: return ime_or_default(ime_on_end_composition(m.wParam, m.lParam), m);
+    case WM_IME_COMPOSITION: return ime_or_default(ime_on_composition(m.wParam, m.lParam), m);
+    case WM_IME_SETCONTEXT: return ime_or_default(ime_on_set_context(m.wParam, m.lParam), m);
+    case WM_IME_NOTIFY: return ime_or_default(ime_on_notify(m.wParam, m.lParam), m);
+    case WM_DROPFILES: on_drop_files(m); return default_proc(m);
     case WM_SYSCOMMAND:
       if (m.wParam == SC_SIZE || m.wParam == SC_MOVE || m.wParam == SC_MAXIMIZE || m.wParam == SC_MONITORPOWER) {
         if (st.display_mode == 0) return 1;
@@ -179,7 +164,6 @@ int32_t engine_window_proc(const Msg& m) {
     case WM_MUSIC_EVENT:
       if (st.hooks.music_event) st.hooks.music_event();
       return default_proc(m);
-    default:
-      return default_proc(m);
+    default: return default_proc(m);
   }
 }

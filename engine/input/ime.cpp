@@ -114,17 +114,10 @@ int ime_on_notify(uint32_t wParam, int32_t lParam) {
   }
   switch (wParam) {
     case plat::IMN_CHANGECANDIDATE:
-    case plat::IMN_OPENCANDIDATE:
-      read_candidates(r);
-      break;
-    case plat::IMN_CLOSECANDIDATE:
-      free_candidates(r);
-      break;
-    case plat::IMN_SETCONVERSIONMODE:
-      read_conversion_mode(r);
-      break;
-    default:
-      break;
+    case plat::IMN_OPENCANDIDATE: read_candidates(r); break;
+    case plat::IMN_CLOSECANDIDATE: free_candidates(r); break;
+    case plat::IMN_SETCONVERSIONMODE: read_conversion_mode(r); break;
+    default: break;
   }
   return 1;
 }

@@ -88,8 +88,7 @@ void ime_draw_bar_compact(BITMAP16* target) {
   }
   draw_candidates(r, x, band + 4, target);
   const std::string mode = mode_text(r);
-  font_draw_text(static_cast<int32_t>(target->width) - text_width(mode.c_str()) - 4, band + 4, mode.c_str(), 1,
-                 target);
+  font_draw_text(static_cast<int32_t>(target->width) - text_width(mode.c_str()) - 4, band + 4, mode.c_str(), 1, target);
   font_draw_text(0, 0, "~Z0~C0", 1, nullptr);
 }
 

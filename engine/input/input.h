@@ -3,8 +3,8 @@
 #pragma once
 #include <cstdint>
 
-#include "engine/input/input_cursor.h"
 #include "engine/input/ime.h"
+#include "engine/input/input_cursor.h"
 
 // ---- module hooks ---------------------------------------------------------------------------
 

@@ -30,14 +30,15 @@ void save_and_draw(int32_t px, int32_t py, const RLE_IMAGE* image, uint16_t* pix
   INPUT_SOFT_CURSOR& c = sc();
   const int32_t left = std::clamp(px, 0, std::max(width, 0));
   const int32_t top = std::clamp(py, 0, std::max(height, 0));
-  const int32_t w = std::min({static_cast<int32_t>(std::min<uint32_t>(image->width, 0x7FFFFFFF)), width - left,
-                              INPUT_CURSOR_SAVE_SIZE});
-  const int32_t h = std::min({static_cast<int32_t>(std::min<uint32_t>(image->height, 0x7FFFFFFF)), height - top,
-                              INPUT_CURSOR_SAVE_SIZE});
+  const int32_t w = std::min(
+      {static_cast<int32_t>(std::min<uint32_t>(image->width, 0x7FFFFFFF)), width - left, INPUT_CURSOR_SAVE_SIZE});
+  const int32_t h = std::min(
+      {static_cast<int32_t>(std::min<uint32_t>(image->height, 0x7FFFFFFF)), height - top, INPUT_CURSOR_SAVE_SIZE});
   if (w > 0 && h > 0 && c.save_under) {
     for (int32_t row = 0; row < h; ++row) {
       const uint16_t* src = reinterpret_cast<const uint16_t*>(reinterpret_cast<const uint8_t*>(pixels) +
-                                                              static_cast<ptrdiff_t>(top + row) * pitch) + left;
+                                                              static_cast<ptrdiff_t>(top + row) * pitch) +
+                            left;
       std::memcpy(c.save_under->rows[row], src, static_cast<size_t>(w) * 2);
     }
     c.save_left = left;
@@ -47,7 +48,8 @@ void save_and_draw(int32_t px, int32_t py, const RLE_IMAGE* image, uint16_t* pix
     // Drawn only inside the saved block: an image larger than the save-under bitmap would
     // otherwise leave pixels behind that the restore cannot take out.
     uint16_t* origin = reinterpret_cast<uint16_t*>(reinterpret_cast<uint8_t*>(pixels) +
-                                                   static_cast<ptrdiff_t>(top) * pitch) + left;
+                                                   static_cast<ptrdiff_t>(top) * pitch) +
+                       left;
     if (c.rle_draw) c.rle_draw(px - left, py - top, image, origin, pitch, w, h);
   }
 }

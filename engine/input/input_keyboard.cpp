@@ -12,9 +12,27 @@ constexpr uint8_t PREFIX_EXTENDED = 224, PREFIX_PAUSE = 225;
 
 // Scan codes of the keys the queries name.
 enum : uint8_t {
-  SC_ESC = 1, SC_BACKSPACE = 14, SC_TAB = 15, SC_ENTER = 28, SC_CTRL = 29, SC_LSHIFT = 42, SC_RSHIFT = 54,
-  SC_ALT = 56, SC_SPACE = 57, SC_HOME = 71, SC_UP = 72, SC_PGUP = 73, SC_LEFT = 75, SC_RIGHT = 77, SC_END = 79,
-  SC_DOWN = 80, SC_PGDN = 81, SC_INSERT = 82, SC_DELETE = 83, SC_F11 = 87, SC_F12 = 88
+  SC_ESC = 1,
+  SC_BACKSPACE = 14,
+  SC_TAB = 15,
+  SC_ENTER = 28,
+  SC_CTRL = 29,
+  SC_LSHIFT = 42,
+  SC_RSHIFT = 54,
+  SC_ALT = 56,
+  SC_SPACE = 57,
+  SC_HOME = 71,
+  SC_UP = 72,
+  SC_PGUP = 73,
+  SC_LEFT = 75,
+  SC_RIGHT = 77,
+  SC_END = 79,
+  SC_DOWN = 80,
+  SC_PGDN = 81,
+  SC_INSERT = 82,
+  SC_DELETE = 83,
+  SC_F11 = 87,
+  SC_F12 = 88
 };
 
 // Codes from 89 on would lie past both 89-byte tables: they are ignored, down or up, in every
@@ -40,12 +58,11 @@ struct CharRow {
 };
 // Searched in order; the first row whose key is down gives the character.
 constexpr CharRow kCharRows[] = {
-    {2, '1'},   {3, '2'},   {4, '3'},   {5, '4'},   {6, '5'},   {7, '6'},   {8, '7'},   {9, '8'},   {10, '9'},
-    {11, '0'},  {30, 'a'},  {48, 'b'},  {46, 'c'},  {32, 'd'},  {18, 'e'},  {33, 'f'},  {34, 'g'},  {35, 'h'},
-    {23, 'i'},  {36, 'j'},  {37, 'k'},  {38, 'l'},  {50, 'm'},  {49, 'n'},  {24, 'o'},  {25, 'p'},  {16, 'q'},
-    {19, 'r'},  {31, 's'},  {20, 't'},  {22, 'u'},  {47, 'v'},  {17, 'w'},  {45, 'x'},  {21, 'y'},  {44, 'z'},
-    {12, '-'},  {13, '='},  {26, '['},  {27, ']'},  {39, ';'},  {40, '\''}, {51, ','},  {52, '.'},  {53, '/'},
-    {55, '*'},  {41, '`'},  {43, '\\'}, {14, 8},
+    {2, '1'},  {3, '2'},   {4, '3'},  {5, '4'},  {6, '5'},  {7, '6'},  {8, '7'},  {9, '8'},   {10, '9'}, {11, '0'},
+    {30, 'a'}, {48, 'b'},  {46, 'c'}, {32, 'd'}, {18, 'e'}, {33, 'f'}, {34, 'g'}, {35, 'h'},  {23, 'i'}, {36, 'j'},
+    {37, 'k'}, {38, 'l'},  {50, 'm'}, {49, 'n'}, {24, 'o'}, {25, 'p'}, {16, 'q'}, {19, 'r'},  {31, 's'}, {20, 't'},
+    {22, 'u'}, {47, 'v'},  {17, 'w'}, {45, 'x'}, {21, 'y'}, {44, 'z'}, {12, '-'}, {13, '='},  {26, '['}, {27, ']'},
+    {39, ';'}, {40, '\''}, {51, ','}, {52, '.'}, {53, '/'}, {55, '*'}, {41, '`'}, {43, '\\'}, {14, 8},
 };
 static_assert(sizeof(kCharRows) / sizeof(kCharRows[0]) == 49);
 

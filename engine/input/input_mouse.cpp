@@ -10,9 +10,21 @@ namespace {
 INPUT_MOUSE& ms() { return input_state().mouse; }
 
 enum : uint8_t {
-  EV_MOVE = 241, EV_MOVE_LEFT = 242, EV_MOVE_RIGHT = 243, EV_LEFT_DOWN = 244, EV_LEFT_UP = 245,
-  EV_LEFT_DOUBLE = 246, EV_RIGHT_DOWN = 247, EV_RIGHT_UP = 248, EV_RIGHT_DOUBLE = 249, EV_MIDDLE_DOWN = 250,
-  EV_MIDDLE_UP = 251, EV_MIDDLE_DOUBLE = 252, EV_WHEEL_FORWARD = 253, EV_WHEEL_BACK = 254, EV_MOVE_MIDDLE = 255
+  EV_MOVE = 241,
+  EV_MOVE_LEFT = 242,
+  EV_MOVE_RIGHT = 243,
+  EV_LEFT_DOWN = 244,
+  EV_LEFT_UP = 245,
+  EV_LEFT_DOUBLE = 246,
+  EV_RIGHT_DOWN = 247,
+  EV_RIGHT_UP = 248,
+  EV_RIGHT_DOUBLE = 249,
+  EV_MIDDLE_DOWN = 250,
+  EV_MIDDLE_UP = 251,
+  EV_MIDDLE_DOUBLE = 252,
+  EV_WHEEL_FORWARD = 253,
+  EV_WHEEL_BACK = 254,
+  EV_MOVE_MIDDLE = 255
 };
 
 bool slot_ok(int32_t slot) { return slot >= 0 && slot < INPUT_CURSOR_SLOTS; }
@@ -108,8 +120,7 @@ int input_on_mouse_message(uint32_t message, uint32_t wParam, int32_t lParam) {
         plat::get().cursors().show(true);
       }
       return 0;
-    default:
-      return 0;
+    default: return 0;
   }
 }
 

@@ -16,9 +16,7 @@ plat::File* op_open(const char* path, const char* mode, int /*unused*/) {
 
 void op_close(plat::File* file) { delete file; }
 
-size_t op_read(void* buffer, size_t bytes, plat::File* file) {
-  return file && buffer ? file->read(buffer, bytes) : 0;
-}
+size_t op_read(void* buffer, size_t bytes, plat::File* file) { return file && buffer ? file->read(buffer, bytes) : 0; }
 
 size_t op_write(const void* buffer, size_t bytes, plat::File* file) {
   return file && buffer ? file->write(buffer, bytes) : 0;
@@ -82,6 +80,6 @@ int op_writable(const char* path) {
 }  // namespace
 
 const StdioFileOps STDIO_FILE_OPS = {
-    op_open,  op_close, op_read,          op_write,        op_seek,   op_tell,     op_size_of_path,
+    op_open,         op_close,        op_read,  op_write,        op_seek,   op_tell,     op_size_of_path,
     op_size_of_file, op_time_of_path, op_flush, op_read_through, op_exists, op_writable,
 };

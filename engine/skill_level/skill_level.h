@@ -19,8 +19,8 @@ struct SKILL_LEVEL_DATA {
   int32_t spare[2];  // not read by the lookup
 };
 inline constexpr plat::FieldSpec SKILL_LEVEL_FIELDS[] = {
-    {"level value", 0, 4}, {"rounds", 4, 4}, {"targets", 8, 4}, {"basic attack", 12, 4},
-    {"factor", 16, 4},     {"spare", 20, 8},
+    {"level value", 0, 4},   {"rounds", 4, 4},  {"targets", 8, 4},
+    {"basic attack", 12, 4}, {"factor", 16, 4}, {"spare", 20, 8},
 };
 static_assert(plat::checkLayout(SKILL_LEVEL_FIELDS, SKILL_LEVEL_RECORD_SIZE));
 

@@ -45,7 +45,8 @@ int sys_get_windows_kind() { return 3; }
 int sys_is_simplified_chinese_locale() {
   SystemState& st = system_state();
   std::memset(st.locale, 0, sizeof(st.locale));
-  const auto value = plat::get().registry().readString(plat::Hive::CurrentUser, "Control Panel\\International", "locale");
+  const auto value = plat::get().registry().readString(plat::Hive::CurrentUser, "Control Panel\\International",
+                                                       "locale");
   if (!value) return 0;
   copy_text(st.locale, sizeof(st.locale), *value);
   return std::strcmp(st.locale, "00000804") == 0 ? 1 : 0;

@@ -41,8 +41,8 @@ void log_system_information() {
   const size_t size = sizeof(state.message);
   std::snprintf(line, size, "           Vender : %s", sys_get_cpu_vendor());
   sys_log(1, line);
-  std::snprintf(line, size, cpu_mmx_flag ? "            Speed : Approx. %d MHz(MMX)"
-                                         : "            Speed : Approx. %d MHz(!MMX)",
+  std::snprintf(line, size,
+                cpu_mmx_flag ? "            Speed : Approx. %d MHz(MMX)" : "            Speed : Approx. %d MHz(!MMX)",
                 static_cast<int>(sys_get_cpu_mhz()));
   sys_log(1, line);
   uint64_t total = 0, available = 0;
@@ -50,8 +50,7 @@ void log_system_information() {
   std::snprintf(line, size, "           Memory : %d M", static_cast<int>(total >> 20));
   sys_log(1, line);
   sys_log(1, windows_kind_text(sys_get_windows_kind()));
-  sys_log(1, sys_is_simplified_chinese_locale() ? "           Locale : Simplified"
-                                                : "           Locale : Traditional");
+  sys_log(1, sys_is_simplified_chinese_locale() ? "           Locale : Simplified" : "           Locale : Traditional");
   std::snprintf(line, size, "     Working Path : %s", state.working_folder);
   sys_log(1, line);
 }

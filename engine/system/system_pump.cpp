@@ -15,13 +15,22 @@ uint32_t note_pump_time() {
 bool passes_window_filter(uint32_t message) {
   using namespace plat;
   switch (message) {
-    case WM_CREATE: case WM_DESTROY: case WM_PAINT: case WM_CLOSE: case WM_ACTIVATEAPP:
-    case WM_NCMOUSEMOVE: case WM_NCRBUTTONDOWN: case WM_NCRBUTTONUP: case WM_NCRBUTTONDBLCLK:
-    case WM_NCMBUTTONDOWN: case WM_NCMBUTTONUP: case WM_NCMBUTTONDBLCLK: case WM_KEYDOWN:
-    case WM_KEYUP: case WM_SYSCOMMAND:
-      return true;
-    default:
-      return false;
+    case WM_CREATE:
+    case WM_DESTROY:
+    case WM_PAINT:
+    case WM_CLOSE:
+    case WM_ACTIVATEAPP:
+    case WM_NCMOUSEMOVE:
+    case WM_NCRBUTTONDOWN:
+    case WM_NCRBUTTONUP:
+    case WM_NCRBUTTONDBLCLK:
+    case WM_NCMBUTTONDOWN:
+    case WM_NCMBUTTONUP:
+    case WM_NCMBUTTONDBLCLK:
+    case WM_KEYDOWN:
+    case WM_KEYUP:
+    case WM_SYSCOMMAND: return true;
+    default: return false;
   }
 }
 

@@ -2,8 +2,8 @@
 #include <cstdio>
 
 #include "engine/system/system_state.h"
-#include "graphics/bmp/bmp.h"
 #include "graphics/bitmap/screen_buffers.h"
+#include "graphics/bmp/bmp.h"
 #include "plat/platform.h"
 
 namespace {

@@ -35,8 +35,7 @@ bool is_delimiter(char c, const char* delimiters, int count) {
 }
 }  // namespace
 
-int buf_read_token(char* out, int out_size, const char* text, int* index, const char* delimiters,
-                   int delimiter_count) {
+int buf_read_token(char* out, int out_size, const char* text, int* index, const char* delimiters, int delimiter_count) {
   if (!out || out_size < 0) return 0;
   out[0] = 0;
   if (!text || !index) return 0;

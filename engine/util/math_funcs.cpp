@@ -33,6 +33,6 @@ void math_sin_cos(float angle, float* s, float* c) {
 float math_cos(float angle) { return std::cos(angle); }
 
 const MATH_FUNCS_TABLE MATH_FUNCS = {
-    math_sqrt, math_inv_sqrt, math_inv_sqrt, math_normalise_length,
-    math_normalise, math_inv_length_sq, math_sin_cos, math_cos,
+    math_sqrt,      math_inv_sqrt,      math_inv_sqrt, math_normalise_length,
+    math_normalise, math_inv_length_sq, math_sin_cos,  math_cos,
 };

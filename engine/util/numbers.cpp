@@ -28,10 +28,8 @@ int flag_op(uint32_t* flags, uint32_t bits, int op) {
     case 4: *flags |= bits; break;
     case 5: *flags &= ~bits; break;
     case 6:
-      if (*flags & bits)
-        *flags &= ~bits;
-      else
-        *flags |= bits;
+      if (*flags & bits) *flags &= ~bits;
+      else *flags |= bits;
       break;
     default: break;
   }

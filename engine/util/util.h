@@ -33,8 +33,7 @@ int buf_read_line(const char* buffer, int* cursor, int length, char* out, int ou
 // Copies from text + *index into out until a delimiter (which ends the token and is not
 // copied), the text's NUL or out_size characters (out holds out_size + 1 bytes). *index stays
 // on the character that ended the token. The token's length.
-int buf_read_token(char* out, int out_size, const char* text, int* index, const char* delimiters,
-                   int delimiter_count);
+int buf_read_token(char* out, int out_size, const char* text, int* index, const char* delimiters, int delimiter_count);
 // Moves *index over a run of delimiters; the character that stops it.
 char buf_skip_delimiters(const char* text, int* index, const char* delimiters, int delimiter_count);
 

@@ -20,11 +20,11 @@ struct VIDEO_STATE {
   std::unique_ptr<plat::IVideoDecoder> decoder;  // null when closed
   plat::VideoInfo info;
   uint32_t bits = 0;
-  plat::Rect rect;             // the frame centred on the screen
-  int64_t duration_ms = 0;     // read at open
+  plat::Rect rect;                                               // the frame centred on the screen
+  int64_t duration_ms = 0;                                       // read at open
   int64_t sample_start = 0, sample_end = 0, sample_current = 0;  // after every frame
-  bool ended = false;          // the decoder reported the end of the film
-  VideoOverlayFn overlay = nullptr;  // the modal player's, after each frame
+  bool ended = false;                                            // the decoder reported the end of the film
+  VideoOverlayFn overlay = nullptr;                              // the modal player's, after each frame
 };
 
 VIDEO_STATE& video_state();

@@ -8,7 +8,7 @@
 struct BITMAP16;
 
 constexpr int WINFONT_COLOURS = 16;
-constexpr int WINFONT_SLOTS = 6;           // font sizes: cell (12 + 4n) x (12 + 4n)
+constexpr int WINFONT_SLOTS = 6;            // font sizes: cell (12 + 4n) x (12 + 4n)
 constexpr int WINFONT_GLYPH_ENTRIES = 100;  // entry 0 is the head of the list
 constexpr int WINFONT_GLYPH_ROWS = 32;
 
@@ -34,7 +34,7 @@ struct WINFONT_STATE {
   uint32_t conversion;   // double-byte codes pass font_convert_gb with the GB face
   uint32_t weight;
   char face_name[64];
-  uint8_t fonts_ready;   // the rasteriser opened its font at init
+  uint8_t fonts_ready;  // the rasteriser opened its font at init
 };
 
 // ---- module hooks ---------------------------------------------------------------------------
@@ -42,7 +42,7 @@ struct WINFONT_STATE {
 // Builds the glyph tables and the colour table; 0 (also when no font could be opened: text
 // then draws nothing, and error.txt names the font file that was tried).
 int winfont_module_init();
-void winfont_module_free();                 // does nothing
+void winfont_module_free();                   // does nothing
 void winfont_module_notify(uint32_t active);  // does nothing
 
 // ---- drawing --------------------------------------------------------------------------------
@@ -58,11 +58,11 @@ const uint32_t* font_glyph(uint16_t character);
 // ---- services -------------------------------------------------------------------------------
 
 uint16_t font_get_color();
-void font_set_color(uint16_t colour);      // colour[0], index 0
-void font_set_bg_color(uint16_t colour);   // second colour[0], background index 0
+void font_set_color(uint16_t colour);     // colour[0], index 0
+void font_set_bg_color(uint16_t colour);  // second colour[0], background index 0
 void font_set_table_color(int32_t index, uint16_t colour);
 void font_set_outline_color(int32_t index, uint16_t colour);
-int32_t font_char_width();                 // the current slot's cell width
+int32_t font_char_width();  // the current slot's cell width
 void font_set_face_kind(uint32_t kind);
 void font_set_weight(uint32_t weight);
 void font_set_face_name(const char* name);

@@ -56,8 +56,7 @@ bool apply_code(WINFONT_STATE& s, uint8_t letter, uint8_t arg, bool opaque) {
       if (s.font_slot > WINFONT_SLOTS - 1) s.font_slot = WINFONT_SLOTS - 1;
       if (s.font_slot < 0) s.font_slot = 0;
       return true;
-    default:
-      return false;
+    default: return false;
   }
 }
 
@@ -139,8 +138,8 @@ void draw_transparent(const WINFONT_STATE& s, const Target& t, int64_t x, int64_
         if (r == h - 1) t.put(px, py + 1, second);
       }
     } else if (outline == 1) {
-      if ((r > 0 && bit(rows, r - 1, k)) || (k < gw - 1 && bit(rows, r, k + 1)) ||
-          (r < h - 1 && bit(rows, r + 1, k)) || (k > 0 && bit(rows, r, k - 1))) {
+      if ((r > 0 && bit(rows, r - 1, k)) || (k < gw - 1 && bit(rows, r, k + 1)) || (r < h - 1 && bit(rows, r + 1, k)) ||
+          (k > 0 && bit(rows, r, k - 1))) {
         *t.at(px, py) = second;
       }
     } else if (outline == 2) {

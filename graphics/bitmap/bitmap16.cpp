@@ -156,8 +156,7 @@ BITMAP16A* bitmap16a_cut(int32_t x, int32_t y, int32_t width, int32_t height, BI
 
 // The block is clipped to the source rows (pitch included) and to the destination's rows and
 // pitch; the destination never claims more rows or columns than it has.
-int32_t gfx16_copy_rect(int32_t x, int32_t y, int32_t width, int32_t height, BITMAP16* destination,
-                        BITMAP16* source) {
+int32_t gfx16_copy_rect(int32_t x, int32_t y, int32_t width, int32_t height, BITMAP16* destination, BITMAP16* source) {
   if (!destination || !source || width < 0 || height < 0) return 0;
   const auto rounded = static_cast<int64_t>(round4(std::min(width, BITMAP16_MAX_SIZE)));
   const int64_t cols = std::min<int64_t>(rounded, destination->pitch / 2);

@@ -11,8 +11,8 @@ constexpr int32_t BITMAP16_MAX_SIZE = 16384;
 struct BITMAP16 {
   uint32_t width;
   uint32_t height;
-  uint32_t pitch;      // bytes from one row to the next: width rounded up to 4 pixels, times 2
-  uint16_t* rows[];    // height row pointers; the pixels follow the last one
+  uint32_t pitch;    // bytes from one row to the next: width rounded up to 4 pixels, times 2
+  uint16_t* rows[];  // height row pointers; the pixels follow the last one
 };
 
 // Like BITMAP16 with an alpha plane: each row holds width pixels, then width alpha bytes from
@@ -21,7 +21,7 @@ struct BITMAP16A {
   uint32_t width;
   uint32_t height;
   uint32_t pitch;
-  uint8_t* rows[];     // first byte of each row
+  uint8_t* rows[];  // first byte of each row
 };
 
 inline uint16_t* bitmap16a_pixels(BITMAP16A* bm, uint32_t y) { return reinterpret_cast<uint16_t*>(bm->rows[y]); }
@@ -52,8 +52,7 @@ BITMAP16* bitmap16_cut(int32_t x, int32_t y, int32_t width, int32_t height, BITM
 BITMAP16A* bitmap16a_cut(int32_t x, int32_t y, int32_t width, int32_t height, BITMAP16A* source);
 // Sets destination's width to width rounded up to 4 and its height to height, then copies that
 // block of source at (x, y) into destination's top-left corner. Returns the rounded width.
-int32_t gfx16_copy_rect(int32_t x, int32_t y, int32_t width, int32_t height, BITMAP16* destination,
-                        BITMAP16* source);
+int32_t gfx16_copy_rect(int32_t x, int32_t y, int32_t width, int32_t height, BITMAP16* destination, BITMAP16* source);
 
 void bitmap16_mirror_x(BITMAP16* bitmap);
 void bitmap16_flip_y(BITMAP16* bitmap);

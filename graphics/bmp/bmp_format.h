@@ -10,9 +10,9 @@ constexpr size_t BMP_INFO_SIZE = 40;
 constexpr size_t BMP_HEAD_SIZE = BMP_FILE_HEAD_SIZE + BMP_INFO_SIZE;
 
 constexpr plat::FieldSpec kBmpHeadLayout[] = {
-    {"signature", 0, 2},      {"file size", 2, 4},    {"reserved", 6, 2},       {"reserved", 8, 2},
-    {"pixel offset", 10, 4},  {"info size", 14, 4},   {"width", 18, 4},         {"height", 22, 4},
-    {"planes", 26, 2},        {"bit count", 28, 2},   {"compression", 30, 4},   {"image size", 34, 4},
+    {"signature", 0, 2},       {"file size", 2, 4},       {"reserved", 6, 2},      {"reserved", 8, 2},
+    {"pixel offset", 10, 4},   {"info size", 14, 4},      {"width", 18, 4},        {"height", 22, 4},
+    {"planes", 26, 2},         {"bit count", 28, 2},      {"compression", 30, 4},  {"image size", 34, 4},
     {"x pixels per m", 38, 4}, {"y pixels per m", 42, 4}, {"colours used", 46, 4}, {"important", 50, 4}};
 static_assert(plat::checkLayout(kBmpHeadLayout, BMP_HEAD_SIZE));
 

@@ -34,13 +34,13 @@ constexpr uint32_t CAKE_TAG_END = cake_tag('E', 'N', 'D', ' ');
 constexpr uint32_t CAKE_TAG_BLANK = cake_tag(' ', ' ', ' ', ' ');
 
 struct CAKE_FRAME {
-  int32_t offset_x;   // added to the drawing position
+  int32_t offset_x;  // added to the drawing position
   int32_t offset_y;
   int32_t anchor_x;
   int32_t anchor_y;
-  uint32_t word5;     // carried unchanged
-  POLY* poly;         // owned or null
-  RLE_IMAGE* rle;     // owned or null
+  uint32_t word5;  // carried unchanged
+  POLY* poly;      // owned or null
+  RLE_IMAGE* rle;  // owned or null
 };
 
 // A frame list is referred to by its head node, whose frame is the common frame; frame i is

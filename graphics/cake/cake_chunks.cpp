@@ -57,8 +57,7 @@ uint32_t cake_chunk_size(uint32_t tag, const void* object) {
       const auto* img = static_cast<const RLE_IMAGE*>(object);
       return img->stream_size + 4 * img->height + 12;
     }
-    case CAKE_TAG_POLY:
-      return POLY_RECORD_SIZE;
+    case CAKE_TAG_POLY: return POLY_RECORD_SIZE;
     case CAKE_TAG_BMP: {
       const auto* bm = static_cast<const BITMAP16*>(object);
       return bm->pitch * bm->height + 12;
@@ -68,12 +67,9 @@ uint32_t cake_chunk_size(uint32_t tag, const void* object) {
       const auto* bm = static_cast<const BITMAP8*>(object);
       return bm->width * bm->height + 8;
     }
-    case CAKE_TAG_PAL:
-      return 2 * kPaletteColours;
-    case CAKE_TAG_OFFS:
-      return 4 * static_cast<const CAKE_OFFS*>(object)->count + 4;
-    default:
-      return 0;
+    case CAKE_TAG_PAL: return 2 * kPaletteColours;
+    case CAKE_TAG_OFFS: return 4 * static_cast<const CAKE_OFFS*>(object)->count + 4;
+    default: return 0;
   }
 }
 
@@ -87,12 +83,8 @@ void cake_chunk_bytes(plat::ByteWriter& w, uint32_t tag, const void* object) {
     return;
   }
   switch (tag) {
-    case CAKE_TAG_RLE:
-      rle_write_payload(w, static_cast<const RLE_IMAGE*>(object));
-      break;
-    case CAKE_TAG_POLY:
-      poly_write(w, *static_cast<const POLY*>(object));
-      break;
+    case CAKE_TAG_RLE: rle_write_payload(w, static_cast<const RLE_IMAGE*>(object)); break;
+    case CAKE_TAG_POLY: poly_write(w, *static_cast<const POLY*>(object)); break;
     case CAKE_TAG_BMP: {
       const auto* bm = static_cast<const BITMAP16*>(object);
       w.u32(bm->width);
@@ -110,17 +102,14 @@ void cake_chunk_bytes(plat::ByteWriter& w, uint32_t tag, const void* object) {
       for (uint32_t y = 0; y < bm->height; ++y) w.bytes(bm->rows[y], bm->width);
       break;
     }
-    case CAKE_TAG_PAL:
-      put_pixels_555(w, static_cast<const uint16_t*>(object), kPaletteColours);
-      break;
+    case CAKE_TAG_PAL: put_pixels_555(w, static_cast<const uint16_t*>(object), kPaletteColours); break;
     case CAKE_TAG_OFFS: {
       const auto* offs = static_cast<const CAKE_OFFS*>(object);
       w.u32(offs->count);
       for (uint32_t i = 0; i < offs->count; ++i) w.u32(offs->positions[i]);
       break;
     }
-    default:
-      break;
+    default: break;
   }
 }
 
@@ -150,9 +139,7 @@ void cake_free_chunk(uint32_t tag, void* object) {
       bitmap8_free(&bm);
       break;
     }
-    case CAKE_TAG_POLY:
-      poly_free(static_cast<POLY*>(object));
-      break;
+    case CAKE_TAG_POLY: poly_free(static_cast<POLY*>(object)); break;
     default:  // PAL, OFFS and the plain payloads are single malloc'd blocks
       std::free(object);
       break;
@@ -184,8 +171,7 @@ void* read_object(StreamSource& src, uint32_t tag, uint32_t size) {
     return block;
   }
   switch (tag) {
-    case CAKE_TAG_RLE:
-      return rle_read_payload(src, size);
+    case CAKE_TAG_RLE: return rle_read_payload(src, size);
     case CAKE_TAG_POLY: {
       std::vector<uint8_t> bytes(POLY_RECORD_SIZE);
       if (size < POLY_RECORD_SIZE || !src.read(bytes.data(), bytes.size())) return nullptr;
@@ -294,8 +280,7 @@ void* read_object(StreamSource& src, uint32_t tag, uint32_t size) {
       }
       return offs;
     }
-    default:
-      return nullptr;
+    default: return nullptr;
   }
 }
 

@@ -20,8 +20,9 @@ namespace {
 
 struct Word {
   uint8_t bytes[4];
-  explicit Word(uint32_t v) : bytes{static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8),
-                                    static_cast<uint8_t>(v >> 16), static_cast<uint8_t>(v >> 24)} {}
+  explicit Word(uint32_t v)
+      : bytes{static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v >> 16),
+              static_cast<uint8_t>(v >> 24)} {}
 };
 
 void frame_record(const CAKE_FRAME& f, uint8_t out[20]) {

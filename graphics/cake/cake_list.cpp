@@ -72,8 +72,7 @@ int32_t cake_list_index_of(const CAKE_NODE* node, const CAKE_NODE* head) {
 
 CAKE_NODE* cake_list_step(CAKE_NODE* head, CAKE_NODE* current, int op) {
   switch (op) {
-    case 1:
-      return head ? head->next : nullptr;
+    case 1: return head ? head->next : nullptr;
     case 2: {
       CAKE_NODE* node = head;
       while (node && node->next) node = node->next;
@@ -82,10 +81,8 @@ CAKE_NODE* cake_list_step(CAKE_NODE* head, CAKE_NODE* current, int op) {
     case 3:
       if (!current || current == head || !current->prev || current->prev == head) return head ? head->next : nullptr;
       return current->prev;
-    case 4:
-      return current && current->next ? current->next : current;
-    default:
-      return current;
+    case 4: return current && current->next ? current->next : current;
+    default: return current;
   }
 }
 

@@ -21,8 +21,12 @@ Span clip(int32_t x, int32_t y, int64_t w, int64_t h, const BITMAP16* target) {
   const int64_t x0 = std::max<int64_t>(x, 0), y0 = std::max<int64_t>(y, 0);
   const int64_t x1 = std::min<int64_t>(x + w, side(target->width));
   const int64_t y1 = std::min<int64_t>(y + h, side(target->height));
-  Span s{static_cast<int32_t>(x0), static_cast<int32_t>(y0), static_cast<int32_t>(std::max(x1, x0)),
-         static_cast<int32_t>(std::max(y1, y0)), static_cast<int32_t>(x0 - x), static_cast<int32_t>(y0 - y)};
+  Span s{static_cast<int32_t>(x0),
+         static_cast<int32_t>(y0),
+         static_cast<int32_t>(std::max(x1, x0)),
+         static_cast<int32_t>(std::max(y1, y0)),
+         static_cast<int32_t>(x0 - x),
+         static_cast<int32_t>(y0 - y)};
   return s;
 }
 

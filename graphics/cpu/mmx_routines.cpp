@@ -33,9 +33,8 @@ void run_span(const uint16_t* s, uint16_t* d, int32_t n, const K& kernel) {
     const auto rest = static_cast<size_t>(n - j);
     std::memcpy(ts, s + j, rest * 2);
     std::memcpy(td, d + j, rest * 2);
-    _mm_store_si128(reinterpret_cast<__m128i*>(tr),
-                    k(_mm_load_si128(reinterpret_cast<const __m128i*>(ts)),
-                      _mm_load_si128(reinterpret_cast<const __m128i*>(td))));
+    _mm_store_si128(reinterpret_cast<__m128i*>(tr), k(_mm_load_si128(reinterpret_cast<const __m128i*>(ts)),
+                                                      _mm_load_si128(reinterpret_cast<const __m128i*>(td))));
     std::memcpy(d + j, tr, rest * 2);
   }
 }
@@ -80,9 +79,10 @@ struct Blend {
     const __m128i g = _mm_and_si128(_mm_add_epi16(_mm_mulhi_epu16(_mm_and_si128(s, green), high_s),
                                                   _mm_mulhi_epu16(_mm_and_si128(t, green), high_t)),
                                     green);
-    const __m128i b = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_and_si128(s, blue), _mm_set1_epi16(static_cast<short>(level))),
-                                                   _mm_mullo_epi16(_mm_and_si128(t, blue), _mm_set1_epi16(static_cast<short>(32 - level)))),
-                                     5);
+    const __m128i b = _mm_srli_epi16(
+        _mm_add_epi16(_mm_mullo_epi16(_mm_and_si128(s, blue), _mm_set1_epi16(static_cast<short>(level))),
+                      _mm_mullo_epi16(_mm_and_si128(t, blue), _mm_set1_epi16(static_cast<short>(32 - level)))),
+        5);
     return _mm_or_si128(_mm_or_si128(r, g), b);
   }
 };
@@ -180,8 +180,7 @@ struct Shade {
 
 void copy_rows(const BlitClip& c, BITMAP16* source, BITMAP16* target) {
   for (int32_t i = 0; i < c.h; ++i) {
-    std::memmove(target->rows[c.y + i] + c.x, source->rows[c.source_y + i] + c.source_x,
-                 static_cast<size_t>(c.w) * 2);
+    std::memmove(target->rows[c.y + i] + c.x, source->rows[c.source_y + i] + c.source_x, static_cast<size_t>(c.w) * 2);
   }
 }
 

@@ -11,9 +11,7 @@ constexpr size_t kMaxWord = 200;
 
 bool blank(char c) { return c == ' ' || c == '\t'; }
 
-bool word_is(const char* word, const char* name) {
-  return mda_name_equal(name, std::strlen(name) + 1, word);
-}
+bool word_is(const char* word, const char* name) { return mda_name_equal(name, std::strlen(name) + 1, word); }
 
 }  // namespace
 

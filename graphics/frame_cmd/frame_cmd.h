@@ -27,10 +27,10 @@ constexpr uint32_t MDA_PALETTE_FLAGS = 0x3F00;
 
 // The external-command state that frames set and the battle reads and clears.
 struct MDA_EXTERNAL_FLAGS {
-  int32_t attack;        // 1 when set
+  int32_t attack;  // 1 when set
   int32_t attack_value;
-  int32_t front;         // 1 when set
-  int32_t magic;         // 1 when set
+  int32_t front;  // 1 when set
+  int32_t magic;  // 1 when set
 };
 extern MDA_EXTERNAL_FLAGS mda_external_flags;
 // Set by a "goto n" external command during a call; -1 none.

@@ -6,8 +6,8 @@
 #include "core/grow_array.h"
 
 struct MAP_EFFECT {
-  int32_t handle;    // media handle, -1 none
-  int32_t counter;   // step counter; negative = frames of delay before the start
+  int32_t handle;   // media handle, -1 none
+  int32_t counter;  // step counter; negative = frames of delay before the start
   int32_t map_x;
   int32_t map_y;
   int32_t duration;  // the scene's own length of the animation; not read by the player

@@ -1,9 +1,9 @@
 // The map's effect list played once a frame.
 #include "graphics/bitmap/screen_buffers.h"
 #include "graphics/frame_cmd/frame_cmd.h"
-#include "graphics/mda/mda.h"
 #include "graphics/frame_cmd/map_effects.h"
 #include "graphics/img256/scene_view_origin.h"
+#include "graphics/mda/mda.h"
 
 namespace {
 constexpr int32_t kFinishedAfter = 1000;  // frames an off-screen effect is kept
@@ -26,8 +26,8 @@ void mda_draw_effects() {
     }
     if (record->counter >= 0) {
       const int32_t result = mda_run_command(record->handle, "MainCommand0", static_cast<int32_t>(sx),
-                                             static_cast<int32_t>(sy), screen_back, MDA_EXPLICIT_STEP | MDA_ADDITIVE,
-                                             0, 0, record->counter);
+                                             static_cast<int32_t>(sy), screen_back, MDA_EXPLICIT_STEP | MDA_ADDITIVE, 0,
+                                             0, record->counter);
       // A box inside the call may have changed the list: the record is used only if still there.
       if (i >= map_effect_list.count || map_effect_list[i] != record) continue;
       if (result == 3) {

@@ -9,7 +9,7 @@
 #include "plat/bytes.h"
 
 constexpr size_t IMG256_HEAD_SIZE = 808;
-constexpr size_t IMG256_MAGIC_SIZE = 17;   // "VORN IMG256 FILE" and its NUL
+constexpr size_t IMG256_MAGIC_SIZE = 17;  // "VORN IMG256 FILE" and its NUL
 constexpr size_t IMG256_PALETTE_OFFSET = 36;
 constexpr size_t IMG256_PALETTE_SIZE = 768;
 
@@ -19,9 +19,9 @@ constexpr uint8_t IMG256_SKIP = 254;
 constexpr uint8_t IMG256_RUN = 255;
 
 inline constexpr plat::FieldSpec kImg256HeadLayout[] = {
-    {"magic", 0, 17},          {"unread", 17, 3},        {"width", 20, 2},          {"height", 22, 2},
-    {"box_x", 24, 2},          {"box_y", 26, 2},         {"hot_x", 28, 2},          {"hot_y", 30, 2},
-    {"stream_length", 32, 4},  {"palette", 36, 768},     {"stream_offset", 804, 4}};
+    {"magic", 0, 17},         {"unread", 17, 3},    {"width", 20, 2},         {"height", 22, 2},
+    {"box_x", 24, 2},         {"box_y", 26, 2},     {"hot_x", 28, 2},         {"hot_y", 30, 2},
+    {"stream_length", 32, 4}, {"palette", 36, 768}, {"stream_offset", 804, 4}};
 static_assert(plat::checkLayout(kImg256HeadLayout, IMG256_HEAD_SIZE));
 
 // The case-insensitive magic test (the head's first 17 bytes).

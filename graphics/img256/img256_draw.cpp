@@ -80,8 +80,8 @@ void plain_span(uint16_t* dst, const uint8_t* pairs, int64_t n, const uint8_t* p
 }
 
 // The full per-pixel order: occlusion skip, highlight, mask, thinning, occlusion write, blend.
-void full_pixel(const SPRITE_DRAW_STATE& st, const MASK_SET& masks, uint16_t* dst, int64_t px, int64_t py, uint8_t index, uint8_t alpha,
-                const uint8_t* palette) {
+void full_pixel(const SPRITE_DRAW_STATE& st, const MASK_SET& masks, uint16_t* dst, int64_t px, int64_t py,
+                uint8_t index, uint8_t alpha, const uint8_t* palette) {
   uint8_t* occ = occlusion_at(px, py);
   const int m = occ ? *occ : 0;
   if (st.occlusion_test && m > 250) return;

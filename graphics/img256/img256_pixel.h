@@ -4,8 +4,8 @@
 #include <cstdint>
 
 #include "graphics/bitmap/bitmap16.h"
-#include "graphics/img256/sprite_state.h"
 #include "graphics/img256/scene_view_origin.h"
+#include "graphics/img256/sprite_state.h"
 
 namespace img256_px {
 

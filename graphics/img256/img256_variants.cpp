@@ -31,8 +31,7 @@ namespace {
 
 // Visits the visible pixels of a frame drawn unscaled: visit(dst, px, py, index, alpha).
 template <class Visit>
-void each_visible(int32_t x, int32_t y, const Img256Frame& frame, BITMAP16* target, int64_t right_limit,
-                  Visit visit) {
+void each_visible(int32_t x, int32_t y, const Img256Frame& frame, BITMAP16* target, int64_t right_limit, Visit visit) {
   const int64_t left = int64_t{x} - frame.hot_x(), top = int64_t{y} - frame.hot_y();
   const int64_t tw = std::min<int64_t>(target->width, right_limit), th = target->height;
   if (left >= tw || top >= th || left + frame.width() <= 0 || top + frame.height() <= 0) return;
@@ -55,31 +54,34 @@ void img256_draw_faded(int32_t x, int32_t y, const Img256Frame* frame, BITMAP16*
   if (!frame || !frame->valid() || !target) return;
   const SPRITE_DRAW_STATE& st = sprite_draw_state;
   const uint8_t* palette = frame->palette();
-  each_visible(x, y, *frame, target, INT64_MAX, [&](uint16_t* dst, int64_t px, int64_t py, uint8_t index, uint8_t alpha) {
-    uint8_t* occ = occlusion_at(px, py);
-    const int m = occ ? *occ : 0;
-    if (st.occlusion_test && m >= 250) return;
-    highlight(st, px, py, alpha);
-    int a = alpha;
-    if (masked(st, px, py)) {
-      if (!st.mask_see_through) return;
-      a = 80;
-    }
-    // The map gains the pixel's own alpha less what it already holds.
-    if (st.occlusion_write && a >= 8 && occ) *occ = static_cast<uint8_t>(std::min(m + std::max(a - m, 0), 254));
-    const uint8_t* rgb = palette + 3 * index;
-    const uint16_t colour = pixel_ops.pack(rgb[0], rgb[1], rgb[2]);
-    pixel_ops.blend(&colour, dst, clamp_alpha(int64_t{a} - level));
-  });
+  each_visible(x, y, *frame, target, INT64_MAX,
+               [&](uint16_t* dst, int64_t px, int64_t py, uint8_t index, uint8_t alpha) {
+                 uint8_t* occ = occlusion_at(px, py);
+                 const int m = occ ? *occ : 0;
+                 if (st.occlusion_test && m >= 250) return;
+                 highlight(st, px, py, alpha);
+                 int a = alpha;
+                 if (masked(st, px, py)) {
+                   if (!st.mask_see_through) return;
+                   a = 80;
+                 }
+                 // The map gains the pixel's own alpha less what it already holds.
+                 if (st.occlusion_write && a >= 8 && occ)
+                   *occ = static_cast<uint8_t>(std::min(m + std::max(a - m, 0), 254));
+                 const uint8_t* rgb = palette + 3 * index;
+                 const uint16_t colour = pixel_ops.pack(rgb[0], rgb[1], rgb[2]);
+                 pixel_ops.blend(&colour, dst, clamp_alpha(int64_t{a} - level));
+               });
 }
 
 void img256_draw_additive(int32_t x, int32_t y, const Img256Frame* frame, BITMAP16* target) {
   if (!frame || !frame->valid() || !target) return;
   const SPRITE_DRAW_STATE& st = sprite_draw_state;
   const uint8_t* palette = frame->palette();
-  each_visible(x, y, *frame, target, INT64_MAX, [&](uint16_t* dst, int64_t px, int64_t py, uint8_t index, uint8_t alpha) {
-    img256_add_pixel(st, dst, px, py, palette + 3 * index, alpha);
-  });
+  each_visible(x, y, *frame, target, INT64_MAX,
+               [&](uint16_t* dst, int64_t px, int64_t py, uint8_t index, uint8_t alpha) {
+                 img256_add_pixel(st, dst, px, py, palette + 3 * index, alpha);
+               });
 }
 
 void img256_draw_width_limited(int32_t x, int32_t y, int32_t width, const Img256Frame* frame, BITMAP16* target) {

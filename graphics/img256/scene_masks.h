@@ -13,10 +13,10 @@ struct SCENE_MASK {
 };
 
 struct SCENE_MASK_LIST {
-  int32_t count;          // entries of order
-  const int32_t* order;   // indexes into records, in test order
+  int32_t count;         // entries of order
+  const int32_t* order;  // indexes into records, in test order
   const SCENE_MASK* records;
-  int32_t record_count;   // indexes outside 0..record_count - 1 are passed over
+  int32_t record_count;  // indexes outside 0..record_count - 1 are passed over
 };
 
 extern SCENE_MASK_LIST scene_mask_list;

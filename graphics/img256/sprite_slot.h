@@ -30,7 +30,8 @@ bool img256_measure_rle(const Img256Frame* frame, uint32_t* out_length);
 // A failure leaves the slot empty with both buffers freed.
 bool img256_build_slot(const Img256Frame* frame, int slot);
 // Draws a built slot with its hot spot at (x, y), blended as img256_draw, clipped at the frame's
-// height and width and at all four edges of the target. Under a see-through mask the slot's own alpha becomes 80 (or 0) for good.
+// height and width and at all four edges of the target. Under a see-through mask the slot's own alpha becomes 80 (or 0)
+// for good.
 void img256_draw_slot(int32_t x, int32_t y, int slot, BITMAP16* target);
 // Frees every slot's buffers and clears its built flag.
 void sprite_slots_free_all();

@@ -3,8 +3,8 @@
 #include <cstring>
 #include <iterator>
 
-#include "graphics/img256/scene_masks.h"
 #include "core/reset/module_resets.h"
+#include "graphics/img256/scene_masks.h"
 
 SPRITE_DRAW_STATE sprite_draw_state = {};
 uint8_t sprite_occlusion_map[OCCLUSION_HEIGHT][OCCLUSION_WIDTH] = {};

@@ -7,13 +7,13 @@
 struct BITMAP16;
 
 struct SPRITE_DRAW_STATE {
-  uint8_t occlusion_test;     // the map hides (above 250) and thins pixels
-  uint8_t occlusion_write;    // drawn pixels add their alpha to the map
-  uint8_t highlight_on;       // pixels of alpha 191 or more also go into the highlight bitmap
+  uint8_t occlusion_test;   // the map hides (above 250) and thins pixels
+  uint8_t occlusion_write;  // drawn pixels add their alpha to the map
+  uint8_t highlight_on;     // pixels of alpha 191 or more also go into the highlight bitmap
   uint16_t highlight_colour;
   BITMAP16* highlight_bitmap;
-  int32_t mask_test;          // non-zero: pixels are tested against the see-through masks
-  int32_t mask_see_through;   // under a mask: non-zero draws at alpha 80, zero hides
+  int32_t mask_test;         // non-zero: pixels are tested against the see-through masks
+  int32_t mask_see_through;  // under a mask: non-zero draws at alpha 80, zero hides
 };
 
 extern SPRITE_DRAW_STATE sprite_draw_state;

@@ -68,8 +68,8 @@ int jpeg_read_info(const uint8_t* data, size_t size, int32_t* width, int32_t* he
   return codec.free(&p) != 0 ? 1 : 0;
 }
 
-int jpeg_decode(const uint8_t* data, size_t size, int32_t x, int32_t y, int32_t width, int32_t height,
-                uint8_t** buffer, size_t* out_size) {
+int jpeg_decode(const uint8_t* data, size_t size, int32_t x, int32_t y, int32_t width, int32_t height, uint8_t** buffer,
+                size_t* out_size) {
   if (!data) return 3;
   if (!bind_codec()) return 1;
   JPEG_IMAGE_PROPS p{};

@@ -19,8 +19,8 @@ int jpeg_read_info(const uint8_t* data, size_t size, int32_t* width, int32_t* he
 // allocated (std::calloc) and stored there; it is the caller's to free (std::free), on failure
 // too. 0 success; 1 codec failure or an image above the limits of image_limits.h (refused before
 // anything is allocated); 2 region outside the image or empty; 3 data null; 4 no memory.
-int jpeg_decode(const uint8_t* data, size_t size, int32_t x, int32_t y, int32_t width, int32_t height,
-                uint8_t** buffer, size_t* out_size);
+int jpeg_decode(const uint8_t* data, size_t size, int32_t x, int32_t y, int32_t width, int32_t height, uint8_t** buffer,
+                size_t* out_size);
 
 // Decodes the region of the file into target's rows from (0, 0): 0, or -2 after a log line,
 // the target untouched. An image above the limits of image_limits.h is a file check error.

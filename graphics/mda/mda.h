@@ -13,8 +13,8 @@ constexpr size_t MDA_HEAD_SIZE = 40;
 constexpr size_t MDA_MAGIC_SIZE = 16;  // "VORN MEDIA FILE" and its NUL, compared exactly
 constexpr size_t MDA_FRAME_RECORD_SIZE = 40;
 constexpr size_t MDA_FRAME_NAME_SIZE = 32;
-constexpr size_t MDA_NAME_SIZE = 20;     // names in the compiled script tables
-constexpr size_t MDA_MAX_TEXT = 18;      // longest script text that is kept
+constexpr size_t MDA_NAME_SIZE = 20;  // names in the compiled script tables
+constexpr size_t MDA_MAX_TEXT = 18;   // longest script text that is kept
 constexpr size_t MDA_PATH_SIZE = 256;
 constexpr int32_t MDA_MAX_ID = 1000000;
 constexpr int32_t MDA_KEY_STEP = 10000;  // second-frame key = command x 10000 + step
@@ -26,8 +26,12 @@ inline constexpr plat::FieldSpec kMdaFrameRecordLayout[] = {{"name", 0, 32}, {"o
 static_assert(plat::checkLayout(kMdaFrameRecordLayout, MDA_FRAME_RECORD_SIZE));
 
 // Script record types.
-enum MdaRecordType : uint8_t { MDA_RECORD_COMMAND = 1, MDA_RECORD_STEP = 2, MDA_RECORD_SECOND = 3,
-                               MDA_RECORD_SECOND_ALT = 4 };
+enum MdaRecordType : uint8_t {
+  MDA_RECORD_COMMAND = 1,
+  MDA_RECORD_STEP = 2,
+  MDA_RECORD_SECOND = 3,
+  MDA_RECORD_SECOND_ALT = 4
+};
 
 // Frame kinds.
 enum MdaFrameKind { MDA_FRAME_OTHER = 0, MDA_FRAME_SOUND = 1, MDA_FRAME_IMAGE = 2 };
@@ -58,7 +62,7 @@ struct MDA_ENTRY {
   int32_t id;
   char file_name[MDA_PATH_SIZE];
   int32_t frame_count;
-  int32_t command_count;           // type-1 records counted at load
+  int32_t command_count;  // type-1 records counted at load
   uint32_t frame_table_offset;
   uint32_t script_offset;
   int32_t command_records;
@@ -67,16 +71,16 @@ struct MDA_ENTRY {
   MDA_STEP* steps;
   int32_t second_records;
   MDA_STEP_FRAME* seconds;
-  int32_t last_frame;              // frame index drawn last by the interpreter, -1 none
-  int32_t* current_step;           // command_count each
+  int32_t last_frame;     // frame index drawn last by the interpreter, -1 none
+  int32_t* current_step;  // command_count each
   int32_t* step_count;
   MDA_FRAME_RECORD* frames;
-  uint8_t* data;                   // the whole file
+  uint8_t* data;  // the whole file
   uint32_t data_size;
-  Img256Frame* images;             // per frame: the checked view of an image frame, else empty
+  Img256Frame* images;  // per frame: the checked view of an image frame, else empty
   MdaIndex* index;
-  uint64_t serial;                 // tells a reloaded id from the entry a caller saw before
-  uint8_t release_flag;            // the map scene's; not read here
+  uint64_t serial;       // tells a reloaded id from the entry a caller saw before
+  uint8_t release_flag;  // the map scene's; not read here
 };
 
 struct MDA_TABLE {
@@ -120,8 +124,8 @@ int32_t mda_new_id();
 
 // ---- lookups --------------------------------------------------------------------------------
 
-int32_t mda_find_by_id(int32_t id);           // index, or -2
-int32_t mda_find_by_name(const char* path);   // id of the first entry loaded from that path, or -2
+int32_t mda_find_by_id(int32_t id);                         // index, or -2
+int32_t mda_find_by_name(const char* path);                 // id of the first entry loaded from that path, or -2
 int32_t mda_find_command(const char* name, int32_t entry);  // command number, or -2
 int32_t mda_find_frame(int32_t entry, const char* name);    // frame index, or -2
 // out holds MDA_NAME_SIZE bytes: 0 and the name, or -2.

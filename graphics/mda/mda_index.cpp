@@ -54,9 +54,8 @@ MdaIndex* mda_index_build(const MDA_ENTRY& e) {
 
   for (int32_t i = 0; i < e.frame_count; ++i) {
     const char* name = e.frames[i].name;
-    insert(index->frame_slots, index->frame_mask, mda_name_hash(name, MDA_FRAME_NAME_SIZE), i, [&](int32_t j) {
-      return mda_field_equal(e.frames[j].name, name, MDA_FRAME_NAME_SIZE);
-    });
+    insert(index->frame_slots, index->frame_mask, mda_name_hash(name, MDA_FRAME_NAME_SIZE), i,
+           [&](int32_t j) { return mda_field_equal(e.frames[j].name, name, MDA_FRAME_NAME_SIZE); });
   }
   for (int32_t i = 0; i < e.command_records; ++i) {
     const char* name = e.commands[i].name;  // always terminated

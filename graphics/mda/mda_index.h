@@ -19,6 +19,6 @@ MdaIndex* mda_index_build(const MDA_ENTRY& e);
 void mda_index_free(MdaIndex* index);
 
 int32_t mda_index_frame(const MDA_ENTRY& e, const char* name);
-int32_t mda_index_command(const MDA_ENTRY& e, const char* name);   // record index
+int32_t mda_index_command(const MDA_ENTRY& e, const char* name);            // record index
 int32_t mda_index_step(const MDA_ENTRY& e, int32_t command, int32_t step);  // step record, or -1
-int32_t mda_index_second(const MDA_ENTRY& e, uint32_t key);        // second-frame record, or -1
+int32_t mda_index_second(const MDA_ENTRY& e, uint32_t key);                 // second-frame record, or -1

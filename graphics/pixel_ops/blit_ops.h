@@ -15,8 +15,8 @@ struct BLIT_OPS {
   void (*add)(int32_t x, int32_t y, BITMAP16* source, BITMAP16* target);
   void (*brighten)(int r, int g, int b, BITMAP16* bitmap);
   void (*darken)(int r, int g, int b, BITMAP16* bitmap);
-  void (*copy_rect)(int32_t x, int32_t y, int32_t source_x, int32_t source_y, int32_t w, int32_t h,
-                    BITMAP16* source, BITMAP16* target);
+  void (*copy_rect)(int32_t x, int32_t y, int32_t source_x, int32_t source_y, int32_t w, int32_t h, BITMAP16* source,
+                    BITMAP16* target);
   void (*rle_draw)(int32_t x, int32_t y, const RLE_IMAGE* image, BITMAP16* target);
   void (*stretch)(int32_t x, int32_t y, int32_t w, int32_t h, BITMAP16* source, BITMAP16* target);
 };

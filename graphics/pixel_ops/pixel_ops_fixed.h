@@ -9,23 +9,23 @@ namespace pixel_rows {
 // Constants of a fixed family: field masks, the shifts of rows 1 and 2, the shifts of rows 3-9,
 // the masks of the unpacked colour, the low spread mask of rows 13 and 20 and the half mask.
 struct FixedConstants {
-  uint32_t r, g, b;           // field masks
-  int pack_r, pack_g, pack_b; // row 1: c >> n; row 2: p << n
-  uint32_t un_r, un_g, un_b;  // row 2 masks
-  int get_r, get_g, get_b;    // rows 3-9: red >> n, green >> n, blue << n (and the reverse)
-  uint32_t spread_low;        // rows 13 and 20: kept in place; the green field goes up 16 bits
-  uint32_t half;              // row 19
+  uint32_t r, g, b;            // field masks
+  int pack_r, pack_g, pack_b;  // row 1: c >> n; row 2: p << n
+  uint32_t un_r, un_g, un_b;   // row 2 masks
+  int get_r, get_g, get_b;     // rows 3-9: red >> n, green >> n, blue << n (and the reverse)
+  uint32_t spread_low;         // rows 13 and 20: kept in place; the green field goes up 16 bits
+  uint32_t half;               // row 19
   bool is_555;
 };
 
-inline constexpr FixedConstants kConst555{0x7C00, 0x03E0, 0x001F, 9, 6, 3, 0xF80000, 0xF800, 0xF8,
-                                          7,      2,      3,      0xFC1F, 0x7BDE, true};
-inline constexpr FixedConstants kConst655{0xFC00, 0x03E0, 0x001F, 8, 6, 3, 0xFC0000, 0xF800, 0xF8,
-                                          8,      2,      3,      0xFC1F, 0xFBDE, false};
-inline constexpr FixedConstants kConst565{0xF800, 0x07E0, 0x001F, 8, 5, 3, 0xF80000, 0xFC00, 0xF8,
-                                          8,      3,      3,      0xF81F, 0xF7DE, false};
-inline constexpr FixedConstants kConst556{0xF800, 0x07C0, 0x003F, 8, 5, 2, 0xF80000, 0xF800, 0xFC,
-                                          8,      3,      2,      0xF83F, 0xF7BE, false};
+inline constexpr FixedConstants kConst555{0x7C00, 0x03E0, 0x001F, 9, 6,      3,      0xF80000, 0xF800,
+                                          0xF8,   7,      2,      3, 0xFC1F, 0x7BDE, true};
+inline constexpr FixedConstants kConst655{0xFC00, 0x03E0, 0x001F, 8, 6,      3,      0xFC0000, 0xF800,
+                                          0xF8,   8,      2,      3, 0xFC1F, 0xFBDE, false};
+inline constexpr FixedConstants kConst565{0xF800, 0x07E0, 0x001F, 8, 5,      3,      0xF80000, 0xFC00,
+                                          0xF8,   8,      3,      3, 0xF81F, 0xF7DE, false};
+inline constexpr FixedConstants kConst556{0xF800, 0x07C0, 0x003F, 8, 5,      2,      0xF80000, 0xF800,
+                                          0xFC,   8,      3,      2, 0xF83F, 0xF7BE, false};
 
 template <const FixedConstants& K>
 struct Fixed {

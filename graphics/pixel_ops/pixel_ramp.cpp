@@ -7,8 +7,8 @@
 
 namespace {
 
-using pixel_rows::FixedConstants;
 using pixel_rows::Fixed;
+using pixel_rows::FixedConstants;
 
 // The low 32 bits of each lane's product (SSE2 has no 32-bit multiply).
 __m128i mul_lo32(__m128i x, __m128i y) {

@@ -81,11 +81,11 @@ struct CommonRows {
 template <class F>
 constexpr PIXEL_OPS make_pixel_ops() {
   using C = CommonRows<F>;
-  return PIXEL_OPS{F::pack_rgb,  F::unpack_rgb,    F::get_red,    F::get_green,   F::get_blue,  F::set_red,
-                   F::set_green, F::set_blue,      F::pack,       F::unpack,      F::to_555,    F::from_555,
-                   F::blend,     F::add,           C::grey,       F::sub,         F::min,       F::max,
-                   F::mix,       F::scale,         C::tint_red,   C::tint_green,  C::tint_blue, C::tint_yellow,
-                   C::add_scaled, C::scaled,       C::reduced,    C::brighten,    C::darken,    C::toward_blue};
+  return PIXEL_OPS{F::pack_rgb,   F::unpack_rgb, F::get_red,  F::get_green,  F::get_blue,  F::set_red,
+                   F::set_green,  F::set_blue,   F::pack,     F::unpack,     F::to_555,    F::from_555,
+                   F::blend,      F::add,        C::grey,     F::sub,        F::min,       F::max,
+                   F::mix,        F::scale,      C::tint_red, C::tint_green, C::tint_blue, C::tint_yellow,
+                   C::add_scaled, C::scaled,     C::reduced,  C::brighten,   C::darken,    C::toward_blue};
 }
 
 }  // namespace pixel_rows

@@ -11,8 +11,8 @@ constexpr size_t POLY_RECORD_SIZE = 388;
 constexpr int POLY_LIST_SIZE = 16;
 
 struct POLY {
-  int32_t count;       // corner points
-  int32_t kind;        // the shape builders write 3
+  int32_t count;  // corner points
+  int32_t kind;   // the shape builders write 3
   uint8_t min_x_index;
   uint8_t max_x_index;
   uint8_t min_y_index;
@@ -35,13 +35,33 @@ struct POLY {
 };
 
 inline constexpr plat::FieldSpec POLY_FIELDS[] = {
-    {"count", 0, 4},          {"kind", 4, 4},           {"min x index", 8, 1},    {"max x index", 9, 1},
-    {"min y index", 10, 1},   {"max y index", 11, 1},   {"min top index", 12, 1}, {"max base index", 13, 1},
-    {"zero bytes", 14, 2},    {"zero word", 16, 4},     {"centre x", 20, 4},      {"centre y", 24, 4},
-    {"base height", 28, 4},   {"top height", 32, 4},    {"x", 36, 64},            {"y", 100, 64},
-    {"base list", 164, 64},   {"top list", 228, 64},    {"extra list", 292, 64},  {"top plane a", 356, 4},
-    {"base plane a", 360, 4}, {"top plane b", 364, 4},  {"base plane b", 368, 4}, {"top plane c", 372, 4},
-    {"base plane c", 376, 4}, {"top plane d", 380, 4},  {"base plane d", 384, 4},
+    {"count", 0, 4},
+    {"kind", 4, 4},
+    {"min x index", 8, 1},
+    {"max x index", 9, 1},
+    {"min y index", 10, 1},
+    {"max y index", 11, 1},
+    {"min top index", 12, 1},
+    {"max base index", 13, 1},
+    {"zero bytes", 14, 2},
+    {"zero word", 16, 4},
+    {"centre x", 20, 4},
+    {"centre y", 24, 4},
+    {"base height", 28, 4},
+    {"top height", 32, 4},
+    {"x", 36, 64},
+    {"y", 100, 64},
+    {"base list", 164, 64},
+    {"top list", 228, 64},
+    {"extra list", 292, 64},
+    {"top plane a", 356, 4},
+    {"base plane a", 360, 4},
+    {"top plane b", 364, 4},
+    {"base plane b", 368, 4},
+    {"top plane c", 372, 4},
+    {"base plane c", 376, 4},
+    {"top plane d", 380, 4},
+    {"base plane d", 384, 4},
 };
 static_assert(plat::checkLayout(POLY_FIELDS, POLY_RECORD_SIZE));
 

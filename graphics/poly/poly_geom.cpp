@@ -54,7 +54,8 @@ int32_t cross_test(const int32_t* xs, const int32_t* ys, int32_t n, int32_t x, i
   bool pos = false, neg = false;
   for (int32_t i = 0; i < n; ++i) {
     // Differences reach 2^32, so their products are formed in double precision.
-    const double c = (double(xs[i + 1]) - xs[i]) * (double(y) - ys[i]) - (double(ys[i + 1]) - ys[i]) * (double(x) - xs[i]);
+    const double c = (double(xs[i + 1]) - xs[i]) * (double(y) - ys[i]) -
+                     (double(ys[i + 1]) - ys[i]) * (double(x) - xs[i]);
     pos |= c > 0;
     neg |= c < 0;
   }
@@ -67,7 +68,9 @@ struct Box {
 Box box_of(const POLY* p) {
   return {p->x[at(p->min_x_index)], p->y[at(p->min_y_index)], p->x[at(p->max_x_index)], p->y[at(p->max_y_index)]};
 }
-bool boxes_meet(Box a, Box b) { return a.left <= b.right && b.left <= a.right && a.top <= b.bottom && b.top <= a.bottom; }
+bool boxes_meet(Box a, Box b) {
+  return a.left <= b.right && b.left <= a.right && a.top <= b.bottom && b.top <= a.bottom;
+}
 
 double len3(double x, double y, double z) { return std::sqrt(x * x + y * y + z * z); }
 
@@ -222,7 +225,8 @@ void poly_set_point(POLY* poly, int32_t i, int32_t x, int32_t y, int32_t base, u
 int32_t poly_plane_from_points(POLY* poly, int32_t i, int32_t j, int32_t k) {
   const int32_t n = points(poly);
   if (n < 3 || i < 0 || j < 0 || k < 0 || i >= n || j >= n || k >= n) return -2;
-  const PolyPlane pl = plane_from_points({poly->x[i], poly->y[i], poly->base[i]}, {poly->x[j], poly->y[j], poly->base[j]},
+  const PolyPlane pl = plane_from_points({poly->x[i], poly->y[i], poly->base[i]},
+                                         {poly->x[j], poly->y[j], poly->base[j]},
                                          {poly->x[k], poly->y[k], poly->base[k]});
   poly->base_a = pl.a, poly->base_b = pl.b, poly->base_c = pl.c, poly->base_d = pl.d;
   return 0;
@@ -249,7 +253,8 @@ void poly_offset(POLY* poly, int32_t dx, int32_t dy) {
   add(poly->centre_x, dx), add(poly->centre_y, dy);
 }
 void poly_move_to(POLY* poly, int32_t x, int32_t y) {
-  if (poly != nullptr) poly_offset(poly, gfx16_clamp32(int64_t{x} - poly->centre_x), gfx16_clamp32(int64_t{y} - poly->centre_y));
+  if (poly != nullptr)
+    poly_offset(poly, gfx16_clamp32(int64_t{x} - poly->centre_x), gfx16_clamp32(int64_t{y} - poly->centre_y));
 }
 void poly_move_to_origin(POLY* poly) { poly_move_to(poly, 0, 0); }
 
@@ -285,8 +290,8 @@ int32_t poly_inside_poly(const POLY* a, const POLY* b) {
   return 1;
 }
 
-int32_t segment_straddles(int32_t px1, int32_t py1, int32_t px2, int32_t py2, int32_t qx1, int32_t qy1,
-                          int32_t qx2, int32_t qy2) {
+int32_t segment_straddles(int32_t px1, int32_t py1, int32_t px2, int32_t py2, int32_t qx1, int32_t qy1, int32_t qx2,
+                          int32_t qy2) {
   const double dx = double(px2) - px1, dy = double(py2) - py1;
   const double c1 = dx * (double(qy1) - py1) - dy * (double(qx1) - px1);
   const double c2 = dx * (double(qy2) - py1) - dy * (double(qx2) - px1);
@@ -312,7 +317,8 @@ int32_t poly_overlap(const POLY* a, const POLY* b) {
   }
   for (int32_t i = 0; i < na; ++i) {
     for (int32_t j = 0; j < nb; ++j) {
-      if (segments_cross(a->x[i], a->y[i], a->x[i + 1], a->y[i + 1], b->x[j], b->y[j], b->x[j + 1], b->y[j + 1])) return 1;
+      if (segments_cross(a->x[i], a->y[i], a->x[i + 1], a->y[i + 1], b->x[j], b->y[j], b->x[j + 1], b->y[j + 1]))
+        return 1;
     }
   }
   return 0;
@@ -399,8 +405,8 @@ int32_t intersect3d(PolyPoint3 a1, PolyPoint3 a2, PolyPoint3 b1, PolyPoint3 b2, 
 }
 }  // namespace
 
-int32_t lines_intersect(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3, int32_t y3, int32_t x4,
-                        int32_t y4, int32_t* x, int32_t* y) {
+int32_t lines_intersect(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3, int32_t y3, int32_t x4, int32_t y4,
+                        int32_t* x, int32_t* y) {
   PolyPoint3 p{};
   if (!intersect3d({x1, y1, 0}, {x2, y2, 0}, {x3, y3, 0}, {x4, y4, 0}, &p, false)) return 0;
   if (x != nullptr) *x = p.x;
@@ -433,7 +439,9 @@ PolyPlane plane_from_points(PolyPoint3 p1, PolyPoint3 p2, PolyPoint3 p3) {
   if (a == 0 && b == 0 && c == 0) return {0, 0, 0, 0};
   const Wide d = -(a * p1.x + b * p1.y + c * p1.z);
   const Wide g = gcd_or_one(gcd_or_one(gcd_or_one(a, b), c), d);
-  const auto fit = [](Wide v) { return static_cast<int32_t>(v < INT32_MIN ? INT32_MIN : v > INT32_MAX ? INT32_MAX : v); };
+  const auto fit = [](Wide v) {
+    return static_cast<int32_t>(v < INT32_MIN ? INT32_MIN : v > INT32_MAX ? INT32_MAX : v);
+  };
   return {fit(a / g), fit(b / g), fit(c / g), fit(d / g)};
 }
 
@@ -506,7 +514,8 @@ int32_t segment_closest_points3d(PolyPoint3* p1, PolyPoint3* p2, PolyPoint3 q1, 
 
 int32_t poly_base_height_at(const POLY* poly, int32_t x, int32_t y) {
   if (points(poly) < 3) return 0;
-  const PolyPlane pl = plane_from_points({poly->x[0], poly->y[0], poly->base[0]}, {poly->x[1], poly->y[1], poly->base[1]},
+  const PolyPlane pl = plane_from_points({poly->x[0], poly->y[0], poly->base[0]},
+                                         {poly->x[1], poly->y[1], poly->base[1]},
                                          {poly->x[2], poly->y[2], poly->base[2]});
   if (pl.c == 0) return 0;
   const Wide v = -(Wide{pl.a} * x + Wide{pl.b} * y + pl.d) / pl.c;
@@ -515,17 +524,17 @@ int32_t poly_base_height_at(const POLY* poly, int32_t x, int32_t y) {
 
 int32_t poly_screen_height_at(const POLY* poly, int32_t x, int32_t y) {
   if (points(poly) < 3) return 0;
-  return screen_formula(plane_from_points({poly->x[0], poly->y[0], poly->base[0]},
-                                          {poly->x[1], poly->y[1], poly->base[1]},
-                                          {poly->x[2], poly->y[2], poly->base[2]}),
-                        x, y);
+  return screen_formula(
+      plane_from_points({poly->x[0], poly->y[0], poly->base[0]}, {poly->x[1], poly->y[1], poly->base[1]},
+                        {poly->x[2], poly->y[2], poly->base[2]}),
+      x, y);
 }
 
 int32_t poly_edge_value_at(const POLY* poly, int32_t i, int32_t x, int32_t y) {
   if (i < 0 || i >= points(poly)) return 0;
-  return screen_formula(plane_from_points({poly->x[i], poly->y[i], 0}, {poly->x[i], poly->y[i], 1},
-                                          {poly->x[i + 1], poly->y[i + 1], 0}),
-                        x, y);
+  return screen_formula(
+      plane_from_points({poly->x[i], poly->y[i], 0}, {poly->x[i], poly->y[i], 1}, {poly->x[i + 1], poly->y[i + 1], 0}),
+      x, y);
 }
 
 // ---- clipping, hull, grid, snapping ---------------------------------------------------------
@@ -572,7 +581,8 @@ void poly_convex_hull(POLY* poly) {
     int32_t best = -1, best_angle = 99999;
     for (int32_t i = 0; i < n; ++i) {
       if (taken[i] && !(i == start && size >= 3)) continue;
-      const int32_t a = angle2d(ref_x1, ref_y1, ref_x2, ref_y2, poly->x[current], poly->y[current], poly->x[i], poly->y[i]);
+      const int32_t a = angle2d(ref_x1, ref_y1, ref_x2, ref_y2, poly->x[current], poly->y[current], poly->x[i],
+                                poly->y[i]);
       if (a < best_angle) best = i, best_angle = a;
     }
     if (best < 0 || best == start) break;
@@ -719,7 +729,8 @@ int32_t line_y_at(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x) {
 
 int32_t segments_depth(int32_t ax1, int32_t ay1, int32_t ax2, int32_t ay2, int32_t bx1, int32_t by1, int32_t bx2,
                        int32_t by2) {
-  const int32_t a_lo = std::min(ax1, ax2), a_hi = std::max(ax1, ax2), b_lo = std::min(bx1, bx2), b_hi = std::max(bx1, bx2);
+  const int32_t a_lo = std::min(ax1, ax2), a_hi = std::max(ax1, ax2), b_lo = std::min(bx1, bx2),
+                b_hi = std::max(bx1, bx2);
   const int32_t a_miny = std::min(ay1, ay2), a_maxy = std::max(ay1, ay2);
   const int32_t b_miny = std::min(by1, by2), b_maxy = std::max(by1, by2);
   if (a_hi < b_lo || b_hi < a_lo) {
@@ -785,7 +796,8 @@ void poly_fill(const POLY* poly, uint16_t colour, BITMAP16* target) {
   const int32_t n = points(poly);
   if (n == 0 || target == nullptr || target->width == 0 || target->height == 0) return;
   int64_t ymin = poly->y[0], ymax = poly->y[0];
-  for (int32_t i = 1; i < n; ++i) ymin = std::min<int64_t>(ymin, poly->y[i]), ymax = std::max<int64_t>(ymax, poly->y[i]);
+  for (int32_t i = 1; i < n; ++i)
+    ymin = std::min<int64_t>(ymin, poly->y[i]), ymax = std::max<int64_t>(ymax, poly->y[i]);
   const int64_t first = std::max<int64_t>(ymin, 0), last = std::min<int64_t>(ymax, int64_t{target->height} - 1);
   if (first > last) return;
   // One stepper per slanted or vertical edge, started at the first drawn row it covers.
@@ -856,7 +868,8 @@ void poly_fill_columns(const POLY* poly, uint16_t colour, BITMAP16* target) {
   // Only the target's columns can show a line.
   const int64_t last = target == nullptr ? -1 : std::min<int64_t>(xmax, int64_t{target->width} - 1);
   for (int64_t c = std::max<int64_t>(xmin, 0); c <= last; ++c) {
-    int32_t x1 = int32_t(c), y1 = gfx16_clamp32(int64_t{ymin} - 1), x2 = int32_t(c), y2 = gfx16_clamp32(int64_t{ymax} + 1);
+    int32_t x1 = int32_t(c), y1 = gfx16_clamp32(int64_t{ymin} - 1), x2 = int32_t(c),
+            y2 = gfx16_clamp32(int64_t{ymax} + 1);
     if (poly_clip_segment(&x1, &y1, &x2, &y2, poly) == 3) gfx16_draw_line(x1, y1, x2, y2, colour, target);
   }
 }

@@ -41,8 +41,8 @@ void poly_update_centre(POLY* poly);
 int32_t poly_contains_point(int32_t x, int32_t y, const POLY* poly);
 int32_t poly_contains_segment(int32_t x1, int32_t y1, int32_t x2, int32_t y2, const POLY* poly);
 int32_t poly_inside_poly(const POLY* a, const POLY* b);
-int32_t segment_straddles(int32_t px1, int32_t py1, int32_t px2, int32_t py2, int32_t qx1, int32_t qy1,
-                          int32_t qx2, int32_t qy2);
+int32_t segment_straddles(int32_t px1, int32_t py1, int32_t px2, int32_t py2, int32_t qx1, int32_t qy1, int32_t qx2,
+                          int32_t qy2);
 int32_t segments_cross(int32_t px1, int32_t py1, int32_t px2, int32_t py2, int32_t qx1, int32_t qy1, int32_t qx2,
                        int32_t qy2);
 int32_t poly_overlap(const POLY* a, const POLY* b);
@@ -62,8 +62,8 @@ int32_t dist3d(PolyPoint3 a, PolyPoint3 b);
 int32_t dist_point_line3d(PolyPoint3 p, PolyPoint3 a, PolyPoint3 b);
 int32_t angle3d(PolyPoint3 a1, PolyPoint3 a2, PolyPoint3 b1, PolyPoint3 b2);
 // Crossing of the lines through the two segments: 1 (and the rounded point) unless parallel.
-int32_t lines_intersect(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3, int32_t y3, int32_t x4,
-                        int32_t y4, int32_t* x, int32_t* y);
+int32_t lines_intersect(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3, int32_t y3, int32_t x4, int32_t y4,
+                        int32_t* x, int32_t* y);
 // The same with both parameters in 0 <= t < 1.
 int32_t segments_intersect(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3, int32_t y3, int32_t x4,
                            int32_t y4, int32_t* x, int32_t* y);

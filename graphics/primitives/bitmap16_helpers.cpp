@@ -69,7 +69,8 @@ Bitmap* crop(const Bitmap* bitmap, int32_t* offset_x, int32_t* offset_y) {
   if (!out) return nullptr;
   const size_t w = static_cast<size_t>(r.right - r.left);
   for (int32_t y = r.top; y < r.bottom; ++y) {
-    copy_span(out, static_cast<uint32_t>(y - r.top), bitmap, static_cast<uint32_t>(y), static_cast<uint32_t>(r.left), w);
+    copy_span(out, static_cast<uint32_t>(y - r.top), bitmap, static_cast<uint32_t>(y), static_cast<uint32_t>(r.left),
+              w);
   }
   *offset_x = r.left;
   *offset_y = r.top;

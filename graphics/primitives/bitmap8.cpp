@@ -49,7 +49,8 @@ int32_t bitmap8_copy_rect(int32_t x, int32_t y, int32_t width, int32_t height, B
     const int64_t sy = int64_t{y} + i;
     if (sy < 0 || sy >= source->height) continue;
     const int64_t from = std::max<int64_t>(x, 0), to = std::min<int64_t>(int64_t{x} + rounded, bitmap8_stride(source));
-    if (to > from) std::memcpy(destination->rows[i] + (from - x), source->rows[sy] + from, static_cast<size_t>(to - from));
+    if (to > from)
+      std::memcpy(destination->rows[i] + (from - x), source->rows[sy] + from, static_cast<size_t>(to - from));
   }
   return static_cast<int32_t>(rounded);
 }

@@ -8,9 +8,23 @@ struct BITMAP16;
 
 // The sixteen standard colours, packed for the screen by gfx16_init_colours.
 enum Gfx16Colour {
-  GFX16_RED, GFX16_GREEN, GFX16_BLUE, GFX16_YELLOW, GFX16_CYAN, GFX16_MAGENTA, GFX16_WHITE, GFX16_BLACK,
-  GFX16_GREY_20, GFX16_GREY_40, GFX16_GREY_60, GFX16_GREY_80, GFX16_GREY_A0, GFX16_GREY_C0, GFX16_GREY_E0,
-  GFX16_BLUE_2, GFX16_COLOUR_COUNT
+  GFX16_RED,
+  GFX16_GREEN,
+  GFX16_BLUE,
+  GFX16_YELLOW,
+  GFX16_CYAN,
+  GFX16_MAGENTA,
+  GFX16_WHITE,
+  GFX16_BLACK,
+  GFX16_GREY_20,
+  GFX16_GREY_40,
+  GFX16_GREY_60,
+  GFX16_GREY_80,
+  GFX16_GREY_A0,
+  GFX16_GREY_C0,
+  GFX16_GREY_E0,
+  GFX16_BLUE_2,
+  GFX16_COLOUR_COUNT
 };
 extern uint16_t gfx16_colours[GFX16_COLOUR_COUNT];
 // Packs the sixteen colours with the installed pixel routines.
@@ -34,5 +48,5 @@ void gfx16_blit_stretch(int32_t x, int32_t y, int32_t w, int32_t h, BITMAP16* so
 // The pixel with each channel raised by the amount, capped at 255.
 uint16_t gfx16_add_rgb(int r, int g, int b, uint16_t pixel);
 // Copies the source block (source x, source y, w, h) to (x, y) of the destination.
-void gfx16_blit_rect(int32_t x, int32_t y, int32_t source_x, int32_t source_y, int32_t w, int32_t h,
-                     BITMAP16* source, BITMAP16* destination);
+void gfx16_blit_rect(int32_t x, int32_t y, int32_t source_x, int32_t source_y, int32_t w, int32_t h, BITMAP16* source,
+                     BITMAP16* destination);

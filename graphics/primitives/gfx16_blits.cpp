@@ -78,8 +78,8 @@ void gfx16_darken(int r, int g, int b, BITMAP16* bitmap) {
   each_pixel(bitmap, [=](uint16_t* p) { darken(p, r, g, b); });
 }
 
-void gfx16_blit_rect(int32_t x, int32_t y, int32_t source_x, int32_t source_y, int32_t w, int32_t h,
-                     BITMAP16* source, BITMAP16* destination) {
+void gfx16_blit_rect(int32_t x, int32_t y, int32_t source_x, int32_t source_y, int32_t w, int32_t h, BITMAP16* source,
+                     BITMAP16* destination) {
   if (!source || !destination) return;
   // The block is first cut to the source, so that a block reaching past it reads nothing outside.
   int64_t sx = source_x, sy = source_y, dx = x, dy = y, bw = w, bh = h;

@@ -27,8 +27,7 @@ void gfx16_draw_focus_rect(int32_t cx, int32_t cy, int32_t r, uint16_t outer, ui
   square(int64_t{r} + 1, inner);
 }
 
-void gfx16_draw_dashed_rect(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint16_t a, uint16_t b,
-                            BITMAP16* bitmap) {
+void gfx16_draw_dashed_rect(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint16_t a, uint16_t b, BITMAP16* bitmap) {
   if (!bitmap || x1 < 0 || y1 < 0 || x2 < 0 || y2 < 0) return;
   const int64_t w = bitmap->width, h = bitmap->height;
   if (x1 >= w || x2 >= w || y1 >= h || y2 >= h) return;

@@ -11,8 +11,7 @@ void gfx16_draw_focus_rect(int32_t cx, int32_t cy, int32_t r, uint16_t outer, ui
 // The selection rectangle: dashes of 8 pixels in colours a and b that move with TIMER tick
 // counter 0. Nothing is drawn unless all four coordinates lie inside the bitmap; the corner
 // (x2, y2) is never drawn.
-void gfx16_draw_dashed_rect(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint16_t a, uint16_t b,
-                            BITMAP16* bitmap);
+void gfx16_draw_dashed_rect(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint16_t a, uint16_t b, BITMAP16* bitmap);
 // A button face: grey inside, white top and left, black bottom and right, a dark inner line.
 void gfx16_draw_raised_box(int32_t x, int32_t y, int32_t w, int32_t h, BITMAP16* bitmap);
 // The pressed face: black top and left, white bottom and right, the inner line top and left.

@@ -17,12 +17,14 @@ void gfx16_convert_row_out(uint16_t* row, int32_t n) {
 
 void gfx16_convert_bitmap_in(BITMAP16* bitmap) {
   if (!bitmap) return;
-  for (uint32_t y = 0; y < bitmap->height; ++y) gfx16_convert_row_in(bitmap->rows[y], static_cast<int32_t>(bitmap->width));
+  for (uint32_t y = 0; y < bitmap->height; ++y)
+    gfx16_convert_row_in(bitmap->rows[y], static_cast<int32_t>(bitmap->width));
 }
 
 void gfx16_convert_bitmap_out(BITMAP16* bitmap) {
   if (!bitmap) return;
-  for (uint32_t y = 0; y < bitmap->height; ++y) gfx16_convert_row_out(bitmap->rows[y], static_cast<int32_t>(bitmap->width));
+  for (uint32_t y = 0; y < bitmap->height; ++y)
+    gfx16_convert_row_out(bitmap->rows[y], static_cast<int32_t>(bitmap->width));
 }
 
 void gfx16_palette_to_words(const uint8_t* palette, uint16_t* words) {

@@ -57,8 +57,8 @@ void gfx16_draw_ellipse(int32_t cx, int32_t cy, int32_t rx, int32_t ry, uint16_t
   }
 }
 
-void gfx16_draw_arc(int32_t cx, int32_t cy, int32_t rx, int32_t ry, int32_t start_deg, int32_t end_deg,
-                    uint16_t colour, BITMAP16* bitmap) {
+void gfx16_draw_arc(int32_t cx, int32_t cy, int32_t rx, int32_t ry, int32_t start_deg, int32_t end_deg, uint16_t colour,
+                    BITMAP16* bitmap) {
   if (!bitmap || rx < 0 || ry < 0 || rx > kMaxRadius || ry > kMaxRadius) return;
   int64_t start = start_deg, end = end_deg;
   while (end < start) end += 360;

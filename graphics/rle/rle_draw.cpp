@@ -110,17 +110,20 @@ struct OpOutline : OpDraw {
   uint16_t colour;
   void solid(uint16_t* d, uint8_t code, uint16_t c, int32_t, int32_t) const { *d = edge(code) ? colour : c; }
   void alpha(uint16_t* d, uint8_t code, uint16_t c, int32_t tx, int32_t ty) const {
-    if (edge(code)) *d = colour; else OpDraw::alpha(d, code, c, tx, ty);
+    if (edge(code)) *d = colour;
+    else OpDraw::alpha(d, code, c, tx, ty);
   }
   void shadow(uint16_t* d, uint8_t code, int32_t tx, int32_t ty) const {
-    if (edge(code)) *d = colour; else OpDraw::shadow(d, code, tx, ty);
+    if (edge(code)) *d = colour;
+    else OpDraw::shadow(d, code, tx, ty);
   }
 };
 
 struct OpEdgeLevel : OpDraw {
   int level;
   void solid(uint16_t* d, uint8_t code, uint16_t c, int32_t, int32_t) const {
-    if (edge(code)) P().blend(&c, d, level); else *d = c;
+    if (edge(code)) P().blend(&c, d, level);
+    else *d = c;
   }
   void alpha(uint16_t* d, uint8_t code, uint16_t c, int32_t tx, int32_t ty) const { solid(d, code, c, tx, ty); }
   void shadow(uint16_t* d, uint8_t code, int32_t, int32_t) const {
@@ -169,7 +172,6 @@ struct OpGrey : OpDraw {
     P().grey(&blended, d);
   }
 };
-
 
 // Literal pixels through a two-pixel routine; runs as the grey of their colour.
 struct OpGreyCombine : OpDraw {
@@ -382,8 +384,7 @@ template <class Op>
 void draw_scaled(int32_t x, int32_t y, int32_t w, int32_t h, const RLE_IMAGE* img, BITMAP16* target, const Op& op) {
   // Boxes beyond the pixel cap would overflow the block positions.
   constexpr int32_t kMaxBox = BITMAP16_MAX_SIZE * 16;
-  if (!img || !target || img->width == 0 || img->height == 0 || w <= 0 || h <= 0 || w > kMaxBox || h > kMaxBox)
-    return;
+  if (!img || !target || img->width == 0 || img->height == 0 || w <= 0 || h <= 0 || w > kMaxBox || h > kMaxBox) return;
   const Target t = of(target);
   if (static_cast<int64_t>(x) + w < 0 || static_cast<int64_t>(y) + h < 0 || x >= t.w || y >= t.h) return;
   const int32_t iw = static_cast<int32_t>(img->width), ih = static_cast<int32_t>(img->height);
@@ -406,7 +407,9 @@ struct OpScaledBlue : OpCombine {
 
 }  // namespace
 
-void rle_draw(int32_t x, int32_t y, const RLE_IMAGE* image, BITMAP16* target) { draw_on(x, y, image, target, OpDraw{}); }
+void rle_draw(int32_t x, int32_t y, const RLE_IMAGE* image, BITMAP16* target) {
+  draw_on(x, y, image, target, OpDraw{});
+}
 void rle_draw_clipped(int32_t x, int32_t y, const RLE_IMAGE* image, BITMAP16* target) {
   draw_on(x, y, image, target, OpDraw{}, Walk::Clipped);
 }

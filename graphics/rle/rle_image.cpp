@@ -323,8 +323,7 @@ RLE_IMAGE* rle_encode(const BITMAP16* bitmap, const BITMAP8* mask) {
       int end = x;
       if (v == 0 || v == 1 || v == 2)
         while (end < w && m[end] == v) ++end;
-      else
-        end = x + 1;
+      else end = x + 1;
       int n = end - x;
       if (v == 0) {
         for (; n >= 255; n -= 255) b.two(0, 2), b.two(255, 0);

@@ -19,8 +19,8 @@ const ModuleReset k_reset("item use", [] { g_used_slot = -1; });
 
 // Items that ask before they are used.
 bool asks_first(int32_t id) {
-  static constexpr int32_t k_ids[] = {49175, 49176, 49177, 49179, 83027, 83028, 83029, 83031, 84004,
-                                      84005, 84029, 84030, 180002, 180003, 180024, 180025};
+  static constexpr int32_t k_ids[] = {49175, 49176, 49177, 49179, 83027,  83028,  83029,  83031,
+                                      84004, 84005, 84029, 84030, 180002, 180003, 180024, 180025};
   for (int32_t i : k_ids)
     if (i == id) return true;
   return false;
@@ -37,7 +37,8 @@ bool item_confirm_use(int32_t slot, int32_t mode) {
   if (both_banks && mode == ITEM_USE_BAG && !item_is_gear(static_cast<uint32_t>(id))) return false;
   if (!c.working.loaded) return true;
   if (mode == ITEM_USE_BANK) {
-    item_send_use_value(static_cast<int32_t>(ITEM_CODE_BANK + static_cast<uint32_t>(slot + c.bank_page * ITEM_BANK_SLOTS)));
+    item_send_use_value(
+        static_cast<int32_t>(ITEM_CODE_BANK + static_cast<uint32_t>(slot + c.bank_page * ITEM_BANK_SLOTS)));
     return true;
   }
   item_drag.target_kind = DRAG_TARGET_EQUIP;
@@ -52,7 +53,8 @@ bool item_confirm_use(int32_t slot, int32_t mode) {
   char question[CONFIRM_QUESTION_MAX + 1];
   std::snprintf(question, sizeof question, "Are you sure to use #G%s#N?",
                 std::string(item_body_text(item_def_body(*def), ItemText::Name)).c_str());
-  confirm_box_open(question, [value] { item_send_use_value(value); }, nullptr);
+  confirm_box_open(
+      question, [value] { item_send_use_value(value); }, nullptr);
   return true;
 }
 
@@ -64,5 +66,6 @@ void item_confirm_drop(int32_t slot) {
     show_system_message(ITEM_TEXT_LOCKED, 0);
     return;
   }
-  confirm_box_open("Are you sure to drop?#83", [] { item_send_drop(); }, nullptr);
+  confirm_box_open(
+      "Are you sure to drop?#83", [] { item_send_drop(); }, nullptr);
 }

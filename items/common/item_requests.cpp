@@ -82,8 +82,7 @@ int item_send_use() {
   return item_send_use_value(w.selected + bag_page * ITEM_BAG_SLOTS);
 }
 
-int item_send_move(int32_t source_slot, int32_t target_slot, int32_t source_kind, int32_t target_kind,
-                   int32_t amount) {
+int item_send_move(int32_t source_slot, int32_t target_slot, int32_t source_kind, int32_t target_kind, int32_t amount) {
   const ITEM_CONTAINERS& c = item_containers();
   if (!c.working.loaded) return refuse();
   const int32_t storage = bank_storage_kind;
@@ -151,11 +150,11 @@ int item_send_take_off(int32_t place, int32_t second, int32_t target_slot, int32
 
 int item_request_details(int32_t kind, int32_t slot) {
   if (kind == 5) return send(MSG_ITEM_DETAILS, 0x50000 + slot);
-  return send(MSG_ITEM_DETAILS, static_cast<int32_t>((static_cast<uint32_t>(kind) << 16) |
-                                                     low16(slot + bag_page * ITEM_BAG_SLOTS)));
+  return send(MSG_ITEM_DETAILS,
+              static_cast<int32_t>((static_cast<uint32_t>(kind) << 16) | low16(slot + bag_page * ITEM_BAG_SLOTS)));
 }
 
 int item_request_offer_details(int32_t kind, int32_t place) {
-  return send(MSG_ITEM_OFFER_DETAILS, static_cast<int32_t>((static_cast<uint32_t>(kind) << 16) |
-                                                           low16(place + bag_page * ITEM_BAG_SLOTS)));
+  return send(MSG_ITEM_OFFER_DETAILS,
+              static_cast<int32_t>((static_cast<uint32_t>(kind) << 16) | low16(place + bag_page * ITEM_BAG_SLOTS)));
 }

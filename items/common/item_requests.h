@@ -27,8 +27,7 @@ bool item_use_throttled();
 int item_send_use_value(int32_t value);
 // Moves an item: kinds 0 bag, 2 bank, or the storage kind. Nothing is sent while the working
 // copy is not loaded, and the drag then ends.
-int item_send_move(int32_t source_slot, int32_t target_slot, int32_t source_kind, int32_t target_kind,
-                   int32_t amount);
+int item_send_move(int32_t source_slot, int32_t target_slot, int32_t source_kind, int32_t target_kind, int32_t amount);
 // Takes off the gear of an equipped place onto a target: kind 0 bag (slot -1: anywhere), 1 as
 // given, 2 bank, 3 or above storage. An occupied target sends nothing and ends the drag.
 int item_send_take_off(int32_t place, int32_t second, int32_t target_slot, int32_t target_kind);

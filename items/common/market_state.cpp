@@ -29,6 +29,4 @@ int market_send_order() {
   return net_send_world(MSG_MARKET_ORDER, 0, w.data().data(), static_cast<uint32_t>(w.data().size()));
 }
 
-int market_send_trade() {
-  return net_send_world(MSG_MARKET_TRADE, 0, market.trade, sizeof market.trade);
-}
+int market_send_trade() { return net_send_world(MSG_MARKET_TRADE, 0, market.trade, sizeof market.trade); }

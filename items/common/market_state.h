@@ -68,9 +68,9 @@ struct MARKET_STATE {
   int32_t selection;
   GrowArray<MARKET_ORDER> buy_orders, sell_orders;
   uint16_t total_high, total_low;
-  uint32_t view;         // high half the list shown, low half its scroll offset
-  uint32_t order_word;   // waits for market_send_order
-  uint8_t trade[8];      // waits for market_send_trade
+  uint32_t view;        // high half the list shown, low half its scroll offset
+  uint32_t order_word;  // waits for market_send_order
+  uint8_t trade[8];     // waits for market_send_trade
 };
 extern MARKET_STATE market;
 

@@ -9,8 +9,8 @@
 constexpr size_t ITEM_ENTRY_SIZE = 88;
 
 constexpr plat::FieldSpec ITEM_ENTRY_FIELDS[] = {
-    {"code", 0, 4},     {"slot", 4, 20},     {"A codes", 24, 6}, {"A spare", 30, 2}, {"A values", 32, 12},
-    {"B codes", 44, 6}, {"B spare", 50, 2},  {"B values", 52, 12}, {"C codes", 64, 8}, {"C values", 72, 16},
+    {"code", 0, 4},     {"slot", 4, 20},    {"A codes", 24, 6},   {"A spare", 30, 2}, {"A values", 32, 12},
+    {"B codes", 44, 6}, {"B spare", 50, 2}, {"B values", 52, 12}, {"C codes", 64, 8}, {"C values", 72, 16},
 };
 static_assert(plat::checkLayout(ITEM_ENTRY_FIELDS, ITEM_ENTRY_SIZE));
 

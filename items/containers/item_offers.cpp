@@ -67,8 +67,7 @@ void trade_offer_add_one() {
   // A pet is one thing: it is offered once.
   if (trade_state.tab == TRADE_TAB_PETS)
     offer_add(item_containers().working.own_trade.group, TRADE_PET_BASE + slot, 1, false);
-  else
-    offer_add(item_containers().working.own_trade.group, slot, amount, false);
+  else offer_add(item_containers().working.own_trade.group, slot, amount, false);
 }
 
 void trade_offer_add_all() {
@@ -92,7 +91,8 @@ void trade_send_offer() {
   }
   const ITEM_OFFER_GROUP& g = c.working.own_trade.group;
   plat::ByteWriter w;
-  for (int32_t code : g.code) w.i32(static_cast<int32_t>(static_cast<uint32_t>(code) + static_cast<uint32_t>(c.source_page) * ITEM_BAG_SLOTS));
+  for (int32_t code : g.code)
+    w.i32(static_cast<int32_t>(static_cast<uint32_t>(code) + static_cast<uint32_t>(c.source_page) * ITEM_BAG_SLOTS));
   for (int32_t amount : g.amount) w.i32(amount);
   w.i32(trade_state.gold_box_value);
   net_send_world(MSG_TRADE_OFFER, 0, w.data().data(), static_cast<uint32_t>(w.size()));

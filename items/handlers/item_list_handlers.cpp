@@ -32,7 +32,7 @@ void item_on_list(uint32_t, int32_t, net_msg::Payload payload) {
   item_clear_pages();
   for (const ITEM_ENTRY_MSG& e : entries)
     if (bag_code(e.code)) item_entry_apply(e);  // a page above 3 names no place and is skipped
-  if (!player_state.details_valid) return;  // the own record has not arrived
+  if (!player_state.details_valid) return;      // the own record has not arrived
   const int32_t grade = item_owner.bag_grade < 3 ? item_owner.bag_grade : 3;
   for (int32_t page = 0; page <= grade; ++page) item_containers().pages[page].loaded = 1;
 }

@@ -56,6 +56,7 @@ void item_on_silver_ingot_balance(uint32_t, int32_t balance, net_msg::Payload) {
 }
 
 void item_on_silver_ingot_delta(uint32_t, int32_t change, net_msg::Payload) {
-  item_money.silver_ingots = static_cast<int32_t>(static_cast<uint32_t>(item_money.silver_ingots) + static_cast<uint32_t>(change));
+  item_money.silver_ingots = static_cast<int32_t>(static_cast<uint32_t>(item_money.silver_ingots) +
+                                                  static_cast<uint32_t>(change));
   silver_notice(change);
 }

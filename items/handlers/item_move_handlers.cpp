@@ -69,8 +69,7 @@ void carry_details(const PLACED_SLOT& first) {
     case DRAG_TARGET_STORAGE:
       if (ITEM_BODY* storage = detail_in(first.code, ItemContainer::Storage)) *storage = c.scratch.body;
       break;
-    default:
-      break;
+    default: break;
   }
 }
 

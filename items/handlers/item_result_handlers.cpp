@@ -25,8 +25,10 @@ void item_on_use_result(uint32_t, int32_t code, net_msg::Payload) {
 void item_on_give_result(uint32_t, int32_t result, net_msg::Payload) {
   switch (result) {
     case -5:
-      show_system_message("The character has been locked and unable to provide, trade, abandon, mail and sell items, "
-                          "money and ingots", 0);
+      show_system_message(
+          "The character has been locked and unable to provide, trade, abandon, mail and sell items, "
+          "money and ingots",
+          0);
       break;
     case -4: show_system_message("can not give while setting up shop", 0); break;
     case -3: show_system_message(ITEM_TEXT_LOCKED, 0); break;
@@ -39,11 +41,11 @@ void item_on_give_result(uint32_t, int32_t result, net_msg::Payload) {
 
 void item_on_equip_result(uint32_t, int32_t result, net_msg::Payload payload) {
   static const char* const k_refusals[] = {
-      "Your~C4 speed~C0\xB2\xBBis not high enough, unable to equip this item.",     // -1
-      "Your~C4 strength~C0 is not high enough, unable to equip this item.",        // -2
-      "Your~C4 intellect~C0 is not high enough, unable to equip this item.",       // -3
-      "Your~C4 stamina~C0 is not high enough, unable to equip this item.",         // -4
-      "Your~C4 level~C0 is not high enough, unable to equip this item.",           // -5
+      "Your~C4 speed~C0\xB2\xBBis not high enough, unable to equip this item.",  // -1
+      "Your~C4 strength~C0 is not high enough, unable to equip this item.",      // -2
+      "Your~C4 intellect~C0 is not high enough, unable to equip this item.",     // -3
+      "Your~C4 stamina~C0 is not high enough, unable to equip this item.",       // -4
+      "Your~C4 level~C0 is not high enough, unable to equip this item.",         // -5
   };
   if (result == -6) {
     show_system_message("Unable to equip gear of other races", 0);

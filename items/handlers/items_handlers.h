@@ -10,5 +10,5 @@
 NET_MSG_DECLARE(items)
 
 void give_on_open(uint32_t target);  // 0x40012: the argument is the target
-void trade_close_window();  // 0x80007
-void mail_open_compose_window();  // 0x17000b
+void trade_close_window();           // 0x80007
+void mail_open_compose_window();     // 0x17000b

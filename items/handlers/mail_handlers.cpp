@@ -20,8 +20,7 @@
 
 namespace {
 
-constexpr const char* TEXT_FULL =
-    "The email box has been full. Please delete some emails before reading new email.";
+constexpr const char* TEXT_FULL = "The email box has been full. Please delete some emails before reading new email.";
 
 void say(const char* text) { show_system_message(text, 0); }
 
@@ -61,10 +60,8 @@ void mail_on_list(uint32_t, int32_t n, net_msg::Payload payload) {
   MAIL_LIST& list = mail_list();
   // Each list reply lists the whole box again: a mail already held is replaced where it stands.
   for (const MAIL_ENTRY& m : entries) {
-    if (MAIL_ENTRY* held = mail_find(m.id))
-      *held = m;
-    else
-      list.mails.insert(0, m);
+    if (MAIL_ENTRY* held = mail_find(m.id)) *held = m;
+    else list.mails.insert(0, m);
   }
   mail_new_waiting = 1;
   char line[32];
@@ -138,10 +135,8 @@ void mail_on_new(uint32_t, int32_t, net_msg::Payload) {
 }
 
 void mail_on_withdraw_fail(uint32_t, int32_t, net_msg::Payload payload) {
-  if (payload.u32(0) != 0)
-    say("Failed to withdraw the mail!");
-  else
-    mail_read_close();
+  if (payload.u32(0) != 0) say("Failed to withdraw the mail!");
+  else mail_read_close();
   clear_flag_when_empty();
 }
 

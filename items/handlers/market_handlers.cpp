@@ -10,8 +10,7 @@ namespace {
 // Both lists are replaced whole; rows past 30 are read (the count must fit the payload) but not
 // kept.
 void read_list(MARKET_LIST& list, int32_t count, net_msg::Payload payload) {
-  const std::vector<MARKET_ROW> rows =
-      payload.fieldRecords<MARKET_ROW>(count, MARKET_ROW_FIELDS, MARKET_ROW_WALK);
+  const std::vector<MARKET_ROW> rows = payload.fieldRecords<MARKET_ROW>(count, MARKET_ROW_FIELDS, MARKET_ROW_WALK);
   const int32_t kept = count < MARKET_LIST_ROWS ? count : MARKET_LIST_ROWS;
   for (int32_t i = 0; i < kept; ++i) list.rows[i] = rows[static_cast<size_t>(i)];
   list.count = static_cast<uint16_t>(kept);
@@ -51,8 +50,8 @@ void market_on_order_result(uint32_t, int32_t result, net_msg::Payload) {
 void market_on_order_list(uint32_t, int32_t, net_msg::Payload payload) {
   const int64_t records = payload.size() / MARKET_ORDER_SIZE;
   if (records < 1) throw plat::MalformedInput("order list", 0, MARKET_ORDER_SIZE, payload.size());
-  const std::vector<MARKET_ORDER> orders =
-      payload.fieldRecords<MARKET_ORDER>(records - 1, MARKET_ORDER_FIELDS, MARKET_ORDER_WALK);
+  const std::vector<MARKET_ORDER> orders = payload.fieldRecords<MARKET_ORDER>(records - 1, MARKET_ORDER_FIELDS,
+                                                                              MARKET_ORDER_WALK);
   const uint32_t totals = payload.u32(static_cast<size_t>(records - 1) * MARKET_ORDER_SIZE + 8);
   market.buy_orders.free();
   market.sell_orders.free();

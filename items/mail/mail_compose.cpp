@@ -52,11 +52,11 @@ constexpr const char* TEXT_NO_SUCH_ADDRESSEE = "The addressee doesn\xA1\xAFt exi
 
 // Controls first, then the cell and the text area; the title box only for its press.
 constexpr WINDOW_HIT_RECT k_controls[] = {
-    {247, 9, 275, 37, MAIL_COMPOSE_CLOSE},        {245, 216, 266, 237, MAIL_COMPOSE_UP},
-    {245, 238, 266, 259, MAIL_COMPOSE_DOWN},      {177, 340, 240, 361, MAIL_COMPOSE_SEND},
-    {11, 372, 74, 393, MAIL_COMPOSE_BACK},        {159, 268, 180, 289, MAIL_COMPOSE_STYLE_GOLD},
+    {247, 9, 275, 37, MAIL_COMPOSE_CLOSE},         {245, 216, 266, 237, MAIL_COMPOSE_UP},
+    {245, 238, 266, 259, MAIL_COMPOSE_DOWN},       {177, 340, 240, 361, MAIL_COMPOSE_SEND},
+    {11, 372, 74, 393, MAIL_COMPOSE_BACK},         {159, 268, 180, 289, MAIL_COMPOSE_STYLE_GOLD},
     {159, 290, 180, 311, MAIL_COMPOSE_STYLE_TOLL}, {26, 273, 58, 305, MAIL_COMPOSE_ATTACH},
-    {28, 106, 234, 254, MAIL_COMPOSE_TEXT},       {63, 76, 235, 90, MAIL_COMPOSE_TITLE},
+    {28, 106, 234, 254, MAIL_COMPOSE_TEXT},        {63, 76, 235, 90, MAIL_COMPOSE_TITLE},
 };
 // The button art by control: normal look (hover and pressed follow it).
 constexpr int32_t k_buttons[] = {1, 7, 9, 151, 155};
@@ -164,7 +164,8 @@ void compose_input() {
   const int32_t hit = mail_compose_hit(frame_input.raw_mouse_x - r.x0, frame_input.raw_mouse_y - r.y0);
   const uint8_t event = frame_input.event_code;
   const bool button = hit >= MAIL_COMPOSE_CLOSE && hit <= MAIL_COMPOSE_BACK;
-  const bool close = mail_window_input_common(r, hit, button ? &k_controls[hit] : nullptr, button ? k_buttons[hit] + 1 : -1);
+  const bool close = mail_window_input_common(r, hit, button ? &k_controls[hit] : nullptr,
+                                              button ? k_buttons[hit] + 1 : -1);
   if (event == EVENT_LEFT_PRESS && hit == MAIL_COMPOSE_TITLE) mail_check_addressee();
   if (event == EVENT_LEFT_RELEASE) {
     if (hit == MAIL_COMPOSE_ATTACH && item_drag.active && item_drag.source_kind == DRAG_SOURCE_BAG &&

@@ -14,8 +14,8 @@ constexpr size_t MAIL_TITLE_SIZE = 33;
 constexpr uint8_t MAIL_KIND_TOLL = 2;
 
 constexpr plat::FieldSpec MAIL_ENTRY_FIELDS[] = {
-    {"id", 0, 4},     {"sender id", 4, 4}, {"sender", 8, 15}, {"title", 23, 33},  {"days", 56, 4},
-    {"item", 60, 4},  {"gold", 64, 4},     {"kind", 68, 1},   {"amount", 69, 1}, {"details", 70, 2},
+    {"id", 0, 4},    {"sender id", 4, 4}, {"sender", 8, 15}, {"title", 23, 33}, {"days", 56, 4},
+    {"item", 60, 4}, {"gold", 64, 4},     {"kind", 68, 1},   {"amount", 69, 1}, {"details", 70, 2},
 };
 static_assert(plat::checkLayout(MAIL_ENTRY_FIELDS, MAIL_ENTRY_SIZE));
 

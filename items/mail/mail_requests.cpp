@@ -11,7 +11,9 @@
 #include "plat/cp936.h"
 
 int mail_send_list_request() { return net_send_world(MSG_MAIL_LIST, MAIL_LIST_ASK, nullptr, 0); }
-int mail_send_read(uint32_t mail_id) { return net_send_world(MSG_MAIL_READ, static_cast<int32_t>(mail_id), nullptr, 0); }
+int mail_send_read(uint32_t mail_id) {
+  return net_send_world(MSG_MAIL_READ, static_cast<int32_t>(mail_id), nullptr, 0);
+}
 int mail_send_details_request(uint32_t mail_id) {
   return net_send_world(MSG_MAIL_DETAILS, static_cast<int32_t>(mail_id), nullptr, 0);
 }

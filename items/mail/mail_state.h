@@ -33,21 +33,20 @@ struct MAIL_STATE {
   char text[MAIL_TEXT_SIZE];
   uint8_t details[MAIL_DETAILS_SIZE];
   uint8_t details_present;
-  int32_t page;        // the mailbox's page
-  int32_t text_top;    // the first text line the mail window shows
+  int32_t page;      // the mailbox's page
+  int32_t text_top;  // the first text line the mail window shows
   // The compose window.
   uint8_t head[MAIL_HEAD_SIZE];
-  int32_t style;  // MAIL_STYLE_*
+  int32_t style;                         // MAIL_STYLE_*
   int32_t attached_slot, attached_page;  // -1 none
   int32_t attached_amount;
   MAIL_ADDRESSEE reply;
-  int32_t reply_state;  // MAIL_REPLY_*
+  int32_t reply_state;             // MAIL_REPLY_*
   char last_name[MAIL_NAME_SIZE];  // the name the last check sent; empty before the first
   uint8_t send_buffer[MAIL_SEND_BUFFER_SIZE];
   uint32_t send_length;  // what the confirmed send carries
 };
 extern MAIL_STATE mail_state;
-
 
 // The compose window's attachment and head forgotten (opening and closing it).
 void mail_compose_state_clear();

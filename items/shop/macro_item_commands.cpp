@@ -31,16 +31,10 @@ void show_second_amount_box(uint32_t limit) {
 
 void macro_item_command(uint8_t code) {
   switch (code) {
-    case 0x22:
-      shop_open_buy_window();
-      break;
-    case 0x23:
-      shop_open_sell_window();
-      break;
+    case 0x22: shop_open_buy_window(); break;
+    case 0x23: shop_open_sell_window(); break;
     case 0x24:
-    case 0x25:
-      item_request_list_when_needed();
-      break;
+    case 0x25: item_request_list_when_needed(); break;
     case 0x26:
       bank_state.bank_mode = 1;
       if (!item_containers().bank[0].loaded) bank_request_list();
@@ -49,28 +43,19 @@ void macro_item_command(uint8_t code) {
       if (window_slots[WindowKind::Bag] < 0) item_toggle_bag_window();
       break;
     case 0x30:
-    case 0x31:
-      show_second_amount_box(amount_box_limits[code - 0x30]);
-      break;
+    case 0x31: show_second_amount_box(amount_box_limits[code - 0x30]); break;
     case 0x55:
       if (window_slots[WindowKind::Bag] < 0) item_toggle_bag_window();
       break;
     case 0x59:
       if (window_slots[WindowKind::Mall] < 0) mall_toggle_window();
       break;
-    case 0x5b:
-      market_open_sell_window();
-      break;
-    case 0x5c:
-      market_open_buy_window();
-      break;
-    case 0x5d:
-      market_open_window();
-      break;
+    case 0x5b: market_open_sell_window(); break;
+    case 0x5c: market_open_buy_window(); break;
+    case 0x5d: market_open_window(); break;
     case 0x5f:
       if (window_slots[WindowKind::Gear] >= 0) gear_close_window();
       break;
-    default:
-      break;
+    default: break;
   }
 }

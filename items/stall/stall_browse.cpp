@@ -183,7 +183,8 @@ void buy() {
                                 static_cast<uint8_t>(std::clamp(amount, 0, 255))};
   plat::ByteWriter w;
   plat::writeFields(w, record, STALL_BUY_RECORD_WALK);
-  net_send_world(MSG_STALL_BUY, static_cast<int32_t>(stall_browse_owner), w.data().data(), static_cast<uint32_t>(w.size()));
+  net_send_world(MSG_STALL_BUY, static_cast<int32_t>(stall_browse_owner), w.data().data(),
+                 static_cast<uint32_t>(w.size()));
 }
 
 void select_row(int32_t cell, bool all) {
@@ -235,7 +236,9 @@ void browse_input() {
 }
 
 struct HookInstall {
-  HookInstall() { window_kind_set_close_hook(WindowKind::StallBrowse, [](WindowCloseBy) { window_closed(); }); }
+  HookInstall() {
+    window_kind_set_close_hook(WindowKind::StallBrowse, [](WindowCloseBy) { window_closed(); });
+  }
 } const k_hook;
 
 }  // namespace

@@ -45,8 +45,8 @@ constexpr int32_t PRICE_MAX = 99999999;
 constexpr int32_t SETUP_SHIFT_X = 80;
 
 constexpr WINDOW_HIT_RECT k_buttons[] = {
-    {247, 9, 275, 37, STALL_HIT_CLOSE},        {191, 244, 254, 265, STALL_HIT_OPEN},
-    {190, 288, 253, 309, STALL_HIT_PRICE},     {27, 317, 115, 334, STALL_HIT_TAB_ITEMS},
+    {247, 9, 275, 37, STALL_HIT_CLOSE},       {191, 244, 254, 265, STALL_HIT_OPEN},
+    {190, 288, 253, 309, STALL_HIT_PRICE},    {27, 317, 115, 334, STALL_HIT_TAB_ITEMS},
     {152, 317, 240, 334, STALL_HIT_TAB_PETS},
 };
 
@@ -108,7 +108,8 @@ void setup_draw() {
   item_window_button(price && *price > 0 ? 121 : 118, x0 + 190, y0 + 288);
   if (hover) {
     if (hit == STALL_HIT_CLOSE) item_window_button(pressed ? 2 : 1, x0 + 247, y0 + 9);
-    if (hit == STALL_HIT_OPEN) item_window_button(stall_own_open ? (pressed ? 117 : 116) : (pressed ? 95 : 94), x0 + 191, y0 + 244);
+    if (hit == STALL_HIT_OPEN)
+      item_window_button(stall_own_open ? (pressed ? 117 : 116) : (pressed ? 95 : 94), x0 + 191, y0 + 244);
     if (hit == STALL_HIT_PRICE && !stall_own_open)
       item_window_button(price && *price > 0 ? (pressed ? 123 : 122) : (pressed ? 120 : 119), x0 + 190, y0 + 288);
     if (hit == STALL_HIT_TAB_ITEMS) item_window_button(pressed ? 78 : 77, x0 + 27, y0 + 317);
@@ -247,7 +248,9 @@ void setup_input() {
 }
 
 struct HookInstall {
-  HookInstall() { window_kind_set_close_hook(WindowKind::OwnStall, [](WindowCloseBy) { window_closed(); }); }
+  HookInstall() {
+    window_kind_set_close_hook(WindowKind::OwnStall, [](WindowCloseBy) { window_closed(); });
+  }
 } const k_hook;
 
 }  // namespace

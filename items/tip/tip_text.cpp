@@ -282,11 +282,10 @@ const char* item_format_tip(const ITEM_DEF& record, const ITEM_BODY& body) {
     highlight.add("#E");
   }
   const std::string description(item_body_text(body, ItemText::Description));
-  g_text.addf("#C%.6x#E%s#E#N%s#E%s%d#E%s%s%s%s#E#C%.6x%s#E%s#E%s%s#E", COLOUR_NAME, name.c_str(),
-              description.c_str(), "Item Level" TIP_FW_COLON, item_body_level(body), requirement_piece(body).buf,
-              race_piece(body).buf, durability_piece(id, body).buf, effect_piece(body, ItemEffects::A).buf,
-              COLOUR_EFFECTS, effect_piece(body, ItemEffects::B).buf, effect_piece(body, ItemEffects::C).buf, note.buf,
-              highlight.buf);
+  g_text.addf("#C%.6x#E%s#E#N%s#E%s%d#E%s%s%s%s#E#C%.6x%s#E%s#E%s%s#E", COLOUR_NAME, name.c_str(), description.c_str(),
+              "Item Level" TIP_FW_COLON, item_body_level(body), requirement_piece(body).buf, race_piece(body).buf,
+              durability_piece(id, body).buf, effect_piece(body, ItemEffects::A).buf, COLOUR_EFFECTS,
+              effect_piece(body, ItemEffects::B).buf, effect_piece(body, ItemEffects::C).buf, note.buf, highlight.buf);
   return g_text.buf;
 }
 

@@ -78,9 +78,7 @@ ITEM_CONTAINERS& C() { return item_containers(); }
 int32_t cell_x(int32_t slot) { return BAG_SLOT_X + BAG_CELL * (slot % 6); }
 int32_t cell_y(int32_t slot) { return BAG_SLOT_Y + BAG_CELL * (slot / 6); }
 
-bool page_open(int32_t page) {
-  return page == 0 || bag_pages_unlocked || item_owner.bag_grade >= page;
-}
+bool page_open(int32_t page) { return page == 0 || bag_pages_unlocked || item_owner.bag_grade >= page; }
 
 void drag_words_clear() { item_drag.item_id = item_drag.pick = item_drag.previous_pick = item_drag.icon = -1; }
 void pick_cancel() {
@@ -158,7 +156,8 @@ void bag_draw() {
   item_window_button(0, x0 + k_tab_x[0], y0 + k_tab_y[0]);
   for (int32_t t = 1; t < 4; ++t) item_window_button(3 * t, x0 + k_tab_x[t], y0 + k_tab_y[t]);
   item_window_button(item_lock_mode ? 186 : 184, x0 + 309, y0 + 291);
-  if (bag_page >= 0 && bag_page < 4) item_window_button(bag_page * 3 + 2, x0 + k_tab_x[bag_page], y0 + k_tab_y[bag_page]);
+  if (bag_page >= 0 && bag_page < 4)
+    item_window_button(bag_page * 3 + 2, x0 + k_tab_x[bag_page], y0 + k_tab_y[bag_page]);
   draw_hover(x0, y0);
   draw_equipped(x0, y0);
   if (item_money.loaded) {
@@ -279,7 +278,8 @@ void bag_slot_click(int32_t slot, bool ctrl) {
     }
     return;
   }
-  if (item_drag.previous_pick == slot && c.source_page == bag_page && !ctrl && item_drag.source_kind == DRAG_SOURCE_BAG) {
+  if (item_drag.previous_pick == slot && c.source_page == bag_page && !ctrl &&
+      item_drag.source_kind == DRAG_SOURCE_BAG) {
     drag_words_clear();
     return;
   }
@@ -352,7 +352,8 @@ void slot_release(int32_t slot, bool ctrl) {
     const ITEM_DEF* def = s.id != -1 ? item_find_def(static_cast<uint32_t>(s.id)) : nullptr;
     if (def) {
       char link[64];
-      std::snprintf(link, sizeof link, "#p[%s]#n", std::string(item_body_text(item_def_body(*def), ItemText::Name)).c_str());
+      std::snprintf(link, sizeof link, "#p[%s]#n",
+                    std::string(item_body_text(item_def_body(*def), ItemText::Name)).c_str());
       chat_input_box.insert_text(link);
       g_link_item = s.id;
     }

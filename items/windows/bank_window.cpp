@@ -28,8 +28,8 @@ constexpr uint8_t KEY_CLOSE = 155;
 constexpr const char* SOUND_CLICK = "EFC\\button01.wav";
 
 constexpr WINDOW_HIT_RECT k_controls[] = {
-    {252, 4, 280, 32, BANK_CONTROL_CLOSE},        {20, 49, 64, 74, BANK_CONTROL_PAGE},
-    {67, 49, 111, 75, BANK_CONTROL_PAGE + 1},     {48, 395, 111, 416, BANK_CONTROL_DEPOSIT},
+    {252, 4, 280, 32, BANK_CONTROL_CLOSE},       {20, 49, 64, 74, BANK_CONTROL_PAGE},
+    {67, 49, 111, 75, BANK_CONTROL_PAGE + 1},    {48, 395, 111, 416, BANK_CONTROL_DEPOSIT},
     {172, 395, 235, 416, BANK_CONTROL_WITHDRAW},
 };
 
@@ -47,7 +47,7 @@ BankView bank_view() {
   return {true, WindowKind::Bank, item_containers().bank_working.slots, DRAG_SOURCE_BANK, TIP_KIND_BANK, "bank"};
 }
 BankView storage_view() {
-  return {false, WindowKind::SecondStorage, item_containers().storage.slots, DRAG_SOURCE_STORAGE, TIP_KIND_STORAGE,
+  return {false,    WindowKind::SecondStorage, item_containers().storage.slots, DRAG_SOURCE_STORAGE, TIP_KIND_STORAGE,
           "storage"};
 }
 
@@ -134,7 +134,8 @@ void hover(const BankView& v, int32_t hit) {
   tip_state.hovered_row = static_cast<uint8_t>(row);
   tip_state.kind = v.tip_kind;
   if (!tip_delay_passed()) return;
-  if (const char* text = v.bank ? tip_text_bank(row) : tip_text_storage(row)) tip_show_text(text, TIP_TEXT_SIZE - 1, v.tip_kind);
+  if (const char* text = v.bank ? tip_text_bank(row) : tip_text_storage(row))
+    tip_show_text(text, TIP_TEXT_SIZE - 1, v.tip_kind);
 }
 
 // A bag item put on a bank or storage slot: one unit goes at once, a stack through the amount

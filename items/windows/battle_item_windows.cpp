@@ -31,7 +31,8 @@ constexpr uint8_t KEY_CLOSE = 155;
 constexpr const char* SOUND_CLICK = "EFC\\button01.wav";
 constexpr const char* SOUND_USE = "EFC\\button03.wav";
 
-constexpr WINDOW_HIT_RECT k_controls[] = {{247, 9, 275, 37, BATTLE_ITEMS_CLOSE}, {114, 226, 177, 247, BATTLE_ITEMS_USE}};
+constexpr WINDOW_HIT_RECT k_controls[] = {{247, 9, 275, 37, BATTLE_ITEMS_CLOSE},
+                                          {114, 226, 177, 247, BATTLE_ITEMS_USE}};
 
 enum class Chooser { Player, Pet, PetUse };
 

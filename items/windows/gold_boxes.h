@@ -6,7 +6,7 @@
 enum GoldBoxKind : int32_t { GOLD_BOX_DEPOSIT = 0, GOLD_BOX_WITHDRAW = 1 };
 
 struct GOLD_BOXES {
-  int32_t deposit_amount;   // the value each box last read
+  int32_t deposit_amount;  // the value each box last read
   int32_t withdraw_amount;
 };
 extern GOLD_BOXES gold_boxes;

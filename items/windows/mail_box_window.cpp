@@ -71,7 +71,8 @@ void box_draw() {
   const int32_t x = r[0], y = r[1];
   clamp_page();
   item_window_draw_frame(ITEM_FRAME_MAIL_BOX, x, y);
-  for (size_t b = 0; b < std::size(k_controls); ++b) item_window_button(k_buttons[b], x + k_controls[b].x0, y + k_controls[b].y0);
+  for (size_t b = 0; b < std::size(k_controls); ++b)
+    item_window_button(k_buttons[b], x + k_controls[b].x0, y + k_controls[b].y0);
   const uint16_t before = font_get_color();
   font_draw_text(0, 0, "~Z1", 1, nullptr);
   for (int32_t row = 0; row < MAIL_ROWS; ++row) {
@@ -125,7 +126,8 @@ void box_input() {
   const uint8_t event = frame_input.event_code;
   const bool button = hit >= 0 && hit < MAIL_BOX_ROW;
   L().selection[0] = hit >= MAIL_BOX_ROW ? hit - MAIL_BOX_ROW : -1;
-  const bool close = mail_window_input_common(r, hit, button ? &k_controls[hit] : nullptr, button ? k_buttons[hit] + 1 : -1);
+  const bool close = mail_window_input_common(r, hit, button ? &k_controls[hit] : nullptr,
+                                              button ? k_buttons[hit] + 1 : -1);
   if (event == EVENT_LEFT_RELEASE && hit >= 0) {
     act(hit);
   } else if (close) {
@@ -157,7 +159,8 @@ void mail_box_toggle() {
 }
 
 void mail_box_close() {
-  if (window_slots[WindowKind::MailBox] >= 0) window_toggle(WindowKind::MailBox, {}, nullptr, nullptr, 0, 0, box_closed);
+  if (window_slots[WindowKind::MailBox] >= 0)
+    window_toggle(WindowKind::MailBox, {}, nullptr, nullptr, 0, 0, box_closed);
 }
 
 void mail_box_click_row(int32_t row) {

@@ -34,9 +34,8 @@ constexpr const char* SOUND_CLICK = "EFC\\button01.wav";
 constexpr float EMOTE_SPEED = 0.07f;
 
 constexpr WINDOW_HIT_RECT k_controls[] = {
-    {247, 9, 275, 37, MAIL_READ_CLOSE},   {179, 367, 242, 388, MAIL_READ_REPLY},
-    {108, 369, 171, 390, MAIL_READ_DELETE}, {245, 268, 266, 289, MAIL_READ_UP},
-    {245, 290, 266, 311, MAIL_READ_DOWN},   {26, 273, 58, 305, MAIL_READ_ITEM},
+    {247, 9, 275, 37, MAIL_READ_CLOSE},  {179, 367, 242, 388, MAIL_READ_REPLY}, {108, 369, 171, 390, MAIL_READ_DELETE},
+    {245, 268, 266, 289, MAIL_READ_UP},  {245, 290, 266, 311, MAIL_READ_DOWN},  {26, 273, 58, 305, MAIL_READ_ITEM},
     {68, 289, 148, 303, MAIL_READ_GOLD},
 };
 
@@ -166,7 +165,8 @@ void mail_read_reopen() {
 }
 
 void mail_read_close() {
-  if (window_slots[WindowKind::MailRead] >= 0) window_toggle(WindowKind::MailRead, {}, nullptr, nullptr, 0, 0, read_closed);
+  if (window_slots[WindowKind::MailRead] >= 0)
+    window_toggle(WindowKind::MailRead, {}, nullptr, nullptr, 0, 0, read_closed);
 }
 
 void mail_read_reply() {
@@ -187,10 +187,8 @@ void mail_read_delete() {
   const MAIL_ENTRY* m = current();
   if (!m) return;
   hud_play_sound(SOUND_CLICK);
-  if (toll(m))
-    confirm_box_open("Are you sure to", [] { mail_send_refuse(); }, {});
-  else
-    confirm_box_open("Are you sure to delete the mail?", [] { mail_send_delete(); }, {});
+  if (toll(m)) confirm_box_open("Are you sure to", [] { mail_send_refuse(); }, {});
+  else confirm_box_open("Are you sure to delete the mail?", [] { mail_send_delete(); }, {});
 }
 
 void mail_read_take_item() {

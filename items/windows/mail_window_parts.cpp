@@ -18,7 +18,8 @@ constexpr uint8_t KIND_TOLL = 2;
 
 void mail_draw_item_cell(int32_t x, int32_t y, int16_t icon, int32_t amount) {
   if (!screen_back) return;
-  if (const Img256Frame* f = item_icon_frame(icon)) img256_draw(x + MAIL_ITEM_CELL.x0, y + MAIL_ITEM_CELL.y0, f, screen_back);
+  if (const Img256Frame* f = item_icon_frame(icon))
+    img256_draw(x + MAIL_ITEM_CELL.x0, y + MAIL_ITEM_CELL.y0, f, screen_back);
   char text[16];
   std::snprintf(text, sizeof text, "%d", amount);
   font_draw_text(0, 0, "~Z1", 1, nullptr);

@@ -37,12 +37,12 @@ constexpr const char* SOUND_CLICK = "EFC\\button01.wav";
 constexpr int32_t CELL_X = 28, CELL_Y = 83, CELL = 40, ICON = 32;
 
 constexpr WINDOW_HIT_RECT k_controls[] = {
-    {472, 5, 500, 33, MALL_HIT_CLOSE},          {22, 54, 66, 77, MALL_HIT_TAB},
-    {69, 54, 113, 77, MALL_HIT_TAB + 1},        {116, 54, 160, 77, MALL_HIT_TAB + 2},
-    {163, 54, 207, 77, MALL_HIT_TAB + 3},       {210, 54, 254, 77, MALL_HIT_TAB + 4},
-    {356, 341, 419, 362, MALL_HIT_BUY},         {176, 335, 197, 356, MALL_HIT_NEXT},
-    {91, 335, 112, 356, MALL_HIT_PREVIOUS},     {310, 341, 331, 362, MALL_HIT_INGOTS},
-    {381, 195, 477, 217, MALL_HIT_HOVER_A},     {289, 194, 385, 216, MALL_HIT_HOVER_B},
+    {472, 5, 500, 33, MALL_HIT_CLOSE},      {22, 54, 66, 77, MALL_HIT_TAB},
+    {69, 54, 113, 77, MALL_HIT_TAB + 1},    {116, 54, 160, 77, MALL_HIT_TAB + 2},
+    {163, 54, 207, 77, MALL_HIT_TAB + 3},   {210, 54, 254, 77, MALL_HIT_TAB + 4},
+    {356, 341, 419, 362, MALL_HIT_BUY},     {176, 335, 197, 356, MALL_HIT_NEXT},
+    {91, 335, 112, 356, MALL_HIT_PREVIOUS}, {310, 341, 331, 362, MALL_HIT_INGOTS},
+    {381, 195, 477, 217, MALL_HIT_HOVER_A}, {289, 194, 385, 216, MALL_HIT_HOVER_B},
 };
 constexpr int32_t k_tab_x[MALL_CATEGORIES] = {22, 69, 116, 163, 210};
 constexpr int32_t k_tab_look[MALL_CATEGORIES] = {23, 1, 4, 7, 10};  // +1 hover, +2 current

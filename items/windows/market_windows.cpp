@@ -41,8 +41,8 @@ constexpr int32_t k_bid_y[3] = {179, 201, 223};
 constexpr int32_t ROW_X0 = 18, ROW_X1 = 271, ROW_HEIGHT = 18;
 
 constexpr WINDOW_HIT_RECT k_market_controls[] = {
-    {41, 369, 104, 390, MARKET_HIT_TRADE},      {114, 369, 177, 390, MARKET_HIT_CLOSE},
-    {185, 369, 248, 390, MARKET_HIT_ORDERS},    {277, 109, 298, 130, MARKET_HIT_OFFER_UP},
+    {41, 369, 104, 390, MARKET_HIT_TRADE},       {114, 369, 177, 390, MARKET_HIT_CLOSE},
+    {185, 369, 248, 390, MARKET_HIT_ORDERS},     {277, 109, 298, 130, MARKET_HIT_OFFER_UP},
     {277, 131, 298, 152, MARKET_HIT_OFFER_DOWN}, {277, 221, 298, 242, MARKET_HIT_BID_UP},
     {277, 243, 298, 264, MARKET_HIT_BID_DOWN},   {276, 10, 304, 38, MARKET_HIT_CROSS},
 };
@@ -101,7 +101,8 @@ void close(bool sound, bool two_boxes) {
 // A confirm box takes the modal slot: the window is gone, its boxes stay placed.
 void ask(const char* question, void (*send)(), const char* name) {
   item_window_say(false, name);
-  confirm_box_open(question, [send] { send(); }, nullptr);
+  confirm_box_open(
+      question, [send] { send(); }, nullptr);
 }
 
 void send_order() { market_send_order(); }
@@ -125,8 +126,8 @@ void order_confirm(bool buy) {
   char text[MARKET_QUESTION_SIZE];
   if (!buy) {
     if (balance / 100 - units < 0) {
-      std::snprintf(text, sizeof text, "Not enough Gold-Ingots, unable to trade (%d > %d)", to_int(int64_t{units} * 100),
-                    balance);
+      std::snprintf(text, sizeof text, "Not enough Gold-Ingots, unable to trade (%d > %d)",
+                    to_int(int64_t{units} * 100), balance);
       show_system_message(text, 0);
       return;
     }
@@ -181,8 +182,7 @@ void order_window_run(bool buy) {
   } else if (event == EVENT_RIGHT_RELEASE && hit < 0) {
     close(true, true);
   }
-  if ((MODAL_BOX_HANDLER == market_sell_window_run || MODAL_BOX_HANDLER == market_buy_window_run) &&
-      own_state_closes())
+  if ((MODAL_BOX_HANDLER == market_sell_window_run || MODAL_BOX_HANDLER == market_buy_window_run) && own_state_closes())
     close(true, true);
   end_frame();
 }
@@ -269,8 +269,8 @@ void trade() {
     market_trade_question(text, units, price, cost, balance / 100, gold / 10000 - cost);
   } else {
     if (balance / 100 - units < 0) {
-      std::snprintf(text, sizeof text, "Not enough Gold-Ingots, unable to trade (%d > %d)", to_int(int64_t{units} * 100),
-                    balance);
+      std::snprintf(text, sizeof text, "Not enough Gold-Ingots, unable to trade (%d > %d)",
+                    to_int(int64_t{units} * 100), balance);
       show_system_message(text, 0);
       return;
     }
@@ -316,7 +316,8 @@ int32_t market_hit(int32_t x, int32_t y) {
   const int32_t control = window_hit({k_market_controls}, x, y);
   if (control >= 0) return control;
   for (int32_t r = 0; r < 3; ++r) {
-    if (x >= ROW_X0 && x < ROW_X1 && y >= k_offer_y[r] && y < k_offer_y[r] + ROW_HEIGHT) return MARKET_HIT_OFFER_ROW + r;
+    if (x >= ROW_X0 && x < ROW_X1 && y >= k_offer_y[r] && y < k_offer_y[r] + ROW_HEIGHT)
+      return MARKET_HIT_OFFER_ROW + r;
     if (x >= ROW_X0 && x < ROW_X1 && y >= k_bid_y[r] && y < k_bid_y[r] + ROW_HEIGHT) return MARKET_HIT_BID_ROW + r;
   }
   return -1;

@@ -45,9 +45,7 @@ constexpr uint32_t LIST_RETRY_MS = 1000;
 constexpr const char* SOUND_CLICK = "EFC\\button01.wav";
 constexpr const char* SOUND_SWITCH = "EFC\\button03.wav";
 
-void shops_reset() {
-  shop_windows = SHOP_WINDOWS{{-1, 0, 0}, {-1, 0, 0}, 0, 0, 0, 0, -1, 0};
-}
+void shops_reset() { shop_windows = SHOP_WINDOWS{{-1, 0, 0}, {-1, 0, 0}, 0, 0, 0, 0, -1, 0}; }
 const ModuleReset k_reset("shop windows", shops_reset);
 
 CAmountEdit& amount_box() { return amount_edits[0]; }
@@ -165,7 +163,8 @@ void tooltip(const ShopView& v, int32_t hit, bool inside) {
   if (s.amount >= 1 && s.icon >= 0 && tip_state.hovered_row != cell && tip_delay_passed()) {
     tip_state.hovered_row = static_cast<uint8_t>(cell);
     if (v.buy) {
-      if (const char* text = tip_text_def(static_cast<uint32_t>(s.id))) tip_show_text(text, TIP_TEXT_SIZE - 1, TIP_KIND_SHOP);
+      if (const char* text = tip_text_def(static_cast<uint32_t>(s.id)))
+        tip_show_text(text, TIP_TEXT_SIZE - 1, TIP_KIND_SHOP);
     } else {
       tip_state.text[0] = 0;
       tip_state.shown = 0;
@@ -278,9 +277,7 @@ void run(const ShopView& v) {
   item_modal_input_end();
 }
 
-
 }  // namespace
-
 
 int32_t shop_hit(int32_t x, int32_t y) {
   if (x >= 248 && x <= 275 && y >= 10 && y <= 37) return SHOP_HIT_CLOSE;

@@ -17,8 +17,8 @@ struct SHOP_WINDOWS {
   uint8_t place_at_open;  // the next frame takes the corner from the item window's rectangle
   uint8_t dragging;
   int32_t grab_x, grab_y;
-  int32_t list_page;        // the page whose list the sell window asked for, -1 none
-  uint32_t list_asked_at;   // when
+  int32_t list_page;       // the page whose list the sell window asked for, -1 none
+  uint32_t list_asked_at;  // when
 };
 extern SHOP_WINDOWS shop_windows;
 

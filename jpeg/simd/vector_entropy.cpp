@@ -240,7 +240,9 @@ int32_t scan_block_v64(const int16_t* block, uint32_t* list) {
   return n;
 }
 
-int32_t put_bits_memory_v64(uint32_t code, int32_t length, JpegBitSink* s) { return put<Sink::Memory>(s, code, length); }
+int32_t put_bits_memory_v64(uint32_t code, int32_t length, JpegBitSink* s) {
+  return put<Sink::Memory>(s, code, length);
+}
 int32_t put_bits_file_v64(uint32_t code, int32_t length, JpegBitSink* s) { return put<Sink::File>(s, code, length); }
 int32_t put_bits_v64x(uint32_t code, int32_t length, JpegBitSink* s) { return put<Sink::Any>(s, code, length); }
 

@@ -114,8 +114,8 @@ int32_t decode_block_v64a(JpegStream* in, const JpegHuffDecode* dc, const JpegHu
                           int16_t* block);
 int32_t decode_block_v64(JpegStream* in, const JpegHuffDecode* dc, const JpegHuffDecode* ac, int32_t* last_dc,
                          int16_t* block);
-int32_t decode_block_dc_only_v64(JpegStream* in, const JpegHuffDecode* dc, const JpegHuffDecode* ac,
-                                 int32_t* last_dc, int16_t* block);
+int32_t decode_block_dc_only_v64(JpegStream* in, const JpegHuffDecode* dc, const JpegHuffDecode* ac, int32_t* last_dc,
+                                 int16_t* block);
 // decode_block_v64 over the blocks of an MCU (decode_blocks' rule).
 int32_t decode_blocks_v64(JpegStream* in, const JpegDecodeJob* jobs, int32_t n);
 

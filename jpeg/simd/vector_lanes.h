@@ -46,10 +46,8 @@ inline V load(const int16_t* p) {
 }
 template <bool kAligned>
 inline void store(int16_t* p, V v) {
-  if constexpr (kAligned)
-    _mm_store_si128(reinterpret_cast<V*>(p), v);
-  else
-    _mm_storeu_si128(reinterpret_cast<V*>(p), v);
+  if constexpr (kAligned) _mm_store_si128(reinterpret_cast<V*>(p), v);
+  else _mm_storeu_si128(reinterpret_cast<V*>(p), v);
 }
 
 template <bool kAligned>
@@ -123,8 +121,7 @@ inline void transpose(typename O::T x[8]) {
 // The inverse row pass, lanes = rows: outputs n and 7 - n from one even and one odd part, with
 // 32-bit sums that wrap. even and odd: the paired weights, [n][pair][half][8].
 template <typename O = Ops128>
-inline void row_pass_inverse(const typename O::T in[8], typename O::T out[8], const int16_t* even,
-                             const int16_t* odd) {
+inline void row_pass_inverse(const typename O::T in[8], typename O::T out[8], const int16_t* even, const int16_t* odd) {
   using T = typename O::T;
   auto k = [](const int16_t* t, int n, int q, int h) { return O::table(t + ((n * 2 + q) * 2 + h) * 8); };
   T e[2][2], o[2][2];  // [pair][half]
@@ -252,10 +249,8 @@ inline int top_kind(const V x[8]) {
 // The short form of top_kind's answer k (1 or 2) on x, levelled rows back in x.
 template <typename O = Ops128>
 inline void idct_accurate_short(typename O::T x[8], int k, const int16_t* even, const int16_t* odd) {
-  if (k == 2)
-    idct_accurate_top<O, true>(x, even, odd);
-  else
-    idct_accurate_top<O, false>(x, even, odd);
+  if (k == 2) idct_accurate_top<O, true>(x, even, odd);
+  else idct_accurate_top<O, false>(x, even, odd);
 }
 
 // True when lanes 1..7 of x[0] and every lane of x[1..7] are zero: a block whose only
@@ -282,8 +277,8 @@ inline void idct_accurate_dc(int16_t* b, V x0, int16_t w) {
 }
 
 inline void fdct_accurate_columns(V x[8]) {
-  const V c13036 = ld(kAccurate[0]), c27146 = ld(kAccurate[1]), c21746 = ld(kAccurate[2]),
-          c23170 = ld(kAccurate[4]), one = ld(kAccurate[5]);
+  const V c13036 = ld(kAccurate[0]), c27146 = ld(kAccurate[1]), c21746 = ld(kAccurate[2]), c23170 = ld(kAccurate[4]),
+          one = ld(kAccurate[5]);
   const V s07 = adds(x[0], x[7]), s16 = adds(x[1], x[6]), s25 = adds(x[2], x[5]), s34 = adds(x[3], x[4]);
   const V d07 = subs(x[0], x[7]), d16 = subs(x[1], x[6]), d25 = subs(x[2], x[5]), d34 = subs(x[3], x[4]);
   const V tp03 = adds(shl(s07, 3), shl(s34, 3)), tm03 = subs(shl(s07, 3), shl(s34, 3));

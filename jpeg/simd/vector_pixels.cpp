@@ -23,32 +23,62 @@ struct Member {
 using OutMember = Member<JpegOutKernelFn>;
 using InMember = Member<JpegEncodeInFn>;
 
-#define VPX_OUT(k) OutMember{#k, fwd_out<jcodec::k>, nullptr}
-#define VPX_OUT2(k) OutMember{#k, fwd_out<jcodec::k>, fwd_out<jcodec::k##_avx2>}
-#define VPX_IN(k) InMember{#k, fwd_in<jcodec::k>, nullptr}
-#define VPX_IN2(k) InMember{#k, fwd_in<jcodec::k>, fwd_in<jcodec::k##_avx2>}
+#define VPX_OUT(k) \
+  OutMember { #k, fwd_out < jcodec::k>, nullptr }
+#define VPX_OUT2(k) \
+  OutMember { #k, fwd_out < jcodec::k>, fwd_out < jcodec::k##_avx2> }
+#define VPX_IN(k) \
+  InMember { #k, fwd_in < jcodec::k>, nullptr }
+#define VPX_IN2(k) \
+  InMember { #k, fwd_in < jcodec::k>, fwd_in < jcodec::k##_avx2> }
 
 enum Out {
-  kGray, kRgbBlock, kBgrBlock, kRgbH2v1, kBgrH2v1, kRgbH2v1x, kBgrH2v1x, kRgbH2v2, kBgrH2v2, kRgbaBlock, kRgbaH2v1,
-  kRgbaH2v2, k422, kQuadBlock, kQuadH2v1, kQuadH2v2, kOutCount
+  kGray,
+  kRgbBlock,
+  kBgrBlock,
+  kRgbH2v1,
+  kBgrH2v1,
+  kRgbH2v1x,
+  kBgrH2v1x,
+  kRgbH2v2,
+  kBgrH2v2,
+  kRgbaBlock,
+  kRgbaH2v1,
+  kRgbaH2v2,
+  k422,
+  kQuadBlock,
+  kQuadH2v1,
+  kQuadH2v2,
+  kOutCount
 };
 const OutMember kOut[kOutCount] = {
-    VPX_OUT(gray_block_to_gray_v64), VPX_OUT2(ycc_to_rgb_block_v64), VPX_OUT2(ycc_to_bgr_block_v64),
-    VPX_OUT2(ycc_h2v1_to_rgb_v64),    VPX_OUT2(ycc_h2v1_to_bgr_v64),   VPX_OUT2(ycc_h2v1_to_rgb_v64x),
-    VPX_OUT2(ycc_h2v1_to_bgr_v64x),   VPX_OUT2(ycc_h2v2_to_rgb_v64),   VPX_OUT2(ycc_h2v2_to_bgr_v64),
+    VPX_OUT(gray_block_to_gray_v64), VPX_OUT2(ycc_to_rgb_block_v64),  VPX_OUT2(ycc_to_bgr_block_v64),
+    VPX_OUT2(ycc_h2v1_to_rgb_v64),   VPX_OUT2(ycc_h2v1_to_bgr_v64),   VPX_OUT2(ycc_h2v1_to_rgb_v64x),
+    VPX_OUT2(ycc_h2v1_to_bgr_v64x),  VPX_OUT2(ycc_h2v2_to_rgb_v64),   VPX_OUT2(ycc_h2v2_to_bgr_v64),
     VPX_OUT(ycc_to_rgba_block_v64),  VPX_OUT2(ycc_h2v1_to_rgba_v64),  VPX_OUT2(ycc_h2v2_to_rgba_v64),
     VPX_OUT(ycc_h2v1_to_422_v64),    VPX_OUT(ycc4_to_quad_block_v64), VPX_OUT2(ycc4_to_quad_h2v1_v64),
     VPX_OUT2(ycc4_to_quad_h2v2_v64),
 };
 
 enum In {
-  kGrayIn, kRgbBlockIn, kBgrBlockIn, kRgbH2v1In, kBgrH2v1In, kRgbH2v2In, kBgrH2v2In, kSplit422, kSplit422x,
-  kQuadBlockIn, kQuadH2v1In, kQuadH2v2In, kInCount
+  kGrayIn,
+  kRgbBlockIn,
+  kBgrBlockIn,
+  kRgbH2v1In,
+  kBgrH2v1In,
+  kRgbH2v2In,
+  kBgrH2v2In,
+  kSplit422,
+  kSplit422x,
+  kQuadBlockIn,
+  kQuadH2v1In,
+  kQuadH2v2In,
+  kInCount
 };
 const InMember kIn[kInCount] = {
-    VPX_IN(gray_to_block_v64),   VPX_IN(rgb_to_ycc_block_v64),  VPX_IN(bgr_to_ycc_block_v64),
-    VPX_IN(rgb_to_ycc_h2v1_v64), VPX_IN(bgr_to_ycc_h2v1_v64),   VPX_IN2(rgb_to_ycc_h2v2_v64),
-    VPX_IN2(bgr_to_ycc_h2v2_v64), VPX_IN(ycc422_split_v64),      VPX_IN(ycc422_split_v64x),
+    VPX_IN(gray_to_block_v64),      VPX_IN(rgb_to_ycc_block_v64),  VPX_IN(bgr_to_ycc_block_v64),
+    VPX_IN(rgb_to_ycc_h2v1_v64),    VPX_IN(bgr_to_ycc_h2v1_v64),   VPX_IN2(rgb_to_ycc_h2v2_v64),
+    VPX_IN2(bgr_to_ycc_h2v2_v64),   VPX_IN(ycc422_split_v64),      VPX_IN(ycc422_split_v64x),
     VPX_IN(quad_to_ycc4_block_v64), VPX_IN(quad_to_ycc4_h2v1_v64), VPX_IN(quad_to_ycc4_h2v2_v64),
 };
 

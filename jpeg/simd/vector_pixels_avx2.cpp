@@ -21,10 +21,8 @@ struct Terms2 {
 
 inline Terms2 colour_terms2(__m256i cb, __m256i cr) {
   Terms2 t;
-  t.r = _mm256_sub_epi16(_mm256_mulhi_epi16(_mm256_slli_epi16(cr, 4), _mm256_set1_epi16(5744)),
-                         _mm256_set1_epi16(179));
-  t.b = _mm256_sub_epi16(_mm256_mulhi_epi16(_mm256_slli_epi16(cb, 4), _mm256_set1_epi16(7264)),
-                         _mm256_set1_epi16(227));
+  t.r = _mm256_sub_epi16(_mm256_mulhi_epi16(_mm256_slli_epi16(cr, 4), _mm256_set1_epi16(5744)), _mm256_set1_epi16(179));
+  t.b = _mm256_sub_epi16(_mm256_mulhi_epi16(_mm256_slli_epi16(cb, 4), _mm256_set1_epi16(7264)), _mm256_set1_epi16(227));
   const __m256i pair = _mm256_set1_epi32((88 << 16) | 183);
   const __m256i off = _mm256_set1_epi32(34806);
   __m256i lo = _mm256_madd_epi16(_mm256_unpacklo_epi16(cr, cb), pair);

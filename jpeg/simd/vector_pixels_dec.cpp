@@ -28,10 +28,8 @@ template <Out F, Pack P>
 inline void put16(uint8_t* o, __m128i r, __m128i g, __m128i b, __m128i k) {
   if constexpr (F == Out::Rgb || F == Out::Bgr) {
     const __m128i first = F == Out::Rgb ? r : b, third = F == Out::Rgb ? b : r;
-    if constexpr (P == Pack::Words)
-      store3x16_words(o, first, g, third);
-    else
-      store3x16(o, first, g, third);
+    if constexpr (P == Pack::Words) store3x16_words(o, first, g, third);
+    else store3x16(o, first, g, third);
   }
   if constexpr (F == Out::Rgba) store4x16(o, r, g, b, _mm_set1_epi8(-1));
   if constexpr (F == Out::Quad) {
@@ -98,12 +96,8 @@ void ycc_to_rgb_block_v64(const int16_t* b, uint8_t* o, ptrdiff_t s) { ycc_mcu<1
 void ycc_to_bgr_block_v64(const int16_t* b, uint8_t* o, ptrdiff_t s) { ycc_mcu<1, 1, Out::Bgr>(b, o, s); }
 void ycc_h2v1_to_rgb_v64(const int16_t* b, uint8_t* o, ptrdiff_t s) { ycc_mcu<2, 1, Out::Rgb>(b, o, s); }
 void ycc_h2v1_to_bgr_v64(const int16_t* b, uint8_t* o, ptrdiff_t s) { ycc_mcu<2, 1, Out::Bgr>(b, o, s); }
-void ycc_h2v1_to_rgb_v64x(const int16_t* b, uint8_t* o, ptrdiff_t s) {
-  ycc_mcu<2, 1, Out::Rgb, Pack::Words>(b, o, s);
-}
-void ycc_h2v1_to_bgr_v64x(const int16_t* b, uint8_t* o, ptrdiff_t s) {
-  ycc_mcu<2, 1, Out::Bgr, Pack::Words>(b, o, s);
-}
+void ycc_h2v1_to_rgb_v64x(const int16_t* b, uint8_t* o, ptrdiff_t s) { ycc_mcu<2, 1, Out::Rgb, Pack::Words>(b, o, s); }
+void ycc_h2v1_to_bgr_v64x(const int16_t* b, uint8_t* o, ptrdiff_t s) { ycc_mcu<2, 1, Out::Bgr, Pack::Words>(b, o, s); }
 void ycc_h2v2_to_rgb_v64(const int16_t* b, uint8_t* o, ptrdiff_t s) { ycc_mcu<2, 2, Out::Rgb>(b, o, s); }
 void ycc_h2v2_to_bgr_v64(const int16_t* b, uint8_t* o, ptrdiff_t s) { ycc_mcu<2, 2, Out::Bgr>(b, o, s); }
 void ycc_to_rgba_block_v64(const int16_t* b, uint8_t* o, ptrdiff_t s) { ycc_mcu<1, 1, Out::Rgba>(b, o, s); }

@@ -59,9 +59,7 @@ inline __m128i luma8(const Pairs& a, const Pairs& b) {
   return _mm_packs_epi32(apply<8>(a, coefs<F>().y), apply<8>(b, coefs<F>().y));
 }
 
-inline __m128i fourth8(__m128i k0, __m128i k1) {
-  return _mm_sub_epi16(_mm_packs_epi32(k0, k1), _mm_set1_epi16(128));
-}
+inline __m128i fourth8(__m128i k0, __m128i k1) { return _mm_sub_epi16(_mm_packs_epi32(k0, k1), _mm_set1_epi16(128)); }
 
 template <In F>
 void block_mcu(const uint8_t* px, ptrdiff_t step, int16_t* b) {

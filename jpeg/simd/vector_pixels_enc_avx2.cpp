@@ -52,8 +52,9 @@ inline void load_row(const uint8_t* p, Pairs2* a, Pairs2* b) {
   const __m256i one = _mm256_set1_epi32(0x10000);
   const __m256i xa = _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_loadu_si128(q)),
                                              _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 12)), 1);
-  const __m256i xb = _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 24))),
-                                             _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 32)), 1);
+  const __m256i xb = _mm256_inserti128_si256(
+      _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 24))),
+      _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 32)), 1);
   a->p01 = _mm256_shuffle_epi8(xa, shuffle(0, 0));
   a->p2 = _mm256_or_si256(_mm256_shuffle_epi8(xa, shuffle(0, 1)), one);
   b->p01 = _mm256_shuffle_epi8(xb, shuffle(1, 0));

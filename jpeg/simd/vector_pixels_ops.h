@@ -175,12 +175,9 @@ inline Pairs add_pairs(const Pairs& a, const Pairs& b) {
 // Sums of horizontal neighbours: pixels 0+1, 2+3 of x, then 0+1, 2+3 of y.
 inline __m128i pair_sums(__m128i x, __m128i y) {
   const __m128i sx = _mm_add_epi16(x, _mm_srli_si128(x, 4)), sy = _mm_add_epi16(y, _mm_srli_si128(y, 4));
-  return _mm_castps_si128(
-      _mm_shuffle_ps(_mm_castsi128_ps(sx), _mm_castsi128_ps(sy), _MM_SHUFFLE(2, 0, 2, 0)));
+  return _mm_castps_si128(_mm_shuffle_ps(_mm_castsi128_ps(sx), _mm_castsi128_ps(sy), _MM_SHUFFLE(2, 0, 2, 0)));
 }
-inline Pairs pair_sums(const Pairs& a, const Pairs& b) {
-  return Pairs{pair_sums(a.p01, b.p01), pair_sums(a.p2, b.p2)};
-}
+inline Pairs pair_sums(const Pairs& a, const Pairs& b) { return Pairs{pair_sums(a.p01, b.p01), pair_sums(a.p2, b.p2)}; }
 
 constexpr int32_t word_pair(int32_t lo, int32_t hi) {
   return static_cast<int32_t>((static_cast<uint32_t>(hi) << 16) | (static_cast<uint32_t>(lo) & 0xFFFF));
@@ -203,7 +200,8 @@ constexpr Coefs kBgr{{word_pair(29, 150), word_pair(77, -32640)},
 
 template <int Shift>
 inline __m128i apply(const Pairs& p, Coef c) {
-  const __m128i s = _mm_add_epi32(_mm_madd_epi16(p.p01, _mm_set1_epi32(c.p01)), _mm_madd_epi16(p.p2, _mm_set1_epi32(c.p2)));
+  const __m128i s = _mm_add_epi32(_mm_madd_epi16(p.p01, _mm_set1_epi32(c.p01)),
+                                  _mm_madd_epi16(p.p2, _mm_set1_epi32(c.p2)));
   return _mm_srai_epi32(s, Shift);
 }
 

@@ -15,10 +15,8 @@ inline __m128i load16(const uint8_t* p) { return _mm_loadu_si128(reinterpret_cas
 // Sixteen pixels of p bytes (3, or 4 with 255 in the fourth) from their first, second and third
 // bytes.
 inline void put16(uint8_t* o, __m128i first, __m128i g, __m128i third, int32_t p) {
-  if (p == 3)
-    vpx::store3x16_words(o, first, g, third);
-  else
-    vpx::store4x16(o, first, g, third, _mm_set1_epi8(-1));
+  if (p == 3) vpx::store3x16_words(o, first, g, third);
+  else vpx::store4x16(o, first, g, third, _mm_set1_epi8(-1));
 }
 
 struct Rgb16 {
@@ -64,7 +62,8 @@ void ycc_rows_to_pixels(uint8_t* __restrict o, const uint8_t* ys, const uint8_t*
       const __m128i y = load16(ys + k), cb = load16(cbs + k), cr = load16(crs + k);
       const Rgb16 lo = ycc8(_mm_unpacklo_epi8(y, z), _mm_unpacklo_epi8(cb, z), _mm_unpacklo_epi8(cr, z));
       const Rgb16 hi = ycc8(_mm_unpackhi_epi8(y, z), _mm_unpackhi_epi8(cb, z), _mm_unpackhi_epi8(cr, z));
-      const __m128i r = _mm_packus_epi16(lo.r, hi.r), g = _mm_packus_epi16(lo.g, hi.g), b = _mm_packus_epi16(lo.b, hi.b);
+      const __m128i r = _mm_packus_epi16(lo.r, hi.r), g = _mm_packus_epi16(lo.g, hi.g),
+                    b = _mm_packus_epi16(lo.b, hi.b);
       put16(o, ri == 0 ? r : b, g, ri == 0 ? b : r, p);
     }
   }

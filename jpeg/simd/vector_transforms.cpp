@@ -157,8 +157,7 @@ inline void fdct_fast_flow(V x[8]) {
 }
 
 inline void idct_fast_flow(V c[8]) {
-  const V k23040 = ld(kIdctFast[0]), k30272 = ld(kIdctFast[1]), k17728 = ld(kIdctFast[2]),
-          k21408 = ld(kIdctFast[3]);
+  const V k23040 = ld(kIdctFast[0]), k30272 = ld(kIdctFast[1]), k17728 = ld(kIdctFast[2]), k21408 = ld(kIdctFast[3]);
   const V t13 = add(c[2], c[6]);
   const V t12 = sub(mulhi(shl(sub(c[2], c[6]), 2), k23040), t13);
   const V t10 = add(c[0], c[4]), t11 = sub(c[0], c[4]);
@@ -194,8 +193,7 @@ inline void quantize_accurate_body(int16_t* b, const int16_t* t) {
 
 template <bool kAligned>
 inline void dequantize_body(int16_t* b, const int16_t* t) {
-  for (int i = 0; i < 64; i += 8)
-    store<kAligned>(b + i, _mm_mullo_epi16(load<kAligned>(b + i), load<kAligned>(t + i)));
+  for (int i = 0; i < 64; i += 8) store<kAligned>(b + i, _mm_mullo_epi16(load<kAligned>(b + i), load<kAligned>(t + i)));
 }
 
 inline bool aligned16(const void* p) { return (reinterpret_cast<uintptr_t>(p) & 15) == 0; }
@@ -220,10 +218,8 @@ void fdct_fast_v64(int16_t* b) {
 void fdct_accurate_v64(int16_t* b) { fdct_accurate_body<false, true>(b); }
 void fdct_accurate_v64x(int16_t* b) { fdct_accurate_body<false, true>(b); }
 void fdct_accurate_v128(int16_t* b) {
-  if (aligned16(b))
-    fdct_accurate_body<true, true>(b);
-  else
-    fdct_accurate_body<false, true>(b);
+  if (aligned16(b)) fdct_accurate_body<true, true>(b);
+  else fdct_accurate_body<false, true>(b);
 }
 
 void idct_fast_8x8_v64(int16_t* b) {
@@ -244,17 +240,13 @@ void idct_fast_8x8_v64(int16_t* b) {
 void idct_accurate_8x8_v64(int16_t* b) { idct_accurate_body<false>(b); }
 void idct_accurate_8x8_v64x(int16_t* b) { idct_accurate_body<false>(b); }
 void idct_accurate_8x8_v128(int16_t* b) {
-  if (aligned16(b))
-    idct_accurate_body<true>(b);
-  else
-    idct_accurate_body<false>(b);
+  if (aligned16(b)) idct_accurate_body<true>(b);
+  else idct_accurate_body<false>(b);
 }
 
 void idct_accurate_8x8_dequant_v128(int16_t* b, const int16_t* t) {
-  if (aligned16(b) && aligned16(t))
-    idct_accurate_dequant_body<true>(b, t);
-  else
-    idct_accurate_dequant_body<false>(b, t);
+  if (aligned16(b) && aligned16(t)) idct_accurate_dequant_body<true>(b, t);
+  else idct_accurate_dequant_body<false>(b, t);
 }
 
 void quantize_fast_v64(int16_t* b, const int16_t* t) {
@@ -268,18 +260,14 @@ void quantize_fast_v64(int16_t* b, const int16_t* t) {
 void quantize_accurate_v64(int16_t* b, const int16_t* t) { quantize_accurate_body<false>(b, t); }
 void quantize_accurate_v64s(int16_t* b, const int16_t* t) { quantize_accurate_body<false>(b, t); }
 void quantize_accurate_v128(int16_t* b, const int16_t* t) {
-  if (aligned16(b) && aligned16(t))
-    quantize_accurate_body<true>(b, t);
-  else
-    quantize_accurate_body<false>(b, t);
+  if (aligned16(b) && aligned16(t)) quantize_accurate_body<true>(b, t);
+  else quantize_accurate_body<false>(b, t);
 }
 
 void dequantize_accurate_v64(int16_t* b, const int16_t* t) { dequantize_body<false>(b, t); }
 void dequantize_accurate_v128(int16_t* b, const int16_t* t) {
-  if (aligned16(b) && aligned16(t))
-    dequantize_body<true>(b, t);
-  else
-    dequantize_body<false>(b, t);
+  if (aligned16(b) && aligned16(t)) dequantize_body<true>(b, t);
+  else dequantize_body<false>(b, t);
 }
 
 }  // namespace jcodec

@@ -26,7 +26,8 @@ int64_t bareDecodeTo565(const std::string& hostPath) {
                          : av_find_best_stream(fmt, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
   const AVCodec* codec = stream >= 0 ? avcodec_find_decoder(fmt->streams[stream]->codecpar->codec_id) : nullptr;
   if (codec && pkt && frame && (ctx = avcodec_alloc_context3(codec)) &&
-      avcodec_parameters_to_context(ctx, fmt->streams[stream]->codecpar) >= 0 && avcodec_open2(ctx, codec, nullptr) >= 0) {
+      avcodec_parameters_to_context(ctx, fmt->streams[stream]->codecpar) >= 0 &&
+      avcodec_open2(ctx, codec, nullptr) >= 0) {
     frames = 0;
     auto receive = [&] {
       while (avcodec_receive_frame(ctx, frame) >= 0) {

@@ -27,9 +27,12 @@ void* exported(F* fn) {
 void registerBuiltinModules(IModuleRegistry& reg) {
   ModuleInfo tier0{"tier0.dll", noInterface, {}};
   tier0.ordinals = {
-      {1, exported(&plat::tier0::alloc)},     {2, exported(&plat::tier0::realloc)},
-      {3, exported(&plat::tier0::free)},      {4, exported(&plat::tier0::msTime)},
-      {5, exported(&plat::tier0::floatTime)}, {6, exported(&plat::tier0::error)},
+      {1, exported(&plat::tier0::alloc)},
+      {2, exported(&plat::tier0::realloc)},
+      {3, exported(&plat::tier0::free)},
+      {4, exported(&plat::tier0::msTime)},
+      {5, exported(&plat::tier0::floatTime)},
+      {6, exported(&plat::tier0::error)},
       {7, exported(&plat::tier0::setSpewOutputFunc)},
   };
   reg.add(std::move(tier0));

@@ -99,10 +99,10 @@ ByteReader ByteReader::records(uint64_t count, uint64_t size, const char* field)
     throw MalformedInput(field, offset(), std::numeric_limits<size_t>::max(), remaining());
   uint64_t total = count * size;
   if (total > remaining())
-    throw MalformedInput(field, offset(),
-                         total > std::numeric_limits<size_t>::max() ? std::numeric_limits<size_t>::max()
-                                                                    : static_cast<size_t>(total),
-                         remaining());
+    throw MalformedInput(
+        field, offset(),
+        total > std::numeric_limits<size_t>::max() ? std::numeric_limits<size_t>::max() : static_cast<size_t>(total),
+        remaining());
   return sub(static_cast<size_t>(total), field);
 }
 

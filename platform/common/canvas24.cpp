@@ -28,8 +28,12 @@ bool clipBlit(int32_t& dx, int32_t& dy, int32_t& w, int32_t& h, int32_t& sx, int
 void blitRow(uint8_t* d, const uint8_t* s, size_t n, BlitOp op) {
   switch (op) {
     case BlitOp::Copy: std::copy(s, s + n, d); break;
-    case BlitOp::And: for (size_t i = 0; i < n; ++i) d[i] &= s[i]; break;
-    case BlitOp::Or: for (size_t i = 0; i < n; ++i) d[i] |= s[i]; break;
+    case BlitOp::And:
+      for (size_t i = 0; i < n; ++i) d[i] &= s[i];
+      break;
+    case BlitOp::Or:
+      for (size_t i = 0; i < n; ++i) d[i] |= s[i];
+      break;
   }
 }
 

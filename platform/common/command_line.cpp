@@ -24,7 +24,7 @@ std::string formatCommandLine(const std::vector<std::string>& args) {
 
 namespace {
 inline bool blank(char c) { return c == ' ' || c == '\t'; }
-}
+}  // namespace
 
 // The rules of the Windows C runtime's argv builder, walking whole code page 936 characters so a
 // trail byte 0x5C is never a backslash. The program name takes no backslash escapes: quotes only

@@ -210,7 +210,8 @@ std::string fromUtf8(std::string_view utf8) {
 std::string toUtf8Name(std::string_view bytes) {
   std::string out;
   out.reserve(bytes.size() * 3 / 2 + 3);
-  decodeWith(bytes, [&](char16_t u) { appendUtf8(out, u); }, true);
+  decodeWith(
+      bytes, [&](char16_t u) { appendUtf8(out, u); }, true);
   return out;
 }
 

@@ -21,9 +21,7 @@ bool hasTag(std::span<const uint8_t> b, const char* tag) { return b.size() >= 4 
 
 uint32_t rowStride(uint32_t width, uint32_t bpp) { return ((width * bpp + 31) / 32) * 4; }
 
-bool maskBit(std::span<const uint8_t> row, int32_t x) {
-  return (row[static_cast<size_t>(x) / 8] >> (7 - (x % 8))) & 1;
-}
+bool maskBit(std::span<const uint8_t> row, int32_t x) { return (row[static_cast<size_t>(x) / 8] >> (7 - (x % 8))) & 1; }
 
 // One device-independent bitmap: header, palette, XOR picture, AND mask. Rows are stored
 // bottom-up. nullopt for a PNG image (not supported; the caller tries the next entry).

@@ -48,7 +48,9 @@ class DialogButtons {
     bool pressed = false;
     Rect rect() const { return Rect{pos.x, pos.y, pos.x + size.w, pos.y + size.h}; }
   };
-  static bool inside(const Rect& r, Point p) { return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom; }
+  static bool inside(const Rect& r, Point p) {
+    return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
+  }
   ButtonFace faceOf(const Button& b) const;
   Button* find(uint32_t id);
   const Button* find(uint32_t id) const;
@@ -57,7 +59,7 @@ class DialogButtons {
 
   std::vector<Button> buttons_;  // in the order added; later ones lie on top
   uint32_t focus_ = 0;
-  uint32_t captured_ = 0;        // the button a press went down on, until the release
+  uint32_t captured_ = 0;  // the button a press went down on, until the release
   bool redraw_ = false;
   bool repaint_ = false;
 };

@@ -74,8 +74,7 @@ struct DialogHost::Impl {
   bool ended = false;
   int endCode = 0;
 
-  Impl(DialogHost& h, DialogOptions o)
-      : host(h), options(std::move(o)), surface(options.size.w, options.size.h) {}
+  Impl(DialogHost& h, DialogOptions o) : host(h), options(std::move(o)), surface(options.size.w, options.size.h) {}
 
   IEventPump& events() { return get().events(); }
   uint32_t now() { return get().clock().ms(); }
@@ -115,18 +114,10 @@ struct DialogHost::Impl {
   // The kit's own share of a record; false when the dialog should get it as a message.
   bool dispatchKit(const Msg& m) {
     switch (m.message) {
-      case WM_PAINT:
-        paintPending = true;
-        return true;
-      case WM_CLOSE:
-        command(IDCANCEL);
-        return true;
-      case WM_COMMAND:
-        command(loWord(m.wParam));
-        return true;
-      case WM_DROPFILES:
-        events().drops().finish(m.wParam);
-        return true;
+      case WM_PAINT: paintPending = true; return true;
+      case WM_CLOSE: command(IDCANCEL); return true;
+      case WM_COMMAND: command(loWord(m.wParam)); return true;
+      case WM_DROPFILES: events().drops().finish(m.wParam); return true;
       case WM_SIZE:
         if (m.wParam == SIZE_RESTORED || m.wParam == SIZE_MINIMIZED) paintPending = true;
         return false;
@@ -171,10 +162,8 @@ struct DialogHost::Impl {
       case WM_RBUTTONDBLCLK:
       case WM_MBUTTONDOWN:
       case WM_MBUTTONUP:
-      case WM_MBUTTONDBLCLK:
-        return buttons.at(pointOf(m.lParam)) != 0;
-      default:
-        return false;
+      case WM_MBUTTONDBLCLK: return buttons.at(pointOf(m.lParam)) != 0;
+      default: return false;
     }
   }
 
@@ -344,19 +333,14 @@ void DialogHost::show(ShowMode mode) {
   s.showDecided = true;
   if (s.window == kNoWindow) return;
   get().windows().show(s.window, mode);
-  if (mode == ShowMode::Hide)
-    s.setVisible(false);
-  else if (mode != ShowMode::Minimise)
-    s.setVisible(true);
-  else
-    s.paintPending = true;  // the iconic look is painted too
+  if (mode == ShowMode::Hide) s.setVisible(false);
+  else if (mode != ShowMode::Minimise) s.setVisible(true);
+  else s.paintPending = true;  // the iconic look is painted too
 }
 
 bool DialogHost::visible() const { return impl_->visible; }
 
-bool DialogHost::minimised() const {
-  return impl_->window != kNoWindow && get().windows().isMinimised(impl_->window);
-}
+bool DialogHost::minimised() const { return impl_->window != kNoWindow && get().windows().isMinimised(impl_->window); }
 
 Canvas24& DialogHost::surface() { return impl_->surface; }
 
@@ -432,12 +416,9 @@ void DialogHost::runBusy(const std::function<void()>& work) {
     if (s.window != kNoWindow && s.events().wait(0)) {
       Msg m;
       while (s.events().peek(m)) {
-        if (m.window != s.window && m.window != kNoWindow)
-          s.events().dispatch(m);
-        else if (m.message == WM_PAINT)
-          s.paintPending = true;
-        else if (!isInput(m.message))
-          s.held.push_back(m);
+        if (m.window != s.window && m.window != kNoWindow) s.events().dispatch(m);
+        else if (m.message == WM_PAINT) s.paintPending = true;
+        else if (!isInput(m.message)) s.held.push_back(m);
       }
     }
     if (s.paintPending && s.visible && s.dialog) s.paint();

@@ -19,9 +19,9 @@ namespace {
 
 std::mutex g_mutex;
 std::condition_variable g_changed;
-int g_busy = 0;                // owed settings plus woken threads not yet waiting again
-std::vector<Event*> g_owed;    // events whose setting is owed (handedOver_)
-bool g_stallLogged = false;    // a time-out is reported once per process
+int g_busy = 0;              // owed settings plus woken threads not yet waiting again
+std::vector<Event*> g_owed;  // events whose setting is owed (handedOver_)
+bool g_stallLogged = false;  // a time-out is reported once per process
 
 struct ThreadToken {
   bool held = false;

@@ -6,10 +6,10 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include <sys/stat.h>
 #include <cstdlib>
 #include <optional>
 #include <string>
-#include <sys/stat.h>
 #include <unordered_map>
 
 #include "plat/cp936.h"
@@ -171,8 +171,7 @@ class FreeTypeRasteriser : public IGlyphRasteriser {
       for (unsigned c = 0; c < bm.width; ++c) {
         const int x = left + static_cast<int>(c);
         if (x < 0 || x >= width) continue;
-        const bool on = bm.pixel_mode == FT_PIXEL_MODE_MONO ? ((src[c >> 3] >> (7 - (c & 7))) & 1) != 0
-                                                            : src[c] >= 128;
+        const bool on = bm.pixel_mode == FT_PIXEL_MODE_MONO ? ((src[c >> 3] >> (7 - (c & 7))) & 1) != 0 : src[c] >= 128;
         if (on) {
           out.row[y] |= 0x80000000u >> x;
           inked = true;

@@ -20,7 +20,10 @@ void InputGate::passed(const RawEvent& e) {
   switch (e.kind) {
     case K::KeyDown: keys_.insert(e.usage); break;
     case K::Text: typed_ = true; break;
-    case K::ButtonDown: buttons_.insert(e.button); clicked_ = true; break;
+    case K::ButtonDown:
+      buttons_.insert(e.button);
+      clicked_ = true;
+      break;
     case K::ButtonUp: clicked_ = true; break;
     default: break;
   }

@@ -7,12 +7,12 @@
 namespace plat::common {
 
 struct KeyInfo {
-  uint16_t usage;     // USB HID keyboard usage (SDL_Scancode value)
-  const char* name;   // the SDL_SCANCODE_ suffix, as event scripts write it
-  uint8_t scan;       // set-1 scan byte
-  bool extended;      // arrives behind the 0xE0 prefix: lParam bit 24
-  uint8_t vk;         // virtual key (for the keypad: with Num Lock on)
-  uint8_t vkNumOff;   // the keypad's virtual key with Num Lock off; 0 = same as vk
+  uint16_t usage;    // USB HID keyboard usage (SDL_Scancode value)
+  const char* name;  // the SDL_SCANCODE_ suffix, as event scripts write it
+  uint8_t scan;      // set-1 scan byte
+  bool extended;     // arrives behind the 0xE0 prefix: lParam bit 24
+  uint8_t vk;        // virtual key (for the keypad: with Num Lock on)
+  uint8_t vkNumOff;  // the keypad's virtual key with Num Lock off; 0 = same as vk
 };
 
 // nullptr for a key outside the table (it produces no record).

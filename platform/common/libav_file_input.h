@@ -21,7 +21,8 @@ class FileInput {
     file_ = fs.open(winPath, "rb");
     if (!file_) return false;
     auto* buffer = static_cast<uint8_t*>(av_malloc(kBuffer));
-    if (buffer) avio_ = avio_alloc_context(buffer, kBuffer, 0, file_.get(), &FileInput::read, nullptr, &FileInput::seek);
+    if (buffer)
+      avio_ = avio_alloc_context(buffer, kBuffer, 0, file_.get(), &FileInput::read, nullptr, &FileInput::seek);
     if (!avio_) {
       av_free(buffer);
       file_.reset();

@@ -172,8 +172,7 @@ class LibavSoundTrack final : public PcmSource {
       AVChannelLayout in{};
       if (f->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC || f->ch_layout.nb_channels <= 0)
         av_channel_layout_default(&in, std::max(1, f->ch_layout.nb_channels));
-      else if (av_channel_layout_copy(&in, &f->ch_layout) < 0)
-        return fail("out of memory"), false;
+      else if (av_channel_layout_copy(&in, &f->ch_layout) < 0) return fail("out of memory"), false;
       const int rc = swr_alloc_set_opts2(&swr_, &stereo, AV_SAMPLE_FMT_S16, static_cast<int>(kMixRate), &in,
                                          static_cast<AVSampleFormat>(f->format), f->sample_rate, 0, nullptr);
       av_channel_layout_uninit(&in);

@@ -280,8 +280,7 @@ class LibavVideoDecoder final : public IVideoDecoder {
   int64_t filmNow() {
     const uint32_t now = get().clock().ms();
     if (!sound_) return filmBase_ + static_cast<int64_t>(now - clockStart_);
-    const int64_t heard =
-        static_cast<int64_t>(sound_->heardBytes() / WaveFormat{}.blockAlign * 1000 / kMixRate);
+    const int64_t heard = static_cast<int64_t>(sound_->heardBytes() / WaveFormat{}.blockAlign * 1000 / kMixRate);
     if (heard != heardMs_) {
       heardMs_ = heard;
       heardAt_ = now;

@@ -25,17 +25,17 @@ namespace plat::common {
 
 namespace {
 
-constexpr int kHookEvery = 1000;               // instructions between two checks of the account
+constexpr int kHookEvery = 1000;  // instructions between two checks of the account
 // Bytes one instruction may compare, times the instructions between two checks, at most (strings
 // up to 1 KiB keep the full interval): well under a millisecond of comparing ordinary text, about
 // ten over embedded zeros, which the comparison steps through one at a time.
 constexpr size_t kComparedBetweenChecks = 1 << 20;
-constexpr uint64_t kCopyBytesPerUnit = 64;     // bytes allocated, copied or case-mapped per instruction
-constexpr uint64_t kScanBytesPerUnit = 8;      // bytes decoded (UTF-8, numerals) per instruction
-constexpr lua_Integer kRepPieceBytes = 8;      // a piece of string.rep costs as much as 8 bytes copied
-constexpr lua_Integer kRepMax = 1 << 24;       // string.rep's count, also for empty strings
-constexpr lua_Integer kRepResultMax = 1 << 20; // bytes of a string.rep result
-constexpr lua_Integer kMoveMax = 1 << 24;      // table.move's element count
+constexpr uint64_t kCopyBytesPerUnit = 64;      // bytes allocated, copied or case-mapped per instruction
+constexpr uint64_t kScanBytesPerUnit = 8;       // bytes decoded (UTF-8, numerals) per instruction
+constexpr lua_Integer kRepPieceBytes = 8;       // a piece of string.rep costs as much as 8 bytes copied
+constexpr lua_Integer kRepMax = 1 << 24;        // string.rep's count, also for empty strings
+constexpr lua_Integer kRepResultMax = 1 << 20;  // bytes of a string.rep result
+constexpr lua_Integer kMoveMax = 1 << 24;       // table.move's element count
 constexpr uint64_t kUnbounded = std::numeric_limits<uint64_t>::max();
 
 uint64_t copied(uint64_t bytes) { return bytes / kCopyBytesPerUnit; }
@@ -146,9 +146,7 @@ uint64_t costUnpack(lua_State* L) {
   return span(i, lua_isnoneornil(L, 3) ? tableLength(L) : luaL_checkinteger(L, 3));
 }
 
-uint64_t costToNumber(lua_State* L) {
-  return lua_type(L, 1) == LUA_TSTRING ? scanned(lua_rawlen(L, 1)) : 0;
-}
+uint64_t costToNumber(lua_State* L) { return lua_type(L, 1) == LUA_TSTRING ? scanned(lua_rawlen(L, 1)) : 0; }
 
 uint64_t costUtf8Len(lua_State* L) {
   const lua_Integer len = stringArg(L, 1);
@@ -202,7 +200,8 @@ const Metered kMetered[] = {
 void countHook(lua_State* L, lua_Debug* /*ar*/) { macroCharge(L, static_cast<uint64_t>(macroAccountOf(L)->hookEvery)); }
 
 int hookInterval(size_t longestString) {
-  return static_cast<int>(std::clamp<size_t>(kComparedBetweenChecks / std::max<size_t>(longestString, 1), 1, kHookEvery));
+  return static_cast<int>(
+      std::clamp<size_t>(kComparedBetweenChecks / std::max<size_t>(longestString, 1), 1, kHookEvery));
 }
 
 // A string longer than any before shortens the hook's interval (from within the allocator: setting

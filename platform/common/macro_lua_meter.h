@@ -17,18 +17,18 @@ inline constexpr const char* kMacroBudgetMessage = "instruction budget exhausted
 
 // One per state, the allocator's user data.
 struct MacroAccount {
-  size_t used = 0;          // bytes the state holds
-  uint64_t cost = 0;        // the current outermost run's cost, in instructions
-  uint64_t allocated = 0;   // bytes its allocations grew by (charged at the copy rate)
-  bool metering = false;    // a run is under way: its work and time count
-  bool exhausted = false;   // the budget ran out: every run up to the outermost one ends
-  uint64_t cpuStart = 0;    // the thread's CPU time when the run began, in ns
-  uint64_t cpuLimit = 0;    // CPU time the run may use, in ns
+  size_t used = 0;         // bytes the state holds
+  uint64_t cost = 0;       // the current outermost run's cost, in instructions
+  uint64_t allocated = 0;  // bytes its allocations grew by (charged at the copy rate)
+  bool metering = false;   // a run is under way: its work and time count
+  bool exhausted = false;  // the budget ran out: every run up to the outermost one ends
+  uint64_t cpuStart = 0;   // the thread's CPU time when the run began, in ns
+  uint64_t cpuLimit = 0;   // CPU time the run may use, in ns
   // Before this instant the CPU limit cannot have been reached (a thread's CPU time grows no
   // faster than the wall clock), so most checks read the cheap wall clock only.
   std::chrono::steady_clock::time_point cpuCheck;
-  size_t longestString = 0;  // bytes of the longest string the state has made
-  int hookEvery = 0;         // instructions between two checks (fewer once long strings exist)
+  size_t longestString = 0;    // bytes of the longest string the state has made
+  int hookEvery = 0;           // instructions between two checks (fewer once long strings exist)
   lua_State* state = nullptr;  // whose count hook follows hookEvery
 
   // The start and the end of an outermost run.

@@ -38,10 +38,10 @@ namespace plat::common {
 
 namespace {
 
-constexpr int kHostStack = 8;             // slots a host may push into
+constexpr int kHostStack = 8;  // slots a host may push into
 constexpr const char* kCacheKey = "veldra.macro.chunks";
-constexpr size_t kMessageMax = 300;       // bytes of an error message or printed line logged
-constexpr uint64_t kHostByteUnits = 16;   // a host's string argument, per byte (drawing text is slow)
+constexpr size_t kMessageMax = 300;         // bytes of an error message or printed line logged
+constexpr uint64_t kHostByteUnits = 16;     // a host's string argument, per byte (drawing text is slow)
 constexpr uint64_t kPrintLineUnits = 1000;  // a printed line: the log's file is opened and appended to
 
 // ---- the sandbox's replacements -------------------------------------------------------------

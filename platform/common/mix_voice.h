@@ -10,10 +10,10 @@ namespace plat::common {
 struct MixVoice {
   WaveFormat format;
   uint32_t caps = 0;
-  uint32_t frames = 0;         // whole blocks in data
-  std::vector<uint8_t> data;   // bytes() long
-  uint64_t pos = 0;            // play cursor in frames, 32.32 fixed point
-  uint64_t step = 0;           // source frames per output frame, 32.32
+  uint32_t frames = 0;        // whole blocks in data
+  std::vector<uint8_t> data;  // bytes() long
+  uint64_t pos = 0;           // play cursor in frames, 32.32 fixed point
+  uint64_t step = 0;          // source frames per output frame, 32.32
   bool playing = false;
   bool looping = false;
   bool lost = false;

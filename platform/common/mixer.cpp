@@ -16,9 +16,7 @@ double attenuationGain(int32_t mB) noexcept {
   return std::pow(10.0, static_cast<double>(mB) / 2000.0);
 }
 
-int32_t attenuationQ15(int32_t mB) noexcept {
-  return static_cast<int32_t>(std::lround(attenuationGain(mB) * 32768.0));
-}
+int32_t attenuationQ15(int32_t mB) noexcept { return static_cast<int32_t>(std::lround(attenuationGain(mB) * 32768.0)); }
 
 void MixVoice::updateGains() noexcept {
   // Pan lowers the opposite side only.

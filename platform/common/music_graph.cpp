@@ -268,10 +268,10 @@ class DeviceMusicGraph final : public IMusicGraph, public common::SourceStream {
   bool sourceFailed_ = false;
   uint32_t ring_ = 0;
   uint8_t silence_ = 0;
-  uint32_t writePos_ = 0;   // ring offset of the next byte to write
-  uint64_t written_ = 0;    // stream bytes written since the stream started
-  uint64_t endAt_ = kNoEnd; // stream offset of the tune's end, once the source has ended
-  bool completed_ = false;  // the end has been reported
+  uint32_t writePos_ = 0;    // ring offset of the next byte to write
+  uint64_t written_ = 0;     // stream bytes written since the stream started
+  uint64_t endAt_ = kNoEnd;  // stream offset of the tune's end, once the source has ended
+  bool completed_ = false;   // the end has been reported
 
   std::mutex events_;
   std::deque<int32_t> queue_;

@@ -108,10 +108,8 @@ class NetClient final : public INetClient {
  private:
   // Unread input goes; a payload a callback is looking at stays alive until its poll returns.
   void dropInput() {
-    if (inPoll_)
-      retired_.push_back(decoder_.takeBuffer());
-    else
-      decoder_.reset();
+    if (inPoll_) retired_.push_back(decoder_.takeBuffer());
+    else decoder_.reset();
   }
 
   void clearOutput() {
@@ -144,12 +142,9 @@ class NetClient final : public INetClient {
     const std::span<const uint8_t> left = decoder_.pending();
     NetLossInfo& l = loss_;
     // A refused length came before whatever ended the reading (a close read in the same call).
-    if (decoder_.failed())
-      l.reason = NetLossReason::TooLong;
-    else if (cause_ == NetLossReason::PeerClosed && !left.empty())
-      l.reason = NetLossReason::CutShort;
-    else
-      l.reason = cause_;
+    if (decoder_.failed()) l.reason = NetLossReason::TooLong;
+    else if (cause_ == NetLossReason::PeerClosed && !left.empty()) l.reason = NetLossReason::CutShort;
+    else l.reason = cause_;
     l.receivedBytes = receivedBytes_;
     l.frames = frames_;
     l.pendingBytes = static_cast<uint32_t>(left.size());

@@ -4,11 +4,11 @@
 #include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
-#include <unistd.h>
-#include <sys/stat.h>
 #include <limits.h>
-#include <time.h>
 #include <stdlib.h>
+#include <sys/stat.h>
+#include <time.h>
+#include <unistd.h>
 
 #include <vector>
 
@@ -27,9 +27,7 @@ std::string foldAscii(std::string s) {
   return s;
 }
 
-std::string join(const std::string& dir, const std::string& name) {
-  return dir == "/" ? dir + name : dir + "/" + name;
-}
+std::string join(const std::string& dir, const std::string& name) { return dir == "/" ? dir + name : dir + "/" + name; }
 
 std::string realPathOf(const std::string& p) {
   char buf[PATH_MAX];
@@ -143,15 +141,15 @@ bool PathResolver::load(const std::string& dirHost, Listing& out) {
       const std::string& first = *alike.begin();
       std::string key = join(dirHost, foldAscii(name));
       if (foldNoted_.insert(key).second)
-        debugLine("path resolver: " + cp936::fromUtf8(join(dirHost, name)) + " differs from " +
-                  cp936::fromUtf8(first) + " only in case; using the latter");
+        debugLine("path resolver: " + cp936::fromUtf8(join(dirHost, name)) + " differs from " + cp936::fromUtf8(first) +
+                  " only in case; using the latter");
     }
   }
   return true;
 }
 
 std::optional<PathResolver::Entry> PathResolver::lookup(const std::string& dirHost, const std::string& nameUtf8,
-                                                       bool& listed) {
+                                                        bool& listed) {
   listed = true;
   auto search = [&](const Listing& l) -> std::optional<Entry> {
     auto e = l.exact.find(nameUtf8);  // an exact match wins
@@ -214,7 +212,7 @@ std::optional<Resolved> PathResolver::resolve(std::string_view gamePath, Access,
   size_t missingFrom = SIZE_MAX;   // index in names of the first part not on disk
   bool missingListed = false;      // ... and a listing said so
   bool lastFound = true;
-  std::vector<bool> links;         // per name: a symbolic link
+  std::vector<bool> links;  // per name: a symbolic link
   auto refuse = [&](const char* why) {
     debugLine(std::string("path resolver: ") + why + ", refused: " + std::string(gamePath));
     return std::nullopt;
@@ -240,8 +238,7 @@ std::optional<Resolved> PathResolver::resolve(std::string_view gamePath, Access,
       bool link = false;
       if (missingFrom == SIZE_MAX) {
         // Never list a folder outside through a link.
-        if (!links.empty() && links.back() && !staysInside(dir))
-          return refuse("a link leads outside the game folder");
+        if (!links.empty() && links.back() && !staysInside(dir)) return refuse("a link leads outside the game folder");
         bool listed = false;
         if (auto actual = lookup(dir, name, listed)) {
           name = actual->name;
@@ -276,7 +273,8 @@ std::optional<Resolved> PathResolver::resolve(std::string_view gamePath, Access,
   if (!followLast && !links.empty()) links.pop_back();
   bool throughLink = false;
   for (bool l : links) throughLink = throughLink || l;
-  if (throughLink && !staysInside(followLast ? r.host : r.parent)) return refuse("a link leads outside the game folder");
+  if (throughLink && !staysInside(followLast ? r.host : r.parent))
+    return refuse("a link leads outside the game folder");
   return r;
 }
 

@@ -17,9 +17,9 @@ struct stat;
 namespace plat::common {
 
 struct Resolved {
-  std::string host;     // absolute UTF-8 path
-  std::string parent;   // its folder (the root for the root itself)
-  bool found = false;   // the last part exists in the listing
+  std::string host;    // absolute UTF-8 path
+  std::string parent;  // its folder (the root for the root itself)
+  bool found = false;  // the last part exists in the listing
   // A listing of the folder proved a part missing (not merely unreadable): there is nothing to
   // open.
   bool absent = false;
@@ -66,7 +66,7 @@ class PathResolver {
 
  private:
   struct Listing {
-    std::map<std::string, bool> exact;                  // names on disk (UTF-8) -> is a symbolic link
+    std::map<std::string, bool> exact;                    // names on disk (UTF-8) -> is a symbolic link
     std::map<std::string, std::set<std::string>> folded;  // ASCII-lowered name -> its names, byte order
     FolderStamp stamp;
     // The stamp proves the listing complete: the folder's last change came before the clock
@@ -75,7 +75,6 @@ class PathResolver {
     // The stamp was taken after our own change (see afterChange), not with a read of the folder.
     bool ownStamp = false;
     int64_t readAtNs = 0;  // monotonic time of the read
-
   };
   struct Entry {
     std::string name;

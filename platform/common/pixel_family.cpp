@@ -60,9 +60,7 @@ void rowTo565(PixelFamily family, const uint16_t* src, uint16_t* dst, int n) {
         dst[i] = static_cast<uint16_t>((r << 11) | (((g << 1) | (g >> 4)) << 5) | b);
       }
       break;
-    default:
-      std::memcpy(dst, src, static_cast<size_t>(n) * sizeof(uint16_t));
-      break;
+    default: std::memcpy(dst, src, static_cast<size_t>(n) * sizeof(uint16_t)); break;
   }
 }
 

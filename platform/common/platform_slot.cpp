@@ -68,8 +68,7 @@ Environment readEnvironment() {
     char tail = 0;
     if (std::sscanf(screen.c_str(), "%dx%d%c", &w, &h, &tail) == 2 && w >= 640 && w <= 16384 && h >= 480 && h <= 16384)
       e.headlessScreen = Size{w, h};
-    else
-      std::fprintf(stderr, "VELDRA_HEADLESS_SCREEN: \"%s\" is not WxH, using 1024x768\n", screen.c_str());
+    else std::fprintf(stderr, "VELDRA_HEADLESS_SCREEN: \"%s\" is not WxH, using 1024x768\n", screen.c_str());
   }
   e.netConnectTimeoutMs = envCount("VELDRA_NET_CONNECT_TIMEOUT_MS", e.netConnectTimeoutMs);
   e.netMaxPayload = envCount("VELDRA_NET_MAX_PAYLOAD", e.netMaxPayload);

@@ -74,7 +74,9 @@ class PosixFile final : public File {
     ::close(fd_);
   }
 
-  size_t read(void* dst, size_t n) override { return text_ ? readText(static_cast<char*>(dst), n) : readBinary(dst, n); }
+  size_t read(void* dst, size_t n) override {
+    return text_ ? readText(static_cast<char*>(dst), n) : readBinary(dst, n);
+  }
 
   size_t write(const void* src, size_t n) override {
     const char* s = static_cast<const char*>(src);
@@ -156,7 +158,8 @@ class PosixFile final : public File {
   std::unique_ptr<FileMapping> mapWrite(int64_t offset, size_t n) override {
     static const uint64_t page = static_cast<uint64_t>(::sysconf(_SC_PAGESIZE));
     struct stat st;
-    if (offset < 0 || n == 0 || test::mappingRoom() == 0 || ::fstat(fd_, &st) != 0 || static_cast<uint64_t>(offset) > static_cast<uint64_t>(st.st_size) ||
+    if (offset < 0 || n == 0 || test::mappingRoom() == 0 || ::fstat(fd_, &st) != 0 ||
+        static_cast<uint64_t>(offset) > static_cast<uint64_t>(st.st_size) ||
         n > static_cast<uint64_t>(st.st_size) - static_cast<uint64_t>(offset))
       return nullptr;
     const uint64_t start = static_cast<uint64_t>(offset) / page * page;

@@ -9,8 +9,8 @@
 namespace plat::common {
 
 struct OpenMode {
-  int flags = 0;       // open(2) flags, O_CLOEXEC included
-  bool text = true;    // no 'b' in the mode
+  int flags = 0;     // open(2) flags, O_CLOEXEC included
+  bool text = true;  // no 'b' in the mode
   bool creates = false;
 };
 // Parses an fopen mode ("r", "wb", "a+", "rb+", "rt", "wbx"); nullopt when it is not one. After

@@ -71,9 +71,7 @@ std::vector<std::string> procCmdline() {
   return out;
 }
 
-std::string gameFolder() {
-  return plat::installed() ? plat::get().files().gameDir() : resolveGameDir();
-}
+std::string gameFolder() { return plat::installed() ? plat::get().files().gameDir() : resolveGameDir(); }
 
 class PosixProcess final : public IProcess {
  public:

@@ -27,8 +27,6 @@ SERVER_LINE_RECORD readServerLine(ByteReader& r) {
   return out;
 }
 
-void writeServerLine(ByteWriter& w, const SERVER_LINE_RECORD& rec) {
-  writeFields(w, rec, walkServerLine);
-}
+void writeServerLine(ByteWriter& w, const SERVER_LINE_RECORD& rec) { writeFields(w, rec, walkServerLine); }
 
 }  // namespace plat

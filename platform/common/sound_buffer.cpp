@@ -224,7 +224,8 @@ class MixerBuffer final : public ISoundBuffer {
 
 }  // namespace
 
-int32_t Mixer::createBuffer(const WaveFormat& format, uint32_t bytes, uint32_t caps, std::unique_ptr<ISoundBuffer>& out) {
+int32_t Mixer::createBuffer(const WaveFormat& format, uint32_t bytes, uint32_t caps,
+                            std::unique_ptr<ISoundBuffer>& out) {
   out.reset();
   if (!waveFormatUsable(format)) return DSERR_BADFORMAT;
   if (bytes < format.blockAlign) return DSERR_INVALIDPARAM;  // 0 too; a partial last block is never played

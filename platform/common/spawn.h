@@ -8,12 +8,12 @@
 namespace plat::common {
 
 struct ChildSpec {
-  std::string program;                // a path, or a name looked up on PATH when searchPath
-  std::vector<std::string> argv;      // argv[0] included
+  std::string program;                                   // a path, or a name looked up on PATH when searchPath
+  std::vector<std::string> argv;                         // argv[0] included
   std::vector<std::pair<std::string, std::string>> env;  // set over our environment
-  int inheritFd = -1;                 // becomes descriptor 3 in the child
+  int inheritFd = -1;                                    // becomes descriptor 3 in the child
   bool searchPath = false;
-  bool waitable = false;              // not reaped in the background: the caller waits for it
+  bool waitable = false;  // not reaped in the background: the caller waits for it
 };
 
 // posix_spawn; the child is reaped by a detached waiter so no zombie is left. The process id,

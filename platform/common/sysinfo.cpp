@@ -85,8 +85,8 @@ std::string macAddress() {
     for (int k = 0; k < 6; ++k) zero = zero && ll->sll_addr[k] == 0;
     if (zero) continue;
     char text[18];
-    std::snprintf(text, sizeof text, "%02x-%02x-%02x-%02x-%02x-%02x", ll->sll_addr[0], ll->sll_addr[1],
-                  ll->sll_addr[2], ll->sll_addr[3], ll->sll_addr[4], ll->sll_addr[5]);
+    std::snprintf(text, sizeof text, "%02x-%02x-%02x-%02x-%02x-%02x", ll->sll_addr[0], ll->sll_addr[1], ll->sll_addr[2],
+                  ll->sll_addr[3], ll->sll_addr[4], ll->sll_addr[5]);
     byIndex.emplace(ll->sll_ifindex, text);
   }
   freeifaddrs(list);

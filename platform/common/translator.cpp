@@ -73,12 +73,8 @@ void Translator::feed(const RawEvent& e) {
     case K::Exposed:
       if (target(e.window) != kNoWindow) paints_.insert(e.window);
       break;
-    case K::DropBegin:
-      dropping_[e.window] = DropGroup{};
-      break;
-    case K::DropFile:
-      dropping_[e.window].namesCp936.push_back(cp936::fromUtf8(e.text));
-      break;
+    case K::DropBegin: dropping_[e.window] = DropGroup{}; break;
+    case K::DropFile: dropping_[e.window].namesCp936.push_back(cp936::fromUtf8(e.text)); break;
     case K::DropComplete: {
       auto it = dropping_.find(e.window);
       if (it == dropping_.end()) break;
@@ -90,26 +86,16 @@ void Translator::feed(const RawEvent& e) {
       queue(w, WM_DROPFILES, h, 0);
       break;
     }
-    case K::Posted:
-      push(Msg{e.window, e.message, e.wParam, e.lParam, host_.nowMs()});
-      break;
+    case K::Posted: push(Msg{e.window, e.message, e.wParam, e.lParam, host_.nowMs()}); break;
     case K::KeyDown:
-    case K::KeyUp:
-      feedKey(e, e.kind == K::KeyDown);
-      break;
-    case K::Text:
-      feedText(e);
-      break;
-    case K::Compose:
-      feedCompose(e);
-      break;
+    case K::KeyUp: feedKey(e, e.kind == K::KeyDown); break;
+    case K::Text: feedText(e); break;
+    case K::Compose: feedCompose(e); break;
     case K::PointerMove:
     case K::ButtonDown:
     case K::ButtonUp:
     case K::Wheel:
-    case K::PointerLeave:
-      feedPointer(e);
-      break;
+    case K::PointerLeave: feedPointer(e); break;
   }
 }
 

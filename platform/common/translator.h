@@ -39,20 +39,20 @@ struct RawEvent {
     Minimised,
     Restored,
     Shown,
-    Moved,         // point: the client area's new screen position
+    Moved,  // point: the client area's new screen position
     Exposed,
     DropBegin,
-    DropFile,      // text: the file name, UTF-8
+    DropFile,  // text: the file name, UTF-8
     DropComplete,
-    Posted,        // message, wParam, lParam as posted
-    KeyDown,       // usage (USB HID, SDL's scan code); repeat; numLock when the backend knows it
+    Posted,   // message, wParam, lParam as posted
+    KeyDown,  // usage (USB HID, SDL's scan code); repeat; numLock when the backend knows it
     KeyUp,
-    Text,          // text: committed characters, UTF-8
-    Compose,       // text: the composition, UTF-8 ("" ends it); cursor in characters
-    PointerMove,   // point: client coordinates of the 800 x 600 space
-    ButtonDown,    // button: 1 left, 2 middle, 3 right, others ignored; point as for a move
+    Text,         // text: committed characters, UTF-8
+    Compose,      // text: the composition, UTF-8 ("" ends it); cursor in characters
+    PointerMove,  // point: client coordinates of the 800 x 600 space
+    ButtonDown,   // button: 1 left, 2 middle, 3 right, others ignored; point as for a move
     ButtonUp,
-    Wheel,         // wheel: notches, positive away from the user, before the flipped correction
+    Wheel,  // wheel: notches, positive away from the user, before the flipped correction
     PointerLeave,
   };
   RawEvent() = default;

@@ -170,9 +170,18 @@ void Translator::feedPointer(const RawEvent& e) {
       uint32_t bit = 0, message = 0;
       const bool down = e.kind == K::ButtonDown;
       switch (e.button) {
-        case 1: bit = MK_LBUTTON; message = down ? WM_LBUTTONDOWN : WM_LBUTTONUP; break;
-        case 2: bit = MK_MBUTTON; message = down ? WM_MBUTTONDOWN : WM_MBUTTONUP; break;
-        case 3: bit = MK_RBUTTON; message = down ? WM_RBUTTONDOWN : WM_RBUTTONUP; break;
+        case 1:
+          bit = MK_LBUTTON;
+          message = down ? WM_LBUTTONDOWN : WM_LBUTTONUP;
+          break;
+        case 2:
+          bit = MK_MBUTTON;
+          message = down ? WM_MBUTTONDOWN : WM_MBUTTONUP;
+          break;
+        case 3:
+          bit = MK_RBUTTON;
+          message = down ? WM_RBUTTONDOWN : WM_RBUTTONUP;
+          break;
         default: return;  // other buttons give nothing
       }
       // Each double-click message is two past its down message.
@@ -207,8 +216,7 @@ void Translator::feedPointer(const RawEvent& e) {
       queue(w, WM_NCMOUSEMOVE, HTNOWHERE, makeLParam(screen.x, screen.y));
       break;
     }
-    default:
-      break;
+    default: break;
   }
 }
 

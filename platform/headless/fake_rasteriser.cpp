@@ -28,8 +28,7 @@ bool FakeRasteriser::render(uint16_t code, int cellPx, bool halfWidth, GlyphRows
   const uint32_t full = w == 32 ? 0xFFFFFFFFu : ~(0xFFFFFFFFu >> w);
   const uint32_t edges = 0x80000000u | (0x80000000u >> (w - 1));
   switch (shape) {
-    case Shape::Blank:
-      return false;
+    case Shape::Blank: return false;
     case Shape::Dot:
       if (w < 2 || h < 2) return false;
       out.row[1] = 0x80000000u >> 1;

@@ -88,7 +88,8 @@ VideoFrame FakeVideoDecoder::next(uint16_t* dst16, int32_t pitch, PixelMasks mas
   const uint16_t px = videoPack16(frameColour(k), masks);
   const int32_t w = std::min(r.width(), w_), h = std::min(r.height(), h_);
   for (int32_t y = 0; y < h; ++y) {
-    auto* row = reinterpret_cast<uint16_t*>(reinterpret_cast<uint8_t*>(dst16) + static_cast<int64_t>(r.top + y) * pitch);
+    auto* row = reinterpret_cast<uint16_t*>(reinterpret_cast<uint8_t*>(dst16) +
+                                            static_cast<int64_t>(r.top + y) * pitch);
     std::fill(row + r.left, row + r.left + std::max(w, 0), px);
   }
   return VideoFrame::Ok;

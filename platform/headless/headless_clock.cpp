@@ -26,7 +26,8 @@ void HeadlessClock::jumpOver(uint64_t us) {
 void HeadlessClock::catchUp() {
   if (!real_) return;
   std::lock_guard<std::mutex> lock(mutex_);
-  const auto wall = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - realStart_);
+  const auto wall = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() -
+                                                                          realStart_);
   const uint64_t wallUs = static_cast<uint64_t>(wall.count());
   // A work speed above 1 counts the wall's time that many times: the part beyond the wall is
   // jumped over as a sleep's is.

@@ -78,7 +78,7 @@ class HeadlessClock final : public FakeClock {
   const bool real_;
   const uint32_t speed_;
   const uint32_t work_;
-  uint64_t sharedWallUs_ = 0;  // the wall time whose work-speed part was counted (under the mutex)
+  uint64_t sharedWallUs_ = 0;    // the wall time whose work-speed part was counted (under the mutex)
   const std::thread::id owner_;  // the thread whose sleeps the speed shortens
   const std::chrono::steady_clock::time_point realStart_;
   std::atomic<uint64_t> skippedUs_{0};  // the owner's sleeps not waited

@@ -123,7 +123,7 @@ class HeadlessPump final : public IEventPump {
   std::deque<Msg> inbox_;
   std::deque<ScriptEvent> byTime_;   // sorted by atMs
   std::deque<ScriptEvent> byFrame_;  // sorted by atFrame
-  std::deque<Msg> last_;            // the last 20 records taken
+  std::deque<Msg> last_;             // the last 20 records taken
   // AFTER gates: texts and held records (owner thread once loaded); the times at which the
   // debugger-output lines opened them (any thread, under gateMutex_).
   std::mutex gateMutex_;
@@ -210,8 +210,7 @@ class HeadlessPlatformImpl final : public HeadlessPlatform, public common::Trans
   const CursorImage* cursorImage(CursorId id) override { return cursors_.image(id); }
   ImeComposition& ime() override { return translator_.composition(); }
   MemoryClipboard& memoryClipboard() override { return clipboard_; }
-  void setRegistryValue(Hive hive, const std::string& key, const std::string& value,
-                        const std::string& data) override;
+  void setRegistryValue(Hive hive, const std::string& key, const std::string& value, const std::string& data) override;
   std::vector<std::string>& openedUrls() override { return urls_; }
   DialogRecord& dialogRecord() override { return dialog_; }
   std::string windowTitle(WindowId w) override { return windows_.title(w); }
@@ -321,7 +320,7 @@ class HeadlessPlatformImpl final : public HeadlessPlatform, public common::Trans
   std::string dumpName_;
   uint64_t dumpAt_ = 0;
   int dumps_ = 0;
-  uint32_t screenDumps_ = 0;  // of the current screen
+  uint32_t screenDumps_ = 0;   // of the current screen
   std::string dialogDumpTag_;  // the dialog's next present is dumped under this name
   std::string canvasDumpTag_;  // likewise a window's next canvas, after a chat line
   void dumpScreen();

@@ -111,10 +111,8 @@ std::string dumpTag(std::string_view line) {
   for (char c : line) {
     if (tag.size() >= 40) break;
     const bool keep = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
-    if (keep)
-      tag += c;
-    else if (!tag.empty() && tag.back() != '-')
-      tag += '-';
+    if (keep) tag += c;
+    else if (!tag.empty() && tag.back() != '-') tag += '-';
   }
   while (!tag.empty() && tag.back() == '-') tag.pop_back();
   return tag.empty() ? "dialog" : tag;
@@ -144,12 +142,11 @@ std::optional<ScreenDumpCue> screenDumpCue(std::string_view line, std::string_vi
   if (line.find("macro dialog open") != std::string_view::npos) return ScreenDumpCue{"macro-dialog", 500};
   // An action's first hit: the next frame shows it.
   if (line.find("battle hit") != std::string_view::npos) return ScreenDumpCue{"battle-hit", 0};
-  const bool overScreen =
-      pending.empty() || pending.rfind("window-", 0) == 0 || pending.rfind("macro-help-box", 0) == 0;
+  const bool overScreen = pending.empty() || pending.rfind("window-", 0) == 0 ||
+                          pending.rfind("macro-help-box", 0) == 0;
   if (!overScreen) return std::nullopt;
   // An in-game window's first settled frame.
-  if (line.rfind(kWindowOpen, 0) == 0)
-    return ScreenDumpCue{"window-" + dumpTag(line.substr(kWindowOpen.size())), 500};
+  if (line.rfind(kWindowOpen, 0) == 0) return ScreenDumpCue{"window-" + dumpTag(line.substr(kWindowOpen.size())), 500};
   // The help box is whole in the frame that reports it, and a server dialog may replace the cue
   // from the next frame on: that frame is the picture.
   if (line.rfind(kHelpBox, 0) == 0) return ScreenDumpCue{dumpTag(line), 0};
@@ -180,7 +177,8 @@ HeadlessPlatformImpl::HeadlessPlatformImpl(HeadlessOptions options)
   if (!options_.dumpDir.empty()) display_.onPresent([this] { dumpScreen(); });
 
   box_ = std::make_unique<RecordingMessageBox>(*this);
-  process_ = std::make_unique<HeadlessProcess>(*this, common::makePosixProcess([this] { display_.setFullscreen(false); }));
+  process_ = std::make_unique<HeadlessProcess>(*this,
+                                               common::makePosixProcess([this] { display_.setFullscreen(false); }));
   sysinfo_ = std::make_unique<FixedSystemInfo>(options_.systemInfo);
   files_ = makePosixFileSystem(options_.gameDir, true);
   const common::RegistryFile ini = common::readRegistryFile(*files_);

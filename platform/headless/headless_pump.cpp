@@ -38,10 +38,8 @@ void HeadlessPump::loadScript(const EventScript& s) {
     openedAt_.assign(s.gates.size(), kGateClosed);
   }
   for (const ScriptEvent& e : s.events) {
-    if (e.gate == 0 || e.gate > held_.size())
-      schedule(e);
-    else
-      held_[e.gate - 1].push_back(e);
+    if (e.gate == 0 || e.gate > held_.size()) schedule(e);
+    else held_[e.gate - 1].push_back(e);
   }
 }
 
@@ -104,11 +102,8 @@ static void feedScripted(HeadlessPlatformImpl& p, const ScriptEvent& e) {
         return;
       }
       break;
-    case WM_CLOSE:
-      p.translator().feed(RawEvent{RawEvent::Kind::CloseRequest, w});
-      return;
-    default:
-      break;
+    case WM_CLOSE: p.translator().feed(RawEvent{RawEvent::Kind::CloseRequest, w}); return;
+    default: break;
   }
   RawEvent r{RawEvent::Kind::Posted, e.window};
   r.message = e.message;
@@ -185,10 +180,8 @@ void HeadlessPump::checkBudget() {
   if (failing_) return;
   const HeadlessOptions& o = p_.options();
   uint64_t fakeMs = p_.fake().elapsed();
-  if (drains_ > o.maxDrains)
-    budgetExceeded("more than " + std::to_string(o.maxDrains) + " drains");
-  if (fakeMs > o.maxFakeMs)
-    budgetExceeded("more than " + std::to_string(o.maxFakeMs) + " fake ms");
+  if (drains_ > o.maxDrains) budgetExceeded("more than " + std::to_string(o.maxDrains) + " drains");
+  if (fakeMs > o.maxFakeMs) budgetExceeded("more than " + std::to_string(o.maxFakeMs) + " fake ms");
 }
 
 void HeadlessPump::budgetExceeded(const std::string& why) {
@@ -201,8 +194,8 @@ void HeadlessPump::budgetExceeded(const std::string& why) {
   for (const Msg& m : last_) {
     const char* name = messageName(m.message);
     char line[128];
-    std::snprintf(line, sizeof line, "\n  %u %s(0x%04x) window %u wParam 0x%x lParam 0x%x", m.time,
-                  name ? name : "?", m.message, m.window, m.wParam, static_cast<uint32_t>(m.lParam));
+    std::snprintf(line, sizeof line, "\n  %u %s(0x%04x) window %u wParam 0x%x lParam 0x%x", m.time, name ? name : "?",
+                  m.message, m.window, m.wParam, static_cast<uint32_t>(m.lParam));
     report += line;
   }
   if (plat::test::exitHandlerSet()) throw plat::test::FrameBudgetExceeded{report};

@@ -74,19 +74,13 @@ void HeadlessWindows::show(WindowId w, ShowMode mode) {
       setMinimised(w, false);
       focus(w, true);
       break;
-    case ShowMode::NoActivate:
-      it->second.hidden = false;
-      break;
+    case ShowMode::NoActivate: it->second.hidden = false; break;
     case ShowMode::Hide:
       it->second.hidden = true;
       focus(w, false);
       break;
-    case ShowMode::Minimise:
-      setMinimised(w, true);
-      break;
-    case ShowMode::Restore:
-      setMinimised(w, false);
-      break;
+    case ShowMode::Minimise: setMinimised(w, true); break;
+    case ShowMode::Restore: setMinimised(w, false); break;
   }
 }
 

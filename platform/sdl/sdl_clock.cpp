@@ -13,13 +13,10 @@ uint32_t SteadyClock::ms() {
   return static_cast<uint32_t>(static_cast<uint64_t>(t.count()));  // wraps like timeGetTime
 }
 
-double SteadyClock::seconds() {
-  return std::chrono::duration<double>(steady_clock::now().time_since_epoch()).count();
-}
+double SteadyClock::seconds() { return std::chrono::duration<double>(steady_clock::now().time_since_epoch()).count(); }
 
 int64_t SteadyClock::wallTime() {
-  return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
-      .count();
+  return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
 }
 
 void SteadyClock::sleepMs(uint32_t ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
@@ -42,8 +39,7 @@ void TickThread::stop() {
   if (!thread_.joinable()) return;
   if (thread_.get_id() == std::this_thread::get_id())
     thread_.detach();  // stopped from its own callback: the loop ends after it returns
-  else
-    thread_.join();
+  else thread_.join();
 }
 
 void TickThread::loop(uint32_t periodMs, void (*tick)(void*), void* ctx) {

@@ -55,8 +55,7 @@ void translateInput(common::InputQueue& q, const SDL_Event& e) {
       q.push(r);
       break;
     }
-    default:
-      break;
+    default: break;
   }
 }
 
@@ -159,8 +158,8 @@ void SdlCursors::setPosition(Point client) {
   SDL_Window* win = p_.sdlWindows().sdlWindow(p_.sdlWindows().mainWindow());
   if (!win) return;
   int x = client.x, y = client.y;
-  if (SDL_Renderer* r = SDL_GetRenderer(win)) SDL_RenderLogicalToWindow(r, static_cast<float>(client.x),
-                                                                        static_cast<float>(client.y), &x, &y);
+  if (SDL_Renderer* r = SDL_GetRenderer(win))
+    SDL_RenderLogicalToWindow(r, static_cast<float>(client.x), static_cast<float>(client.y), &x, &y);
   SDL_WarpMouseInWindow(win, x, y);
 }
 

@@ -18,7 +18,9 @@ int SdlMessageBox::show(WindowId owner, std::string_view textCp936, std::string_
   if (!windowsSeen()) return IDOK;
 
   SDL_MessageBoxButtonData buttons[2] = {
-      {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | (okCancel ? 0u : static_cast<Uint32>(SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT)), IDOK, "OK"},
+      {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT |
+           (okCancel ? 0u : static_cast<Uint32>(SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT)),
+       IDOK, "OK"},
       {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, IDCANCEL, "Cancel"},
   };
   Uint32 flags = SDL_MESSAGEBOX_INFORMATION;

@@ -10,8 +10,15 @@ namespace plat::sdl {
 void note(const std::string& text) { std::fprintf(stderr, "%s\n", text.c_str()); }
 
 SdlPlatform::SdlPlatform()
-    : mainThread_(std::this_thread::get_id()), windows_(*this), translator_(*this), pump_(*this), display_(*this),
-      cursors_(*this), textInput_(*this), clipboard_(*this), box_(*this) {
+    : mainThread_(std::this_thread::get_id()),
+      windows_(*this),
+      translator_(*this),
+      pump_(*this),
+      display_(*this),
+      cursors_(*this),
+      textInput_(*this),
+      clipboard_(*this),
+      box_(*this) {
   // DRAW minimises a full-screen window that loses focus itself.
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
   // Closing the last window is a WM_CLOSE of its own; SDL_QUIT stays for signals.
@@ -41,11 +48,13 @@ SdlPlatform::SdlPlatform()
   registry_ = common::makeIniRegistry(ini.text, ini.name);
   shell_ = common::makePosixShell();
   sysinfo_ = common::makePosixSystemInfo();
-  process_ = common::makePosixProcess([this] {
-    // Desktop full screen changes no video mode; leaving it is for the desktop's look only,
-    // and only the main thread may touch the windows (none once the display has gone).
-    if (onMainThread() && !displayLost()) windows_.leaveFullscreen();
-  }, environment().debugOut);
+  process_ = common::makePosixProcess(
+      [this] {
+        // Desktop full screen changes no video mode; leaving it is for the desktop's look only,
+        // and only the main thread may touch the windows (none once the display has gone).
+        if (onMainThread() && !displayLost()) windows_.leaveFullscreen();
+      },
+      environment().debugOut);
   modules_ = common::makeModuleRegistry();
   common::registerBuiltinModules(*modules_);
   common::setRaiseHandler([this] { pump_.postRaise(); });

@@ -57,9 +57,7 @@ void SdlPump::translate(const SDL_Event& e) {
       }
       break;
     }
-    case SDL_DROPBEGIN:
-      q.push(RawEvent{K::DropBegin, e.drop.windowID});
-      break;
+    case SDL_DROPBEGIN: q.push(RawEvent{K::DropBegin, e.drop.windowID}); break;
     case SDL_DROPFILE:
     case SDL_DROPTEXT:
       if (e.drop.file) {
@@ -71,17 +69,13 @@ void SdlPump::translate(const SDL_Event& e) {
         SDL_free(e.drop.file);
       }
       break;
-    case SDL_DROPCOMPLETE:
-      q.push(RawEvent{K::DropComplete, e.drop.windowID});
-      break;
+    case SDL_DROPCOMPLETE: q.push(RawEvent{K::DropComplete, e.drop.windowID}); break;
     case SDL_RENDER_TARGETS_RESET:
     case SDL_RENDER_DEVICE_RESET:
       p_.sdlDisplay().recover();
       if (p_.sdlDisplay().isOpen()) q.push(RawEvent{K::Exposed, p_.sdlDisplay().window()});
       break;
-    default:
-      translateInput(input_, e);
-      break;
+    default: translateInput(input_, e); break;
   }
 }
 

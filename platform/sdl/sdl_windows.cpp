@@ -115,15 +115,9 @@ void SdlWindows::show(WindowId w, ShowMode mode) {
       if (had && had != win) refocus_ = Refocus{w, SDL_GetWindowID(had), 0};
       break;
     }
-    case ShowMode::Hide:
-      SDL_HideWindow(win);
-      break;
-    case ShowMode::Minimise:
-      SDL_MinimizeWindow(win);
-      break;
-    case ShowMode::Restore:
-      SDL_RestoreWindow(win);
-      break;
+    case ShowMode::Hide: SDL_HideWindow(win); break;
+    case ShowMode::Minimise: SDL_MinimizeWindow(win); break;
+    case ShowMode::Restore: SDL_RestoreWindow(win); break;
   }
 }
 

@@ -34,6 +34,7 @@ int main(int argc, char** argv) {
   plat::SpawnSpec spec;
   spec.program = "update.exe";
   const std::optional<int> started = p.process().spawn(spec);
-  p.debugOut(started ? "replaceself: update started, pid " + std::to_string(*started) : "replaceself: update not started");
+  p.debugOut(started ? "replaceself: update started, pid " + std::to_string(*started)
+                     : "replaceself: update not started");
   p.process().exit(started ? 0 : 1);
 }

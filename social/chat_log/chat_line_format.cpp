@@ -5,8 +5,8 @@
 #include "base/game/frame_input.h"
 
 namespace {
-constexpr const char* kLabels[] = {"Local", "Party", "Whisper", "Guild", "Trade", "World", "System", "Message",
-                                   nullptr, "GM"};
+constexpr const char* kLabels[] = {"Local", "Party",  "Whisper", "Guild", "Trade",
+                                   "World", "System", "Message", nullptr, "GM"};
 }  // namespace
 
 const char* chat_line_format(const CHAT_LINE& line, ChatFormatStyle style, char* out, size_t size) {
@@ -17,7 +17,8 @@ const char* chat_line_format(const CHAT_LINE& line, ChatFormatStyle style, char*
     std::snprintf(out, size, "#C00FFFF%s: #N%s", line.name, line.text);
   } else if (ch == 2) {
     char prefix[64];
-    if (line.sender == frame_input.own_char_id) std::snprintf(prefix, sizeof prefix, "You whisper to #Y%s#N: ", line.name);
+    if (line.sender == frame_input.own_char_id)
+      std::snprintf(prefix, sizeof prefix, "You whisper to #Y%s#N: ", line.name);
     else std::snprintf(prefix, sizeof prefix, "#Y%s#N whisper to you: ", line.name);
     std::snprintf(out, size, "%s%s", prefix, line.text);
   } else {

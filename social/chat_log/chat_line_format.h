@@ -9,8 +9,8 @@
 constexpr size_t CHAT_LINE_FORMAT_SIZE = 256;
 
 enum class ChatFormatStyle {
-  Panel,  // the in-game panel and the chat window: GM lines have their label and name too
-  View,   // the chat-log window's channel view
+  Panel,   // the in-game panel and the chat window: GM lines have their label and name too
+  View,    // the chat-log window's channel view
   Window,  // the separate chat window: unlabelled lines (8) carry their name too
 };
 

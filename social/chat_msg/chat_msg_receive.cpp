@@ -26,8 +26,8 @@
 
 namespace {
 
-constexpr int32_t CH_LOCAL = 0, CH_PARTY = 1, CH_WHISPER = 2, CH_TRADE = 4, CH_WORLD = 5, CH_SYSTEM = 6,
-                  CH_MESSAGE = 7, CH_GM = 9;
+constexpr int32_t CH_LOCAL = 0, CH_PARTY = 1, CH_WHISPER = 2, CH_TRADE = 4, CH_WORLD = 5, CH_SYSTEM = 6, CH_MESSAGE = 7,
+                  CH_GM = 9;
 constexpr uint32_t kEchoToWorld = 0xf0004;
 constexpr uint32_t kItemDetailsSize = 88, kPetInfoSize = 116;
 

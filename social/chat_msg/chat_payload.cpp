@@ -8,9 +8,7 @@ std::string field_text(net_msg::Payload payload, size_t at, size_t n) {
   return n ? payload.text(at, n) : std::string();
 }
 
-uint32_t attachment_at(net_msg::Payload payload, size_t at) {
-  return payload.size() >= at + 4 ? payload.u32(at) : 0;
-}
+uint32_t attachment_at(net_msg::Payload payload, size_t at) { return payload.size() >= at + 4 ? payload.u32(at) : 0; }
 
 // Forms A and B after their ids: name length, text length, two zero bytes, name, text, NUL.
 void read_lengths_and_texts(net_msg::Payload payload, size_t at, CHAT_WIRE_LINE& line) {

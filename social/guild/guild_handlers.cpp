@@ -94,7 +94,8 @@ void guild_on_info(uint32_t, int32_t, net_msg::Payload payload) {
 
 void guild_on_member_list(uint32_t, int32_t arg, net_msg::Payload payload) {
   std::vector<GUILD_MEMBER> records;
-  if (payload.empty() || !read_records(payload, arg, GUILD_MEMBER_SIZE, GUILD_MEMBER_FIELDS, GUILD_MEMBER_WALK, &records)) {
+  if (payload.empty() ||
+      !read_records(payload, arg, GUILD_MEMBER_SIZE, GUILD_MEMBER_FIELDS, GUILD_MEMBER_WALK, &records)) {
     show_system_message("Guild list error", 0);
     return;
   }
@@ -163,7 +164,8 @@ void guild_on_member_left(uint32_t, int32_t arg, net_msg::Payload payload) {
     return;
   }
   std::vector<GUILD_APPLICANT> records;
-  if (arg < 1 || !read_records(payload, arg, GUILD_APPLICANT_SIZE, GUILD_APPLICANT_FIELDS, GUILD_APPLICANT_WALK, &records)) {
+  if (arg < 1 ||
+      !read_records(payload, arg, GUILD_APPLICANT_SIZE, GUILD_APPLICANT_FIELDS, GUILD_APPLICANT_WALK, &records)) {
     show_system_message("Error when leaving guild", 0);
     return;
   }
@@ -176,7 +178,9 @@ void guild_on_member_left(uint32_t, int32_t arg, net_msg::Payload payload) {
   }
 }
 
-void guild_on_member_info(uint32_t, int32_t, net_msg::Payload payload) { read_card(payload, "Member information error"); }
+void guild_on_member_info(uint32_t, int32_t, net_msg::Payload payload) {
+  read_card(payload, "Member information error");
+}
 
 void guild_on_application_result(uint32_t, int32_t arg, net_msg::Payload payload) {
   if (arg <= 0) {

@@ -23,8 +23,8 @@ struct GUILD_INFO {
 };
 constexpr size_t GUILD_INFO_SIZE = 324;
 inline constexpr plat::FieldSpec GUILD_INFO_FIELDS[] = {
-    {"amount 1", 0, 4}, {"fund", 4, 4},   {"member count", 8, 4}, {"amount 4", 12, 4},
-    {"amount 5", 16, 4}, {"level", 20, 1}, {"name 1", 21, 15},    {"name 2", 36, 15},
+    {"amount 1", 0, 4},  {"fund", 4, 4},      {"member count", 8, 4}, {"amount 4", 12, 4},
+    {"amount 5", 16, 4}, {"level", 20, 1},    {"name 1", 21, 15},     {"name 2", 36, 15},
     {"name 3", 51, 15},  {"notice", 66, 256}, {"pad 322", 322, 2},
 };
 static_assert(plat::checkLayout(GUILD_INFO_FIELDS, GUILD_INFO_SIZE));
@@ -89,8 +89,8 @@ struct GUILD_MEMBER_DETAIL {
 };
 constexpr size_t GUILD_MEMBER_DETAIL_SIZE = 32;
 inline constexpr plat::FieldSpec GUILD_MEMBER_DETAIL_FIELDS[] = {
-    {"id", 0, 4},      {"name", 4, 15},      {"a", 19, 1},      {"b", 20, 1},      {"race", 21, 1},
-    {"pad 22", 22, 2}, {"number", 24, 4},    {"position", 28, 1}, {"online", 29, 1}, {"pad 30", 30, 2},
+    {"id", 0, 4},      {"name", 4, 15},   {"a", 19, 1},        {"b", 20, 1},      {"race", 21, 1},
+    {"pad 22", 22, 2}, {"number", 24, 4}, {"position", 28, 1}, {"online", 29, 1}, {"pad 30", 30, 2},
 };
 static_assert(plat::checkLayout(GUILD_MEMBER_DETAIL_FIELDS, GUILD_MEMBER_DETAIL_SIZE));
 constexpr auto GUILD_MEMBER_DETAIL_WALK = [](auto& r, auto& v) {
@@ -119,9 +119,9 @@ struct GUILD_CARD {
 };
 constexpr size_t GUILD_CARD_SIZE = 48;
 inline constexpr plat::FieldSpec GUILD_CARD_FIELDS[] = {
-    {"picture base", 0, 4}, {"name", 4, 15},     {"a", 19, 1},        {"b", 20, 1},
-    {"pad 21", 21, 3},      {"id", 24, 4},       {"race", 28, 1},     {"pad 29", 29, 3},
-    {"number 1", 32, 4},    {"number 2", 36, 4}, {"time", 40, 4},     {"unused", 44, 4},
+    {"picture base", 0, 4}, {"name", 4, 15},     {"a", 19, 1},    {"b", 20, 1},
+    {"pad 21", 21, 3},      {"id", 24, 4},       {"race", 28, 1}, {"pad 29", 29, 3},
+    {"number 1", 32, 4},    {"number 2", 36, 4}, {"time", 40, 4}, {"unused", 44, 4},
 };
 static_assert(plat::checkLayout(GUILD_CARD_FIELDS, GUILD_CARD_SIZE));
 constexpr auto GUILD_CARD_WALK = [](auto& r, auto& v) {

@@ -131,9 +131,10 @@ bool guild_list_insert_sorted(GUILD_DIRECTORY& directory, const GUILD_LIST_ENTRY
     list.reserve(static_cast<size_t>(directory.capacity));
   }
   // Behind every entry that sorts before it or equal to it.
-  const auto at = std::upper_bound(list.begin(), list.end(), entry, [](const GUILD_LIST_ENTRY& a, const GUILD_LIST_ENTRY& b) {
-    return a.key != b.key ? a.key > b.key : a.id < b.id;
-  });
+  const auto at = std::upper_bound(list.begin(), list.end(), entry,
+                                   [](const GUILD_LIST_ENTRY& a, const GUILD_LIST_ENTRY& b) {
+                                     return a.key != b.key ? a.key > b.key : a.id < b.id;
+                                   });
   list.insert(at, entry);
   return true;
 }

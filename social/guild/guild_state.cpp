@@ -37,8 +37,8 @@ void reset_all() {
 
 const ModuleReset k_reset("guild", reset_all);
 
-constexpr const char* kTitles[] = {"Leader", "Commander", "General", "Senior", "Senior", "Senior", "Knight",
-                                   "Knight", "Knight",  "Knight",    "",        "Warrior", "Soldier"};
+constexpr const char* kTitles[] = {"Leader", "Commander", "General", "Senior", "Senior",  "Senior", "Knight",
+                                   "Knight", "Knight",    "Knight",  "",       "Warrior", "Soldier"};
 constexpr const char* kRaces[] = {"Human", "Centaur", "Mage", "Borg"};
 
 }  // namespace

@@ -10,7 +10,7 @@
 
 constexpr int32_t GUILD_MEMBER_MAX = 300;
 constexpr size_t GUILD_MESSAGE_SIZE = 256;
-constexpr int32_t GUILD_POSITION_NONE = 12;  // a new or deposed member
+constexpr int32_t GUILD_POSITION_NONE = 12;   // a new or deposed member
 constexpr int32_t GUILD_POSITION_TAKEN = -3;  // a single-holder rank already held
 
 // A list's view: the first row shown and the selected row (-1 none).
@@ -22,8 +22,8 @@ struct GUILD_VIEW {
 struct GUILD_DIRECTORY {
   std::vector<GUILD_LIST_ENTRY> entries;
   int32_t capacity;
-  int32_t step;      // growth; 0 doubles (from 1), -1 never grows
-  int32_t total;     // entries the server announced (at most 65,535)
+  int32_t step;   // growth; 0 doubles (from 1), -1 never grows
+  int32_t total;  // entries the server announced (at most 65,535)
   int32_t received;
   GUILD_VIEW view;
 };

@@ -30,7 +30,9 @@ void char_on_speech(uint32_t, int32_t char_id, net_msg::Payload payload) {
   chat_bubble_show(static_cast<uint32_t>(char_id), text.c_str());
 }
 
-void macro_on_state(uint32_t, int32_t, net_msg::Payload payload) { macro_state_on_mask(payload.data(), payload.size()); }
+void macro_on_state(uint32_t, int32_t, net_msg::Payload payload) {
+  macro_state_on_mask(payload.data(), payload.size());
+}
 
 void relation_on_master_removed(uint32_t, int32_t, net_msg::Payload) {
   chat_log_add(7, 0, "", "#G remove master and apprentice relationship", 0);

@@ -48,7 +48,8 @@ void version_on_mismatch(uint32_t, int32_t result, net_msg::Payload) {
 
 void event_on_notice(uint32_t, int32_t, net_msg::Payload payload) {
   payload.bytes(0, BROADCAST_ENTRY_SIZE);  // the whole record or nothing
-  broadcast_list_store(entry(payload.u32(0), payload.u32(4), payload.u32(8), payload.text(12, BROADCAST_TEXT_SIZE - 1)));
+  broadcast_list_store(
+      entry(payload.u32(0), payload.u32(4), payload.u32(8), payload.text(12, BROADCAST_TEXT_SIZE - 1)));
 }
 
 void event_on_exp_release(uint32_t, int32_t id, net_msg::Payload payload) {

@@ -22,8 +22,7 @@ bool over_box(int32_t x, int32_t y) {
 }  // namespace
 
 void confirm_box_handler() {
-  const bool dismissed =
-      frame_input.event_code == kRightRelease && over_box(frame_input.mouse_x, frame_input.mouse_y);
+  const bool dismissed = frame_input.event_code == kRightRelease && over_box(frame_input.mouse_x, frame_input.mouse_y);
   const int32_t answer = macro_confirm_box(confirm_box.question);
   frame_input.event_code = 0;
   frame_input.key_code = 0;

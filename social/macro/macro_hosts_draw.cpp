@@ -82,7 +82,8 @@ std::optional<Box> on_screen(int64_t x, int64_t y, int64_t w, int64_t h) {
 }
 
 void fill_hit_map(int64_t x, int64_t y, int64_t w, int64_t h) {
-  if (const auto b = on_screen(x, y, w, h); b && screen_hit_map) gfx16_fill_rect(b->x, b->y, b->w, b->h, kHitValue, screen_hit_map);
+  if (const auto b = on_screen(x, y, w, h); b && screen_hit_map)
+    gfx16_fill_rect(b->x, b->y, b->w, b->h, kHitValue, screen_hit_map);
 }
 
 void dashed_outline(int64_t x0, int64_t y0, int64_t x1, int64_t y1) {
@@ -140,7 +141,8 @@ std::optional<std::string> help_section(const std::string& file, int32_t n) {
     start = star + 1;
   }
   const size_t star = file.find('*', start);
-  const int64_t end = star == std::string::npos ? static_cast<int64_t>(file.size()) - 2 : static_cast<int64_t>(star) - 1;
+  const int64_t end = star == std::string::npos ? static_cast<int64_t>(file.size()) - 2
+                                                : static_cast<int64_t>(star) - 1;
   if (end <= static_cast<int64_t>(start)) return std::string();
   return file.substr(start, std::min<size_t>(static_cast<size_t>(end) - start, kSectionMax));
 }

@@ -105,9 +105,8 @@ int32_t marco_set_fight_command(plat::MacroCallContext* ctx) {
     bool takes_id;
   };
   static constexpr Word kWords[] = {
-      {"attack", BATTLE_KIND_ATTACK, false}, {"skill", BATTLE_KIND_SKILL, true},
-      {"item", BATTLE_KIND_ITEM, true},      {"protect", BATTLE_KIND_PROTECT, true},
-      {"defence", BATTLE_KIND_DEFENCE, false}, {"run", BATTLE_KIND_RUN, false},
+      {"attack", BATTLE_KIND_ATTACK, false},  {"skill", BATTLE_KIND_SKILL, true},      {"item", BATTLE_KIND_ITEM, true},
+      {"protect", BATTLE_KIND_PROTECT, true}, {"defence", BATTLE_KIND_DEFENCE, false}, {"run", BATTLE_KIND_RUN, false},
   };
   const bool pet = side != 0;
   for (const Word& w : kWords) {

@@ -88,37 +88,21 @@ void run_action(uint8_t code) {
     case 0x27:
     case 0x28:
     case 0x50:
-    case 0x52:
-      macro_dialog_open(code);
-      break;
-    case 0x40:
-      show_system_message(g_work, 0);
-      break;
-    case 0x41:
-      chat_log_add(kSystemChannel, 0, "", g_work, 0);
-      break;
-    case 0x51:
-      guild_directory_dialog_open();
-      break;
+    case 0x52: macro_dialog_open(code); break;
+    case 0x40: show_system_message(g_work, 0); break;
+    case 0x41: chat_log_add(kSystemChannel, 0, "", g_work, 0); break;
+    case 0x51: guild_directory_dialog_open(); break;
     case 0x53:
       guild_request_member_details();
       guild_position_dialog_open();
       break;
-    case 0x54:
-      window_kind_open(WindowKind::Missions);
-      break;
-    case 0x56:
-      window_kind_open(WindowKind::Pet);
-      break;
-    case 0x57:
-      window_kind_open(WindowKind::Attributes);
-      break;
+    case 0x54: window_kind_open(WindowKind::Missions); break;
+    case 0x56: window_kind_open(WindowKind::Pet); break;
+    case 0x57: window_kind_open(WindowKind::Attributes); break;
     case 0x58:
       if (small_map.bitmap) window_kind_open(WindowKind::AreaMap);
       break;
-    case 0x5a:
-      window_kind_open(WindowKind::SpellList);
-      break;
+    case 0x5a: window_kind_open(WindowKind::SpellList); break;
     default:
       if (social_hooks.macro_item_command) social_hooks.macro_item_command(code);
       break;
@@ -129,16 +113,13 @@ void run_action(uint8_t code) {
 
 // The first six rows are the dialogue rows: they reset the slots and keep their strings.
 const MACRO_COMMAND_DEF macro_command_defs[MACRO_COMMAND_ROWS] = {
-    {0x20, {S, N, N, N, N, N}}, {0x21, {S, S, N, N, N, N}}, {0x27, {S, N, N, N, N, N}},
-    {0x28, {S, S, N, N, N, N}}, {0x50, {S, N, N, N, N, N}}, {0x52, {S, N, N, N, N, N}},
-    {0x22, {I, N, N, N, N, N}}, {0x23, {N, N, N, N, N, N}}, {0x24, {N, N, N, N, N, N}},
-    {0x25, {N, N, N, N, N, N}}, {0x26, {N, N, N, N, N, N}}, {0x30, {N, N, N, N, N, N}},
-    {0x31, {N, N, N, N, N, N}}, {0x40, {S, N, N, N, N, N}}, {0x41, {S, N, N, N, N, N}},
-    {0x51, {N, N, N, N, N, N}}, {0x53, {N, N, N, N, N, N}}, {0x54, {N, N, N, N, N, N}},
-    {0x55, {N, N, N, N, N, N}}, {0x56, {N, N, N, N, N, N}}, {0x57, {N, N, N, N, N, N}},
-    {0x58, {N, N, N, N, N, N}}, {0x59, {N, N, N, N, N, N}}, {0x5a, {N, N, N, N, N, N}},
-    {0x5b, {N, N, N, N, N, N}}, {0x5c, {N, N, N, N, N, N}}, {0x5d, {N, N, N, N, N, N}},
-    {0x5f, {N, N, N, N, N, N}},
+    {0x20, {S, N, N, N, N, N}}, {0x21, {S, S, N, N, N, N}}, {0x27, {S, N, N, N, N, N}}, {0x28, {S, S, N, N, N, N}},
+    {0x50, {S, N, N, N, N, N}}, {0x52, {S, N, N, N, N, N}}, {0x22, {I, N, N, N, N, N}}, {0x23, {N, N, N, N, N, N}},
+    {0x24, {N, N, N, N, N, N}}, {0x25, {N, N, N, N, N, N}}, {0x26, {N, N, N, N, N, N}}, {0x30, {N, N, N, N, N, N}},
+    {0x31, {N, N, N, N, N, N}}, {0x40, {S, N, N, N, N, N}}, {0x41, {S, N, N, N, N, N}}, {0x51, {N, N, N, N, N, N}},
+    {0x53, {N, N, N, N, N, N}}, {0x54, {N, N, N, N, N, N}}, {0x55, {N, N, N, N, N, N}}, {0x56, {N, N, N, N, N, N}},
+    {0x57, {N, N, N, N, N, N}}, {0x58, {N, N, N, N, N, N}}, {0x59, {N, N, N, N, N, N}}, {0x5a, {N, N, N, N, N, N}},
+    {0x5b, {N, N, N, N, N, N}}, {0x5c, {N, N, N, N, N, N}}, {0x5d, {N, N, N, N, N, N}}, {0x5f, {N, N, N, N, N, N}},
 };
 
 MACRO_ARG_SLOTS macro_args;

@@ -6,16 +6,16 @@
 
 #include "plat/macrosystem.h"
 
-constexpr int32_t MACRO_FLAG_COUNT = 63;     // events 0..62; event 63 has a mask bit only
+constexpr int32_t MACRO_FLAG_COUNT = 63;  // events 0..62; event 63 has a mask bit only
 constexpr int32_t MACRO_RESULT_COUNT = 32;
 constexpr int32_t MACRO_INT_COUNT = 100;
-constexpr size_t MACRO_QUEUE_MAX = 1024;      // the oldest is dropped beyond it
+constexpr size_t MACRO_QUEUE_MAX = 1024;  // the oldest is dropped beyond it
 constexpr size_t MACRO_PENDING_NAME_SIZE = 255;
 constexpr uint32_t MACRO_MSG_MASK = 0x130006;
 
 struct MACRO_STATE {
   uint8_t flags[MACRO_FLAG_COUNT];
-  uint64_t mask;   // bit n: event n already reported
+  uint64_t mask;    // bit n: event n already reported
   uint8_t enabled;  // set by the server's mask message
   std::deque<int32_t> queue;
   int32_t results[MACRO_RESULT_COUNT];

@@ -112,7 +112,8 @@ void chat_panel_draw() {
   if (!emote_text || !screen_back || window_get_rect(CHAT_PANEL_WINDOW_ID, rect, nullptr, 0) != 0) return;
   const int32_t left = rect[0], top = rect[1], width = rect[2] - rect[0], height = rect[3] - rect[1];
   // Text runs 40 pixels past the rectangle: the fill is widened to cover it.
-  if (chat_panel_hold) message_box_fill(left, top, width + kLabelColumn, height, ui_colour(UiColour::System), screen_back, kHeldAlpha);
+  if (chat_panel_hold)
+    message_box_fill(left, top, width + kLabelColumn, height, ui_colour(UiColour::System), screen_back, kHeldAlpha);
   else message_box_fill(left, top, width + kLabelColumn, height, ui_colour(UiColour::Panel), screen_back, kPanelAlpha);
 
   int32_t sum = 0, n = 0;

@@ -30,16 +30,16 @@ constexpr uint32_t kOpenGuildBit = 0x80000000u;
 
 enum DirectoryButton { kDirClose, kListUp, kListDown, kMessageUp, kMessageDown, kApply };
 constexpr WINDOW_HIT_RECT kDirectoryButtons[] = {
-    {388, 4, 416, 32, kDirClose},       {390, 50, 411, 71, kListUp},       {390, 170, 411, 191, kListDown},
-    {390, 200, 411, 221, kMessageUp},   {390, 280, 411, 301, kMessageDown}, {160, 330, 240, 355, kApply},
+    {388, 4, 416, 32, kDirClose},     {390, 50, 411, 71, kListUp},        {390, 170, 411, 191, kListDown},
+    {390, 200, 411, 221, kMessageUp}, {390, 280, 411, 301, kMessageDown}, {160, 330, 240, 355, kApply},
 };
 constexpr int32_t kDirListX = 20, kDirListY = 50, kDirListW = 360;
 constexpr int32_t kMessageX = 20, kMessageY = 200, kMessageW = 360, kMessageH = 100;
 
 enum PositionButton { kPosClose, kPosUp, kPosDown, kAppoint, kDepose, kLeader };
 constexpr WINDOW_HIT_RECT kPositionButtons[] = {
-    {438, 4, 466, 32, kPosClose}, {440, 40, 461, 61, kPosUp},        {440, 210, 461, 231, kPosDown},
-    {20, 300, 100, 325, kAppoint}, {120, 300, 200, 325, kDepose},    {220, 300, 300, 325, kLeader},
+    {438, 4, 466, 32, kPosClose},  {440, 40, 461, 61, kPosUp},    {440, 210, 461, 231, kPosDown},
+    {20, 300, 100, 325, kAppoint}, {120, 300, 200, 325, kDepose}, {220, 300, 300, 325, kLeader},
 };
 constexpr int32_t kPosListX = 20, kPosListY = 40, kPosListW = 410;
 // Six choice areas; the sixth gives no position.
@@ -107,9 +107,11 @@ void directory_draw(int32_t x0, int32_t y0, int32_t hit) {
     guild_draw_text(x0 + kDirListX + 290, y + 2, key);
   }
   const char* from = guild.message + guild_notice_line_start(guild.message, guild_windows.message_top);
-  if (emote_text && from[0] != '\0') emote_text->emote_text_draw_line(x0 + kMessageX, y0 + kMessageY, kMessageW, kMessageH, from);
+  if (emote_text && from[0] != '\0')
+    emote_text->emote_text_draw_line(x0 + kMessageX, y0 + kMessageY, kMessageW, kMessageH, from);
   guild_draw_command(GUILD_ART_BUTTON, x0 + 160, y0 + 330);
-  if (frame_input.event_code == GUILD_EVENT_PRESS) draw_button_pressed(kDirectoryButtons, std::size(kDirectoryButtons), hit, x0, y0);
+  if (frame_input.event_code == GUILD_EVENT_PRESS)
+    draw_button_pressed(kDirectoryButtons, std::size(kDirectoryButtons), hit, x0, y0);
 }
 
 void directory_apply() {
@@ -151,7 +153,8 @@ void position_draw(int32_t x0, int32_t y0, int32_t hit) {
     guild_draw_text(x0 + kChoiceX + k * kChoiceW + 4, y0 + kChoiceY + 3, guild_position_title(kChoicePositions[k]));
   }
   for (int32_t b = 0; b < 3; ++b) guild_draw_command(GUILD_ART_BUTTON, x0 + 20 + b * 100, y0 + 300);
-  if (frame_input.event_code == GUILD_EVENT_PRESS) draw_button_pressed(kPositionButtons, std::size(kPositionButtons), hit, x0, y0);
+  if (frame_input.event_code == GUILD_EVENT_PRESS)
+    draw_button_pressed(kPositionButtons, std::size(kPositionButtons), hit, x0, y0);
 }
 
 const GUILD_MEMBER_DETAIL* selected_detail() {
@@ -185,8 +188,7 @@ void position_act(int32_t hit) {
         guild_message_line("onle Seniors or higher positions are eligible to be the leader");
       }
       break;
-    default:
-      break;
+    default: break;
   }
 }
 
@@ -220,9 +222,7 @@ void guild_directory_dialog() {
     const int32_t lines = guild_notice_count_lines(guild.message);
     switch (hit) {
       case kListUp:
-      case kListDown:
-        d.view.scroll = guild_scroll_page(d.view.scroll, hit == kListUp, kDirectoryRows, count);
-        break;
+      case kListDown: d.view.scroll = guild_scroll_page(d.view.scroll, hit == kListUp, kDirectoryRows, count); break;
       case kMessageUp:
         guild_sound(GUILD_SOUND_SCROLL);
         if (guild_windows.message_top > 0) --guild_windows.message_top;
@@ -275,7 +275,8 @@ void guild_position_dialog() {
             my < kPosListY + kPositionRows * kPositionRowHeight) {
           const int32_t i = guild_row_index(guild.detail_view.scroll, (my - kPosListY) / kPositionRowHeight, count);
           if (i >= 0) guild.detail_view.selected = i;
-        } else if (my >= kChoiceY && my < kChoiceY + kChoiceH && mx >= kChoiceX && mx < kChoiceX + kChoiceAreas * kChoiceW) {
+        } else if (my >= kChoiceY && my < kChoiceY + kChoiceH && mx >= kChoiceX &&
+                   mx < kChoiceX + kChoiceAreas * kChoiceW) {
           const int32_t k = (mx - kChoiceX) / kChoiceW;
           if (k < 5) guild_windows.position_choice = kChoicePositions[k];
         }

@@ -33,12 +33,22 @@ constexpr int32_t kManageGrey = 96, kManagePressed = 97;
 
 // ---- the management window ------------------------------------------------------------------
 
-enum ManageButton { kManageClose, kMembersUp, kMembersDown, kApplicantsUp, kApplicantsDown, kAccept, kMemberAction,
-                    kRefuse, kRemove, kLeave };
+enum ManageButton {
+  kManageClose,
+  kMembersUp,
+  kMembersDown,
+  kApplicantsUp,
+  kApplicantsDown,
+  kAccept,
+  kMemberAction,
+  kRefuse,
+  kRemove,
+  kLeave
+};
 constexpr WINDOW_HIT_RECT kManageButtons[] = {
-    {413, 4, 441, 32, kManageClose},     {409, 199, 430, 220, kMembersUp},   {409, 223, 430, 244, kMembersDown},
+    {413, 4, 441, 32, kManageClose},     {409, 199, 430, 220, kMembersUp},      {409, 223, 430, 244, kMembersDown},
     {409, 375, 430, 396, kApplicantsUp}, {409, 399, 430, 420, kApplicantsDown}, {37, 328, 82, 351, kAccept},
-    {139, 325, 190, 352, kMemberAction}, {36, 360, 83, 385, kRefuse},       {140, 359, 189, 384, kRemove},
+    {139, 325, 190, 352, kMemberAction}, {36, 360, 83, 385, kRefuse},           {140, 359, 189, 384, kRemove},
     {65, 402, 161, 424, kLeave},
 };
 // The officer buttons' images (pressed: one more) in the order accept, action, refuse, remove.
@@ -47,8 +57,8 @@ constexpr int32_t kLeaveImage = 112;
 constexpr int32_t kMemberRows = 9, kApplicantRows = 7, kRowHeight = 20;
 constexpr int32_t kMemberListX = 200, kMemberListY = 40, kApplicantListY = 260, kListWidth = 200;
 constexpr int32_t kCardX = 16, kCardY = 40;
-constexpr int32_t kOfficerMax = 9;   // accept, refuse and the member actions
-constexpr int32_t kGreyAbove = 10;   // officer buttons greyed
+constexpr int32_t kOfficerMax = 9;  // accept, refuse and the member actions
+constexpr int32_t kGreyAbove = 10;  // officer buttons greyed
 
 WINDOW_RECT info_rect() { return {GUILD_INFO_X, GUILD_INFO_Y, GUILD_INFO_X + 380, GUILD_INFO_Y + 440}; }
 WINDOW_RECT manage_rect() { return {GUILD_MANAGE_X, GUILD_MANAGE_Y, GUILD_MANAGE_X + 450, GUILD_MANAGE_Y + 440}; }
@@ -121,8 +131,7 @@ void send_for_selected(ManageButton button) {
     case kRemove:
       if (member_ok) guild_request_remove(guild.members[member].id);
       break;
-    default:
-      break;
+    default: break;
   }
 }
 
@@ -137,7 +146,8 @@ const ModuleReset k_reset("guild windows", [] { guild_windows = GUILD_WINDOW_STA
 }  // namespace
 
 void guild_window_toggle() {
-  if (window_toggle(WindowKind::Guild, info_rect(), guild_info_window_draw, guild_info_window_input, 0, 0, reset_info)) {
+  if (window_toggle(WindowKind::Guild, info_rect(), guild_info_window_draw, guild_info_window_input, 0, 0,
+                    reset_info)) {
     item_window_say(true, "guild");
     guild_request_info();
   }
@@ -185,7 +195,8 @@ void guild_info_window_draw() {
 void guild_info_window_input() {
   WINDOW_RECT r{};
   if (!window_input_begin(&r)) return;
-  const int32_t hit = window_hit(WINDOW_HIT_TABLE{kInfoButtons}, frame_input.mouse_x - r.x0, frame_input.mouse_y - r.y0);
+  const int32_t hit = window_hit(WINDOW_HIT_TABLE{kInfoButtons}, frame_input.mouse_x - r.x0,
+                                 frame_input.mouse_y - r.y0);
   const uint8_t e = frame_input.event_code;
   if (e == GUILD_EVENT_PRESS) {
     if (hit == kManage && has_guild()) {
@@ -217,8 +228,7 @@ void guild_info_window_input() {
           guild_manage_window_toggle();
         }
         break;
-      default:
-        break;
+      default: break;
     }
   }
   window_input_end();
@@ -235,8 +245,8 @@ void guild_manage_window_draw() {
     if (i < 0) break;
     const GUILD_MEMBER& m = guild.members[i];
     const int32_t y = kMemberListY + row * kRowHeight;
-    if (i == guild.member_view.selected || (mx >= kMemberListX && mx < kMemberListX + kListWidth && my >= y &&
-                                            my < y + kRowHeight)) {
+    if (i == guild.member_view.selected ||
+        (mx >= kMemberListX && mx < kMemberListX + kListWidth && my >= y && my < y + kRowHeight)) {
       guild_draw_command(GUILD_ART_ROW_FRAME, r.x0 + kMemberListX, r.y0 + y);
     }
     guild_draw_text(r.x0 + kMemberListX + 4, r.y0 + y + 2, m.name, m.online != 0);
@@ -285,8 +295,8 @@ void guild_manage_window_input() {
         break;
       case kMembersUp:
       case kMembersDown:
-        guild.member_view.scroll =
-            guild_scroll_page(guild.member_view.scroll, hit == kMembersUp, kMemberRows, guild.member_count);
+        guild.member_view.scroll = guild_scroll_page(guild.member_view.scroll, hit == kMembersUp, kMemberRows,
+                                                     guild.member_count);
         guild.member_view.selected = -1;
         break;
       case kApplicantsUp:
@@ -309,7 +319,8 @@ void guild_manage_window_input() {
       default:
         if (mx >= kMemberListX && mx < kMemberListX + kListWidth) {
           if (my >= kMemberListY && my < kMemberListY + kMemberRows * kRowHeight) {
-            const int32_t i = guild_row_index(guild.member_view.scroll, (my - kMemberListY) / kRowHeight, guild.member_count);
+            const int32_t i = guild_row_index(guild.member_view.scroll, (my - kMemberListY) / kRowHeight,
+                                              guild.member_count);
             if (i >= 0) {
               guild.member_view.selected = i;
               guild_request_member_card(guild.members[i].id);

@@ -3,10 +3,9 @@
 #pragma once
 #include <cstdint>
 
-
 struct GUILD_WINDOW_STATE {
-  int32_t notice_top;     // the info window's first notice line
-  int32_t message_top;    // the directory dialog's first message line
+  int32_t notice_top;       // the info window's first notice line
+  int32_t message_top;      // the directory dialog's first message line
   int32_t position_choice;  // the position dialog's choice, -1 none
 };
 extern GUILD_WINDOW_STATE guild_windows;

@@ -29,7 +29,8 @@ void draw_buttons(int32_t x, int32_t y) {
 }  // namespace
 
 int32_t macro_confirm_box(const char* text) {
-  if (screen_back) message_box_draw(MACRO_CONFIRM_X, MACRO_CONFIRM_Y, MACRO_CONFIRM_WIDTH, text ? text : "", screen_back);
+  if (screen_back)
+    message_box_draw(MACRO_CONFIRM_X, MACRO_CONFIRM_Y, MACRO_CONFIRM_WIDTH, text ? text : "", screen_back);
   const int32_t x = frame_input.mouse_x - MACRO_CONFIRM_X;
   const int32_t y = frame_input.mouse_y - MACRO_CONFIRM_Y;
   draw_buttons(x, y);

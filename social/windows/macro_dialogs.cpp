@@ -99,8 +99,8 @@ void draw_speaker() {
   const char* name = npc_dialog_npc_name();
   const int32_t i = macro_dialog.talking_object != 0 ? scene_find_char(macro_dialog.talking_object) : -1;
   if (i >= 0) {
-    mda_run_command(scene_chars[i].look_handle, "MainCommand3", ox() + 73, oy() + 133, screen_back, kFlagsNormal, 0,
-                    0, 0);
+    mda_run_command(scene_chars[i].look_handle, "MainCommand3", ox() + 73, oy() + 133, screen_back, kFlagsNormal, 0, 0,
+                    0);
     name = scene_chars[i].name;
   }
   const uint16_t before = font_get_color();
@@ -220,8 +220,8 @@ bool npc_frame_start(int32_t text_height) {
 struct TextRect {
   int32_t x, y, w, h;
 };
-std::optional<Button> input_dialog_frame(ModalBoxHandler self, void (*finish)(bool), const char* frame,
-                                         TextRect prompt, void (*draw_box)()) {
+std::optional<Button> input_dialog_frame(ModalBoxHandler self, void (*finish)(bool), const char* frame, TextRect prompt,
+                                         void (*draw_box)()) {
   if (player_taken()) {
     finish(false);
     end_frame();
@@ -261,21 +261,14 @@ void macro_dialog_open(uint8_t code) {
   npc_dialog_media();
   switch (code) {
     case 0x20:
-    case 0x21:
-      macro_dialog.talking_object = interaction_target_id;
-      break;
+    case 0x21: macro_dialog.talking_object = interaction_target_id; break;
     case 0x27:
-    case 0x28:
-      macro_dialog.talking_object = 0;
-      break;
-    default:
-      break;
+    case 0x28: macro_dialog.talking_object = 0; break;
+    default: break;
   }
   switch (code) {
     case 0x20:
-    case 0x27:
-      MODAL_BOX_HANDLER = macro_dialogue_box;
-      break;
+    case 0x27: MODAL_BOX_HANDLER = macro_dialogue_box; break;
     case 0x21:
     case 0x28: {
       macro_options_split(macro_args.strings[1]);
@@ -306,8 +299,7 @@ void macro_dialog_open(uint8_t code) {
       prepare_input();
       MODAL_BOX_HANDLER = macro_command_input;
       break;
-    default:
-      return;
+    default: return;
   }
   plat::get().debugOut("macro dialog open");
 }
@@ -337,9 +329,9 @@ void macro_option_box() {
 }
 
 void macro_text_input() {
-  const std::optional<Button> b = input_dialog_frame(
-      macro_text_input, text_input_finish, NPC_DIALOG_FRAME_COMMAND, {ox() + 152, oy() + 21, 419, 125},
-      [] { command_edit.draw(screen_back); });
+  const std::optional<Button> b = input_dialog_frame(macro_text_input, text_input_finish, NPC_DIALOG_FRAME_COMMAND,
+                                                     {ox() + 152, oy() + 21, 419, 125},
+                                                     [] { command_edit.draw(screen_back); });
   if (b && *b != Button::None) text_input_finish(*b == Button::Confirm);
   end_frame();
 }

@@ -4,16 +4,40 @@
 
 const HUD_BUTTON_DEF hud_button_defs[HUD_BUTTONS] = {
     // bottom bar
-    {29, "Item(E)", 0}, {31, "Party(T)", 1}, {33, "Attack(A)", 2}, {35, "Give(G)", 3}, {37, "Trade(X)", 4},
-    {39, "Quest(Q)", 5}, {41, "Guild(B)", 6}, {43, "System(S)", 7}, {45, "Chat(F)", 8}, {59, "Skill(V)", 9},
-    {13, "Window Switch", 20}, {15, "History", 21}, {17, "Shield", 22}, {57, "Add Friend", 23},
-    {19, "Emotion(I)", 24}, {21, "Scroll", 25}, {23, "Expand Window(+/-)", 26}, {25, "Scroll Up", 27},
+    {29, "Item(E)", 0},
+    {31, "Party(T)", 1},
+    {33, "Attack(A)", 2},
+    {35, "Give(G)", 3},
+    {37, "Trade(X)", 4},
+    {39, "Quest(Q)", 5},
+    {41, "Guild(B)", 6},
+    {43, "System(S)", 7},
+    {45, "Chat(F)", 8},
+    {59, "Skill(V)", 9},
+    {13, "Window Switch", 20},
+    {15, "History", 21},
+    {17, "Shield", 22},
+    {57, "Add Friend", 23},
+    {19, "Emotion(I)", 24},
+    {21, "Scroll", 25},
+    {23, "Expand Window(+/-)", 26},
+    {25, "Scroll Up", 27},
     {27, "Scroll Down", 28},
     // chat channel
-    {1, "", 60}, {3, "", 60}, {5, "", 60}, {7, "", 60}, {9, "", 60}, {11, "", 60},
+    {1, "", 60},
+    {3, "", 60},
+    {5, "", 60},
+    {7, "", 60},
+    {9, "", 60},
+    {11, "", 60},
     // top right
-    {47, "Window Switch", 40}, {49, "World Map", 41}, {51, "Mini Map(Tab)", 42}, {55, "Help", 43},
-    {53, "Item Mall", 44}, {61, "Route Switch", 45}, {63, "Mail System", 46},
+    {47, "Window Switch", 40},
+    {49, "World Map", 41},
+    {51, "Mini Map(Tab)", 42},
+    {55, "Help", 43},
+    {53, "Item Mall", 44},
+    {61, "Route Switch", 45},
+    {63, "Mail System", 46},
 };
 
 GAME_SCREEN_BUTTONS game_screen_buttons = {};

@@ -60,8 +60,7 @@ bool pick(int32_t index) {
       if (is_player || c.kind != SCENE_KIND_PLAYER) return false;
       friend_request_add(id, 0);
       return true;
-    default:
-      return false;
+    default: return false;
   }
 }
 
@@ -74,11 +73,8 @@ void game_screen_pick_update() {
     case 245:
       if (index >= 0 && pick(index)) pick_mode_end();
       break;
-    case 248:
-      pick_mode_end();
-      break;
-    default:
-      break;
+    case 248: pick_mode_end(); break;
+    default: break;
   }
   input_clear_key();
   frame_input.event_code = 0;

@@ -62,7 +62,8 @@ void set_by_mouse(uint8_t on) {
 }  // namespace
 
 void hud_click_ground(int32_t x, int32_t y) {
-  if (window_open(WindowKind::Bank) || window_open(WindowKind::OwnStall) || window_open(WindowKind::StallBrowse)) return;
+  if (window_open(WindowKind::Bank) || window_open(WindowKind::OwnStall) || window_open(WindowKind::StallBrowse))
+    return;
   const int64_t mx = int64_t{x} + scene_view_origin.x, my = int64_t{y} + scene_view_origin.y;
   if (mx < 0 || my < 0 || mx >= map_record.display.map_width || my >= map_record.map_height) return;
   if (frame_input.raw_mouse_y >= kGroundBottom) return;
@@ -77,18 +78,13 @@ void hud_click_ground(int32_t x, int32_t y) {
       set_by_mouse(1);
       if (!throttled()) walk_toward(px, py);
       break;
-    case 244:
-      player_walk_stop();
-      break;
+    case 244: player_walk_stop(); break;
     case 245:
       player_walk.next_waypoint = 0;
       if (!throttled()) walk_toward(px, py);
       macro_raise_event(12, 1);
       break;
-    case 248:
-      window_close_topmost();
-      break;
-    default:
-      break;
+    case 248: window_close_topmost(); break;
+    default: break;
   }
 }

@@ -96,8 +96,7 @@ void draw_left_and_top(BITMAP16* target) {
   hit_map_set_value(HIT_TOP_RIGHT);
   hud_draw_panel_frame(HUD_FRAME_TOP_RIGHT, target);
   hud_draw_command(HUD_WEATHER_FILE, weather_get_icon_index(), 741, 4, target);
-  if (mail_new_waiting)
-    hud_draw_command(HUD_BUTTON_FILE, kMailCommand, 655, 45, target);
+  if (mail_new_waiting) hud_draw_command(HUD_BUTTON_FILE, kMailCommand, 655, 45, target);
   if (!target) return;
   font_set_color(pixel_ops.pack_rgb(0xE6E6E6));
   font_draw_text(0, 0, "~Z1", 1, target);
@@ -138,7 +137,7 @@ void draw_party_icons(BITMAP16* target) {
 uint32_t group_steps(bool over_group) {
   const uint8_t event = frame_input.event_code;
   return over_group && event != HUD_EV_LEFT_PRESS && event != HUD_EV_HELD_MOVE ? MDA_FIRST_STEP
-                                                                                : MDA_ADVANCE | MDA_LOOP;
+                                                                               : MDA_ADVANCE | MDA_LOOP;
 }
 
 void draw_bottom_buttons(BITMAP16* target, bool battle) {

@@ -71,7 +71,8 @@ void draw_log_line(int32_t x, int32_t y, const char* text, BITMAP16* target) {
     if (width_to(cut) > right) {
       // Spaces are never the second byte of a double-byte character.
       size_t fits = 0;
-      for (size_t i = rest.find(' '); i != std::string::npos && width_to(i) <= right; i = rest.find(' ', i + 1)) fits = i;
+      for (size_t i = rest.find(' '); i != std::string::npos && width_to(i) <= right; i = rest.find(' ', i + 1))
+        fits = i;
       if (fits > 0) cut = fits;
     }
     font_draw_text(x, y, rest.substr(0, cut).c_str(), 1, target);

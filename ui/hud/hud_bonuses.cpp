@@ -9,8 +9,8 @@
 #include "world/hud/hud_media.h"
 
 const HUD_BONUS_ROW HUD_BONUS_TABLE[HUD_BONUS_KINDS] = {
-    {0, "Devil's Tear"}, {1, "Devil's Blood"},  {2, "Double Exp"},           {3, "Triple Exp"},
-    {14, "Full Mob BUFF"}, {13, "Double Talent"}, {15, "Shapeshifting Potion"},
+    {0, "Devil's Tear"},   {1, "Devil's Blood"},         {2, "Double Exp"}, {3, "Triple Exp"}, {14, "Full Mob BUFF"},
+    {13, "Double Talent"}, {15, "Shapeshifting Potion"},
 };
 
 int32_t hud_bonus_seconds(uint32_t start, uint32_t duration, uint32_t now) {

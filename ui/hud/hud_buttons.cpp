@@ -49,14 +49,35 @@ void hud_bar_buttons_click(int32_t id) {
       window_kind_toggle(WindowKind::Bag);
       raise(4);
       break;
-    case 1: party_window_toggle(); raise(5); break;
-    case 2: hud_start_pick_mode(HUD_PICK_ATTACK); raise(6); break;
-    case 3: hud_start_pick_mode(HUD_PICK_GIVE); raise(2); break;
-    case 4: hud_start_pick_mode(HUD_PICK_TRADE); raise(3); break;
+    case 1:
+      party_window_toggle();
+      raise(5);
+      break;
+    case 2:
+      hud_start_pick_mode(HUD_PICK_ATTACK);
+      raise(6);
+      break;
+    case 3:
+      hud_start_pick_mode(HUD_PICK_GIVE);
+      raise(2);
+      break;
+    case 4:
+      hud_start_pick_mode(HUD_PICK_TRADE);
+      raise(3);
+      break;
     case 5: mission_window_toggle(); break;
-    case 6: guild_window_toggle(); raise(9); break;
-    case 7: settings_window_toggle(); raise(8); break;
-    case 8: friend_list_toggle(); raise(7); break;
+    case 6:
+      guild_window_toggle();
+      raise(9);
+      break;
+    case 7:
+      settings_window_toggle();
+      raise(8);
+      break;
+    case 8:
+      friend_list_toggle();
+      raise(7);
+      break;
     case 9: spell_list_window_toggle(); break;
     case 20:
       chat_window_hidden = chat_window_hidden ? 0 : 1;
@@ -90,9 +111,7 @@ void hud_top_buttons_click(int32_t id) {
       if (small_map.bitmap) area_map_window_toggle();
       break;
     case 43: help_window_toggle(); break;
-    case 44:
-      window_kind_toggle(WindowKind::Mall);
-      break;
+    case 44: window_kind_toggle(WindowKind::Mall); break;
     case 45: net_send_world(kRouteSwitchMessage, 0, nullptr, 0); break;
     case 46:
       if (mail_new_waiting) {
@@ -118,9 +137,7 @@ void hud_panel_icon_click(int32_t id, uint8_t event) {
   }
   if (event != HUD_EV_RIGHT_RELEASE) return;
   switch (id) {
-    case HUD_PANEL_PLAYER:
-      window_kind_toggle(WindowKind::Bag);
-      break;
+    case HUD_PANEL_PLAYER: window_kind_toggle(WindowKind::Bag); break;
     case HUD_PANEL_PET:
       if (hud_active_pet_index() >= 0) {
         window_kind_toggle(WindowKind::PetItemUse);

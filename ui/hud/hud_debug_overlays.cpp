@@ -24,8 +24,7 @@ std::string hud_debug_player_text() {
   const int32_t p = scene_find_char(scene_player_id);
   char text[160];
   if (p < 0) {
-    std::snprintf(text, sizeof text, "pos -,- target -,- posture - hover %d click %d", HUD_HOVER_ID,
-                  HUD_LAST_CLICK_ID);
+    std::snprintf(text, sizeof text, "pos -,- target -,- posture - hover %d click %d", HUD_HOVER_ID, HUD_LAST_CLICK_ID);
   } else {
     const SCENE_CHAR& c = scene_chars[p];
     std::snprintf(text, sizeof text, "pos %d,%d target %d,%d posture %d hover %d click %d", c.x, c.y, c.target_x,

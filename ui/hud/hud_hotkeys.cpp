@@ -31,8 +31,7 @@
 
 namespace {
 
-constexpr uint8_t kKeyTab = 9, kKeyEnter = 13, kKeyUp = 72, kKeyDown = 80, kKeyF1 = 59, kKeyF10 = 68,
-                  kKeyF11 = 133;
+constexpr uint8_t kKeyTab = 9, kKeyEnter = 13, kKeyUp = 72, kKeyDown = 80, kKeyF1 = 59, kKeyF10 = 68, kKeyF11 = 133;
 constexpr uint8_t kScanEscape = 155;
 constexpr int32_t kF5Slot = 4;
 constexpr uint32_t kPingGapMs = 30000;
@@ -59,16 +58,33 @@ void quick_spell(int32_t who, int32_t skill) {
 bool alt_key(char c) {
   const bool b = battle();
   switch (c) {
-    case 'A': if (b) player(0); else hud_start_pick_mode(HUD_PICK_ATTACK); return true;
-    case 'B': if (!b) guild_window_toggle(); return true;
-    case 'C': if (!b) attribute_window_toggle(); return true;
-    case 'D': if (b) player(4); else world_map_window_toggle(); return true;
-    case 'E': if (b) player(2); else window_kind_toggle(WindowKind::Bag); return true;
+    case 'A':
+      if (b) player(0);
+      else hud_start_pick_mode(HUD_PICK_ATTACK);
+      return true;
+    case 'B':
+      if (!b) guild_window_toggle();
+      return true;
+    case 'C':
+      if (!b) attribute_window_toggle();
+      return true;
+    case 'D':
+      if (b) player(4);
+      else world_map_window_toggle();
+      return true;
+    case 'E':
+      if (b) player(2);
+      else window_kind_toggle(WindowKind::Bag);
+      return true;
     case 'F': friend_list_toggle(); return true;
-    case 'G': if (!b) hud_start_pick_mode(HUD_PICK_GIVE); return true;
+    case 'G':
+      if (!b) hud_start_pick_mode(HUD_PICK_GIVE);
+      return true;
     case 'H': help_window_toggle(); return true;
     case 'I': emote_picker_toggle(); return true;
-    case 'L': if (!b) req_party_leave(scene_player_id); return true;
+    case 'L':
+      if (!b) req_party_leave(scene_player_id);
+      return true;
     case 'Q':
       if (b) {
         player(9);
@@ -89,11 +105,24 @@ bool alt_key(char c) {
         }
       }
       return true;
-    case 'S': if (b) quick_spell(BATTLE_WHO_PLAYER, CHAR_DEFAULT_SPELL); else settings_window_toggle(); return true;
-    case 'T': if (b) player(3); else party_window_toggle(); return true;
-    case 'V': if (b) player(1); else spell_list_window_toggle(); return true;
-    case 'W': if (b) player(11); return b;
-    case 'X': if (!b) hud_start_pick_mode(HUD_PICK_TRADE); return true;
+    case 'S':
+      if (b) quick_spell(BATTLE_WHO_PLAYER, CHAR_DEFAULT_SPELL);
+      else settings_window_toggle();
+      return true;
+    case 'T':
+      if (b) player(3);
+      else party_window_toggle();
+      return true;
+    case 'V':
+      if (b) player(1);
+      else spell_list_window_toggle();
+      return true;
+    case 'W':
+      if (b) player(11);
+      return b;
+    case 'X':
+      if (!b) hud_start_pick_mode(HUD_PICK_TRADE);
+      return true;
     case 'Z':
       if (!b) return false;
       pet(4);

@@ -83,4 +83,3 @@ bool hud_quick_slot_key(int32_t slot) {
   }
   return true;
 }
-

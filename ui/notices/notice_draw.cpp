@@ -17,8 +17,8 @@ void hud_draw_notice_lines() {
   if (!target) return;
   const NOTICE_LINES& n = notice_lines();
   const int32_t count = n.count < 0 ? 0 : (n.count > NOTICE_LINE_COUNT ? NOTICE_LINE_COUNT : n.count);
-  blit_ops.fill_blend(NOTICE_BOX_X, notice_box_top(count), NOTICE_BOX_WIDTH, notice_box_height(count), system_colours[18],
-                      target, NOTICE_BOX_LEVEL);
+  blit_ops.fill_blend(NOTICE_BOX_X, notice_box_top(count), NOTICE_BOX_WIDTH, notice_box_height(count),
+                      system_colours[18], target, NOTICE_BOX_LEVEL);
   font_draw_text(0, 0, "~Z1", 1, target);
   for (int32_t i = 0; i < count; ++i) {
     font_draw_text(NOTICE_TEXT_X, NOTICE_TEXT_BOTTOM - NOTICE_LINE_STEP * i, n.lines[i], 1, target);

@@ -1,8 +1,8 @@
 // The notice beat: every other half second the buttons with news blink and the checks that share
 // the beat run (the stall browse distance, the queued chat-link message).
+#include <cstdlib>
 #include "ui/item_words.h"
 #include "ui/ui_probes.h"
-#include <cstdlib>
 
 #include "base/chat/chat_link_queue.h"
 #include "base/chat/chat_log.h"
@@ -38,7 +38,8 @@ struct News {
 constexpr News kCallNews{45, 8}, kPartyNews{31, 1}, kGuildNews{41, 6}, kUnseenNews{27, 28};
 
 void draw_news(const News& n, BITMAP16* target) {
-  if (const MDA_BUTTON* b = hud_bar_button(n.button)) hud_draw_command(HUD_BUTTON_FILE, n.command, b->left, b->top, target);
+  if (const MDA_BUTTON* b = hud_bar_button(n.button))
+    hud_draw_command(HUD_BUTTON_FILE, n.command, b->left, b->top, target);
 }
 constexpr int32_t kStallReachX = 800, kStallReachY = 600;
 

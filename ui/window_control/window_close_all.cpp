@@ -20,13 +20,10 @@ bool closed_here(WindowKind kind) {
   switch (kind) {
     case WindowKind::AmountEntry:
     case WindowKind::Gear:
-    case WindowKind::Trade:
-      return false;
+    case WindowKind::Trade: return false;
     case WindowKind::MessageEntry:
-    case WindowKind::MessageReader:
-      return game_leave_mode.flag != 0;
-    default:
-      return true;
+    case WindowKind::MessageReader: return game_leave_mode.flag != 0;
+    default: return true;
   }
 }
 

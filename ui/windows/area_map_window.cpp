@@ -63,7 +63,8 @@ void draw_npcs(const WINDOW_RECT& r, int32_t mx, int32_t my, MAP_NPC_ROW* hovere
   const int32_t n = map_npc_count();
   // The two marks looked up once a frame: a map may have hundreds of NPCs.
   const int32_t estate = system_media_handle("system\\estate.mda");
-  const bool has_mark[2] = {mda_has_command(estate, "MainCommand9") != 0, mda_has_command(estate, "MainCommand10") != 0};
+  const bool has_mark[2] = {mda_has_command(estate, "MainCommand9") != 0,
+                            mda_has_command(estate, "MainCommand10") != 0};
   for (int32_t i = 0; i < n; ++i) {
     MAP_NPC_ROW npc;
     if (!map_npc_row(i, &npc) || npc.x <= 0 || npc.y <= 0) continue;
@@ -78,9 +79,7 @@ void draw_npcs(const WINDOW_RECT& r, int32_t mx, int32_t my, MAP_NPC_ROW* hovere
   }
 }
 
-void close_area_map() {
-  window_close_self(WindowKind::AreaMap, nullptr);
-}
+void close_area_map() { window_close_self(WindowKind::AreaMap, nullptr); }
 
 }  // namespace
 

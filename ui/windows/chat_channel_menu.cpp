@@ -66,7 +66,8 @@ void chat_channel_menu_draw() {
   const bool down = event == EVENT_LEFT_HELD || event == 244;
   for (const MDA_BUTTON& b : game_screen_buttons.chat_channel) {
     if (!in_button(b, mx, my)) continue;
-    char_window_command(HUD_BUTTON_FILE, b.command + (down ? 1 : 0), b.left, b.top, down ? MDA_ADVANCE : MDA_FIRST_STEP);
+    char_window_command(HUD_BUTTON_FILE, b.command + (down ? 1 : 0), b.left, b.top,
+                        down ? MDA_ADVANCE : MDA_FIRST_STEP);
   }
   if (in_gm(mx, my, kGmY0)) {
     // The explicit step goes through the level word of the interpreter.

@@ -68,8 +68,8 @@ void emote_picker_toggle() {
     return;
   }
   g_measured = false;
-  if (window_toggle(WindowKind::EmotePicker, {kX, kY, kX + kSize, kY + kSize}, emote_picker_draw, emote_picker_input,
-                    0, 0, nullptr))
+  if (window_toggle(WindowKind::EmotePicker, {kX, kY, kX + kSize, kY + kSize}, emote_picker_draw, emote_picker_input, 0,
+                    0, nullptr))
     item_window_say(true, "emote picker");
 }
 

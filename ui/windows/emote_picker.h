@@ -10,8 +10,8 @@ constexpr int32_t EMOTE_CELL_SIZE = 48;
 constexpr size_t EMOTE_NAME_SIZE = 20;
 
 struct EMOTE_CELL {
-  int32_t x, y;   // relative to the grid's corner
-  char code[4];   // "#0" .. "#99"
+  int32_t x, y;  // relative to the grid's corner
+  char code[4];  // "#0" .. "#99"
 };
 extern const EMOTE_CELL EMOTE_CELLS[EMOTE_CELL_COUNT];
 extern const char EMOTE_NAMES[EMOTE_CELL_COUNT][EMOTE_NAME_SIZE];

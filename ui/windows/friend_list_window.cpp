@@ -114,7 +114,8 @@ int32_t friend_list_hit(int32_t x, int32_t y) {
   const int32_t dx = x - px, dy = y - py;
   if (inside(dx, dy, 135, 10, 162, 37)) return FRIEND_HIT_CLOSE;
   for (int32_t i = 0; i < 5; ++i)
-    if (inside(dx, dy, k_button_x[i], kButtonY, k_button_x[i] + kButtonW, kButtonY + kButtonH)) return FRIEND_HIT_SPARE + i;
+    if (inside(dx, dy, k_button_x[i], kButtonY, k_button_x[i] + kButtonW, kButtonY + kButtonH))
+      return FRIEND_HIT_SPARE + i;
   for (int32_t k = 0; k < FRIEND_KINDS; ++k) {
     const MDA_BUTTON& t = g_art.tabs[k];
     if (inside(x, y, t.left, t.top, t.right, t.bottom)) return FRIEND_HIT_TAB + k;

@@ -14,13 +14,13 @@ extern int32_t& FRIEND_TAB;
 // What the friend list's point (relative to its corner P) hits.
 enum FriendListHit : int32_t {
   FRIEND_HIT_CLOSE = 0,
-  FRIEND_HIT_SPARE = 1,   // the button at x 24: a sound only
+  FRIEND_HIT_SPARE = 1,  // the button at x 24: a sound only
   FRIEND_HIT_SEARCH = 2,
   FRIEND_HIT_ADD = 3,
   FRIEND_HIT_UP = 4,
   FRIEND_HIT_DOWN = 5,
-  FRIEND_HIT_TAB = 10,    // + tab
-  FRIEND_HIT_ROW = 20,    // + visible row
+  FRIEND_HIT_TAB = 10,  // + tab
+  FRIEND_HIT_ROW = 20,  // + visible row
 };
 // The control or non-empty row under the screen point, or -1.
 int32_t friend_list_hit(int32_t x, int32_t y);

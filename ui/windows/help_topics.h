@@ -15,9 +15,9 @@ struct HELP_STATE {
   int32_t shown_id;              // the topic whose body shows, 0 none
   std::vector<std::string> lines;
   int32_t first_line;
-  int32_t search_next;           // the table index after the last hit
-  std::string search_text;       // the last search's text
-  uint8_t built;                 // the list was built once (the window's first draw builds it)
+  int32_t search_next;      // the table index after the last hit
+  std::string search_text;  // the last search's text
+  uint8_t built;            // the list was built once (the window's first draw builds it)
 };
 extern HELP_STATE help_state;
 

@@ -74,8 +74,9 @@ void draw_rows(const WINDOW_RECT& w) {
     if (!e) continue;
     const bool shown = static_cast<int32_t>(e->id) == s.shown_id;
     const int32_t y = w.y0 + 74 + kRowStep * k;
-    if (shown) gfx16_fill_rect_blend(w.x0 + 35, w.y0 + 71 + kRowStep * k, 215, 21, window_colour(WINDOW_COLOUR_SELECTION),
-                                     screen_back, 128);
+    if (shown)
+      gfx16_fill_rect_blend(w.x0 + 35, w.y0 + 71 + kRowStep * k, 215, 21, window_colour(WINDOW_COLOUR_SELECTION),
+                            screen_back, 128);
     int32_t icon = 144, icon_x = 40, title_x = 72;
     if (e->parent_id != 0) {
       icon_x = 70;

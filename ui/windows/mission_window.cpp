@@ -40,9 +40,8 @@ constexpr int32_t kRewardGold = 1, kRewardItem = 4;
 constexpr int32_t ROW_FIRST = 100;  // hit ids of rows: ROW_FIRST + i
 
 constexpr WINDOW_HIT_RECT k_controls[] = {
-    {407, 10, 435, 38, MISSION_CLOSE},    {278, 357, 374, 379, MISSION_SPARE},
-    {55, 357, 151, 379, MISSION_SEND},    {74, 73, 128, 102, MISSION_TAB_1},
-    {24, 73, 78, 102, MISSION_TAB_0},     {193, 298, 214, 319, MISSION_PAGE_UP},
+    {407, 10, 435, 38, MISSION_CLOSE},       {278, 357, 374, 379, MISSION_SPARE}, {55, 357, 151, 379, MISSION_SEND},
+    {74, 73, 128, 102, MISSION_TAB_1},       {24, 73, 78, 102, MISSION_TAB_0},    {193, 298, 214, 319, MISSION_PAGE_UP},
     {193, 320, 214, 341, MISSION_PAGE_DOWN},
 };
 // Hover and pressed frames by control; 0: none.
@@ -52,9 +51,7 @@ constexpr int32_t k_reward_frames[] = {171, 172, 174};
 
 int32_t tab() { return quest_state.tab == 1 ? 1 : 0; }
 int32_t count() { return std::clamp(quest_state.counts[tab()], 0, QUEST_RECORDS); }
-const QUEST_RECORD* entry(int32_t n) {
-  return n >= 0 && n < count() ? &quest_state.tables[tab()][n] : nullptr;
-}
+const QUEST_RECORD* entry(int32_t n) { return n >= 0 && n < count() ? &quest_state.tables[tab()][n] : nullptr; }
 int32_t player_level() { return static_cast<int32_t>(player_base(0)); }
 
 // The field's bytes up to its NUL or its end, cut on a character boundary, into out (size + 1).
@@ -220,7 +217,8 @@ void mission_window_draw() {
     char own[QUEST_TEXT_SIZE + 1];
     copy_field(own, q->quest.text, QUEST_TEXT_SIZE);
     draw_text_box(r.x0 + 223, r.y0 + 251, 209, 45, own);
-    if (emote_text) emote_text->emote_text_flush(frame_input.raw_mouse_x, frame_input.raw_mouse_y, 0.07f, screen_back, 0);
+    if (emote_text)
+      emote_text->emote_text_flush(frame_input.raw_mouse_x, frame_input.raw_mouse_y, 0.07f, screen_back, 0);
   }
   char_window_button(tab() == 0 ? 165 : 167, r.x0 + 74, r.y0 + 73);
   char_window_button(tab() == 0 ? 170 : 168, r.x0 + 24, r.y0 + 73);

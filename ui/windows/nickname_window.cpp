@@ -31,7 +31,9 @@ constexpr int32_t k_hover_frames[] = {27, 29};
 const ModuleReset k_reset("nickname window", [] { NICKNAME_PROMPT[0] = '\0'; });
 
 const struct HookInstall {
-  HookInstall() { window_kind_set_close_hook(WindowKind::Nickname, [](WindowCloseBy) { edit_deactivate(&nickname_edit); }); }
+  HookInstall() {
+    window_kind_set_close_hook(WindowKind::Nickname, [](WindowCloseBy) { edit_deactivate(&nickname_edit); });
+  }
 } k_hook;
 
 void send_nickname() {

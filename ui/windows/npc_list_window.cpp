@@ -53,8 +53,8 @@ struct Look {
   int32_t id, x, y, pressed, hover;
 };
 // Page up's pressed look is 7 and its hover 8, the reverse of the other windows' arrows.
-constexpr Look k_looks[] = {{WALK, 16, 275, 28, 27}, {CLOSE, 80, 275, 30, 29}, {PAGE_UP, 144, 275, 7, 8},
-                            {PAGE_DOWN, 166, 275, 9, 10}};
+constexpr Look k_looks[] = {
+    {WALK, 16, 275, 28, 27}, {CLOSE, 80, 275, 30, 29}, {PAGE_UP, 144, 275, 7, 8}, {PAGE_DOWN, 166, 275, 9, 10}};
 
 const ModuleReset k_reset("npc list window", [] {
   npc_list_top = 0;
@@ -93,9 +93,7 @@ void act(int32_t hit) {
     case WALK:
       if (npc_list_selected >= 0) walk_to_row(npc_list_top + npc_list_selected);
       break;
-    case CLOSE:
-      close_list(true);
-      break;
+    case CLOSE: close_list(true); break;
     case PAGE_UP:
       npc_list_top = npc_list_top - kRows < 0 ? 0 : npc_list_top - kRows;
       npc_list_selected = -1;
@@ -106,8 +104,7 @@ void act(int32_t hit) {
       if (npc_list_top < 0) npc_list_top = 0;
       npc_list_selected = -1;
       break;
-    default:
-      break;
+    default: break;
   }
 }
 
@@ -140,7 +137,8 @@ void npc_list_window_draw() {
     MAP_NPC_ROW npc;
     if (!map_npc_row(npc_list_top + k, &npc)) continue;
     const int32_t y = kRowY + kRowStep * k;
-    if (hit == k) gfx16_fill_rect_blend(r.x0 + 10, r.y0 + y, 175, 16, window_colour(WINDOW_COLOUR_HOVER), screen_back, 64);
+    if (hit == k)
+      gfx16_fill_rect_blend(r.x0 + 10, r.y0 + y, 175, 16, window_colour(WINDOW_COLOUR_HOVER), screen_back, 64);
     if (npc_list_selected == k)
       gfx16_fill_rect_blend(r.x0 + 10, r.y0 + y, 175, 16, window_colour(WINDOW_COLOUR_SELECTION), screen_back, 128);
     char cell[32];

@@ -26,20 +26,20 @@ constexpr uint32_t MSG_PARTY_DECLINE_ALL = 0x30038;
 constexpr int32_t ROW_FIRST = 100;  // hit ids of rows: ROW_FIRST + r
 
 constexpr WINDOW_HIT_RECT k_party_buttons[] = {
-    {291, 7, 319, 35, 0},     {285, 126, 306, 147, 1}, {285, 153, 306, 174, 2},
-    {24, 188, 98, 211, 3},    {125, 188, 199, 211, 4}, {223, 188, 297, 211, 5},
+    {291, 7, 319, 35, 0},  {285, 126, 306, 147, 1}, {285, 153, 306, 174, 2},
+    {24, 188, 98, 211, 3}, {125, 188, 199, 211, 4}, {223, 188, 297, 211, 5},
 };
 constexpr WINDOW_HIT_RECT k_applicant_buttons[] = {
-    {291, 7, 319, 35, 0},     {285, 126, 306, 147, 1}, {285, 153, 306, 174, 2},
-    {34, 192, 91, 207, 3},    {127, 192, 184, 207, 4}, {219, 192, 293, 215, 5},
+    {291, 7, 319, 35, 0},  {285, 126, 306, 147, 1}, {285, 153, 306, 174, 2},
+    {34, 192, 91, 207, 3}, {127, 192, 184, 207, 4}, {219, 192, 293, 215, 5},
 };
 struct Look {
   int32_t x, y, hover, pressed;  // hover -1: no look
 };
-constexpr Look k_party_looks[] = {{291, 7, 1, 2},       {0, 0, -1, -1},       {0, 0, -1, -1},
-                                  {24, 188, 52, 53},    {125, 188, 55, 56},   {223, 188, 58, 59}};
-constexpr Look k_applicant_looks[] = {{291, 7, 1, 2},     {285, 126, 7, 8},    {285, 153, 9, 10},
-                                      {34, 192, 27, 28},  {127, 192, 63, 64},  {219, 192, 88, 89}};
+constexpr Look k_party_looks[] = {{291, 7, 1, 2},    {0, 0, -1, -1},     {0, 0, -1, -1},
+                                  {24, 188, 52, 53}, {125, 188, 55, 56}, {223, 188, 58, 59}};
+constexpr Look k_applicant_looks[] = {{291, 7, 1, 2},    {285, 126, 7, 8},   {285, 153, 9, 10},
+                                      {34, 192, 27, 28}, {127, 192, 63, 64}, {219, 192, 88, 89}};
 
 uint32_t party_bits() {
   const int32_t player = scene_player_slot();
@@ -184,7 +184,8 @@ void applicants_act(int32_t hit) {
       net_send_world(MSG_PARTY_DECLINE_ALL, 0, nullptr, 0);
       return;
     default:
-      if (hit >= ROW_FIRST && row_used(party_tables.applicants, PARTY_APPLICANTS, g.applicant_first_shown + hit - ROW_FIRST))
+      if (hit >= ROW_FIRST &&
+          row_used(party_tables.applicants, PARTY_APPLICANTS, g.applicant_first_shown + hit - ROW_FIRST))
         g.applicant_selection = hit - ROW_FIRST;
       return;
   }
@@ -233,8 +234,9 @@ void party_window_draw() {
 
 void party_window_input() {
   // Rows and the two arrows drag; the other buttons do not.
-  run_input(WindowKind::Party, k_party_buttons, kMemberRows, k_party_looks,
-            [](int32_t hit) { return hit != 0 && hit != 3 && hit != 4 && hit != 5; }, party_act);
+  run_input(
+      WindowKind::Party, k_party_buttons, kMemberRows, k_party_looks,
+      [](int32_t hit) { return hit != 0 && hit != 3 && hit != 4 && hit != 5; }, party_act);
 }
 
 void party_applicants_window_draw() {
@@ -250,6 +252,7 @@ void party_applicants_window_input() {
   if (g.applicant_selection >= 0 &&
       !row_used(party_tables.applicants, PARTY_APPLICANTS, g.applicant_first_shown + g.applicant_selection))
     g.applicant_selection = -1;
-  run_input(WindowKind::PartyApplicants, k_applicant_buttons, kApplicantRows, k_applicant_looks,
-            [](int32_t hit) { return hit < 0 || hit >= ROW_FIRST; }, applicants_act);
+  run_input(
+      WindowKind::PartyApplicants, k_applicant_buttons, kApplicantRows, k_applicant_looks,
+      [](int32_t hit) { return hit < 0 || hit >= ROW_FIRST; }, applicants_act);
 }

@@ -7,9 +7,9 @@
 
 // One member or applicant row as the windows show it, read from its 28-byte record.
 struct PARTY_ROW {
-  char name[16];     // up to 14 characters and a NUL, cut on a character boundary
-  uint8_t race;      // 0 Human, 1 Centaur, 2 Mage, 3 Borg; any other shows no race word
-  uint8_t sex;       // even Male, odd Female
+  char name[16];  // up to 14 characters and a NUL, cut on a character boundary
+  uint8_t race;   // 0 Human, 1 Centaur, 2 Mage, 3 Borg; any other shows no race word
+  uint8_t sex;    // even Male, odd Female
   int16_t rebirth;
   int16_t level;
 };

@@ -60,8 +60,7 @@ void act(int32_t hit) {
       friend_request_add(static_cast<uint32_t>(row.id), 0);
       if (hit == GUEST) friend_request_set_kind(static_cast<uint32_t>(row.id), 1);
       return;
-    default:
-      return;
+    default: return;
   }
 }
 

@@ -70,7 +70,9 @@ const SERVER_LINE_RECORD* switch_target(const SERVER_LINE_TABLE& table) {
   return line && line->line_id != settings.last_server_id ? line : nullptr;
 }
 
-void close_clearing() { window_close_self(WindowKind::ServerSwitch, [] { server_switch.selected = -1; }); }
+void close_clearing() {
+  window_close_self(WindowKind::ServerSwitch, [] { server_switch.selected = -1; });
+}
 
 void switch_to(const SERVER_LINE_RECORD& line) {
   window_close_self(WindowKind::ServerSwitch, nullptr);
@@ -130,7 +132,7 @@ void server_switch_window_draw() {
     const WINDOW_HIT_RECT row = row_rect(k);
     const int32_t x = r.x0 + row.x0, y = r.y0 + row.y0;
     const bool chosen = server_switch.selected < 0 ? line->line_id == settings.last_server_id
-                                                    : k == server_switch.selected;
+                                                   : k == server_switch.selected;
     if (chosen) char_window_command(kCommandsFile, 16, x, y, MDA_ADVANCE);
     char name[plat::SERVER_LINE_NAME_SIZE + 1] = {};
     std::memcpy(name, line->name, plat::SERVER_LINE_NAME_SIZE);

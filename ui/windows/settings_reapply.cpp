@@ -20,10 +20,8 @@ void settings_play_music(bool on) {
 }
 
 void settings_play_effects(bool on) {
-  if (on)
-    scene_reset_near_map_objects();
-  else
-    sound_stop_all();
+  if (on) scene_reset_near_map_objects();
+  else sound_stop_all();
 }
 
 void settings_reapply() {

@@ -40,21 +40,24 @@ constexpr WINDOW_RECT kDefaultRect = {215, 110, 215 + 370, 110 + 380};
 constexpr int32_t kSpot = 21;
 constexpr int32_t k_spot_rows[] = {81, 111, 171, 201, 231, 261, 291, 321};
 // The words of spots 0 to 15 (spot 7 has none).
-int32_t SETTINGS_RECORD::* const k_words[16] = {
-    &SETTINGS_RECORD::full_screen,      &SETTINGS_RECORD::full_screen,     &SETTINGS_RECORD::music,
-    &SETTINGS_RECORD::effects,          &SETTINGS_RECORD::record_play,     &SETTINGS_RECORD::battle_display,
-    &SETTINGS_RECORD::player_option_1,  nullptr,                           &SETTINGS_RECORD::player_option_2,
-    &SETTINGS_RECORD::bubbles,          &SETTINGS_RECORD::player_option_3, &SETTINGS_RECORD::player_option_6,
-    &SETTINGS_RECORD::player_option_4,  &SETTINGS_RECORD::display_option_1, &SETTINGS_RECORD::player_option_5,
-    &SETTINGS_RECORD::display_option_2,
+int32_t SETTINGS_RECORD::*const k_words[16] = {
+    &SETTINGS_RECORD::full_screen,     &SETTINGS_RECORD::full_screen,
+    &SETTINGS_RECORD::music,           &SETTINGS_RECORD::effects,
+    &SETTINGS_RECORD::record_play,     &SETTINGS_RECORD::battle_display,
+    &SETTINGS_RECORD::player_option_1, nullptr,
+    &SETTINGS_RECORD::player_option_2, &SETTINGS_RECORD::bubbles,
+    &SETTINGS_RECORD::player_option_3, &SETTINGS_RECORD::player_option_6,
+    &SETTINGS_RECORD::player_option_4, &SETTINGS_RECORD::display_option_1,
+    &SETTINGS_RECORD::player_option_5, &SETTINGS_RECORD::display_option_2,
 };
 // OK, home page, forum and system menu: commands of the settings file; their looks are the next
 // two commands.
 constexpr int32_t k_button_commands[] = {8, 11, 14, 17};
 // Button rectangles used when the media file is missing, relative to the window.
-constexpr WINDOW_HIT_RECT k_default_buttons[] = {
-    {40, 345, 103, 366, SPOT_OK}, {120, 345, 183, 366, SPOT_HOME},
-    {200, 345, 263, 366, SPOT_FORUM}, {280, 345, 343, 366, SPOT_MENU}};
+constexpr WINDOW_HIT_RECT k_default_buttons[] = {{40, 345, 103, 366, SPOT_OK},
+                                                 {120, 345, 183, 366, SPOT_HOME},
+                                                 {200, 345, 263, 366, SPOT_FORUM},
+                                                 {280, 345, 343, 366, SPOT_MENU}};
 constexpr int32_t kTickX = 187, kTickY0 = 200, kTickY1 = 221;
 
 struct SETTINGS_ART {
@@ -93,7 +96,9 @@ void restore() {
   settings_reapply();
 }
 
-void close_window() { window_close_self(WindowKind::Settings, [] { window_slots.settings_hover = -1; }); }
+void close_window() {
+  window_close_self(WindowKind::Settings, [] { window_slots.settings_hover = -1; });
+}
 
 const struct HookInstall {
   HookInstall() {

@@ -30,8 +30,8 @@ enum SettingsSpot : int32_t {
 };
 
 struct SETTINGS_WINDOW_STATE {
-  SETTINGS_RECORD saved;   // the live record as the window found it
-  uint8_t macro_reset;     // 1: OK also clears the server's macro event mask
+  SETTINGS_RECORD saved;  // the live record as the window found it
+  uint8_t macro_reset;    // 1: OK also clears the server's macro event mask
 };
 extern SETTINGS_WINDOW_STATE settings_window;
 

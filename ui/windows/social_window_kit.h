@@ -10,10 +10,10 @@
 
 struct SOCIAL_BUTTON {
   WINDOW_HIT_RECT rect;
-  int32_t hover, pressed;   // MainCommand numbers; -1 none
-  const char* file;         // null: "system\\mapbutton.mda"
-  int32_t look_x, look_y;   // where the looks go; -1: the rectangle's corner
-  uint32_t flags;           // draw flags of the pressed look (2 when 0)
+  int32_t hover, pressed;  // MainCommand numbers; -1 none
+  const char* file;        // null: "system\\mapbutton.mda"
+  int32_t look_x, look_y;  // where the looks go; -1: the rectangle's corner
+  uint32_t flags;          // draw flags of the pressed look (2 when 0)
 };
 
 // The window's rectangle over its background frame (a fallback when the art lacks it).

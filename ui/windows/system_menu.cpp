@@ -53,7 +53,9 @@ const struct HookInstall {
   }
 } k_hook;
 
-void close_menu() { window_close_self(WindowKind::SystemMenu, [] { window_slots.system_menu_hover = -1; }); }
+void close_menu() {
+  window_close_self(WindowKind::SystemMenu, [] { window_slots.system_menu_hover = -1; });
+}
 
 }  // namespace
 

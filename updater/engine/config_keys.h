@@ -21,8 +21,8 @@ struct CONFIG_QUERY {
 };
 
 // Fills the queries from the file: 0, or -1 for a null array, a count of 0 or less, or a file
-// that ReadSmallFile refuses (missing, or over SMALL_FILE_MAX). The first matching line answers a query; "id1" also matches a line of
-// "id10" when that line comes first.
+// that ReadSmallFile refuses (missing, or over SMALL_FILE_MAX). The first matching line answers a query; "id1" also
+// matches a line of "id10" when that line comes first.
 int ReadConfigKeys(std::string_view path, CONFIG_QUERY* queries, int count);
 // The same over text in memory (0, or -1 for a null array or a count of 0 or less).
 int ReadConfigKeysText(std::string_view text, CONFIG_QUERY* queries, int count);

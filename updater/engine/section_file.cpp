@@ -73,7 +73,8 @@ int CSectionFile::LoadBytes(std::span<const uint8_t> bytes, size_t blockSize) {
   Close();
   if (blockSize == 0) blockSize = 1;
   SectionLineIndex index;
-  for (size_t at = 0; at < bytes.size(); at += blockSize) index.feed(bytes.subspan(at, std::min(blockSize, bytes.size() - at)));
+  for (size_t at = 0; at < bytes.size(); at += blockSize)
+    index.feed(bytes.subspan(at, std::min(blockSize, bytes.size() - at)));
   index.finish();
   for (const SectionLineIndex::Line& l : index.lines()) {
     if (l.offset + l.length > bytes.size()) {

@@ -31,7 +31,7 @@ class SectionLineIndex {
   void add(uint64_t end);
 
   std::vector<Line> lines_;
-  uint64_t at_ = 0;         // offset of the next byte fed
+  uint64_t at_ = 0;  // offset of the next byte fed
   uint64_t lineStart_ = 0;
   uint64_t longest_ = 0;
   bool pendingCr_ = false;  // the byte before at_ was a "\r"

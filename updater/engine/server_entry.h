@@ -17,7 +17,7 @@ struct SERVER_ENTRY {
   uint16_t loginPort = 0;                  // gateway port (host order)
   uint8_t line = 0;                        // line state 0..4; 0: the group cannot be entered
   char ver[SERVER_IP_CHARS + 1] = {};
-  char name[SERVER_NAME_BYTES + 1] = {};   // code page 936
+  char name[SERVER_NAME_BYTES + 1] = {};  // code page 936
 };
 
 // Bounded copies into an entry: loginIP and ver keep SERVER_IP_CHARS characters, name keeps

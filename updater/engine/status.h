@@ -24,7 +24,7 @@ constexpr uint32_t UPD_DOWNLOAD_DONE = 0x9010;
 constexpr uint32_t UPD_DOOR_DONE = 0x9011;
 
 struct Status {
-  uint32_t code = 0;    // wParam
+  uint32_t code = 0;  // wParam
   int32_t lParam = 0;
 };
 

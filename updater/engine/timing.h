@@ -27,7 +27,7 @@ struct Timing {
   uint32_t patchFetchWindowMs = 50000;  // tries of one patch archive
 
   // Update engine and launcher
-  uint32_t fetchRetryWaitMs = 100;      // between two failed tries of one HTTP fetch
+  uint32_t fetchRetryWaitMs = 100;  // between two failed tries of one HTTP fetch
 };
 
 }  // namespace updater

@@ -149,7 +149,8 @@ int CUpdateEngine::CheckVersion(const std::string& settingsPath, IProgressSink* 
     if (versionFile.GetEntry(i, "version+", key, value) != 0) continue;
     const uint32_t v = VersionNumber(key);
     upgrade = v > current;
-    if (upgrade) insertAt(std::find_if(numbers.begin(), numbers.end(), [&](uint32_t n) { return n > v; }) - numbers.begin(), v);
+    if (upgrade)
+      insertAt(std::find_if(numbers.begin(), numbers.end(), [&](uint32_t n) { return n > v; }) - numbers.begin(), v);
   }
   // Without an upgrade, the versions below the current one, descending.
   if (!upgrade) {
@@ -178,7 +179,8 @@ int CUpdateEngine::CheckVersion(const std::string& settingsPath, IProgressSink* 
     }
   }
   if (havePatch) {
-    const size_t atOrAbove = static_cast<size_t>(std::count_if(numbers.begin(), numbers.end(), [&](uint32_t n) { return n >= patch; }));
+    const size_t atOrAbove = static_cast<size_t>(
+        std::count_if(numbers.begin(), numbers.end(), [&](uint32_t n) { return n >= patch; }));
     if (atOrAbove > 0 || current > patch) patchBarrier_ = true;
     versions_.resize(versions_.size() - atOrAbove);
   }
@@ -219,7 +221,8 @@ int CUpdateEngine::DownloadPatches() {
   return 1;
 }
 
-int CUpdateEngine::DownloadPatch(const std::string& version, const std::string& url, const std::string& target, int32_t size) {
+int CUpdateEngine::DownloadPatch(const std::string& version, const std::string& url, const std::string& target,
+                                 int32_t size) {
   downloader_->SetTiming(timing);
   FetchRequest request;
   request.url = url;
@@ -251,7 +254,8 @@ int CUpdateEngine::FetchByFtp(const std::string& localPath, const std::string& r
   if (!file) return 0;
   CappedFile capped(*file, SMALL_FILE_MAX);
   CFtpClient client(timing);
-  const int rc = client.Download(config_.server, config_.directory, config_.userName, config_.password, remoteName, capped);
+  const int rc = client.Download(config_.server, config_.directory, config_.userName, config_.password, remoteName,
+                                 capped);
   client.Close();
   file.reset();
   const bool placed = rc == 0 && fs.replaceFile(tmp, localPath);

@@ -13,7 +13,7 @@ using SettingsImage = std::array<uint8_t, SETTINGS_RECORD_SIZE>;
 struct UpdaterSettings {
   SettingsImage image{};  // what the file held (zeros after a short file), or the defaults
   bool fromFile = false;
-  int32_t chosenId = 0;   // offset 76 with its last two decimal digits cleared; 0 without a file
+  int32_t chosenId = 0;  // offset 76 with its last two decimal digits cleared; 0 without a file
 };
 
 // The updater's 180-byte default image (offset 76 holds -1).

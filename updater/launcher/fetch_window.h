@@ -14,7 +14,7 @@ class IProgressSink;
 
 struct FetchRequest {
   std::string url;
-  std::string localPath;       // a game path
+  std::string localPath;  // a game path
   uint32_t windowMs = 0;
   IProgressSink* sink = nullptr;
   int32_t announcedSize = -1;  // >= 0: the sink hears OnFileStart and OnFileDone(announcedSize)

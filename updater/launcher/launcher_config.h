@@ -12,10 +12,10 @@ constexpr const char* LAUNCHER_CONFIG_KEY = "Software\\Veldra\\Launcher";
 constexpr int LAUNCHER_BUILTIN_SERVERS = 6;
 
 struct LauncherConfig {
-  std::string publisher;  // base URL of the publisher's web server ("Publisher")
+  std::string publisher;     // base URL of the publisher's web server ("Publisher")
   std::string registerSite;  // "Register"
-  std::string forum;      // "Forum"
-  uint32_t ftpPort = 21;  // "FtpPort", a dword
+  std::string forum;         // "Forum"
+  uint32_t ftpPort = 21;     // "FtpPort", a dword
   // "LoginIP1".."LoginIP6" (15 characters), "Name1".."Name6" (12 bytes, whole characters),
   // "UpdateAddr1".."UpdateAddr6".
   std::array<std::string, LAUNCHER_BUILTIN_SERVERS> loginIP;

@@ -30,11 +30,11 @@ struct ButtonLayout {
 };
 
 const ButtonLayout BUTTONS[] = {
-    {ID_CANCEL, {664, 440}, "EXIT", false}, {ID_OK, {664, 495}, "NEXT", false},
+    {ID_CANCEL, {664, 440}, "EXIT", false},      {ID_OK, {664, 495}, "NEXT", false},
     {ID_DOWNLOAD_PAGE, {640, 388}, "ZD", false}, {ID_HOME, {182, 116}, "GG", false},
-    {ID_REGISTER, {271, 116}, "GZ", false},   {ID_CARDS, {360, 116}, "GD", false},
-    {ID_FORUM, {449, 116}, "GY", false},      {ID_VS, {6, 26}, "GS", false},
-    {ID_TAB_GROUP2, {183, 119}, "DD", true},  {ID_TAB_GROUP1, {272, 119}, "DW", true},
+    {ID_REGISTER, {271, 116}, "GZ", false},      {ID_CARDS, {360, 116}, "GD", false},
+    {ID_FORUM, {449, 116}, "GY", false},         {ID_VS, {6, 26}, "GS", false},
+    {ID_TAB_GROUP2, {183, 119}, "DD", true},     {ID_TAB_GROUP1, {272, 119}, "DW", true},
 };
 
 // The group tabs ship without pictures; they keep the kit's size for an imageless button.
@@ -44,7 +44,8 @@ constexpr plat::Size TAB_SIZE{85, 24};
 
 void CUpdateDlg::loadImages() {
   images_.clear();
-  for (const char* name : IMAGE_NAMES) images_.emplace_back(name, std::shared_ptr<const plat::Canvas24>(LoadJpgResource(name)));
+  for (const char* name : IMAGE_NAMES)
+    images_.emplace_back(name, std::shared_ptr<const plat::Canvas24>(LoadJpgResource(name)));
   icon_ = std::shared_ptr<const plat::Canvas24>(LoadJpgResource("IDR_ICON_JPG"));
   for (const ButtonLayout& b : BUTTONS) {
     std::shared_ptr<const plat::Canvas24> face[4];
@@ -109,10 +110,8 @@ bool CUpdateDlg::onPreTranslate(const plat::Msg& m) {
     case plat::WM_ACTIVATE:
     case plat::WM_ACTIVATEAPP:
     case plat::WM_SETFOCUS:
-    case plat::WM_KILLFOCUS:
-      return false;
-    default:
-      break;
+    case plat::WM_KILLFOCUS: return false;
+    default: break;
   }
   if (press || filmEnded_ || position >= length) OnOK();
   return false;
@@ -132,9 +131,8 @@ void CUpdateDlg::OnOK() {
       plat::get().debugOut("update: page 1");
       // The fetch may take its whole window: the kit keeps painting meanwhile.
       host->runBusy([this] {
-        if (services.fetch &&
-            !services.fetch(launcherConfig().publisher + "/autoupd/server.txt", ModulePath("server.cfg"),
-                            timing.smallFetchWindowMs))
+        if (services.fetch && !services.fetch(launcherConfig().publisher + "/autoupd/server.txt",
+                                              ModulePath("server.cfg"), timing.smallFetchWindowMs))
           plat::get().debugOut("update: server list not fetched");
       });
       ReadServerList();
@@ -209,8 +207,7 @@ void CUpdateDlg::OnOK() {
         end(UPDATE_END_QUIT);
       }
       return;
-    default:
-      return;
+    default: return;
   }
 }
 

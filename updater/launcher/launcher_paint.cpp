@@ -94,13 +94,13 @@ void CUpdateDlg::onPaint(plat::Canvas24& s) {
   if (host && host->minimised()) {
     // The surface still holds the last page: the iconic look starts from an erased background.
     s.fill(plat::Rect{0, 0, s.width(), s.height()}, 0);
-    if (icon_) s.blit((s.width() - icon_->width()) / 2, (s.height() - icon_->height()) / 2, icon_->width(),
-                      icon_->height(), *icon_, 0, 0, plat::BlitOp::Copy);
+    if (icon_)
+      s.blit((s.width() - icon_->width()) / 2, (s.height() - icon_->height()) / 2, icon_->width(), icon_->height(),
+             *icon_, 0, 0, plat::BlitOp::Copy);
     return;
   }
   switch (page) {
-    case 0:
-      return;  // the film draws itself
+    case 0: return;  // the film draws itself
     case 1:
       blitImage(s, "IDR_GB1_JPG", 0, 0);
       blitImage(s, "IDR_GJ1_JPG", 93, 109);
@@ -122,8 +122,7 @@ void CUpdateDlg::onPaint(plat::Canvas24& s) {
         if (timerMode == 3) s.text(103, 473, GetUiText("CONNECTED"), WHITE);
       }
       break;
-    default:
-      break;
+    default: break;
   }
   if (noticeFrame) noticeFrame->Draw(s);
 }
@@ -157,7 +156,8 @@ void CUpdateDlg::OnTimer(uint32_t id) {
       s.text(21, 129, dotted(GetUiText("MD5CHECK"), dots), WHITE);
     } else if (downloadRunning) {
       restore(s, plat::Rect{103, 473, 103 + 270, 473 + 18});
-      s.text(103, 473, bounded(fetchingVersion + GetUiText("UPDATES")) + std::string(static_cast<size_t>(dots), '.'), WHITE);
+      s.text(103, 473, bounded(fetchingVersion + GetUiText("UPDATES")) + std::string(static_cast<size_t>(dots), '.'),
+             WHITE);
     }
     dots = (dots + 1) % 4;
   } else if (id == TIMER_READY) {

@@ -59,8 +59,7 @@ void CUpdateDlg::OnUpdateStatus(uint32_t code) {
         end(UPDATE_END_START);
       }
       return;
-    default:
-      return;
+    default: return;
   }
 }
 
@@ -85,7 +84,9 @@ void CUpdateDlg::enterReady(uint8_t state) {
 
 void CUpdateDlg::UpdateInfoThread() {
   const std::string url = currentUpdateAddr;
-  const auto once = [&] { return services.fetch && services.fetch(url, ModulePath("version.txt"), timing.smallFetchWindowMs); };
+  const auto once = [&] {
+    return services.fetch && services.fetch(url, ModulePath("version.txt"), timing.smallFetchWindowMs);
+  };
   const bool ok = once() || once();
   sink.post(ok ? UPD_UPDATE_INFO_READY : UPD_WRITE_DOOR_ERROR, 0);
 }
@@ -144,9 +145,7 @@ void CUpdateDlg::applyReports() {
   }
   for (const ProgressReport& r : batch) {
     switch (r.kind) {
-      case ProgressReport::DownloadStarted:
-        startTick = plat::get().clock().ms();
-        break;
+      case ProgressReport::DownloadStarted: startTick = plat::get().clock().ms(); break;
       case ProgressReport::FetchVersion:
         plat::get().debugOut("update: fetching " + r.text);
         if (!fetchingVersion.empty()) shownVersion = fetchingVersion;
@@ -178,9 +177,7 @@ void CUpdateDlg::applyReports() {
         percent = 100;
         downloadRunning = false;
         break;
-      case ProgressReport::DownloadEnded:
-        host->killTimer(TIMER_DOWNLOADING);
-        break;
+      case ProgressReport::DownloadEnded: host->killTimer(TIMER_DOWNLOADING); break;
     }
   }
   if (!batch.empty()) host->invalidate();

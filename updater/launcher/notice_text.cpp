@@ -27,7 +27,8 @@ std::string tagName(std::string_view tag) {
 }
 
 bool endsLine(const std::string& name) {
-  static const char* const kBlocks[] = {"p", "br", "div", "li", "h1", "h2", "h3", "h4", "h5", "h6", "tr", "title", "ul", "ol", "table"};
+  static const char* const kBlocks[] = {"p",  "br", "div", "li",    "h1", "h2", "h3",   "h4",
+                                        "h5", "h6", "tr",  "title", "ul", "ol", "table"};
   return std::any_of(std::begin(kBlocks), std::end(kBlocks), [&](const char* b) { return name == b; });
 }
 

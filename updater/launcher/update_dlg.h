@@ -56,8 +56,8 @@ struct LauncherServices {
   // One fetch of `url` into the game path `localPath`, failed tries repeated until windowMs
   // passed since the first. True when it arrived.
   std::function<bool(const std::string& url, const std::string& localPath, uint32_t windowMs)> fetch;
-  std::function<int()> queryDoor;          // 0 or a gateway code; CUpdateDlg::QueryDoor when unset
-  std::function<bool()> clientRunning;     // IsProcessRunning(main beside the updater)
+  std::function<int()> queryDoor;       // 0 or a gateway code; CUpdateDlg::QueryDoor when unset
+  std::function<bool()> clientRunning;  // IsProcessRunning(main beside the updater)
   std::function<int(uint32_t pid)> startSelfReplace;
   // Runs a worker (`name` for tests); detached threads in the program.
   std::function<void(const char* name, std::function<void()> work)> startThread;
@@ -225,6 +225,7 @@ class CUpdateDlg final : public plat::IDialog, public IProgressSink {
    public:
     explicit PosterSink(CUpdateDlg& d) : dialog_(d) {}
     void post(uint32_t code, int32_t lParam) override;
+
    private:
     CUpdateDlg& dialog_;
   };

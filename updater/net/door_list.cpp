@@ -13,8 +13,7 @@ namespace updater {
 
 namespace {
 
-ServerLineBytes record(std::string_view name, int32_t id, uint32_t address, int32_t port, int32_t load,
-                       uint8_t flag) {
+ServerLineBytes record(std::string_view name, int32_t id, uint32_t address, int32_t port, int32_t load, uint8_t flag) {
   plat::ByteWriter w;
   w.fixedString(name.substr(0, plat::cp936::fitLength(name, DOOR_NAME_MAX)), plat::SERVER_LINE_NAME_SIZE);
   w.i32(id);
@@ -58,8 +57,8 @@ bool parseDoorList(std::string_view text, std::vector<ServerLineBytes>& out) {
       text.remove_prefix(bar + 1);
     }
     std::string_view name, id, addr, port, load;
-    if (!field(entry, '@', name) || !field(entry, '@', id) || !field(entry, '@', addr) ||
-        !field(entry, '@', port) || !field(entry, '@', load))
+    if (!field(entry, '@', name) || !field(entry, '@', id) || !field(entry, '@', addr) || !field(entry, '@', port) ||
+        !field(entry, '@', load))
       break;
     out.push_back(record(name, number(id), plat::net::inetAddr(addr), number(port), number(load),
                          static_cast<uint8_t>(number(entry))));
@@ -95,8 +94,8 @@ int parseDoorReply(std::span<const uint8_t> bytes, std::vector<ServerLineBytes>&
     r.skip(3, "padding");
     if (nameLength < 0 || static_cast<uint64_t>(nameLength) > r.remaining()) return DOOR_STORE_BAD_NAME;
     std::span<const uint8_t> name = r.bytes(static_cast<size_t>(nameLength), "name");
-    out.push_back(record(std::string_view(reinterpret_cast<const char*>(name.data()), name.size()), id, address,
-                         port, load, flag));
+    out.push_back(record(std::string_view(reinterpret_cast<const char*>(name.data()), name.size()), id, address, port,
+                         load, flag));
   }
   return DOOR_STORE_OK;
 }

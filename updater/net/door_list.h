@@ -17,15 +17,15 @@ constexpr size_t DOOR_NAME_MAX = plat::SERVER_LINE_NAME_SIZE - 1;  // a NUL alwa
 
 // Results of the event-driven reply.
 constexpr int DOOR_STORE_OK = 0;
-constexpr int DOOR_STORE_BAD_HEAD = 1926;       // the two texts and the count do not fit
-constexpr int DOOR_STORE_BAD_COUNT = 1942;      // N outside 2..DOOR_LINE_MAX
+constexpr int DOOR_STORE_BAD_HEAD = 1926;   // the two texts and the count do not fit
+constexpr int DOOR_STORE_BAD_COUNT = 1942;  // N outside 2..DOOR_LINE_MAX
 constexpr int DOOR_STORE_CUT_NAME_LENGTH = 1951;
 constexpr int DOOR_STORE_CUT_ID = 1959;
 constexpr int DOOR_STORE_CUT_ADDRESS = 1967;
 constexpr int DOOR_STORE_CUT_PORT = 1975;
 constexpr int DOOR_STORE_CUT_LOAD = 1983;
 constexpr int DOOR_STORE_CUT_FLAG = 1991;
-constexpr int DOOR_STORE_BAD_NAME = 1999;       // the name runs past the end
+constexpr int DOOR_STORE_BAD_NAME = 1999;  // the name runs past the end
 constexpr int DOOR_STORE_NO_FILE = 2016;
 
 // The records of a door list text; false when it has no "|", a count outside 1..DOOR_LINE_MAX,

@@ -131,7 +131,9 @@ int CUpdateDlg::QueryDoor() {
 }
 
 void DoorQueryThread(CUpdateDlg* dialog) {
-  const auto query = [dialog] { return dialog->services.queryDoor ? dialog->services.queryDoor() : dialog->QueryDoor(); };
+  const auto query = [dialog] {
+    return dialog->services.queryDoor ? dialog->services.queryDoor() : dialog->QueryDoor();
+  };
   int code = query();
   if (code != DOOR_OK) {
     plat::get().debugOut("gateway query: " + std::to_string(code) + ", once more");

@@ -81,8 +81,7 @@ void CUpdateDlg::OnDoorSocket(uint16_t event, uint16_t error) {
       Fatal("GET_DOOR_ERROR");
       return;
     }
-    default:
-      return;
+    default: return;
   }
 }
 

@@ -49,8 +49,13 @@ bool answersRange(std::string_view head, int32_t position) {
 CDownloadSegment::CDownloadSegment(int index, SegmentTarget target, SegmentSpan span, int32_t position,
                                    std::shared_ptr<plat::File> file, std::atomic<bool>* writeTaken,
                                    const Timing& timing)
-    : index_(index), target_(std::move(target)), span_(span), timing_(timing), file_(std::move(file)),
-      writeTaken_(writeTaken), position_(position) {}
+    : index_(index),
+      target_(std::move(target)),
+      span_(span),
+      timing_(timing),
+      file_(std::move(file)),
+      writeTaken_(writeTaken),
+      position_(position) {}
 
 CDownloadSegment::~CDownloadSegment() { Stop(); }
 

@@ -17,7 +17,7 @@
 namespace plat {
 class File;
 class FileMapping;
-}
+}  // namespace plat
 
 namespace updater {
 
@@ -29,7 +29,7 @@ struct SegmentTarget {
 };
 
 struct SegmentProgress {
-  int32_t done = 0;       // min(position, last) - first + 1
+  int32_t done = 0;  // min(position, last) - first + 1
   bool complete = false;
   int32_t position = 0;
   int32_t last = -1;

@@ -25,23 +25,23 @@ enum FtpResult : int {
   FTP_NO_SOCKET_LIBRARY = 51,  // never returned: there is no library to start
   FTP_NO_CONTROL_SOCKET = 157,
   FTP_NO_CONNECTION = 167,
-  FTP_USER_REFUSED = 205,      // "user" not answered with 331
-  FTP_PASS_REFUSED = 217,      // "pass" not answered with 230
-  FTP_CWD_REFUSED = 347,       // "cwd" not answered with 250
-  FTP_TYPE_REFUSED = 371,      // "type i" not answered with 200
-  FTP_NO_DATA_SOCKET = 563,    // the listening data socket cannot be made
-  FTP_PORT_REFUSED = 577,      // "PORT" not answered with 200
-  FTP_REST_REFUSED = 585,      // "rest" not answered with 350
-  FTP_RETR_REFUSED = 594,      // "retr" not answered with 150 or 125
+  FTP_USER_REFUSED = 205,    // "user" not answered with 331
+  FTP_PASS_REFUSED = 217,    // "pass" not answered with 230
+  FTP_CWD_REFUSED = 347,     // "cwd" not answered with 250
+  FTP_TYPE_REFUSED = 371,    // "type i" not answered with 200
+  FTP_NO_DATA_SOCKET = 563,  // the listening data socket cannot be made
+  FTP_PORT_REFUSED = 577,    // "PORT" not answered with 200
+  FTP_REST_REFUSED = 585,    // "rest" not answered with 350
+  FTP_RETR_REFUSED = 594,    // "retr" not answered with 150 or 125
   FTP_RETR_NO_LINE_END = 603,
-  FTP_RETR_NO_PAREN = 608,     // no "(" before the size
-  FTP_RETR_NO_BLANK = 613,     // no blank after the size, or a size that is no byte count
+  FTP_RETR_NO_PAREN = 608,  // no "(" before the size
+  FTP_RETR_NO_BLANK = 613,  // no blank after the size, or a size that is no byte count
   FTP_ACCEPT_FAILED = 634,
   FTP_RECEIVE_FAILED = 655,
-  FTP_DATA_SHORT = 680,        // the data connection ended before the announced size
+  FTP_DATA_SHORT = 680,  // the data connection ended before the announced size
 };
 
-constexpr size_t FTP_TEXT_MAX = 1023;          // server, directory, user, password, remote name
+constexpr size_t FTP_TEXT_MAX = 1023;  // server, directory, user, password, remote name
 constexpr size_t FTP_RECEIVE_BUFFER = 102400;
 constexpr int FTP_ACCEPT_ATTEMPTS = 10;
 constexpr int FTP_DATA_ROUNDS = 6000;
@@ -58,8 +58,8 @@ class CFtpClient {
   // an FtpResult. Each text is kept to FTP_TEXT_MAX characters; one holding a control character
   // (a CR or LF would add a command) fails its command's step without sending it. The sockets
   // stay open until Close.
-  int Download(std::string_view server, std::string_view directory, std::string_view user,
-               std::string_view password, std::string_view remoteName, plat::File& file);
+  int Download(std::string_view server, std::string_view directory, std::string_view user, std::string_view password,
+               std::string_view remoteName, plat::File& file);
   // Closes the data, listening and control sockets (each if open).
   void Close();
 

@@ -14,14 +14,14 @@ namespace updater {
 // Results of the gateway query: 0, or the check that failed.
 constexpr int DOOR_OK = 0;
 constexpr int DOOR_NO_SOCKET = 2187;
-constexpr int DOOR_NO_CONNECTION = 2229;      // after every connect attempt
+constexpr int DOOR_NO_CONNECTION = 2229;  // after every connect attempt
 constexpr int DOOR_CLOSED_BEFORE_LENGTH = 2258;
-constexpr int DOOR_BAD_LENGTH = 2270;         // none received, or outside the accepted range
+constexpr int DOOR_BAD_LENGTH = 2270;  // none received, or outside the accepted range
 constexpr int DOOR_CLOSED_IN_REPLY = 2291;
 constexpr int DOOR_REPLY_INCOMPLETE = 2308;
 constexpr int DOOR_BAD_LINES = 2319;
 constexpr int DOOR_BAD_FTP = 2325;
-constexpr int DOOR_BAD_ARCHIVE = 2331;        // also: info.zip cannot be created
+constexpr int DOOR_BAD_ARCHIVE = 2331;  // also: info.zip cannot be created
 
 // The reply's length field counts itself.
 constexpr uint32_t GATEWAY_REPLY_MIN = 5;

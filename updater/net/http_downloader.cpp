@@ -132,10 +132,10 @@ int CHttpDownloader::Start(const std::string& url, const std::string& localPath,
   const int64_t most = std::min<int64_t>(accepted_.max, std::numeric_limits<int32_t>::max());
   const bool accepted = accepted_.exact > 0 ? length == accepted_.exact : length >= 1 && length <= most;
   if (!accepted || length > std::numeric_limits<int32_t>::max()) {
-    debugLine("length " + std::to_string(length) + " of " + url + " not accepted (" +
-              (accepted_.exact > 0 ? "announced " + std::to_string(accepted_.exact)
-                                   : "at most " + std::to_string(most)) +
-              ")");
+    debugLine(
+        "length " + std::to_string(length) + " of " + url + " not accepted (" +
+        (accepted_.exact > 0 ? "announced " + std::to_string(accepted_.exact) : "at most " + std::to_string(most)) +
+        ")");
     return HTTP_LENGTH_OUT_OF_RANGE;
   }
   url_ = url;
@@ -198,8 +198,8 @@ int CHttpDownloader::startSegments(const std::vector<SegmentSpan>& spans, const 
   // slower, now and then), so there every receive goes through a positioned write.
   std::atomic<bool>* writeTaken = file_->inMemory() ? &fileWriteTaken_ : nullptr;
   for (size_t i = 0; i < spans.size(); ++i)
-    segments_.push_back(std::make_unique<CDownloadSegment>(static_cast<int>(i), target, spans[i], positions[i],
-                                                           file_, writeTaken, timing_));
+    segments_.push_back(std::make_unique<CDownloadSegment>(static_cast<int>(i), target, spans[i], positions[i], file_,
+                                                           writeTaken, timing_));
   startMs_ = plat::get().clock().ms();
   finished_ = 0;
   for (auto& s : segments_) s->Run();

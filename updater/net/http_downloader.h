@@ -72,25 +72,26 @@ class CHttpDownloader {
 
  private:
   int startSegments(const std::vector<SegmentSpan>& spans, const std::vector<int32_t>& positions);
-  int resume(const std::string& localPath, const std::vector<SegmentSpan>& spans, const std::vector<int32_t>& positions);
+  int resume(const std::string& localPath, const std::vector<SegmentSpan>& spans,
+             const std::vector<int32_t>& positions);
   bool roomFor(const std::string& localPath, int64_t bytes);
 
   Timing timing_;
   AcceptedLength accepted_;
   uint32_t tryDeadlineMs_ = 0;
-  Deadline deadline_;        // the running try's
+  Deadline deadline_;  // the running try's
   std::string url_;
-  HttpUrl target_;           // where the file lies after redirects
-  uint32_t ip_ = 0;          // the target's address, network order
-  std::string cookie_;       // from the last redirect
+  HttpUrl target_;      // where the file lies after redirects
+  uint32_t ip_ = 0;     // the target's address, network order
+  std::string cookie_;  // from the last redirect
   int64_t length_ = 0;
   std::shared_ptr<plat::File> file_;
   std::atomic<bool> fileWriteTaken_{false};  // a segment is writing file_ with a write call
   std::vector<std::unique_ptr<CDownloadSegment>> segments_;
   DOWNLOAD_RESUME_RECORD record_;
   IProgressSink* sink_ = nullptr;
-  uint32_t startMs_ = 0;     // when the segments started, for the time estimate
-  int64_t finished_ = 0;     // bytes of the segments already removed by Wait
+  uint32_t startMs_ = 0;  // when the segments started, for the time estimate
+  int64_t finished_ = 0;  // bytes of the segments already removed by Wait
 };
 
 }  // namespace updater

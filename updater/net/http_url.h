@@ -8,8 +8,8 @@
 namespace updater {
 
 struct HttpUrl {
-  std::string server;     // host name or dotted address
-  std::string object;     // path and query, "/" at least
+  std::string server;  // host name or dotted address
+  std::string object;  // path and query, "/" at least
   uint16_t port = 80;
 };
 

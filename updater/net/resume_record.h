@@ -16,7 +16,7 @@ constexpr int32_t RESUME_URL_MAX = 1024;
 
 struct SegmentSpan {
   int32_t first = 0;
-  int32_t last = -1;   // below first: an empty segment
+  int32_t last = -1;  // below first: an empty segment
 };
 
 // The record as it lies in the file (little-endian): i32 URL length, i32 file length, i32

@@ -28,7 +28,8 @@ struct LoadedFile {
 };
 
 bool magic_matches(const uint8_t* magic) {
-  const std::string lower = plat::cp936::asciiLower(std::string_view(reinterpret_cast<const char*>(magic), sizeof ANI_MAGIC));
+  const std::string lower = plat::cp936::asciiLower(
+      std::string_view(reinterpret_cast<const char*>(magic), sizeof ANI_MAGIC));
   return std::memcmp(lower.data(), ANI_MAGIC, sizeof ANI_MAGIC) == 0;
 }
 
@@ -55,7 +56,8 @@ Step load_chars(plat::ByteReader& r, uint32_t count, std::array<int32_t, MEDIA_N
     // The name may fill its field without a NUL.
     const size_t len = strnlen(reinterpret_cast<const char*>(rec.name), sizeof rec.name);
     char media_path[16 + CHAR_VIEW_NAME_SIZE];
-    std::snprintf(media_path, sizeof media_path, "ANI\\%.*s", static_cast<int>(len), reinterpret_cast<const char*>(rec.name));
+    std::snprintf(media_path, sizeof media_path, "ANI\\%.*s", static_cast<int>(len),
+                  reinterpret_cast<const char*>(rec.name));
     int32_t id = -1;
     if (mda_load_file(media_path, &id) != 0 || id < 0) {
       mda_system_message(1, "File %s open error", media_path);

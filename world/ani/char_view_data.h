@@ -22,8 +22,8 @@ struct ANI_CONTROL_HEAD {
   uint32_t layer_count;
 };
 inline constexpr plat::FieldSpec ANI_HEAD_FIELDS[] = {
-    {"magic", 0, 20},           {"type", 20, 4},        {"view frame count", 24, 4},
-    {"unused", 28, 4},          {"char count", 32, 4},  {"layer count", 36, 4},
+    {"magic", 0, 20},  {"type", 20, 4},       {"view frame count", 24, 4},
+    {"unused", 28, 4}, {"char count", 32, 4}, {"layer count", 36, 4},
 };
 static_assert(plat::checkLayout(ANI_HEAD_FIELDS, ANI_HEAD_SIZE));
 

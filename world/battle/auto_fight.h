@@ -15,26 +15,26 @@ enum AutoFightState : int32_t {
 extern int32_t AUTO_FIGHT_STATE;
 
 struct AUTO_FIGHT_DATA {
-  uint8_t mode;                              // 0x130007 kinds 0 and 1
-  uint32_t block[AUTO_FIGHT_BLOCK_WORDS];    // 0x130009
+  uint8_t mode;                            // 0x130007 kinds 0 and 1
+  uint32_t block[AUTO_FIGHT_BLOCK_WORDS];  // 0x130009
   uint8_t block_valid;
-  uint32_t object_id;                        // 0x130010: the object to fight
-  int32_t bout;                              // the bouts left
-  uint32_t skill_word;                       // bouts in the low half, skill id in the upper half
-  uint16_t pre;                              // hp (low byte) and mp (high byte) thresholds, %
-  int32_t request;                           // 1: the next round fights by itself
+  uint32_t object_id;   // 0x130010: the object to fight
+  int32_t bout;         // the bouts left
+  uint32_t skill_word;  // bouts in the low half, skill id in the upper half
+  uint16_t pre;         // hp (low byte) and mp (high byte) thresholds, %
+  int32_t request;      // 1: the next round fights by itself
   uint32_t skill_id;
 };
 extern AUTO_FIGHT_DATA auto_fight_data;
 
 // The step's clock and what it waits for.
 struct AUTO_FIGHT_TIMERS {
-  uint32_t next_step;    // frame time from which the next step acts
-  uint32_t deadline;     // a restore or the awaited fight is given up from this frame time
-  uint8_t hp_restore;    // a restore is asked for (or, in battle, a heal chosen)
+  uint32_t next_step;  // frame time from which the next step acts
+  uint32_t deadline;   // a restore or the awaited fight is given up from this frame time
+  uint8_t hp_restore;  // a restore is asked for (or, in battle, a heal chosen)
   uint8_t mp_restore;
   uint8_t pet_restore;
-  uint8_t waiting;       // the next fight is awaited (map)
+  uint8_t waiting;  // the next fight is awaited (map)
 };
 extern AUTO_FIGHT_TIMERS auto_fight_timers;
 

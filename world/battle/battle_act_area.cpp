@@ -160,7 +160,8 @@ void area_skill(const BATTLE_PLAYING& a, Numbers numbers, bool pan, bool banner)
     drains += targets[i].drain;
   }
   const FIGHT_UNIT& u = fight_units[actor];
-  if (drains > 0) battle_float_number(u.x, u.y - kDrainRise, static_cast<int32_t>(std::min<int64_t>(drains, INT32_MAX)), kDrainMs);
+  if (drains > 0)
+    battle_float_number(u.x, u.y - kDrainRise, static_cast<int32_t>(std::min<int64_t>(drains, INT32_MAX)), kDrainMs);
   battle_script_objects.clear();
   char_views_release();
   battle_camera_back();

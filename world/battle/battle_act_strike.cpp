@@ -79,8 +79,7 @@ void attack(const BATTLE_PLAYING& a, const BATTLE_HIT* hits, int32_t count, bool
   const int32_t actor = battle_find_unit(a.actor_id);
   const int32_t target = battle_find_unit(a.target_id);
   if (actor < 0 || target < 0) return;
-  const int32_t guard =
-      a.data.guard_id != 0 && a.data.guard_id != a.actor_id ? battle_find_unit(a.data.guard_id) : -1;
+  const int32_t guard = a.data.guard_id != 0 && a.data.guard_id != a.actor_id ? battle_find_unit(a.data.guard_id) : -1;
   const BATTLE_PLACE actor_home = battle_place_of(actor), target_home = battle_place_of(target);
   const BATTLE_PLACE guard_home = guard >= 0 ? battle_place_of(guard) : BATTLE_PLACE{};
 

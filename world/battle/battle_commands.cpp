@@ -77,21 +77,16 @@ bool battle_command_complete(int32_t who, const BATTLE_COMMAND& c) {
   if (!has_code(who, c.code)) return false;
   switch (c.code) {
     case 0:
-    case 3:
-      return unit_in_use(c.target);
+    case 3: return unit_in_use(c.target);
     case 1:
-    case 2:
-      return c.argument != BATTLE_ARGUMENT_NONE && unit_in_use(c.target);
-    case 6:
-      return pet_of(c.argument) != nullptr;
-    case 10:
-      return c.argument != BATTLE_ARGUMENT_NONE;
+    case 2: return c.argument != BATTLE_ARGUMENT_NONE && unit_in_use(c.target);
+    case 6: return pet_of(c.argument) != nullptr;
+    case 10: return c.argument != BATTLE_ARGUMENT_NONE;
     case 11: {
       const int32_t slot = c.target != 0 ? battle_find_unit(c.target) : -1;
       return slot >= FIGHT_SIDE_UNITS;
     }
-    default:
-      return true;
+    default: return true;
   }
 }
 
@@ -146,8 +141,7 @@ void battle_validate_command(int32_t who, uint8_t code, uint32_t own_id, uint32_
     case 11:
       if (slot < FIGHT_SIDE_UNITS) *target = 0;
       break;
-    default:
-      break;
+    default: break;
   }
 }
 
@@ -253,11 +247,8 @@ void battle_set_command_timer(int32_t who, int32_t op) {
       for (int32_t s = 0; s < 2; ++s) c.start[s] += (now - c.pause[s]) * battle_speed_factor();
       c.running = 1;
       break;
-    case BATTLE_TIMER_RESTART:
-      c.start[who] = c.pause[who] = now;
-      break;
-    default:
-      break;
+    case BATTLE_TIMER_RESTART: c.start[who] = c.pause[who] = now; break;
+    default: break;
   }
 }
 
@@ -326,9 +317,18 @@ int32_t battle_pet_has_skill(int32_t id) {
 void battle_compose_hint(int32_t who, const BATTLE_COMMAND& c, char (&command_line)[BATTLE_HINT_LINE_SIZE],
                          char (&target_line)[BATTLE_HINT_LINE_SIZE]) {
   static const char* const kLines[13] = {
-      "Use~C5 Physical~C0 Attack", nullptr, "Use~C5 Item~C0", "Use~C5 Protect~C0 command",
-      "Use~C5 Defend~C0 command", "Use~C5 Escape~C0 command", "Use~C5 Change Pet~C0", "Use~C5 Heal~C1 HP~C0",
-      "Use~C5 Heal~C2 Mana~C0", "Use~C5 Auto~C0 Attack", "Use~C5 Change Pet~C0", "Use~C5 Capture~C0 command",
+      "Use~C5 Physical~C0 Attack",
+      nullptr,
+      "Use~C5 Item~C0",
+      "Use~C5 Protect~C0 command",
+      "Use~C5 Defend~C0 command",
+      "Use~C5 Escape~C0 command",
+      "Use~C5 Change Pet~C0",
+      "Use~C5 Heal~C1 HP~C0",
+      "Use~C5 Heal~C2 Mana~C0",
+      "Use~C5 Auto~C0 Attack",
+      "Use~C5 Change Pet~C0",
+      "Use~C5 Capture~C0 command",
       "Use~C5 Escape~C0 command",
   };
   char line[BATTLE_HINT_LINE_SIZE * 4] = {};

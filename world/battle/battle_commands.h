@@ -12,9 +12,9 @@ constexpr uint16_t BATTLE_ARGUMENT_NONE = 0xFFFF;
 
 // Sent to the server as it is.
 struct BATTLE_COMMAND {
-  uint8_t code;      // BATTLE_CODE_NONE: none
-  uint32_t actor;    // the unit id of the player's character or of its pet
-  uint32_t target;   // 0: none
+  uint8_t code;       // BATTLE_CODE_NONE: none
+  uint32_t actor;     // the unit id of the player's character or of its pet
+  uint32_t target;    // 0: none
   uint16_t argument;  // skill id, bag slot or pet index; BATTLE_ARGUMENT_NONE: none
 };
 constexpr plat::FieldSpec BATTLE_COMMAND_FIELDS[] = {
@@ -35,8 +35,8 @@ struct BATTLE_COMMAND_SIDE {
   BATTLE_COMMAND current;
   BATTLE_COMMAND sent_copy;  // what went out this round; code none: nothing
   BATTLE_COMMAND last;       // what went out last this battle (the auto command repeats it)
-  uint8_t ready;        // the current command is complete
-  uint8_t sent;         // sent this round and not changed since
+  uint8_t ready;             // the current command is complete
+  uint8_t sent;              // sent this round and not changed since
 };
 
 struct BATTLE_COMMANDS {

@@ -37,7 +37,7 @@ int32_t battle_media_run_default(int32_t handle, const char* command, int32_t x,
 }
 BattleMediaRun battle_media_run = battle_media_run_default;
 namespace {
-constexpr int32_t kDarkenStep = 16;  // placeholder colour: 16 of each channel a level
+constexpr int32_t kDarkenStep = 16;          // placeholder colour: 16 of each channel a level
 constexpr int32_t kFieldScreenHeight = 450;  // without the panel: the field's part of the screen
 }  // namespace
 int32_t battle_darken_levels[2] = {};
@@ -67,8 +67,8 @@ struct Overlay {
   const char* file;
 };
 constexpr Overlay kOverlays[BATTLE_OVERLAYS] = {
-    {0x400, "ani\\skl010.mda"}, {0x10, "ani\\skl005.mda"},  {0x2, "ani\\skl003.mda"},
-    {0x20, "ani\\skl008.mda"},  {0x40, "ani\\skl006.mda"},  {0x80, "ani\\skl007.mda"},
+    {0x400, "ani\\skl010.mda"}, {0x10, "ani\\skl005.mda"},   {0x2, "ani\\skl003.mda"},
+    {0x20, "ani\\skl008.mda"},  {0x40, "ani\\skl006.mda"},   {0x80, "ani\\skl007.mda"},
     {0x800, "ani\\skl009.mda"}, {0x1000, "ani\\skl011.mda"}, {0x4, "ani\\skl004.mda"},
 };
 DrawState g;
@@ -170,8 +170,8 @@ void draw_script_object(const BATTLE_SCRIPT_OBJECT& o, BITMAP16* target) {
   char name[32];
   std::snprintf(name, sizeof name, "MainCommand%d", static_cast<int>(o.command));
   const int32_t zoom = battle_view(battle_camera.view).zoom + o.zoom_offset;
-  if (battle_media_run(o.media_id, name, battle_camera_screen_x(o.x), battle_camera_screen_y(o.y), target, o.mode,
-                       zoom, 0) != 0)
+  if (battle_media_run(o.media_id, name, battle_camera_screen_x(o.x), battle_camera_screen_y(o.y), target, o.mode, zoom,
+                       0) != 0)
     return;
   const int32_t entry = mda_find_by_id(o.media_id);
   char line[MDA_PATH_SIZE + 16];
@@ -254,8 +254,8 @@ void battle_draw_unit(int32_t slot, BITMAP16* target, uint16_t under_mouse) {
   if (slot < FIGHT_SIDE_UNITS) hp_bar(u, sx, sy, target);
   // A character whose client has not loaded the battle yet.
   if (slot % 2 == 0 && !u.loaded)
-    battle_media_run(battle_graphics.media[BATTLE_MEDIA_HEAD], "MainCommand12", sx - 8, sy + kNameDrop - 120, target,
-                     0, 0, 0);
+    battle_media_run(battle_graphics.media[BATTLE_MEDIA_HEAD], "MainCommand12", sx - 8, sy + kNameDrop - 120, target, 0,
+                     0, 0);
   if (name_shown) scene_text_centred(sx, sy + kNameDrop, u.name, rank_colour(u.rank), target);
 }
 

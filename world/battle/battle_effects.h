@@ -12,16 +12,16 @@ constexpr int BATTLE_EFFECT_COMMAND_SIZE = 256;
 enum : uint32_t { BATTLE_LAYER_BACK = 0, BATTLE_LAYER_SORTED = 1, BATTLE_LAYER_FRONT = 2 };
 
 struct BATTLE_EFFECT {
-  int32_t media_id;     // -1: free slot
-  int32_t media_index;  // the handle's index in the media table
-  int32_t x, y;         // field position
+  int32_t media_id;                           // -1: free slot
+  int32_t media_index;                        // the handle's index in the media table
+  int32_t x, y;                               // field position
   int32_t width, height, origin_x, origin_y;  // of the media's first frame (1 each when it has none)
-  uint8_t shown;        // 1 while drawn
-  uint8_t loop;         // repeats and never finishes
-  uint8_t finished;     // the animation has ended
-  uint8_t free_when_done;  // release the media and free the slot at the end
+  uint8_t shown;                              // 1 while drawn
+  uint8_t loop;                               // repeats and never finishes
+  uint8_t finished;                           // the animation has ended
+  uint8_t free_when_done;                     // release the media and free the slot at the end
   uint8_t additive;
-  uint8_t mirrored;     // an onlooker on the far side
+  uint8_t mirrored;  // an onlooker on the far side
   uint32_t layer;
   char command[BATTLE_EFFECT_COMMAND_SIZE];
   uint32_t frame_timer;  // clock value of the next frame step

@@ -92,9 +92,10 @@ void draw_seconds(BITMAP16* target) {
 void battle_first_round_wait() {
   const int32_t player = player_unit();
   if (player < 0) return;
-  battle_log_linef("The first round of combat latened~C4%d~C0 sec, left clicking to use Physical Attack and right "
-                   "clicking to switch the target of pet and character.",
-                   20);
+  battle_log_linef(
+      "The first round of combat latened~C4%d~C0 sec, left clicking to use Physical Attack and right "
+      "clicking to switch the target of pet and character.",
+      20);
   const uint32_t deadline = frame_input.frame_time + kFirstRoundMs;
   const BATTLE_COMMAND_SIDE& me = battle_commands.side[BATTLE_WHO_PLAYER];
   const BATTLE_COMMAND_SIDE& pet = battle_commands.side[BATTLE_WHO_PET];
@@ -119,9 +120,10 @@ void battle_enter() {
   edit_activate(&chat_input_box);
   battle_round_end_byte = 0;
   if (battle_load_graphics() != 0) {
-    show_system_message("The combat file was lost, unable to play again and the program will be closed. Please "
-                        "contact GM or reinstall the game client!",
-                        0);
+    show_system_message(
+        "The combat file was lost, unable to play again and the program will be closed. Please "
+        "contact GM or reinstall the game client!",
+        0);
     game_leave_mode = {1, GAME_LEAVE_TO_LOGIN};
     net_disconnect_all(1);
     return;

@@ -6,8 +6,7 @@
 
 BATTLE_FLOAT_TEXT battle_float_texts[BATTLE_FLOAT_TEXTS];
 
-void battle_add_float_text(int32_t x, int32_t y, uint32_t font, uint8_t rises, uint32_t duration_ms,
-                           const char* text) {
+void battle_add_float_text(int32_t x, int32_t y, uint32_t font, uint8_t rises, uint32_t duration_ms, const char* text) {
   for (BATTLE_FLOAT_TEXT& t : battle_float_texts) {
     if (t.in_use) continue;
     t = BATTLE_FLOAT_TEXT{1, rises, font, x, y, frame_input.frame_time + duration_ms, {}};

@@ -18,6 +18,5 @@ struct BATTLE_FLOAT_TEXT {
 extern BATTLE_FLOAT_TEXT battle_float_texts[BATTLE_FLOAT_TEXTS];
 
 // Takes the first free slot for duration ms from now; with all 30 in use the text is dropped.
-void battle_add_float_text(int32_t x, int32_t y, uint32_t font, uint8_t rises, uint32_t duration_ms,
-                           const char* text);
+void battle_add_float_text(int32_t x, int32_t y, uint32_t font, uint8_t rises, uint32_t duration_ms, const char* text);
 void battle_clear_float_texts();

@@ -29,7 +29,8 @@ bool battle_frame_step(uint32_t frame_ms, BattleOverlay overlay) {
   const uint32_t d = battle_speed_factor();
   const bool draw = frame_step() % d == 0;
   const bool cut = client_debug_switch_set() &&
-                   static_cast<int32_t>(frame_input.frame_time - battle_turn.action_start) > static_cast<int32_t>(kCutMs);
+                   static_cast<int32_t>(frame_input.frame_time - battle_turn.action_start) >
+                       static_cast<int32_t>(kCutMs);
   window_drag_update();
   if (draw && screen_back) {
     battle_draw_frame(screen_back);

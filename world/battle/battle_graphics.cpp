@@ -23,9 +23,9 @@ uint8_t scene_full_redraw_word = 0;
 namespace {
 
 constexpr const char* kMediaFiles[BATTLE_MEDIA_COUNT] = {
-    "system\\fightitem.mda", "system\\number0.mda", "system\\number1.mda",   "system\\number2.mda",
-    "system\\double.mda",    "system\\fullmiss.mda", "system\\hit.mda",      "system\\fightaction.mda",
-    "system\\fighthead.mda",
+    "system\\fightitem.mda", "system\\number0.mda",     "system\\number1.mda",
+    "system\\number2.mda",   "system\\double.mda",      "system\\fullmiss.mda",
+    "system\\hit.mda",       "system\\fightaction.mda", "system\\fighthead.mda",
 };
 
 int32_t box(const char* text) {

@@ -91,9 +91,9 @@ void battle_create_unit(const BATTLE_UNIT_RECORD& r, int32_t slot) {
   u.pose = FIGHT_POSE_STAND;
   u.facing = slot < FIGHT_SIDE_UNITS ? 1 : 3;
 
-  const int32_t who = r.id == frame_input.own_char_id                              ? BATTLE_WHO_PLAYER
+  const int32_t who = r.id == frame_input.own_char_id                           ? BATTLE_WHO_PLAYER
                       : pet_state.active_id != 0 && r.id == pet_state.active_id ? BATTLE_WHO_PET
-                                                                                   : -1;
+                                                                                : -1;
   if (who >= 0) {
     BATTLE_COUNTDOWN& c = battle_turn.countdown;
     c.limit[who] = battle_countdown_limit(r.timing_class);
@@ -209,20 +209,15 @@ void battle_reset_unit_after_action(int32_t slot) {
   switch (u.type & 0xFF) {
     case 0:
     case 3:
-    case 4:
-      u.pose = FIGHT_POSE_DOWN;
-      break;
+    case 4: u.pose = FIGHT_POSE_DOWN; break;
     case FIGHT_TYPE_PLAYER:
       u.down_word = 0;
       battle_turn.player_turn = 1;
       break;
     case 2:
     case FIGHT_TYPE_CHIEF:
-    case FIGHT_TYPE_PET:
-      u.down_word = 0;
-      break;
-    default:
-      break;
+    case FIGHT_TYPE_PET: u.down_word = 0; break;
+    default: break;
   }
 }
 

@@ -26,10 +26,9 @@ struct BATTLE_UNIT_RECORD {
   uint8_t kept_66[2];
 };
 constexpr plat::FieldSpec BATTLE_UNIT_RECORD_FIELDS[] = {
-    {"slot", 0, 1},     {"not read", 1, 3},  {"in use", 4, 1},   {"kept 5", 5, 3},   {"id", 8, 4},
-    {"name", 12, 24},   {"hp max", 36, 4},   {"hp", 40, 4},      {"mp max", 44, 4},  {"mp", 48, 4},
-    {"timing", 52, 1},  {"class", 53, 1},    {"look", 54, 2},    {"type", 56, 4},    {"flags", 60, 4},
-    {"rank", 64, 1},    {"removal", 65, 1},  {"kept 66", 66, 2},
+    {"slot", 0, 1},    {"not read", 1, 3}, {"in use", 4, 1},  {"kept 5", 5, 3}, {"id", 8, 4},       {"name", 12, 24},
+    {"hp max", 36, 4}, {"hp", 40, 4},      {"mp max", 44, 4}, {"mp", 48, 4},    {"timing", 52, 1},  {"class", 53, 1},
+    {"look", 54, 2},   {"type", 56, 4},    {"flags", 60, 4},  {"rank", 64, 1},  {"removal", 65, 1}, {"kept 66", 66, 2},
 };
 static_assert(plat::checkLayout(BATTLE_UNIT_RECORD_FIELDS, BATTLE_UNIT_RECORD_SIZE));
 constexpr auto BATTLE_UNIT_RECORD_WALK = [](auto& r, auto& v) {
@@ -63,7 +62,7 @@ struct BATTLE_UNIT_STATS {
   uint32_t flags;
 };
 constexpr plat::FieldSpec BATTLE_UNIT_STATS_FIELDS[] = {
-    {"id", 0, 4},  {"hp max", 4, 4},      {"hp", 8, 4},      {"mp max", 12, 4},
+    {"id", 0, 4},  {"hp max", 4, 4},      {"hp", 8, 4},     {"mp max", 12, 4},
     {"mp", 16, 4}, {"class look", 20, 4}, {"flags", 24, 4},
 };
 static_assert(plat::checkLayout(BATTLE_UNIT_STATS_FIELDS, BATTLE_UNIT_STATS_SIZE));
@@ -99,7 +98,7 @@ constexpr int32_t BATTLE_ACTION_HEAD_WORDS = 6;
 constexpr int32_t BATTLE_ACTION_HIT_SIZE = 12;
 struct BATTLE_ACTION {
   uint32_t head[BATTLE_ACTION_HEAD_WORDS];  // kind in the low byte of word 0, actor 1, target 2
-  uint32_t units_at, hits_at, tail_at;       // byte offsets of the unit records, hits and tail
+  uint32_t units_at, hits_at, tail_at;      // byte offsets of the unit records, hits and tail
   uint8_t kind() const { return static_cast<uint8_t>(head[0]); }
   uint8_t unit_count() const { return static_cast<uint8_t>(head[4]); }
   uint8_t hit_count() const { return static_cast<uint8_t>(head[4] >> 8); }

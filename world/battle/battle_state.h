@@ -44,8 +44,8 @@ struct BATTLE_ACTION_DATA {
 extern BATTLE_ACTION_DATA battle_action_data;
 
 struct BATTLE_CORE_STATE {
-  uint8_t spectating;       // the player watches (or fights in) a battle others join
-  int32_t skill_usage_gain;  // shown as a notice line at the battle's end
+  uint8_t spectating;              // the player watches (or fights in) a battle others join
+  int32_t skill_usage_gain;        // shown as a notice line at the battle's end
   int32_t kept_map_x, kept_map_y;  // the player's map position when the battle started
 };
 extern BATTLE_CORE_STATE battle_core_state;

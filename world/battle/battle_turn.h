@@ -26,7 +26,7 @@ struct BATTLE_TURN {
   uint32_t action_actor = 0, action_target = 0;
   uint8_t action_extra = 0;
   uint8_t action_playing = 0;  // 1 while battle_play_action plays one (a new one may be pending)
-  uint32_t action_start = 0;  // frame time when the current action began
+  uint32_t action_start = 0;   // frame time when the current action began
   // The camera moves one step a frame toward the target while follow is on.
   uint8_t camera_follow = 0;
   int32_t camera_target_x = 800, camera_target_y = 450, camera_target_view = 100;
@@ -36,8 +36,8 @@ struct BATTLE_TURN {
   int32_t action_count = 0;  // the player's unit's actions this battle
   uint8_t praise_flag = 0;
   int32_t praise_level = 0;
-  uint8_t player_turn = 0;   // 1: the clicks and keys command the player; 0: the pet
-  uint8_t auto_fight = 0;    // the command phase repeats the last commands
+  uint8_t player_turn = 0;  // 1: the clicks and keys command the player; 0: the pet
+  uint8_t auto_fight = 0;   // the command phase repeats the last commands
   uint8_t last_target_slot[2] = {};
   uint32_t auto_end_time = 0;  // frame time at which the automatic command stops
   char log_line[BATTLE_LOG_LINE_SIZE] = {};

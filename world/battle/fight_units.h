@@ -58,25 +58,25 @@ struct FIGHT_UNIT {
   int32_t hp_max, hp, mp_max, mp;   // the values shown
   uint8_t timing_class;             // index into the countdown limits (clamped when read)
   uint8_t class_byte;
-  uint16_t look;                    // "NPC\NPC%03db.MDA"
-  uint32_t type;                    // low byte; the player rule compares the whole word
-  uint32_t flags;                   // status flags
-  uint8_t rank;                     // name colour; the player's usable bag pages (clamped 0..3)
-  uint8_t removal;                  // 2: a down unit that is being removed
+  uint16_t look;    // "NPC\NPC%03db.MDA"
+  uint32_t type;    // low byte; the player rule compares the whole word
+  uint32_t flags;   // status flags
+  uint8_t rank;     // name colour; the player's usable bag pages (clamped 0..3)
+  uint8_t removal;  // 2: a down unit that is being removed
   uint8_t kept[2];
-  BATTLE_UNIT_STATS server;         // the values as last received
+  BATTLE_UNIT_STATS server;  // the values as last received
   uint8_t visible;
-  int32_t x, y;                     // place on the 1600 x 900 field
+  int32_t x, y;  // place on the 1600 x 900 field
   // The battle look and its animation groups belong to the battle units module, which sets the
   // look and the large-look word; battle_unit_build_tracks fills the groups from the look.
-  int32_t look_handle = -1;         // media handle of the battle look, -1 none
+  int32_t look_handle = -1;  // media handle of the battle look, -1 none
   uint32_t spare_word;
-  uint32_t large_look;              // 1 when the look id is 100 or more
+  uint32_t large_look;  // 1 when the look id is 100 or more
   uint32_t pose;
   uint32_t facing;
   FIGHT_ANIM_GROUP anim_groups[FIGHT_UNIT_POSE_GROUPS][FIGHT_UNIT_FACINGS];
   uint32_t down_word;
-  uint8_t loaded;                   // the unit's client has loaded the battle
+  uint8_t loaded;  // the unit's client has loaded the battle
 };
 extern FIGHT_UNIT fight_units[FIGHT_UNITS];
 

@@ -46,9 +46,8 @@ BATTLE_SKILL_DEF battle_skill_def(int32_t skill) {
 std::string battle_skill_name(int32_t skill) {
   if (const auto it = names().find(skill); it != names().end()) return it->second;
   if (!in_table(skill)) return {};
-  const char* name =
-      reinterpret_cast<const char*>(skill_definition_bytes + static_cast<size_t>(skill) * SKILL_DEFINITION_SIZE +
-                                    SKILL_DEFINITION_NAME_AT);
+  const char* name = reinterpret_cast<const char*>(
+      skill_definition_bytes + static_cast<size_t>(skill) * SKILL_DEFINITION_SIZE + SKILL_DEFINITION_NAME_AT);
   const std::string_view view(name, strnlen(name, SKILL_DEFINITION_NAME_SIZE));
   return std::string(view.substr(0, plat::cp936::wholeLength(view, view.size())));
 }

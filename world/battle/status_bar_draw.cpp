@@ -48,11 +48,11 @@ void status_bar_draw(const HUD_BAR& bar, int32_t percent, BITMAP16* target) {
 void hud_draw_player_status_bars(BITMAP16* target) {
   // The record has arrived once it carries a maximum HP.
   if (player_record_u32(PLAYER_AT_HP_MAX) == 0) return;
-  status_bar_draw(HUD_BARS[HUD_BAR_PLAYER_HP], status_bar_percent(signed_word(PLAYER_AT_HP), signed_word(PLAYER_AT_HP_MAX)),
-                  target);
+  status_bar_draw(HUD_BARS[HUD_BAR_PLAYER_HP],
+                  status_bar_percent(signed_word(PLAYER_AT_HP), signed_word(PLAYER_AT_HP_MAX)), target);
   draw_extra(HUD_BARS[HUD_BAR_EXTRA_FIRST], player_status_bars.first, target);
-  status_bar_draw(HUD_BARS[HUD_BAR_PLAYER_MP], status_bar_percent(signed_word(PLAYER_AT_MP), signed_word(PLAYER_AT_MP_MAX)),
-                  target);
+  status_bar_draw(HUD_BARS[HUD_BAR_PLAYER_MP],
+                  status_bar_percent(signed_word(PLAYER_AT_MP), signed_word(PLAYER_AT_MP_MAX)), target);
   draw_extra(HUD_BARS[HUD_BAR_EXTRA_SECOND], player_status_bars.second, target);
   status_bar_draw(HUD_BARS[HUD_BAR_PLAYER_EXP],
                   status_bar_exp_percent(signed_word(PLAYER_AT_EXP), signed_word(PLAYER_AT_EXP_NEEDED)), target);

@@ -61,8 +61,8 @@ void battle_on_action(uint32_t, int32_t, net_msg::Payload payload) {
   const int32_t units = action.unit_count();
   const int32_t hits = action.hit_count();
   action.units_at = kHeadSize;
-  const std::vector<BATTLE_UNIT_STATS> unit_records =
-      payload.fieldRecords<BATTLE_UNIT_STATS>(units, BATTLE_UNIT_STATS_FIELDS, BATTLE_UNIT_STATS_WALK, action.units_at);
+  const std::vector<BATTLE_UNIT_STATS> unit_records = payload.fieldRecords<BATTLE_UNIT_STATS>(
+      units, BATTLE_UNIT_STATS_FIELDS, BATTLE_UNIT_STATS_WALK, action.units_at);
   action.hits_at = action.units_at + static_cast<uint32_t>(units) * BATTLE_UNIT_STATS_SIZE;
   plat::ByteReader hit_reader = payload.records(hits, BATTLE_ACTION_HIT_SIZE, action.hits_at);
   action.tail_at = action.hits_at + static_cast<uint32_t>(hits) * BATTLE_ACTION_HIT_SIZE;
@@ -123,8 +123,7 @@ void battle_on_action(uint32_t, int32_t, net_msg::Payload payload) {
       capture_text = units == 2 && (unit_records[1].flags & 0x8000u) ? "Capture succeeded, obtained a pet."
                                                                      : "Capture failed!";
       break;
-    default:
-      break;
+    default: break;
   }
 
   battle_action_data = data;

@@ -129,8 +129,8 @@ void battle_on_command_ack(uint32_t, int32_t unit_id, net_msg::Payload) {
 }
 
 void battle_on_status(uint32_t, int32_t count, net_msg::Payload payload) {
-  const std::vector<BATTLE_UNIT_STATUS> records =
-      payload.fieldRecords<BATTLE_UNIT_STATUS>(count, BATTLE_UNIT_STATUS_FIELDS, BATTLE_UNIT_STATUS_WALK);
+  const std::vector<BATTLE_UNIT_STATUS> records = payload.fieldRecords<BATTLE_UNIT_STATUS>(
+      count, BATTLE_UNIT_STATUS_FIELDS, BATTLE_UNIT_STATUS_WALK);
   for (const BATTLE_UNIT_STATUS& r : records) {
     const int32_t slot = battle_find_unit(r.id);
     if (slot < 0) break;
@@ -140,8 +140,8 @@ void battle_on_status(uint32_t, int32_t count, net_msg::Payload payload) {
 }
 
 void battle_on_stats(uint32_t, int32_t count, net_msg::Payload payload) {
-  const std::vector<BATTLE_UNIT_STATS> records =
-      payload.fieldRecords<BATTLE_UNIT_STATS>(count, BATTLE_UNIT_STATS_FIELDS, BATTLE_UNIT_STATS_WALK);
+  const std::vector<BATTLE_UNIT_STATS> records = payload.fieldRecords<BATTLE_UNIT_STATS>(
+      count, BATTLE_UNIT_STATS_FIELDS, BATTLE_UNIT_STATS_WALK);
   for (const BATTLE_UNIT_STATS& r : records) battle_update_unit_stats(r);
 }
 
@@ -172,8 +172,8 @@ void battle_on_unit_bytes(uint32_t, int32_t count, net_msg::Payload payload) {
 void battle_on_spectators(uint32_t, int32_t count, net_msg::Payload payload) {
   if (static_cast<int64_t>(payload.size()) != static_cast<int64_t>(count) * SCENE_CHAR_RECORD_SIZE)
     plat::tier0::error("receive new player data error, exit !");
-  std::vector<SCENE_CHAR_RECORD> records =
-      payload.fieldRecords<SCENE_CHAR_RECORD>(count, SCENE_CHAR_RECORD_FIELDS, SCENE_CHAR_RECORD_WALK);
+  std::vector<SCENE_CHAR_RECORD> records = payload.fieldRecords<SCENE_CHAR_RECORD>(count, SCENE_CHAR_RECORD_FIELDS,
+                                                                                   SCENE_CHAR_RECORD_WALK);
   for (SCENE_CHAR_RECORD& r : records) text_field_terminate(r.name);
   for (const SCENE_CHAR_RECORD& r : records) scene_add_char(r);
   for (const SCENE_CHAR_RECORD& r : records) {
@@ -204,8 +204,8 @@ void battle_on_spectators(uint32_t, int32_t count, net_msg::Payload payload) {
 }
 
 void battle_on_start(uint32_t, int32_t count, net_msg::Payload payload) {
-  std::vector<BATTLE_UNIT_RECORD> records =
-      payload.fieldRecords<BATTLE_UNIT_RECORD>(count, BATTLE_UNIT_RECORD_FIELDS, BATTLE_UNIT_RECORD_WALK);
+  std::vector<BATTLE_UNIT_RECORD> records = payload.fieldRecords<BATTLE_UNIT_RECORD>(count, BATTLE_UNIT_RECORD_FIELDS,
+                                                                                     BATTLE_UNIT_RECORD_WALK);
   for (BATTLE_UNIT_RECORD& r : records) text_field_terminate(r.name);
   side_ready(0);
   battle_round_end_byte = 0;

@@ -69,7 +69,8 @@ void char_on_full_details(uint32_t, int32_t status, net_msg::Payload payload) {
     if (static_cast<int32_t>(player_record_u32(PLAYER_AT_GUILD_RANK)) < kGuildRankWithApplicants)
       net_send_world(0x100008, 0, nullptr, 0);
   }
-  player_state.status = static_cast<uint8_t>((player_state.status & ~PLAYER_STATUS_REPUTATION_MASK) | reputation_level());
+  player_state.status = static_cast<uint8_t>((player_state.status & ~PLAYER_STATUS_REPUTATION_MASK) |
+                                             reputation_level());
 }
 
 void points_on_allocated(uint32_t, int32_t status, net_msg::Payload payload) {

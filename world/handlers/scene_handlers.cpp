@@ -156,7 +156,8 @@ void scene_on_own_char(uint32_t, int32_t, net_msg::Payload payload) {
   scene_add_char(own);
   take_own_char();
   scene_load_char_display(frame_input.own_scene_index);
-  if (frame_input.own_scene_index >= 0) player_posture = scene_chars[static_cast<size_t>(frame_input.own_scene_index)].posture;
+  if (frame_input.own_scene_index >= 0)
+    player_posture = scene_chars[static_cast<size_t>(frame_input.own_scene_index)].posture;
 }
 
 void scene_on_map_change(uint32_t, int32_t, net_msg::Payload payload) {
@@ -185,7 +186,8 @@ void scene_on_map_change(uint32_t, int32_t, net_msg::Payload payload) {
   scene_redraw_flag = 1;
   scene_load_char_display(frame_input.own_scene_index);
   scene_in_scene = 0;
-  if (frame_input.own_scene_index >= 0) player_posture = scene_chars[static_cast<size_t>(frame_input.own_scene_index)].posture;
+  if (frame_input.own_scene_index >= 0)
+    player_posture = scene_chars[static_cast<size_t>(frame_input.own_scene_index)].posture;
   if (game_main && scene_map_hold == 0 && scene_draw_hold == 0) {
     scene_draw_frame(screen_new);
     if (!debug) screen_transition_random();

@@ -39,7 +39,6 @@ int32_t hud_media_handle(const char* file);
 // Plays the current step of "MainCommand<number>" of the file at (x, y) when the file has that
 // command; otherwise draws nothing (the first miss of each name is logged). The result is
 // mda_run_command's, 0 for a miss.
-int32_t hud_draw_command(const char* file, int32_t number, int32_t x, int32_t y, BITMAP16* target,
-                         uint32_t flags = 0);
+int32_t hud_draw_command(const char* file, int32_t number, int32_t x, int32_t y, BITMAP16* target, uint32_t flags = 0);
 
 void hud_media_reset();

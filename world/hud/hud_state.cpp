@@ -8,7 +8,7 @@ int32_t HUD_HOVER_ID = -1;
 int32_t HUD_LAST_CLICK_ID = -1;
 HUD_BAR HUD_BARS[HUD_BAR_COUNT] = {};
 QUICK_SKILL_SLOT QUICK_SKILL_SLOTS[QUICK_SKILL_SLOT_COUNT] = {{-1, -1}, {-1, -1}, {-1, -1}, {-1, -1}, {-1, -1},
-                                                           {-1, -1}, {-1, -1}, {-1, -1}, {-1, -1}, {-1, -1}};
+                                                              {-1, -1}, {-1, -1}, {-1, -1}, {-1, -1}, {-1, -1}};
 
 void hud_state_reset() {
   PICK_AREA = HIT_GROUND;

@@ -12,9 +12,9 @@ constexpr int MAP_LAYERS = 4;
 constexpr int32_t MAP_LAYER_WIDTH = 801, MAP_LAYER_HEIGHT = 601;
 constexpr int32_t MAP_CONTROL_WIDTH = 800, MAP_CONTROL_HEIGHT = 600;
 
-constexpr int32_t MAP_PATH_SIZE = 257;   // 256 characters and a NUL
-constexpr int32_t MAP_TITLE_SIZE = 21;   // 20 characters and a NUL
-constexpr int32_t MAP_NAME_FIELD = 80;   // object and region names in the file
+constexpr int32_t MAP_PATH_SIZE = 257;  // 256 characters and a NUL
+constexpr int32_t MAP_TITLE_SIZE = 21;  // 20 characters and a NUL
+constexpr int32_t MAP_NAME_FIELD = 80;  // object and region names in the file
 constexpr int32_t MAP_REGION_TEXT_FIELD = 120;
 
 // Cell bits of the EVENT layer.
@@ -51,7 +51,7 @@ struct MAP_DISPLAY {
 struct MAP_IMAGE {
   std::vector<uint8_t> data;  // the data block, read whole
   int32_t width, height;
-  int32_t left, top;          // map pixels
+  int32_t left, top;           // map pixels
   int32_t anchor_x, anchor_y;  // where the image stands, inside the image
   uint8_t flags;               // MAP_IMAGE_FLAG
   uint8_t has_mask;            // a layered image with at least (width / 8) x height data bytes
@@ -61,16 +61,16 @@ struct MAP_IMAGE {
 struct MAP_OBJECT {
   char name[MAP_NAME_FIELD + 1];  // always NUL-terminated
   int32_t x, y;
-  int32_t kind;   // MAP_OBJECT_KIND; other kinds are kept and not used
-  int32_t value;  // kind 1: 1 draws with blit flag 192, others with 128
-  int32_t look;   // media handle, -1 none
+  int32_t kind;                       // MAP_OBJECT_KIND; other kinds are kept and not used
+  int32_t value;                      // kind 1: 1 draws with blit flag 192, others with 128
+  int32_t look;                       // media handle, -1 none
   int32_t frame_width, frame_height;  // the look's first frame
   uint32_t next_step_time;
   int32_t step;
   int32_t step_count;
-  int32_t voice;         // kind 0: the sound's voice, -1 none
-  uint8_t playing;       // kind 0: started
-  uint32_t next_check;   // kind 0: next distance check (ms)
+  int32_t voice;        // kind 0: the sound's voice, -1 none
+  uint8_t playing;      // kind 0: started
+  uint32_t next_check;  // kind 0: next distance check (ms)
 };
 
 // A named region of the map; its cells carry MAP_CELL_REGION and the number in the low byte.
@@ -138,10 +138,9 @@ struct MAP_FILE_HEAD {
   uint32_t version;
 };
 constexpr plat::FieldSpec MAP_FILE_HEAD_FIELDS[] = {
-    {"head name", 0, 20},       {"title", 20, 20},          {"cell width", 40, 4},
-    {"cell height", 44, 4},     {"map width", 48, 4},       {"map height", 52, 4},
-    {"kept", 56, 4},            {"MAP_IMG offset", 60, 4},  {"EVENT offset", 64, 4},
-    {"CONTROL offset", 68, 4},  {"version", 72, 4},
+    {"head name", 0, 20},    {"title", 20, 20},         {"cell width", 40, 4}, {"cell height", 44, 4},
+    {"map width", 48, 4},    {"map height", 52, 4},     {"kept", 56, 4},       {"MAP_IMG offset", 60, 4},
+    {"EVENT offset", 64, 4}, {"CONTROL offset", 68, 4}, {"version", 72, 4},
 };
 static_assert(plat::checkLayout(MAP_FILE_HEAD_FIELDS, MAP_HEAD_SIZE));
 constexpr auto MAP_FILE_HEAD_WALK = [](auto& r, auto& v) {
@@ -166,8 +165,7 @@ struct MAP_FILE_LIST_BLOCK {
   int32_t count;
   uint32_t offset;
 };
-constexpr plat::FieldSpec MAP_FILE_LIST_BLOCK_FIELDS[] = {
-    {"block name", 0, 20}, {"count", 20, 4}, {"offset", 24, 4}};
+constexpr plat::FieldSpec MAP_FILE_LIST_BLOCK_FIELDS[] = {{"block name", 0, 20}, {"count", 20, 4}, {"offset", 24, 4}};
 static_assert(plat::checkLayout(MAP_FILE_LIST_BLOCK_FIELDS, MAP_LIST_BLOCK_SIZE));
 constexpr auto MAP_FILE_LIST_BLOCK_WALK = [](auto& r, auto& v) {
   v.bytes(r.name, MAP_BLOCK_NAME_SIZE);
@@ -184,8 +182,8 @@ struct MAP_FILE_IMAGE_HEAD {
   uint8_t flags;
 };
 constexpr plat::FieldSpec MAP_FILE_IMAGE_HEAD_FIELDS[] = {
-    {"image unused", 0, 20}, {"data offset", 20, 4}, {"data size", 24, 4}, {"width", 28, 4},
-    {"height", 32, 4},       {"left", 36, 4},        {"top", 40, 4},       {"anchor x", 44, 2},
+    {"image unused", 0, 20}, {"data offset", 20, 4}, {"data size", 24, 4},  {"width", 28, 4},
+    {"height", 32, 4},       {"left", 36, 4},        {"top", 40, 4},        {"anchor x", 44, 2},
     {"anchor y", 46, 2},     {"flags", 48, 1},       {"image tail", 49, 3},
 };
 static_assert(plat::checkLayout(MAP_FILE_IMAGE_HEAD_FIELDS, MAP_IMAGE_HEAD_SIZE));
@@ -230,8 +228,7 @@ struct MAP_FILE_OBJECT {
   int32_t x, y, kind, value;
 };
 constexpr plat::FieldSpec MAP_FILE_OBJECT_FIELDS[] = {
-    {"object name", 0, 80}, {"object x", 80, 4}, {"object y", 84, 4}, {"object kind", 88, 4},
-    {"object value", 92, 4},
+    {"object name", 0, 80}, {"object x", 80, 4}, {"object y", 84, 4}, {"object kind", 88, 4}, {"object value", 92, 4},
 };
 static_assert(plat::checkLayout(MAP_FILE_OBJECT_FIELDS, MAP_OBJECT_RECORD_SIZE));
 constexpr auto MAP_FILE_OBJECT_WALK = [](auto& r, auto& v) {
@@ -252,8 +249,8 @@ struct MAP_FILE_REGION {
   int32_t value_220, value_224;
 };
 constexpr plat::FieldSpec MAP_FILE_REGION_FIELDS[] = {
-    {"region name", 0, 80},  {"region number", 80, 4}, {"region values", 84, 16},
-    {"region text", 100, 120}, {"region 220", 220, 4},  {"region 224", 224, 4},
+    {"region name", 0, 80},    {"region number", 80, 4}, {"region values", 84, 16},
+    {"region text", 100, 120}, {"region 220", 220, 4},   {"region 224", 224, 4},
 };
 static_assert(plat::checkLayout(MAP_FILE_REGION_FIELDS, MAP_REGION_RECORD_SIZE));
 constexpr auto MAP_FILE_REGION_WALK = [](auto& r, auto& v) {

@@ -212,9 +212,7 @@ void report(Fail kind, const char* path) {
       std::snprintf(sys_message_buffer(), SYS_MESSAGE_BUFFER_SIZE, "Map file(%s) format error", path);
       sys_log(1, sys_message_buffer());
       break;
-    case Fail::Memory:
-      sys_log_printf(1, "Unable to collocate memory");
-      break;
+    case Fail::Memory: sys_log_printf(1, "Unable to collocate memory"); break;
   }
 }
 

@@ -11,4 +11,3 @@ int32_t map_load_file(const char* path, int32_t x, int32_t y);
 void map_change();
 // Frees what the scene holds for the map (at the end of the game).
 void scene_free_map();
-

@@ -35,7 +35,7 @@ int32_t first_edge(int32_t at, int32_t page, int32_t size) {
 // The page at (left, top) into a slot, clipped to the map: 0, or -2 when the slot has no bitmap.
 int32_t fill_slot(int32_t slot, int32_t left, int32_t top) {
   const int32_t w = left + MAP_PAGE_WIDTH >= map_record.display.map_width ? map_record.display.map_width - left
-                                                                           : MAP_PAGE_WIDTH;
+                                                                          : MAP_PAGE_WIDTH;
   const int32_t h = top + MAP_PAGE_HEIGHT >= map_record.map_height ? map_record.map_height - top : MAP_PAGE_HEIGHT;
   if (w < 1 || h < 1) return 0;
   MAP_PAGE_SLOT& s = map_record.pages[slot];
@@ -90,8 +90,8 @@ bool page_stream(const uint8_t* data, size_t size, int32_t column, int32_t row, 
 
 }  // namespace
 
-int32_t map_decode_page(const uint8_t* data, size_t data_size, int32_t left, int32_t top, int32_t width,
-                        int32_t height, uint8_t* out, size_t out_size) {
+int32_t map_decode_page(const uint8_t* data, size_t data_size, int32_t left, int32_t top, int32_t width, int32_t height,
+                        uint8_t* out, size_t out_size) {
   if (left % MAP_PAGE_WIDTH != 0 || top % MAP_PAGE_HEIGHT != 0 || width != MAP_PAGE_WIDTH ||
       height != MAP_PAGE_HEIGHT) {
     show_system_message("map jpg erro set", 0);
@@ -102,8 +102,8 @@ int32_t map_decode_page(const uint8_t* data, size_t data_size, int32_t left, int
   int32_t channels = 0;
   bool ok = page_stream(data, data_size, left / MAP_PAGE_WIDTH, top / MAP_PAGE_HEIGHT, &offset, &length);
   // Three bytes a pixel fit the caller's rows; another layout would not.
-  ok = ok && out && out_size >= kPageBytes &&
-       jpeg_read_info(data + offset, length, nullptr, nullptr, &channels) == 0 && (channels == 1 || channels == 3);
+  ok = ok && out && out_size >= kPageBytes && jpeg_read_info(data + offset, length, nullptr, nullptr, &channels) == 0 &&
+       (channels == 1 || channels == 3);
   size_t decoded = 0;
   ok = ok && jpeg_decode(data + offset, length, 0, 0, MAP_PAGE_WIDTH, MAP_PAGE_HEIGHT, &out, &decoded) == 0;
   if (!ok) {
@@ -181,10 +181,10 @@ void map_draw_view(BITMAP16* destination, int32_t x, int32_t y) {
     // The part of the slot inside the view, the destination and the slot's bitmap.
     const int64_t x0 = std::max<int64_t>(s.left, x);
     const int64_t y0 = std::max<int64_t>(s.top, y);
-    const int64_t x1 = std::min<int64_t>({s.right, int64_t{x} + MAP_PAGE_WIDTH, int64_t{x} + destination->width,
-                                          int64_t{s.left} + s.bitmap->width});
-    const int64_t y1 = std::min<int64_t>({s.bottom, int64_t{y} + MAP_PAGE_HEIGHT, int64_t{y} + destination->height,
-                                          int64_t{s.top} + s.bitmap->height});
+    const int64_t x1 = std::min<int64_t>(
+        {s.right, int64_t{x} + MAP_PAGE_WIDTH, int64_t{x} + destination->width, int64_t{s.left} + s.bitmap->width});
+    const int64_t y1 = std::min<int64_t>(
+        {s.bottom, int64_t{y} + MAP_PAGE_HEIGHT, int64_t{y} + destination->height, int64_t{s.top} + s.bitmap->height});
     if (x0 >= x1 || y0 >= y1) continue;
     const size_t bytes = static_cast<size_t>(x1 - x0) * 2;
     for (int64_t row = y0; row < y1; ++row) {

@@ -22,8 +22,8 @@ int32_t map_page_pick_slot(int32_t x, int32_t y);
 void map_page_load(int32_t left, int32_t top, int32_t slot);
 // Decodes the page at the rectangle out of image 0's data into 800 x 600 RGB rows (out must
 // hold out_size >= 1,440,000 bytes): 0 or MAP_DECODE_FAILED.
-int32_t map_decode_page(const uint8_t* data, size_t data_size, int32_t left, int32_t top, int32_t width,
-                        int32_t height, uint8_t* out, size_t out_size);
+int32_t map_decode_page(const uint8_t* data, size_t data_size, int32_t left, int32_t top, int32_t width, int32_t height,
+                        uint8_t* out, size_t out_size);
 // Copies the cached pages' part of the 800 x 600 view at (x, y) into the destination.
 void map_draw_view(BITMAP16* destination, int32_t x, int32_t y);
 // The view at (x, y) through the 1600 x 900 work bitmap out of the four corner pages, then to the

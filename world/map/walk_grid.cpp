@@ -10,8 +10,8 @@ static bool fail_next_alloc = false;
 
 void walk_grid_fail_next_alloc() { fail_next_alloc = true; }
 
-int32_t walk_grid_create(WALK_GRID* grid, int32_t across, int32_t down, int32_t cell_width,
-                         int32_t cell_height, const uint16_t* map_cells) {
+int32_t walk_grid_create(WALK_GRID* grid, int32_t across, int32_t down, int32_t cell_width, int32_t cell_height,
+                         const uint16_t* map_cells) {
   *grid = WALK_GRID{};
   if (across < 0 || down < 0) return -2;
   const size_t count = static_cast<size_t>(across) * static_cast<size_t>(down);

@@ -38,8 +38,8 @@ extern WALK_GRID scene_walk_grid;
 // Allocates width x height zeroed cells, 0x80 where the map cell has 0x8000, then resets the
 // border and labels the regions: 0, or -2 when the memory cannot be had (the grid is left empty). The grid's old cells
 // are not freed: free them first.
-int32_t walk_grid_create(WALK_GRID* grid, int32_t across, int32_t down, int32_t cell_width,
-                         int32_t cell_height, const uint16_t* map_cells);
+int32_t walk_grid_create(WALK_GRID* grid, int32_t across, int32_t down, int32_t cell_width, int32_t cell_height,
+                         const uint16_t* map_cells);
 // Labels the regions (again) and forgets the remembered flood; a grid whose cells were changed
 // after walk_grid_create must be labelled again before the next search. -2 without memory (the
 // grid is left unlabelled, and the searches then search everywhere).

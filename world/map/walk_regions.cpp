@@ -23,8 +23,10 @@ void open_bits(const uint8_t* row, int32_t width, uint64_t* bits) {
   for (size_t i = 0; i < whole; ++i) {
     const auto* at = reinterpret_cast<const __m128i*>(row + 64 * i);
     const auto blocked = static_cast<uint64_t>(static_cast<uint16_t>(_mm_movemask_epi8(_mm_loadu_si128(at)))) |
-                         static_cast<uint64_t>(static_cast<uint16_t>(_mm_movemask_epi8(_mm_loadu_si128(at + 1)))) << 16 |
-                         static_cast<uint64_t>(static_cast<uint16_t>(_mm_movemask_epi8(_mm_loadu_si128(at + 2)))) << 32 |
+                         static_cast<uint64_t>(static_cast<uint16_t>(_mm_movemask_epi8(_mm_loadu_si128(at + 1))))
+                             << 16 |
+                         static_cast<uint64_t>(static_cast<uint16_t>(_mm_movemask_epi8(_mm_loadu_si128(at + 2))))
+                             << 32 |
                          static_cast<uint64_t>(static_cast<uint16_t>(_mm_movemask_epi8(_mm_loadu_si128(at + 3)))) << 48;
     bits[i] = ~blocked;
   }
@@ -113,7 +115,8 @@ __attribute__((target("ssse3"))) size_t write_row_eights(uint16_t* out, const ui
       // Lane k takes number c, c the stretches begun up to cell k: bytes 2c and 2c + 1.
       const __m128i begun_here = _mm_load_si128(reinterpret_cast<const __m128i*>(kEightUpTo.count[s8]));
       const __m128i picked = _mm_shuffle_epi8(numbers, _mm_add_epi16(_mm_mullo_epi16(begun_here, pair), first_byte));
-      const __m128i is_open = _mm_cmpeq_epi16(_mm_and_si128(_mm_set1_epi16(static_cast<int16_t>(o8)), lane_bit), lane_bit);
+      const __m128i is_open = _mm_cmpeq_epi16(_mm_and_si128(_mm_set1_epi16(static_cast<int16_t>(o8)), lane_bit),
+                                              lane_bit);
       _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 8 * e), _mm_and_si128(picked, is_open));
       begun += kEightUpTo.count[s8][7];
     }

@@ -70,8 +70,8 @@ int32_t centre_y(const WALK_GRID* g, int32_t cy) { return cy * g->cell_height + 
 int32_t sign(int32_t v) { return v > 0 ? 1 : (v < 0 ? -1 : 0); }
 
 // Step 5 of the greedy step: the next point from the start towards the far point.
-int32_t next_point_towards(int32_t sx, int32_t sy, int32_t fx, int32_t fy, int32_t step,
-                           const WALK_GRID* g, int32_t* nx, int32_t* ny) {
+int32_t next_point_towards(int32_t sx, int32_t sy, int32_t fx, int32_t fy, int32_t step, const WALK_GRID* g,
+                           int32_t* nx, int32_t* ny) {
   const double dx = static_cast<double>(fx) - sx, dy = static_cast<double>(fy) - sy;
   const double dist = std::sqrt(dx * dx + dy * dy);
   if (dist <= step) {
@@ -105,7 +105,7 @@ int32_t next_point_towards(int32_t sx, int32_t sy, int32_t fx, int32_t fy, int32
 
 // The greedy walk's move from (cx, cy) towards (tx, ty): a search direction code, or -1.
 int32_t greedy_move(const WALK_GRID* g, int32_t cx, int32_t cy, int32_t tx, int32_t ty) {
-  const bool left = tx < cx, right = tx > cx;
+  const bool left = tx<cx, right = tx> cx;
   auto try_dir = [&](int32_t d) { return cell_free(g, cx + kSearchDx[d], cy + kSearchDy[d]); };
   if (ty != cy) {
     const bool up = ty < cy;
@@ -123,8 +123,8 @@ int32_t greedy_move(const WALK_GRID* g, int32_t cx, int32_t cy, int32_t tx, int3
 
 // Steps 1 to 4 of the greedy step; the far point in cells. Returns -2, 0, 1 or 2, and the
 // clamped target cell.
-int32_t greedy_far_cell(const WALK_GRID* g, int32_t scx, int32_t scy, int32_t* tcx, int32_t* tcy,
-                        int32_t* far_cx, int32_t* far_cy) {
+int32_t greedy_far_cell(const WALK_GRID* g, int32_t scx, int32_t scy, int32_t* tcx, int32_t* tcy, int32_t* far_cx,
+                        int32_t* far_cy) {
   *tcx = clamp_cell(*tcx, g->width);
   *tcy = clamp_cell(*tcy, g->height);
   if (*tcx == scx && *tcy == scy) return 0;
@@ -284,7 +284,8 @@ size_t farthest_visible(const WALK_GRID* g, int32_t cx, int32_t cy, size_t first
 }
 
 void append_if_free(const WALK_GRID* g, WAYPOINT_ARRAY* w, int32_t x, int32_t y) {
-  if (pixel_free(g, x, y)) waypoint_array_insert(w, w->count, WAYPOINT{static_cast<uint16_t>(x), static_cast<uint16_t>(y), 0});
+  if (pixel_free(g, x, y))
+    waypoint_array_insert(w, w->count, WAYPOINT{static_cast<uint16_t>(x), static_cast<uint16_t>(y), 0});
 }
 
 // Appends points from (x, y) up to (tx, ty), at most step pixels (at least 1) apart on either
@@ -309,8 +310,7 @@ bool append_segment(WAYPOINT_ARRAY* w, int32_t& x, int32_t& y, int32_t tx, int32
 // run of cells in to's direction. In each cell the points go to its edge towards the next cell,
 // then one pixel on into it, so no point leaves the run and every step is between neighbouring
 // cells. False when the array is full or the point's cell does not start that run.
-bool follow_cells(const WALK_GRID* g, WAYPOINT_ARRAY* w, int32_t& x, int32_t& y, const WALK_NODE& to,
-                  int32_t step) {
+bool follow_cells(const WALK_GRID* g, WAYPOINT_ARRAY* w, int32_t& x, int32_t& y, const WALK_NODE& to, int32_t step) {
   if (to.direction < 0) return false;
   const int32_t cw = g->cell_width, ch = g->cell_height;
   const int32_t dx = kSearchDx[to.direction], dy = kSearchDy[to.direction];
@@ -414,8 +414,8 @@ int32_t walk_line_clear(int32_t x0, int32_t y0, int32_t x1, int32_t y1, const WA
   return 0;
 }
 
-int32_t walk_step_towards(int32_t sx, int32_t sy, int32_t* tx, int32_t* ty, int32_t* fx,
-                          int32_t* fy, int32_t step, WALK_GRID* grid) {
+int32_t walk_step_towards(int32_t sx, int32_t sy, int32_t* tx, int32_t* ty, int32_t* fx, int32_t* fy, int32_t step,
+                          WALK_GRID* grid) {
   if (!usable(grid) || sx < 0 || sy < 0) return -2;
   const int32_t scx = sx / grid->cell_width, scy = sy / grid->cell_height;
   if (!in_border(grid, scx, scy) || (cell_at(grid, scx, scy) & WALK_BLOCKED)) return -2;
@@ -430,8 +430,8 @@ int32_t walk_step_towards(int32_t sx, int32_t sy, int32_t* tx, int32_t* ty, int3
   return found;
 }
 
-int32_t path_find(int32_t sx, int32_t sy, int32_t* gx, int32_t* gy, int32_t* fx, int32_t* fy,
-                  int32_t step, WALK_GRID* grid, WAYPOINT_ARRAY* waypoints) {
+int32_t path_find(int32_t sx, int32_t sy, int32_t* gx, int32_t* gy, int32_t* fx, int32_t* fy, int32_t step,
+                  WALK_GRID* grid, WAYPOINT_ARRAY* waypoints) {
   int32_t tx = *gx, ty = *gy;
   const int32_t first = walk_step_towards(sx, sy, &tx, &ty, fx, fy, step, grid);
   if (first == -2) {
@@ -513,8 +513,8 @@ void walk_find_free_cell(int32_t* x, int32_t* y, WALK_GRID* grid) {
   }
 }
 
-int32_t walk_server_step(int32_t x, int32_t y, int32_t* tx, int32_t* ty, int32_t* fx, int32_t* fy,
-                         int32_t step, WALK_GRID* grid) {
+int32_t walk_server_step(int32_t x, int32_t y, int32_t* tx, int32_t* ty, int32_t* fx, int32_t* fy, int32_t step,
+                         WALK_GRID* grid) {
   int32_t nx = *tx, ny = *ty;
   const int32_t first = walk_step_towards(x, y, &nx, &ny, fx, fy, step, grid);
   if (first == -2) return -2;

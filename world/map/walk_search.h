@@ -48,22 +48,22 @@ int32_t walk_line_clear(int32_t x0, int32_t y0, int32_t x1, int32_t y1, const WA
 // or blocked; 0 target in the start's cell; 1 target visible, reached by the greedy walk or on a
 // blocked cell; 2 greedy walk stopped short; -1 no free next point. The next point goes to the
 // target outputs, the point aimed at to the far outputs.
-int32_t walk_step_towards(int32_t sx, int32_t sy, int32_t* tx, int32_t* ty, int32_t* fx,
-                          int32_t* fy, int32_t step, WALK_GRID* grid);
+int32_t walk_step_towards(int32_t sx, int32_t sy, int32_t* tx, int32_t* ty, int32_t* fx, int32_t* fy, int32_t step,
+                          WALK_GRID* grid);
 
 // Plans a route from the start to the goal into waypoints (the caller empties the array first).
 // Returns 0, -2 for a start outside the border or blocked, or for a goal on a blocked cell the
 // greedy step's result (the goal outputs then hold its next point).
-int32_t path_find(int32_t sx, int32_t sy, int32_t* gx, int32_t* gy, int32_t* fx, int32_t* fy,
-                  int32_t step, WALK_GRID* grid, WAYPOINT_ARRAY* waypoints);
+int32_t path_find(int32_t sx, int32_t sy, int32_t* gx, int32_t* gy, int32_t* fx, int32_t* fy, int32_t step,
+                  WALK_GRID* grid, WAYPOINT_ARRAY* waypoints);
 
 // A target on a blocked cell moves to the centre of the nearest free cell.
 void walk_find_free_cell(int32_t* x, int32_t* y, WALK_GRID* grid);
 
 // One step of a walk to the target: -2, -1, 0 or 1 (as walk_step_towards, searching round
 // walls when the straight line is blocked); the next point goes to the target outputs.
-int32_t walk_server_step(int32_t x, int32_t y, int32_t* tx, int32_t* ty, int32_t* fx, int32_t* fy,
-                         int32_t step, WALK_GRID* grid);
+int32_t walk_server_step(int32_t x, int32_t y, int32_t* tx, int32_t* ty, int32_t* fx, int32_t* fy, int32_t step,
+                         WALK_GRID* grid);
 
 void waypoint_array_grow(WAYPOINT_ARRAY* array, int32_t extra);
 // Inserts at index 0..count; -1 when refused (a full array: routes hold at most

@@ -12,9 +12,9 @@ constexpr uint32_t CHAT_BUBBLE_TICK_MS = 40;   // the emote animation tick
 struct CHAT_BUBBLE {
   uint8_t in_use;
   int32_t x0, y0, x1, y1;  // map pixels, or battle field coordinates in battle
-  uint32_t expiry;  // clock time at which it goes
+  uint32_t expiry;         // clock time at which it goes
   char text[CHAT_BUBBLE_TEXT_SIZE];
-  uint32_t speaker_id;  // 0: not bound to a character
+  uint32_t speaker_id;           // 0: not bound to a character
   int32_t speaker_x, speaker_y;  // where the speaker stood when last seen
 };
 

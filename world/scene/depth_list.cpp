@@ -34,7 +34,8 @@ bool grow() {
     report(first ? "Memory Error (FIGHT_NPC_SORT)" : "Memory Error (NPC_SORT)");
     return false;
   }
-  if (depth_list.count > 0) std::memcpy(block, depth_list.entries, sizeof(DEPTH_ENTRY) * static_cast<size_t>(depth_list.count));
+  if (depth_list.count > 0)
+    std::memcpy(block, depth_list.entries, sizeof(DEPTH_ENTRY) * static_cast<size_t>(depth_list.count));
   std::free(depth_list.entries);
   depth_list.entries = block;
   depth_list.capacity = capacity;

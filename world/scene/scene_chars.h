@@ -20,7 +20,7 @@ constexpr int32_t SCENE_CHAR_RECORD_SIZE = 84;
 constexpr int32_t SCENE_CHAR_NAME_SIZE = 21;
 constexpr int32_t SCENE_CHAR_RECORD_TITLE_SIZE = 27;  // the record's field
 constexpr int32_t SCENE_CHAR_TITLE_SIZE = 28;         // 27 characters and a NUL
-constexpr int32_t SCENE_CHAR_NICKNAME_SIZE = 16;  // 15 characters and a NUL
+constexpr int32_t SCENE_CHAR_NICKNAME_SIZE = 16;      // 15 characters and a NUL
 
 // A character placed by the server stands still this long before it may idle.
 constexpr uint32_t SCENE_IDLE_DELAY_MS = 15000;
@@ -55,11 +55,10 @@ struct SCENE_CHAR_RECORD {
 };
 
 constexpr plat::FieldSpec SCENE_CHAR_RECORD_FIELDS[] = {
-    {"id", 0, 4},         {"name", 4, 21},      {"title", 25, 27},   {"look", 52, 4},
-    {"byte 56", 56, 1},   {"byte 57", 57, 1},   {"x", 58, 2},        {"y", 60, 2},
-    {"target x", 62, 2},  {"target y", 64, 2},  {"walking", 66, 1},  {"posture", 67, 1},
-    {"direction", 68, 1}, {"mode", 69, 1},      {"pad 70", 70, 2},   {"status", 72, 4},
-    {"class", 76, 1},     {"pad 77", 77, 3},    {"icon", 80, 4},
+    {"id", 0, 4},       {"name", 4, 21},    {"title", 25, 27},    {"look", 52, 4},     {"byte 56", 56, 1},
+    {"byte 57", 57, 1}, {"x", 58, 2},       {"y", 60, 2},         {"target x", 62, 2}, {"target y", 64, 2},
+    {"walking", 66, 1}, {"posture", 67, 1}, {"direction", 68, 1}, {"mode", 69, 1},     {"pad 70", 70, 2},
+    {"status", 72, 4},  {"class", 76, 1},   {"pad 77", 77, 3},    {"icon", 80, 4},
 };
 static_assert(plat::checkLayout(SCENE_CHAR_RECORD_FIELDS, SCENE_CHAR_RECORD_SIZE));
 constexpr auto SCENE_CHAR_RECORD_WALK = [](auto& r, auto& v) {
@@ -99,8 +98,12 @@ constexpr uint32_t SCENE_ID_NPC_BIT = 0x80000000u;
 constexpr uint32_t SCENE_ID_PET_BIT = 0x40000000u;
 
 // Movement modes of the record's mode byte.
-enum SCENE_MOVE_MODE : int8_t { SCENE_MOVE_WANDER = 0, SCENE_MOVE_WALK = 1, SCENE_MOVE_WANDER_2 = 2,
-                                SCENE_MOVE_FOLLOW = 3 };
+enum SCENE_MOVE_MODE : int8_t {
+  SCENE_MOVE_WANDER = 0,
+  SCENE_MOVE_WALK = 1,
+  SCENE_MOVE_WANDER_2 = 2,
+  SCENE_MOVE_FOLLOW = 3
+};
 
 constexpr int32_t SCENE_TRACKS = 8;  // one frame track per direction
 constexpr uint32_t SCENE_NO_OWNER = 0xFFFFFFFFu;
@@ -142,10 +145,10 @@ struct SCENE_CHAR {
   int32_t follower_ordinal;
   int32_t counter_2, counter_3;
   uint8_t byte_extra;
-  uint8_t rank;  // low 5 bits: the rank name; high 3 bits: its colour
+  uint8_t rank;         // low 5 bits: the rank name; high 3 bits: its colour
   int32_t name_height;  // the look's first frame height, taken when the label is first drawn
   char nickname[SCENE_CHAR_NICKNAME_SIZE];
-  uint8_t status;  // the status byte of the entry message
+  uint8_t status;       // the status byte of the entry message
   uint32_t frame_time;  // the drawing's next frame advance
 };
 
@@ -218,4 +221,3 @@ void map_change();
 // then the characters, map objects and effect slots sorted by depth with their labels and signs
 // (world/scene/scene_draw.h).
 void scene_draw_frame(BITMAP16* target);
-

@@ -46,6 +46,4 @@ const uint8_t* scene_palette_table(SCENE_PALETTE which) {
   return which >= 0 && which < SCENE_PALETTES ? k_tables.t[which] : nullptr;
 }
 
-bool scene_hover_blink_due() {
-  return static_cast<int32_t>(plat::tier0::msTime() - scene_hover_blink_time) >= 0;
-}
+bool scene_hover_blink_due() { return static_cast<int32_t>(plat::tier0::msTime() - scene_hover_blink_time) >= 0; }

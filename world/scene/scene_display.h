@@ -24,15 +24,15 @@ bool scene_display_labels_others();
 
 // Blit flags of the scene's drawing (mda_run_command).
 enum SCENE_BLIT : uint32_t {
-  SCENE_BLIT_PLAIN = 128,        // explicit step
-  SCENE_BLIT_OBJECT_ADD = 192,   // map objects whose value is 1: explicit step, additive
-  SCENE_BLIT_SHADED = 2176,      // explicit step through the shade table
-  SCENE_BLIT_HOVERED = 4224,     // explicit step through the highlight table
-  SCENE_BLIT_TINT = 0x200,       // added with one of the two tint tables
-  SCENE_BLIT_LOW_HEALTH = 64,    // the player below a fifth of its HP
-  SCENE_BLIT_BADGE = 80,         // the pet badge
-  SCENE_BLIT_BADGE_BLINK = 82,   // the pet badge while the hover blink is due
-  SCENE_BLIT_CLOUD = 36,         // weather clouds
+  SCENE_BLIT_PLAIN = 128,       // explicit step
+  SCENE_BLIT_OBJECT_ADD = 192,  // map objects whose value is 1: explicit step, additive
+  SCENE_BLIT_SHADED = 2176,     // explicit step through the shade table
+  SCENE_BLIT_HOVERED = 4224,    // explicit step through the highlight table
+  SCENE_BLIT_TINT = 0x200,      // added with one of the two tint tables
+  SCENE_BLIT_LOW_HEALTH = 64,   // the player below a fifth of its HP
+  SCENE_BLIT_BADGE = 80,        // the pet badge
+  SCENE_BLIT_BADGE_BLINK = 82,  // the pet badge while the hover blink is due
+  SCENE_BLIT_CLOUD = 36,        // weather clouds
 };
 
 // The palette tables (768 bytes each) the scene hands to mda_palette_table with those flags.

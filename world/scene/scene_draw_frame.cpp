@@ -87,12 +87,13 @@ void scene_draw_map_object(int32_t index, BITMAP16* target) {
   const MAP_OBJECT o = map_record.objects[static_cast<size_t>(index)];
   if (o.kind != MAP_OBJECT_LOOK || o.look < 0) return;
   const int32_t sx = o.x - scene_view_origin.x, sy = o.y - scene_view_origin.y;
-  if (sx < -SCENE_CULL_MARGIN || sx > 800 + SCENE_CULL_MARGIN || sy < -SCENE_CULL_MARGIN || sy > 600 + SCENE_CULL_MARGIN)
+  if (sx < -SCENE_CULL_MARGIN || sx > 800 + SCENE_CULL_MARGIN || sy < -SCENE_CULL_MARGIN ||
+      sy > 600 + SCENE_CULL_MARGIN)
     return;
   const Img256Frame* first = scene_look_first_frame(o.look);
   if (first) {
-    sprite_draw_state.mask_test =
-        map_images_hit(o.x - first->hot_x(), o.y - first->hot_y(), first->width(), first->height()) == 0;
+    sprite_draw_state.mask_test = map_images_hit(o.x - first->hot_x(), o.y - first->hot_y(), first->width(),
+                                                 first->height()) == 0;
   }
   sprite_draw_state.mask_see_through = 0;
   scene_media_run(o.look, "MainCommand0", sx, sy, target, o.value == 1 ? SCENE_BLIT_OBJECT_ADD : SCENE_BLIT_PLAIN,
@@ -129,7 +130,8 @@ void scene_draw_sorted(BITMAP16* target) {
       scene_draw_char_label(e.index, target);
   }
   scene_draw_effect_slots_front(target);
-  if (scene_hover_index >= 0 && scene_hover_blink_due()) scene_hover_blink_time = plat::tier0::msTime() + SCENE_FRAME_MS;
+  if (scene_hover_index >= 0 && scene_hover_blink_due())
+    scene_hover_blink_time = plat::tier0::msTime() + SCENE_FRAME_MS;
   mda_draw_effects();
 }
 

@@ -11,9 +11,7 @@
 #include "world/scene/scene_chars.h"
 #include "world/scene/scene_draw.h"
 
-uint16_t scene_colour(int32_t index) {
-  return index >= 0 && index < SYSTEM_COLOURS ? system_colours[index] : 0;
-}
+uint16_t scene_colour(int32_t index) { return index >= 0 && index < SYSTEM_COLOURS ? system_colours[index] : 0; }
 
 int32_t scene_class_colour(int32_t class_byte) {
   switch (class_byte) {

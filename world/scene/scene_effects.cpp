@@ -55,8 +55,8 @@ void scene_draw_effect_slot(int32_t slot, BITMAP16* target) {
   std::memcpy(command, s.command, sizeof command);
   command[SCENE_EFFECT_COMMAND_SIZE - 1] = '\0';
   const int32_t handle = s.handle;
-  const int32_t result = scene_media_run(handle, command, s.x - scene_view_origin.x, s.y - scene_view_origin.y,
-                                         target, flags, 0, nullptr);
+  const int32_t result = scene_media_run(handle, command, s.x - scene_view_origin.x, s.y - scene_view_origin.y, target,
+                                         flags, 0, nullptr);
   // The slot may have been given to another animation while the command ran.
   SCENE_EFFECT& now_slot = scene_effects[slot];
   if (result != 3 || now_slot.handle != handle) return;

@@ -11,18 +11,18 @@ constexpr int SCENE_EFFECT_COMMAND_SIZE = 256;
 enum SCENE_EFFECT_LAYER : uint32_t { SCENE_EFFECT_BEHIND = 0, SCENE_EFFECT_SORTED = 1, SCENE_EFFECT_FRONT = 2 };
 
 struct SCENE_EFFECT {
-  int32_t handle;  // media handle, -1 free
-  int32_t index;   // the handle's index in the media table when placed
-  int32_t x, y;    // map position
+  int32_t handle;                             // media handle, -1 free
+  int32_t index;                              // the handle's index in the media table when placed
+  int32_t x, y;                               // map position
   int32_t width, height, origin_x, origin_y;  // the first frame's size and origin
-  uint8_t shown;          // in use: drawn
-  uint8_t loop;           // repeats and never finishes
-  uint8_t finished;       // the command has ended
-  uint8_t free_when_done; // release the media and free the slot at the end
+  uint8_t shown;                              // in use: drawn
+  uint8_t loop;                               // repeats and never finishes
+  uint8_t finished;                           // the command has ended
+  uint8_t free_when_done;                     // release the media and free the slot at the end
   uint8_t additive;
-  uint32_t layer;         // SCENE_EFFECT_LAYER
+  uint32_t layer;  // SCENE_EFFECT_LAYER
   char command[SCENE_EFFECT_COMMAND_SIZE];
-  uint32_t frame_time;    // next frame advance
+  uint32_t frame_time;  // next frame advance
 };
 
 extern SCENE_EFFECT scene_effects[SCENE_EFFECT_SLOTS];

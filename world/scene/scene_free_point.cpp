@@ -2,9 +2,9 @@
 
 #include <utility>
 
-#include "world/map/map_data.h"
 #include "plat/crt.h"
 #include "world/map/map_cells.h"
+#include "world/map/map_data.h"
 
 namespace {
 

@@ -62,7 +62,6 @@ void scene_draw_char_label(int32_t index, BITMAP16* target) {
   scene_text_centred(sx, name_y, c.name, colour(scene_class_colour(c.class_byte)), target);
   if (c.kind == SCENE_KIND_PLAYER && c.status < kRankStatusLimit) {
     const uint8_t rank = index == scene_player_slot() ? player_state.status : c.rank;
-    scene_text_centred(sx, name_y + kLineHeight, scene_rank_names[rank & 31], colour(scene_rank_colour(rank)),
-                       target);
+    scene_text_centred(sx, name_y + kLineHeight, scene_rank_names[rank & 31], colour(scene_rank_colour(rank)), target);
   }
 }

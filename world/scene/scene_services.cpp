@@ -45,7 +45,8 @@ void scene_add_pet_follower(const PET_FOLLOW_RECORD& block) {
 
 void scene_add_obj147_animation(int32_t x, int32_t y, int32_t variant, int32_t duration) {
   char path[32];
-  std::snprintf(path, sizeof path, "ani\\Obj147%c.mda", static_cast<char>(static_cast<uint32_t>('a') + static_cast<uint32_t>(variant)));
+  std::snprintf(path, sizeof path, "ani\\Obj147%c.mda",
+                static_cast<char>(static_cast<uint32_t>('a') + static_cast<uint32_t>(variant)));
   int32_t handle = mda_find_by_name(path);
   if (handle < 0 && mda_load_file(path, &handle) != 0) handle = -1;
   // The counter starts duration steps before the animation shows.

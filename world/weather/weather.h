@@ -30,8 +30,8 @@ constexpr uint32_t WEATHER_WIND_MS = 300000;
 constexpr size_t WEATHER_TEXT_SIZE = 256;
 
 struct WEATHER_DROP {
-  int32_t state;  // 0 free, 1 falling, 2..4 splash frames
-  int32_t x, y;   // map pixels of the ground point
+  int32_t state;   // 0 free, 1 falling, 2..4 splash frames
+  int32_t x, y;    // map pixels of the ground point
   int32_t height;  // above the ground
 };
 
@@ -56,7 +56,7 @@ struct WEATHER_STATE {
   int32_t cloud_state, cloud_size;
   int32_t thunder_state, thunder_size;
   int32_t wind_direction;  // 0..7
-  int32_t strength[3];  // [0] is the rain speed and [1] the snow speed once they fall
+  int32_t strength[3];     // [0] is the rain speed and [1] the snow speed once they fall
   int32_t step_x, step_y;  // wind pixels per tick
   WEATHER_DROP drops[WEATHER_DROPS];
   int32_t drop_next;
@@ -65,10 +65,10 @@ struct WEATHER_STATE {
   WEATHER_CLOUD clouds[WEATHER_CLOUD_COUNT];
   int32_t cloud_next;
   int32_t cloud_counter;
-  int32_t thunder_countdown;  // in updates
-  int32_t thunder_played;  // the clap of the current countdown 1 has started
+  int32_t thunder_countdown;                   // in updates
+  int32_t thunder_played;                      // the clap of the current countdown 1 has started
   uint32_t next_update, next_tick, next_wind;  // clock times (ms)
-  int32_t cloud_object;  // media handle of "system/Cloud.ani", -1 none
+  int32_t cloud_object;                        // media handle of "system/Cloud.ani", -1 none
 };
 
 extern WEATHER_STATE weather_state;

@@ -133,9 +133,14 @@ void draw_thunder(BITMAP16* target, int falling) {
         plat::get().debugOut(line);
       }
       break;
-    case 2: case 3: case 4: case 8: case 10: case 12: case 18: case 20:
-      gfx16_fill_rect(0, 0, kScreenW, kScreenH, system_colours[kFlashColour], target);
-      break;
+    case 2:
+    case 3:
+    case 4:
+    case 8:
+    case 10:
+    case 12:
+    case 18:
+    case 20: gfx16_fill_rect(0, 0, kScreenW, kScreenH, system_colours[kFlashColour], target); break;
     default: break;
   }
 }
@@ -160,8 +165,7 @@ void draw_cloud(WEATHER_CLOUD& c, const DRAW& g) {
   }
   char command[24];
   std::snprintf(command, sizeof command, "MainCommand%d", c.variant);
-  mda_run_command(w.cloud_object, command, screen_x(c.x), screen_y(c.y), g.target,
-                  kCloudFlags, 0, transparency, 0);
+  mda_run_command(w.cloud_object, command, screen_x(c.x), screen_y(c.y), g.target, kCloudFlags, 0, transparency, 0);
   if (c.opacity < 0) c.opacity = 0;
 }
 

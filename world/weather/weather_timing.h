@@ -3,6 +3,4 @@
 #pragma once
 #include <cstdint>
 
-inline bool weather_time_due(uint32_t now, uint32_t at) {
-  return at == 0 || static_cast<int32_t>(now - at) >= 0;
-}
+inline bool weather_time_due(uint32_t now, uint32_t at) { return at == 0 || static_cast<int32_t>(now - at) >= 0; }

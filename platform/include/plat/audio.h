@@ -96,16 +96,16 @@ struct LockRegion {
 // that thread has taken the setting and waits again (a setting nobody takes holds it up to a
 // second, once).
 struct Notification {
-  uint32_t offset = 0;     // a byte offset in the buffer, or DSBPN_OFFSETSTOP
+  uint32_t offset = 0;  // a byte offset in the buffer, or DSBPN_OFFSETSTOP
   // Set from the mixing thread; it must live until the buffer goes or a new list replaces it.
   Event* event = nullptr;
 };
 
 // Faults a test can inject into one buffer.
 struct BufferFaults {
-  bool lose = false;          // now: lost (status bit 1), stopped, data zeroed
-  int32_t failRestores = 0;   // the next n restore() calls fail with DSERR_BUFFERLOST
-  int32_t failLocks = 0;      // the next n lock() calls fail with lockError
+  bool lose = false;         // now: lost (status bit 1), stopped, data zeroed
+  int32_t failRestores = 0;  // the next n restore() calls fail with DSERR_BUFFERLOST
+  int32_t failLocks = 0;     // the next n lock() calls fail with lockError
   int32_t lockError = DSERR_BUFFERLOST;
 };
 

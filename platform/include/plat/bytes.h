@@ -116,9 +116,9 @@ constexpr size_t fieldOffset(const FieldSpec (&fields)[N], std::string_view name
 // One field list for both directions. A record's walk, a generic lambda
 // `constexpr auto walk = [](auto& record, auto& v) {...}`, visits its fields in file order:
 // v.u8, v.u16, v.i16, v.u32, v.i32 or v.f32 with a member of that type, v.i32s(p, n) for an array of n i32 as
-// one field, v.bytes(p, n) for n raw bytes at p, v.zeros(n) for bytes written as zero and skipped when read. FieldReader and FieldWriter run the
-// walk over a ByteReader or a ByteWriter; walkMatchesLayout proves at compile time that it steps
-// through a field table.
+// one field, v.bytes(p, n) for n raw bytes at p, v.zeros(n) for bytes written as zero and skipped when read.
+// FieldReader and FieldWriter run the walk over a ByteReader or a ByteWriter; walkMatchesLayout proves at compile time
+// that it steps through a field table.
 
 // Each field is read under its table name, so a short read names the field.
 class FieldReader {

@@ -51,7 +51,7 @@ struct ButtonState {
   bool hover = false;    // the pointer is over it
   bool pressed = false;  // held down with the pointer inside
   bool focus = false;
-  Rect rect;             // client coordinates
+  Rect rect;                              // client coordinates
   ButtonFace shown = ButtonFace::Normal;  // the face it draws now
 };
 
@@ -59,7 +59,8 @@ struct ButtonState {
 class IDialog {
  public:
   virtual ~IDialog() = default;
-  // The window exists, hidden, and the surface is black. Set the title, icon, place, buttons and timers here; host.end() ends at once.
+  // The window exists, hidden, and the surface is black. Set the title, icon, place, buttons and timers here;
+  // host.end() ends at once.
   virtual void onInit(DialogHost& host) = 0;
   // Every record before the kit dispatches it (keys, pointer, posts, WM_TIMER, WM_CLOSE...).
   // True: handled here, not dispatched further.

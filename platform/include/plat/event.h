@@ -9,7 +9,7 @@ namespace plat {
 namespace common {
 struct EventAccess;
 struct EventAccessImpl;
-}
+}  // namespace common
 
 constexpr uint32_t kWaitForever = 0xFFFFFFFFu;
 

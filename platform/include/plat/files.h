@@ -52,7 +52,10 @@ class File {
   virtual bool flush() = 0;
   // Sets the file's size: cut at `length`, or grown with zero bytes. The position is unchanged.
   // False when the file cannot be resized (a read-only handle, or a file without a size).
-  virtual bool truncate(int64_t length) { (void)length; return false; }
+  virtual bool truncate(int64_t length) {
+    (void)length;
+    return false;
+  }
   // Writes at `offset` without moving the position: one pwrite where the file has a descriptor,
   // so threads may write their own parts of one file at once; here a seek and a write, which
   // only one thread at a time may do. The count written.
@@ -72,16 +75,28 @@ class File {
   // cannot be (a handle opened without reading, no descriptor, no room): then use writeAt.
   // Touch the bytes only after back() said yes for them: a store into a page without storage
   // kills the process.
-  virtual std::unique_ptr<FileMapping> mapWrite(int64_t offset, size_t n) { (void)offset; (void)n; return nullptr; }
+  virtual std::unique_ptr<FileMapping> mapWrite(int64_t offset, size_t n) {
+    (void)offset;
+    (void)n;
+    return nullptr;
+  }
   // Whether the file lives in memory (tmpfs): no disk and no journal behind its pages.
   virtual bool inMemory() { return false; }
   // Gives bytes [offset, offset + length) storage now, without writing zeros and without
   // changing the size; false where the file system cannot. Only for bytes not yet written: a
   // refused call gives back whatever it took there (a full disk keeps nothing of it).
-  virtual bool reserve(int64_t offset, int64_t length) { (void)offset; (void)length; return false; }
+  virtual bool reserve(int64_t offset, int64_t length) {
+    (void)offset;
+    (void)length;
+    return false;
+  }
   // Gives the storage of bytes [offset, offset + length) back (they read as zeros after), size
   // unchanged; false where the file system cannot.
-  virtual bool release(int64_t offset, int64_t length) { (void)offset; (void)length; return false; }
+  virtual bool release(int64_t offset, int64_t length) {
+    (void)offset;
+    (void)length;
+    return false;
+  }
   // Whether the file still reaches `end` bytes, so that mapped bytes below it are the file's (a
   // mapping shows zeros, not a fault, between a cut and the end of its page). For mapped bytes
   // this is mostly one touch of the page after them; a stat only near a cut or the mapping's end.
@@ -121,18 +136,35 @@ class IFileSystem {
   virtual std::vector<DirEntry> list(std::string_view gamePath) = 0;
   // Removes a symbolic link itself, never what it points to (which may lie outside the game
   // folder); false for anything that is not a link.
-  virtual bool removeLink(std::string_view gamePath) { (void)gamePath; return false; }
+  virtual bool removeLink(std::string_view gamePath) {
+    (void)gamePath;
+    return false;
+  }
   // As stat, but a symbolic link is described itself (isLink set) rather than followed.
-  virtual std::optional<FileStat> linkStat(std::string_view gamePath) { (void)gamePath; return std::nullopt; }
+  virtual std::optional<FileStat> linkStat(std::string_view gamePath) {
+    (void)gamePath;
+    return std::nullopt;
+  }
   // Permission bits (07777) of a file or folder.
-  virtual bool setMode(std::string_view gamePath, uint32_t mode) { (void)gamePath; (void)mode; return false; }
+  virtual bool setMode(std::string_view gamePath, uint32_t mode) {
+    (void)gamePath;
+    (void)mode;
+    return false;
+  }
   // Modification (and access) time, seconds since 1970.
-  virtual bool setModifiedTime(std::string_view gamePath, int64_t seconds) { (void)gamePath; (void)seconds; return false; }
+  virtual bool setModifiedTime(std::string_view gamePath, int64_t seconds) {
+    (void)gamePath;
+    (void)seconds;
+    return false;
+  }
   // Bytes an unprivileged writer may still put on the disk that holds the path; nullopt when
   // unknown.
-  virtual std::optional<uint64_t> freeBytes(std::string_view gamePath) { (void)gamePath; return std::nullopt; }
-  virtual std::string gameDir() = 0;   // absolute host path of the game folder (UTF-8)
-  virtual std::string exePath() = 0;   // absolute host path of the running program
+  virtual std::optional<uint64_t> freeBytes(std::string_view gamePath) {
+    (void)gamePath;
+    return std::nullopt;
+  }
+  virtual std::string gameDir() = 0;  // absolute host path of the game folder (UTF-8)
+  virtual std::string exePath() = 0;  // absolute host path of the running program
   // Why this thread's last failed open or mkdir failed ("Permission denied"); "" when unknown.
   virtual std::string lastError() { return {}; }
 };

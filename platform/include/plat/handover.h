@@ -36,7 +36,7 @@ struct SERVER_LINE_RECORD {
 };
 
 constexpr FieldSpec SERVER_LINE_FIELDS[] = {
-    {"name", 0, 64}, {"line id", 64, 4}, {"address", 68, 4}, {"port", 72, 4},
+    {"name", 0, 64}, {"line id", 64, 4},   {"address", 68, 4}, {"port", 72, 4},
     {"load", 76, 4}, {"available", 80, 1}, {"pad", 81, 3},
 };
 static_assert(checkLayout(SERVER_LINE_FIELDS, SERVER_LINE_RECORD_SIZE));

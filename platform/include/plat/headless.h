@@ -64,21 +64,21 @@ struct EventScript {
 };
 
 struct HeadlessOptions {
-  std::string gameDir;                 // "" = VELDRA_GAME_DIR or the executable's folder
+  std::string gameDir;  // "" = VELDRA_GAME_DIR or the executable's folder
   uint32_t clockStart = 0x10000;
-  uint32_t pumpStepMs = 1;             // fake time each pump advances
+  uint32_t pumpStepMs = 1;  // fake time each pump advances
   uint64_t maxDrains = 10000;
   uint64_t maxFakeMs = 10 * 60 * 1000;
   Size screen{1024, 768};
-  SystemInfo systemInfo{"HeadlessTest", 1000, true, 1024ull << 20, 512ull << 20, "headless", "player",
+  SystemInfo systemInfo{"HeadlessTest",     1000, true, 1024ull << 20, 512ull << 20, "headless", "player",
                         "02-00-00-00-00-01"};  // a locally administered address; "" for none
   EventScript script;
-  uint32_t frameLimit = 0;             // VELDRA_FRAME_LIMIT
-  bool watchdog = true;                // 60 s wall-clock watchdog
-  bool realClock = false;              // VELDRA_HEADLESS_CLOCK=real: time is the wall's
-  uint32_t clockSpeed = 1;             // VELDRA_HEADLESS_SPEED: the real clock runs this many times the wall
-  uint32_t workSpeed = 1;              // VELDRA_HEADLESS_WORK_SPEED: the wall's own time counts this many times
-  std::string skipFile;                // VELDRA_HEADLESS_SKIP_FILE: the time jumped over is added there too
+  uint32_t frameLimit = 0;  // VELDRA_FRAME_LIMIT
+  bool watchdog = true;     // 60 s wall-clock watchdog
+  bool realClock = false;   // VELDRA_HEADLESS_CLOCK=real: time is the wall's
+  uint32_t clockSpeed = 1;  // VELDRA_HEADLESS_SPEED: the real clock runs this many times the wall
+  uint32_t workSpeed = 1;   // VELDRA_HEADLESS_WORK_SPEED: the wall's own time counts this many times
+  std::string skipFile;     // VELDRA_HEADLESS_SKIP_FILE: the time jumped over is added there too
   // VELDRA_TEST_DUMP: each screen's first settled frame (the one presented 1.5 s after its
   // "task enter" debugger-output line) goes there as <n>-task<id>.ppm, n counting every dump; each
   // "macro dialog open" line's frame 0.5 s later as <n>-macro-dialog.ppm; each "battle hit"
@@ -89,7 +89,7 @@ struct HeadlessOptions {
   std::string dumpDir;
   // VELDRA_TEST_DUMP_FRAMES: that many frames presented one after another from there.
   uint32_t dumpFrames = 1;
-  bool audioDevice = true;             // false: the machine has no audio device
+  bool audioDevice = true;  // false: the machine has no audio device
 };
 
 // What a test can reach inside the headless backend.
@@ -108,7 +108,7 @@ class FakeClock : public IClock {
 class MemoryDisplay : public IDisplay {
  public:
   virtual const std::vector<uint16_t>& lastFrame() const = 0;  // 800 x 600
-  virtual uint64_t lastHash() const = 0;                      // FNV-1a 64 of the last frame
+  virtual uint64_t lastHash() const = 0;                       // FNV-1a 64 of the last frame
   virtual uint64_t presentCount() const = 0;
   virtual bool fullscreen() const = 0;
   virtual void setMasks(PixelMasks m) = 0;
@@ -117,11 +117,11 @@ class MemoryDisplay : public IDisplay {
 
 // What the program did with the cursors and the input method's windows.
 struct CursorRecord {
-  CursorId current = 0;               // the last set() handle
+  CursorId current = 0;  // the last set() handle
   bool shown = true;
-  std::vector<CursorId> sets;         // the recent set() calls
-  std::vector<Point> warps;           // setPosition points
-  std::vector<std::string> loaded;    // loadFile paths that gave a cursor
+  std::vector<CursorId> sets;       // the recent set() calls
+  std::vector<Point> warps;         // setPosition points
+  std::vector<std::string> loaded;  // loadFile paths that gave a cursor
   std::vector<std::pair<WindowId, Rect>> caretRects;
 };
 
@@ -134,9 +134,9 @@ struct RecordedBox {
 // What the dialog kit (plat/dialog_kit.h) presented and dragged on this platform.
 struct DialogRecord {
   uint64_t presents = 0;
-  uint64_t lastHash = 0;           // a 64-bit hash of the last presented surface's pixels
-  Canvas24 lastSurface{0, 0};      // a copy of it, top-down
-  std::vector<Point> drags;        // client points of the presses that dragged the window
+  uint64_t lastHash = 0;       // a 64-bit hash of the last presented surface's pixels
+  Canvas24 lastSurface{0, 0};  // a copy of it, top-down
+  std::vector<Point> drags;    // client points of the presses that dragged the window
   bool iconSet = false;
   // The last presented surface as a binary PPM; false when nothing was presented or on a write
   // error.
@@ -148,7 +148,7 @@ class HeadlessPlatform : public Platform {
   virtual FakeClock& fakeClock() = 0;
   virtual MemoryDisplay& memoryDisplay() = 0;
   virtual std::vector<RecordedBox>& boxes() = 0;
-  virtual std::deque<int>& boxAnswers() = 0;           // IDOK when empty
+  virtual std::deque<int>& boxAnswers() = 0;  // IDOK when empty
   virtual std::vector<std::string>& debugLines() = 0;
   virtual void schedule(const ScriptEvent& e) = 0;
   // A whole script, its AFTER gates included.
@@ -166,9 +166,9 @@ class HeadlessPlatform : public Platform {
   virtual MemoryClipboard& memoryClipboard() = 0;
   virtual void setRegistryValue(Hive hive, const std::string& key, const std::string& value,
                                 const std::string& data) = 0;
-  virtual std::vector<std::string>& openedUrls() = 0;   // IShell::openUrl calls
+  virtual std::vector<std::string>& openedUrls() = 0;  // IShell::openUrl calls
   virtual DialogRecord& dialogRecord() = 0;
-  virtual std::string windowTitle(WindowId w) = 0;      // the last setTitle, code page 936
+  virtual std::string windowTitle(WindowId w) = 0;             // the last setTitle, code page 936
   virtual std::vector<std::vector<std::string>>& execs() = 0;  // winExec argument vectors
   virtual void setShellResult(int openUrlResult, int winExecResult) = 0;
   virtual void setWindowCreateFails(bool fails) = 0;

@@ -66,8 +66,8 @@ inline constexpr uint64_t kMacroInstructionBudget = 1000000;
 // half a frame at 60 Hz, so that the script the HUD runs every frame leaves the rest of the frame
 // its time.
 inline constexpr uint32_t kMacroRunDeadlineMs = 8;
-inline constexpr size_t kMacroMemoryCap = 16u << 20;           // bytes per state
-inline constexpr int kMacroMaxDepth = 8;                       // nested runs
+inline constexpr size_t kMacroMemoryCap = 16u << 20;  // bytes per state
+inline constexpr int kMacroMaxDepth = 8;              // nested runs
 inline constexpr size_t kMacroErrorsRemembered = 256;
 
 }  // namespace plat

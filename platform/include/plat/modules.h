@@ -11,9 +11,9 @@ using CreateInterfaceFn = void* (*)(const char* name, int* rc);
 using ModuleHandle = uint32_t;  // 0 = not loaded
 
 struct ModuleInfo {
-  std::string name;                    // "tier0.dll"
-  CreateInterfaceFn factory = nullptr; // CreateInterface, may be null
-  std::map<int, void*> ordinals;       // exports by ordinal
+  std::string name;                     // "tier0.dll"
+  CreateInterfaceFn factory = nullptr;  // CreateInterface, may be null
+  std::map<int, void*> ordinals;        // exports by ordinal
 };
 
 class IModuleRegistry {

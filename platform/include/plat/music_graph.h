@@ -14,7 +14,7 @@
 namespace plat {
 
 constexpr int32_t kGraphOk = 0;
-constexpr int32_t kGraphFail = static_cast<int32_t>(0x80004005u);   // E_FAIL
+constexpr int32_t kGraphFail = static_cast<int32_t>(0x80004005u);     // E_FAIL
 constexpr int32_t kGraphNoEvent = static_cast<int32_t>(0x80004004u);  // E_ABORT: nothing queued
 constexpr int32_t EC_COMPLETE = 1;
 

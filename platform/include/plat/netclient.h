@@ -25,15 +25,15 @@ enum class NetLossReason : uint8_t { None, PeerClosed, CutShort, TooLong, ReadEr
 
 struct NetLossInfo {
   NetLossReason reason = NetLossReason::None;
-  uint64_t receivedBytes = 0;    // since connect
-  uint32_t frames = 0;           // whole frames received since connect
-  uint32_t pendingBytes = 0;     // received but never delivered (a partial or refused frame)
-  bool lengthKnown = false;      // the pending bytes hold a whole length field
-  uint32_t declaredLength = 0;   // that length field
-  uint32_t maxPayload = 0;       // the cap it is held against
-  int osError = 0;               // the system's error number (ReadError, WriteError)
-  uint8_t headLength = 0;        // how many of the pending bytes follow
-  uint8_t head[12] = {};         // the first pending bytes, to tell garbage from a frame
+  uint64_t receivedBytes = 0;   // since connect
+  uint32_t frames = 0;          // whole frames received since connect
+  uint32_t pendingBytes = 0;    // received but never delivered (a partial or refused frame)
+  bool lengthKnown = false;     // the pending bytes hold a whole length field
+  uint32_t declaredLength = 0;  // that length field
+  uint32_t maxPayload = 0;      // the cap it is held against
+  int osError = 0;              // the system's error number (ReadError, WriteError)
+  uint8_t headLength = 0;       // how many of the pending bytes follow
+  uint8_t head[12] = {};        // the first pending bytes, to tell garbage from a frame
 };
 
 class INetClient {

@@ -155,17 +155,16 @@ struct IDisplay {
 struct IMessageBox {
   virtual ~IMessageBox() = default;
   // Returns IDOK (1) or IDCANCEL (2). Texts are code page 936.
-  virtual int show(WindowId owner, std::string_view textCp936, std::string_view captionCp936,
-                   uint32_t style) = 0;
+  virtual int show(WindowId owner, std::string_view textCp936, std::string_view captionCp936, uint32_t style) = 0;
 };
 
 // ---- processes ------------------------------------------------------------------------------
 
 struct SpawnSpec {
-  std::string program;              // game path ("main.exe") or a program found on PATH
-  std::vector<std::string> args;    // argv[1..]
+  std::string program;                                   // game path ("main.exe") or a program found on PATH
+  std::vector<std::string> args;                         // argv[1..]
   std::vector<std::pair<std::string, std::string>> env;  // added to our environment
-  int inheritFd = -1;               // duplicated to descriptor 3 in the child when >= 0
+  int inheritFd = -1;                                    // duplicated to descriptor 3 in the child when >= 0
   bool searchPath = false;
 };
 
@@ -187,7 +186,11 @@ struct IProcess {
   // Waits up to timeoutMs for the process `pid` (any process, not only our children) to end,
   // through a process descriptor, so a reused id cannot stand in for it. True when it has ended
   // or never existed; false when it still runs after the timeout, or cannot be watched.
-  virtual bool waitExit(int pid, uint32_t timeoutMs) { (void)pid; (void)timeoutMs; return false; }
+  virtual bool waitExit(int pid, uint32_t timeoutMs) {
+    (void)pid;
+    (void)timeoutMs;
+    return false;
+  }
   // This process's id (GetCurrentProcessId).
   virtual uint32_t currentId() { return 0; }
   // Every process whose executable can be read; nullopt when the list cannot be built.
@@ -200,21 +203,21 @@ struct IProcess {
   // Tests replace it (plat::test::setExitHandler).
   [[noreturn]] virtual void exit(int code) = 0;
   virtual void onExit(std::function<void()> hook) = 0;
-  virtual std::string commandLine() = 0;            // "argv[0]" arg1 "arg two" ...
-  virtual std::vector<std::string> args() = 0;      // argv as given (UTF-8)
+  virtual std::string commandLine() = 0;        // "argv[0]" arg1 "arg two" ...
+  virtual std::vector<std::string> args() = 0;  // argv as given (UTF-8)
 };
 
 // ---- system information, registry, shell ----------------------------------------------------
 
 struct SystemInfo {
-  std::string cpuVendor;        // CPUID leaf 0, 12 characters
-  uint32_t cpuMhz = 0;          // 0 when unknown
+  std::string cpuVendor;  // CPUID leaf 0, 12 characters
+  uint32_t cpuMhz = 0;    // 0 when unknown
   bool mmx = true;
-  uint64_t totalMemory = 0;     // bytes
-  uint64_t availableMemory = 0; // bytes
+  uint64_t totalMemory = 0;      // bytes
+  uint64_t availableMemory = 0;  // bytes
   std::string computerName;
   std::string userName;
-  std::string macAddress;       // first non-loopback adapter, "" when none
+  std::string macAddress;  // first non-loopback adapter, "" when none
 };
 
 struct ISystemInfo {
@@ -291,22 +294,22 @@ bool enterGameFolder();
 
 // Environment values read once at start (see README).
 struct Environment {
-  std::string platform;       // VELDRA_PLATFORM
-  std::string gameDir;        // VELDRA_GAME_DIR
-  std::string eventScript;    // VELDRA_EVENT_SCRIPT
-  uint32_t frameLimit = 0;    // VELDRA_FRAME_LIMIT, 0 = none
-  bool headlessRealClock = false;  // VELDRA_HEADLESS_CLOCK=real
-  uint32_t headlessSpeed = 1;      // VELDRA_HEADLESS_SPEED: the real clock's pace against the wall
-  uint32_t headlessWorkSpeed = 1;  // VELDRA_HEADLESS_WORK_SPEED: the wall's own time counted so many times
-  std::string headlessSkipFile;    // VELDRA_HEADLESS_SKIP_FILE: the sped-up clock's skips, shared
-  Size headlessScreen{1024, 768};  // VELDRA_HEADLESS_SCREEN=WxH
-  std::string testDump;            // VELDRA_TEST_DUMP: a folder for pictures of a run
-  uint32_t testDumpFrames = 1;     // VELDRA_TEST_DUMP_FRAMES: frames dumped per screen
-  bool debugOut = false;      // VELDRA_DEBUG_OUT=1
-  std::string registryFile;   // VELDRA_REGISTRY
-  bool keepTmp = false;       // VELDRA_KEEP_TMP=1
-  std::string pixelFormat;    // VELDRA_PIXEL_FORMAT
-  bool testPattern = false;   // VELDRA_TEST_PATTERN=1: the frame loop shows the colour bars
+  std::string platform;                 // VELDRA_PLATFORM
+  std::string gameDir;                  // VELDRA_GAME_DIR
+  std::string eventScript;              // VELDRA_EVENT_SCRIPT
+  uint32_t frameLimit = 0;              // VELDRA_FRAME_LIMIT, 0 = none
+  bool headlessRealClock = false;       // VELDRA_HEADLESS_CLOCK=real
+  uint32_t headlessSpeed = 1;           // VELDRA_HEADLESS_SPEED: the real clock's pace against the wall
+  uint32_t headlessWorkSpeed = 1;       // VELDRA_HEADLESS_WORK_SPEED: the wall's own time counted so many times
+  std::string headlessSkipFile;         // VELDRA_HEADLESS_SKIP_FILE: the sped-up clock's skips, shared
+  Size headlessScreen{1024, 768};       // VELDRA_HEADLESS_SCREEN=WxH
+  std::string testDump;                 // VELDRA_TEST_DUMP: a folder for pictures of a run
+  uint32_t testDumpFrames = 1;          // VELDRA_TEST_DUMP_FRAMES: frames dumped per screen
+  bool debugOut = false;                // VELDRA_DEBUG_OUT=1
+  std::string registryFile;             // VELDRA_REGISTRY
+  bool keepTmp = false;                 // VELDRA_KEEP_TMP=1
+  std::string pixelFormat;              // VELDRA_PIXEL_FORMAT
+  bool testPattern = false;             // VELDRA_TEST_PATTERN=1: the frame loop shows the colour bars
   uint32_t netConnectTimeoutMs = 5000;  // VELDRA_NET_CONNECT_TIMEOUT_MS
   uint32_t netMaxPayload = 1u << 20;    // VELDRA_NET_MAX_PAYLOAD, bytes
   int32_t firstTask = -1;               // VELDRA_FIRST_TASK: the task after start-up, -1 = unset

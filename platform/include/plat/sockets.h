@@ -60,9 +60,9 @@ Socket listen(std::string_view address, uint16_t port, int backlog);
 Socket accept(Socket& listener);
 
 struct Endpoint {
-  std::string address;   // numeric
+  std::string address;  // numeric
   uint16_t port = 0;
-  uint32_t ipv4 = 0;     // network order; 0 for IPv6
+  uint32_t ipv4 = 0;  // network order; 0 for IPv6
 };
 std::optional<Endpoint> local(const Socket& s);
 

@@ -12,11 +12,11 @@ namespace plat {
 // The input method's state as the last text-editing events left it. Texts are code page 936.
 struct ImeComposition {
   bool composing = false;
-  std::string textCp936;          // the composition string
-  int32_t cursor = 0;             // cursor position inside it, in bytes
+  std::string textCp936;                     // the composition string
+  int32_t cursor = 0;                        // cursor position inside it, in bytes
   std::vector<std::string> candidatesCp936;  // the candidate page, where the input method gives one
   int32_t candidateSelected = -1;
-  bool fullWidth = false;         // conversion mode
+  bool fullWidth = false;  // conversion mode
   bool symbol = false;
   std::string imeNameCp936;
 };

@@ -13,11 +13,11 @@ enum SpewType { SPEW_MESSAGE = 0, SPEW_WARNING = 1, SPEW_ASSERT = 2, SPEW_ERROR 
 using SpewOutputFunc = int (*)(int spewType, const char* text);
 
 namespace tier0 {
-void* alloc(size_t n);                 // Plat_Alloc: out of memory ends the program through error()
-void* realloc(void* p, size_t n);      // Plat_Realloc
-void free(void* p);                    // Plat_Free
-uint32_t msTime();                     // Plat_MSTime
-double floatTime();                    // Plat_FloatTime
+void* alloc(size_t n);             // Plat_Alloc: out of memory ends the program through error()
+void* realloc(void* p, size_t n);  // Plat_Realloc
+void free(void* p);                // Plat_Free
+uint32_t msTime();                 // Plat_MSTime
+double floatTime();                // Plat_FloatTime
 // Error: formats up to 2047 bytes, hands the text to the spew handler (type 3) when one is set,
 // else shows it in a box captioned "Error"; then always ends the process with code 1.
 [[noreturn]] void error(const char* format, ...) __attribute__((format(printf, 1, 2)));

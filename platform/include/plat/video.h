@@ -100,7 +100,7 @@ class FakeVideoDecoder : public IVideoDecoder {
     bool hasVideo = true, hasAudio = false;
     VideoOpen openResult = VideoOpen::Ok;
     int32_t startCode = 0;
-    int32_t failAtFrame = -1;  // the decoding "thread" fails here: End, with an error text
+    int32_t failAtFrame = -1;         // the decoding "thread" fails here: End, with an error text
     const char* soundNote = nullptr;  // what takeError says after open (a track not heard)
   };
   // What every fake decoder made by a factory did; tests read it.
@@ -140,7 +140,7 @@ class FakeVideoDecoder : public IVideoDecoder {
   bool open_ = false, started_ = false;
   int32_t w_ = 0, h_ = 0;
   uint32_t startClock_ = 0;
-  int64_t baseMs_ = 0;   // film time at startClock_
+  int64_t baseMs_ = 0;  // film time at startClock_
   int32_t nextFrame_ = 0;
   VideoTimes times_;
   std::string error_;

@@ -35,7 +35,8 @@ namespace {
 CHAT_WINDOW g_window;
 constexpr int32_t kFail = static_cast<int32_t>(0x80004005u);
 constexpr uint32_t kSeparator = plat::rgb24(128, 128, 128);
-constexpr uint32_t kTabFill = plat::rgb24(32, 32, 48), kTabInner = plat::rgb24(64, 64, 96), kTabFrame = plat::rgb24(160, 160, 160);
+constexpr uint32_t kTabFill = plat::rgb24(32, 32, 48), kTabInner = plat::rgb24(64, 64, 96),
+                   kTabFrame = plat::rgb24(160, 160, 160);
 
 plat::IWindowSystem& windows() { return plat::get().windows(); }
 
@@ -64,8 +65,7 @@ void chat_window_compose_background() {
       w.background->blit(x, y, b.width(), b.height(), b, 0, 0, plat::BlitOp::Copy);
   w.back->fill(plat::Rect{0, 0, CHAT_TAB_COLUMN, CHAT_BACK_H}, 0);
   w.back->blit(CHAT_TAB_COLUMN, 0, CHAT_BACKGROUND_W, CHAT_BACK_H, *w.background, 0, 0, plat::BlitOp::Copy);
-  w.back->line(CHAT_TAB_COLUMN, CHAT_PANE_SPLIT, CHAT_BACK_W, CHAT_PANE_SPLIT, kSeparator,
-               plat::LineEnd::LeftOff);
+  w.back->line(CHAT_TAB_COLUMN, CHAT_PANE_SPLIT, CHAT_BACK_W, CHAT_PANE_SPLIT, kSeparator, plat::LineEnd::LeftOff);
   if (!pixel_block_copy_canvas(&w.background_block, *w.background)) log_once("no memory for the chat background");
 }
 
@@ -246,7 +246,8 @@ int32_t chat_window_wndproc(const plat::Msg& m) {
     case plat::WM_ERASEBKGND: return 0;
     case plat::WM_SIZE: read_rects(); return 0;
     case plat::WM_PAINT:
-      if (w.back) windows().presentCanvas(w.window, *w.back, plat::Rect{0, 0, w.client_rect.width(), w.client_rect.height()});
+      if (w.back)
+        windows().presentCanvas(w.window, *w.back, plat::Rect{0, 0, w.client_rect.width(), w.client_rect.height()});
       return 0;
     case plat::WM_CLOSE: return 0;
     case plat::WM_MOUSEMOVE:

@@ -5,8 +5,8 @@
 
 #include "plat/types.h"
 
-constexpr int32_t CHAT_WINDOW_TEXT_W = 220;    // the client width asked for
-constexpr int32_t CHAT_WINDOW_MIN_W = 160;     // never narrower, whatever room there is
+constexpr int32_t CHAT_WINDOW_TEXT_W = 220;  // the client width asked for
+constexpr int32_t CHAT_WINDOW_MIN_W = 160;   // never narrower, whatever room there is
 constexpr int32_t CHAT_WINDOW_CLIENT_H = 600;
 constexpr int32_t CHAT_WINDOW_SMALL_SCREEN = 900;
 constexpr int32_t CHAT_WINDOW_EDGE_ROOM = 100;

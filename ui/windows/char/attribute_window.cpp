@@ -28,10 +28,18 @@ constexpr WINDOW_RECT kDefaultRect = {20, 60, 20 + 370, 60 + 450};
 constexpr int kWhite = 0, kRed = 2, kGreen = 3, kBlue = 4, kMagenta = 6, kLightBlue = 11;
 
 constexpr WINDOW_HIT_RECT k_controls[] = {
-    {333, 41, 361, 69, ATTR_CLOSE},     {299, 306, 320, 327, 1},           {322, 306, 343, 327, 2},
-    {299, 332, 320, 353, 3},            {322, 332, 343, 353, 4},           {299, 358, 320, 379, 5},
-    {322, 358, 343, 379, 6},            {299, 384, 320, 405, 7},           {322, 384, 343, 405, 8},
-    {238, 80, 360, 109, ATTR_TITLE},    {204, 416, 300, 438, ATTR_CONFIRM}, {60, 417, 156, 439, ATTR_DETAILS},
+    {333, 41, 361, 69, ATTR_CLOSE},
+    {299, 306, 320, 327, 1},
+    {322, 306, 343, 327, 2},
+    {299, 332, 320, 353, 3},
+    {322, 332, 343, 353, 4},
+    {299, 358, 320, 379, 5},
+    {322, 358, 343, 379, 6},
+    {299, 384, 320, 405, 7},
+    {322, 384, 343, 405, 8},
+    {238, 80, 360, 109, ATTR_TITLE},
+    {204, 416, 300, 438, ATTR_CONFIRM},
+    {60, 417, 156, 439, ATTR_DETAILS},
 };
 // Hover frames of "system\mapbutton.mda" by control.
 constexpr int32_t k_hover_frame[] = {1, 3, 5, 3, 5, 3, 5, 3, 5, 65, 67, 69};
@@ -171,10 +179,8 @@ void attribute_window_draw() {
 
   const int32_t level = static_cast<int32_t>(player_record_u32(PLAYER_AT_LEVEL));
   const int8_t rebirth = static_cast<int8_t>(player_record_u8(PLAYER_AT_REBIRTH));
-  if (rebirth >= 1)
-    number(x0 + 73, y0 + 139, "%d-%d", rebirth, level);
-  else
-    number(x0 + 73, y0 + 139, "%d", level);
+  if (rebirth >= 1) number(x0 + 73, y0 + 139, "%d-%d", rebirth, level);
+  else number(x0 + 73, y0 + 139, "%d", level);
   money(x0 + 73, y0 + 191, player_record_u32(132));
   // The graded value: its low half in the grade's colour, the high half red above 1.
   const uint32_t graded = player_record_u32(PLAYER_AT_GRADED);
@@ -241,10 +247,8 @@ void attribute_window_input() {
   }
   if (event == EVENT_RIGHT_RELEASE) close_window();
   if (frame_input.scan_code == KEY_ESCAPE && window_slots[WindowKind::Attributes] >= 0) {
-    if (grid_open())
-      char_stat_grid_toggle();
-    else
-      close_window();
+    if (grid_open()) char_stat_grid_toggle();
+    else close_window();
   }
   window_input_end();
 }

@@ -98,10 +98,8 @@ void creature_window_input() {
   if (i >= 0 && (event == EVENT_HOVER || event == EVENT_LEFT_PRESS))
     char_window_button(k_hover[i], r.x0 + k_controls[i].x0, r.y0 + k_controls[i].y0);
   if (event == EVENT_LEFT_HELD) {
-    if (i >= 0)
-      char_window_button(k_press[i], r.x0 + k_controls[i].x0, r.y0 + k_controls[i].y0);
-    else
-      window_start_drag(r);
+    if (i >= 0) char_window_button(k_press[i], r.x0 + k_controls[i].x0, r.y0 + k_controls[i].y0);
+    else window_start_drag(r);
   }
   if (event == EVENT_LEFT_RELEASE) {
     if (row >= 0) {

@@ -177,8 +177,8 @@ void pet_stars_window_draw() {
 void pet_stars_window_input() {
   WINDOW_RECT r{};
   if (!window_input_begin(&r)) return;
-  const bool on_close =
-      window_hit({k_stars_close, true}, frame_input.raw_mouse_x - r.x0, frame_input.raw_mouse_y - r.y0) >= 0;
+  const bool on_close = window_hit({k_stars_close, true}, frame_input.raw_mouse_x - r.x0,
+                                   frame_input.raw_mouse_y - r.y0) >= 0;
   const uint8_t event = frame_input.event_code;
   if (on_close && (event == EVENT_HOVER || event == EVENT_LEFT_PRESS)) char_window_button(1, r.x0 + 254, r.y0 + 2);
   if (event == EVENT_LEFT_HELD && !on_close) window_start_drag(r);

@@ -95,10 +95,8 @@ void draw_values(const WINDOW_RECT& r, int32_t slot, const PET_VIEW_STYLE& style
   if (!style.creature && p.flags != 0) char_window_command("system\\lock.mda", 1, x0 + 200, y0 + 80, 2);
   const int32_t level = p.values[0];
   const int8_t rebirth = static_cast<int8_t>(p.rebirth);
-  if (rebirth >= 1)
-    number(x0 + 76, y0 + 260, "%d-%d", rebirth, level);
-  else
-    number(x0 + 76, y0 + 260, "%d", level);
+  if (rebirth >= 1) number(x0 + 76, y0 + 260, "%d-%d", rebirth, level);
+  else number(x0 + 76, y0 + 260, "%d", level);
   number(x0 + 76, y0 + 285, "%d", p.level_bits & 0x7F);
   number(x0 + 75, y0 + 308, "%d/%d", p.values[PET_VALUE_HP], p.values[PET_VALUE_HP_MAX]);
   number(x0 + 75, y0 + 329, "%d/%d", p.values[PET_VALUE_MP], p.values[PET_VALUE_MP_MAX]);
@@ -109,8 +107,8 @@ void draw_values(const WINDOW_RECT& r, int32_t slot, const PET_VIEW_STYLE& style
   number(x0 + 75, y0 + 392, "%d/%d", static_cast<int32_t>(exp), static_cast<int32_t>(exp + needed));
   for (int32_t k = 1; k <= PET_ATTRIBUTES; ++k)
     number(x0 + 250, y0 + 308 + 21 * (k - 1), "%d", p.attributes[k - 1] + pet_alloc_value(slot, k));
-  number(x0 + 312, y0 + 284, "%d", static_cast<int32_t>(static_cast<uint32_t>(p.free_points) +
-                                                        static_cast<uint32_t>(pet_alloc_value(slot, 0))));
+  number(x0 + 312, y0 + 284, "%d",
+         static_cast<int32_t>(static_cast<uint32_t>(p.free_points) + static_cast<uint32_t>(pet_alloc_value(slot, 0))));
 }
 
 void view_reset() {

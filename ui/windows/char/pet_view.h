@@ -33,7 +33,7 @@ void pet_list_scroll(int32_t step);
 bool pet_list_pick(int32_t row);
 
 struct PET_VIEW_STYLE {
-  bool creature;     // the creature window: no lock, the value as plain "%d"
+  bool creature;    // the creature window: no lock, the value as plain "%d"
   uint32_t* timer;  // the picture's timer
 };
 // The list rows (after pet_slots_rebuild) and, with a shown pet, its picture and values, then

@@ -34,13 +34,26 @@ constexpr WINDOW_RECT kDefaultRect = {400, 60, 400 + 370, 60 + 450};
 constexpr uint32_t kMsgSendSlot = 0x60011, kMsgRelease = 0x6000b;
 
 constexpr WINDOW_HIT_RECT k_controls[] = {
-    {333, 41, 361, 69, PET_CLOSE},      {171, 150, 192, 171, PET_UP},       {171, 177, 192, 198, PET_DOWN},
-    {306, 305, 327, 326, 3},            {306, 327, 327, 348, 4},            {306, 349, 327, 370, 5},
-    {306, 371, 327, 392, 6},            {329, 305, 343, 326, 7},            {329, 327, 343, 348, 8},
-    {329, 349, 343, 370, 9},            {329, 371, 343, 392, 10},           {202, 259, 265, 280, PET_DISMISS},
-    {16, 417, 112, 439, PET_GRID},      {246, 391, 342, 413, PET_CONFIRM},  {197, 233, 268, 252, PET_BATTLE},
-    {282, 233, 353, 252, PET_FOLLOW},   {289, 258, 322, 279, PET_ITEM_USE}, {132, 416, 228, 438, PET_SKILL_LIST},
-    {245, 416, 341, 438, PET_STARS},    {171, 123, 192, 144, PET_SLOT_SEND},
+    {333, 41, 361, 69, PET_CLOSE},
+    {171, 150, 192, 171, PET_UP},
+    {171, 177, 192, 198, PET_DOWN},
+    {306, 305, 327, 326, 3},
+    {306, 327, 327, 348, 4},
+    {306, 349, 327, 370, 5},
+    {306, 371, 327, 392, 6},
+    {329, 305, 343, 326, 7},
+    {329, 327, 343, 348, 8},
+    {329, 349, 343, 370, 9},
+    {329, 371, 343, 392, 10},
+    {202, 259, 265, 280, PET_DISMISS},
+    {16, 417, 112, 439, PET_GRID},
+    {246, 391, 342, 413, PET_CONFIRM},
+    {197, 233, 268, 252, PET_BATTLE},
+    {282, 233, 353, 252, PET_FOLLOW},
+    {289, 258, 322, 279, PET_ITEM_USE},
+    {132, 416, 228, 438, PET_SKILL_LIST},
+    {245, 416, 341, 438, PET_STARS},
+    {171, 123, 192, 144, PET_SLOT_SEND},
 };
 // Hover and press frames by control; 0: none (the plus and minus frames are drawn apart).
 constexpr int32_t k_hover[] = {1, 7, 9, 3, 3, 3, 3, 5, 5, 5, 5, 83, 69, 67, 73, 75, 81, 71, 149, 185};
@@ -122,10 +135,8 @@ void act(int32_t c, int32_t slot) {
       pet_alloc_mark_sent(slot);
   } else if (c == PET_BATTLE) {
     hud_play_sound(kSound3);
-    if (slot == pet_state.active_index)
-      req_pet_clear_active();
-    else
-      req_pet_set_active(pet_table[slot].id);
+    if (slot == pet_state.active_index) req_pet_clear_active();
+    else req_pet_set_active(pet_table[slot].id);
   } else if (c == PET_FOLLOW) {
     hud_play_sound(kSound3);
     pet_window_follow();
@@ -168,7 +179,6 @@ void draw_hover(int32_t c, const WINDOW_RECT& r) {
   }
 }
 
-
 }  // namespace
 
 void pet_window_toggle() {
@@ -186,20 +196,16 @@ void pet_window_toggle() {
     pet_name_edit.clear_text();
     pet_name_edit.insert_text(name);
   }
-  window_toggle(WindowKind::Pet, char_window_rect(kPictureFrame, kDefaultRect), pet_window_draw, pet_window_input, 0,
-                0, nullptr);
+  window_toggle(WindowKind::Pet, char_window_rect(kPictureFrame, kDefaultRect), pet_window_draw, pet_window_input, 0, 0,
+                nullptr);
   item_window_say(true, "pet");
 }
 
 void pet_window_escape() {
-  if (open(WindowKind::PetStatGrid))
-    close_companion(WindowKind::PetStatGrid);
-  else if (open(WindowKind::PetSkills))
-    close_companion(WindowKind::PetSkills);
-  else if (open(WindowKind::PetStars))
-    close_companion(WindowKind::PetStars);
-  else
-    close_window(false);
+  if (open(WindowKind::PetStatGrid)) close_companion(WindowKind::PetStatGrid);
+  else if (open(WindowKind::PetSkills)) close_companion(WindowKind::PetSkills);
+  else if (open(WindowKind::PetStars)) close_companion(WindowKind::PetStars);
+  else close_window(false);
 }
 
 void pet_window_close_hook(WindowCloseBy) {
@@ -250,10 +256,8 @@ void pet_window_follow() {
   if (pet_state.some_follows)
     for (int32_t i = 0; i < PET_COUNT; ++i)
       if (pet_state.following[i] && pet_table[i].id != 0) req_pet_unfollow(pet_table[i].id);
-  if (in_party())
-    show_system_message("Party members\xA1\xAF pet can\xA1\xAFt follow, please leave the party", 1);
-  else
-    req_pet_follow(id);
+  if (in_party()) show_system_message("Party members\xA1\xAF pet can\xA1\xAFt follow, please leave the party", 1);
+  else req_pet_follow(id);
 }
 
 void pet_window_draw() {
@@ -276,17 +280,13 @@ void pet_window_input() {
   const bool on = hit >= 0 && enabled(hit, slot);
   if (on && (event == EVENT_HOVER || event == EVENT_LEFT_PRESS)) draw_hover(hit, r);
   if (event == EVENT_LEFT_HELD) {
-    if (on && k_press[hit] != 0)
-      char_window_button(k_press[hit], r.x0 + k_controls[hit].x0, r.y0 + k_controls[hit].y0);
-    else if (hit < 0 || k_press[hit] == 0)
-      window_start_drag(r);
+    if (on && k_press[hit] != 0) char_window_button(k_press[hit], r.x0 + k_controls[hit].x0, r.y0 + k_controls[hit].y0);
+    else if (hit < 0 || k_press[hit] == 0) window_start_drag(r);
   }
   if (event == EVENT_LEFT_RELEASE) {
     edit_activate_at(&pet_name_edit, frame_input.raw_mouse_x, frame_input.raw_mouse_y);
-    if (row >= 0)
-      pick_row(row);
-    else if (on)
-      act(hit, slot);
+    if (row >= 0) pick_row(row);
+    else if (on) act(hit, slot);
   }
   if (event == EVENT_RIGHT_RELEASE && window_slots[WindowKind::Pet] >= 0) close_window(true);
   if (frame_input.scan_code == KEY_ESCAPE && window_slots[WindowKind::Pet] >= 0) pet_window_escape();

@@ -11,8 +11,8 @@ enum PetControl : int32_t {
   PET_CLOSE = 0,
   PET_UP = 1,
   PET_DOWN = 2,
-  PET_PLUS = 3,    // 3..6
-  PET_MINUS = 7,   // 7..10
+  PET_PLUS = 3,   // 3..6
+  PET_MINUS = 7,  // 7..10
   PET_DISMISS = 11,
   PET_GRID = 12,
   PET_CONFIRM = 13,

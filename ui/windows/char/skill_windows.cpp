@@ -87,8 +87,9 @@ void draw_tooltip(const Side& s, int32_t skill, int32_t level) {
   skill_level_data_get(skill, s.pet ? 1 : level, &level_value, &rounds, &targets, &basic, &factor);
   const int32_t mx = frame_input.raw_mouse_x, my = frame_input.raw_mouse_y;
   int32_t d = 32;
-  text_at(mx, my + d, s.pet ? "~O8 Right clicking to set default skill, pressing Ctrl+S to use~O0"
-                            : "~O8 Right clicking to set default skill, pressing Alt+S to release~O0");
+  text_at(mx, my + d,
+          s.pet ? "~O8 Right clicking to set default skill, pressing Ctrl+S to use~O0"
+                : "~O8 Right clicking to set default skill, pressing Alt+S to release~O0");
   if (!s.pet) textf(mx, my + (d += 12), "~O8 Skill level: ~C5%d~C0~O0", level);
   textf(mx, my + (d += 12), "~O8 Number of targets: ~C5%d~C0~O0", targets);
   if (rounds > 0) textf(mx, my + (d += 12), "~O8 Rounds: ~C5%d~C0~O0", rounds);
@@ -116,8 +117,9 @@ void draw(const Side& s) {
   }
   const int32_t id = window_slots[s.kind];
   const bool is_front = front(id);
-  const int32_t hover =
-      is_front ? skill_window_row_at(frame_input.raw_mouse_x - r.x0, frame_input.raw_mouse_y - r.y0, s.rows) : -1;
+  const int32_t hover = is_front ? skill_window_row_at(frame_input.raw_mouse_x - r.x0, frame_input.raw_mouse_y - r.y0,
+                                                       s.rows)
+                                 : -1;
   int32_t hover_skill = -1, hover_level = 0;
   if (list_loaded(s)) {
     for (int32_t i = 0; i < s.rows; ++i) {
@@ -130,21 +132,18 @@ void draw(const Side& s) {
         hover_level = level;
       }
       const int16_t skill_kind = battle_skill_def(skill).kind;
-      if (cost(s, skill, level) > u.mp)
-        font_set_color(system_colours[kCostlyColour]);
-      else if (skill_kind == 0 || skill_kind == 1)
-        font_set_color(system_colours[kKindColour[skill_kind]]);
+      if (cost(s, skill, level) > u.mp) font_set_color(system_colours[kCostlyColour]);
+      else if (skill_kind == 0 || skill_kind == 1) font_set_color(system_colours[kKindColour[skill_kind]]);
       const std::string name = battle_skill_name(skill);
       const int32_t key = s.pet ? 0 : skill_bound_key(skill, QUICK_SKILL_OWNER_PLAYER);
-      if (key > 0)
-        textf(r.x0 + kRowX0, y, "%s    ~C5F%d~C0", name.c_str(), key);
-      else
-        textf(r.x0 + kRowX0, y, "%s", name.c_str());
+      if (key > 0) textf(r.x0 + kRowX0, y, "%s    ~C5F%d~C0", name.c_str(), key);
+      else textf(r.x0 + kRowX0, y, "%s", name.c_str());
       font_set_color(before);
     }
   }
   draw_window_frame(r.x0, r.y0 - 48, w, 48, screen_back);
-  gfx16_fill_rect(r.x0 + 2, r.y0 - 46, w - 4, 44, system_colours[is_front ? kFrontInfoColour : kFillColour], screen_back);
+  gfx16_fill_rect(r.x0 + 2, r.y0 - 46, w - 4, 44, system_colours[is_front ? kFrontInfoColour : kFillColour],
+                  screen_back);
   if (is_front && hover_skill >= 0) {
     textf(r.x0 + 10, r.y0 - 38, "Need MP:%d", cost(s, hover_skill, hover_level));
     draw_tooltip(s, hover_skill, hover_level);

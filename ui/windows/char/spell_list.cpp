@@ -185,8 +185,7 @@ void spell_list_window_input() {
   if (event == EVENT_LEFT_HELD) {
     if (hit >= 0 && k_press[hit] != 0)
       char_window_button(k_press[hit], r.x0 + k_controls[hit].x0, r.y0 + k_controls[hit].y0);
-    else
-      window_start_drag(r);
+    else window_start_drag(r);
   }
   if (row >= 0) {
     const int32_t hovered = SPELL_LIST_TOP + row;

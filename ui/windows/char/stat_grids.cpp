@@ -65,7 +65,8 @@ void draw_values(const WINDOW_RECT& r, const uint32_t* details, const uint32_t* 
 void grid_input(WindowKind kind) {
   WINDOW_RECT r{};
   if (!window_input_begin(&r)) return;
-  const bool on_close = window_hit({k_close, true}, frame_input.raw_mouse_x - r.x0, frame_input.raw_mouse_y - r.y0) >= 0;
+  const bool on_close = window_hit({k_close, true}, frame_input.raw_mouse_x - r.x0, frame_input.raw_mouse_y - r.y0) >=
+                        0;
   const uint8_t event = frame_input.event_code;
   if (on_close && (event == EVENT_HOVER || event == EVENT_LEFT_PRESS)) char_window_button(1, r.x0 + 333, r.y0 + 2);
   if (event == EVENT_LEFT_HELD) {
@@ -96,10 +97,8 @@ int32_t stat_grid_index(int32_t column, int32_t row) {
 
 void stat_grid_format(int32_t detail, int32_t modifier, char* out, int32_t size) {
   const size_t n = static_cast<size_t>(size);
-  if (modifier == 0)
-    std::snprintf(out, n, "%d", detail);
-  else
-    std::snprintf(out, n, modifier < 0 ? "~c1%d~c0" : "~c2%d~c0", detail + modifier);
+  if (modifier == 0) std::snprintf(out, n, "%d", detail);
+  else std::snprintf(out, n, modifier < 0 ? "~c1%d~c0" : "~c2%d~c0", detail + modifier);
 }
 
 void char_stat_grid_toggle() {

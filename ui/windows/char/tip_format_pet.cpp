@@ -63,7 +63,8 @@ bool format_skill(int32_t row) {
   if (static_cast<int16_t>(skill_word_id(word)) < 0) return false;
   const uint16_t id = skill_word_id(word);
   const char* table_text = skill_res_find_text(id, static_cast<uint32_t>(skill_word_level(word)));
-  const std::string text = "#Y" + battle_skill_name(id) + "#N#E" + (table_text ? bounded(table_text, TIP_TEXT_SIZE) : "") + "#E";
+  const std::string text = "#Y" + battle_skill_name(id) + "#N#E" +
+                           (table_text ? bounded(table_text, TIP_TEXT_SIZE) : "") + "#E";
   put(tip_state.text + TIP_SKILL_TEXT_AT, TIP_TEXT_SIZE - TIP_SKILL_TEXT_AT, text);
   return true;
 }
@@ -79,11 +80,8 @@ bool format_title(int32_t row) {
 void tip_format_pet() {
   const int32_t row = tip_state.hovered_row;
   bool done = false;
-  if (tip_state.kind == TIP_KIND_PET)
-    done = format_pet(row);
-  else if (tip_state.kind == TIP_KIND_SKILL)
-    done = format_skill(row);
-  else if (tip_state.kind == TIP_KIND_TITLE)
-    done = format_title(row);
+  if (tip_state.kind == TIP_KIND_PET) done = format_pet(row);
+  else if (tip_state.kind == TIP_KIND_SKILL) done = format_skill(row);
+  else if (tip_state.kind == TIP_KIND_TITLE) done = format_title(row);
   if (done) tip_state.shown = 1;
 }

@@ -39,8 +39,8 @@ constexpr int kBlack = 1, kMagenta = 6;
 constexpr int32_t ROW_FIRST = 5;  // hit ids of rows: ROW_FIRST + k
 
 constexpr WINDOW_HIT_RECT k_controls[] = {
-    {224, 9, 252, 37, TITLE_CLOSE},      {187, 196, 208, 217, TITLE_UP},        {187, 223, 208, 244, TITLE_DOWN},
-    {188, 104, 251, 125, TITLE_WEAR},    {188, 132, 251, 153, TITLE_TAKE_OFF},
+    {224, 9, 252, 37, TITLE_CLOSE},   {187, 196, 208, 217, TITLE_UP},       {187, 223, 208, 244, TITLE_DOWN},
+    {188, 104, 251, 125, TITLE_WEAR}, {188, 132, 251, 153, TITLE_TAKE_OFF},
 };
 // Hover and pressed frames by control.
 constexpr int32_t k_frames[][2] = {{1, 2}, {7, 8}, {9, 10}, {27, 28}, {85, 86}};
@@ -49,7 +49,7 @@ const ModuleReset k_reset("title window", [] { title_list_top = 0; });
 
 CTitleEdit& box() { return title_edits[0]; }
 
-bool used(int32_t r) { return r >= 0 && r < TITLE_RECORDS && static_cast<int16_t>(title_table.records[r].id) > 0; }
+bool used(int32_t r) { return r >= 0 && r<TITLE_RECORDS&& static_cast<int16_t>(title_table.records[r].id)> 0; }
 
 void close_window() {
   window_close_self(WindowKind::Title, nullptr);
@@ -147,8 +147,8 @@ void title_window_toggle() {
   const std::string_view title(player_state.title, strnlen(player_state.title, sizeof player_state.title));
   const std::string shown(title.substr(0, plat::cp936::wholeLength(title, kBoxBytes)));
   box().insert_text(shown.c_str());
-  window_toggle(WindowKind::Title, char_window_rect(kPictureFrame, kDefaultRect), title_window_draw,
-                title_window_input, 0, 0, nullptr);
+  window_toggle(WindowKind::Title, char_window_rect(kPictureFrame, kDefaultRect), title_window_draw, title_window_input,
+                0, 0, nullptr);
   item_window_say(true, "title");
 }
 
@@ -164,7 +164,8 @@ void title_window_draw() {
     if (!used(row)) continue;
     const int32_t y = kRowY + kRowStep * k;
     if (mx >= kRowX0 && mx <= kRowX1 && my >= y && my < y + kRowHeight) char_window_button(0, r.x0 + 19, r.y0 + y);
-    if (row == title_table.selected) gfx16_fill_rect(r.x0 + 19, r.y0 + y, 150, 18, system_colours[kMagenta], screen_back);
+    if (row == title_table.selected)
+      gfx16_fill_rect(r.x0 + 19, r.y0 + y, 150, 18, system_colours[kMagenta], screen_back);
     char name[TITLE_NAME_SIZE + 1] = {};
     std::memcpy(name, title_table.records[row].name, TITLE_NAME_SIZE);
     char_window_text(r.x0 + 21, r.y0 + y + 1, name);
@@ -194,10 +195,8 @@ void title_window_input() {
   if (control && (event == EVENT_HOVER || event == EVENT_LEFT_PRESS))
     char_window_button(k_frames[hit][0], r.x0 + k_controls[hit].x0, r.y0 + k_controls[hit].y0);
   if (event == EVENT_LEFT_HELD) {
-    if (control)
-      char_window_button(k_frames[hit][1], r.x0 + k_controls[hit].x0, r.y0 + k_controls[hit].y0);
-    else
-      window_start_drag(r);
+    if (control) char_window_button(k_frames[hit][1], r.x0 + k_controls[hit].x0, r.y0 + k_controls[hit].y0);
+    else window_start_drag(r);
   }
   if (event == EVENT_LEFT_RELEASE) {
     edit_activate_at(&box(), frame_input.raw_mouse_x, frame_input.raw_mouse_y);

@@ -58,8 +58,7 @@ std::vector<Row> load(const std::string& name, const Row& columns) {
       while (!named && (at = section.find("`" + stem, at)) != std::string::npos) {
         int lo = 0, hi = 0;
         std::string fmt = "`" + stem + "%d`..`" + stem + "%d`";
-        if (std::sscanf(section.c_str() + at, fmt.c_str(), &lo, &hi) == 2 && lo <= n && n <= hi)
-          named = true;
+        if (std::sscanf(section.c_str() + at, fmt.c_str(), &lo, &hi) == 2 && lo <= n && n <= hi) named = true;
         ++at;
       }
     }
@@ -110,7 +109,10 @@ std::ostringstream out;
 
 void huffman() {
   auto rows = load("huffman", {"table", "linbits", "x", "y", "length", "code"});
-  struct T { long linbits = -1; size_t offset = 0, count = 0; };
+  struct T {
+    long linbits = -1;
+    size_t offset = 0, count = 0;
+  };
   std::map<long, T> tables;
   long last = -1;
   out << "const HuffmanCode k_huffman_codes[] = {\n";
@@ -273,7 +275,8 @@ void layer2() {
         levels << v << ", ";
         ++count;
       }
-      if (count != (1u << nbal) - 1) fail("layer2_allocation: " + name + " sub-band " + rows[k][1] + " needs 2^nbal - 1 levels");
+      if (count != (1u << nbal) - 1)
+        fail("layer2_allocation: " + name + " sub-band " + rows[k][1] + " needs 2^nbal - 1 levels");
       entries << "  {" << nbal << ", " << offset << ", " << count << "},\n";
       offset += count;
     }
