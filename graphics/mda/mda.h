@@ -99,9 +99,10 @@ int mda_load_file(const char* path, int32_t* out_id);
 void mda_object_release(int32_t* handle);
 // 0 when the file's first 40 bytes hold the magic; -2 when not or when it cannot be opened.
 int mda_check_file(const char* path);
-// mda_load_file for a file drawn from inside a frame: one that is missing or no MDA file opens no
-// modal box (the frame would open it again and again) but gets the log line "<who>: no <path>"
-// (none when who is null), and -2 with out = -1.
+// mda_load_file for a file drawn from inside a frame: it never opens a modal box (the frame would
+// open it again and again). A missing file or no MDA file gets the log line "<who>: no <path>", a
+// file whose body fails gets "<who>: <the box's text>" (no line when who is null), and -2 with
+// out = -1.
 int mda_load_present_file(const char* path, int32_t* out_id, const char* who);
 
 // ---- the script -----------------------------------------------------------------------------

@@ -1,4 +1,6 @@
 // Loading a media file into the table, with every offset and frame checked before use.
+#include <cstdarg>
+#include <cstdio>
 #include <cstring>
 #include <new>
 
@@ -71,6 +73,30 @@ Failure fill_entry(MDA_ENTRY& e, const char* path, int* long_names) {
   return e.index ? Failure::None : Failure::Memory;
 }
 
+// Who hears a load's complaints: the box, for the game's own loads; for callers that must never
+// stop on a box (media drawn from inside a frame) one log line naming the caller, or nothing.
+struct Complaints {
+  bool box;
+  const char* who;
+};
+
+void complain(Complaints to, const char* format, ...) __attribute__((format(printf, 2, 3)));
+void complain(Complaints to, const char* format, ...) {
+  if (!to.box && !to.who) return;
+  char text[512];
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(text, sizeof text, format, args);
+  va_end(args);
+  if (to.box) {
+    mda_message("%s", text);
+  } else {
+    sys_log_printf(1, "%s: %s", to.who, text);
+  }
+}
+
+int load(const char* path, int32_t* out_id, Complaints to);
+
 void copy_path(char* out, const char* path) {
   const size_t n = strnlen(path, MDA_PATH_SIZE - 1);
   std::memcpy(out, path, n);
@@ -94,22 +120,26 @@ int mda_load_present_file(const char* path, int32_t* out_id, const char* who) {
     if (who) sys_log_printf(1, "%s: no %s", who, path ? path : "");
     return -2;
   }
-  return mda_load_file(path, out_id);
+  return load(path, out_id, Complaints{false, who});
 }
 
-int mda_load_file(const char* path, int32_t* out_id) {
+int mda_load_file(const char* path, int32_t* out_id) { return load(path, out_id, Complaints{true, nullptr}); }
+
+namespace {
+
+int load(const char* path, int32_t* out_id, Complaints to) {
   if (out_id) *out_id = -1;
   if (!path || !*path || !plat::get().files().open(path, "rb")) {
-    mda_message("Unable to launch %s file", path ? path : "");
+    complain(to, "Unable to launch %s file", path ? path : "");
     return -2;
   }
   if (mda_check_file(path) != 0) {
-    mda_message("%s is not MDA file", path);
+    complain(to, "%s is not MDA file", path);
     return -2;
   }
   const int32_t index = mda_table_add_entry();
   if (index < 0) {
-    mda_message("Unable to create %s file", path);
+    complain(to, "Unable to create %s file", path);
     return -2;
   }
   MDA_ENTRY e = mda_table.entries[index];
@@ -128,14 +158,16 @@ int mda_load_file(const char* path, int32_t* out_id) {
     mda_table_remove_at(&mda_table, index);
     mda_table.count = mda_table.entries.count;
     if (failure == Failure::Memory) {
-      mda_message("Unable to collocate memory");
+      complain(to, "Unable to collocate memory");
     } else {
-      mda_message("%s is not MDA file", path);
+      complain(to, "%s is not MDA file", path);
     }
     return -2;
   }
   mda_table.entries[index] = e;
   if (out_id) *out_id = e.id;
-  for (int i = 0; i < long_names; ++i) mda_message("%s", kMdaLongNameMessage);
+  for (int i = 0; i < long_names; ++i) complain(to, "%s", kMdaLongNameMessage);
   return 0;
 }
+
+}  // namespace

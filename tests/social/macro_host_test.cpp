@@ -375,10 +375,14 @@ std::vector<std::string> g_media_boxes;
 void countMediaBox(const char* text) { g_media_boxes.push_back(text); }
 
 // A script may name a new missing file every frame, or every call: no media load of a macro opens
-// a modal box; each missing (or foreign) file is logged once until the next game entry.
+// a modal box; each missing, foreign or broken file is logged once until the next game entry.
 TEST_F(MacroHostDraw, MissingMediaIsLoggedOnceAndOpensNoBox) {
   dir.write("help.txt", "x\r\n");
   dir.write("system/plain.mda", std::string(64, 't'));  // a text, no media file
+  // A media file's head with its frame table cut off: the head passes, the body fails.
+  const std::vector<uint8_t> media = mdaw::mda_build(
+      mdaw::parse_manifest("image p fill=8x8:#FF0000 alpha=255 box=0,0 hot=0,0\ncommand MainCommand0\nstep p\n", "."));
+  dir.write("system/broken.mda", std::string(media.begin(), media.begin() + 44));
   g_media_boxes.clear();
   mda_set_message_box(countMediaBox);
   sys_log_open();
@@ -387,7 +391,7 @@ TEST_F(MacroHostDraw, MissingMediaIsLoggedOnceAndOpensNoBox) {
     EXPECT_EQ(call("marco_show_message_text_ext", {mstr("help.txt"), mnum(-1), mnum(0), mnum(0), mnum(0)}),
               std::vector<double>{-1});
     for (const std::string& name : {std::string("system\\none.mda"), "system\\none" + std::to_string(frame) + ".mda",
-                                    std::string("system\\plain.mda")}) {
+                                    std::string("system\\plain.mda"), std::string("system\\broken.mda")}) {
       call("marco_draw_icon", {mnum(0), mnum(0), mstr(name), mstr("MainCommand0")});
     }
   }
@@ -401,6 +405,7 @@ TEST_F(MacroHostDraw, MissingMediaIsLoggedOnceAndOpensNoBox) {
   for (const char* name : {"MacroIcon.MDA", "c1meu005c.MDA", "none.mda", "none0.mda", "none99.mda", "plain.mda"}) {
     EXPECT_EQ(lines(std::string("macro: no system\\") + name), 1u) << name;
   }
+  EXPECT_EQ(lines("macro: system\\broken.mda is not MDA file"), 1u);
   // A new game entry tries again, once.
   macro_state_init();
   ASSERT_EQ(macro->hosts.size(), 23u);
