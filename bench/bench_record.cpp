@@ -34,6 +34,9 @@ plat::HeadlessPlatform& platform() {
     plat::HeadlessOptions o;
     o.gameDir = dir.string();
     o.watchdog = false;
+    // Every burst opens a recording, whose pop-up runs one frame: no budget for a test's road.
+    o.maxDrains = ~uint64_t{0};
+    o.maxFakeMs = ~uint64_t{0};
     return &plat::installHeadless(o);
   }();
   return *p;
