@@ -76,6 +76,8 @@ veldra_fuzz_targets() {
     for n in "$tree"/bin/fuzz_*; do [ -x "$n" ] && bins+=("$n"); done
   fi
   mkdir -p "$logs"
+  # The targets may change their working folder as they set up: give them the folder by its full path.
+  logs=$(cd "$logs" && pwd)
   export -f veldra_fuzz_one
   printf '%s\n' "${bins[@]}" |
     xargs -P "$(veldra_jobs)" -I{} bash -c 'veldra_fuzz_one "$@"' _ {} "$seconds" "$runs" "$keep" "$logs"
