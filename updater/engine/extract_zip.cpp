@@ -30,11 +30,6 @@ std::atomic<uint32_t> g_tempCounter{0};
 
 void say(const std::string& text) { plat::get().debugOut("ExtractZipToFolder: " + text); }
 
-std::string lastPart(std::string_view path) {
-  const size_t cut = path.find_last_of('/');
-  return std::string(cut == std::string_view::npos ? path : path.substr(cut + 1));
-}
-
 // A folder entry's name ends with a separator; in code page 936 a trail byte 0x5C is none.
 bool endsWithSeparator(std::string_view name, bool utf8) {
   if (name.empty()) return false;
@@ -101,8 +96,8 @@ bool stageEntry(unzFile zip, const unz_file_info64& info, const std::string& tar
                 Unpacking& u) {
   plat::IFileSystem& fs = plat::get().files();
   std::vector<uint8_t>& block = u.block;
-  const size_t cut = target.find_last_of('/');
-  const std::string dir = cut == std::string::npos ? std::string() : target.substr(0, cut + 1);
+  // The entry's part of target is made safe, '/' only: a '\' there belongs to a name.
+  const std::string dir(SplitFolder(target, false).folder);
   const std::string tmp = dir + ".unzip-" + std::to_string(plat::get().process().currentId()) + "-" +
                           std::to_string(g_tempCounter.fetch_add(1)) + ".tmp";
   if (unzOpenCurrentFile(zip) != UNZ_OK) return say("cannot open the entry for " + target), false;
@@ -153,7 +148,7 @@ bool stageEntry(unzFile zip, const unz_file_info64& info, const std::string& tar
   }
   std::optional<uint32_t> replaced;
   if (auto st = fs.stat(target); st && !st->isDir) replaced = st->mode;
-  fs.setMode(tmp, EntryMode(unixMode, replaced, lastPart(target)));
+  fs.setMode(tmp, EntryMode(unixMode, replaced, SplitFolder(target, false).name));
   fs.setModifiedTime(tmp, localTime(info.tmu_date));
   u.staged.push_back({tmp, target});
   return true;

@@ -16,8 +16,8 @@ constexpr uint32_t ARCHIVE_DELETE_WAIT_MS = 10;
 }  // namespace
 
 int ApplyPatchArchive(const std::string& archive) {
-  const size_t cut = archive.find_last_of("\\/");
-  const std::string folder = cut == std::string::npos ? ModulePath("") : archive.substr(0, cut + 1);
+  const std::string_view own = SplitFolder(archive).folder;
+  const std::string folder = own.empty() ? ModulePath("") : std::string(own);
   plat::IFileSystem& fs = plat::get().files();
   const std::string ini = JoinPath(folder, PATCH_INI);
   // Only the "Patch.ini" this archive brings is carried out: one an earlier patch left goes

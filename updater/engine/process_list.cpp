@@ -5,6 +5,7 @@
 #include <string>
 
 #include "plat/cp936.h"
+#include "updater/engine/safe_path.h"
 
 namespace updater {
 
@@ -13,15 +14,13 @@ namespace {
 // The host path a process of `path` runs from: a Windows program name becomes ours in the same
 // folder (alone, beside the running program), then links are followed.
 std::string hostExecutable(std::string_view path) {
-  const size_t cut = path.find_last_of("\\/");
-  const std::string_view folder = cut == std::string_view::npos ? std::string_view{} : path.substr(0, cut + 1);
-  const std::string_view base = cut == std::string_view::npos ? path : path.substr(cut + 1);
+  const auto [folder, base] = SplitFolder(path);
   std::string host(path);
   if (auto mapped = plat::companionPath(base)) {
     if (folder.empty()) {
       host = *mapped;
     } else {
-      host = std::string(folder) + mapped->substr(mapped->find_last_of('/') + 1);
+      host = std::string(folder) + std::string(SplitFolder(*mapped, false).name);
     }
   }
   char real[PATH_MAX];

@@ -36,4 +36,10 @@ std::string JoinPath(std::string_view folder, std::string_view name) {
   return out;
 }
 
+PathParts SplitFolder(std::string_view path, bool backslash) {
+  const size_t cut = path.find_last_of(backslash ? "/\\" : "/");
+  if (cut == std::string_view::npos) return {{}, path};
+  return {path.substr(0, cut + 1), path.substr(cut + 1)};
+}
+
 }  // namespace updater

@@ -15,4 +15,13 @@ std::optional<std::string> SafeRelativePath(std::string_view cp936);
 // Folder + "/" + a relative name, without doubling a separator that folder already ends with.
 std::string JoinPath(std::string_view folder, std::string_view name);
 
+// A path cut after its last separator: the folder keeps that separator ("" when there is none)
+// and the name is the rest. Game paths separate with '\' as well as '/'; paths already in our
+// own form ("/" only) pass backslash = false, so a '\' inside a name stays part of it.
+struct PathParts {
+  std::string_view folder;
+  std::string_view name;
+};
+PathParts SplitFolder(std::string_view path, bool backslash = true);
+
 }  // namespace updater

@@ -12,6 +12,7 @@
 #include "updater/engine/module_path.h"
 #include "updater/engine/patch_apply.h"
 #include "updater/engine/progress_sink.h"
+#include "updater/engine/safe_path.h"
 #include "updater/engine/section_file.h"
 #include "updater/engine/version_number.h"
 #include "updater/launcher/fetch_window.h"
@@ -47,8 +48,10 @@ bool copyOver(const std::string& from, const std::string& to) {
   plat::IFileSystem& fs = plat::get().files();
   std::unique_ptr<plat::File> in = fs.open(from, "rb");
   if (!in) return false;
-  const size_t cut = to.find_last_of("\\/");
-  if (cut != std::string::npos && !fs.isDir(to.substr(0, cut))) fs.mkdir(to.substr(0, cut));
+  if (const std::string_view folder = SplitFolder(to).folder; !folder.empty()) {
+    const std::string dir(folder.substr(0, folder.size() - 1));  // without its separator
+    if (!fs.isDir(dir)) fs.mkdir(dir);
+  }
   const std::string tmp = to + ".tmp";
   bool ok = false;
   {

@@ -10,6 +10,7 @@
 #include "core/reset/module_resets.h"
 #include "plat/platform.h"
 #include "updater/engine/module_path.h"
+#include "updater/engine/safe_path.h"
 #include "updater/net/download_segment.h"
 
 namespace updater {
@@ -32,8 +33,8 @@ bool sizeLocalFile(plat::File& file, int64_t length) { return file.truncate(leng
 
 // The folder a game path lies in, for the free space of its disk.
 std::string folderOf(const std::string& path) {
-  const size_t slash = path.find_last_of("/\\");
-  return slash == std::string::npos ? std::string(".") : path.substr(0, slash + 1);
+  const std::string_view folder = SplitFolder(path).folder;
+  return folder.empty() ? std::string(".") : std::string(folder);
 }
 
 // Copies `count` bytes from where `from` stands to where `to` stands, in blocks; false when
