@@ -1,6 +1,6 @@
 // Harness of the fuzz targets that run macro text through the real library and host functions:
 // a headless platform over a fresh game folder, the screen and hit map the drawing hosts use, and
-// a fresh script state for each input.
+// a fresh script state and drain budget for each input.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -11,23 +11,28 @@
 #include "core/reset/module_resets.h"
 #include "fuzz/fuzz_support.h"
 #include "graphics/bitmap/screen_buffers.h"
+#include "plat/headless.h"
 #include "plat/test.h"
 #include "social/macro/macro_state.h"
 #include "social/macro/macro_system.h"
 
 namespace fuzz_macro {
 
+// Each input may drain the platform's queue this often: a nested modal loop ends quickly with
+// FrameBudgetExceeded.
+constexpr uint64_t kDrainsPerInput = 200;
+
+// Once, from LLVMFuzzerInitialize: a headless platform over a fresh game folder.
+inline void setUp(const std::string& tag) {
+  fuzz_support::installHeadlessGameDir(tag);
+  plat::test::setExitHandler(true);
+}
+
 // Writes the text as the game folder's "system/<file>" and runs it as "system\<file>" with arg;
 // every module goes back to its start afterwards.
-inline void runText(const std::string& tag, const std::string& file, const uint8_t* text, size_t size, int32_t arg) {
-  static const bool ready = [&tag] {
-    plat::HeadlessOptions o;
-    o.maxDrains = 200;  // a nested modal loop ends quickly with FrameBudgetExceeded
-    fuzz_support::installHeadlessGameDir(tag, o);
-    plat::test::setExitHandler(true);
-    return true;
-  }();
-  (void)ready;
+inline void runText(const std::string& file, const uint8_t* text, size_t size, int32_t arg) {
+  plat::HeadlessPlatform& hp = *plat::headless();
+  hp.options().maxDrains = hp.drains() + kDrainsPerInput;
   if (screen_buffers_create() != 0) std::abort();
   hit_map_create();
   if (macro_system_load() != 1) std::abort();

@@ -67,8 +67,13 @@ std::string script(const uint8_t* data, size_t size) {
 
 }  // namespace
 
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  fuzz_macro::setUp("macro_hosts");
+  return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string text = script(data, size);
-  fuzz_macro::runText("macro_hosts", "hosts.mda", reinterpret_cast<const uint8_t*>(text.data()), text.size(), 0);
+  fuzz_macro::runText("hosts.mda", reinterpret_cast<const uint8_t*>(text.data()), text.size(), 0);
   return 0;
 }

@@ -7,7 +7,12 @@
 
 #include "fuzz/fuzz_macro.h"
 
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  fuzz_macro::setUp("macro_lua");
+  return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  fuzz_macro::runText("macro_lua", "fuzz.mda", data, size, 1);
+  fuzz_macro::runText("fuzz.mda", data, size, 1);
   return 0;
 }

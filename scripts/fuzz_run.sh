@@ -1,6 +1,7 @@
 # Shared by scripts/test and scripts/fuzz: run the fuzz targets of a tree side by side.
 #   veldra_fuzz_targets <tree> <seconds> <runs> <keep> <log dir> [name ...]
-# Each target first replays its seed corpus (fuzz/corpus/<name>/), then fuzzes for at most
+# Each target first replays its seed corpus (fuzz/corpus/<name>/, and the seeds that
+# <tree>/bin/seeds_<name> writes, when the target has such a program), then fuzzes for at most
 # <seconds> or <runs> inputs (-1: no limit on the count) in a scratch folder; with <keep>=1 the
 # inputs it found are merged back into the corpus folder. Both bounds count from the end of the
 # replay, which for the slow whole-screen targets can take longer than the bound itself. As
@@ -12,21 +13,29 @@
 VELDRA_FUZZ_TIMEOUT=${VELDRA_FUZZ_TIMEOUT:-15}
 export VELDRA_FUZZ_TIMEOUT
 veldra_fuzz_one() {
-  local bin=$1 seconds=$2 runs=$3 keep=$4 logs=$5 n corpus work stop log rc pid watcher
+  local bin=$1 seconds=$2 runs=$3 keep=$4 logs=$5 n corpus work seeds stop log rc pid watcher
   n=$(basename "$bin")
   corpus="fuzz/corpus/$n"
   log="$logs/$n.log"
+  : >"$log"
   work=$(mktemp -d)
   stop=$(mktemp -d)
   [ -d "$corpus" ] && cp -r "$corpus"/. "$work"/
+  # Generated seeds are replayed from their own folder: libFuzzer writes its finds only into the
+  # first, so --keep merges no seed into the corpus unless fuzzing grew it.
+  seeds=$(mktemp -d)
+  if [ -x "$(dirname "$bin")/seeds_$n" ] && ! "$(dirname "$bin")/seeds_$n" "$seeds" >>"$log" 2>&1; then
+    echo "--- $n FAILED: its seed maker (log $log)"
+    rm -rf "$work" "$stop" "$seeds"
+    return 1
+  fi
   # libFuzzer counts its runs from the first seed: the replay's (one per seed, and an empty
   # input) come on top of <runs>.
-  [ "$runs" -ge 0 ] && runs=$((runs + $(find "$work" -type f | wc -l) + 1))
+  [ "$runs" -ge 0 ] && runs=$((runs + $(find "$work" "$seeds" -type f | wc -l) + 1))
   # Crash artefacts go to the log folder, not the working folder. The total time is only a cap
   # for a replay that never ends; the fuzzing time is kept by the stop file below.
-  : >"$log"
   "$bin" -runs="$runs" -max_total_time=$((seconds + 600)) -timeout="$VELDRA_FUZZ_TIMEOUT" -rss_limit_mb=2048 \
-    -stop_file="$stop/stop" -print_final_stats=1 -artifact_prefix="$logs/$n-" "$work" >>"$log" 2>&1 &
+    -stop_file="$stop/stop" -print_final_stats=1 -artifact_prefix="$logs/$n-" "$work" "$seeds" >>"$log" 2>&1 &
   pid=$!
   # After the replay (libFuzzer's INITED line), <seconds> of fuzzing, then the stop file; libFuzzer
   # then ends as it does at its own bounds (final statistics, exit handlers).
@@ -40,7 +49,7 @@ veldra_fuzz_one() {
   wait "$pid"
   rc=$?
   wait "$watcher"
-  rm -rf "$stop"
+  rm -rf "$stop" "$seeds"
   # Coverage after the seeds (the INITED line) and at the end: a target whose end equals its
   # start found nothing new in its run. The targets of whole screens also tell how many inputs
   # were too short to run a frame. (Read before a merge adds its own lines to the log.)
