@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <limits>
 #include <string>
 
 #include "base/windows/hit_map.h"
@@ -22,9 +23,13 @@ namespace fuzz_macro {
 // FrameBudgetExceeded.
 constexpr uint64_t kDrainsPerInput = 200;
 
-// Once, from LLVMFuzzerInitialize: a headless platform over a fresh game folder.
+// Once, from LLVMFuzzerInitialize: a headless platform over a fresh game folder. Its fake clock
+// is unbounded: the drains and the fake time add up over the whole run, and each input gets its
+// own drain budget instead.
 inline void setUp(const std::string& tag) {
-  fuzz_support::installHeadlessGameDir(tag);
+  plat::HeadlessOptions o;
+  o.maxFakeMs = std::numeric_limits<uint64_t>::max();
+  fuzz_support::installHeadlessGameDir(tag, o);
   plat::test::setExitHandler(true);
 }
 
