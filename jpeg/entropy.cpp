@@ -274,42 +274,35 @@ template <bool kKeepAc, bool kZerosAfterMarker, bool kFast>
   if (bits < 32 && (rc = refill(32)) < 0) return finish(rc);
   int32_t s = 0, v = 0;
   int32_t k = 1;
-  // A split entry's value, its code and value bits still held (the caller has checked that
-  // they are): the size bits after the code, extended without a branch (a clear top bit is
-  // negative).
-  auto split_value = [&](uint32_t e) -> int32_t {
-    const int32_t size = static_cast<int32_t>(e >> 16);
-    const uint32_t raw = static_cast<uint32_t>(la >> (64 - (e & 0xFF))) & ((1u << size) - 1);
-    const int32_t low = static_cast<int32_t>(raw) - (1 << (size - 1));
-    return static_cast<int32_t>(raw) + ((low >> 31) & (1 - (1 << size)));
-  };
   // One AC entry of the one-step table: its run and value in place; false at the end of block.
   auto take_fast_ac = [&](uint32_t e) {
     la <<= e & 0xFF;
     bits -= static_cast<int32_t>(e & 0xFF);
     if (e & 0x8000u) return false;
-    k += static_cast<int32_t>((e >> 8) & 0x0F);
+    k += static_cast<int32_t>((e >> 8) & 0x7F);
     if (kKeepAc) block[kZigzag[k]] = static_cast<int16_t>(e >> 16);
     ++k;
     return true;
   };
-  // A split AC entry, all its bits held: its run and value in place.
+  // A split AC entry, all its bits held (32 cover any): its run and value in place, the value's
+  // bits read after the code and extended without a branch (a clear top bit is negative).
   auto take_split_ac = [&](uint32_t e) {
-    const int32_t v = split_value(e);
+    const int32_t size = static_cast<int32_t>(e >> 16);
+    const uint32_t raw = static_cast<uint32_t>(la >> (64 - (e & 0xFF))) & ((1u << size) - 1);
+    const int32_t low = static_cast<int32_t>(raw) - (1 << (size - 1));
+    const int32_t v = static_cast<int32_t>(raw) + ((low >> 31) & (1 - (1 << size)));
     la <<= e & 0xFF;
     bits -= static_cast<int32_t>(e & 0xFF);
     k += static_cast<int32_t>((e >> 8) & 0x0F);
     if (kKeepAc) block[kZigzag[k]] = static_cast<int16_t>(v);
     ++k;
   };
-  if (kFast && bits >= 32) {
-    // 32 bits cover any entry's code and value
+  if (kFast && bits >= 16) {
     const uint32_t e = dc->fast[la >> (64 - kHuffFastBits)];
     if (e) {
-      const int32_t v = e & kHuffFastSplit ? split_value(e) : static_cast<int16_t>(e >> 16);
       la <<= e & 0xFF;
       bits -= static_cast<int32_t>(e & 0xFF);
-      *last_dc = static_cast<int16_t>(*last_dc + v);
+      *last_dc = static_cast<int16_t>(*last_dc + static_cast<int16_t>(e >> 16));
       block[0] = static_cast<int16_t>(*last_dc);
       goto ac;
     }
@@ -328,11 +321,11 @@ ac:
     if (kFast && bits >= 32) {
       // 32 bits cover any entry's code and value
       uint32_t e = ac->fast[la >> (64 - kHuffFastBits)];
-      if (e & kHuffFastSplit) {
-        take_split_ac(e);
-        continue;
-      }
       if (e) {
+        if (e & kHuffFastSplit) [[unlikely]] {
+          take_split_ac(e);
+          continue;
+        }
         if (!take_fast_ac(e)) break;  // end of block
         // a second symbol from the same refill while 16 bits remain
         if (k >= 64 || bits < 16) continue;
