@@ -636,7 +636,8 @@ std::vector<bench_rounds::Figure> decode_figures() {
 }
 
 // For checking that a change keeps every kernel class's bytes: a digest of our output per
-// picture (the figures' kinds, odd sizes, smooth up-sampling, a region) and class, one a line.
+// picture (the figures' kinds, odd sizes, smooth up-sampling, a region, typical-rate content) and
+// class, one a line.
 void print_digests() {
   std::vector<Picture> pics;
   for (const auto& [w, h] : {std::pair{800, 600}, std::pair{803, 601}, std::pair{2050, 97}}) {
@@ -659,6 +660,19 @@ void print_digests() {
       pics.push_back(pic);
     }
   }
+  // the figures' typical-rate pictures: photograph-like and game-art content, q100 among them
+  for (const auto& [content, src] : {std::pair{"photo", bench_jpeg::photo_source(800, 600)},
+                                     std::pair{"art", bench_jpeg::art_source(800, 600)}})
+    for (const auto& [name, h0, v0, quality] : {std::tuple{"420", 2, 2, 75}, std::tuple{"422", 2, 1, 75},
+                                                std::tuple{"444", 1, 1, 75}, std::tuple{"q100 420", 2, 2, 100}}) {
+      jpegref::EncodeOpts o;
+      o.h0 = h0, o.v0 = v0, o.quality = quality;
+      Picture pic{std::string(content) + " " + name + " 800x600", jpegref::encode(src, o), 800, 600};
+      pics.push_back(pic);
+      pic.smooth = true;
+      pic.name += " smooth";
+      pics.push_back(pic);
+    }
   for (const Picture& pic : pics)
     for (const Variant& v : kVariants) {
       if (v.isa == Isa::Avx2 && !jpeg_avx2_available()) continue;

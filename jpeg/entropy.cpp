@@ -284,6 +284,19 @@ template <bool kKeepAc, bool kZerosAfterMarker, bool kFast>
     ++k;
     return true;
   };
+  // A split AC entry, all its bits held (32 cover any): its run and value in place, the value's
+  // bits read after the code and extended without a branch (a clear top bit is negative).
+  auto take_split_ac = [&](uint32_t e) {
+    const int32_t size = static_cast<int32_t>(e >> 16);
+    const uint32_t raw = static_cast<uint32_t>(la >> (64 - (e & 0xFF))) & ((1u << size) - 1);
+    const int32_t low = static_cast<int32_t>(raw) - (1 << (size - 1));
+    const int32_t v = static_cast<int32_t>(raw) + ((low >> 31) & (1 - (1 << size)));
+    la <<= e & 0xFF;
+    bits -= static_cast<int32_t>(e & 0xFF);
+    k += static_cast<int32_t>((e >> 8) & 0x0F);
+    if (kKeepAc) block[kZigzag[k]] = static_cast<int16_t>(v);
+    ++k;
+  };
   if (kFast && bits >= 16) {
     const uint32_t e = dc->fast[la >> (64 - kHuffFastBits)];
     if (e) {
@@ -305,13 +318,19 @@ ac:
   while (k < 64) {
     // one refill covers a symbol (up to 16 bits) and its value (up to 15)
     if (bits < 32 && (rc = refill(32)) < 0) return finish(rc);
-    if (kFast && bits >= 16) {
+    if (kFast && bits >= 32) {
+      // 32 bits cover any entry's code and value
       uint32_t e = ac->fast[la >> (64 - kHuffFastBits)];
       if (e) {
+        if (e & kHuffFastSplit) [[unlikely]] {
+          take_split_ac(e);
+          continue;
+        }
         if (!take_fast_ac(e)) break;  // end of block
         // a second symbol from the same refill while 16 bits remain
         if (k >= 64 || bits < 16) continue;
         e = ac->fast[la >> (64 - kHuffFastBits)];
+        if (e & kHuffFastSplit) continue;
         if (e) {
           if (!take_fast_ac(e)) break;
           continue;
@@ -563,7 +582,7 @@ int32_t decode_ac_first(JpegStream* in, int16_t* block, const JpegHuffDecode* ac
     if (br.bits < 16) br.quick();
     if (br.bits >= 16) {
       const uint32_t e = ac->fast[(br.acc >> (br.bits - kHuffFastBits)) & ((1u << kHuffFastBits) - 1)];
-      if (e && !(e & 0x8000u)) {
+      if (e && !(e & (0x8000u | kHuffFastSplit))) {
         br.bits -= static_cast<int32_t>(e & 0xFF);
         k += static_cast<int32_t>((e >> 8) & 0x7F);
         block[kZigzag[k]] = static_cast<int16_t>(static_cast<uint32_t>(static_cast<int16_t>(e >> 16)) << al);

@@ -135,6 +135,7 @@ struct JpegQuantSlot {
 
 // Bits of the decoders' one-step table (symbol and value together); the table has 2^n entries.
 constexpr int32_t kHuffFastBits = 11;
+constexpr uint32_t kHuffFastSplit = 0x4000;  // flag of a one-step entry whose value bits follow
 
 struct JpegHuffDecode {
   int32_t tclass;
@@ -146,7 +147,8 @@ struct JpegHuffDecode {
   int32_t maxcode[18];  // -1: no code of that length; [17] = -1 ends the list
   uint8_t values[258];
   // Code and value bits together, kHuffFastBits of lookahead: (value << 16) | (run << 8) | bits
-  // used; run 0x80 = end of block; 0 = take the symbol path.
+  // used; run 0x80 = end of block; 0 = take the symbol path. An AC code that fits with a value
+  // that does not: (size << 16) | kHuffFastSplit | (run << 8) | code and value bits.
   uint32_t fast[1 << kHuffFastBits];
 };
 

@@ -166,12 +166,16 @@ int32_t build_decode_table(const uint8_t counts[16], const uint8_t* values, int3
     const int sym = values[i];
     const int r = tclass == 0 ? 0 : sym >> 4, s = tclass == 0 ? sym : sym & 15;
     if (tclass != 0 && s == 0 && r == 15) continue;  // a run of sixteen zeros: the symbol path
-    if (len + s > kHuffFastBits) continue;
+    if (tclass == 0 && len + s > kHuffFastBits) continue;  // a DC code, once a block: the symbol path
     const int shift = kHuffFastBits - len;
     const uint32_t first = static_cast<uint32_t>(codes[i]) << shift;
     for (uint32_t j = 0; j < (1u << shift); ++j) {
       uint32_t e;
-      if (tclass != 0 && s == 0) {
+      if (len + s > kHuffFastBits) {
+        // an AC code whose value bits lie past the look-up: the decoder reads them from the held bits
+        e = static_cast<uint32_t>(s) << 16 | kHuffFastSplit | static_cast<uint32_t>(r) << 8 |
+            static_cast<uint32_t>(len + s);
+      } else if (tclass != 0 && s == 0) {
         e = 0x8000u | static_cast<uint32_t>(len);
       } else {
         int32_t v = 0;

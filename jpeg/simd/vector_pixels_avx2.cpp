@@ -1,5 +1,6 @@
 // AVX2 twins of the 1x1, 2x1 and 2x2 decoder colour kernels: two output rows per step, one in
-// each 128-bit lane (four for 1x1), with the arithmetic of the SSE2 members lane for lane. This
+// each 128-bit lane (four for 1x1), with the arithmetic of the SSE2 members lane for lane; the
+// pixels interleaved by byte shuffles. This
 // file is compiled with -mavx2 and its members are installed only after the processor check.
 #include <immintrin.h>
 
@@ -13,7 +14,6 @@ namespace {
 using namespace vpx;
 
 enum class Out { Rgb, Bgr, Rgba, Quad };
-enum class Pack { Masks, Words };
 
 struct Terms2 {
   __m256i r, g, b;
@@ -35,27 +35,6 @@ inline Terms2 colour_terms2(__m256i cb, __m256i cr) {
 
 inline __m256i load2(const int16_t* first, const int16_t* second) {
   return _mm256_inserti128_si256(_mm256_castsi128_si256(load8w(first)), load8w(second), 1);
-}
-
-// The word-shuffle placement of vector_pixels_ops.h in each lane.
-template <int Dwords, int Low, int High>
-inline __m256i shuffle_words2(__m256i s) {
-  return _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(_mm256_shuffle_epi32(s, Dwords), Low), High);
-}
-
-template <int Reg, int Stream>
-inline __m256i place2(__m256i s) {
-  constexpr Placement p = placement(Reg, Stream);
-  const __m256i t = shuffle_words2<p.dwords, p.low, p.high>(s);
-  const __m128i m = _mm_setr_epi16(static_cast<int16_t>(p.mask[0]), static_cast<int16_t>(p.mask[1]),
-                                   static_cast<int16_t>(p.mask[2]), static_cast<int16_t>(p.mask[3]),
-                                   static_cast<int16_t>(p.mask[4]), static_cast<int16_t>(p.mask[5]),
-                                   static_cast<int16_t>(p.mask[6]), static_cast<int16_t>(p.mask[7]));
-  return _mm256_and_si256(t, _mm256_broadcastsi128_si256(m));
-}
-template <int Reg>
-inline __m256i placed2(__m256i sa, __m256i sb, __m256i sc) {
-  return _mm256_or_si256(_mm256_or_si256(place2<Reg, 0>(sa), place2<Reg, 1>(sb)), place2<Reg, 2>(sc));
 }
 
 // Three 16-byte pieces per lane: row o0 from lane 0, row o1 from lane 1.
@@ -99,18 +78,9 @@ inline Pieces3 pieces3x16x2(__m256i a, __m256i b, __m256i c) {
   return Pieces3{piece3<0>(a, b, c), piece3<1>(a, b, c), piece3<2>(a, b, c)};
 }
 
-template <Pack P>
 inline void store3x16x2(uint8_t* o0, uint8_t* o1, __m256i a, __m256i b, __m256i c) {
-  if constexpr (P == Pack::Words) {
-    const __m256i lo = _mm256_set1_epi16(0x00FF), hi = _mm256_set1_epi16(static_cast<int16_t>(0xFF00));
-    const __m256i sa = _mm256_or_si256(_mm256_and_si256(a, lo), _mm256_slli_epi16(b, 8));
-    const __m256i sb = _mm256_or_si256(_mm256_and_si256(c, lo), _mm256_and_si256(a, hi));
-    const __m256i sc = _mm256_or_si256(_mm256_srli_epi16(b, 8), _mm256_and_si256(c, hi));
-    store_rows3(o0, o1, placed2<0>(sa, sb, sc), placed2<1>(sa, sb, sc), placed2<2>(sa, sb, sc));
-  } else {
-    const Pieces3 p = pieces3x16x2(a, b, c);
-    store_rows3(o0, o1, p.p0, p.p1, p.p2);
-  }
+  const Pieces3 p = pieces3x16x2(a, b, c);
+  store_rows3(o0, o1, p.p0, p.p1, p.p2);
 }
 
 // One lane's 48 bytes as two rows of eight pixels: the first 24 bytes to ra, the rest to rb.
@@ -136,7 +106,7 @@ inline const int16_t* luma_row(const int16_t* b, int y) { return b + ((y >> 3) *
 
 // An MCU two blocks wide: each step writes rows y0 and y0 + 1; 2x1 takes the terms of two
 // chroma rows, 2x2 those of one chroma row in both lanes.
-template <int VS, Out F, Pack P = Pack::Masks>
+template <int VS, Out F>
 void ycc_h2_mcu(const int16_t* b, uint8_t* out, ptrdiff_t step) {
   const int16_t* cb = b + 2 * VS * 64;
   const int16_t* cr = cb + 64;
@@ -160,8 +130,8 @@ void ycc_h2_mcu(const int16_t* b, uint8_t* out, ptrdiff_t step) {
                                            _mm256_adds_epi16(yr, _mm256_unpackhi_epi16(t.b, t.b)));
     uint8_t* o0 = out + y0 * step;
     uint8_t* o1 = o0 + step;
-    if constexpr (F == Out::Rgb) store3x16x2<P>(o0, o1, r, g, bl);
-    if constexpr (F == Out::Bgr) store3x16x2<P>(o0, o1, bl, g, r);
+    if constexpr (F == Out::Rgb) store3x16x2(o0, o1, r, g, bl);
+    if constexpr (F == Out::Bgr) store3x16x2(o0, o1, bl, g, r);
     if constexpr (F == Out::Rgba) store4x16x2(o0, o1, r, g, bl, _mm256_set1_epi8(-1));
     if constexpr (F == Out::Quad) {
       const __m256i ones = _mm256_set1_epi8(-1);
@@ -202,12 +172,9 @@ void ycc_to_rgb_block_v64_avx2(const int16_t* b, uint8_t* o, ptrdiff_t s) { ycc_
 void ycc_to_bgr_block_v64_avx2(const int16_t* b, uint8_t* o, ptrdiff_t s) { ycc_block_x4<Out::Bgr>(b, o, s); }
 void ycc_h2v1_to_rgb_v64_avx2(const int16_t* b, uint8_t* o, ptrdiff_t s) { ycc_h2_mcu<1, Out::Rgb>(b, o, s); }
 void ycc_h2v1_to_bgr_v64_avx2(const int16_t* b, uint8_t* o, ptrdiff_t s) { ycc_h2_mcu<1, Out::Bgr>(b, o, s); }
-void ycc_h2v1_to_rgb_v64x_avx2(const int16_t* b, uint8_t* o, ptrdiff_t s) {
-  ycc_h2_mcu<1, Out::Rgb, Pack::Words>(b, o, s);
-}
-void ycc_h2v1_to_bgr_v64x_avx2(const int16_t* b, uint8_t* o, ptrdiff_t s) {
-  ycc_h2_mcu<1, Out::Bgr, Pack::Words>(b, o, s);
-}
+// the word-shuffle members' twins: the same bytes, and here the byte shuffles are the faster way
+void ycc_h2v1_to_rgb_v64x_avx2(const int16_t* b, uint8_t* o, ptrdiff_t s) { ycc_h2_mcu<1, Out::Rgb>(b, o, s); }
+void ycc_h2v1_to_bgr_v64x_avx2(const int16_t* b, uint8_t* o, ptrdiff_t s) { ycc_h2_mcu<1, Out::Bgr>(b, o, s); }
 void ycc_h2v2_to_rgb_v64_avx2(const int16_t* b, uint8_t* o, ptrdiff_t s) { ycc_h2_mcu<2, Out::Rgb>(b, o, s); }
 void ycc_h2v2_to_bgr_v64_avx2(const int16_t* b, uint8_t* o, ptrdiff_t s) { ycc_h2_mcu<2, Out::Bgr>(b, o, s); }
 void ycc_h2v1_to_rgba_v64_avx2(const int16_t* b, uint8_t* o, ptrdiff_t s) { ycc_h2_mcu<1, Out::Rgba>(b, o, s); }

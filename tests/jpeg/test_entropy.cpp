@@ -5,6 +5,7 @@
 #include <random>
 
 #include "jpeg/internal.h"
+#include "jpeg/simd/vector_kernels.h"
 #include "tests/jpeg/jpeg_test_util.h"
 
 namespace {
@@ -94,6 +95,52 @@ TEST(JpegEntropy, BlocksRoundTripWithStandardAndOptimalTables) {
   std::vector<uint8_t> od = encode_blocks(opt, blocks);
   EXPECT_LT(od.size(), data.size());
   EXPECT_TRUE(decode_blocks(opt, od, blocks.size()) == blocks);
+}
+
+// Values at both ends of every size, after runs of 0 to 3 zeros: with the standard tables many of
+// these codes fit the decoders' one-step look-up while their value bits do not, so the value is
+// read after the code and extended there. Every block decoder, and the whole-MCU ones, must give
+// the blocks back.
+TEST(JpegEntropy, ValuesAtTheEndsOfEverySizeRoundTrip) {
+  std::vector<std::array<int16_t, 64>> blocks;
+  for (int s = 1; s <= 10; ++s)
+    for (int run = 0; run < 4; ++run) {
+      std::array<int16_t, 64> b{};
+      b[0] = int16_t(s % 2 ? (1 << (s - 1)) : -(1 << s) + 1);
+      const int lo = 1 << (s - 1), hi = (1 << s) - 1;
+      int pos = 0;
+      for (int v : {lo, -hi, hi, -lo, lo + 1, -(lo + 1)}) {
+        pos += run + 1;
+        if (pos < 64) b[kZigzag[pos]] = int16_t(v);
+      }
+      blocks.push_back(b);
+    }
+  Coder k(kDcLumaBits, kDcLumaVals, kAcLumaBits, kAcLumaVals);
+  const std::vector<uint8_t> data = encode_blocks(k, blocks);
+  EXPECT_TRUE(decode_blocks(k, data, blocks.size()) == blocks);
+  for (JpegDecodeBlockFn fn : {decode_block_v64, decode_block_v64a}) {
+    JpegStream in{};
+    in.buf = data.data();
+    in.end = data.size();
+    int32_t last = 0;
+    std::vector<std::array<int16_t, 64>> out(blocks.size());
+    for (auto& b : out) EXPECT_EQ(fn(&in, &k.dc_dec, &k.ac_dec, &last, b.data()), 0);
+    EXPECT_TRUE(out == blocks);
+  }
+  for (JpegDecodeBlocksFn fn : {jcodec::decode_blocks, decode_blocks_v64}) {
+    // four blocks a call, as an MCU of 2x2 luma blocks would be decoded
+    JpegStream in{};
+    in.buf = data.data();
+    in.end = data.size();
+    int32_t last = 0;
+    std::vector<std::array<int16_t, 64>> out(blocks.size());
+    for (size_t i = 0; i < out.size(); i += 4) {
+      JpegDecodeJob jobs[4];
+      for (size_t j = 0; j < 4; ++j) jobs[j] = {&k.dc_dec, &k.ac_dec, &last, out[i + j].data()};
+      EXPECT_EQ(fn(&in, jobs, 4), 0);
+    }
+    EXPECT_TRUE(out == blocks);
+  }
 }
 
 // Bits written for one block, as a string of '0' and '1'.
