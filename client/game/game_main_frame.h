@@ -226,7 +226,7 @@ bool game_main_frame_with(GAME_MAIN_RUN& run, const Step& step) {
     game_leave_mode.mode = GAME_LEAVE_NONE;
   }
   scene_redraw_flag = 0;
-  input_set_wait_start();  // a battle frame's length counts from here (battle_frame_end)
+  input_set_wait_start();  // a battle frame's length counts from here (battle_frame_pace)
   step(GAME_SITE_FRAME_STEP, [] {
     const int32_t n = static_cast<int32_t>(game_main_frame_step());
     int32_t divisor = speed_divisor.load();

@@ -287,6 +287,15 @@ TEST_F(BattleEnterLeave, CameraAndTextLength) {
   EXPECT_EQ(battle_camera.view, 68);
   EXPECT_EQ(battle_camera.origin_x, 409);
   EXPECT_EQ(battle_camera.origin_y, 409);
+  // A centre from a battle control file may be any value: the origin stays on the field.
+  battle_view_origin_for(67, INT32_MIN, INT32_MAX, &ox, &oy);
+  EXPECT_EQ(ox, 0);
+  EXPECT_EQ(oy, 450);
+  battle_turn.camera_target_x = INT32_MAX;
+  battle_turn.camera_target_y = INT32_MIN;
+  battle_camera_step();
+  EXPECT_EQ(battle_camera.origin_x, 410);
+  EXPECT_EQ(battle_camera.origin_y, 408);
 
   struct Text {
     const char* text;
