@@ -16,6 +16,7 @@
 #include "fuzz/fuzz_battle_rows.h"
 #include "fuzz/fuzz_dispatch.h"
 #include "graphics/bitmap/bitmap16.h"
+#include "tests/support/battle_frames.h"
 #include "world/battle/battle_actions.h"
 #include "world/battle/battle_camera_pan.h"
 #include "world/battle/battle_commands.h"
@@ -40,6 +41,7 @@ void step(plat::ByteReader& in, std::span<const uint32_t> rows, BITMAP16* screen
   battle_draw_command_text();
   battle_update_command_countdown();
   battle_play_action(screen);
+  veldra_test::battle_resume_to_end();
   battle_draw_frame(screen);
 }
 

@@ -20,6 +20,7 @@
 #include "fuzz/fuzz_dispatch.h"
 #include "graphics/bitmap/bitmap16.h"
 #include "graphics/mda/mda.h"
+#include "tests/support/battle_frames.h"
 #include "tools/mdawriter/img256_writer.h"
 #include "tools/mdawriter/mda_writer.h"
 #include "world/battle/battle_actions.h"
@@ -146,11 +147,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
           break;
         }
         case 1: send_action(action(in)); break;
-        case 2: battle_play_action(screen); break;
+        case 2:
+          battle_play_action(screen);
+          veldra_test::battle_run_to_end();
+          break;
         default: queued = action(in); break;
       }
     }
     battle_play_action(screen);
+    veldra_test::battle_run_to_end();
     if (battle_turn.action_playing) std::abort();  // the playback always ends
   });
 }

@@ -1,4 +1,4 @@
-// The frame step every screen loop, modal box and battle loop runs once a frame before it reads
+// The frame step every screen loop and modal box runs once a frame before it reads
 // input and draws: window messages, pacing to 31 ms, FRAME_INPUT, the music, the recorder or
 // the replay, and the polls of both server links (whose handlers run inside it).
 #pragma once

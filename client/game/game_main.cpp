@@ -35,6 +35,7 @@
 #include "social/macro/macro_state.h"
 #include "ui/game_screen/pick_mode.h"
 #include "ui/window_control/window_close_all.h"
+#include "world/battle/battle_task.h"
 #include "world/battle/battle_timers.h"
 #include "world/hud/hud_state.h"
 
@@ -117,6 +118,7 @@ void game_main_start(GAME_MAIN_RUN& run) {
   run.keep_alive = plat::get().clock().ms();
   run.result = -1;
   run.leave_request = 0;
+  run.pet_refusal_due = 0;
   run.view[0] = 0;
   run.view[1] = 0;
   run.view[2] = 800;
@@ -186,6 +188,8 @@ int32_t game_main_end(GAME_MAIN_RUN& run) {
   guard(GAME_SITE_CONTROL_INIT, [] {
     if (game_control_init() != 0) show_message_box("Initialize game control Error !", 1);
   });
+  // A battle task the loop left waiting (a lost link ends the loop at once) ends with it.
+  battle_task_stop();
   in_battle_flag = 0;
   PICK_CHAR_INDEX = -1;
   PICK_MODE = PICK_NONE;

@@ -21,6 +21,7 @@ struct GAME_MAIN_RUN {
   int32_t result;
   uint8_t leave_request;
   int32_t view[4];
+  uint8_t pet_refusal_due;  // the entry still runs: the pet's refusal shows once it is over
 };
 
 // The task in its three parts, for tests and the benchmark: start, one frame (false once the

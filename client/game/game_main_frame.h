@@ -31,6 +31,7 @@
 #include "client/game/game_main.h"
 #include "engine/draw/draw.h"
 #include "engine/engine_main/engine_main.h"
+#include "engine/input/input.h"
 #include "engine/system/system.h"
 #include "engine/winfont/winfont.h"
 #include "graphics/bitmap/screen_buffers.h"
@@ -43,6 +44,7 @@
 #include "world/battle/auto_fight.h"
 #include "world/battle/battle_actions.h"
 #include "world/battle/battle_frame.h"
+#include "world/battle/battle_task.h"
 #include "world/battle/battle_words.h"
 #include "world/battle/fight_units.h"
 #include "world/hud/hud_state.h"
@@ -115,6 +117,8 @@ enum GameMainSite : int {
   GAME_SITE_SYSTEM_MENU,
   GAME_SITE_CAPTURE,
   GAME_SITE_PRESENT,
+  GAME_SITE_BATTLE_OVERLAY,
+  GAME_SITE_BATTLE_PACE,
 
   GAME_SITE_DOWNLOAD_SAVE = 80,
   GAME_SITE_WEATHER_OFF,
@@ -156,16 +160,28 @@ inline void game_main_pet_refusal() {
   if ((record.level_bits & 0x7F) < GAME_PET_REFUSE_BELOW) chat_bubble_show(record.id, GAME_PET_REFUSAL);
 }
 
-// The battle frame's command work, windows and input, minimised or not.
+// Starts or resumes the battle's task (battle_task.h) until it waits for a frame; each
+// transition picture it draws into screen_new gets the HUD over it first.
+inline void game_main_battle_work(void (*work)()) {
+  work();
+  while (battle_waiting() == BATTLE_WAIT_PICTURE) {
+    hud_draw(screen_new);
+    battle_step();
+  }
+}
+
+// The battle frame's command work, windows and input, minimised or not; then the battle's step:
+// the running task resumed, or the pending action started.
 template <typename Step>
 void game_main_battle_commands(const Step& step) {
   step(GAME_SITE_BATTLE_COMMAND_TEXT, [] { battle_draw_command_text(); });
-  step(GAME_SITE_BATTLE_COUNTDOWN, [] { battle_update_command_countdown(); });
+  // The countdown may send the command: not while an action plays or the entry waits.
+  if (!battle_busy()) step(GAME_SITE_BATTLE_COUNTDOWN, [] { battle_update_command_countdown(); });
   step(GAME_SITE_BATTLE_WINDOWS, [] { window_lists_run(0); });
   step(GAME_SITE_BATTLE_TOPMOST_WINDOWS, [] { window_lists_run(1); });
   step(GAME_SITE_BATTLE_DEBUG_HOOKS, [] { debug_hooks_run(); });
   step(GAME_SITE_BATTLE_HUD_INPUT, [] { hud_input(); });
-  step(GAME_SITE_BATTLE_PLAY_ACTION, [] { battle_play_action(screen_back); });
+  step(GAME_SITE_BATTLE_PLAY_ACTION, [] { game_main_battle_work(battle_step); });
 }
 
 // The leave mode: 0 ends the task with 0, 2 with -1; 1 opens the system menu.
@@ -204,9 +220,13 @@ bool game_main_frame_with(GAME_MAIN_RUN& run, const Step& step) {
   }
 
   PICK_AREA = HIT_GROUND;
-  game_leave_mode.flag = 0;
-  game_leave_mode.mode = GAME_LEAVE_NONE;
+  // A leave asked for while the battle's task runs is taken once the task is over.
+  if (!battle_busy()) {
+    game_leave_mode.flag = 0;
+    game_leave_mode.mode = GAME_LEAVE_NONE;
+  }
   scene_redraw_flag = 0;
+  input_set_wait_start();  // a battle frame's length counts from here (battle_frame_pace)
   step(GAME_SITE_FRAME_STEP, [] {
     const int32_t n = static_cast<int32_t>(game_main_frame_step());
     int32_t divisor = speed_divisor.load();
@@ -224,31 +244,43 @@ bool game_main_frame_with(GAME_MAIN_RUN& run, const Step& step) {
     sys_screenshot_path_clear();
   }
 
-  if (battle_start_byte) {
-    step(GAME_SITE_BATTLE_ENTER, [] { battle_enter(); });
+  // A battle that starts while the last one's leave still runs waits for its end.
+  if (battle_start_byte && !battle_busy()) {
+    step(GAME_SITE_BATTLE_ENTER, [] { game_main_battle_work(battle_enter); });
     battle_start_byte = 0;
-    game_main_pet_refusal();
+    if (battle_busy()) {
+      run.pet_refusal_due = 1;
+    } else {
+      game_main_pet_refusal();
+    }
   }
 
   const bool replay = replaying != 0;
   const bool battle = in_battle_flag != 0;
   if (battle) {
-    if (front_minimised() && !replay) {
+    const bool minimised = front_minimised() && !replay;
+    if (battle_waiting() == BATTLE_WAIT_BARE) {
+      // The leave waits for the own map character: nothing of the battle is drawn or taken.
+      step(GAME_SITE_BATTLE_PLAY_ACTION, [] { game_main_battle_work(battle_step); });
+    } else if (minimised) {
       game_main_battle_commands(step);
-      if (battle_round_end_byte) step(GAME_SITE_BATTLE_LEAVE, [] { battle_leave(); });
     } else {
       step(GAME_SITE_BATTLE_EVENT_16, [] { macro_raise_event(16, 1); });
       step(GAME_SITE_BATTLE_DRAG, [] { window_drag_update(); });
-      step(GAME_SITE_BATTLE_DRAW, [] { battle_draw_frame(screen_back); });
-      step(GAME_SITE_BATTLE_BUBBLES, [] { scene_draw_chat_bubbles(screen_back); });
+      if (battle_frame_draws()) {
+        step(GAME_SITE_BATTLE_DRAW, [] { battle_draw_frame(screen_back); });
+        step(GAME_SITE_BATTLE_BUBBLES, [] { scene_draw_chat_bubbles(screen_back); });
+        step(GAME_SITE_BATTLE_OVERLAY, [] { battle_draw_overlay(screen_back); });
+      }
       step(GAME_SITE_BATTLE_HUD_DRAW, [] { hud_draw(screen_back); });
       step(GAME_SITE_BATTLE_NOTICES, [] { hud_update_notices(); });
       game_main_battle_commands(step);
-      if (battle_round_end_byte) {
-        step(GAME_SITE_BATTLE_LEAVE, [] { battle_leave(); });
-        step(GAME_SITE_BATTLE_EVENT_17, [] { macro_raise_event(17, 1); });
-      }
     }
+    if (battle_round_end_byte && !battle_busy()) {
+      step(GAME_SITE_BATTLE_LEAVE, [] { game_main_battle_work(battle_leave); });
+    }
+    // The leave is over in this frame.
+    if (!minimised && !in_battle_flag) step(GAME_SITE_BATTLE_EVENT_17, [] { macro_raise_event(17, 1); });
   } else {
     if (!(front_minimised() && !replay)) {
       step(GAME_SITE_MAP_DRAG, [] { window_drag_update(); });
@@ -290,13 +322,21 @@ bool game_main_frame_with(GAME_MAIN_RUN& run, const Step& step) {
     }
   }
 
-  if (AUTO_FIGHT_STATE > 0) step(GAME_SITE_AUTO_FIGHT, [] { auto_fight_step(); });
+  if (run.pet_refusal_due && !battle_busy()) {
+    run.pet_refusal_due = 0;
+    game_main_pet_refusal();
+  }
 
-  game_main_take_leave_mode(run, step);
+  // The first-round wait runs its own auto fight step; an action or the leave runs none.
+  if (AUTO_FIGHT_STATE > 0 && !battle_busy()) step(GAME_SITE_AUTO_FIGHT, [] { auto_fight_step(); });
+
+  if (!battle_busy()) game_main_take_leave_mode(run, step);
 
   step(GAME_SITE_CAPTURE, [] { record_capture_frame(); });
   if (scene_redraw_flag && draw_present_slot && screen_back) {
     step(GAME_SITE_PRESENT, [] { draw_present_slot(screen_back); });
   }
+  step(GAME_SITE_BATTLE_PACE, [] { battle_frame_pace(); });
+  battle_frame_end();
   return true;
 }

@@ -59,7 +59,12 @@
 #include "ui/handlers/ui_handlers.h"
 #include "ui/window_control/window_close_all.h"
 #include "world/battle/auto_fight.h"
+#include "world/battle/battle_camera.h"
 #include "world/battle/battle_graphics.h"
+#include "world/battle/battle_ops.h"
+#include "world/battle/battle_play.h"
+#include "world/battle/battle_task.h"
+#include "world/battle/battle_turn.h"
 #include "world/battle/battle_words.h"
 #include "world/battle/fight_units.h"
 #include "world/hud/hud_state.h"
@@ -164,8 +169,18 @@ class GameMain : public TaskTest {
     game_main_frame_step = stub_step;
     weather_display_flag = 1;
     scene_refresh_deadline = 0x7FFFFFFF;  // as far ahead of frame time 0 as the clock reaches
-    run = GAME_MAIN_RUN{0, -1, 0, {0, 0, 800, 600}};
+    run = GAME_MAIN_RUN{0, -1, 0, {0, 0, 800, 600}, 0};
+    battle_task_stop();
     call_log_clear();
+  }
+
+  // Frames, a second of frame time each, until the battle's task is over (the first-round wait
+  // and the leave's wait for the own character give up after their time).
+  void framesWhileTheBattleWaits() {
+    g_in_step = [](uint32_t) { frame_input.frame_time += 1000; };
+    for (int i = 0; i < 40 && battle_busy(); ++i) ASSERT_TRUE(game_main_frame(run));
+    EXPECT_FALSE(battle_busy());
+    g_in_step = nullptr;
   }
 
   // What a start sends: the scene's start requests, then the login's own.
@@ -367,6 +382,7 @@ TEST_F(GameMain, FrameBookkeeping) {
   battle_round_end_byte = 1;
   frame_input.frame_time = 9000;
   ASSERT_TRUE(game_main_frame(run));
+  framesWhileTheBattleWaits();
   EXPECT_EQ(in_battle_flag, 0);
   EXPECT_EQ(scene_refresh_deadline, frame_input.frame_time + 30000);  // leaving plays its transition
   EXPECT_EQ(battle_round_end_byte, 0);
@@ -406,10 +422,54 @@ TEST_F(GameMain, BattleFrameMacroEvents) {
     battle_round_end_byte = c.round_end ? 1 : 0;
     const int32_t events = macro_event_count();
     ASSERT_TRUE(game_main_frame(run));
+    framesWhileTheBattleWaits();  // the leave waits for the own character without raising either
     EXPECT_EQ(macro_events_since(events), c.events);
     EXPECT_EQ(in_battle_flag, c.round_end ? 0 : 1);
   }
   replaying = 0;
+}
+
+// The battle runs inside the app's frame: an action plays over as many app frames as it has
+// display frames, and each of them runs the app's frame once (one frame step, the battle's macro
+// event, the HUD drawn and its input taken) with no frame step of the battle's own inside it. A
+// leave asked for meanwhile is taken once the action is over.
+TEST_F(GameMain, BattleActionPlaysInTheAppsFrames) {
+  frameState();
+  in_battle_flag = 1;
+  BATTLE_UNIT_RECORD monster{};
+  monster.id = 0x40000001;
+  std::strcpy(monster.name, "Slime");
+  monster.hp = monster.hp_max = 50;
+  monster.type = 2;
+  battle_create_unit(monster, 10);
+  battle_set_view(BATTLE_VIEW_DEFAULT, 410, 410);
+  battle_turn.action_pending = 1;
+  battle_turn.action_kind = 5;  // a failed escape: sixteen shakes and the pan back
+  battle_turn.action_actor = monster.id;
+  battle_turn.action_extra = 0;
+  veldra_test::FakeNetModule::world()->sends.clear();
+  const uint64_t own_steps = frame_counter();
+  int32_t frames = 0;
+  do {
+    SCOPED_TRACE(frames);
+    call_log_clear();
+    const uint32_t steps = g_steps;
+    const int32_t events = macro_event_count();
+    if (frames == 3) game_leave_mode = {1, GAME_LEAVE_TO_LOGIN};
+    ASSERT_TRUE(game_main_frame(run));
+    EXPECT_EQ(g_steps, steps + 1);
+    EXPECT_EQ(frame_counter(), own_steps);
+    EXPECT_EQ(call_log_count("hud_draw"), 1);
+    EXPECT_EQ(call_log_count("hud_input"), 1);
+    EXPECT_EQ(macro_events_since(events), std::vector<int32_t>{16});
+    EXPECT_EQ(run.leave_request, battle_busy() ? 0 : 1);
+    ++frames;
+  } while (battle_busy() && frames < 100);
+  EXPECT_EQ(frames, 1 + 16 + BATTLE_CAMERA_BACK_FRAMES);  // the frame that starts it, then one a display frame
+  EXPECT_EQ(sentIds(), std::vector<uint32_t>{0xc0007});
+  EXPECT_EQ(battle_turn.action_playing, 0);
+  EXPECT_FALSE(game_main_frame(run));
+  EXPECT_EQ(run.result, 0);
 }
 
 // At divisor 4 every fourth frame presents, and so does a frame in which a message arrived; the
@@ -446,7 +506,8 @@ TEST_F(GameMain, FrameScreenshotLine) {
   EXPECT_EQ(std::string(line.text), "Save pictures:" + path);
 }
 
-// At a battle start the pet (the unit after the player's) refuses below level bits 60.
+// At a battle start the pet (the unit after the player's) refuses below level bits 60, once the
+// entry's first-round wait is over.
 TEST_F(GameMain, FramePetRefusal) {
   struct Case {
     const char* name;
@@ -473,6 +534,8 @@ TEST_F(GameMain, FramePetRefusal) {
     battle_start_byte = 1;
     ASSERT_TRUE(game_main_frame(run));
     EXPECT_EQ(battle_start_byte, 0);
+    EXPECT_TRUE(call_log_named("chat_bubble_show").empty());  // not before the first-round wait is over
+    framesWhileTheBattleWaits();
     const auto said = call_log_named("chat_bubble_show");
     ASSERT_EQ(said.size(), c.speaks ? 1u : 0u);
     if (c.speaks) {

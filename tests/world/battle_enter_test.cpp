@@ -22,6 +22,7 @@
 #include "graphics/bitmap/screen_buffers.h"
 #include "graphics/mda/mda.h"
 #include "tests/support/battle_art.h"
+#include "tests/support/battle_frames.h"
 #include "tests/support/call_log.h"
 #include "tests/world/scene_fixture.h"
 #include "world/battle/auto_fight.h"
@@ -127,6 +128,7 @@ TEST_F(BattleEnterLeave, Graphics) {
   std::remove(dir.hostPath("system/fightmenu.mda").c_str());
   const int disconnects = world->disconnects;
   battle_enter();
+  veldra_test::battle_run_to_end();
   EXPECT_TRUE(has_popup("The combat file was lost, unable to play again and the program will be closed. Please "
                         "contact GM or reinstall the game client!"));
   EXPECT_EQ(game_leave_mode.flag, 1);
@@ -174,6 +176,7 @@ TEST_F(BattleEnterLeave, Enter) {
     frame_step();  // the frame time is the clock's
     const uint32_t start = frame_input.frame_time;
     battle_enter();
+    veldra_test::battle_run_to_end();
     const uint32_t took = frame_input.frame_time - start;
     EXPECT_GE(took, c.min_ms);
     EXPECT_LE(took, c.max_ms);
@@ -223,6 +226,7 @@ TEST_F(BattleEnterLeave, Leave) {
     frame_step();
     const uint32_t start = frame_input.frame_time;
     battle_leave();
+    veldra_test::battle_run_to_end();
     const uint32_t took = frame_input.frame_time - start;
     EXPECT_GE(took, c.min_ms);
     EXPECT_LE(took, c.max_ms);
@@ -243,11 +247,13 @@ TEST_F(BattleEnterLeave, Leave) {
   in_battle_flag = 1;
   world->sends.clear();
   battle_leave();
+  veldra_test::battle_run_to_end();
   EXPECT_TRUE(world->sends.empty());
   EXPECT_EQ(in_battle_flag, 1);
   battle_round_end_byte = 1;
   battle_leave_word = 0;
   battle_leave();
+  veldra_test::battle_run_to_end();
   EXPECT_EQ(sentIds(), std::vector<uint32_t>{0xc0010});
 }
 
@@ -281,6 +287,15 @@ TEST_F(BattleEnterLeave, CameraAndTextLength) {
   EXPECT_EQ(battle_camera.view, 68);
   EXPECT_EQ(battle_camera.origin_x, 409);
   EXPECT_EQ(battle_camera.origin_y, 409);
+  // A centre from a battle control file may be any value: the origin stays on the field.
+  battle_view_origin_for(67, INT32_MIN, INT32_MAX, &ox, &oy);
+  EXPECT_EQ(ox, 0);
+  EXPECT_EQ(oy, 450);
+  battle_turn.camera_target_x = INT32_MAX;
+  battle_turn.camera_target_y = INT32_MIN;
+  battle_camera_step();
+  EXPECT_EQ(battle_camera.origin_x, 410);
+  EXPECT_EQ(battle_camera.origin_y, 408);
 
   struct Text {
     const char* text;
@@ -318,6 +333,7 @@ TEST_F(BattleEnterLeave, AutoFight) {
     battle_turn.auto_end_time = frame_input.frame_time + static_cast<uint32_t>(c.ends_in_ms);
     call_log_clear();
     battle_enter();
+    veldra_test::battle_run_to_end();
     EXPECT_EQ(battle_turn.auto_fight, c.running_after ? 1 : 0);
     const std::string ended = "Auto Fight ends, please give an order.";
     char left[64];
@@ -369,6 +385,7 @@ TEST_F(BattleEnterLeave, WithoutTheLayersAbove) {
   battle_round_state = 1;
   world->sends.clear();
   battle_enter();
+  veldra_test::battle_run_to_end();
   EXPECT_EQ(in_battle_flag, 1);
   EXPECT_EQ(sentIds(), std::vector<uint32_t>{0xc0002});  // the bag request is the items layer's
   ASSERT_EQ(battle_own_pet_slot(), 1);
@@ -381,17 +398,19 @@ TEST_F(BattleEnterLeave, WithoutTheLayersAbove) {
     battle_select_command(BATTLE_WHO_PET, code, 1);
     EXPECT_EQ(battle_commands.side[BATTLE_WHO_PET].current.code, code);
   }
-  EXPECT_FALSE(battle_frame_step(40, nullptr));
+  veldra_test::battle_run_frame();  // a battle frame draws and steps without them
 
   scene_test::SceneTest::addPlayer();
   battle_round_end_byte = 1;
   battle_leave();
+  veldra_test::battle_run_to_end();
   EXPECT_EQ(in_battle_flag, 0);
   EXPECT_EQ(debugCount("battle leave"), 1);
 
   std::remove(dir.hostPath("system/fightmenu.mda").c_str());
   const int disconnects = world->disconnects;
   battle_enter();
+  veldra_test::battle_run_to_end();
   EXPECT_EQ(world->disconnects, disconnects + 1);
   // The leave request is the base's own: it is asked for even with nothing above the world.
   EXPECT_EQ(game_leave_mode.flag, 1);

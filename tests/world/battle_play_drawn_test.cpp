@@ -16,6 +16,7 @@
 #include "graphics/bitmap/bitmap16.h"
 #include "plat/crt.h"
 #include "tests/support/battle_art.h"
+#include "tests/support/battle_frames.h"
 #include "tests/world/fight_units_fixture.h"
 #include "world/battle/battle_actions.h"
 #include "world/battle/battle_camera.h"
@@ -67,6 +68,7 @@ TEST_F(BattlePlayDrawn, TheLooksStrikeSignalsTheHit) {
   battle_turn.player_slot = 0;
   queueStrike();
   battle_play_action(screen_back);
+  veldra_test::battle_run_to_end();
   bool damage = false;
   for (const BATTLE_FLOAT_TEXT& t : battle_float_texts) damage |= t.in_use && std::string(t.text) == "25";
   EXPECT_TRUE(damage);
@@ -93,6 +95,7 @@ TEST_F(BattlePlayDrawn, CutAfterFourSeconds) {
   const uint64_t f0 = frame_counter();
   frame_input.frame_time -= 5000;  // the action starts at a frame time 5 s behind the clock
   battle_play_action(screen_back);
+  veldra_test::battle_run_to_end();
   debug_flags[DEBUG_FLAG_MODE] = 0;
   EXPECT_EQ(frame_counter() - f0, 1u);
   EXPECT_EQ(fight_units[10].x, FIGHT_HOME_PLACES[10].x);
@@ -135,11 +138,14 @@ TEST_F(BattlePlayDrawn, ReplaySpeedUp) {
   draw_present_slot = count_present;
   plat::IClock& clock = plat::get().clock();
 
-  // A frame step's own wait: 400 ms, a quarter of it at speed 4.
+  // A frame's own length: 400 ms, a quarter of it at speed 4.
   for (int32_t d : {1, 4}) {
     replayAt(d);
+    battle_task_start([]() -> BattleTask { co_await battle_frame(400, nullptr); }());
+    battle_frame_end();
     const uint32_t t0 = clock.ms();
-    battle_frame_step(400, nullptr);
+    veldra_test::battle_run_frame();
+    EXPECT_FALSE(battle_busy());
     EXPECT_NEAR(clock.ms() - t0, 400 / d, 1) << "speed " << d;  // the wait rests in 1 ms steps
   }
 
@@ -158,6 +164,7 @@ TEST_F(BattlePlayDrawn, ReplaySpeedUp) {
     const uint64_t f0 = frame_counter();
     const uint32_t t0 = clock.ms();
     battle_play_action(screen_back);
+    veldra_test::battle_run_to_end();
     played[i] = {frame_counter() - f0, g_presents, clock.ms() - t0};
     EXPECT_EQ(played[i].presents, multiplesIn(f0, frame_counter(), static_cast<uint64_t>(factors[i])));
     EXPECT_EQ(replaying, factors[i] > 1 ? 1 : 0);  // the replay step left the replay on
@@ -182,7 +189,8 @@ TEST_F(BattlePlayDrawn, ReplaySpeedUp) {
   battle_set_view(BATTLE_VIEW_DEFAULT, 410, 410);
   g_presents = 0;
   const uint64_t f0 = frame_counter();
-  battle_camera_pan(BATTLE_VIEW_DEFAULT + 20, 700, 600, 12);
+  battle_task_start(battle_camera_pan(BATTLE_VIEW_DEFAULT + 20, 700, 600, 12));
+  veldra_test::battle_run_to_end();
   EXPECT_EQ(frame_counter() - f0, 12u);
   EXPECT_EQ(g_presents, 3);
   EXPECT_EQ(battle_camera.view, BATTLE_VIEW_DEFAULT + 20);

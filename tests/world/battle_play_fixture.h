@@ -1,5 +1,5 @@
 // Fight units on their home places with animation groups of known lengths, the players' frames
-// recorded instead of run (each frame may signal a hit or run a callback), the effect files the
+// recorded as the task is resumed instead of run (each frame may signal a hit or run a callback), the effect files the
 // players load, and readers for the float texts and the 0xc0007 answers.
 #pragma once
 #include <gtest/gtest.h>
@@ -12,6 +12,7 @@
 #include "base/game/frame_input.h"
 #include "graphics/frame_cmd/frame_cmd.h"
 #include "tests/graphics/gfx_test_support.h"
+#include "tests/support/battle_frames.h"
 #include "tests/support/scene_looks.h"
 #include "tests/world/fight_units_fixture.h"
 #include "tools/mdawriter/mda_writer.h"
@@ -96,7 +97,12 @@ class BattlePlayTest : public FightUnitsTest {
     battle_turn.action_actor = actor;
     battle_turn.action_target = target;
     battle_turn.action_extra = extra;
+    playPending();
+  }
+  // The pending action played to its end, each of its frames recorded.
+  static void playPending() {
     battle_play_action(nullptr);
+    veldra_test::battle_resume_to_end();
   }
 
   size_t answers() const {

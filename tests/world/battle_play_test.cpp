@@ -106,7 +106,7 @@ TEST_F(BattlePlay, Kinds) {
   EXPECT_EQ(count_windows("Fight Command Error!"), 1);
   // Nothing pending: nothing sent.
   const size_t before = answers();
-  battle_play_action(nullptr);
+  playPending();
   EXPECT_EQ(answers(), before);
 }
 
@@ -301,7 +301,7 @@ TEST_F(BattlePlay, ChargedSkillFromTheMessage) {
   payload[12] = 28;  // the skill
   dispatch(0xc0006, 0, payload);
   hits = {{6 + kCastFrames + 2, 50}};
-  battle_play_action(nullptr);
+  playPending();
   EXPECT_EQ(answers(), 1u);
   EXPECT_EQ(floated(), (std::vector<Floated>{{"H", 540, 680, 0, 100},
                                              {"15", 540, 600, BATTLE_FONT_BIG, 2000},
@@ -423,7 +423,7 @@ TEST_F(BattlePlay, Concurrency) {
   EXPECT_EQ(battle_turn.action_pending, 1);
   EXPECT_EQ(battle_turn.action_kind, 5);
   clearRecord();
-  battle_play_action(nullptr);
+  playPending();
   EXPECT_EQ(answers(), 2u);
   EXPECT_EQ(std::string(battle_turn.log_line), "~C4Slime~C0 is preparing to escape!!!");
   EXPECT_EQ(battle_turn.action_pending, 0);
@@ -514,7 +514,8 @@ TEST_F(BattlePlay, CameraPan) {
     battle_turn.camera_follow = 1;
     battle_turn.camera_target_view = 5;
     clearRecord();
-    battle_camera_pan(c.view, c.x, c.y, c.frames);
+    battle_task_start(battle_camera_pan(c.view, c.x, c.y, c.frames));
+    veldra_test::battle_resume_to_end();
     ASSERT_EQ(frames.size(), c.views.size()) << c.name;
     for (size_t k = 0; k < c.views.size(); ++k) {
       EXPECT_EQ(frames[k].wait, 0u);

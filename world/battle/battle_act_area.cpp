@@ -116,15 +116,15 @@ void step_event(int32_t event, int32_t step, Numbers numbers, const Target* targ
   }
 }
 
-void area_skill(const BATTLE_PLAYING& a, Numbers numbers, bool pan, bool banner) {
+BattleTask area_skill(const BATTLE_PLAYING& a, Numbers numbers, bool pan, bool banner) {
   const int32_t actor = battle_find_unit(a.actor_id);
-  if (actor < 0) return;
+  if (actor < 0) co_return;
   battle_log_linef("~C4%s~C0 used skill~C5%s~C0 attack!!!", fight_units[actor].name,
                    battle_skill_name(a.extra).c_str());
-  battle_play_pose(actor, FIGHT_POSE_CAST, 0);
+  co_await battle_play_pose(actor, FIGHT_POSE_CAST, 0);
   fight_units[actor].pose = FIGHT_POSE_STAND;
   const int32_t number = battle_skill_animation(a.extra);
-  if (number < 0) return;
+  if (number < 0) co_return;
   char path[32];
   std::snprintf(path, sizeof path, "ani\\skl%03d%c.ani", static_cast<int>(number),
                 actor >= FIGHT_SIDE_UNITS ? 'r' : 'l');
@@ -132,17 +132,17 @@ void area_skill(const BATTLE_PLAYING& a, Numbers numbers, bool pan, bool banner)
     char text[64];
     std::snprintf(text, sizeof text, "Unable to launch %s file", path);
     show_system_message(text, 0);
-    return;
+    co_return;
   }
-  if (ani_load_char_view(path) != 0) return;
+  if (ani_load_char_view(path) != 0) co_return;
 
   Target targets[BATTLE_LIST_SIZE];
   const int32_t count = targets_of(a, numbers, targets);
   if (pan && !view_frames.empty()) {
     const VIEW_FRAME& first = view_frames.front();
-    battle_camera_pan(clamp_view(first.values[STEP_VIEW]), first.values[STEP_X], first.values[STEP_Y], kPanFrames);
+    co_await battle_camera_pan(clamp_view(first.values[STEP_VIEW]), first.values[STEP_X], first.values[STEP_Y], kPanFrames);
   }
-  if (banner) battle_banner_slide_in();
+  if (banner) co_await battle_banner_slide_in();
   // The script moves the camera itself.
   battle_turn.camera_follow = 0;
   for (size_t s = 0; s < view_frames.size() && !battle_play_cut(); ++s) {
@@ -150,7 +150,7 @@ void area_skill(const BATTLE_PLAYING& a, Numbers numbers, bool pan, bool banner)
     step_camera(f);
     if (!step_objects(f)) continue;
     if (s == 0) ground_effect(a.extra);
-    if (battle_play_wait(0)) break;
+    if (co_await battle_play_wait(0)) break;
     step_event(f.values[STEP_EVENT], static_cast<int32_t>(s), numbers, targets, count);
   }
   int64_t drains = 0;  // twenty values from the server may overflow 32 bits
@@ -164,11 +164,13 @@ void area_skill(const BATTLE_PLAYING& a, Numbers numbers, bool pan, bool banner)
     battle_float_number(u.x, u.y - kDrainRise, static_cast<int32_t>(std::min<int64_t>(drains, INT32_MAX)), kDrainMs);
   battle_script_objects.clear();
   char_views_release();
-  battle_camera_back();
+  co_await battle_camera_back();
 }
 
 }  // namespace
 
-void battle_act_area_skill(const BATTLE_PLAYING& a) { area_skill(a, Numbers::by_step, false, false); }
-void battle_act_area_skill_2(const BATTLE_PLAYING& a) { area_skill(a, Numbers::always_high, true, true); }
-void battle_act_area_skill_3(const BATTLE_PLAYING& a) { area_skill(a, Numbers::none, true, false); }
+BattleTask battle_act_area_skill(const BATTLE_PLAYING& a) { co_await area_skill(a, Numbers::by_step, false, false); }
+BattleTask battle_act_area_skill_2(const BATTLE_PLAYING& a) {
+  co_await area_skill(a, Numbers::always_high, true, true);
+}
+BattleTask battle_act_area_skill_3(const BATTLE_PLAYING& a) { co_await area_skill(a, Numbers::none, true, false); }

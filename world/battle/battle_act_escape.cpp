@@ -17,13 +17,13 @@ constexpr uint32_t kFailedMs = 2000;
 constexpr uint32_t kCharacterIds = 0x40000000;  // ids from here on are pets and monsters
 
 // Sixteen display frames of x = start + d and start - d in turn, d = i + i / 2; x put back.
-void shake(int32_t slot) {
+BattleTask shake(int32_t slot) {
   FIGHT_UNIT& u = fight_units[slot];
   const int32_t start = u.x;
   for (int32_t i = 0; i < kShakeFrames; ++i) {
     const int32_t d = i + i / 2;
     u.x = i % 2 == 0 ? start + d : start - d;
-    if (battle_play_wait(0)) break;
+    if (co_await battle_play_wait(0)) break;
   }
   u.x = start;
 }
@@ -33,33 +33,17 @@ void leave(int32_t slot) {
   fight_units[slot].visible = 0;
 }
 
-}  // namespace
-
-void battle_act_escape(const BATTLE_PLAYING& a) {
+// The slot whose unit the change replaces: a character's pet stands in the slot after it; a pet
+// changes itself. -1: none.
+int32_t change_slot(const BATTLE_PLAYING& a) {
   const int32_t actor = battle_find_unit(a.actor_id);
-  if (actor < 0) return;
-  shake(actor);
-  fight_units[actor].pose = FIGHT_POSE_STAND;
-  if (a.extra != 0) {
-    // A character takes its pet along; a pet, or a monster in the last slot, leaves alone.
-    leave(actor);
-    if (actor % 2 == 0 && actor + 1 < FIGHT_UNITS) leave(actor + 1);
-  } else {
-    battle_add_float_text(kFailedX, kFailedY, 0, 1, kFailedMs, "R");
-  }
-  battle_camera_back();
+  if (actor < 0) return -1;
+  const int32_t slot = a.actor_id < kCharacterIds ? actor + 1 : actor;
+  return slot < FIGHT_UNITS ? slot : -1;
 }
 
-void battle_act_change_pet_of(const BATTLE_PLAYING& a, int32_t immediate) {
-  const int32_t actor = battle_find_unit(a.actor_id);
-  if (actor < 0) return;
-  // A character's pet stands in the slot after it; a pet changes itself.
-  const int32_t slot = a.actor_id < kCharacterIds ? actor + 1 : actor;
-  if (slot >= FIGHT_UNITS) return;
-  if (battle_slot_in_use(slot)) {
-    if (!immediate) shake(slot);
-    battle_free_unit(slot);
-  }
+void change_pet(const BATTLE_PLAYING& a, int32_t slot) {
+  if (battle_slot_in_use(slot)) battle_free_unit(slot);
   if (a.target_id != 0) {
     battle_create_unit(a.data.new_unit, slot);
     if (battle_slot_in_use(slot)) fight_units[slot].pose = FIGHT_POSE_STAND;
@@ -70,8 +54,33 @@ void battle_act_change_pet_of(const BATTLE_PLAYING& a, int32_t immediate) {
   battle_turn.camera_follow = 1;
 }
 
-void battle_act_change_pet(int32_t immediate) {
+}  // namespace
+
+BattleTask battle_act_escape(const BATTLE_PLAYING& a) {
+  const int32_t actor = battle_find_unit(a.actor_id);
+  if (actor < 0) co_return;
+  co_await shake(actor);
+  fight_units[actor].pose = FIGHT_POSE_STAND;
+  if (a.extra != 0) {
+    // A character takes its pet along; a pet, or a monster in the last slot, leaves alone.
+    leave(actor);
+    if (actor % 2 == 0 && actor + 1 < FIGHT_UNITS) leave(actor + 1);
+  } else {
+    battle_add_float_text(kFailedX, kFailedY, 0, 1, kFailedMs, "R");
+  }
+  co_await battle_camera_back();
+}
+
+BattleTask battle_act_change_pet_of(const BATTLE_PLAYING& a) {
+  const int32_t slot = change_slot(a);
+  if (slot < 0) co_return;
+  if (battle_slot_in_use(slot)) co_await shake(slot);
+  change_pet(a, slot);
+}
+
+void battle_act_change_pet() {
   const BATTLE_TURN& t = battle_turn;
-  BATTLE_PLAYING a{t.action_kind, t.action_actor, t.action_target, t.action_extra, battle_action_data};
-  battle_act_change_pet_of(a, immediate);
+  const BATTLE_PLAYING a{t.action_kind, t.action_actor, t.action_target, t.action_extra, battle_action_data};
+  const int32_t slot = change_slot(a);
+  if (slot >= 0) change_pet(a, slot);
 }

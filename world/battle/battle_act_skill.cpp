@@ -26,16 +26,16 @@ bool effect_running(int32_t slot) {
 
 // Plays the effect at the target: up to 101 frames until it ends or is freed (a missing effect
 // ends at once). With damage numbers, each hit signal shows the damage's share.
-void effect_at_target(const char* path, int32_t target, bool numbers, int32_t damage) {
+BattleTask effect_at_target(const char* path, int32_t target, bool numbers, int32_t damage) {
   const FIGHT_UNIT& t = fight_units[target];
   const int32_t slot = battle_add_effect(path, t.x, t.y, 0, 1, 0, BATTLE_LAYER_FRONT, "MainCommand0");
-  if (slot < 0) return;
+  if (slot < 0) co_return;
   battle_hit_reset();
   for (int32_t i = 0; i < BATTLE_EFFECT_WAIT_FRAMES; ++i) {
-    if (battle_play_wait(0)) return;
+    if (co_await battle_play_wait(0)) co_return;
     int32_t percent = 100;
     if (battle_hit_take(&percent) && numbers) battle_show_hit(target, damage, percent);
-    if (!effect_running(slot)) return;
+    if (!effect_running(slot)) co_return;
   }
 }
 
@@ -50,46 +50,46 @@ std::string skill_effect(const BATTLE_PLAYING& a, int32_t actor) {
   return path;
 }
 
-void skill(const BATTLE_PLAYING& a, bool banner, bool numbers) {
+BattleTask skill(const BATTLE_PLAYING& a, bool banner, bool numbers) {
   const int32_t actor = battle_find_unit(a.actor_id);
   const int32_t target = battle_find_unit(a.target_id);
-  if (actor < 0 || target < 0) return;
+  if (actor < 0 || target < 0) co_return;
   const std::string path = skill_effect(a, actor);
-  if (banner) battle_banner_slide_in();
-  battle_play_pose(actor, FIGHT_POSE_CAST, 0);
-  if (!path.empty()) effect_at_target(path.c_str(), target, numbers, a.data.damage);
+  if (banner) co_await battle_banner_slide_in();
+  co_await battle_play_pose(actor, FIGHT_POSE_CAST, 0);
+  if (!path.empty()) co_await effect_at_target(path.c_str(), target, numbers, a.data.damage);
   FIGHT_UNIT& u = fight_units[actor];
   if (numbers && a.data.drain > 0) battle_float_number(u.x, u.y - kDrainRise, a.data.drain, kDrainMs);
   u.pose = FIGHT_POSE_STAND;
   fight_units[target].pose = FIGHT_POSE_STAND;
-  battle_camera_back();
+  co_await battle_camera_back();
 }
 
 }  // namespace
 
-void battle_act_skill(const BATTLE_PLAYING& a) { skill(a, false, true); }
-void battle_act_skill_charged(const BATTLE_PLAYING& a) { skill(a, true, true); }
-void battle_act_support_skill(const BATTLE_PLAYING& a) { skill(a, false, false); }
+BattleTask battle_act_skill(const BATTLE_PLAYING& a) { co_await skill(a, false, true); }
+BattleTask battle_act_skill_charged(const BATTLE_PLAYING& a) { co_await skill(a, true, true); }
+BattleTask battle_act_support_skill(const BATTLE_PLAYING& a) { co_await skill(a, false, false); }
 
-void battle_act_item(const BATTLE_PLAYING& a) {
+BattleTask battle_act_item(const BATTLE_PLAYING& a) {
   const int32_t actor = battle_find_unit(a.actor_id);
   const int32_t target = battle_find_unit(a.target_id);
-  if (actor < 0 || target < 0) return;
-  battle_play_pose(actor, FIGHT_POSE_USE, 0);
-  effect_at_target(kItemEffect, target, false, 0);
+  if (actor < 0 || target < 0) co_return;
+  co_await battle_play_pose(actor, FIGHT_POSE_USE, 0);
+  co_await effect_at_target(kItemEffect, target, false, 0);
   const FIGHT_UNIT& t = fight_units[target];
   if (t.hp == t.hp_max) battle_add_float_text(t.x, t.y, 0, 1, kFullMs, "F");
   fight_units[actor].pose = FIGHT_POSE_STAND;
-  battle_camera_back();
+  co_await battle_camera_back();
 }
 
-void battle_act_capture_pet(const BATTLE_PLAYING& a) {
+BattleTask battle_act_capture_pet(const BATTLE_PLAYING& a) {
   const int32_t actor = battle_find_unit(a.actor_id);
   const int32_t target = battle_find_unit(a.target_id);
-  if (actor < 0 || target < 0) return;
+  if (actor < 0 || target < 0) co_return;
   battle_log_linef("~C4%s~C0 captured~C5%s~C0", fight_units[actor].name, fight_units[target].name);
-  battle_play_pose(actor, FIGHT_POSE_CAST, 0);
-  effect_at_target(kCaptureEffect, target, false, 0);
+  co_await battle_play_pose(actor, FIGHT_POSE_CAST, 0);
+  co_await effect_at_target(kCaptureEffect, target, false, 0);
   fight_units[actor].pose = FIGHT_POSE_STAND;
-  battle_camera_back();
+  co_await battle_camera_back();
 }

@@ -23,7 +23,7 @@ constexpr int32_t kShownRise = 50;
 
 // One strike of striker on victim with a random attack animation: each hit signal floats the
 // damage's share (or "M" for no damage) and knocks the victim back. A guard stands between.
-void strike(int32_t striker, int32_t victim, int32_t damage, int32_t knock, int32_t guard) {
+BattleTask strike(int32_t striker, int32_t victim, int32_t damage, int32_t knock, int32_t guard) {
   FIGHT_UNIT& s = fight_units[striker];
   FIGHT_UNIT& v = fight_units[victim];
   s.facing = s.x > v.x ? 1 : 0;
@@ -41,7 +41,7 @@ void strike(int32_t striker, int32_t victim, int32_t damage, int32_t knock, int3
       g.pose = FIGHT_POSE_HURT;
       g.facing = v.facing;
     }
-    if (battle_play_wait(BATTLE_STRIKE_FRAME_MS)) return;
+    if (co_await battle_play_wait(BATTLE_STRIKE_FRAME_MS)) co_return;
     int32_t percent = 100;
     if (!battle_hit_take(&percent)) continue;
     if (damage < 1) {
@@ -62,7 +62,7 @@ void stand_at(int32_t slot, const BATTLE_PLACE& p) {
 }
 
 // The run to the target and back: five points, 60 ms each; the banner steps along on the way in.
-void run(int32_t slot, const int32_t (&xs)[kPathPoints], const int32_t (&ys)[kPathPoints], bool back, bool banner) {
+BattleTask run(int32_t slot, const int32_t (&xs)[kPathPoints], const int32_t (&ys)[kPathPoints], bool back, bool banner) {
   FIGHT_UNIT& u = fight_units[slot];
   u.pose = FIGHT_POSE_RUN;
   for (int32_t i = 0; i < kPathPoints; ++i) {
@@ -70,15 +70,15 @@ void run(int32_t slot, const int32_t (&xs)[kPathPoints], const int32_t (&ys)[kPa
     u.x = xs[k];
     u.y = ys[k];
     if (banner) battle_play_banner_x = i * BATTLE_BANNER_STEP;
-    if (battle_play_wait(BATTLE_RUN_FRAME_MS)) break;
+    if (co_await battle_play_wait(BATTLE_RUN_FRAME_MS)) break;
   }
   battle_play_banner_x = -1;
 }
 
-void attack(const BATTLE_PLAYING& a, const BATTLE_HIT* hits, int32_t count, bool banner) {
+BattleTask attack(const BATTLE_PLAYING& a, const BATTLE_HIT* hits, int32_t count, bool banner) {
   const int32_t actor = battle_find_unit(a.actor_id);
   const int32_t target = battle_find_unit(a.target_id);
-  if (actor < 0 || target < 0) return;
+  if (actor < 0 || target < 0) co_return;
   const int32_t guard = a.data.guard_id != 0 && a.data.guard_id != a.actor_id ? battle_find_unit(a.data.guard_id) : -1;
   const BATTLE_PLACE actor_home = battle_place_of(actor), target_home = battle_place_of(target);
   const BATTLE_PLACE guard_home = guard >= 0 ? battle_place_of(guard) : BATTLE_PLACE{};
@@ -98,15 +98,15 @@ void attack(const BATTLE_PLAYING& a, const BATTLE_HIT* hits, int32_t count, bool
   battle_turn.camera_target_x = end_x;
   battle_turn.camera_target_y = end_y;
   battle_turn.camera_follow = 1;
-  run(actor, xs, ys, false, banner);
+  co_await run(actor, xs, ys, false, banner);
 
   const BATTLE_PLACE at_target{end_x, end_y, 0};
   for (int32_t h = 0; h < count && !battle_play_cut(); ++h) {
-    strike(actor, target, hits[h].damage, knock, guard);
+    co_await strike(actor, target, hits[h].damage, knock, guard);
     stand_at(target, target_home);
     if (hits[h].counter > 0 && !battle_play_cut()) {
       // The counter is struck in place; the actor is knocked the other way.
-      strike(target, actor, hits[h].counter, -knock, -1);
+      co_await strike(target, actor, hits[h].counter, -knock, -1);
       stand_at(target, target_home);
       fight_units[actor].x = at_target.x;
       fight_units[actor].y = at_target.y;
@@ -120,22 +120,22 @@ void attack(const BATTLE_PLAYING& a, const BATTLE_HIT* hits, int32_t count, bool
 
   FIGHT_UNIT& u = fight_units[actor];
   u.facing = actor_home.x < u.x ? 1 : 0;
-  run(actor, xs, ys, true, false);
+  co_await run(actor, xs, ys, true, false);
   if (shown > 0) battle_float_number(u.x, u.y - kShownRise, shown, kShownMs);
   stand_at(actor, actor_home);
   stand_at(target, target_home);
-  battle_camera_back();
+  co_await battle_camera_back();
   if (guard >= 0) battle_reset_unit_after_action(guard);
 }
 
 }  // namespace
 
-void battle_act_physical_attack(const BATTLE_PLAYING& a) {
+BattleTask battle_act_physical_attack(const BATTLE_PLAYING& a) {
   // One strike: the first hit, or no damage when the message carried none.
   const BATTLE_HIT none{};
-  attack(a, a.data.hit_count > 0 ? &a.data.hits[0] : &none, 1, false);
+  co_await attack(a, a.data.hit_count > 0 ? &a.data.hits[0] : &none, 1, false);
 }
 
-void battle_act_combo_attack(const BATTLE_PLAYING& a) {
-  attack(a, a.data.hits, a.data.hit_count < BATTLE_LIST_SIZE ? a.data.hit_count : BATTLE_LIST_SIZE, true);
+BattleTask battle_act_combo_attack(const BATTLE_PLAYING& a) {
+  co_await attack(a, a.data.hits, a.data.hit_count < BATTLE_LIST_SIZE ? a.data.hit_count : BATTLE_LIST_SIZE, true);
 }

@@ -37,31 +37,51 @@ void defend_next(int32_t who) {
 
 uint32_t unit_id_at(int32_t slot) { return battle_slot_in_use(slot) ? fight_units[slot].id : 0; }
 
-void dispatch(const BATTLE_PLAYING& a) {
+BattleTask dispatch(const BATTLE_PLAYING& a) {
   switch (a.kind) {
-    case 0: battle_act_physical_attack(a); break;
-    case 1: battle_act_combo_attack(a); break;
-    case 2: battle_act_skill(a); break;
-    case 3: battle_act_skill_charged(a); break;
-    case 4: battle_act_item(a); break;
-    case 5: battle_act_escape(a); break;
+    case 0: co_await battle_act_physical_attack(a); break;
+    case 1: co_await battle_act_combo_attack(a); break;
+    case 2: co_await battle_act_skill(a); break;
+    case 3: co_await battle_act_skill_charged(a); break;
+    case 4: co_await battle_act_item(a); break;
+    case 5: co_await battle_act_escape(a); break;
     case 6:
       if (a.actor_id != 0 && a.actor_id == unit_id_at(battle_turn.pet_slot)) defend_next(BATTLE_WHO_PET);
-      battle_act_change_pet_of(a, 0);
+      co_await battle_act_change_pet_of(a);
       break;
-    case 7: battle_act_support_skill(a); break;
+    case 7: co_await battle_act_support_skill(a); break;
     case 8:
       if (a.actor_id != 0 && a.actor_id == unit_id_at(battle_turn.player_slot)) {
         defend_next(BATTLE_WHO_PLAYER);
         defend_next(BATTLE_WHO_PET);
       }
-      battle_act_change_pet_of(a, 0);
+      co_await battle_act_change_pet_of(a);
       break;
-    case 100: battle_act_area_skill(a); break;
-    case 101: battle_act_area_skill_2(a); break;
-    case 102: battle_act_area_skill_3(a); break;
-    case 103: battle_act_capture_pet(a); break;
+    case 100: co_await battle_act_area_skill(a); break;
+    case 101: co_await battle_act_area_skill_2(a); break;
+    case 102: co_await battle_act_area_skill_3(a); break;
+    case 103: co_await battle_act_capture_pet(a); break;
     default: show_system_message("Fight Command Error!", 0); break;
+  }
+}
+
+// The kind's player, then the units back to their server values and the answer.
+BattleTask play(BATTLE_PLAYING a, int32_t actor, uint32_t actor_type, bool by_player) {
+  BATTLE_TURN& t = battle_turn;
+  co_await dispatch(a);
+  // The units involved show their server values again; the camera rests at the default.
+  battle_reset_unit_after_action(battle_find_unit(a.actor_id));
+  battle_reset_unit_after_action(battle_find_unit(a.target_id));
+  t.camera_target_x = battle_default_camera.centre_x;
+  t.camera_target_y = battle_default_camera.centre_y;
+  t.camera_target_view = battle_default_camera.view;
+  t.camera_follow = 1;
+  t.action_playing = 0;
+  req_battle_action_done();
+  if (actor >= kFirstEnemySlot && taunting_type(actor_type)) battle_say_taunt();
+  if (by_player) {
+    if (praised_count(t.action_count)) t.praise_flag = 1;
+    ++t.action_count;
   }
 }
 
@@ -93,7 +113,7 @@ void battle_log_action(int32_t kind, int32_t actor, int32_t target) {
 
 void battle_play_action(BITMAP16* /*target*/) {
   BATTLE_TURN& t = battle_turn;
-  if (!t.action_pending) return;
+  if (!t.action_pending || battle_busy()) return;
   t.action_pending = 0;
   const int32_t actor = battle_find_unit(t.action_actor);
   if (actor < 0) {
@@ -110,19 +130,5 @@ void battle_play_action(BITMAP16* /*target*/) {
   battle_play_begin();
   const int32_t target = battle_find_unit(a.target_id);
   battle_log_action(static_cast<uint8_t>(a.kind), actor, target);
-  dispatch(a);
-  // The units involved show their server values again; the camera rests at the default.
-  battle_reset_unit_after_action(battle_find_unit(a.actor_id));
-  battle_reset_unit_after_action(battle_find_unit(a.target_id));
-  t.camera_target_x = battle_default_camera.centre_x;
-  t.camera_target_y = battle_default_camera.centre_y;
-  t.camera_target_view = battle_default_camera.view;
-  t.camera_follow = 1;
-  t.action_playing = 0;
-  req_battle_action_done();
-  if (actor >= kFirstEnemySlot && taunting_type(actor_type)) battle_say_taunt();
-  if (by_player) {
-    if (praised_count(t.action_count)) t.praise_flag = 1;
-    ++t.action_count;
-  }
+  battle_task_start(play(a, actor, actor_type, by_player));
 }

@@ -34,6 +34,12 @@ void clamp_origin(const BATTLE_VIEW& v, int32_t* x, int32_t* y) {
   *y = std::max(0, std::min(*y, BATTLE_FIELD_HEIGHT - v.height));
 }
 
+// The origin that centres a view of the given half size on centre, held to the field's room. The
+// centre may come from a battle control file, any 32-bit value: the difference is taken in 64 bits.
+int32_t origin_along(int32_t centre, int32_t half, int32_t room) {
+  return static_cast<int32_t>(std::max<int64_t>(0, std::min<int64_t>(int64_t{centre} - half, room)));
+}
+
 int32_t step_toward(int32_t value, int32_t goal) { return value < goal ? value + 1 : value > goal ? value - 1 : value; }
 
 }  // namespace
@@ -59,18 +65,19 @@ void battle_set_view(int32_t view, int32_t origin_x, int32_t origin_y) {
 
 void battle_view_origin_for(int32_t view, int32_t x, int32_t y, int32_t* origin_x, int32_t* origin_y) {
   const BATTLE_VIEW& v = battle_view(view);
-  int32_t ox = x - v.width / 2, oy = y - v.height / 2;
-  clamp_origin(v, &ox, &oy);
-  if (origin_x) *origin_x = ox;
-  if (origin_y) *origin_y = oy;
+  if (origin_x) *origin_x = origin_along(x, v.width / 2, BATTLE_FIELD_WIDTH - v.width);
+  if (origin_y) *origin_y = origin_along(y, v.height / 2, BATTLE_FIELD_HEIGHT - v.height);
 }
 
 void battle_camera_step() {
   BATTLE_CAMERA& c = battle_camera;
   c.view = clamp_view(step_toward(c.view, battle_turn.camera_target_view));
   const BATTLE_VIEW& v = battle_view(c.view);
-  c.origin_x = step_toward(c.origin_x, battle_turn.camera_target_x - v.width / 2);
-  c.origin_y = step_toward(c.origin_y, battle_turn.camera_target_y - v.height / 2);
+  // The goal held to the field first: a step toward a goal beyond it ends at its edge all the same.
+  c.origin_x =
+      step_toward(c.origin_x, origin_along(battle_turn.camera_target_x, v.width / 2, BATTLE_FIELD_WIDTH - v.width));
+  c.origin_y =
+      step_toward(c.origin_y, origin_along(battle_turn.camera_target_y, v.height / 2, BATTLE_FIELD_HEIGHT - v.height));
   clamp_origin(v, &c.origin_x, &c.origin_y);
 }
 

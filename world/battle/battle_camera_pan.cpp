@@ -1,5 +1,7 @@
 #include "world/battle/battle_camera_pan.h"
 
+#include "base/game/frame_input.h"
+#include "base/state/core_state.h"
 #include "core/reset/module_resets.h"
 #include "world/battle/battle_camera.h"
 #include "world/battle/battle_frame.h"
@@ -9,13 +11,17 @@
 BattlePlayFrame battle_play_frame = battle_play_frame_default;
 
 namespace {
+constexpr uint32_t kCutMs = 4000;
 const ModuleReset k_reset("battle play frame", [] { battle_play_frame = battle_play_frame_default; });
 }  // namespace
 
-bool battle_play_frame_default(uint32_t wait_ms) { return battle_frame_step(wait_ms, battle_play_overlay); }
+bool battle_play_frame_default(uint32_t /*wait_ms*/) {
+  return client_debug_switch_set() &&
+         static_cast<int32_t>(frame_input.frame_time - battle_turn.action_start) > static_cast<int32_t>(kCutMs);
+}
 
-void battle_camera_pan(int32_t view, int32_t x, int32_t y, int32_t frames) {
-  if (frames < 1) return;
+BattleTask battle_camera_pan(int32_t view, int32_t x, int32_t y, int32_t frames) {
+  if (frames < 1) co_return;
   const BATTLE_CAMERA start = battle_camera;
   const BATTLE_VIEW& sv = battle_view(start.view);
   const double from_view = start.view;
@@ -30,7 +36,7 @@ void battle_camera_pan(int32_t view, int32_t x, int32_t y, int32_t frames) {
     battle_view_origin_for(v, static_cast<int32_t>(from_x + k * step_x), static_cast<int32_t>(from_y + k * step_y), &ox,
                            &oy);
     battle_set_view(v, ox, oy);
-    if (battle_play_wait(0)) break;  // a cut action skips the rest of its pan
+    if (co_await battle_play_wait(0)) break;  // a cut action skips the rest of its pan
   }
   battle_turn.camera_follow = 1;
   battle_turn.camera_target_x = x;

@@ -8,7 +8,6 @@
 #include "base/game/frame_step.h"
 #include "base/game/game_leave_mode.h"
 #include "base/game/game_main_state.h"
-#include "base/game/record_capture.h"
 #include "base/game/replay_state.h"
 #include "base/game/task_state.h"
 #include "base/handover/replay_controls.h"
@@ -21,8 +20,6 @@
 #include "base/state/player_walk.h"
 #include "base/windows/game_edit.h"
 #include "base/windows/message_box.h"
-#include "engine/draw/draw.h"
-#include "engine/input/input.h"
 #include "graphics/bitmap/screen_buffers.h"
 #include "plat/crt.h"
 #include "plat/platform.h"
@@ -68,10 +65,6 @@ bool before(uint32_t a, uint32_t b) { return static_cast<int32_t>(a - b) < 0; }
 
 bool leaving() { return game_leave_mode.flag != 0; }
 
-void draw_hud(BITMAP16* target) {
-  if (world_hooks.draw_hud) world_hooks.draw_hud(target);
-}
-
 void close_all_windows() {
   if (world_hooks.close_all_windows) world_hooks.close_all_windows();
 }
@@ -89,9 +82,9 @@ void draw_seconds(BITMAP16* target) {
 
 }  // namespace
 
-void battle_first_round_wait() {
+BattleTask battle_first_round_wait() {
   const int32_t player = player_unit();
-  if (player < 0) return;
+  if (player < 0) co_return;
   battle_log_linef(
       "The first round of combat latened~C4%d~C0 sec, left clicking to use Physical Attack and right "
       "clicking to switch the target of pet and character.",
@@ -102,7 +95,7 @@ void battle_first_round_wait() {
   while (battle_round_state != 1) {
     net_poll_links();
     g_seconds_left = static_cast<int32_t>(deadline / 1000) - static_cast<int32_t>(frame_input.frame_time / 1000);
-    battle_frame_step(kFrameMs, draw_seconds);
+    co_await battle_frame(kFrameMs, draw_seconds);
     if (AUTO_FIGHT_STATE > 0) auto_fight_step();
     if (!before(frame_input.frame_time, deadline)) break;
     const int32_t pet_slot = battle_own_pet_slot();
@@ -115,7 +108,9 @@ void battle_first_round_wait() {
   battle_banner_slide_out();
 }
 
-void battle_enter() {
+namespace {
+
+BattleTask enter() {
   if (world_hooks.end_item_drag) world_hooks.end_item_drag();
   edit_activate(&chat_input_box);
   battle_round_end_byte = 0;
@@ -126,7 +121,7 @@ void battle_enter() {
         0);
     game_leave_mode = {1, GAME_LEAVE_TO_LOGIN};
     net_disconnect_all(1);
-    return;
+    co_return;
   }
   if (world_hooks.request_bag_when_needed) world_hooks.request_bag_when_needed();
   battle_commands_reset();
@@ -140,7 +135,7 @@ void battle_enter() {
   in_battle_flag = 1;
   if (screen_new) {
     battle_draw_frame(screen_new);
-    draw_hud(screen_new);
+    co_await battle_picture();
   }
   close_all_windows();
   if (!client_debug_switch_set()) screen_transition_random3(plat::crt_rand() % 9);
@@ -155,7 +150,7 @@ void battle_enter() {
   if (battle_return_word != 0) {
     side_loaded();
   } else {
-    if (!t.auto_fight) battle_first_round_wait();
+    if (!t.auto_fight) co_await battle_first_round_wait();
     const int32_t player = player_unit();
     if (player >= 0) fight_units[player].loaded = 1;
   }
@@ -172,6 +167,10 @@ void battle_enter() {
   }
 }
 
+}  // namespace
+
+void battle_enter() { battle_task_start(enter()); }
+
 void battle_draw_finish_frame() {
   const int32_t player = player_unit();
   if (player < 0 || fight_units[player].hp <= 0 || battle_graphics.media[BATTLE_MEDIA_ITEM] < 0) return;
@@ -185,11 +184,13 @@ void battle_draw_finish_frame() {
   }
 }
 
-void battle_leave() {
+namespace {
+
+BattleTask leave() {
   player_walk_stop();
   edit_activate(&chat_input_box);
   battle_draw_finish_frame();
-  if (!battle_round_end_byte) return;
+  if (!battle_round_end_byte) co_return;
   battle_free_graphics();
   char_views_release();
   close_all_windows();
@@ -202,11 +203,7 @@ void battle_leave() {
   while (scene_find_char(frame_input.own_char_id) < 0 && battle_round_end_byte) {
     if (!net_link.world_connected || link_lost_word != 0 || leaving()) break;
     if (!before(frame_input.frame_time, give_up)) break;
-    input_set_wait_start();
-    const uint32_t n = frame_step();
-    record_capture_frame();
-    if (n % battle_speed_factor() == 0 && draw_present_slot && screen_back) draw_present_slot(screen_back);
-    input_wait_since_start(kFrameMs);
+    co_await battle_bare_frame(kFrameMs);
   }
   const int32_t own = scene_find_char(frame_input.own_char_id);
   if (own >= 0) scene_set_char_posture(own, player_posture);
@@ -215,7 +212,7 @@ void battle_leave() {
   play_music(map_state.music_files[0]);
   if (screen_new) {
     scene_draw_frame(screen_new);
-    draw_hud(screen_new);
+    co_await battle_picture();
   }
   if (!client_debug_switch_set()) screen_transition_random3(plat::crt_rand() % 9);
   net_send_world(0xc0010, 0, nullptr, 0);
@@ -227,3 +224,7 @@ void battle_leave() {
   scene_refresh_deadline = frame_input.frame_time + kSceneCheckMs;
   plat::get().debugOut("battle leave");
 }
+
+}  // namespace
+
+void battle_leave() { battle_task_start(leave()); }

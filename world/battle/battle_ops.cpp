@@ -143,7 +143,7 @@ void battle_queue_action(const BATTLE_ACTION& a) {
   t.action_target = a.head[2];
   t.action_extra = static_cast<uint8_t>(a.head[3]);
   t.action_kind = static_cast<int8_t>(a.kind());
-  if (was_pending && t.action_kind == kKindChangePet) battle_act_change_pet(1);
+  if (was_pending && t.action_kind == kKindChangePet) battle_act_change_pet();
   t.action_pending = 1;
 }
 

@@ -43,7 +43,13 @@ void battle_play_note_hit() {
   plat::get().debugOut("battle hit");
 }
 
-bool battle_play_wait(uint32_t wait_ms) {
+bool BattlePlayWait::await_ready() const noexcept { return g_cut; }
+
+void BattlePlayWait::await_suspend(std::coroutine_handle<> h) const noexcept {
+  battle_frame(wait_ms, battle_play_overlay).await_suspend(h);
+}
+
+bool BattlePlayWait::await_resume() const {
   if (!g_cut) g_cut = battle_play_frame(wait_ms);
   return g_cut;
 }
@@ -90,21 +96,21 @@ int32_t battle_pose_frames(int32_t slot, uint32_t pose) {
   return static_cast<int32_t>(u.anim_groups[g][u.facing % FIGHT_UNIT_FACINGS].frame_count);
 }
 
-void battle_play_pose(int32_t slot, uint32_t pose, uint32_t wait_ms) {
+BattleTask battle_play_pose(int32_t slot, uint32_t pose, uint32_t wait_ms) {
   FIGHT_UNIT& u = fight_units[slot];
   u.pose = pose;
   const int32_t g = fight_pose_group(pose);
   const int32_t frames = battle_pose_frames(slot, pose);
   for (int32_t f = 0; f < frames; ++f) {
     u.anim_groups[g][u.facing % FIGHT_UNIT_FACINGS].frame = static_cast<uint32_t>(f);
-    if (battle_play_wait(wait_ms)) return;
+    if (co_await battle_play_wait(wait_ms)) co_return;
   }
 }
 
-void battle_banner_slide_in() {
+BattleTask battle_banner_slide_in() {
   for (int32_t x = 0; x <= kBannerEnd; x += BATTLE_BANNER_STEP) {
     battle_play_banner_x = x;
-    if (battle_play_wait(0)) break;
+    if (co_await battle_play_wait(0)) break;
   }
   battle_play_banner_x = -1;
 }
@@ -116,9 +122,9 @@ void battle_play_overlay(BITMAP16* target) {
                    target, 0, 0, 0);
 }
 
-void battle_camera_back() {
-  const BATTLE_DEFAULT_CAMERA& d = battle_default_camera;
-  battle_camera_pan(d.view, d.centre_x, d.centre_y, BATTLE_CAMERA_BACK_FRAMES);
+BattleTask battle_camera_back() {
+  const BATTLE_DEFAULT_CAMERA d = battle_default_camera;
+  co_await battle_camera_pan(d.view, d.centre_x, d.centre_y, BATTLE_CAMERA_BACK_FRAMES);
   battle_turn.camera_target_x = d.centre_x;
   battle_turn.camera_target_y = d.centre_y;
   battle_turn.camera_target_view = d.view;

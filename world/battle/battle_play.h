@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "world/battle/battle_state.h"
+#include "world/battle/battle_task.h"
 
 // The action as it was when its playback began; actions queued meanwhile do not touch it.
 struct BATTLE_PLAYING {
@@ -23,9 +24,15 @@ constexpr int32_t BATTLE_BANNER_STEP = 80;
 
 // A new action's playback: not cut.
 void battle_play_begin();
-// One frame of wait_ms (0: a display frame). True once the action is cut short: every later
-// frame of it is skipped.
-bool battle_play_wait(uint32_t wait_ms);
+// co_await: one frame of wait_ms (0: a display frame) with the banner over the battle. True once
+// the action is cut short: every later frame of it is skipped (no wait).
+struct BattlePlayWait {
+  uint32_t wait_ms;
+  bool await_ready() const noexcept;
+  void await_suspend(std::coroutine_handle<> h) const noexcept;
+  bool await_resume() const;
+};
+inline BattlePlayWait battle_play_wait(uint32_t wait_ms) { return {wait_ms}; }
 bool battle_play_cut();
 
 // Before each animation: no hit, the whole damage.
@@ -45,15 +52,15 @@ void battle_show_hit(int32_t slot, int32_t damage, int32_t percent);
 // The frames of the unit's pose for its facing (0 for a pose without frames).
 int32_t battle_pose_frames(int32_t slot, uint32_t pose);
 // The unit shows the pose, then each of its frames for one frame of wait_ms.
-void battle_play_pose(int32_t slot, uint32_t pose, uint32_t wait_ms);
+BattleTask battle_play_pose(int32_t slot, uint32_t pose, uint32_t wait_ms);
 
 // The banner's screen x while a player shows it, -1 hidden.
 extern int32_t battle_play_banner_x;
 // The banner slides in to x 400 in six display frames and is hidden again.
-void battle_banner_slide_in();
+BattleTask battle_banner_slide_in();
 
 // Pans back to the default camera, which the camera then follows.
-void battle_camera_back();
+BattleTask battle_camera_back();
 // The unit's place and facing, to put back after an animation.
 struct BATTLE_PLACE {
   int32_t x, y;
