@@ -2,6 +2,9 @@
 // leave's wait for the own character) runs as a coroutine inside the app's frame loop: where it
 // needs a frame it suspends, and the app's next frame resumes it once (battle_step). A task may
 // co_await another task, which runs at once; its exception comes out of that co_await.
+// A coroutine keeps its reference parameters as references: an inner task may take them so only
+// because it is awaited at once, inside the frame that owns them; a task handed to
+// battle_task_start outlives its caller and takes everything by value.
 #pragma once
 #include <coroutine>
 #include <cstdint>
