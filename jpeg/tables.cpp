@@ -165,7 +165,7 @@ int32_t build_decode_table(const uint8_t counts[16], const uint8_t* values, int3
     if (len > kHuffFastBits) break;
     const int sym = values[i];
     const int r = tclass == 0 ? 0 : sym >> 4, s = tclass == 0 ? sym : sym & 15;
-    if (tclass != 0 && s == 0 && r == 15) continue;  // a run of sixteen zeros: the symbol path
+    if (tclass != 0 && s == 0 && r == 15) continue;        // a run of sixteen zeros: the symbol path
     if (tclass == 0 && len + s > kHuffFastBits) continue;  // a DC code, once a block: the symbol path
     const int shift = kHuffFastBits - len;
     const uint32_t first = static_cast<uint32_t>(codes[i]) << shift;

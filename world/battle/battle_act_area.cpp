@@ -140,7 +140,8 @@ BattleTask area_skill(const BATTLE_PLAYING& a, Numbers numbers, bool pan, bool b
   const int32_t count = targets_of(a, numbers, targets);
   if (pan && !view_frames.empty()) {
     const VIEW_FRAME& first = view_frames.front();
-    co_await battle_camera_pan(clamp_view(first.values[STEP_VIEW]), first.values[STEP_X], first.values[STEP_Y], kPanFrames);
+    co_await battle_camera_pan(clamp_view(first.values[STEP_VIEW]), first.values[STEP_X], first.values[STEP_Y],
+                               kPanFrames);
   }
   if (banner) co_await battle_banner_slide_in();
   // The script moves the camera itself.

@@ -62,7 +62,8 @@ void stand_at(int32_t slot, const BATTLE_PLACE& p) {
 }
 
 // The run to the target and back: five points, 60 ms each; the banner steps along on the way in.
-BattleTask run(int32_t slot, const int32_t (&xs)[kPathPoints], const int32_t (&ys)[kPathPoints], bool back, bool banner) {
+BattleTask run(int32_t slot, const int32_t (&xs)[kPathPoints], const int32_t (&ys)[kPathPoints], bool back,
+               bool banner) {
   FIGHT_UNIT& u = fight_units[slot];
   u.pose = FIGHT_POSE_RUN;
   for (int32_t i = 0; i < kPathPoints; ++i) {

@@ -74,10 +74,10 @@ void battle_camera_step() {
   c.view = clamp_view(step_toward(c.view, battle_turn.camera_target_view));
   const BATTLE_VIEW& v = battle_view(c.view);
   // The goal held to the field first: a step toward a goal beyond it ends at its edge all the same.
-  c.origin_x =
-      step_toward(c.origin_x, origin_along(battle_turn.camera_target_x, v.width / 2, BATTLE_FIELD_WIDTH - v.width));
-  c.origin_y =
-      step_toward(c.origin_y, origin_along(battle_turn.camera_target_y, v.height / 2, BATTLE_FIELD_HEIGHT - v.height));
+  c.origin_x = step_toward(c.origin_x,
+                           origin_along(battle_turn.camera_target_x, v.width / 2, BATTLE_FIELD_WIDTH - v.width));
+  c.origin_y = step_toward(c.origin_y,
+                           origin_along(battle_turn.camera_target_y, v.height / 2, BATTLE_FIELD_HEIGHT - v.height));
   clamp_origin(v, &c.origin_x, &c.origin_y);
 }
 
