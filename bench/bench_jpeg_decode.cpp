@@ -661,8 +661,8 @@ void print_digests() {
     }
   }
   // the figures' typical-rate pictures: photograph-like and game-art content, q100 among them
-  for (const auto& [content, src] : {std::pair{"photo", bench_jpeg::photo_source(800, 600)},
-                                     std::pair{"art", bench_jpeg::art_source(800, 600)}})
+  for (const auto& [content, src] :
+       {std::pair{"photo", bench_jpeg::photo_source(800, 600)}, std::pair{"art", bench_jpeg::art_source(800, 600)}})
     for (const auto& [name, h0, v0, quality] : {std::tuple{"420", 2, 2, 75}, std::tuple{"422", 2, 1, 75},
                                                 std::tuple{"444", 1, 1, 75}, std::tuple{"q100 420", 2, 2, 100}}) {
       jpegref::EncodeOpts o;

@@ -34,7 +34,7 @@ std::vector<uint8_t> picture() {
 }
 
 bool put(const std::string& dir, const std::string& name, const Header& h) {
-  std::vector<uint8_t> bytes = {h.flags,  h.pair,   h.quality, h.restart,      h.width,   h.height,
+  std::vector<uint8_t> bytes = {h.flags,   h.pair,   h.quality, h.restart,      h.width,   h.height,
                                 h.outHigh, h.outLow, h.layout,  h.coefficients, h.comment, h.unused};
   const std::vector<uint8_t> px = picture();
   bytes.insert(bytes.end(), px.begin(), px.end());

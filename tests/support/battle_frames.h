@@ -8,9 +8,9 @@
 
 #include "base/game/frame_step.h"
 #include "base/game/record_capture.h"
+#include "base/windows/window_manager.h"
 #include "engine/draw/draw.h"
 #include "engine/input/input.h"
-#include "base/windows/window_manager.h"
 #include "graphics/bitmap/screen_buffers.h"
 #include "world/battle/battle_frame.h"
 #include "world/battle/battle_task.h"
