@@ -25,6 +25,9 @@ namespace {
 // openat2 to give, and asking again only costs a call.
 std::atomic<bool> g_noOpenat2{false};
 
+// How often a confined open raced by renames elsewhere is asked again before the own walk takes it.
+constexpr int kRacedTries = 8;
+
 bool kernelConfines() { return !g_noOpenat2.load(std::memory_order_relaxed) && !test::openat2Missing(); }
 
 int plainOpen(const std::string& hostPath, int flags, unsigned mode) {
@@ -125,9 +128,12 @@ int FolderFd::openConfined(const std::string& rel, int flags, unsigned mode, uns
   const bool creates = (flags & O_CREAT) != 0 || (flags & O_TMPFILE) == O_TMPFILE;
   how.mode = creates ? mode : 0;
   how.resolve = resolve;
+  // A walk through ".." is answered EAGAIN when any rename or mount anywhere on the system raced
+  // it (the kernel cannot then vouch for the climb); asking again is what the call expects.
   long fd;
+  int raced = 0;
   do fd = ::syscall(SYS_openat2, fd_, rel.c_str(), &how, sizeof how);
-  while (fd < 0 && errno == EINTR);
+  while (fd < 0 && (errno == EINTR || (errno == EAGAIN && ++raced < kRacedTries)));
   if (fd < 0 && errno == ENOSYS) g_noOpenat2.store(true, std::memory_order_relaxed);
   return static_cast<int>(fd);
 }
@@ -213,7 +219,8 @@ int FolderFd::open(const std::string& hostPath, int flags, unsigned mode) const 
   if (!kernelConfines()) return walk(rel, flags, mode);
   int fd = openConfined(rel, flags, mode, RESOLVE_BENEATH | RESOLVE_NO_MAGICLINKS);
   if (fd >= 0) return fd;
-  if (errno == ENOSYS) return walk(rel, flags, mode);
+  // Still racing after its tries: the own walk confines the same way and takes no lock to race.
+  if (errno == ENOSYS || errno == EAGAIN) return walk(rel, flags, mode);
   if (errno != EXDEV) return -1;
   // The walk met a link written as an absolute path (or one climbing out and back in), which the
   // confined walk refuses even when it leads back inside. Its real path, when that lies inside,

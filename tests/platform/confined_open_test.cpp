@@ -182,4 +182,29 @@ TEST(ConfinedOpen, LinksThatStayInsideStillWork) {
   EXPECT_FALSE(fs::exists(g / "Data" / "Made"));
 }
 
+// A link that climbs back with ".." keeps opening while renames happen elsewhere on the system:
+// the kernel then answers a confined lookup through ".." with EAGAIN, and that is not a refusal.
+TEST(ConfinedOpen, ClimbingLinkOpensWhileOtherFilesAreRenamed) {
+  World w;
+  const fs::path g = w.game();
+  fs::create_directory_symlink("../../Data", g / "Data" / "Sub" / "Back");
+  veldra_test::TempGameDir elsewhere;
+  elsewhere.write("a", "x");
+  auto files = plat::makePosixFileSystem(g.string());
+  std::atomic<bool> stop{false};
+  std::thread renamer([&] {
+    const fs::path a = fs::path(elsewhere.path()) / "a", b = fs::path(elsewhere.path()) / "b";
+    std::error_code ec;
+    while (!stop.load()) {
+      fs::rename(a, b, ec);
+      fs::rename(b, a, ec);
+    }
+  });
+  int failed = 0;
+  for (int i = 0; i < 2000; ++i) failed += readAll(*files, "Data\\Sub\\Back\\Sub\\File.txt") != "inside";
+  stop = true;
+  renamer.join();
+  EXPECT_EQ(failed, 0);
+}
+
 }  // namespace
