@@ -12,7 +12,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <limits>
 #include <vector>
 
 #include "base/game/frame_input.h"
@@ -110,10 +109,7 @@ BITMAP16* screen = nullptr;
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   // The players pace their frames on the fake clock: a budget per input, no limit of fake time.
-  plat::HeadlessOptions o;
-  o.maxDrains = kDrainsPerInput;
-  o.maxFakeMs = std::numeric_limits<uint64_t>::max();
-  fuzz_support::installHeadlessGameDir("battle_play", o);
+  fuzz_support::installHeadlessGameDir("battle_play", fuzz_support::runLongOptions(kDrainsPerInput));
   plat::test::setExitHandler(true);
   std::filesystem::create_directories(fuzz_support::gameDir() / "ani");
   std::filesystem::create_directories(fuzz_support::gameDir() / "NPC");
@@ -128,8 +124,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  plat::HeadlessPlatform& hp = *plat::headless();
-  hp.options().maxDrains = hp.drains() + kDrainsPerInput;
+  fuzz_support::grantDrains(kDrainsPerInput);
   frame_input.own_char_id = 1001;
   queued.clear();
   return fuzz_dispatch::runGuarded(data, size, [&](plat::ByteReader& in) {

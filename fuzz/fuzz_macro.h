@@ -5,7 +5,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <limits>
 #include <string>
 
 #include "base/windows/hit_map.h"
@@ -27,17 +26,14 @@ constexpr uint64_t kDrainsPerInput = 200;
 // is unbounded: the drains and the fake time add up over the whole run, and each input gets its
 // own drain budget instead.
 inline void setUp(const std::string& tag) {
-  plat::HeadlessOptions o;
-  o.maxFakeMs = std::numeric_limits<uint64_t>::max();
-  fuzz_support::installHeadlessGameDir(tag, o);
+  fuzz_support::installHeadlessGameDir(tag, fuzz_support::runLongOptions(kDrainsPerInput));
   plat::test::setExitHandler(true);
 }
 
 // Writes the text as the game folder's "system/<file>" and runs it as "system\<file>" with arg;
 // every module goes back to its start afterwards.
 inline void runText(const std::string& file, const uint8_t* text, size_t size, int32_t arg) {
-  plat::HeadlessPlatform& hp = *plat::headless();
-  hp.options().maxDrains = hp.drains() + kDrainsPerInput;
+  fuzz_support::grantDrains(kDrainsPerInput);
   if (screen_buffers_create() != 0) std::abort();
   hit_map_create();
   if (macro_system_load() != 1) std::abort();

@@ -7,7 +7,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <limits>
 #include <vector>
 
 #include "fuzz/fuzz_support.h"
@@ -23,10 +22,7 @@ constexpr uint64_t kDrainsPerInput = 10000;
 constexpr size_t kTail = 10;
 
 void setUp() {
-  plat::HeadlessOptions o;
-  o.maxDrains = kDrainsPerInput;
-  o.maxFakeMs = std::numeric_limits<uint64_t>::max();
-  fuzz_support::installHeadlessGameDir("path", o);
+  fuzz_support::installHeadlessGameDir("path", fuzz_support::runLongOptions(kDrainsPerInput));
   jpeg_register_module();
   jpeg_set_frame_pixel_limit(int64_t(1) << 22);  // inputs stay fast: no frame over 4 Mpixels
   std::filesystem::create_directories(fuzz_support::gameDir() / "MAP");
@@ -53,8 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const int32_t sx = u16_at(tail), sy = u16_at(tail + 2), gx = u16_at(tail + 4), gy = u16_at(tail + 6);
   const int32_t step = 1 + tail[8] % 32;
   const int op = tail[9] % 4;
-  plat::HeadlessPlatform& hp = *plat::headless();
-  hp.options().maxDrains = hp.drains() + kDrainsPerInput;
+  fuzz_support::grantDrains(kDrainsPerInput);
   fuzz_support::writeGameFile("MAP/FUZZ.MAP", data, size - kTail);
   if (map_load_file("MAP\\FUZZ.MAP", sx, sy) != 0) return 0;
   WALK_GRID& g = scene_walk_grid;

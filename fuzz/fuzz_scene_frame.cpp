@@ -8,7 +8,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <limits>
 #include <string>
 #include <vector>
 
@@ -61,10 +60,7 @@ void writeLooks() {
 }
 
 void setUp() {
-  plat::HeadlessOptions o;
-  o.maxDrains = kDrainsPerInput;
-  o.maxFakeMs = std::numeric_limits<uint64_t>::max();
-  fuzz_support::installHeadlessGameDir("scene", o);
+  fuzz_support::installHeadlessGameDir("scene", fuzz_support::runLongOptions(kDrainsPerInput));
   jpeg_register_module();
   jpeg_set_frame_pixel_limit(int64_t(1) << 22);  // inputs stay fast: no frame over 4 Mpixels
   std::filesystem::create_directories(fuzz_support::gameDir() / "MAP");
@@ -131,8 +127,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < kTail || size > (4u << 20)) return 0;
+  fuzz_support::grantDrains(kDrainsPerInput);
   plat::HeadlessPlatform& hp = *plat::headless();
-  hp.options().maxDrains = hp.drains() + kDrainsPerInput;
   const uint8_t* tail = data + size - kTail;
   fuzz_support::writeGameFile("MAP/FUZZ.MAP", data, size - kTail);
   if (map_load_file("MAP\\FUZZ.MAP", u16(tail) + 400, u16(tail + 2) + 300) == 0) {

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <random>
 #include <string>
 #include <string_view>
@@ -45,6 +46,22 @@ inline const std::filesystem::path& installHeadlessGameDir(const std::string& ta
     std::filesystem::remove_all(gameDir(), ec);
   });
   return gameDir();
+}
+
+// Options of a headless platform that serves the whole run: its fake clock has no limit, since
+// fake time and drains add up over every input, and each input instead gets its own number of
+// queue drains (grantDrains at the input's start; the set-up has the first such budget).
+inline plat::HeadlessOptions runLongOptions(uint64_t drainsPerInput) {
+  plat::HeadlessOptions o;
+  o.maxDrains = drainsPerInput;
+  o.maxFakeMs = std::numeric_limits<uint64_t>::max();
+  return o;
+}
+
+// This input's drains: so many more than the run has made so far.
+inline void grantDrains(uint64_t drains) {
+  plat::HeadlessPlatform& hp = *plat::headless();
+  hp.options().maxDrains = hp.drains() + drains;
 }
 
 // Replaces the file at `path` with `prefix` followed by the input bytes, making its folders
