@@ -32,8 +32,13 @@ endfunction()
 
 # Every object of a library linked with only the libraries its DEPS name: the link fails when the
 # library calls into a layer above it, or into one its DEPS leave out, even where no include
-# shows it (a function declared low and defined high).
+# shows it (a function declared low and defined high). The layer check's own configure turns the
+# programs off: a link cycle stops them at generation, and the check reports that cycle itself.
+option(VELDRA_LINK_CHECK "Build the link check programs (build/<tree>/link_check/)" ON)
 function(veldra_link_check lib)
+  if(NOT VELDRA_LINK_CHECK)
+    return()
+  endif()
   add_executable(${lib}_link_check ${PROJECT_SOURCE_DIR}/cmake/link_check_main.cpp)
   target_link_libraries(${lib}_link_check PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${lib}>")
   set_target_properties(${lib}_link_check PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/link_check)

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # check_layers.sh <check_layers> : the layer check on scratch trees. An include that points up, or
 # between the codecs, or from the updater into the game, fails with its file and line, however the
-# compiler would reach it (a relative path, angle brackets, any file kind); so do a top folder with
-# code outside the order and a CMake file linking a library against the order. Includes and
-# libraries that point down pass.
+# compiler would reach it (a relative path, angle brackets, any file kind, a macro, a continued
+# line, a link, a forced include); so do a top folder with code outside the order, a library
+# linked or a source compiled against the order, however CMake is told so. Includes and libraries
+# that point down pass.
 set -u
 check=$1
 work=$(mktemp -d)
@@ -103,6 +104,56 @@ expect fail "$(add deps_codecs jpeg/CMakeLists.txt 'veldra_library(veldra_jpeg D
 libs deps_tools >/dev/null
 expect fail "$(add deps_tools engine/CMakeLists.txt 'veldra_library(veldra_engine DEPS veldra_mkgame veldra_core)')" \
   "engine must not link veldra_mkgame (tools/"
+
+# What the build resolves. A small tree on the project's own CMake helpers, configured once in its
+# build/layers and planted one form at a time: each fails with its file and layer, however the
+# compiler or CMake reaches the higher layer, and the tree passes with nothing planted.
+fixture() {  # fixture <dir>: platform, core, base, ui and the updater, each linking what is below it
+  local d=$1 lib deps repo
+  repo=$(cd "$(dirname "$check")/.." && pwd)
+  mkdir -p "$d"/{cmake,platform/include/plat,platform/common,core,base,ui,updater,programs/main}
+  cp "$repo/cmake/veldra.cmake" "$d/cmake/"
+  printf '%s\n' 'cmake_minimum_required(VERSION 3.25)' 'project(layers LANGUAGES CXX)' 'include(cmake/veldra.cmake)' \
+    'foreach(dir platform core base ui updater programs/main)' '  add_subdirectory(${dir})' 'endforeach()' >"$d/CMakeLists.txt"
+  printf '%s\n' 'add_library(veldra_platform STATIC common/p.cpp)' \
+    'target_include_directories(veldra_platform PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/include)' >"$d/platform/CMakeLists.txt"
+  echo '#pragma once' >"$d/platform/include/plat/p.h"
+  echo '#include "plat/p.h"' >"$d/platform/common/p.cpp"
+  for lib in core:veldra_platform base:veldra_core ui:"veldra_base veldra_core" updater:veldra_core; do
+    deps=${lib#*:}
+    lib=${lib%%:*}
+    echo "veldra_library(veldra_$lib NO_PCH DEPS $deps)" >"$d/$lib/CMakeLists.txt"
+    echo '#pragma once' >"$d/$lib/$lib.h"
+    printf '#include "%s/%s.h"\n#include "plat/p.h"\n' "$lib" "$lib" >"$d/$lib/$lib.cpp"
+  done
+  printf '%s\n' 'add_executable(main main.cpp)' 'target_link_libraries(main PRIVATE veldra_ui veldra_updater)' \
+    >"$d/programs/main/CMakeLists.txt"
+  printf '%s\n' '#include "ui/ui.h"' '#include "updater/updater.h"' 'int main() { return 0; }' >"$d/programs/main/main.cpp"
+}
+fixture "$work/pristine"
+cp -a "$work/pristine" "$work/built"
+expect ok "$work/built"
+# Each row: the line the report must hold | the form, planted from the tree's root.
+while IFS='|' read -r text plant; do
+  find "$work/built" -mindepth 1 -maxdepth 1 ! -name build -exec rm -rf {} +
+  cp -a "$work/pristine/." "$work/built/"
+  (cd "$work/built" && eval "$plant")
+  expect fail "$work/built" "$text"
+done <<'EOF'
+base/p.cpp:3: base must not include ui/|printf '%s\n' '// a macro' '#define UI_HEADER "ui/ui.h"' '#include UI_HEADER' >base/p.cpp
+base/p.cpp:2: base must not include ui/|printf '%s\n' '// a continued line' '#include \' '  "ui/ui.h"' >base/p.cpp
+base/p.cpp:1: base must not include ui/|ln -s ../ui base/look && echo '#include "base/look/ui.h"' >base/p.cpp
+base/p.cpp:1: base must not include ui/|ln -s ../ui/ui.h base/look.h && echo '#include "base/look.h"' >base/p.cpp
+base/CMakeLists.txt:1: base must not compile ui/ui.cpp (ui/, a higher or separate layer; through base/p.cpp)|ln -s ../ui/ui.cpp base/p.cpp
+base/CMakeLists.txt:2: base must not include ui/|echo 'target_compile_options(veldra_base PRIVATE -include ui/ui.h)' >>base/CMakeLists.txt
+base/CMakeLists.txt:2: base must not compile ui/ui.cpp|echo 'target_sources(veldra_base PRIVATE ${CMAKE_SOURCE_DIR}/ui/ui.cpp)' >>base/CMakeLists.txt
+CMakeLists.txt:7: base must not link veldra_ui (ui/|echo 'target_link_libraries(veldra_base PUBLIC veldra_ui)' >>CMakeLists.txt
+updater/CMakeLists.txt:3: updater must not link veldra_base (base/|printf '%s\n' 'set(game veldra_base)' 'target_link_libraries(veldra_updater PRIVATE ${game})' >>updater/CMakeLists.txt
+base/CMakeLists.txt:2: base must not link veldra_ui (ui/|printf '%s\n' 'link_libraries(veldra_ui)' 'veldra_library(veldra_base NO_PCH DEPS veldra_core)' >base/CMakeLists.txt
+base/m.h:2: base must not include ui/|printf '%s\n' '#define UI_HEADER "ui/ui.h"' '#include UI_HEADER' >base/m.h && echo '#include "base/m.h"' >>ui/ui.cpp
+CMakeLists.txt:8: base must not link veldra_ui (ui/|printf '%s\n' 'if(FALSE)' 'target_link_libraries(veldra_base PUBLIC veldra_ui)' 'endif()' >>CMakeLists.txt
+check_layers: CMake cannot configure the tree|echo 'add_library(' >>base/CMakeLists.txt
+EOF
 
 [ $fail -eq 0 ] && echo "check_layers.sh: all cases held"
 exit $fail
