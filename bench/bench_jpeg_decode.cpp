@@ -519,8 +519,11 @@ void print_table(const Rates& rates) {
     if (a > 0 && b > 0) std::snprintf(t, sizeof t, "%.2fx", a / b);
     return std::string(t);
   };
-  std::printf("\n%-28s %8s %8s %8s %8s %8s %8s %9s %9s %9s\n", "picture (Mpx/s)", "c0", "c6 sse2", "c6 avx2",
-              "lib none", "lib sse2", "lib simd", "c0/none", "sse2/sse2", "avx2/simd");
+  std::printf(
+      "\nratios at one level on both sides: c0/none both generic (class 0, libjpeg-turbo's SIMD forced off), "
+      "sse2/sse2 both SSE2, avx2/simd both with AVX2 (libjpeg-turbo's default)\n");
+  std::printf("%-28s %8s %8s %8s %8s %8s %8s %9s %9s %9s\n", "picture (Mpx/s)", "c0", "c6 sse2", "c6 avx2", "lib none",
+              "lib sse2", "lib simd", "c0/none", "sse2/sse2", "avx2/simd");
   for (const Picture& p : pictures()) {
     const double c0 = get(p.name, "c0"), s2 = get(p.name, "c6 sse2"), a2 = get(p.name, "c6 avx2");
     const double ln = get(p.name, "libjpeg none"), ls = get(p.name, "libjpeg sse2"), lf = get(p.name, "libjpeg simd");
@@ -598,7 +601,7 @@ std::vector<bench_rounds::Figure> decode_figures() {
       jpegref::EncodeOpts o;
       k.opts(o);
       const Picture& pic = pics.emplace_back(Picture{k.name, jpegref::encode(src, o), w, h});
-      figs.push_back({"decode-" + std::string(k.name) + "-" + size, 1.0, ours_unit(pic), libjpeg_unit(pic)});
+      figs.push_back({"decode-both-simd-" + std::string(k.name) + "-" + size, 1.0, ours_unit(pic), libjpeg_unit(pic)});
       if (w == 800) add_default_over_other(&avx2, k.name, pic);
     }
     for (const auto& [name, h0, v0] : {std::tuple{"420", 2, 2}, std::tuple{"422", 2, 1}}) {
@@ -606,7 +609,8 @@ std::vector<bench_rounds::Figure> decode_figures() {
       o.h0 = h0, o.v0 = v0;
       Picture& pic = pics.emplace_back(Picture{name, jpegref::encode(src, o), w, h});
       pic.smooth = true;
-      figs.push_back({"decode-smooth-" + std::string(name) + "-" + size, 0.8, ours_unit(pic), libjpeg_unit(pic)});
+      figs.push_back(
+          {"decode-both-simd-smooth-" + std::string(name) + "-" + size, 0.8, ours_unit(pic), libjpeg_unit(pic)});
     }
   }
   // typical bit rates: photograph-like and game-art-like scenes at 800x600, every kind above and
@@ -624,7 +628,7 @@ std::vector<bench_rounds::Figure> decode_figures() {
       jpegref::EncodeOpts o;
       k.opts(o);
       const Picture& pic = pics.emplace_back(Picture{k.name, jpegref::encode(src, o), 800, 600});
-      const std::string name = "decode-" + std::string(content) + "-" + k.name + "-800x600";
+      const std::string name = "decode-both-simd-" + std::string(content) + "-" + k.name + "-800x600";
       std::printf("  %-44s %.2f\n", name.c_str(), double(pic.jpeg.size()) * 8 / (800.0 * 600.0));
       figs.push_back({name, 1.0, ours_unit(pic), libjpeg_unit(pic)});
       add_default_over_other(&avx2, std::string(content) + "-" + k.name, pic);

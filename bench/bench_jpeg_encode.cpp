@@ -1,9 +1,11 @@
 // Encode speed of the codec beside libjpeg-turbo's compressor in the same binary, on the 800 x 600
 // test picture: baseline and progressive 4:2:0 at quality 75 from a B,G,R buffer into memory,
-// accurate transforms. The codec runs pinned to processor class 0 and to class 6; libjpeg-turbo's
-// SIMD is off unless VELDRA_BENCH_SIMD=1, as in the decode benchmark. The rows are recorded
-// without a target. Then the head-to-head figures (bench_rounds.h), in the parent of the rows'
-// forked child so that libjpeg-turbo keeps its SIMD: the codec with its best kernels against
+// accurate transforms. The rows run at two levels, each side at the same one: both generic (the
+// codec pinned to processor class 0, libjpeg-turbo with JSIMD_FORCENONE) and both with SIMD (class
+// 6 with the member set its processor gets by default, libjpeg-turbo's own choice). libjpeg-turbo
+// reads its switch once per process, so each level runs in a forked child; every row and ratio
+// line names its level, and the ratios are recorded without a target. Then the head-to-head
+// figures (bench_rounds.h), both with SIMD, in the parent: the codec in class 6 against
 // libjpeg-turbo at q75 and q90, baseline and progressive, 800x600 and 2048x1536, 4:2:0, accurate
 // transforms and the same quality-scaled standard tables (--ratios-only runs only these,
 // --no-ratios leaves them out). --digest prints digests of our files per picture and class.
@@ -157,7 +159,7 @@ std::vector<bench_rounds::Figure> encode_figures() {
     auto out = std::make_shared<Bytes>(size_t(w) * h * 3 + (1 << 16));
     for (const bool prog : {false, true})
       for (const int q : {75, 90}) {
-        const std::string name = std::string("encode-") + (prog ? "progressive" : "baseline") + "-q" +
+        const std::string name = std::string("encode-both-simd-") + (prog ? "progressive" : "baseline") + "-q" +
                                  std::to_string(q) + "-" + std::to_string(w) + "x" + std::to_string(h);
         figs.push_back({name, 1.0,
                         [=] {
@@ -193,6 +195,42 @@ void print_digests() {
   }
 }
 
+// A level of the rows: how each side runs.
+struct Level {
+  const char* ours;  // the codec's rows
+  int cls;
+  const char* lib;  // libjpeg-turbo's rows
+  bool lib_simd;
+  const char* label;  // the ratio lines'
+};
+constexpr Level kLevels[] = {
+    {"ours generic (class 0)", 0, "libjpeg SIMD off", false,
+     "speed over libjpeg-turbo, both generic: class 0, its SIMD forced off; no target"},
+    {"ours SIMD (class 6)", 6, "libjpeg SIMD on", true,
+     "speed over libjpeg-turbo, both with SIMD: class 6 default members, its default; no target"},
+};
+
+// The rows of one level, in a process of their own.
+int run_rows(const Level& level, int argc, char** argv) {
+  if (level.lib_simd) unsetenv("JSIMD_FORCENONE");
+  else setenv("JSIMD_FORCENONE", "1", 1);
+  bench_jpeg::pin_generic_kernels();
+  std::vector<bench_ratio::Pair> pairs;
+  for (const bool prog : {false, true}) {
+    const std::string what = prog ? "progressive 4:2:0 800x600" : "baseline 4:2:0 800x600";
+    const std::string ours_name = std::string(level.ours) + "/" + what, lib_name = std::string(level.lib) + "/" + what;
+    const int cls = level.cls;
+    benchmark::RegisterBenchmark(ours_name.c_str(), [cls, prog](benchmark::State& s) { ours(s, cls, prog); })
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+    benchmark::RegisterBenchmark(lib_name.c_str(), [prog](benchmark::State& s) { libjpeg(s, prog); })
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+    pairs.push_back({ours_name + "/real_time", lib_name + "/real_time", level.label, true});
+  }
+  return bench_ratio::run(argc, argv, pairs);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -202,26 +240,12 @@ int main(int argc, char** argv) {
     return 0;
   }
   int status = 0;
-  if (flags.ratios_only || (!flags.no_ratios && !bench_rounds::rows_in_child(&status))) {
-    bench_rounds::run(encode_figures());
-    return status;
-  }
-  const char* simd = std::getenv("VELDRA_BENCH_SIMD");
-  if (!(simd && std::strcmp(simd, "1") == 0)) setenv("JSIMD_FORCENONE", "1", 1);
-  bench_jpeg::pin_generic_kernels();
-  std::vector<bench_ratio::Pair> pairs;
-  for (const bool prog : {false, true}) {
-    const std::string what = prog ? "progressive 4:2:0 800x600" : "baseline 4:2:0 800x600";
-    for (const int cls : {0, 6}) {
-      const std::string name = "ours class " + std::to_string(cls) + "/" + what;
-      benchmark::RegisterBenchmark(name.c_str(), [cls, prog](benchmark::State& s) { ours(s, cls, prog); })
-          ->Unit(benchmark::kMillisecond)
-          ->UseRealTime();
-      pairs.push_back({name + "/real_time", "libjpeg/" + what + "/real_time", "speed over libjpeg-turbo, no target", true});
+  if (!flags.ratios_only)
+    for (const Level& level : kLevels) {
+      int st = 0;
+      if (bench_rounds::rows_in_child(&st)) return run_rows(level, argc, argv);
+      status |= st;
     }
-    benchmark::RegisterBenchmark(("libjpeg/" + what).c_str(), [prog](benchmark::State& s) { libjpeg(s, prog); })
-        ->Unit(benchmark::kMillisecond)
-        ->UseRealTime();
-  }
-  return bench_ratio::run(argc, argv, pairs);
+  if (!flags.no_ratios) bench_rounds::run(encode_figures());
+  return status;
 }

@@ -267,7 +267,8 @@ int main(int argc, char** argv) {
        {"BM_AreaMapWindowFrame/real_time", "BM_AnchorPictureCopy/real_time", "the window frame alone", false},
        {"BM_HelpFrame/real_time", "BM_AnchorHelpLinesKept/real_time", "help frame over its kept lines, target 1.5",
         false},
-       {"BM_HelpSearch/real_time", "BM_AnchorMemmemBodies/real_time", "help search over memmem, target 3", false},
+       {"BM_HelpSearch/real_time", "BM_AnchorMemmemBodies/real_time",
+        "help search over glibc's memmem (both plain C code), target 3", false},
        {"BM_MainFrameMapAndHelp/real_time", "BM_MainFrameNoWindows/real_time",
         "frame with the map, NPC list and help over none (target: within 2 ms)", false}});
 }

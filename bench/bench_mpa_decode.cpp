@@ -2,14 +2,18 @@
 // sample: layer I from mpawrite, layers II and III from files twolame and lame make in a
 // temporary folder (rows without their encoder are skipped), and one refill of the MP3 back
 // end's size (one second of 44.1 kHz stereo 16-bit PCM). Then the head-to-head figures
-// (bench_rounds.h): whole shorter files of every layer, 8 to 48 kHz, mono and stereo, 16 to
-// 384 kbit/s, ours against Debian's libmpg123 with float output and its default (best) decoder
+// (bench_rounds.h), both sides with SIMD: ours (SSE2, its synthesis in AVX2 where the processor
+// has it) against Debian's libmpg123 with float output and its default decoder, the best its
+// processor check picks (the first line says which). Whole shorter files of every layer, 8 to
+// 48 kHz, mono and stereo, 16 to 384 kbit/s, made at run time from three sources
+// (bench_mpa_sources.h): a steady tone, percussive beats with silence gaps, and wide stereo with
+// independent channels coded as plain stereo, mid/side, joint (the encoder's choice per frame)
+// and intensity stereo; each figure is named by its layer, rate, channel coding and source
 // (--ratios-only runs only these, --no-ratios leaves them out; --digest prints a digest of our
 // output per stream).
 #include <benchmark/benchmark.h>
 #include <mpg123.h>
 
-#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -20,7 +24,9 @@
 #include <vector>
 
 #include "audio/mpeg/mpeg_audio_stream.h"
+#include "bench/bench_mpa_sources.h"
 #include "bench/bench_rounds.h"
+#include "plat/cpu_features.h"
 #include "tests/support/child_process.h"
 #include "tests/support/memory_stream.h"
 #include "tools/mpawrite/mpawrite.h"
@@ -54,39 +60,24 @@ Bytes readFile(const std::string& path) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-// A stereo 16-bit WAVE of tones and noise.
-std::string sourceWave(int rate, double seconds = kSeconds) {
-  const std::string path = tempDir() + "/src" + std::to_string(rate) + "_" + std::to_string(int(seconds)) + ".wav";
+using bench_mpa::Content;
+
+// A stereo 16-bit WAVE of the content, made once.
+std::string sourceWave(Content c, int rate, double seconds) {
+  const std::string path = tempDir() + "/src_" + bench_mpa::content_name(c) + "_" + std::to_string(rate) + "_" +
+                           std::to_string(int(seconds)) + ".wav";
   if (std::filesystem::exists(path)) return path;
-  const int n = static_cast<int>(seconds * rate);
-  Bytes b;
-  auto u32 = [&b](uint32_t v) { for (int i = 0; i < 4; ++i) b.push_back(static_cast<uint8_t>(v >> (8 * i))); };
-  auto u16 = [&b](uint16_t v) { b.push_back(static_cast<uint8_t>(v)); b.push_back(static_cast<uint8_t>(v >> 8)); };
-  b.insert(b.end(), {'R', 'I', 'F', 'F'});
-  u32(36 + 4u * n);
-  b.insert(b.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
-  u32(16); u16(1); u16(2); u32(rate); u32(rate * 4); u16(4); u16(16);
-  b.insert(b.end(), {'d', 'a', 't', 'a'});
-  u32(4u * n);
-  uint32_t x = 1;
-  for (int i = 0; i < n; ++i) {
-    x = x * 1664525u + 1013904223u;
-    const double t = static_cast<double>(i) / rate;
-    const double v = 0.3 * std::sin(2 * M_PI * 440 * t) + 0.2 * std::sin(2 * M_PI * 3100 * t) + 0.05 * ((x >> 16) / 32768.0 - 1);
-    const int16_t s = static_cast<int16_t>(v * 32767);
-    u16(static_cast<uint16_t>(s));
-    u16(static_cast<uint16_t>(s));
-  }
+  const Bytes b = bench_mpa::wave(c, rate, seconds);
   std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
   return path;
 }
 
 Bytes encoded(const std::string& program, const std::vector<std::string>& args, int rate, const std::string& name,
-              double seconds = kSeconds) {
+              double seconds = kSeconds, Content c = Content::Tone) {
   if (!std::filesystem::exists(program)) return {};
   const std::string out = tempDir() + "/" + name;
   std::vector<std::string> a = args;
-  a.push_back(sourceWave(rate, seconds));
+  a.push_back(sourceWave(c, rate, seconds));
   a.push_back(out);
   const int pid = veldra_test::startProcess(program, a);
   if (pid < 0) return {};
@@ -98,14 +89,15 @@ Bytes encoded(const std::string& program, const std::vector<std::string>& args, 
   return *rc == 0 ? readFile(out) : Bytes{};
 }
 
-// A layer I stream of seconds of decaying tones in every sub-band below p.subbands.
-Bytes layer1File(mpawrite::Layer1Params p, int rate, double seconds) {
+// A layer I stream of seconds of the content in every sub-band below p.subbands.
+Bytes layer1File(mpawrite::Layer1Params p, int rate, double seconds, Content c = Content::Tone) {
   Bytes b;
   static float s[2][12][32];
   const int frames = static_cast<int>(seconds * rate / 384);
   for (int f = 0; f < frames; ++f) {
-    for (int t = 0; t < 12; ++t)
-      for (int sb = 0; sb < 32; ++sb) s[0][t][sb] = s[1][t][sb] = static_cast<float>(0.2 * std::sin((f * 12 + t) * 0.3 + sb) / (1 + sb));
+    for (int ch = 0; ch < 2; ++ch)
+      for (int t = 0; t < 12; ++t)
+        for (int sb = 0; sb < 32; ++sb) s[ch][t][sb] = bench_mpa::subband(c, ch, int64_t(f) * 12 + t, sb, rate);
     p.padding = mpawrite::layer1_padding(p, f);
     const Bytes fr = mpawrite::layer1_frame(p, s);
     b.insert(b.end(), fr.begin(), fr.end());
@@ -197,8 +189,9 @@ bool decodeOurs(const Bytes& bytes, int64_t* samples) {
   return total > 0;
 }
 
-// One whole-file decode by libmpg123 to 32-bit float, the file fed in memory.
-bool decodeMpg123(const Bytes& bytes, int64_t* samples) {
+// One whole-file decode by libmpg123 to 32-bit float, the file fed in memory; the decoder it ran
+// lands in *decoder when asked.
+bool decodeMpg123(const Bytes& bytes, int64_t* samples, std::string* decoder = nullptr) {
   int err = 0;
   mpg123_handle* mh = mpg123_new(nullptr, &err);
   if (!mh) return false;
@@ -217,57 +210,110 @@ bool decodeMpg123(const Bytes& bytes, int64_t* samples) {
       break;
     }
   }
+  if (decoder) {
+    const char* d = mpg123_current_decoder(mh);
+    *decoder = d ? d : "unknown";
+  }
   mpg123_delete(mh);
   *samples = total;
   return ok && total > 0;
 }
 
 struct StreamKind {
-  const char* name;
+  std::string name;  // layer, bit rate, sampling rate, channel coding, source
   std::function<Bytes()> make;
 };
 
-Bytes layer1Kind(int version, int rateIndex, int rate, int bitrateIndex, int mode) {
+// A layer I stream; mode 1 is intensity stereo above sub-band 8.
+Bytes layer1Kind(int version, int rateIndex, int rate, int bitrateIndex, int mode, Content c) {
   mpawrite::Layer1Params p;
   p.version = version;
   p.rateIndex = rateIndex;
   p.bitrateIndex = bitrateIndex;
   p.mode = mode;
+  p.modeExt = mode == 1 ? 1 : 0;
   p.allocation = mode == 3 ? 2 : 3;  // what the frame holds at the lower rates
   p.subbands = 20;
-  return layer1File(p, rate, kFigureSeconds);
-}
-Bytes encodedKind(const char* program, std::vector<std::string> args, int rate, const std::string& name) {
-  return encoded(program, args, rate, name, kFigureSeconds);
+  return layer1File(p, rate, kFigureSeconds, c);
 }
 
 std::vector<StreamKind> streamKinds() {
-  const char* two = "/usr/bin/twolame";
-  const char* lame = "/usr/bin/lame";
-  return {
-      {"layer1-384k-44k-stereo", [] { return layer1Kind(0, 0, 44100, 12, 0); }},
-      {"layer1-128k-48k-mono", [] { return layer1Kind(0, 1, 48000, 4, 3); }},
-      {"layer1-64k-22k-mono", [] { return layer1Kind(1, 0, 22050, 4, 3); }},
-      {"layer2-192k-48k-stereo", [=] { return encodedKind(two, {"--quiet", "-b", "192"}, 48000, "f_l2a.mp2"); }},
-      {"layer2-384k-44k-stereo", [=] { return encodedKind(two, {"--quiet", "-b", "384"}, 44100, "f_l2b.mp2"); }},
-      {"layer2-64k-32k-mono", [=] { return encodedKind(two, {"--quiet", "-m", "m", "-a", "-b", "64"}, 32000, "f_l2c.mp2"); }},
-      {"layer2-32k-16k-mono", [=] { return encodedKind(two, {"--quiet", "-m", "m", "-a", "-b", "32"}, 16000, "f_l2d.mp2"); }},
-      {"layer3-128k-44k-stereo", [=] { return encodedKind(lame, {"-t", "--quiet", "-b", "128"}, 44100, "f_l3a.mp3"); }},
-      {"layer3-320k-48k-stereo", [=] { return encodedKind(lame, {"-t", "--quiet", "-b", "320"}, 48000, "f_l3b.mp3"); }},
-      {"layer3-vbr-44k-stereo", [=] { return encodedKind(lame, {"-t", "--quiet", "-V", "2"}, 44100, "f_l3c.mp3"); }},
-      {"layer3-32k-32k-mono", [=] { return encodedKind(lame, {"-t", "--quiet", "-m", "m", "-b", "32"}, 32000, "f_l3d.mp3"); }},
-      {"layer3-64k-22k-stereo", [=] { return encodedKind(lame, {"-t", "--quiet", "-b", "64"}, 22050, "f_l3e.mp3"); }},
-      {"layer3-32k-16k-mono", [=] { return encodedKind(lame, {"-t", "--quiet", "-m", "m", "-b", "32"}, 16000, "f_l3f.mp3"); }},
-      {"layer3-16k-8k-mono", [=] { return encodedKind(lame, {"-t", "--quiet", "-m", "m", "-b", "16"}, 8000, "f_l3g.mp3"); }},
+  const std::string two = "/usr/bin/twolame", lame = "/usr/bin/lame";
+  std::vector<StreamKind> kinds;
+  // An encoder's stream of the content; the name says its channel coding: stereo (left and right
+  // apart), joint (lame: mid/side where it pays, frame by frame), ms (mid/side in every frame),
+  // intensity (twolame's joint stereo) or mono (mixed down).
+  const auto enc = [&](const std::string& program, const std::string& name, std::vector<std::string> args, int rate,
+                       Content c) {
+    if (program == lame) {  // lame would pick a lower rate for the lower bit rates by itself
+      char khz[16];
+      std::snprintf(khz, sizeof khz, "%g", rate / 1000.0);
+      args.insert(args.end(), {"--resample", khz});
+    }
+    const std::string full = name + "-" + bench_mpa::content_name(c);
+    const std::string file = full + (program == lame ? ".mp3" : ".mp2");
+    kinds.push_back({full, [=] { return encoded(program, args, rate, file, kFigureSeconds, c); }});
   };
+  const auto l1 = [&](const std::string& name, int version, int rateIndex, int rate, int bitrateIndex, int mode,
+                      Content c) {
+    kinds.push_back({name + "-" + bench_mpa::content_name(c),
+                     [=] { return layer1Kind(version, rateIndex, rate, bitrateIndex, mode, c); }});
+  };
+  const std::vector<std::string> lq = {"-t", "--quiet"};
+  const auto L = [&](std::vector<std::string> more) {
+    more.insert(more.begin(), lq.begin(), lq.end());
+    return more;
+  };
+  const Content tone = Content::Tone, beats = Content::Beats, wide = Content::Wide;
+  // a steady tone, both channels alike
+  l1("layer1-384k-44k-stereo", 0, 0, 44100, 12, 0, tone);
+  l1("layer1-128k-48k-mono", 0, 1, 48000, 4, 3, tone);
+  l1("layer1-64k-22k-mono", 1, 0, 22050, 4, 3, tone);
+  enc(two, "layer2-192k-48k-stereo", {"--quiet", "-b", "192"}, 48000, tone);
+  enc(two, "layer2-384k-44k-stereo", {"--quiet", "-b", "384"}, 44100, tone);
+  enc(two, "layer2-64k-32k-mono", {"--quiet", "-m", "m", "-a", "-b", "64"}, 32000, tone);
+  enc(two, "layer2-32k-16k-mono", {"--quiet", "-m", "m", "-a", "-b", "32"}, 16000, tone);
+  enc(lame, "layer3-128k-44k-joint", L({"-b", "128"}), 44100, tone);
+  enc(lame, "layer3-320k-48k-joint", L({"-b", "320"}), 48000, tone);
+  enc(lame, "layer3-vbr-44k-joint", L({"-V", "2"}), 44100, tone);
+  enc(lame, "layer3-32k-32k-mono", L({"-m", "m", "-b", "32"}), 32000, tone);
+  enc(lame, "layer3-64k-22k-joint", L({"-b", "64"}), 22050, tone);
+  enc(lame, "layer3-32k-16k-mono", L({"-m", "m", "-b", "32"}), 16000, tone);
+  enc(lame, "layer3-16k-8k-mono", L({"-m", "m", "-b", "16"}), 8000, tone);
+  // percussive onsets and silence gaps: short blocks and near-empty frames
+  l1("layer1-384k-44k-stereo", 0, 0, 44100, 12, 0, beats);
+  enc(two, "layer2-192k-48k-stereo", {"--quiet", "-b", "192"}, 48000, beats);
+  enc(two, "layer2-64k-32k-mono", {"--quiet", "-m", "m", "-a", "-b", "64"}, 32000, beats);
+  enc(lame, "layer3-128k-44k-joint", L({"-b", "128"}), 44100, beats);
+  enc(lame, "layer3-64k-22k-joint", L({"-b", "64"}), 22050, beats);
+  enc(lame, "layer3-32k-32k-mono", L({"-m", "m", "-b", "32"}), 32000, beats);
+  enc(lame, "layer3-32k-16k-mono", L({"-m", "m", "-b", "32"}), 16000, beats);
+  enc(lame, "layer3-16k-8k-mono", L({"-m", "m", "-b", "16"}), 8000, beats);
+  // independent channels, in every channel coding the encoders make
+  l1("layer1-384k-44k-stereo", 0, 0, 44100, 12, 0, wide);
+  l1("layer1-384k-44k-intensity", 0, 0, 44100, 12, 1, wide);
+  enc(two, "layer2-192k-48k-stereo", {"--quiet", "-m", "s", "-b", "192"}, 48000, wide);
+  enc(two, "layer2-192k-48k-intensity", {"--quiet", "-m", "j", "-b", "192"}, 48000, wide);
+  enc(lame, "layer3-128k-44k-stereo", L({"-m", "s", "-b", "128"}), 44100, wide);
+  enc(lame, "layer3-128k-44k-ms", L({"-m", "f", "-b", "128"}), 44100, wide);
+  enc(lame, "layer3-128k-44k-joint", L({"-b", "128"}), 44100, wide);
+  enc(lame, "layer3-vbr-44k-joint", L({"-V", "2"}), 44100, wide);
+  enc(lame, "layer3-64k-22k-joint", L({"-b", "64"}), 22050, wide);
+  enc(lame, "layer3-48k-24k-stereo", L({"-m", "s", "-b", "48"}), 24000, wide);
+  return kinds;
 }
 
 std::vector<bench_rounds::Figure> mpaFigures() {
   mpg123_init();
   std::vector<bench_rounds::Figure> figs;
+  std::string decoder;
   for (const StreamKind& k : streamKinds()) {
     auto bytes = std::make_shared<const Bytes>(k.make());
-    figs.push_back({std::string("mpa-") + k.name, 1.0,
+    if (decoder.empty() && !bytes->empty()) {
+      int64_t n = 0;
+      decodeMpg123(*bytes, &n, &decoder);
+    }
+    figs.push_back({"mpa-both-simd-" + k.name, 1.0,
                     [bytes] {
                       int64_t n = 0;
                       return !bytes->empty() && decodeOurs(*bytes, &n);
@@ -277,6 +323,9 @@ std::vector<bench_rounds::Figure> mpaFigures() {
                       return !bytes->empty() && decodeMpg123(*bytes, &n);
                     }});
   }
+  std::printf("both sides with SIMD: ours SSE2%s; libmpg123 its default decoder, here %s\n",
+              plat::cpuHasAvx2() ? " with the AVX2 synthesis" : " (no AVX2 here)", decoder.c_str());
+  std::fflush(stdout);
   return figs;
 }
 
@@ -295,7 +344,8 @@ void printDigests() {
         total += n;
         for (int64_t i = 0; i < n; ++i) h = (h ^ out[size_t(i)]) * 1099511628211ull;
       }
-    std::printf("%-28s %10lld bytes %016llx\n", k.name, static_cast<long long>(total), static_cast<unsigned long long>(h));
+    std::printf("%-36s %10lld bytes %016llx\n", k.name.c_str(), static_cast<long long>(total),
+                static_cast<unsigned long long>(h));
   }
 }
 

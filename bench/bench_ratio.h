@@ -29,6 +29,10 @@ class Reporter : public benchmark::ConsoleReporter {
 
 // The anchor most graphics figures are held against: one memcpy of an 800 x 600 16-bit screen.
 inline constexpr size_t kAnchorScreenBytes = 960000;
+// How the two sides of a figure over memcpy run: the graphics code is built for the x86-64
+// baseline (SSE2, in its own kernels or where the compiler vectorises), while glibc's memcpy
+// picks the widest vector copy the processor has.
+inline constexpr const char* kOverMemcpySides = "ours at most SSE2, glibc's memcpy its widest vector copy";
 inline void memcpyScreen(benchmark::State& state) {
   std::vector<uint8_t> a(kAnchorScreenBytes, 1), b(kAnchorScreenBytes);
   for (auto _ : state) {
@@ -40,7 +44,8 @@ inline void memcpyScreen(benchmark::State& state) {
 // A measured benchmark's real time over the screen memcpy's, registered as anchor.
 inline Pair overMemcpy(const std::string& measured, const std::string& target,
                        const std::string& anchor = "BM_AnchorMemcpyScreen") {
-  return Pair{measured + "/real_time", anchor + "/real_time", "time over memcpy, " + target, false};
+  return Pair{measured + "/real_time", anchor + "/real_time",
+              std::string("time over memcpy (") + kOverMemcpySides + "), " + target, false};
 }
 
 inline int run(int argc, char** argv, const std::vector<Pair>& pairs) {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <string>
 
 #include "bench/bench_ratio.h"
 #include "graphics/bitmap/bitmap16.h"
@@ -113,7 +114,7 @@ BENCHMARK(BM_CakeReadFrameOf100)->UseRealTime();
 int main(int argc, char** argv) {
   return bench_ratio::run(
       argc, argv,
-      {{"BM_RleOpaqueDirect/real_time", "BM_AnchorMemcpyRows/real_time", "time over memcpy, target <= 2", false},
-       {"BM_RleSoftClippedLeft/real_time", "BM_RleSoftDirect/real_time", "clipped over direct, target <= 1.5",
-        false}});
+      {{"BM_RleOpaqueDirect/real_time", "BM_AnchorMemcpyRows/real_time",
+        std::string("time over memcpy (") + bench_ratio::kOverMemcpySides + "), target <= 2", false},
+       {"BM_RleSoftClippedLeft/real_time", "BM_RleSoftDirect/real_time", "clipped over direct, target <= 1.5", false}});
 }

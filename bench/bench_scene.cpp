@@ -405,11 +405,10 @@ BENCHMARK(BM_AnchorMemcpyScreen)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_AnchorMapDrawView)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_AnchorStableSortCalls)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
-
 // The whole frame with 0, 40 and 160 characters in view, each against a plain copy of an
-// 800 x 600 16-bit screen, taken in turns. Targets: with none and 40, no slower than before the
-// glyph index (the copy over the frame then, on a busy machine: 0.20 and 0.05); with 160, twice
-// as fast as then (0.016 then).
+// 800 x 600 16-bit screen, taken in turns (bench_ratio::kOverMemcpySides: how each side runs). Targets: with none and
+// 40, no slower than before the glyph index (the copy over the frame then, on a busy machine: 0.20 and 0.05); with 160,
+// twice as fast as then (0.016 then).
 std::vector<bench_rounds::Result> frameFigures() {
   std::vector<bench_rounds::Result> results;
   static std::vector<uint8_t> from(bench_ratio::kAnchorScreenBytes, 1), to(bench_ratio::kAnchorScreenBytes);
@@ -428,8 +427,9 @@ std::vector<bench_rounds::Result> frameFigures() {
       std::fprintf(stderr, "Demo Town did not load\n");
       continue;
     }
-    results.push_back(bench_rounds::measure(
-        {"scene-frame-" + std::to_string(c.chars) + "-chars-over-screen-copy", [&] { town.frame(); }, copy, c.target}));
+    results.push_back(
+        bench_rounds::measure({"scene-frame-" + std::to_string(c.chars) + "-chars-sse2-over-vector-memcpy",
+                               [&] { town.frame(); }, copy, c.target}));
   }
   return results;
 }

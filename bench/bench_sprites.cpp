@@ -209,8 +209,10 @@ BENCHMARK(BM_RunCommandLookups500)->Unit(benchmark::kMicrosecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  return bench_ratio::run(argc, argv,
-                          {{"BM_Img256Draw/flags:0", "BM_Img256DrawReference/flags:0", "speed-up over the scalar rule, flags off (want >= 2)", true},
-                           {"BM_Img256Draw/flags:1", "BM_Img256DrawReference/flags:1", "speed-up, occlusion test and write", true},
-                           {"BM_Img256Draw/flags:2", "BM_Img256DrawReference/flags:2", "speed-up, 20 masks", true}});
+  return bench_ratio::run(
+      argc, argv,
+      {{"BM_Img256Draw/flags:0", "BM_Img256DrawReference/flags:0",
+        "speed-up of the SSE2 draw over the scalar rule, flags off (want >= 2)", true},
+       {"BM_Img256Draw/flags:1", "BM_Img256DrawReference/flags:1", "speed-up, occlusion test and write", true},
+       {"BM_Img256Draw/flags:2", "BM_Img256DrawReference/flags:2", "speed-up, 20 masks", true}});
 }

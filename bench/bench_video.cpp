@@ -94,7 +94,8 @@ int main(int argc, char** argv) {
   const int rc = bench_ratio::run(
       argc, argv,
       {bench_ratio::overMemcpy("BM_BlitScaled640To800", "target <= 6"),
-       {"BM_DecoderNext/real_time", "BM_BareLibavDecode/real_time", "speed over a bare decode, target >= 0.8", true}});
+       {"BM_DecoderNext/real_time", "BM_BareLibavDecode/real_time",
+        "speed over a bare libav decode (the same libavcodec, its SIMD on, on both sides), target >= 0.8", true}});
   std::error_code ec;
   std::filesystem::remove_all(std::filesystem::temp_directory_path() / "veldra-bench-video", ec);
   return rc;

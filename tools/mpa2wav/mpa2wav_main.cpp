@@ -1,14 +1,16 @@
 // mpa2wav IN OUT.wav | mpa2wav --null IN
 // Decodes IN (bare MPEG audio, tagged, in RIFF or in an MPEG-1 system stream) into a 16-bit PCM
-// WAVE file; --null decodes it all and keeps nothing.
+// WAVE file; --null decodes it all and keeps nothing. It starts as a command-line program should:
+// no display, no SDL (decoder_platform.h).
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "audio/decode/audio_decoder.h"
-#include "plat/headless.h"
 #include "plat/platform.h"
+#include "tools/mpa2wav/decoder_platform.h"
 
 namespace {
 
@@ -47,15 +49,15 @@ int main(int argc, char** argv) {
     else return usage();
   }
   if (files.size() != (discard ? 1u : 2u)) return usage();
-  plat::HeadlessOptions o;
-  o.gameDir = std::filesystem::path("/").root_directory().string();  // the whole machine: host paths name the files
-  o.watchdog = false;
-  o.audioDevice = false;
-  plat::installHeadless(o);
+  auto owned = std::make_unique<mpa2wav::DecoderPlatform>();
+  const mpa2wav::DecoderPlatform& platform = *owned;
+  plat::install(std::move(owned));
   const std::string in = game_path(files[0]);
   const int rc = discard ? decode_to_nothing(in) : (audio_decode_to_wave_file(in.c_str(), game_path(files[1]).c_str()) == 0 ? 0 : 1);
   if (rc != 0) std::fprintf(stderr, "mpa2wav: cannot decode %s\n", files[0].c_str());
   // The log never opens here: the platform's exit hands its lines (why a file failed) to stderr.
+  // Nothing asked for them when nothing was logged.
   std::fflush(stdout);
-  plat::get().process().exit(rc);
+  if (platform.restMade()) plat::get().process().exit(rc);
+  return rc;
 }
