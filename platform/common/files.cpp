@@ -317,6 +317,7 @@ class PosixFileSystem final : public IFileSystem {
   static FileStat describe(const struct stat& st) {
     FileStat s;
     s.size = S_ISREG(st.st_mode) ? static_cast<uint64_t>(st.st_size) : 0;
+    s.allocated = S_ISREG(st.st_mode) ? static_cast<uint64_t>(st.st_blocks) * 512 : 0;
     s.mtime = st.st_mtime;
     s.isDir = S_ISDIR(st.st_mode);
     s.writable = (st.st_mode & S_IWUSR) != 0;
