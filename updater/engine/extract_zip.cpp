@@ -171,11 +171,11 @@ struct Unpacking {
     if (!staging.empty()) return true;
     plat::IFileSystem& fs = plat::get().files();
     for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
-      const std::string name = stagingName(StagingToken());
+      const std::string own = stagingName(StagingToken());
       if (std::any_of(prefixed.begin(), prefixed.end(),
-                      [&](const std::string& p) { return p.find(name) != std::string::npos; }))
+                      [&](const std::string& p) { return p.find(own) != std::string::npos; }))
         continue;
-      const std::string path = JoinPath(folder, name);
+      const std::string path = JoinPath(folder, own);
       if (!fs.mkdir(path)) {
         if (fs.exists(path)) continue;
         say("cannot make " + path + ": " + fs.lastError());
@@ -186,7 +186,7 @@ struct Unpacking {
       setLive(stagingHost, true);
       std::unique_ptr<plat::File> marker = fs.open(JoinPath(path, kMarkerName), "wbx");
       markerMade = marker != nullptr;
-      const std::string text = markerText(name);
+      const std::string text = markerText(own);
       if (!marker || marker->write(text.data(), text.size()) != text.size() || !marker->flush()) {
         say("cannot write the marker of " + path);
         marker.reset();
