@@ -1,7 +1,7 @@
 // Patch extraction of many small files into one folder: the time per file must not grow with the
-// files the folder already holds. Archives of 1k, 2k, 4k and 8k files of 64 bytes, all in one
-// folder, are unpacked by ExtractZipToFolder; each figure holds N files in one folder against the
-// same N files as 1k-file archives into N/1k folders of their own (ratio near 1: linear).
+// files the folder already holds. Archives of 1k to 100k files of 64 bytes, all in one folder, are
+// unpacked by ExtractZipToFolder; each figure holds N files in one folder against the same N files
+// as 1k-file archives into N/1k folders of their own (ratio near 1: linear).
 #include <stdlib.h>
 
 #include <algorithm>
@@ -22,7 +22,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int kSizes[] = {1000, 2000, 4000, 8000};
+constexpr int kSizes[] = {1000, 2000, 4000, 8000, 10000, 100000};
+constexpr int kMostParts = 100;  // folders of the 1k-file side of the largest figure
 
 fs::path g_root;
 
@@ -60,23 +61,24 @@ void clearOutput() {
   std::error_code ec;
   fs::remove_all(g_root / "out", ec);
   fs::create_directories(g_root / "out" / "one");
-  for (int k = 0; k < 8; ++k) fs::create_directories(g_root / "out" / ("k" + std::to_string(k)));
+  for (int k = 0; k < kMostParts; ++k) fs::create_directories(g_root / "out" / ("k" + std::to_string(k)));
 }
 
 bool extract(int files, const std::string& folder) {
   return updater::ExtractZipToFolder(updater::ModulePath(archiveName(files)), updater::ModulePath(folder)) == 1;
 }
 
-bench_rounds::Figure figure(int files) {
+bench_rounds::Figure figure(int files, int rounds = 5) {
   const int parts = files / 1000;
   bench_rounds::Figure f(
-      "zip-" + std::to_string(parts) + "k-files-one-folder-over-1k-per-folder", [=] { return extract(files, "out/one"); },
+      "zip-" + std::to_string(parts) + "k-files-one-folder-over-1k-per-folder",
+      [=] { return extract(files, "out/one"); },
       [=] {
         for (int k = 0; k < parts; ++k)
           if (!extract(1000, "out/k" + std::to_string(k))) return false;
         return true;
       },
-      0.9, 5);
+      0.9, rounds);
   f.before = clearOutput;
   return f;
 }
@@ -85,10 +87,11 @@ bench_rounds::Figure figure(int files) {
 
 int main() {
   makeFixture();
-  // Time per file of one pass, by the files in the folder.
+  // Time per file of one pass, by the files in the folder (one pass of the largest).
   for (int files : kSizes) {
+    const int passes = files >= 100000 ? 1 : 3;
     double best = 1e30;
-    for (int k = 0; k < 3; ++k) {
+    for (int k = 0; k < passes; ++k) {
       clearOutput();
       const double s = bench_rounds::time_batch([=] { return extract(files, "out/one"); }, 1);
       if (s < 0) {
@@ -97,11 +100,11 @@ int main() {
       }
       best = std::min(best, s);
     }
-    std::printf("%d files in one folder: %.1f us per file (best of 3)\n", files, best * 1e6 / files);
+    std::printf("%d files in one folder: %.1f us per file (best of %d)\n", files, best * 1e6 / files, passes);
     std::fflush(stdout);
   }
   std::fflush(stdout);
-  bench_rounds::run({figure(2000), figure(4000), figure(8000)}, 0.01);
+  bench_rounds::run({figure(2000), figure(4000), figure(8000), figure(100000, 3)}, 0.01);
   std::error_code ec;
   fs::remove_all(g_root, ec);
   return 0;

@@ -210,13 +210,19 @@ class PosixFileSystem final : public IFileSystem {
     if (!a || !b || a->host == r_.root() || b->host == r_.root()) return false;
     NameAt src(folder_, r_.root(), a->host), dst(folder_, r_.root(), b->host);
     if (!src || !dst) return false;
-    // Within one folder (a file written beside its target) the listing takes both names.
+    // The listings of both folders take the change (one listing when the file was written beside
+    // its target), so that putting n files in place costs no n listings of their folder.
     const bool beside = a->parent == b->parent;
-    const auto change = beside ? r_.beforeChange(a->parent) : common::PathResolver::FolderChange{};
+    const auto from = r_.beforeChange(a->parent);
+    const auto to = beside ? from : r_.beforeChange(b->parent);
     // Atomic on one file system.
     if (::renameat(src.dir(), src.name(), dst.dir(), dst.name()) != 0) return false;
-    if (!beside) return changed(*a, *b), true;
-    r_.afterChange(change, lastName(*a), lastName(*b));
+    if (beside) {
+      r_.afterChange(from, lastName(*a), lastName(*b));
+    } else {
+      r_.afterChange(from, lastName(*a), "");
+      r_.afterChange(to, "", lastName(*b));
+    }
     r_.invalidateTree(a->host);
     r_.invalidateTree(b->host);
     return true;
@@ -311,6 +317,7 @@ class PosixFileSystem final : public IFileSystem {
   static FileStat describe(const struct stat& st) {
     FileStat s;
     s.size = S_ISREG(st.st_mode) ? static_cast<uint64_t>(st.st_size) : 0;
+    s.allocated = S_ISREG(st.st_mode) ? static_cast<uint64_t>(st.st_blocks) * 512 : 0;
     s.mtime = st.st_mtime;
     s.isDir = S_ISDIR(st.st_mode);
     s.writable = (st.st_mode & S_IWUSR) != 0;

@@ -10,6 +10,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "common/debug_out.h"
@@ -45,9 +46,13 @@ struct ReadMisses {
 
 std::atomic<size_t> g_folderReads{0};
 
-// How long a listing whose stamp we took after our own change answers misses without a read:
-// a change by someone else in the same clock tick as ours is seen within this time.
+// How long a listing whose stamp we took after our own change answers misses without a read: a
+// change by someone else in the same clock tick as ours is seen within this time, or within
+// kOwnStampTrustReads times the listing's last read, whichever is longer. The second keeps a run
+// of our changes in a large folder linear: it spends at most about one part in that many of its
+// time reading the folder again, however many entries a read has to walk.
 constexpr int64_t kOwnStampTrustNs = 200'000'000;
+constexpr int64_t kOwnStampTrustReads = 16;
 
 int64_t monotonicNs() {
   timespec t{};
@@ -116,7 +121,7 @@ bool PathResolver::load(const std::string& dirHost, Listing& out) {
   const int64_t changedNs = out.stamp.mtimeSec * 1'000'000'000 + out.stamp.mtimeNsec;
   const int64_t margin = out.stamp.mtimeNsec == 0 ? 2'000'000'000 : 0;
   out.trusted = changedNs + margin < tickNs;
-  out.readAtNs = monotonicNs();
+  const int64_t startNs = monotonicNs();
   DIR* d = ::fdopendir(fd);
   if (!d) {
     ::close(fd);
@@ -145,6 +150,8 @@ bool PathResolver::load(const std::string& dirHost, Listing& out) {
                   " only in case; using the latter");
     }
   }
+  out.readAtNs = monotonicNs();
+  out.readNs = out.readAtNs - startNs;
   return true;
 }
 
@@ -291,7 +298,7 @@ void PathResolver::invalidate(const std::string& hostDir) {
 }
 
 bool PathResolver::ownStampExpired(const Listing& l) {
-  return l.ownStamp && monotonicNs() - l.readAtNs > kOwnStampTrustNs;
+  return l.ownStamp && monotonicNs() - l.readAtNs > std::max(kOwnStampTrustNs, kOwnStampTrustReads * l.readNs);
 }
 
 PathResolver::FolderChange PathResolver::beforeChange(const std::string& hostDir) {

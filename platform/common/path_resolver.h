@@ -74,7 +74,8 @@ class PathResolver {
     bool trusted = false;
     // The stamp was taken after our own change (see afterChange), not with a read of the folder.
     bool ownStamp = false;
-    int64_t readAtNs = 0;  // monotonic time of the read
+    int64_t readAtNs = 0;  // monotonic time the read ended
+    int64_t readNs = 0;    // how long it took
   };
   struct Entry {
     std::string name;

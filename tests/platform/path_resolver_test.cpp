@@ -194,6 +194,30 @@ TEST_F(PathResolver, OwnChangesEnterTheListingWithoutReadingItAgain) {
   EXPECT_EQ(read("system/behind.dat"), "late");
 }
 
+// Files written in one folder and put in place in another enter both listings: the run reads
+// neither folder once per file, the names are found in any case where they went, and gone where
+// they came from.
+TEST_F(PathResolver, FilesPutInPlaceFromAnotherFolderEnterBothListings) {
+  ASSERT_TRUE(files_->mkdir("Stage"));
+  EXPECT_EQ(read("system/phiz.mda"), "phiz");
+  EXPECT_FALSE(files_->exists("stage/none"));
+  const size_t reads = plat::test::folderReads();
+  for (int i = 0; i < 300; ++i) {
+    const std::string staged = "Stage\\" + std::to_string(i);
+    ASSERT_TRUE(files_->open(staged, "wbx"));
+    ASSERT_TRUE(files_->replaceFile(staged, "System\\Put" + std::to_string(i) + ".bin"));
+  }
+  EXPECT_LT(plat::test::folderReads(), reads + 30);
+  EXPECT_TRUE(files_->isFile("SYSTEM\\put299.BIN"));
+  EXPECT_TRUE(fs::is_regular_file(root_ / "System" / "Put0.bin"));
+  EXPECT_FALSE(files_->exists("stage\\7"));
+  EXPECT_TRUE(fs::is_empty(root_ / "Stage"));
+  // A change behind the resolver's back in either folder is still seen.
+  dir_.write("Stage/Behind.DAT", "late");
+  fs::last_write_time(root_ / "Stage", fs::file_time_type::clock::now() - std::chrono::hours(1));
+  EXPECT_EQ(read("stage/behind.dat"), "late");
+}
+
 TEST_F(PathResolver, DoubleByteNameWithTrail5CIsOnePart) {
   // The first mapped character whose trail byte is '\'.
   std::string ch;

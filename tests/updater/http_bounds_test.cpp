@@ -1,7 +1,7 @@
 // What a server that lies or drips can take from the downloader: a length it claims takes storage
 // only a stretch ahead of the bytes that come (on disk and in memory), one the disk has no room
-// for is refused before anything is touched, and a try ends at its deadline however slowly the
-// bytes drip.
+// for (with what the local file already holds counted) is refused before anything is touched and
+// is not asked for again, and a try ends at its deadline however slowly the bytes drip.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,16 +9,20 @@
 #include <chrono>
 #include <cstdint>
 #include <fstream>
+#include <iterator>
 #include <optional>
+#include <set>
 #include <string>
 #include <thread>
 
 #include "plat/test.h"
+#include "tests/support/child_process.h"
 #include "tests/support/forwarding_files.h"
 #include "tests/support/scripted_http_server.h"
 #include "tests/updater/http_fixture.h"
 #include "updater/launcher/fetch_window.h"
 #include "updater/net/http_codes.h"
+#include "updater/net/resume_record.h"
 
 namespace {
 
@@ -95,16 +99,15 @@ TEST_F(HttpBounds, ALengthTheDiskHasNoRoomForIsRefusedBeforeAnythingIsTouched) {
   ASSERT_TRUE(server.start());
   struct Case {
     const char* name;
-    uint64_t free;
+    int64_t beyond;  // free bytes past the claim, with what the older "bin.zip" holds counted
     int rc;
   };
-  for (const Case& c : {Case{"a byte short", uint64_t(kClaimed) - 1, up::HTTP_NO_ROOM},
-                        Case{"just enough", uint64_t(kClaimed), up::HTTP_TRY_TIMED_OUT}}) {
+  for (const Case& c : {Case{"a byte short", -1, up::HTTP_NO_ROOM}, Case{"just enough", 0, up::HTTP_TRY_TIMED_OUT}}) {
     SCOPED_TRACE(c.name);
     dir.write("bin.zip", "older");
     dir.write("break.cfg", "older record");
     hp().debugLines().clear();
-    SmallDisk disk(plat::get().files(), c.free);
+    SmallDisk disk(plat::get().files(), uint64_t(kClaimed + c.beyond) - dir.allocatedBytes("bin.zip"));
     recording().setFiles(&disk);
     up::CHttpDownloader d(http_test::fastTiming());
     d.SetAcceptedLength({kClaimed, 0});
@@ -121,6 +124,194 @@ TEST_F(HttpBounds, ALengthTheDiskHasNoRoomForIsRefusedBeforeAnythingIsTouched) {
       EXPECT_EQ(dir.read("bin.zip"), "older");
       EXPECT_EQ(dir.read("break.cfg"), "older record");
     }
+  }
+}
+
+// What a killed download of `content` left: the file `binZip` (host path) at its full length
+// with `kept` bytes in place and `reserved` bytes of storage taken ahead of them, and a record
+// whose first segment stands at `kept` (the others have nothing yet).
+bool leaveKilledDownload(const std::string& binZip, const std::string& url, const std::string& content, int32_t kept,
+                         int64_t reserved) {
+  std::ofstream(binZip, std::ios::binary) << content.substr(0, static_cast<size_t>(kept));
+  auto f = plat::get().files().open(binZip, "rb+");
+  if (!f || !f->truncate(static_cast<int64_t>(content.size()))) return false;
+  f->reserve(kept, reserved);  // refused on a file system without it: the file then holds less
+  up::DOWNLOAD_RESUME_RECORD record;
+  record.url = url;
+  record.fileLength = static_cast<int32_t>(content.size());
+  for (const up::SegmentSpan& s : up::splitSegments(record.fileLength, up::HTTP_SEGMENT_COUNT)) {
+    record.positions.push_back(s.first);
+    record.lasts.push_back(s.last);
+  }
+  record.positions[0] = kept;
+  return up::saveResumeRecord(record) == 0;
+}
+
+// Where the segments of the try whose length query was request `query` asked from.
+std::multiset<int64_t> segmentStarts(const ScriptedHttpServer& server, const std::string& path, size_t query) {
+  std::multiset<int64_t> out;
+  const auto all = server.requests(path);
+  for (size_t i = query + 1; i < all.size(); ++i) out.insert(all[i].rangeFirst);
+  return out;
+}
+
+// The storage the download's own file holds comes back when the file is cut, so it counts as
+// room: a stale "bin.zip" with its bytes, or one a killed run left with storage taken ahead of
+// its kept bytes. A resume whose kept bytes cannot be copied aside starts afresh where the whole
+// file fits. The disk reports the free bytes each row sets.
+TEST_F(HttpBounds, StorageTheLocalFileHoldsCountsAsRoom) {
+  constexpr int32_t kLength = 1 << 20;
+  const std::string content = http_test::pattern(kLength, 3);
+  ScriptedHttpServer server;
+  server.route("/p.zip", [&](const HttpRequest& r) { return ScriptedHttpServer::serveFile(r, content); });
+  ASSERT_TRUE(server.start());
+  const std::string url = server.url("/p.zip");
+  struct Case {
+    const char* name;
+    int32_t kept;    // 0: a stale file of `held` bytes from another download
+    int64_t held;    // its bytes, or the storage taken ahead of the kept bytes
+    int64_t beyond;  // free bytes past the file's length, with its storage counted
+    int rc;
+    int64_t askedAt;  // where the first segment asks from
+  };
+  const Case cases[] = {
+      {"stale file: fits with its storage", 0, 600 << 10, 0, 0, 0},
+      {"stale file: a byte short", 0, 600 << 10, -1, up::HTTP_NO_ROOM, -1},
+      {"resume: storage taken ahead counts", 100 << 10, 600 << 10, 0, 0, 100 << 10},
+      {"resume: kept bytes with no room to copy them aside", 200 << 10, 700 << 10, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const char* name : {"bin.zip", "break.cfg", "break.bak"}) std::remove(dir.hostPath(name).c_str());
+    if (c.kept == 0) dir.write("bin.zip", http_test::pattern(static_cast<size_t>(c.held), 4));
+    else ASSERT_TRUE(leaveKilledDownload(dir.hostPath("bin.zip"), url, content, c.kept, c.held));
+    const std::string before = dir.read("bin.zip");
+    SmallDisk disk(plat::get().files(), uint64_t(kLength + c.beyond) - dir.allocatedBytes("bin.zip"));
+    recording().setFiles(&disk);
+    const size_t from = server.requests("/p.zip").size();
+    up::CHttpDownloader d(http_test::fastTiming());
+    d.SetAcceptedLength({kLength, 0});
+    const int rc = fetch(d, url, "bin.zip");
+    recording().setFiles(nullptr);
+    EXPECT_EQ(rc, c.rc);
+    if (c.rc != 0) {
+      EXPECT_TRUE(dir.read("bin.zip") == before);
+      continue;
+    }
+    EXPECT_TRUE(dir.read("bin.zip") == content);
+    const std::multiset<int64_t> starts = segmentStarts(server, "/p.zip", from);
+    EXPECT_EQ(starts.count(c.askedAt), 1u);
+    EXPECT_EQ(starts.count(0), c.askedAt == 0 ? 1u : 0u);
+  }
+}
+
+// The same on a small file system made for the test (tmpfs, 8 MiB): a stale "bin.zip" of 5 MiB
+// leaves 3 MiB free, and a 6 MiB download goes in; so does the resume of a 6 MiB download whose
+// file holds 1 MiB kept and 3 MiB taken ahead. Mounting needs root: elsewhere the test is skipped.
+class HttpSmallDisk : public HttpTest {
+ protected:
+  void configure(plat::HeadlessOptions& o) override {
+    HttpTest::configure(o);
+    dir.mkdir("small");
+    const int pid = veldra_test::startProcess(
+        "/bin/mount", {"-t", "tmpfs", "-o", "size=8m", "tmpfs", dir.hostPath("small")}, {}, "/dev/null");
+    mounted_ = pid > 0 && veldra_test::waitProcess(pid, 10000) == 0;
+    if (mounted_) o.gameDir = dir.hostPath("small");
+  }
+  void TearDown() override {
+    HttpTest::TearDown();  // leaves the game folder first
+    if (!mounted_) return;
+    const int pid = veldra_test::startProcess("/bin/umount", {dir.hostPath("small")});
+    ASSERT_GT(pid, 0);
+    EXPECT_EQ(veldra_test::waitProcess(pid, 10000), 0);
+  }
+  std::string small(const std::string& name) const { return dir.hostPath("small/" + name); }
+  bool mounted_ = false;
+};
+
+TEST_F(HttpSmallDisk, AStaleFileOrATakenAheadResumeLeavesRoomForTheDownload) {
+  if (!mounted_) GTEST_SKIP() << "no small file system: mounting a tmpfs is not allowed here";
+  constexpr int64_t kLength = 6 * kMiB;
+  const std::string content = http_test::pattern(kLength, 6);
+  ScriptedHttpServer server;
+  server.route("/p.zip", [&](const HttpRequest& r) { return ScriptedHttpServer::serveFile(r, content); });
+  ASSERT_TRUE(server.start());
+  const std::string url = server.url("/p.zip");
+  for (const bool resume : {false, true}) {
+    SCOPED_TRACE(resume ? "resume" : "stale file");
+    for (const char* name : {"bin.zip", "break.cfg", "break.bak"}) std::remove(small(name).c_str());
+    if (resume) {
+      ASSERT_TRUE(leaveKilledDownload(small("bin.zip"), url, content, int32_t(kMiB), 3 * kMiB));
+    } else {
+      std::ofstream(small("bin.zip"), std::ios::binary) << http_test::pattern(5 * kMiB, 8);
+    }
+    const std::optional<uint64_t> free = plat::get().files().freeBytes("");
+    ASSERT_TRUE(free);
+    ASSERT_LT(*free, uint64_t(kLength) - (resume ? kMiB : 0));  // refused where only the free bytes count
+    const size_t from = server.requests("/p.zip").size();
+    up::CHttpDownloader d(http_test::fastTiming());
+    d.SetAcceptedLength({kLength, 0});
+    int rc = d.Start(url, small("bin.zip"), nullptr, up::HTTP_SEGMENT_COUNT);
+    if (rc == 0) rc = d.Wait();
+    d.Reset();
+    ASSERT_EQ(rc, 0);
+    std::ifstream in(small("bin.zip"), std::ios::binary);
+    const std::string got((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_TRUE(got == content);
+    EXPECT_EQ(segmentStarts(server, "/p.zip", from).count(resume ? kMiB : 0), 1u);
+  }
+}
+
+// A length refused for good (not the announced one, or more than the disk has room for) ends the
+// fetch after its one request and without a pause; a server that fails otherwise is asked again,
+// with pauses that double up to their longest.
+TEST_F(HttpBounds, ARefusedLengthIsAskedForOnce) {
+  const std::string content = http_test::pattern(1000, 9);
+  ScriptedHttpServer server;
+  server.route("/f", [&](const HttpRequest& r) { return ScriptedHttpServer::serveFile(r, content); });
+  server.route("/closed", [](const HttpRequest&) {
+    HttpReply r;
+    r.closeWithoutReply = true;
+    return r;
+  });
+  ASSERT_TRUE(server.start());
+  struct Case {
+    const char* name;
+    const char* path;
+    int64_t announced;
+    uint64_t free;
+    size_t least, most;  // requests
+  };
+  constexpr uint64_t kAmple = uint64_t(1) << 40;
+  const Case cases[] = {
+      {"not the announced length", "/f", 999, kAmple, 1, 1},
+      {"no room on the disk", "/f", 1000, 999, 1, 1},
+      // Pauses of 100, 200, 400, 400, ... ms in a window of 1.5 s: at most seven tries.
+      {"closed before an answer", "/closed", 1000, kAmple, 2, 7},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    up::Timing timing = http_test::fastTiming();
+    timing.fetchRetryWaitMs = 100;
+    timing.fetchRetryWaitMaxMs = 400;
+    SmallDisk disk(plat::get().files(), c.free);
+    recording().setFiles(&disk);
+    clockRecord().clear();
+    up::CHttpDownloader d(timing);
+    up::FetchRequest request;
+    request.url = server.url(c.path);
+    request.localPath = dir.hostPath("f.txt");
+    request.windowMs = 1500;
+    request.accepted = {c.announced, 0};
+    const size_t before = server.requests(c.path).size();
+    EXPECT_EQ(up::FetchWithinWindow(d, request, timing), 0);
+    recording().setFiles(nullptr);
+    const size_t asked = server.requests(c.path).size() - before;
+    EXPECT_GE(asked, c.least);
+    EXPECT_LE(asked, c.most);
+    EXPECT_EQ(clockRecord().waitsOf(100), c.most > 1 ? 1u : 0u);
+    EXPECT_FALSE(dir.exists("f.txt"));
+    EXPECT_FALSE(dir.exists("f.txt.tmp"));
   }
 }
 

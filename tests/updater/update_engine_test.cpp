@@ -24,6 +24,7 @@
 #include "updater/engine/version_number.h"
 #include "updater/net/fetch_limits.h"
 #include "updater/net/ftp_config.h"
+#include "updater/net/http_codes.h"
 #include "updater/net/http_downloader.h"
 
 namespace {
@@ -182,9 +183,10 @@ class MemoryDownloader final : public updater::CHttpDownloader {
  public:
   int Start(const std::string& url, const std::string& localPath, updater::IProgressSink*, int segments) override {
     ++starts;
+    startedAt.push_back(plat::get().clock().ms());
     EXPECT_EQ(segments, 4);
     auto it = archives.find(url);
-    if (it == archives.end()) return 86;
+    if (it == archives.end()) return missing;
     std::unique_ptr<plat::File> f = plat::get().files().open(localPath, "wb");
     f->write(it->second.data(), it->second.size());
     fetched.push_back(url);
@@ -195,6 +197,8 @@ class MemoryDownloader final : public updater::CHttpDownloader {
   std::map<std::string, std::string> archives;
   std::vector<std::string> fetched;
   int starts = 0;
+  std::vector<uint32_t> startedAt;            // the clock at each Start
+  int missing = updater::HTTP_LENGTH_FAILED;  // Start's code for an archive not served
 };
 
 class RecordingSink final : public updater::IProgressSink {
@@ -276,7 +280,27 @@ TEST_F(UpdateEngine, TriesForFiftySecondsThenGivesUp) {
   const uint32_t spent = plat::get().clock().ms() - before;
   EXPECT_GE(spent, 50000u);
   EXPECT_LT(spent, 50000u + 1000u);
-  EXPECT_GT(http.starts, 1);
+  // The pauses between tries double from 0.1 s up to 3.2 s; the last ends with the window.
+  std::vector<uint32_t> pauses;
+  for (size_t i = 1; i < http.startedAt.size(); ++i) pauses.push_back(http.startedAt[i] - http.startedAt[i - 1]);
+  ASSERT_EQ(pauses.size(), 20u);
+  EXPECT_EQ(std::vector<uint32_t>(pauses.begin(), pauses.begin() + 7),
+            (std::vector<uint32_t>{100, 200, 400, 800, 1600, 3200, 3200}));
+  EXPECT_EQ(http.startedAt.back() - before, 50000u);
+}
+
+// A length refused for good ends the patch's tries at once: no pause, no second request.
+TEST_F(UpdateEngine, ARefusedLengthEndsThePatchAtOnce) {
+  for (const int refused : {updater::HTTP_LENGTH_OUT_OF_RANGE, updater::HTTP_NO_ROOM}) {
+    SCOPED_TRACE(refused);
+    MemoryDownloader http;
+    http.missing = refused;
+    CUpdateEngine engine(&http);
+    const uint32_t before = plat::get().clock().ms();
+    EXPECT_EQ(engine.DownloadPatch("1.1", "http://h/none.zip", ModulePath("bin.zip"), 10), 0);
+    EXPECT_EQ(plat::get().clock().ms(), before);
+    EXPECT_EQ(http.starts, 1);
+  }
 }
 
 std::string listing(const std::string& root) {

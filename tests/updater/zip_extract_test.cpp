@@ -3,6 +3,7 @@
 // and files get their modes and times.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <string>
@@ -50,11 +51,12 @@ class ZipExtract : public SentinelTest {
     return p;
   }
   int extract(const std::vector<Entry>& entries) { return ExtractZipToFolder(zip(entries), ModulePath("")); }
-  // Leftover temporary files anywhere in the game folder.
+  // Leftover temporary files and staging folders anywhere in the game folder.
   std::vector<std::string> temporaries() const {
     std::vector<std::string> out;
     for (const auto& e : fs::recursive_directory_iterator(game("")))
-      if (e.path().extension() == ".tmp") out.push_back(e.path().string());
+      if (e.path().extension() == ".tmp" || e.path().filename().string().rfind(".unzip-", 0) == 0)
+        out.push_back(e.path().string());
     return out;
   }
   unsigned modeOf(const std::string& rel) const {
@@ -165,6 +167,144 @@ TEST_F(ZipExtract, NamesKeepTheirCharacters) {
   Entry foreign = file("\xF0\x9F\x98\x80.txt", "emoji");
   foreign.utf8 = true;
   EXPECT_EQ(extract({foreign}), 0);
+}
+
+// Staging folder names from a list, then random ones again; the updater's own source afterwards.
+std::vector<uint64_t> g_tokens;
+struct ListedTokens {
+  explicit ListedTokens(std::vector<uint64_t> tokens) {
+    saved();  // taken before it is replaced
+    g_tokens = std::move(tokens);
+    updater::StagingToken = [] {
+      if (g_tokens.empty()) return saved()();
+      const uint64_t t = g_tokens.front();
+      g_tokens.erase(g_tokens.begin());
+      return t;
+    };
+  }
+  ~ListedTokens() { updater::StagingToken = saved(); }
+  static uint64_t (*saved())() {
+    static uint64_t (*const own)() = updater::StagingToken;
+    return own;
+  }
+  ListedTokens(const ListedTokens&) = delete;
+  ListedTokens& operator=(const ListedTokens&) = delete;
+};
+
+std::string pidName(int n) {
+  return ".unzip-" + std::to_string(plat::get().process().currentId()) + "-" + std::to_string(n) + ".tmp";
+}
+
+// Entries named as staging names are (the run's temporary names of old, the run's own staging
+// folder) land as the files they are, before, between and after other entries: no staged file
+// takes another's place, whatever the letter case.
+TEST_F(ZipExtract, EntriesNamedLikeStagingNamesAreFilesLikeAnyOther) {
+  const std::string own = ".unzip-0000000000000001";
+  struct Case {
+    const char* name;
+    std::vector<Entry> entries;
+  };
+  const Case cases[] = {
+      {"old temporary name first", {file(pidName(1), "first"), file("b.txt", "second"), file("c.txt", "third")}},
+      {"old temporary names between",
+       {file("a.txt", "first"), file(pidName(0), "second"), file(pidName(2), "third"), file("c.txt", "fourth")}},
+      {"old temporary name last", {file("a.txt", "first"), file("b.txt", "second"), file(pidName(1), "third")}},
+      {"staging folder first", {file(own + "/0", "first"), file(own + "/.run", "second"), file("a.txt", "third")}},
+      {"staging folder between, in capitals",
+       {file("a.txt", "first"), file(".UNZIP-0000000000000001/1", "second"), file("b.txt", "third")}},
+      {"staging folder last, deeper",
+       {file("a.txt", "first"), file("b.txt", "second"), file("sub/" + own + "/0", "third")}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const auto& e : fs::directory_iterator(game(""))) fs::remove_all(e.path());
+    const ListedTokens tokens({1, 2});  // the first is an entry's folder: never the run's
+    ASSERT_EQ(extract(c.entries), 1);
+    for (const Entry& e : c.entries) EXPECT_EQ(get(e.name), e.data) << e.name;
+    EXPECT_FALSE(has(".unzip-0000000000000002"));
+  }
+}
+
+// The player's files and folders with staging names (the temporary names of old, the names of
+// the runs' staging folders) beside an archive that fails and one that goes in: every byte of
+// them stays, and the run takes a name that is free.
+TEST_F(ZipExtract, ThePlayersLookAlikesOfStagingNamesStay) {
+  const std::vector<std::pair<std::string, std::string>> players = {
+      {pidName(0), "player 0"},
+      {pidName(1), "player 1"},
+      {".unzip-0000000000000002/0", "in a folder of the player's"},
+      {".unzip-0000000000000002/.run", "no marker of ours"},
+      {".unzip-0000000000000003", "a file of the player's"},
+  };
+  for (const auto& [name, bytes] : players) put(name, bytes);
+  Entry bad = file("c.txt", "never");
+  bad.badCrc = true;
+  for (const bool fails : {true, false}) {
+    SCOPED_TRACE(fails ? "failing archive" : "sound archive");
+    const ListedTokens tokens({2, 3, 4});  // the first two are taken
+    std::vector<Entry> entries{file("a.txt", "A"), file("b.txt", "B")};
+    if (fails) entries.push_back(bad);
+    EXPECT_EQ(extract(entries), fails ? 0 : 1);
+    for (const auto& [name, bytes] : players) EXPECT_EQ(get(name), bytes) << name;
+    EXPECT_EQ(has("a.txt"), !fails);
+    EXPECT_FALSE(has(".unzip-0000000000000004"));
+  }
+  EXPECT_EQ(get("b.txt"), "B");
+}
+
+// A run killed while it staged leaves its staging folder; the next run, another process, empties
+// and removes it before it unpacks, taking nothing else: not a file the player put into such a
+// folder, not a folder of the player's that holds a copy of a run's marker.
+TEST_F(ZipExtract, WhatARunThatDiedStagedGoesWithTheNextRun) {
+  put(pidName(0), "player 0");
+  zip({file("a.txt", "A"), file("b.txt", "B"), file("c.txt", "C")}, "dead.zip");
+  const std::string decoy = ".unzip-00000000000000ff";
+  auto names = [&](const std::string& folder) {
+    std::vector<std::string> out;
+    for (const auto& e : fs::directory_iterator(game(folder))) {
+      const std::string name = e.path().filename().string();
+      if (folder.empty() ? e.is_directory() && name.rfind(".unzip-", 0) == 0 : true) out.push_back(name);
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+  };
+  // Each dies as it is about to create its fourth file: the marker and two staged files are in.
+  auto unpackAndDie = [&] {
+    const int pid = veldra_test::startProcess(VELDRA_ZIP_UNPACK_BIN, {"dead.zip", "", "4"},
+                                              {{"VELDRA_GAME_DIR", game("")}, {"VELDRA_PLATFORM", "headless"}});
+    ASSERT_GT(pid, 0);
+    ASSERT_EQ(veldra_test::waitProcess(pid, 20000), 77);
+  };
+  const std::vector<std::string> staged{".run", "0", "1"};
+  ASSERT_NO_FATAL_FAILURE(unpackAndDie());
+  const std::vector<std::string> first = names("");
+  ASSERT_EQ(first.size(), 1u);
+  EXPECT_EQ(names(first[0]), staged);
+  put(first[0] + "/mine.txt", "the player's");
+  put(decoy + "/0", "decoy");
+  fs::copy_file(game(first[0] + "/.run"), game(decoy + "/.run"));
+  const std::string marker = get(decoy + "/.run");
+
+  // The second run sweeps what the first staged, and dies in turn.
+  ASSERT_NO_FATAL_FAILURE(unpackAndDie());
+  std::vector<std::string> now = names("");
+  ASSERT_EQ(now.size(), 3u);
+  now.erase(std::remove_if(now.begin(), now.end(), [&](const std::string& n) { return n == first[0] || n == decoy; }),
+            now.end());
+  ASSERT_EQ(now.size(), 1u);
+  EXPECT_EQ(names(first[0]), std::vector<std::string>{"mine.txt"});
+  EXPECT_EQ(names(now[0]), staged);
+
+  // The third, in this process, sweeps what the second staged and unpacks its own archive.
+  EXPECT_EQ(extract({file("d.txt", "D")}), 1);
+  EXPECT_EQ(get("d.txt"), "D");
+  EXPECT_FALSE(has(now[0]));
+  EXPECT_EQ(get(first[0] + "/mine.txt"), "the player's");
+  EXPECT_EQ(get(decoy + "/0"), "decoy");
+  EXPECT_EQ(get(decoy + "/.run"), marker);
+  EXPECT_EQ(get(pidName(0)), "player 0");
+  for (const char* never : {"a.txt", "b.txt", "c.txt"}) EXPECT_FALSE(has(never)) << never;
+  EXPECT_TRUE(said("did not finish"));
 }
 
 TEST_F(ZipExtract, BadCrcLeavesTheOldFile) {

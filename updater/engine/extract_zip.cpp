@@ -4,9 +4,11 @@
 #include <unzip.h>
 
 #include <algorithm>
-#include <atomic>
 #include <ctime>
 #include <memory>
+#include <mutex>
+#include <random>
+#include <set>
 #include <vector>
 
 #include "plat/cp936.h"
@@ -26,7 +28,27 @@ constexpr uint32_t kTypeDir = 0040000;
 constexpr uLong kDosDirBit = 0x10;
 constexpr size_t kCopyBlock = 256 * 1024;
 
-std::atomic<uint32_t> g_tempCounter{0};
+// A run stages its files in a folder of its own that it makes new in the folder it unpacks into:
+// this prefix and 16 hex digits, holding the marker and the staged files "0", "1", ... The marker
+// names its folder, so a folder of the player's that only looks like one is never taken for ours.
+constexpr std::string_view kStagingPrefix = ".unzip-";
+constexpr size_t kTokenDigits = 16;
+constexpr const char* kMarkerName = ".run";
+constexpr size_t kStagedDigitsMax = 20;
+constexpr int kNameAttempts = 8;
+
+struct ZipCloser {
+  void operator()(unzFile zip) const { unzClose(zip); }
+};
+
+uint64_t randomToken() {
+  std::random_device rd;
+  return uint64_t{rd()} << 32 | rd();
+}
+
+// The staging folders of the runs going on in this process (host paths): the sweep leaves them.
+std::mutex g_liveMutex;
+std::set<std::string> g_live;
 
 void say(const std::string& text) { plat::get().debugOut("ExtractZipToFolder: " + text); }
 
@@ -51,22 +73,148 @@ int64_t localTime(const tm_unz& d) {
   return static_cast<int64_t>(std::mktime(&t));
 }
 
-// What one archive wrote so far. Its files wait under temporary names beside their targets until
-// every entry is in, then each is renamed over its target; a failure before that removes them
-// and the folders it made, so the game folder is as it was.
+std::string stagingName(uint64_t token) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string name(kStagingPrefix);
+  for (int shift = 60; shift >= 0; shift -= 4) name += kHex[(token >> shift) & 15];
+  return name;
+}
+
+bool isStagingName(std::string_view name) {
+  if (name.size() != kStagingPrefix.size() + kTokenDigits || name.substr(0, kStagingPrefix.size()) != kStagingPrefix)
+    return false;
+  return std::all_of(name.begin() + kStagingPrefix.size(), name.end(),
+                     [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
+}
+
+bool isStagedName(std::string_view name) {
+  return !name.empty() && name.size() <= kStagedDigitsMax &&
+         std::all_of(name.begin(), name.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+std::string markerText(std::string_view stagingFolderName) {
+  return "staged by the updater in " + std::string(stagingFolderName) + "\n";
+}
+
+bool hasMarker(const std::string& stagingFolder, std::string_view name) {
+  std::unique_ptr<plat::File> f = plat::get().files().open(JoinPath(stagingFolder, kMarkerName), "rb");
+  const std::string want = markerText(name);
+  std::string got(want.size() + 1, '\0');
+  if (!f) return false;
+  got.resize(f->read(got.data(), got.size()));
+  return got == want;
+}
+
+void setLive(const std::string& host, bool live) {
+  std::lock_guard lock(g_liveMutex);
+  if (live) g_live.insert(host);
+  else g_live.erase(host);
+}
+
+bool isLive(const std::string& host) {
+  std::lock_guard lock(g_liveMutex);
+  return g_live.count(host) != 0;
+}
+
+// Staging folders that runs which never finished (killed, or the machine stopped) left in
+// `folder`: a folder with a staging name and its marker loses the staged files and the marker,
+// and goes when nothing else is in it. Anything else in it, and every folder without the marker,
+// stays.
+void sweepDeadStaging(const std::string& folder) {
+  plat::IFileSystem& fs = plat::get().files();
+  for (const plat::DirEntry& e : fs.list(folder)) {
+    if (!e.isDir || e.isLink || !isStagingName(e.nameCp936)) continue;
+    const std::string dir = JoinPath(folder, e.nameCp936);
+    const std::optional<std::string> host = fs.resolve(dir, plat::Access::Write);
+    if (!host || isLive(*host)) continue;
+    if (!hasMarker(dir, e.nameCp936)) {
+      say(dir + " has no staging marker: left as it is");
+      continue;
+    }
+    size_t removed = 0;
+    for (const plat::DirEntry& f : fs.list(dir))
+      if (!f.isDir && !f.isLink && isStagedName(f.nameCp936) && fs.remove(JoinPath(dir, f.nameCp936))) ++removed;
+    // The marker goes last: a sweep cut short is taken up again by the next one.
+    const bool gone = fs.remove(JoinPath(dir, kMarkerName)) && fs.rmdir(dir);
+    say("staging folder " + dir + " of a run that did not finish: " + std::to_string(removed) + " files removed" +
+        (gone ? "" : "; it holds more, so it stays"));
+  }
+}
+
+// What one archive wrote so far. Its files wait in the run's staging folder until every entry is
+// in, then each is renamed over its target; a failure before that (or an exception on the way)
+// removes them, the staging folder and the folders it made, so the game folder is as it was.
 struct Unpacking {
   struct Staged {
     std::string tmp, target;
   };
+  explicit Unpacking(std::string into) : folder(std::move(into)) {}
+  ~Unpacking() { undo(); }
+  Unpacking(const Unpacking&) = delete;
+  Unpacking& operator=(const Unpacking&) = delete;
+
+  std::string folder;
+  std::string staging;      // the run's own folder, once made
+  std::string stagingHost;  // ... its host path, live while it stands
+  bool markerMade = false;
+  uint64_t nextStaged = 0;
+  // The archive's entry names that hold the staging prefix (letters folded): the staging folder's
+  // name is none of theirs, so no entry can land in it.
+  std::vector<std::string> prefixed;
   std::vector<Staged> staged;
   std::vector<std::string> madeFolders;
   std::vector<char> name = std::vector<char>(65536 + 1, 0);
   std::vector<uint8_t> block = std::vector<uint8_t>(kCopyBlock);
 
+  // Made new (never one that is there already), then its marker before anything is staged in it.
+  bool makeStaging() {
+    if (!staging.empty()) return true;
+    plat::IFileSystem& fs = plat::get().files();
+    for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+      const std::string own = stagingName(StagingToken());
+      if (std::any_of(prefixed.begin(), prefixed.end(),
+                      [&](const std::string& p) { return p.find(own) != std::string::npos; }))
+        continue;
+      const std::string path = JoinPath(folder, own);
+      if (!fs.mkdir(path)) {
+        if (fs.exists(path)) continue;
+        say("cannot make " + path + ": " + fs.lastError());
+        return false;
+      }
+      staging = path;
+      stagingHost = fs.resolve(path, plat::Access::Write).value_or(path);
+      setLive(stagingHost, true);
+      std::unique_ptr<plat::File> marker = fs.open(JoinPath(path, kMarkerName), "wbx");
+      markerMade = marker != nullptr;
+      const std::string text = markerText(own);
+      if (!marker || marker->write(text.data(), text.size()) != text.size() || !marker->flush()) {
+        say("cannot write the marker of " + path);
+        marker.reset();
+        dropStaging();
+        return false;
+      }
+      return true;
+    }
+    say("no free name for a staging folder in " + folder);
+    return false;
+  }
+
+  void dropStaging() {
+    if (staging.empty()) return;
+    plat::IFileSystem& fs = plat::get().files();
+    if (markerMade) fs.remove(JoinPath(staging, kMarkerName));
+    if (!fs.rmdir(staging)) say(staging + " holds more than this run staged: left");
+    setLive(stagingHost, false);
+    staging.clear();
+    stagingHost.clear();
+    markerMade = false;
+  }
+
   void undo() {
     plat::IFileSystem& fs = plat::get().files();
     for (const Staged& s : staged) fs.remove(s.tmp);
     staged.clear();
+    dropStaging();
     // Deepest first; a folder that holds anything else stays.
     for (auto it = madeFolders.rbegin(); it != madeFolders.rend(); ++it) fs.rmdir(*it);
     madeFolders.clear();
@@ -90,22 +238,29 @@ bool makeFolders(const std::string& folder, const std::string& rel, bool all, Un
   }
 }
 
-// The current entry's bytes into a temporary file beside `target`, with the mode and time the
-// target is to have.
+// The current entry's bytes into a file of its own in the staging folder, with the mode and time
+// the target is to have.
 bool stageEntry(unzFile zip, const unz_file_info64& info, const std::string& target, std::optional<uint32_t> unixMode,
                 Unpacking& u) {
   plat::IFileSystem& fs = plat::get().files();
   std::vector<uint8_t>& block = u.block;
-  // The entry's part of target is made safe, '/' only: a '\' there belongs to a name.
-  const std::string dir(SplitFolder(target, false).folder);
-  const std::string tmp = dir + ".unzip-" + std::to_string(plat::get().process().currentId()) + "-" +
-                          std::to_string(g_tempCounter.fetch_add(1)) + ".tmp";
+  if (!u.makeStaging()) return false;
   if (unzOpenCurrentFile(zip) != UNZ_OK) return say("cannot open the entry for " + target), false;
   bool ok = true;
+  std::string tmp;  // set once this run has made it
   {
-    std::unique_ptr<plat::File> out = fs.open(tmp, "wb");
-    if (!out) {
-      say("cannot create " + tmp + ": " + fs.lastError());
+    // Made only where nothing is: a name that is taken is never opened, nor ours to remove.
+    std::unique_ptr<plat::File> out;
+    std::string name;
+    for (int attempt = 0; !out && attempt < kNameAttempts; ++attempt) {
+      name = JoinPath(u.staging, std::to_string(u.nextStaged++));
+      out = fs.open(name, "wbx");
+      if (!out && !fs.exists(name)) break;
+    }
+    if (out) {
+      tmp = name;
+    } else {
+      say("cannot create " + name + ": " + fs.lastError());
       ok = false;
     }
     // The reader checks the CRC only of an entry that inflates to exactly its declared size, and
@@ -143,7 +298,7 @@ bool stageEntry(unzFile zip, const unz_file_info64& info, const std::string& tar
     ok = false;
   }
   if (!ok) {
-    fs.remove(tmp);
+    if (!tmp.empty()) fs.remove(tmp);
     return false;
   }
   std::optional<uint32_t> replaced;
@@ -184,15 +339,17 @@ bool stageCurrent(unzFile zip, const std::string& folder, uint64_t entryMax, Unp
   return stageEntry(zip, info, JoinPath(folder, *rel), unixMode, u);
 }
 
-// The sum of the entries' declared sizes against the archive's ceiling and the disk's free bytes,
-// before the first entry: every file waits whole under its temporary name until all are in.
-bool archiveFits(unzFile zip, uint64_t entries, const std::string& folder, uint64_t archiveMax,
-                 const std::string& zipPath) {
+// The archive's directory before the first entry: the sum of the declared sizes against the
+// archive's ceiling and the disk's free bytes (every file waits whole in the staging folder until
+// all are in), and the names a staging folder must not take.
+bool survey(unzFile zip, uint64_t entries, uint64_t archiveMax, const std::string& zipPath, Unpacking& u) {
   uint64_t total = 0;
   int rc = unzGoToFirstFile(zip);
   for (uint64_t i = 0; i < entries; ++i) {
     unz_file_info64 info{};
-    if (rc != UNZ_OK || unzGetCurrentFileInfo64(zip, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK)
+    std::fill(u.name.begin(), u.name.end(), 0);
+    if (rc != UNZ_OK || unzGetCurrentFileInfo64(zip, &info, u.name.data(), static_cast<uLong>(u.name.size() - 1),
+                                                nullptr, 0, nullptr, 0) != UNZ_OK)
       return say("cannot read the directory of " + zipPath), false;
     if (info.uncompressed_size > archiveMax - total) {
       say("refused archive " + zipPath + ": its entries declare more than the " + std::to_string(archiveMax) +
@@ -200,9 +357,12 @@ bool archiveFits(unzFile zip, uint64_t entries, const std::string& folder, uint6
       return false;
     }
     total += info.uncompressed_size;
+    const std::string folded = plat::cp936::asciiLower(
+        std::string_view(u.name.data(), std::min<size_t>(info.size_filename, u.name.size() - 1)));
+    if (folded.find(kStagingPrefix) != std::string::npos) u.prefixed.push_back(folded);
     rc = unzGoToNextFile(zip);
   }
-  const std::optional<uint64_t> free = plat::get().files().freeBytes(folder);
+  const std::optional<uint64_t> free = plat::get().files().freeBytes(u.folder);
   if (free && total > *free) {
     say("refused archive " + zipPath + ": its entries declare " + std::to_string(total) + " bytes, more than the " +
         std::to_string(*free) + " free on the disk");
@@ -231,6 +391,7 @@ bool commit(Unpacking& u) {
   }
   u.staged.clear();
   u.madeFolders.clear();
+  u.dropStaging();
   return true;
 }
 
@@ -273,8 +434,9 @@ int ExtractZipToFolder(const std::string& zipPath, const std::string& folder, ui
     say("no folder " + folder);
     return 0;
   }
+  sweepDeadStaging(folder);
   zlib_filefunc64_def io = PlatformZipIo();
-  unzFile zip = unzOpen2_64(zipPath.c_str(), &io);
+  const std::unique_ptr<void, ZipCloser> zip(unzOpen2_64(zipPath.c_str(), &io));
   if (!zip) {
     const bool empty = isBareEmptyArchive(zipPath);
     say(empty ? zipPath + " holds no entries" : "cannot open " + zipPath);
@@ -282,27 +444,28 @@ int ExtractZipToFolder(const std::string& zipPath, const std::string& folder, ui
   }
   unz_global_info64 global{};
   int result = 1;
-  if (unzGetGlobalInfo64(zip, &global) != UNZ_OK) {
+  Unpacking unpacking(folder);
+  if (unzGetGlobalInfo64(zip.get(), &global) != UNZ_OK) {
     say("cannot read the directory of " + zipPath);
     result = 0;
-  } else if (global.number_entry > 0 && !archiveFits(zip, global.number_entry, folder, archiveMax, zipPath)) {
+  } else if (global.number_entry > 0 && !survey(zip.get(), global.number_entry, archiveMax, zipPath, unpacking)) {
     result = 0;
   } else if (global.number_entry > 0) {
-    Unpacking unpacking;
-    int rc = unzGoToFirstFile(zip);
+    int rc = unzGoToFirstFile(zip.get());
     for (uint64_t i = 0; result && i < global.number_entry; ++i) {
-      if (rc != UNZ_OK || !stageCurrent(zip, folder, entryMax, unpacking)) {
+      if (rc != UNZ_OK || !stageCurrent(zip.get(), folder, entryMax, unpacking)) {
         result = 0;
         break;
       }
-      rc = unzGoToNextFile(zip);
+      rc = unzGoToNextFile(zip.get());
     }
     if (!result) unpacking.undo();
     else if (!commit(unpacking)) result = 0;
   }
-  unzClose(zip);
   say(zipPath + " into " + folder + (result ? ": done" : ": failed"));
   return result;
 }
+
+uint64_t (*StagingToken)() = randomToken;
 
 }  // namespace updater

@@ -27,7 +27,8 @@ struct Timing {
   uint32_t patchFetchWindowMs = 50000;  // tries of one patch archive
 
   // Update engine and launcher
-  uint32_t fetchRetryWaitMs = 100;  // between two failed tries of one HTTP fetch
+  uint32_t fetchRetryWaitMs = 100;      // after the first failed try of one HTTP fetch,
+  uint32_t fetchRetryWaitMaxMs = 3200;  // ... doubled after each further one up to this
 };
 
 }  // namespace updater

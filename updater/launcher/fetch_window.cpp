@@ -1,5 +1,7 @@
 #include "updater/launcher/fetch_window.h"
 
+#include <algorithm>
+
 #include "plat/platform.h"
 #include "updater/engine/progress_sink.h"
 #include "updater/net/http_downloader.h"
@@ -10,6 +12,10 @@ namespace {
 
 void say(const std::string& text) { plat::get().debugOut("fetch: " + text); }
 
+// A length refused for not being the one taken, or for the room on the disk, is refused again on
+// every try: no try changes the server's answer or the disk.
+bool refusedForGood(int started) { return started == HTTP_LENGTH_OUT_OF_RANGE || started == HTTP_NO_ROOM; }
+
 }  // namespace
 
 int FetchWithinWindow(CHttpDownloader& downloader, const FetchRequest& request, const Timing& timing) {
@@ -18,6 +24,7 @@ int FetchWithinWindow(CHttpDownloader& downloader, const FetchRequest& request, 
   const std::string work = request.inPlace ? request.localPath : request.localPath + ".tmp";
   downloader.SetAcceptedLength(request.accepted);
   const uint32_t first = clock.ms();
+  uint32_t pause = timing.fetchRetryWaitMs;
   for (int attempt = 1;; ++attempt) {
     const uint32_t spent = clock.ms() - first;
     downloader.SetTryDeadline(!request.tryWithinWindow ? 0 : spent < request.windowMs ? request.windowMs - spent : 1);
@@ -38,11 +45,14 @@ int FetchWithinWindow(CHttpDownloader& downloader, const FetchRequest& request, 
       return 1;
     }
     say(request.url + " try " + std::to_string(attempt) + " failed with " + std::to_string(waited));
-    if (clock.ms() - first >= request.windowMs) {
+    const uint32_t spentNow = clock.ms() - first;
+    if (refusedForGood(started) || spentNow >= request.windowMs) {
       if (work != request.localPath) files.remove(work);
       return 0;
     }
-    clock.sleepMs(timing.fetchRetryWaitMs);
+    // Each pause twice the last, up to the longest, and never past the window.
+    clock.sleepMs(std::min(pause, request.windowMs - spentNow));
+    pause = std::min(pause * 2, std::max(timing.fetchRetryWaitMaxMs, timing.fetchRetryWaitMs));
   }
 }
 

@@ -30,8 +30,10 @@ struct FetchRequest {
 };
 
 // 1 once a try's Start and Wait both gave 0 (and the file is in place); 0 when the window ran
-// out first, with the temporary removed. Between failed tries it waits timing.fetchRetryWaitMs,
-// so a server that refuses at once is not hammered.
+// out first, with the temporary removed. A length refused (not one of the accepted lengths, or
+// more than the disk has room for) ends the fetch at once, failed: another try would ask the
+// same. Between other failed tries it waits timing.fetchRetryWaitMs, twice that after the next,
+// and so on up to timing.fetchRetryWaitMaxMs, so a server that refuses at once is not hammered.
 int FetchWithinWindow(CHttpDownloader& downloader, const FetchRequest& request, const Timing& timing);
 
 }  // namespace updater

@@ -108,12 +108,15 @@ int CHttpDownloader::resume(const std::string& localPath, const std::vector<Segm
   return HTTP_OK;
 }
 
-// Whether the disk that holds `localPath` has `bytes` free (unknown free space passes).
-bool CHttpDownloader::roomFor(const std::string& localPath, int64_t bytes) {
+// Whether the disk that holds `localPath` has room for `bytes` once `givenBack` bytes are freed
+// (unknown free space passes); `say` logs a refusal.
+bool CHttpDownloader::roomFor(const std::string& localPath, int64_t bytes, uint64_t givenBack, bool say) {
   const std::optional<uint64_t> free = plat::get().files().freeBytes(folderOf(localPath));
-  if (!free || bytes <= 0 || static_cast<uint64_t>(bytes) <= *free) return true;
-  debugLine("length " + std::to_string(length_) + " of " + url_ + " refused: " + std::to_string(bytes) +
-            " bytes to come, " + std::to_string(*free) + " free on the disk");
+  if (!free || bytes <= 0 || static_cast<uint64_t>(bytes) <= *free + givenBack) return true;
+  if (say)
+    debugLine("length " + std::to_string(length_) + " of " + url_ + " refused: " + std::to_string(bytes) +
+              " bytes to come, " + std::to_string(*free) + " free on the disk and " + std::to_string(givenBack) +
+              " in " + localPath);
   return false;
 }
 
@@ -153,16 +156,25 @@ int CHttpDownloader::Start(const std::string& url, const std::string& localPath,
   }
   // A record whose segments hold nothing yet has nothing to keep: a fresh start does the same.
   if (check == 0 && keptBytes(spans, saved.positions) == 0) check = -1;
+  const std::optional<plat::FileStat> local = files.stat(localPath);
   if (check == 0) {
     // The kept bytes must be in the download's own file: without it, or cut, nothing is kept.
-    const std::optional<plat::FileStat> local = files.stat(localPath);
     if (!local || local->isDir || int64_t(local->size) != length) {
       debugLine("break.cfg claims bytes " + localPath + " does not hold: starting afresh");
       check = -1;
     }
   }
-  // The disk must hold the bytes still to come before anything is cut or sized.
-  if (!roomFor(localPath, check == 0 ? length - keptBytes(spans, saved.positions) : length)) return HTTP_NO_ROOM;
+  // The disk must hold the whole file before anything is cut or sized. The storage the local file
+  // holds now comes back when it is cut (a stale "bin.zip" keeps even what it took ahead of its
+  // bytes until then), so it counts. A resume first copies its kept bytes to "break.bak" while
+  // the file still holds all of it; where only that copy does not fit, it starts afresh.
+  const uint64_t held = local && !local->isDir ? local->allocated : 0;
+  if (check == 0 && !roomFor(localPath, keptBytes(spans, saved.positions), 0, false) &&
+      roomFor(localPath, length, held, false)) {
+    debugLine("no room to copy the kept bytes of " + localPath + " aside: starting afresh");
+    check = -1;
+  }
+  if (!roomFor(localPath, length, held, true)) return HTTP_NO_ROOM;
 
   record_ = {};
   record_.url = url;

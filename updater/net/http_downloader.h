@@ -74,7 +74,7 @@ class CHttpDownloader {
   int startSegments(const std::vector<SegmentSpan>& spans, const std::vector<int32_t>& positions);
   int resume(const std::string& localPath, const std::vector<SegmentSpan>& spans,
              const std::vector<int32_t>& positions);
-  bool roomFor(const std::string& localPath, int64_t bytes);
+  bool roomFor(const std::string& localPath, int64_t bytes, uint64_t givenBack, bool say);
 
   Timing timing_;
   AcceptedLength accepted_;
