@@ -58,10 +58,10 @@ void expect_kinds_match_their_rows(const WINDOW_KIND_TABLE& table) {
     const WindowKind kind = static_cast<WindowKind>(k);
     const WINDOW_KIND_FNS& f = table.kinds[k];
     const char* name = kKindNames[k];
-    if (window_kind_needs(kind, OPENED_BY_KIND)) EXPECT_TRUE(f.open || f.toggle) << name << " opens nothing";
-    if (window_kind_needs(kind, CLOSED_BY_KIND)) EXPECT_TRUE(f.close || f.toggle) << name << " closes nothing";
-    if (window_kind_needs(kind, TOGGLED_BY_KIND))
-      EXPECT_TRUE(f.toggle || (f.open && f.close)) << name << " toggles nothing";
+    EXPECT_TRUE(!window_kind_needs(kind, OPENED_BY_KIND) || f.open || f.toggle) << name << " opens nothing";
+    EXPECT_TRUE(!window_kind_needs(kind, CLOSED_BY_KIND) || f.close || f.toggle) << name << " closes nothing";
+    EXPECT_TRUE(!window_kind_needs(kind, TOGGLED_BY_KIND) || f.toggle || (f.open && f.close))
+        << name << " toggles nothing";
     EXPECT_EQ(f.closed != nullptr, window_kind_needs(kind, UNDONE_ON_CLOSE))
         << name
         << (f.closed ? " has a closed function its row does not list" : " undoes nothing when closed from outside");
