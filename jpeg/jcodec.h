@@ -157,4 +157,3 @@ struct JpegFileOps {
   int32_t (*close)(void* f, void* ctx);                             // 0 ok
   void* ctx;
 };
-const JpegFileOps* jpeg_default_file_ops();

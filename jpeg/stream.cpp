@@ -38,8 +38,6 @@ const JpegFileOps kPlatformOps{plat_open_read, plat_open_write, plat_read, plat_
 
 }  // namespace
 
-const JpegFileOps* jpeg_default_file_ops() { return &kPlatformOps; }
-
 namespace jcodec {
 
 const JpegFileOps* file_ops_of(const JPEG_PROPERTIES* st) { return st->file_ops ? st->file_ops : &kPlatformOps; }

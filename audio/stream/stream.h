@@ -54,19 +54,11 @@ class CStream {
   uint64_t peekUnsigned(int bytes, ByteOrder order);
   bool writeUnsigned(uint64_t v, int bytes, ByteOrder order);
   uint8_t readU8() { return static_cast<uint8_t>(readUnsigned(1, ByteOrder::Little)); }
-  int8_t readS8() { return static_cast<int8_t>(readU8()); }
   uint16_t readU16(ByteOrder o) { return static_cast<uint16_t>(readUnsigned(2, o)); }
-  int16_t readS16(ByteOrder o) { return static_cast<int16_t>(readU16(o)); }
   uint32_t readU32(ByteOrder o) { return static_cast<uint32_t>(readUnsigned(4, o)); }
-  int32_t readS32(ByteOrder o) { return static_cast<int32_t>(readU32(o)); }
   uint64_t readU64(ByteOrder o) { return readUnsigned(8, o); }
-  int64_t readS64(ByteOrder o) { return static_cast<int64_t>(readU64(o)); }
-  uint8_t peekU8() { return static_cast<uint8_t>(peekUnsigned(1, ByteOrder::Little)); }
   uint16_t peekU16(ByteOrder o) { return static_cast<uint16_t>(peekUnsigned(2, o)); }
-  int16_t peekS16(ByteOrder o) { return static_cast<int16_t>(peekU16(o)); }
   uint32_t peekU32(ByteOrder o) { return static_cast<uint32_t>(peekUnsigned(4, o)); }
-  int32_t peekS32(ByteOrder o) { return static_cast<int32_t>(peekU32(o)); }
-  uint64_t peekU64(ByteOrder o) { return peekUnsigned(8, o); }
   bool writeU8(uint8_t v) { return writeUnsigned(v, 1, ByteOrder::Little); }
   bool writeU16(uint16_t v, ByteOrder o) { return writeUnsigned(v, 2, o); }
   bool writeU32(uint32_t v, ByteOrder o) { return writeUnsigned(v, 4, o); }
@@ -75,7 +67,6 @@ class CStream {
   // Bits; counts up to 25.
   int readBit();
   uint32_t readBits(int n);
-  int peekBit() { return static_cast<int>(peekBits(1)); }
   uint32_t peekBits(int n);
   void skipBits(int n);
   void alignBits();

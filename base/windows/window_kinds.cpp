@@ -1,7 +1,5 @@
 #include "base/windows/window_kinds.h"
 
-#include <cstddef>
-
 WINDOW_KIND_TABLE window_kinds;
 
 namespace {
@@ -16,11 +14,7 @@ bool run(void (*fn)()) {
   return true;
 }
 
-}  // namespace
-
-void window_kind_register(WindowKind kind, WINDOW_KIND_FNS fns) { window_kinds.kinds[static_cast<size_t>(kind)] = fns; }
-
-bool window_kind_open(WindowKind kind) {
+bool open_kind(WindowKind kind) {
   const WINDOW_KIND_FNS& f = fns_of(kind);
   if (f.open) return run(f.open);
   if (!f.toggle) return false;
@@ -28,7 +22,7 @@ bool window_kind_open(WindowKind kind) {
   return true;
 }
 
-bool window_kind_close(WindowKind kind) {
+bool close_kind(WindowKind kind) {
   const WINDOW_KIND_FNS& f = fns_of(kind);
   if (f.close) return run(f.close);
   if (!f.toggle) return false;
@@ -36,8 +30,20 @@ bool window_kind_close(WindowKind kind) {
   return true;
 }
 
-bool window_kind_toggle(WindowKind kind) {
-  const WINDOW_KIND_FNS& f = fns_of(kind);
+}  // namespace
+
+void window_kind_register(WindowKind kind, WINDOW_KIND_FNS fns) { window_kinds.kinds[static_cast<size_t>(kind)] = fns; }
+
+bool window_kind_open(WindowKindReached<OPENED_BY_KIND> kind) { return open_kind(kind.kind); }
+
+bool window_kind_close(WindowKindReached<CLOSED_BY_KIND> kind) { return close_kind(kind.kind); }
+
+bool window_kind_toggle(WindowKindReached<TOGGLED_BY_KIND> kind) {
+  const WINDOW_KIND_FNS& f = fns_of(kind.kind);
   if (f.toggle) return run(f.toggle);
-  return is_open(kind) ? window_kind_close(kind) : window_kind_open(kind);
+  return is_open(kind.kind) ? close_kind(kind.kind) : open_kind(kind.kind);
+}
+
+void window_kind_closed(WindowKind kind, WindowCloseBy by) {
+  if (const auto fn = fns_of(kind).closed) fn(by);
 }

@@ -1,14 +1,24 @@
-// Each window kind's open, close and toggle, registered once at start by the app with the
-// functions of the layer that owns the window. A lower layer opens or closes a window above it by
-// its kind (a battle command its skill window, a server command the missions).
+// Each window kind's functions, registered once at start by the app with the functions of the
+// layer that owns the window (client/wiring/wire_window_kinds.cpp): its open, close and toggle, by
+// which a lower layer opens or closes a window above it (a battle command its skill window, a
+// server command the missions), and what a close from outside the window undoes. What each kind
+// needs is its row in base/windows/window_slots.h.
 #pragma once
+#include <cstddef>
+#include <cstdint>
 
 #include "base/windows/window_slots.h"
+
+// Which close removed a window from outside its own callbacks; some windows keep part of their
+// state when only the front window is closed.
+enum class WindowCloseBy : uint8_t { All, Topmost };
 
 struct WINDOW_KIND_FNS {
   void (*open)() = nullptr;
   void (*close)() = nullptr;
   void (*toggle)() = nullptr;
+  // Runs after a close from outside removed the kind's window and set its slot to -1.
+  void (*closed)(WindowCloseBy by) = nullptr;
 };
 
 struct WINDOW_KIND_TABLE {
@@ -18,11 +28,36 @@ struct WINDOW_KIND_TABLE {
 // Wiring, not state: the module resets keep it.
 extern WINDOW_KIND_TABLE window_kinds;
 
+// Each kind's needs, from its row.
+inline constexpr uint8_t WINDOW_KIND_NEEDS[] = {
+#define WINDOW_KIND_NEED(name, needs) needs,
+    WINDOW_KIND_ROWS(WINDOW_KIND_NEED)
+#undef WINDOW_KIND_NEED
+};
+static_assert(sizeof WINDOW_KIND_NEEDS == WINDOW_KIND_COUNT);
+
+constexpr bool window_kind_needs(WindowKind kind, uint8_t need) {
+  return (WINDOW_KIND_NEEDS[static_cast<size_t>(kind)] & need) != 0;
+}
+
+// A kind named where it is opened, closed or toggled by its kind: only a kind whose row has the
+// need compiles, so the rows hold every kind the code reaches this way.
+template <uint8_t Need>
+struct WindowKindReached {
+  WindowKind kind;
+  consteval WindowKindReached(WindowKind k) : kind(k) {
+    if (!window_kind_needs(k, Need)) throw "this window kind's row does not say it is reached this way";
+  }
+};
+
 void window_kind_register(WindowKind kind, WINDOW_KIND_FNS fns);
 
 // Each runs the kind's own function when it has one; else open and close use the toggle while
 // the window is closed or open, and toggle uses open or close by the window's slot. False when the
 // kind has nothing registered for it (the call then does nothing).
-bool window_kind_open(WindowKind kind);
-bool window_kind_close(WindowKind kind);
-bool window_kind_toggle(WindowKind kind);
+bool window_kind_open(WindowKindReached<OPENED_BY_KIND> kind);
+bool window_kind_close(WindowKindReached<CLOSED_BY_KIND> kind);
+bool window_kind_toggle(WindowKindReached<TOGGLED_BY_KIND> kind);
+
+// After a close from outside removed the kind's window: its closed function, when it has one.
+void window_kind_closed(WindowKind kind, WindowCloseBy by);

@@ -4,64 +4,76 @@
 #include <cstddef>
 #include <cstdint>
 
-enum class WindowKind : uint8_t {
-  ChatChannelMenu,
-  Settings,
-  SystemMenu,
-  FriendList,
-  EmotePicker,
-  Attributes,
-  Pet,
-  ChatLog,
-  Bag,
-  StallSetup,
-  Missions,
-  Guild,
-  MessageEntry,
-  MessageReader,
-  FriendInfo,
-  GroupMessage,
-  MessageHistory,
-  Party,
-  PlayerSearch,
-  PartyApplicants,
-  AreaMap,
-  WorldMap,
-  Give,
-  Trade,
-  SpellList,
-  Title,
-  PetItemUse,
-  PetSkills,
-  PetStars,
-  CharStatGrid,
-  PetStatGrid,
-  BattleSkills,
-  PetBattleSkills,
-  BattleItems,
-  BattlePetItems,
-  CreatureInfo,
-  PetCommandMenu,
-  AmountEntry,
-  Nickname,
-  GuildSecond,
-  OwnStall,
-  StallBrowse,
-  MarketOrders,
-  Mall,
-  Bank,
-  SecondStorage,
-  Help,
-  ServerSwitch,
-  ChatPanel,
-  MailCompose,
-  MailRead,
-  MailBox,
-  Gear,
-  TextViewer,
-  NpcList,
-  Count
-};
+// What a kind needs of the functions the app registers for it (base/windows/window_kinds.h): an
+// open, a close or a toggle when code below the window's owner reaches it by its kind (those calls
+// do not compile for a kind whose row lacks the need), and a closed function when a close from
+// outside the window's own callbacks (every window at once, the front window) must undo what the
+// window holds: a field's focus, a hover, a half-made entry.
+constexpr uint8_t NO_NEEDS = 0, OPENED_BY_KIND = 1, CLOSED_BY_KIND = 2, TOGGLED_BY_KIND = 4, UNDONE_ON_CLOSE = 8;
+
+// Every kind once, in slot order, with its needs.
+// clang-format off
+#define WINDOW_KIND_ROWS(K) \
+  K(ChatChannelMenu,   NO_NEEDS)                           \
+  K(Settings,          UNDONE_ON_CLOSE)                    \
+  K(SystemMenu,        UNDONE_ON_CLOSE)                    \
+  K(FriendList,        NO_NEEDS)                           \
+  K(EmotePicker,       NO_NEEDS)                           \
+  K(Attributes,        OPENED_BY_KIND | UNDONE_ON_CLOSE)   \
+  K(Pet,               OPENED_BY_KIND | UNDONE_ON_CLOSE)   \
+  K(ChatLog,           NO_NEEDS)                           \
+  K(Bag,               TOGGLED_BY_KIND)                    \
+  K(StallSetup,        NO_NEEDS)                           \
+  K(Missions,          OPENED_BY_KIND)                     \
+  K(Guild,             NO_NEEDS)                           \
+  K(MessageEntry,      UNDONE_ON_CLOSE)                    \
+  K(MessageReader,     NO_NEEDS)                           \
+  K(FriendInfo,        NO_NEEDS)                           \
+  K(GroupMessage,      NO_NEEDS)                           \
+  K(MessageHistory,    NO_NEEDS)                           \
+  K(Party,             NO_NEEDS)                           \
+  K(PlayerSearch,      UNDONE_ON_CLOSE)                    \
+  K(PartyApplicants,   NO_NEEDS)                           \
+  K(AreaMap,           OPENED_BY_KIND)                     \
+  K(WorldMap,          NO_NEEDS)                           \
+  K(Give,              OPENED_BY_KIND | UNDONE_ON_CLOSE)   \
+  K(Trade,             CLOSED_BY_KIND)                     \
+  K(SpellList,         OPENED_BY_KIND)                     \
+  K(Title,             UNDONE_ON_CLOSE)                    \
+  K(PetItemUse,        TOGGLED_BY_KIND)                    \
+  K(PetSkills,         NO_NEEDS)                           \
+  K(PetStars,          NO_NEEDS)                           \
+  K(CharStatGrid,      NO_NEEDS)                           \
+  K(PetStatGrid,       NO_NEEDS)                           \
+  K(BattleSkills,      TOGGLED_BY_KIND)                    \
+  K(PetBattleSkills,   TOGGLED_BY_KIND)                    \
+  K(BattleItems,       TOGGLED_BY_KIND)                    \
+  K(BattlePetItems,    TOGGLED_BY_KIND)                    \
+  K(CreatureInfo,      TOGGLED_BY_KIND)                    \
+  K(PetCommandMenu,    NO_NEEDS)                           \
+  K(AmountEntry,       NO_NEEDS)                           \
+  K(Nickname,          UNDONE_ON_CLOSE)                    \
+  K(GuildSecond,       NO_NEEDS)                           \
+  K(OwnStall,          UNDONE_ON_CLOSE)                    \
+  K(StallBrowse,       CLOSED_BY_KIND | UNDONE_ON_CLOSE)   \
+  K(MarketOrders,      NO_NEEDS)                           \
+  K(Mall,              TOGGLED_BY_KIND)                    \
+  K(Bank,              NO_NEEDS)                           \
+  K(SecondStorage,     NO_NEEDS)                           \
+  K(Help,              UNDONE_ON_CLOSE)                    \
+  K(ServerSwitch,      TOGGLED_BY_KIND | UNDONE_ON_CLOSE)  \
+  K(ChatPanel,         NO_NEEDS)                           \
+  K(MailCompose,       OPENED_BY_KIND | UNDONE_ON_CLOSE)   \
+  K(MailRead,          UNDONE_ON_CLOSE)                    \
+  K(MailBox,           TOGGLED_BY_KIND | UNDONE_ON_CLOSE)  \
+  K(Gear,              NO_NEEDS)                           \
+  K(TextViewer,        OPENED_BY_KIND | CLOSED_BY_KIND)    \
+  K(NpcList,           UNDONE_ON_CLOSE)
+// clang-format on
+
+#define WINDOW_KIND_NAME(name, needs) name,
+enum class WindowKind : uint8_t { WINDOW_KIND_ROWS(WINDOW_KIND_NAME) Count };
+#undef WINDOW_KIND_NAME
 
 constexpr size_t WINDOW_KIND_COUNT = static_cast<size_t>(WindowKind::Count);
 

@@ -28,7 +28,6 @@
 #include "client/game/game_running.h"
 #include "client/game/session_state.h"
 #include "client/game/task_system_init.h"
-#include "client/startup/client_hooks.h"
 #include "core/reset/module_resets.h"
 #include "engine/emote/emote_text.h"
 #include "items/bag/bag_clear.h"

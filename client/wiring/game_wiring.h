@@ -11,7 +11,8 @@ void wire_base_hooks();
 void wire_world_hooks();
 void wire_social_hooks();
 void wire_ui_hooks();
-// Each window kind's open, close and toggle that a lower layer calls by kind.
+// Each window kind's open, close and toggle that code below its owner calls by kind, and what a
+// close from outside the window undoes.
 void wire_window_kinds();
 // The world dispatcher's handlers, one per row of the message list.
 void wire_net_tables();

@@ -121,13 +121,8 @@ CControl* ctl_hit_test(CControl* control, int32_t x, int32_t y) {
 }
 
 CControl* CControl::on_click(int32_t x, int32_t y) { return ctl_hit_test(this, x, y); }
-CControl* CControl::on_focus_click(int32_t x, int32_t y) { return ctl_hit_test(this, x, y); }
-CControl* CControl::on_pointer3(int32_t x, int32_t y) { return ctl_hit_test(this, x, y); }
-CControl* CControl::on_pointer4(int32_t x, int32_t y) { return ctl_hit_test(this, x, y); }
-CControl* CControl::on_pointer5(int32_t x, int32_t y) { return ctl_hit_test(this, x, y); }
 int32_t CControl::on_char(uint8_t, int32_t, int32_t) { return CTL_OK; }
 int32_t CControl::on_key(uint8_t, int32_t, int32_t) { return CTL_OK; }
-int32_t CControl::on_key_aux(int32_t, int32_t, int32_t) { return CTL_OK; }
 
 CTL_POINT CControl::parent_origin() const {
   CTL_POINT o{0, 0};

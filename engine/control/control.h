@@ -56,7 +56,6 @@ class CControlItem {
   virtual ~CControlItem();
 
   virtual void move_to(CTL_POINT p);
-  virtual CTL_POINT get_pos() const { return {dest.left, dest.top}; }
   // Draws the picture at the frame rectangle's left and top; the origin is not applied.
   virtual int32_t draw(CTL_POINT origin, BITMAP16* target);
   virtual int32_t read(plat::File& file);  // dest then src
@@ -85,23 +84,15 @@ class CControl {
   CControl& operator=(const CControl&) = delete;
   virtual ~CControl();
 
-  // The five pointer operations; the base body of each is ctl_hit_test.
+  // The pointer operation; the base body is ctl_hit_test.
   virtual CControl* on_click(int32_t x, int32_t y);
-  virtual CControl* on_focus_click(int32_t x, int32_t y);
-  virtual CControl* on_pointer3(int32_t x, int32_t y);
-  virtual CControl* on_pointer4(int32_t x, int32_t y);
-  virtual CControl* on_pointer5(int32_t x, int32_t y);
   virtual int32_t on_char(uint8_t c, int32_t a, int32_t b);
   virtual int32_t on_key(uint8_t key, int32_t a, int32_t b);
-  virtual int32_t on_key_aux(int32_t a, int32_t b, int32_t c);
-  virtual int32_t ignore_event(int32_t, int32_t) { return CTL_OK; }
   virtual int32_t draw(BITMAP16* target);
   // The record without its kind word (the reader of a file of records reads that first).
   virtual int32_t load(plat::File& file);
   virtual int32_t save(plat::File& file);
   virtual CControlItem* new_item(int32_t ignored, CTL_RECT dest, CTL_RECT src);
-  virtual void set_items_drawn(bool on) { set_flag(CTL_ITEMS_DRAWN, on); }
-  virtual uint32_t items_drawn() const { return flags & CTL_ITEMS_DRAWN; }
   virtual void set_shown(bool on) { set_flag(CTL_SHOWN, on); }
   virtual uint32_t is_shown() const { return flags & CTL_SHOWN; }
   virtual void set_focused(bool on) { set_flag(CTL_FOCUSED, on); }
@@ -112,7 +103,6 @@ class CControl {
   virtual void set_rect(const CTL_RECT& r) { rect = r; }
   // A screen point into the parent's coordinates; CTL_FAIL for null.
   virtual int32_t to_parent_coords(CTL_POINT* p) const;
-  virtual int32_t query_zero(int32_t) { return CTL_OK; }
 
   void add_item(CControlItem* item);
   // The sum of the left and top of every control on the parent chain (not this one).

@@ -61,12 +61,6 @@ CControl* CEditBox::on_click(int32_t x, int32_t y) {
   return this;
 }
 
-CControl* CEditBox::on_focus_click(int32_t x, int32_t y) {
-  if (!ctl_hit_test(this, x, y)) return nullptr;
-  set_focused(true);
-  return this;
-}
-
 // ---- characters and keys --------------------------------------------------------------------
 
 int32_t CEditBox::on_char(uint8_t c, int32_t, int32_t) {
@@ -100,8 +94,6 @@ int32_t CEditBox::on_key(uint8_t key, int32_t, int32_t) {
   }
   return CTL_OK;
 }
-
-int32_t CEditBox::on_key_aux(int32_t, int32_t, int32_t) { return (is_shown() && is_focused()) ? CTL_OK : CTL_FAIL; }
 
 int32_t CEditBox::insert_char(uint8_t c) {
   uint32_t unit = 0;

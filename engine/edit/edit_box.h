@@ -22,11 +22,9 @@ class CEditBox : public CControl {
   CEditBox(CControl* parent, uint32_t id);  // edit_box_construct
   ~CEditBox() override;
 
-  CControl* on_click(int32_t x, int32_t y) override;        // moves the caret to the point
-  CControl* on_focus_click(int32_t x, int32_t y) override;  // focuses the box
+  CControl* on_click(int32_t x, int32_t y) override;  // moves the caret to the point
   int32_t on_char(uint8_t c, int32_t a, int32_t b) override;
   int32_t on_key(uint8_t key, int32_t a, int32_t b) override;
-  int32_t on_key_aux(int32_t a, int32_t b, int32_t c) override;
   int32_t draw(BITMAP16* target) override;
   int32_t load(plat::File& file) override;
   int32_t save(plat::File& file) override;

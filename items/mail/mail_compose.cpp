@@ -29,7 +29,6 @@
 #include "items/windows/mail_window_parts.h"
 #include "plat/bytes.h"
 #include "plat/cp936.h"
-#include "ui/window_control/window_close_hooks.h"
 
 namespace {
 
@@ -69,11 +68,6 @@ void compose_closed() {
   mail_state.attached_amount = 0;
   item_window_say(false, "mail-compose");
 }
-
-void close_hook(WindowCloseBy) { compose_closed(); }
-const struct HookInstall {
-  HookInstall() { window_kind_set_close_hook(WindowKind::MailCompose, close_hook); }
-} k_hook;
 
 // The box's text cut to max bytes on a character boundary.
 void box_text(CEditBox& box, char* out, size_t max) {
@@ -296,3 +290,5 @@ void mail_compose_attach() {
   amount_window.pending = 0;
   item_drag_end();
 }
+
+void mail_compose_window_closed(WindowCloseBy) { compose_closed(); }

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "base/windows/game_edit.h"
+#include "base/windows/window_kinds.h"
 
 // The boxes (global edit boxes of the routed kinds: the two addressee boxes check the addressee
 // on Enter).
@@ -33,3 +34,5 @@ void mail_compose_attach();
 void mail_compose_close();
 // Opens it when closed (the mail window's reply, the mailbox's new mail).
 void mail_compose_open();
+// Closed from outside: the fields deactivated and the attachment dropped.
+void mail_compose_window_closed(WindowCloseBy by);

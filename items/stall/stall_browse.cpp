@@ -26,7 +26,6 @@
 #include "items/trade/trade_records.h"
 #include "items/windows/tip_box.h"
 #include "plat/bytes.h"
-#include "ui/window_control/window_close_hooks.h"
 
 STALL_GOODS stall_goods;
 
@@ -235,12 +234,6 @@ void browse_input() {
   window_input_end();
 }
 
-struct HookInstall {
-  HookInstall() {
-    window_kind_set_close_hook(WindowKind::StallBrowse, [](WindowCloseBy) { window_closed(); });
-  }
-} const k_hook;
-
 }  // namespace
 
 int32_t stall_browse_hit(int32_t x, int32_t y) {
@@ -281,3 +274,5 @@ void stall_browse_close() {
   slot = -1;
   window_closed();
 }
+
+void stall_browse_window_closed(WindowCloseBy) { window_closed(); }

@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 
+#include "base/windows/window_kinds.h"
 #include "ui/item_words.h"  // stall_browse_owner, the browsed stall's owner
 
 constexpr int32_t STALL_ITEM_ROWS = 24;
@@ -33,6 +34,8 @@ constexpr int32_t BROWSE_HIT_CLOSE = 0, BROWSE_HIT_BUY = 1, BROWSE_HIT_TAB_ITEMS
 void stall_browse_toggle();
 // Removes the browse window and deactivates the amount box (no request).
 void stall_browse_close();
+// Closed from outside: the amount field deactivated.
+void stall_browse_window_closed(WindowCloseBy by);
 // The element under a point relative to the window's corner, -1 none.
 int32_t stall_browse_hit(int32_t x, int32_t y);
 // Whether the pet limit by level lets a player of that level with that many pets buy one more.

@@ -28,7 +28,6 @@
 #include "items/trade/trade_pets.h"
 #include "items/windows/tip_box.h"
 #include "plat/cp936.h"
-#include "ui/window_control/window_close_hooks.h"
 #include "world/scene/scene_chars.h"
 
 OWN_STALL own_stall;
@@ -247,12 +246,6 @@ void setup_input() {
   window_input_end();
 }
 
-struct HookInstall {
-  HookInstall() {
-    window_kind_set_close_hook(WindowKind::OwnStall, [](WindowCloseBy) { window_closed(); });
-  }
-} const k_hook;
-
 }  // namespace
 
 void stall_name_from_box(char (&out)[STALL_NAME_SIZE]) {
@@ -318,3 +311,5 @@ void stall_open_setup_window() {
   slot = window_add(rect.x0, rect.y0, rect.x1, rect.y1, setup_draw, setup_input, 0, 0);
   item_window_say(true, "stall-setup");
 }
+
+void stall_setup_window_closed(WindowCloseBy) { window_closed(); }

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "base/state/pet_table.h"
+#include "base/windows/window_kinds.h"
 
 constexpr int32_t STALL_NAME_SIZE = 20;
 constexpr int32_t STALL_NAME_USED = 15;
@@ -31,3 +32,5 @@ bool stall_goods_send();
 void stall_name_from_box(char (&out)[STALL_NAME_SIZE]);
 // The element under a point relative to the window's corner, -1 none.
 int32_t stall_setup_hit(int32_t x, int32_t y);
+// Closed from outside: the name and price fields deactivated.
+void stall_setup_window_closed(WindowCloseBy by);

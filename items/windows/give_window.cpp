@@ -33,7 +33,6 @@
 #include "items/windows/tip_box.h"
 #include "plat/bytes.h"
 #include "ui/game_screen/pick_mode.h"
-#include "ui/window_control/window_close_hooks.h"
 #include "ui/windows/page_arrows.h"
 #include "world/scene/scene_chars.h"
 
@@ -238,15 +237,6 @@ void give_input() {
   window_input_end();
 }
 
-struct HookInstall {
-  HookInstall() {
-    window_kind_set_close_hook(WindowKind::Give, [](WindowCloseBy) {
-      edit_deactivate(&gold_box());
-      item_window_say(false, "give");
-    });
-  }
-} const k_hook;
-
 }  // namespace
 
 int32_t give_hit(int32_t x, int32_t y) {
@@ -299,4 +289,9 @@ void give_send() {
   plat::ByteWriter w;
   plat::writeFields(w, record, OFFER_RECORD_WALK);
   net_send_world(MSG_GIVE, static_cast<int32_t>(target), w.data().data(), static_cast<uint32_t>(w.size()));
+}
+
+void give_window_closed(WindowCloseBy) {
+  edit_deactivate(&gold_box());
+  item_window_say(false, "give");
 }

@@ -3,6 +3,8 @@
 #pragma once
 #include <cstdint>
 
+#include "base/windows/window_kinds.h"
+
 constexpr int32_t GIVE_HIT_CLOSE = 0, GIVE_HIT_GIVE = 1, GIVE_HIT_GRID = 100, GIVE_HIT_CELL = 200;
 
 // Empties the give group and opens the window: -1 while the stall set-up window is open, else 0
@@ -13,3 +15,5 @@ int32_t give_open_window();
 void give_send();
 // The element under a point relative to the window's corner, -1 none.
 int32_t give_hit(int32_t x, int32_t y);
+// Closed from outside: the gold field deactivated.
+void give_window_closed(WindowCloseBy by);

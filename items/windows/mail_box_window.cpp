@@ -19,7 +19,6 @@
 #include "items/mail/mail_requests.h"
 #include "items/mail/mail_state.h"
 #include "items/windows/mail_window_parts.h"
-#include "ui/window_control/window_close_hooks.h"
 #include "ui/window_control/window_toggles.h"
 
 namespace {
@@ -43,10 +42,6 @@ void box_closed() {
   L().selection[0] = -1;
   item_window_say(false, "mail-box");
 }
-void close_hook(WindowCloseBy) { box_closed(); }
-const struct HookInstall {
-  HookInstall() { window_kind_set_close_hook(WindowKind::MailBox, close_hook); }
-} k_hook;
 
 void clamp_page() {
   const int32_t last = mail_box_last_page();
@@ -171,3 +166,5 @@ void mail_box_click_row(int32_t row) {
   L().selection[1] = row;
   mail_send_read(L().mails.data[index].id);
 }
+
+void mail_box_window_closed(WindowCloseBy) { box_closed(); }

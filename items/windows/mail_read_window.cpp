@@ -25,7 +25,6 @@
 #include "items/windows/mail_box_window.h"
 #include "items/windows/mail_window_parts.h"
 #include "items/windows/tip_box.h"
-#include "ui/window_control/window_close_hooks.h"
 
 namespace {
 
@@ -58,10 +57,6 @@ void read_closed() {
   tip_hide();
   item_window_say(false, "mail-read");
 }
-void close_hook(WindowCloseBy) { read_closed(); }
-const struct HookInstall {
-  HookInstall() { window_kind_set_close_hook(WindowKind::MailRead, close_hook); }
-} k_hook;
 
 ITEM_SLOT attached(const MAIL_ENTRY& m) {
   ITEM_SLOT s;
@@ -227,3 +222,5 @@ const char* mail_read_item_tip() {
   }
   return item_format_tip(*def, body);
 }
+
+void mail_read_window_closed(WindowCloseBy) { read_closed(); }

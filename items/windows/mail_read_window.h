@@ -3,6 +3,8 @@
 #pragma once
 #include <cstdint>
 
+#include "base/windows/window_kinds.h"
+
 constexpr int32_t MAIL_READ_CLOSE = 0, MAIL_READ_REPLY = 1, MAIL_READ_DELETE = 2, MAIL_READ_UP = 3, MAIL_READ_DOWN = 4,
                   MAIL_READ_ITEM = 5, MAIL_READ_GOLD = 6;
 
@@ -10,6 +12,8 @@ int32_t mail_read_hit(int32_t x, int32_t y);
 // Opens the window for the current mail; an open one is closed first.
 void mail_read_reopen();
 void mail_read_close();
+// Closed from outside: the tip hidden.
+void mail_read_window_closed(WindowCloseBy by);
 // The controls' actions (the input callback's clicks).
 void mail_read_reply();
 void mail_read_delete();

@@ -110,7 +110,6 @@ class Translator {
   uint64_t pumps() const { return pumps_; }
 
   WindowId focused() const { return focused_; }
-  bool appActive() const { return reportedActive_; }
   int16_t keyState(uint8_t vk) const { return keys_[vk]; }
   DropStore& drops() { return drops_; }
   // The pointer's last client point, and the input method's state (tests may add candidates).

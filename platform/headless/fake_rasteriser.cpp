@@ -9,14 +9,11 @@ FakeRasteriser::FakeRasteriser() {
   shapes_[static_cast<uint16_t>('o' << 8)] = Shape::Box;
 }
 
-bool FakeRasteriser::open(std::string* triedPath) {
-  if (openFails_ && triedPath) *triedPath = failPath_;
-  return !openFails_;
-}
+bool FakeRasteriser::open(std::string*) { return true; }
 
 bool FakeRasteriser::render(uint16_t code, int cellPx, bool halfWidth, GlyphRows& out) {
   out = GlyphRows{};
-  if (openFails_ || cellPx <= 0) return false;
+  if (cellPx <= 0) return false;
   ++renders_;
   int w = halfWidth ? cellPx / 2 : cellPx;
   int h = cellPx;

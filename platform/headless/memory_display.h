@@ -26,7 +26,6 @@ class MemoryDisplayImpl final : public MemoryDisplay {
   uint64_t lastHash() const override;
   uint64_t presentCount() const override { return presents_; }
   bool fullscreen() const override { return fullscreen_; }
-  void setMasks(PixelMasks m) override { masks_ = m; }
   bool dumpPpm(const std::string& hostPath) const override;
 
   WindowId window() const { return window_; }

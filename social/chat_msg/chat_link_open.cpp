@@ -7,7 +7,6 @@
 #include "core/settings/settings.h"
 #include "social/chat_msg/chat_msg_dispatch.h"
 #include "social/handlers/social_handlers.h"
-#include "social/social_hooks.h"
 
 void chat_server_on_address(uint32_t, int32_t version, net_msg::Payload payload) {
   if (payload.empty()) return;

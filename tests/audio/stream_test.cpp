@@ -105,10 +105,6 @@ TEST(AudioStream, TypedIntegersBothOrdersAcrossTheEnd) {
       EXPECT_EQ(s.readUnsigned(c.n, c.o), c.v) << c.n << " at " << c.skip;
     }
   }
-  MemoryStream s(bytes, true);
-  EXPECT_EQ(s.readS8(), -127);
-  s.seek(6);
-  EXPECT_EQ(s.readS16(ByteOrder::Little), static_cast<int16_t>(0x8807));
 }
 
 TEST(AudioStream, TypedWritesRoundTrip) {
@@ -259,7 +255,7 @@ TEST(AudioStream, BitsReadBothOrders) {
     EXPECT_EQ(msb.readBitOffset(), 3);
     EXPECT_EQ(msb.peekBits(9), 0b101000110u);
     EXPECT_EQ(msb.readBits(9), 0b101000110u);
-    EXPECT_EQ(msb.peekBit(), 1);
+    EXPECT_EQ(msb.peekBits(1), 1u);
     msb.alignBits();
     EXPECT_EQ(msb.readByte(), 0x01);
     EXPECT_EQ(msb.readBits(4), 0u);  // past the end: zeros

@@ -1,5 +1,5 @@
-// After the app's wiring every hook of every lower layer is filled: an unfilled member would make
-// its feature do nothing without a word.
+// After the app's wiring every hook of every lower layer is filled, and every window kind has the
+// functions its row needs: an unfilled member would make its feature do nothing without a word.
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
@@ -43,19 +43,55 @@ TEST(HooksWired, AnUnfilledMemberFailsByName) {
   EXPECT_NONFATAL_FAILURE(expect_all_filled(table, world_hooks_fields), "close_all_windows is not wired");
 }
 
-TEST(HooksWired, EveryWindowKindALowerLayerReachesOpens) {
-  // The kinds the battle commands, the server's macro commands, the chat link, the line list, the
-  // HUD, the hotkeys, the picks, the notice beat and the close-all reach.
-  for (WindowKind kind :
-       {WindowKind::Missions, WindowKind::Pet, WindowKind::Attributes, WindowKind::AreaMap, WindowKind::SpellList,
-        WindowKind::ServerSwitch, WindowKind::TextViewer, WindowKind::Bag, WindowKind::PetItemUse, WindowKind::Mall,
-        WindowKind::MailBox, WindowKind::MailCompose, WindowKind::Give, WindowKind::BattleSkills,
-        WindowKind::PetBattleSkills, WindowKind::CreatureInfo, WindowKind::BattleItems, WindowKind::BattlePetItems}) {
-    const WINDOW_KIND_FNS& f = window_kinds.kinds[static_cast<size_t>(kind)];
-    EXPECT_TRUE(f.open || f.toggle) << "kind " << static_cast<int>(kind) << " opens nothing";
+// Each kind's name, from the rows.
+constexpr const char* kKindNames[] = {
+#define KIND_NAME(name, needs) #name,
+    WINDOW_KIND_ROWS(KIND_NAME)
+#undef KIND_NAME
+};
+
+// Every kind has what its row needs: what reaches it by kind (the calls compile only for a kind
+// whose row says so) and the closed function a close from outside runs; and no kind has a closed
+// function its row does not list, so the rows stay the truth.
+void expect_kinds_match_their_rows(const WINDOW_KIND_TABLE& table) {
+  for (size_t k = 0; k < WINDOW_KIND_COUNT; ++k) {
+    const WindowKind kind = static_cast<WindowKind>(k);
+    const WINDOW_KIND_FNS& f = table.kinds[k];
+    const char* name = kKindNames[k];
+    EXPECT_TRUE(!window_kind_needs(kind, OPENED_BY_KIND) || f.open || f.toggle) << name << " opens nothing";
+    EXPECT_TRUE(!window_kind_needs(kind, CLOSED_BY_KIND) || f.close || f.toggle) << name << " closes nothing";
+    EXPECT_TRUE(!window_kind_needs(kind, TOGGLED_BY_KIND) || f.toggle || (f.open && f.close))
+        << name << " toggles nothing";
+    EXPECT_EQ(f.closed != nullptr, window_kind_needs(kind, UNDONE_ON_CLOSE))
+        << name
+        << (f.closed ? " has a closed function its row does not list" : " undoes nothing when closed from outside");
   }
-  for (WindowKind kind : {WindowKind::Trade, WindowKind::StallBrowse})
-    EXPECT_NE(window_kinds.kinds[static_cast<size_t>(kind)].close, nullptr) << static_cast<int>(kind);
+}
+
+TEST(HooksWired, EveryWindowKindHasWhatItsRowNeeds) { expect_kinds_match_their_rows(window_kinds); }
+
+TEST(HooksWired, AKindMissingWhatItsRowNeedsFailsByName) {
+  const struct {
+    const char* what;
+    void (*change)(WINDOW_KIND_TABLE&);
+    const char* message;
+  } cases[] = {
+      {"a closed function lost", [](WINDOW_KIND_TABLE& t) { t.kinds[size_t(WindowKind::Help)].closed = nullptr; },
+       "Help undoes nothing when closed from outside"},
+      {"a closed function not in the row",
+       [](WINDOW_KIND_TABLE& t) { t.kinds[size_t(WindowKind::WorldMap)].closed = [](WindowCloseBy) {}; },
+       "WorldMap has a closed function its row does not list"},
+      {"an open lost", [](WINDOW_KIND_TABLE& t) { t.kinds[size_t(WindowKind::Missions)] = {}; },
+       "Missions opens nothing"},
+      {"a close lost", [](WINDOW_KIND_TABLE& t) { t.kinds[size_t(WindowKind::Trade)] = {}; }, "Trade closes nothing"},
+      {"a toggle lost", [](WINDOW_KIND_TABLE& t) { t.kinds[size_t(WindowKind::Bag)] = {}; }, "Bag toggles nothing"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    WINDOW_KIND_TABLE table = window_kinds;
+    c.change(table);
+    EXPECT_NONFATAL_FAILURE(expect_kinds_match_their_rows(table), c.message);
+  }
 }
 
 // A kind with only a toggle, only an open and close, or nothing: each operation by the slot.
@@ -63,34 +99,40 @@ int g_toggles = 0, g_opens = 0, g_closes = 0;
 
 TEST(WindowKinds, OperationsFallBackByTheSlot) {
   veldra_test::UnsetHooks<WINDOW_KIND_TABLE> unset{window_kinds};
-  constexpr WindowKind kToggled = WindowKind::Help, kOpened = WindowKind::Gear, kBare = WindowKind::NpcList;
-  window_kind_register(kToggled, {.toggle = [] { ++g_toggles; }});
-  window_kind_register(kOpened, {.open = [] { ++g_opens; }, .close = [] { ++g_closes; }});
+  // Kinds reached by the operation each case calls; the area map and the creature window stay bare.
+  const WINDOW_KIND_FNS toggled{.toggle = [] { ++g_toggles; }};
+  const WINDOW_KIND_FNS opened{.open = [] { ++g_opens; }, .close = [] { ++g_closes; }};
+  window_kind_register(WindowKind::TextViewer, toggled);
+  window_kind_register(WindowKind::Bag, toggled);
+  window_kind_register(WindowKind::Mall, opened);
+  window_kind_register(WindowKind::Missions, opened);
   struct Case {
     const char* what;
     WindowKind kind;
     bool open;
-    bool (*op)(WindowKind);
+    bool (*op)();
     bool ran;
     int toggles, opens, closes;
   };
+  // clang-format off
   const Case cases[] = {
-      {"open a closed toggled kind", kToggled, false, window_kind_open, true, 1, 0, 0},
-      {"open an open toggled kind", kToggled, true, window_kind_open, true, 0, 0, 0},
-      {"close an open toggled kind", kToggled, true, window_kind_close, true, 1, 0, 0},
-      {"close a closed toggled kind", kToggled, false, window_kind_close, true, 0, 0, 0},
-      {"toggle a toggled kind", kToggled, true, window_kind_toggle, true, 1, 0, 0},
-      {"toggle a closed opened kind", kOpened, false, window_kind_toggle, true, 0, 1, 0},
-      {"toggle an open opened kind", kOpened, true, window_kind_toggle, true, 0, 0, 1},
-      {"open an opened kind", kOpened, true, window_kind_open, true, 0, 1, 0},
-      {"open a bare kind", kBare, false, window_kind_open, false, 0, 0, 0},
-      {"toggle a bare kind", kBare, true, window_kind_toggle, false, 0, 0, 0},
+      {"open a closed toggled kind", WindowKind::TextViewer, false, [] { return window_kind_open(WindowKind::TextViewer); }, true, 1, 0, 0},
+      {"open an open toggled kind", WindowKind::TextViewer, true, [] { return window_kind_open(WindowKind::TextViewer); }, true, 0, 0, 0},
+      {"close an open toggled kind", WindowKind::TextViewer, true, [] { return window_kind_close(WindowKind::TextViewer); }, true, 1, 0, 0},
+      {"close a closed toggled kind", WindowKind::TextViewer, false, [] { return window_kind_close(WindowKind::TextViewer); }, true, 0, 0, 0},
+      {"toggle a toggled kind", WindowKind::Bag, true, [] { return window_kind_toggle(WindowKind::Bag); }, true, 1, 0, 0},
+      {"toggle a closed opened kind", WindowKind::Mall, false, [] { return window_kind_toggle(WindowKind::Mall); }, true, 0, 1, 0},
+      {"toggle an open opened kind", WindowKind::Mall, true, [] { return window_kind_toggle(WindowKind::Mall); }, true, 0, 0, 1},
+      {"open an opened kind", WindowKind::Missions, true, [] { return window_kind_open(WindowKind::Missions); }, true, 0, 1, 0},
+      {"open a bare kind", WindowKind::AreaMap, false, [] { return window_kind_open(WindowKind::AreaMap); }, false, 0, 0, 0},
+      {"toggle a bare kind", WindowKind::CreatureInfo, true, [] { return window_kind_toggle(WindowKind::CreatureInfo); }, false, 0, 0, 0},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     g_toggles = g_opens = g_closes = 0;
     window_slots[c.kind] = c.open ? 7 : -1;
-    EXPECT_EQ(c.op(c.kind), c.ran);
+    EXPECT_EQ(c.op(), c.ran);
     EXPECT_EQ(g_toggles, c.toggles);
     EXPECT_EQ(g_opens, c.opens);
     EXPECT_EQ(g_closes, c.closes);

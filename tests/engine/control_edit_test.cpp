@@ -53,10 +53,10 @@ TEST_F(Control, HitAndDraw) {
   child.rect = {10, 10, 20, 20};
   EXPECT_EQ(child.flags, 3u);
   EXPECT_EQ(child.on_click(115, 65), &child);
-  EXPECT_EQ(child.on_focus_click(110, 60), &child);   // left and top inclusive
-  EXPECT_EQ(child.on_pointer3(120, 65), nullptr);      // right edge outside
-  EXPECT_EQ(child.on_pointer4(115, 70), nullptr);      // bottom edge outside
-  EXPECT_EQ(child.on_pointer5(15, 15), nullptr);       // a local point is not a screen point
+  EXPECT_EQ(child.on_click(110, 60), &child);   // left and top inclusive
+  EXPECT_EQ(child.on_click(120, 65), nullptr);  // right edge outside
+  EXPECT_EQ(child.on_click(115, 70), nullptr);  // bottom edge outside
+  EXPECT_EQ(child.on_click(15, 15), nullptr);   // a local point is not a screen point
   EXPECT_EQ(child.to_parent_coords(nullptr), CTL_FAIL);
 
   int32_t draws = 0;
@@ -72,12 +72,12 @@ TEST_F(Control, HitAndDraw) {
   EXPECT_EQ(child.item_at(25, 25), hidden);  // but still found, the point as given
   EXPECT_EQ(child.item_at(30, 30), nullptr);
 
-  child.set_items_drawn(false);
+  child.flags &= ~CTL_ITEMS_DRAWN;  // as a record may give it
   child.set_focused(true);
   EXPECT_EQ(child.draw(nullptr), CTL_OK);
   EXPECT_EQ(draws, 1);
 
-  child.set_items_drawn(true);
+  child.flags |= CTL_ITEMS_DRAWN;
   auto* failing = new CountingItem(&draws, true);
   child.add_item(failing);
   auto* after = new CountingItem(&draws, false);

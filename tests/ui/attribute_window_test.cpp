@@ -130,8 +130,7 @@ TEST_F(AttributeWindow, ClosingPaths) {
   };
   const Case cases[] = {
       {"the toggle keeps", [] { attribute_window_toggle(); }, true},
-      {"a top-most close keeps", [] { window_kind_run_close_hook(WindowKind::Attributes, WindowCloseBy::Topmost); },
-       true},
+      {"a top-most close keeps", [] { window_close_topmost(); }, true},
       {"the close control drops", [] { click(ATTR_CLOSE); }, false},
       {"a right click drops", [] { at(200, 200, kRightRelease); }, false},
       {"Escape drops", [] { at(200, 200, kHover, kEscape); }, false},

@@ -14,6 +14,7 @@
 #include "base/windows/confirm_box.h"
 #include "base/windows/modal_box.h"
 #include "base/windows/window_contract.h"
+#include "base/windows/window_kinds.h"
 #include "base/windows/window_manager.h"
 #include "items/trade/trade_state.h"
 #include "items/windows/bag_window.h"
@@ -25,7 +26,6 @@
 #include "ui/game_screen/pick_mode.h"
 #include "ui/handlers/ui_handlers.h"
 #include "ui/window_control/window_close_all.h"
-#include "ui/window_control/window_close_hooks.h"
 #include "ui/window_control/window_toggles.h"
 #include "world/battle/battle_words.h"
 #include "world/scene/scene_chars.h"
@@ -63,8 +63,8 @@ class GameWindows : public ui_test::GameScreenTest {
   void SetUp() override {
     GameScreenTest::SetUp();
     g_inputs = g_actions = g_resets = 0;
-    // The windows' own hooks are wiring made at start-up: kept, and given back after the test.
-    for (size_t k = 0; k < WINDOW_KIND_COUNT; ++k) saved_hooks_[k] = window_kind_close_hook(static_cast<WindowKind>(k));
+    // The kinds' functions are wiring made at start-up: kept, and given back after the test.
+    saved_kinds_ = window_kinds;
     saved_route_ = window_route_edit_input;
     saved_activate_ = window_activate_chat_line;
     window_route_edit_input = nullptr;
@@ -73,7 +73,7 @@ class GameWindows : public ui_test::GameScreenTest {
   void TearDown() override {
     window_route_edit_input = saved_route_;
     window_activate_chat_line = saved_activate_;
-    for (size_t k = 0; k < WINDOW_KIND_COUNT; ++k) window_kind_set_close_hook(static_cast<WindowKind>(k), saved_hooks_[k]);
+    window_kinds = saved_kinds_;
     GameScreenTest::TearDown();
   }
   // One frame of the game screen's window work, as the game main task runs it.
@@ -91,7 +91,7 @@ class GameWindows : public ui_test::GameScreenTest {
   }
 
  private:
-  WindowCloseHook saved_hooks_[WINDOW_KIND_COUNT] = {};
+  WINDOW_KIND_TABLE saved_kinds_{};
   void (*saved_route_)() = nullptr;
   void (*saved_activate_)() = nullptr;
 };
@@ -263,7 +263,9 @@ TEST_F(GameWindows, CloseAll) {
     window_manager_reset();
     call_log_clear();
     g_attribute_closes.clear();
-    window_kind_set_close_hook(WindowKind::Attributes, [](WindowCloseBy by) { g_attribute_closes.push_back(by); });
+    window_kinds.kinds[size_t(WindowKind::Attributes)].closed = [](WindowCloseBy by) {
+      g_attribute_closes.push_back(by);
+    };
     open_every_kind();
     game_leave_mode.flag = leaving;
     pick_give_target = 5;
@@ -321,7 +323,9 @@ TEST_F(GameWindows, CloseAll) {
 
 TEST_F(GameWindows, CloseTopmostSparesTheOwnStallAndThePanel) {
   g_attribute_closes.clear();
-  window_kind_set_close_hook(WindowKind::Attributes, [](WindowCloseBy by) { g_attribute_closes.push_back(by); });
+  window_kinds.kinds[size_t(WindowKind::Attributes)].closed = [](WindowCloseBy by) {
+    g_attribute_closes.push_back(by);
+  };
   window_slots[WindowKind::ChatPanel] = window_add_plain(0, 400, 300, 560, nullptr, nullptr, 0, 1);
   window_slots[WindowKind::Attributes] = window_add(0, 0, 10, 10, nullptr, nullptr, 0, 0);
   window_slots[WindowKind::Bag] = window_add(0, 0, 10, 10, nullptr, nullptr, 0, 0);

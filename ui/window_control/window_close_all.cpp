@@ -8,7 +8,6 @@
 #include "base/windows/window_slots.h"
 #include "ui/game_screen/pick_mode.h"
 #include "ui/ui_hooks.h"
-#include "ui/window_control/window_close_hooks.h"
 #include "ui/window_control/window_toggles.h"
 #include "world/battle/battle_menus.h"
 
@@ -46,7 +45,7 @@ void window_close_all() {
     if (slot < 0 || !closed_here(kind)) continue;
     window_remove(slot, list_of(slot));
     slot = -1;
-    window_kind_run_close_hook(kind, WindowCloseBy::All);
+    window_kind_closed(kind, WindowCloseBy::All);
   }
   if (window_slots[WindowKind::Trade] >= 0) {
     if (ui_hooks.trade_cancel) ui_hooks.trade_cancel();

@@ -1,7 +1,7 @@
+#include "base/windows/window_kinds.h"
 #include "base/windows/window_manager.h"
 #include "base/windows/window_slots.h"
 #include "ui/window_control/window_close_all.h"
-#include "ui/window_control/window_close_hooks.h"
 
 namespace {
 constexpr int32_t kFirstWindowId = 10;
@@ -20,6 +20,6 @@ void window_close_topmost() {
     const WindowKind kind = static_cast<WindowKind>(k);
     if (window_slots[kind] != front) continue;
     window_slots[kind] = -1;
-    window_kind_run_close_hook(kind, WindowCloseBy::Topmost);
+    window_kind_closed(kind, WindowCloseBy::Topmost);
   }
 }

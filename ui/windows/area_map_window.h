@@ -3,7 +3,7 @@
 #pragma once
 #include <cstdint>
 
-#include "ui/window_control/window_close_hooks.h"
+#include "base/windows/window_kinds.h"
 
 // The pulse of the area map's markers: 250 at start, falling by 8 to below 10, rising by 8 to
 // above 240, and so on; dir 0 while falling.
@@ -19,7 +19,7 @@ extern int32_t npc_list_top, npc_list_selected;
 // area_map_window_toggle and world_map_window_toggle: ui/window_control/window_toggles.h.
 void npc_list_window_toggle();
 // Closed from outside: no selection.
-void npc_list_close_hook(WindowCloseBy by);
+void npc_list_window_closed(WindowCloseBy by);
 
 // Plans the player's walk to the map point (map pixels) and starts it: the walk path emptied,
 // planned from the player with the search limit 5, the walk-by-mouse flag cleared and, with a

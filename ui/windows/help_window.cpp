@@ -17,7 +17,6 @@
 #include "graphics/bitmap/screen_buffers.h"
 #include "graphics/primitives/gfx16.h"
 #include "plat/cp936.h"
-#include "ui/window_control/window_close_hooks.h"
 #include "ui/window_control/window_colours.h"
 #include "ui/window_control/window_toggles.h"
 #include "ui/windows/char/char_window_art.h"
@@ -55,10 +54,6 @@ void close_help() {
   window_close_self(WindowKind::Help, nullptr);
   edit_deactivate(&help_search_edit);
 }
-
-const struct HookInstall {
-  HookInstall() { window_kind_set_close_hook(WindowKind::Help, help_window_close_hook); }
-} k_hook;
 
 bool has_children(const RES_HELP_ENTRY* e) {
   for (int32_t i = 0; i < res_help_count(); ++i)
@@ -139,7 +134,7 @@ void act(int32_t hit) {
 
 }  // namespace
 
-void help_window_close_hook(WindowCloseBy) { edit_deactivate(&help_search_edit); }
+void help_window_closed(WindowCloseBy) { edit_deactivate(&help_search_edit); }
 
 void help_window_toggle() {
   if (window_slots[WindowKind::Help] >= 0) {

@@ -2,10 +2,10 @@
 // help_window_toggle: ui/window_control/window_toggles.h.
 #pragma once
 
-#include "ui/window_control/window_close_hooks.h"
+#include "base/windows/window_kinds.h"
 
 // Closed from outside: the search field leaves the edit list.
-void help_window_close_hook(WindowCloseBy by);
+void help_window_closed(WindowCloseBy by);
 
 void help_window_draw();
 void help_window_input();

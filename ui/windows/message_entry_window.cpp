@@ -16,7 +16,6 @@
 #include "graphics/bitmap/screen_buffers.h"
 #include "graphics/primitives/gfx16.h"
 #include "plat/cp936.h"
-#include "ui/window_control/window_close_hooks.h"
 #include "ui/window_control/window_colours.h"
 #include "ui/window_control/window_toggles.h"
 #include "ui/windows/char/char_window_art.h"
@@ -62,10 +61,6 @@ void close_entry() {
   window_slots.message_target = -1;
   edit_deactivate(&command_edit);
 }
-
-const struct HookInstall {
-  HookInstall() { window_kind_set_close_hook(WindowKind::MessageEntry, message_entry_close_hook); }
-} k_hook;
 
 bool holds_group_item() {
   for (const ITEM_SLOT& s : item_containers().pages[0].slots)
@@ -132,7 +127,7 @@ void group_act(int32_t hit, int32_t row) {
 
 }  // namespace
 
-void message_entry_close_hook(WindowCloseBy) {
+void message_entry_window_closed(WindowCloseBy) {
   window_slots.message_target = -1;
   edit_deactivate(&command_edit);
 }

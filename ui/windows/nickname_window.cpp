@@ -11,7 +11,6 @@
 #include "base/windows/window_contract.h"
 #include "core/reset/module_resets.h"
 #include "graphics/bitmap/screen_buffers.h"
-#include "ui/window_control/window_close_hooks.h"
 #include "ui/windows/char/char_window_art.h"
 
 char NICKNAME_PROMPT[NICKNAME_PROMPT_SIZE] = {};
@@ -29,12 +28,6 @@ constexpr WINDOW_HIT_RECT k_controls[] = {{63, 67, 126, 88, CONTROL_OK}, {154, 6
 constexpr int32_t k_hover_frames[] = {27, 29};
 
 const ModuleReset k_reset("nickname window", [] { NICKNAME_PROMPT[0] = '\0'; });
-
-const struct HookInstall {
-  HookInstall() {
-    window_kind_set_close_hook(WindowKind::Nickname, [](WindowCloseBy) { edit_deactivate(&nickname_edit); });
-  }
-} k_hook;
 
 void send_nickname() {
   char text[kTextBytes] = {};
@@ -92,3 +85,5 @@ void nickname_window_input() {
   }
   window_input_end();
 }
+
+void nickname_window_closed(WindowCloseBy) { edit_deactivate(&nickname_edit); }

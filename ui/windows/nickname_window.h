@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "base/windows/window_kinds.h"
+
 constexpr uint32_t MSG_NICKNAME_SET = 0x30063;
 constexpr size_t NICKNAME_PROMPT_SIZE = 128;
 constexpr const char* NICKNAME_ASK = "Please enter a nickname!";
@@ -18,3 +20,5 @@ void nickname_window_toggle();
 bool nickname_window_is_open();
 void nickname_window_draw();
 void nickname_window_input();
+// Closed from outside: the field leaves the edit list.
+void nickname_window_closed(WindowCloseBy by);

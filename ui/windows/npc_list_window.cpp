@@ -13,7 +13,6 @@
 #include "graphics/img256/window_frame.h"
 #include "graphics/primitives/gfx16.h"
 #include "graphics/primitives/gfx16_boxes.h"
-#include "ui/window_control/window_close_hooks.h"
 #include "ui/window_control/window_colours.h"
 #include "ui/windows/area_map_window.h"
 #include "ui/windows/char/char_window_art.h"
@@ -76,10 +75,6 @@ void walk_to_row(int32_t index) {
   if (map_npc_row(index, &npc)) area_map_walk_to(npc.x, npc.y);
 }
 
-const struct HookInstall {
-  HookInstall() { window_kind_set_close_hook(WindowKind::NpcList, npc_list_close_hook); }
-} k_hook;
-
 void act(int32_t hit) {
   const int32_t count = map_npc_count();
   if (hit >= 0 && hit < kRows) {
@@ -110,7 +105,7 @@ void act(int32_t hit) {
 
 }  // namespace
 
-void npc_list_close_hook(WindowCloseBy) { npc_list_selected = -1; }
+void npc_list_window_closed(WindowCloseBy) { npc_list_selected = -1; }
 
 void npc_list_window_toggle() {
   int32_t& slot = window_slots[WindowKind::NpcList];

@@ -8,7 +8,6 @@
 #include "base/windows/game_edit.h"
 #include "plat/cp936.h"
 #include "social/chat_msg/friend_list.h"
-#include "ui/window_control/window_close_hooks.h"
 #include "ui/windows/char/char_window_art.h"
 #include "ui/windows/social_window_kit.h"
 #include "ui/windows/social_windows.h"
@@ -27,10 +26,6 @@ constexpr SOCIAL_BUTTON k_buttons[] = {
     {{130, 238, 226, 260, ADD}, 31, 32, nullptr, -1, -1, 0},
     {{14, 238, 110, 260, GUEST}, 33, 34, nullptr, -1, -1, 0},
 };
-
-const struct HookInstall {
-  HookInstall() { window_kind_set_close_hook(WindowKind::PlayerSearch, player_search_close_hook); }
-} k_hook;
 
 void act(int32_t hit) {
   const PLAYER_SEARCH_ROW row = player_search_row();
@@ -66,7 +61,7 @@ void act(int32_t hit) {
 
 }  // namespace
 
-void player_search_close_hook(WindowCloseBy) {
+void player_search_window_closed(WindowCloseBy) {
   edit_release(&search_name_edit);
   edit_release(&search_id_edit);
 }
@@ -100,7 +95,7 @@ void player_search_window_open() {
 void player_search_window_close() {
   if (window_slots[WindowKind::PlayerSearch] >= 0) window_request_close(window_slots[WindowKind::PlayerSearch]);
   window_slots[WindowKind::PlayerSearch] = -1;
-  player_search_close_hook(WindowCloseBy::All);
+  player_search_window_closed(WindowCloseBy::All);
 }
 
 void player_search_window_draw() {

@@ -18,7 +18,6 @@
 #include "graphics/bitmap/screen_buffers.h"
 #include "graphics/frame_cmd/frame_cmd.h"
 #include "ui/window_control/media_frames.h"
-#include "ui/window_control/window_close_hooks.h"
 #include "ui/windows/char/char_window_art.h"
 
 SERVER_SWITCH_STATE server_switch{};
@@ -41,12 +40,6 @@ void reset() {
   server_switch.selected = -1;
 }
 const ModuleReset k_reset("server switch window", reset);
-
-const struct HookInstall {
-  HookInstall() {
-    window_kind_set_close_hook(WindowKind::ServerSwitch, [](WindowCloseBy) { server_switch.selected = -1; });
-  }
-} k_hook;
 
 WINDOW_HIT_RECT row_rect(int32_t k) {
   const int32_t top = k_row_tops[k % 5];
@@ -165,3 +158,5 @@ void server_switch_window_input() {
     close_clearing();
   window_input_end();
 }
+
+void server_switch_window_closed(WindowCloseBy) { server_switch.selected = -1; }

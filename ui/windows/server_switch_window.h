@@ -4,6 +4,8 @@
 #pragma once
 #include <cstdint>
 
+#include "base/windows/window_kinds.h"
+
 constexpr uint32_t MSG_LINE_SWITCH = 0x160001;
 constexpr int32_t SERVER_SWITCH_ROWS = 20;
 constexpr int32_t SERVER_SWITCH_SHOWN = 10;
@@ -25,3 +27,5 @@ int32_t server_switch_load_icon(int32_t load);
 int32_t server_switch_hit(int32_t x, int32_t y);
 void server_switch_window_draw();
 void server_switch_window_input();
+// Closed from outside: no line selected.
+void server_switch_window_closed(WindowCloseBy by);

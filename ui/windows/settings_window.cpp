@@ -22,7 +22,6 @@
 #include "social/macro/macro_state.h"
 #include "social/windows/chat/chat_window.h"
 #include "ui/game_screen/game_screen_buttons.h"
-#include "ui/window_control/window_close_hooks.h"
 #include "ui/window_control/window_toggles.h"
 #include "ui/windows/char/char_window_art.h"
 
@@ -99,15 +98,6 @@ void restore() {
 void close_window() {
   window_close_self(WindowKind::Settings, [] { window_slots.settings_hover = -1; });
 }
-
-const struct HookInstall {
-  HookInstall() {
-    window_kind_set_close_hook(WindowKind::Settings, [](WindowCloseBy) {
-      window_slots.settings_hover = -1;
-      restore();
-    });
-  }
-} k_hook;
 
 const ModuleReset k_reset("settings window", [] {
   settings_window = SETTINGS_WINDOW_STATE{};
@@ -252,4 +242,9 @@ void settings_window_input() {
     click(SPOT_CLOSE);
   }
   window_input_end();
+}
+
+void settings_window_closed(WindowCloseBy) {
+  window_slots.settings_hover = -1;
+  restore();
 }

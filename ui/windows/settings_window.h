@@ -6,6 +6,7 @@
 #pragma once
 #include <cstdint>
 
+#include "base/windows/window_kinds.h"
 #include "core/settings/settings.h"
 
 constexpr const char* SETTINGS_HOME_PAGE = "http://www.veldra.example/";
@@ -46,3 +47,5 @@ void settings_play_effects(bool on);
 int32_t settings_spot_at(int32_t x, int32_t y);
 void settings_window_draw();
 void settings_window_input();
+// Closed from outside: no hovered spot, and the copy taken at opening put back.
+void settings_window_closed(WindowCloseBy by);

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "base/chat/friend_table.h"
-#include "ui/window_control/window_close_hooks.h"
+#include "base/windows/window_kinds.h"
 
 // The chosen friend the friend info and message entry windows show: the friend list's details
 // record, and the row it was chosen from (a shown row, 0..13, -1 none).
@@ -15,7 +15,7 @@ inline int32_t& FRIEND_ROW = friend_selected;
 extern int32_t group_message_top;
 
 // Closed from outside: no private-message target, the chat-line field deactivated.
-void message_entry_close_hook(WindowCloseBy by);
+void message_entry_window_closed(WindowCloseBy by);
 
 void msg_history_window_open();
 void friend_info_window_open();
@@ -24,7 +24,7 @@ void player_search_window_open();
 // Close request, slot -1, both fields released (their text cleared).
 void player_search_window_close();
 // Closed from outside: both fields released.
-void player_search_close_hook(WindowCloseBy by);
+void player_search_window_closed(WindowCloseBy by);
 
 // The found player of the last search, read from the reply's seven words; id -1 none.
 struct PLAYER_SEARCH_ROW {

@@ -11,7 +11,6 @@
 #include "graphics/frame_cmd/frame_cmd.h"
 #include "ui/handlers/ui_handlers.h"
 #include "ui/window_control/window_close_all.h"
-#include "ui/window_control/window_close_hooks.h"
 #include "ui/windows/char/char_window_art.h"
 #include "ui/windows/server_switch_window.h"
 
@@ -46,12 +45,6 @@ void make_art() {
   g_art.made = mda_init_button(handle, kBackground, &g_art.background, "", 0) == 0;
   for (int32_t i = 0; i < 3; ++i) mda_init_button(handle, k_commands[i], &g_art.buttons[i], "", i);
 }
-
-const struct HookInstall {
-  HookInstall() {
-    window_kind_set_close_hook(WindowKind::SystemMenu, [](WindowCloseBy) { window_slots.system_menu_hover = -1; });
-  }
-} k_hook;
 
 void close_menu() {
   window_close_self(WindowKind::SystemMenu, [] { window_slots.system_menu_hover = -1; });
@@ -124,3 +117,5 @@ void system_menu_window_input() {
   }
   window_input_end();
 }
+
+void system_menu_closed(WindowCloseBy) { window_slots.system_menu_hover = -1; }

@@ -3,6 +3,8 @@
 #pragma once
 #include <cstdint>
 
+#include "base/windows/window_kinds.h"
+
 constexpr int32_t SYSTEM_MENU_X = 242, SYSTEM_MENU_Y = 186;
 
 enum SystemMenuButton : int32_t { MENU_TO_LOGIN = 0, MENU_QUIT = 1, MENU_CLOSE = 2, MENU_LINE_SWITCH = 3 };
@@ -13,3 +15,5 @@ void system_menu_window_open();
 int32_t system_menu_hit(int32_t x, int32_t y);
 void system_menu_window_draw();
 void system_menu_window_input();
+// Closed from outside: no hovered line.
+void system_menu_closed(WindowCloseBy by);

@@ -15,7 +15,6 @@
 #include "world/handlers/own_char_flags.h"
 #include "world/handlers/world_handlers.h"
 #include "world/scene/scene_chars.h"
-#include "world/world_hooks.h"
 
 namespace {
 

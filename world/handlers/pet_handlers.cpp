@@ -18,7 +18,6 @@
 #include "world/handlers/world_handlers.h"
 #include "world/scene/scene_chars.h"
 #include "world/scene/scene_services.h"
-#include "world/world_hooks.h"
 
 namespace {
 

@@ -20,7 +20,6 @@
 #include "world/handlers/world_handlers.h"
 #include "world/scene/scene_chars.h"
 #include "world/weather/weather_server_flags.h"
-#include "world/world_hooks.h"
 
 namespace {
 

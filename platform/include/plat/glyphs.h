@@ -58,11 +58,6 @@ class FakeRasteriser : public IGlyphRasteriser {
   };
   // Defaults: ' ' blank, '.' a dot, 'o' a hollow box, every other code a solid block.
   FakeRasteriser();
-  void setShape(uint16_t code, Shape shape) { shapes_[code] = shape; }
-  void setOpenFails(bool fails, std::string path = "missing-font.ttc") {
-    openFails_ = fails;
-    failPath_ = std::move(path);
-  }
   uint64_t renders() const { return renders_; }
   void resetRenders() { renders_ = 0; }
 
@@ -71,8 +66,6 @@ class FakeRasteriser : public IGlyphRasteriser {
 
  private:
   std::map<uint16_t, Shape> shapes_;
-  bool openFails_ = false;
-  std::string failPath_;
   uint64_t renders_ = 0;
 };
 

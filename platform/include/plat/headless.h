@@ -111,7 +111,6 @@ class MemoryDisplay : public IDisplay {
   virtual uint64_t lastHash() const = 0;                       // FNV-1a 64 of the last frame
   virtual uint64_t presentCount() const = 0;
   virtual bool fullscreen() const = 0;
-  virtual void setMasks(PixelMasks m) = 0;
   virtual bool dumpPpm(const std::string& hostPath) const = 0;
 };
 

@@ -16,7 +16,6 @@
 #include "base/windows/window_contract.h"
 #include "engine/winfont/winfont.h"
 #include "social/macro/macro_system.h"
-#include "ui/window_control/window_close_hooks.h"
 #include "ui/window_control/window_toggles.h"
 #include "ui/windows/char/char_window_art.h"
 
@@ -67,11 +66,6 @@ void drop_pending() {
 }
 
 bool grid_open() { return window_slots[WindowKind::CharStatGrid] >= 0; }
-
-// Hooks are wiring: set once when the program starts.
-const struct HookInstall {
-  HookInstall() { window_kind_set_close_hook(WindowKind::Attributes, attribute_window_close_hook); }
-} k_hook;
 
 void map_button(int32_t frame, int32_t x, int32_t y) { char_window_button(frame, x, y); }
 void text(int32_t x, int32_t y, const char* t) { char_window_text(x, y, t); }
@@ -143,7 +137,7 @@ void act(int32_t control) {
 
 }  // namespace
 
-void attribute_window_close_hook(WindowCloseBy by) {
+void attribute_window_closed(WindowCloseBy by) {
   if (by == WindowCloseBy::All) drop_pending();
 }
 

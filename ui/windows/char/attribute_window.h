@@ -4,14 +4,14 @@
 #pragma once
 #include <cstdint>
 
-#include "ui/window_control/window_close_hooks.h"
+#include "base/windows/window_kinds.h"
 
 // The close control's action: with the character stat grid open only the grid closes; else the
 // pending points are dropped and the window closes.
 void attribute_window_escape();
-// The kind's close hook: window_close_all drops the pending points (not while a send is on its
+// Closed from outside: window_close_all drops the pending points (not while a send is on its
 // way); a top-most close keeps them.
-void attribute_window_close_hook(WindowCloseBy by);
+void attribute_window_closed(WindowCloseBy by);
 void attribute_window_draw();
 void attribute_window_input();
 // The control ids of the input table.

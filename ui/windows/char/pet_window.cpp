@@ -208,7 +208,7 @@ void pet_window_escape() {
   else close_window(false);
 }
 
-void pet_window_close_hook(WindowCloseBy) {
+void pet_window_closed(WindowCloseBy) {
   clean_up();
   close_companion(WindowKind::PetStatGrid);
   close_companion(WindowKind::PetSkills);
@@ -292,10 +292,3 @@ void pet_window_input() {
   if (frame_input.scan_code == KEY_ESCAPE && window_slots[WindowKind::Pet] >= 0) pet_window_escape();
   window_input_end();
 }
-
-namespace {
-// Hooks are wiring: set once when the program starts.
-const struct HookInstall {
-  HookInstall() { window_kind_set_close_hook(WindowKind::Pet, pet_window_close_hook); }
-} k_hook;
-}  // namespace

@@ -4,7 +4,7 @@
 #pragma once
 #include <cstdint>
 
-#include "ui/window_control/window_close_hooks.h"
+#include "base/windows/window_kinds.h"
 
 // The control ids of the input table, in the table's order.
 enum PetControl : int32_t {
@@ -26,8 +26,8 @@ enum PetControl : int32_t {
 
 // Escape: the front-most companion (grid, else skill panel, else stars), else the window.
 void pet_window_escape();
-// The kind's close hook: the clean-up of every close.
-void pet_window_close_hook(WindowCloseBy by);
+// Closed from outside: the clean-up of every close, the companions closed.
+void pet_window_closed(WindowCloseBy by);
 // The dismiss control's action on the shown pet: a refusal, or the confirm box.
 void pet_window_dismiss();
 // The follow control's action on the shown pet.

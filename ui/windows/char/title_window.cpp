@@ -56,10 +56,6 @@ void close_window() {
   edit_deactivate(&box());
 }
 
-const struct HookInstall {
-  HookInstall() { window_kind_set_close_hook(WindowKind::Title, title_window_close_hook); }
-} k_hook;
-
 // The row (0..4) under the point relative to the window: x inclusive, y half-open.
 int32_t row_at(int32_t x, int32_t y) {
   if (x < kRowX0 || x > kRowX1) return -1;
@@ -132,7 +128,7 @@ void title_tip_place(int32_t mx, int32_t my, int32_t h, int32_t* x, int32_t* y) 
   if (*y + h > 599) *y = 600 - h;
 }
 
-void title_window_close_hook(WindowCloseBy) { edit_deactivate(&box()); }
+void title_window_closed(WindowCloseBy) { edit_deactivate(&box()); }
 
 void title_window_toggle() {
   if (!title_table.list_loaded) req_title_list();

@@ -4,7 +4,7 @@
 #pragma once
 #include <cstdint>
 
-#include "ui/window_control/window_close_hooks.h"
+#include "base/windows/window_kinds.h"
 
 // The first visible row (0 after a reset).
 extern int32_t title_list_top;
@@ -14,7 +14,7 @@ enum TitleControl : int32_t { TITLE_CLOSE = 0, TITLE_UP = 1, TITLE_DOWN = 2, TIT
 
 // Where the description box of height h stands for the mouse at (mx, my): its top-left corner.
 void title_tip_place(int32_t mx, int32_t my, int32_t h, int32_t* x, int32_t* y);
-// The kind's close hook: every close from outside deactivates the title box.
-void title_window_close_hook(WindowCloseBy by);
+// Closed from outside: the title box deactivated.
+void title_window_closed(WindowCloseBy by);
 void title_window_draw();
 void title_window_input();
