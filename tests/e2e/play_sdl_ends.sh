@@ -10,8 +10,8 @@
 #   display: Xvfb is ended on the game screen; main says the display went away, and so does the
 #            command: 1.
 #   main:    main is killed (SIGKILL) on the game screen: no exit line, 1.
-#   server:  the test server is ended on the game screen; the client loses its link and returns to
-#            the account screen, where the road stalls: 3.
+#   server:  the test server is ended on the game screen; the client loses its link, and the road,
+#            which cannot go on without it, stalls at once saying so: 3.
 #   nginx:   the web site is ended on the game screen, where nobody needs it: the road goes on to
 #            the player's quit, 0.
 #   signal:  SIGTERM to the command on the game screen; main ends by its normal road (the
@@ -37,7 +37,7 @@ case $mode in
   update) at='^update: page 0$' want_code=nonzero want_last='^update ended with [0-9]+ before it started the client' ;;
   display) want_code=1 want_last='^the display went away; ' ;;
   main) want_code=1 want_last='^the client crashed or was killed \(no exit line\); ' ;;
-  server) want_code=3 want_last='^the road stalled \(no line ' ;;
+  server) want_code=3 want_last='^the road stalled \(the test server ended\)' ;;
   nginx) want_code=0 want_last='^the player quit; the road reached task 100 ' ;;
   signal) want_code=143 want_last='^play: terminated; stopping the programs it started$' ;;
   *) echo "unknown mode $mode"; exit 2 ;;
@@ -51,8 +51,6 @@ if [ "$mode" = stall ] || [ "$mode" = update ]; then
   vars=(PATH="$out/fakebin:$PATH")
   [ "$mode" = stall ] && vars+=(VELDRA_PLAY_WAIT=3)
 fi
-# A server lost on the game screen leaves the road waiting for the map's lines; it stalls sooner.
-[ "$mode" = server ] && vars=(VELDRA_PLAY_WAIT=10)
 play_start "${vars[@]}" --
 
 main_pid() { sed -n 's/^update: client started, .* pid \([0-9]*\)$/\1/p' "$play_log" 2>/dev/null; }
