@@ -2,7 +2,7 @@
 # serving a folder as the publisher's web site, started in the foreground with its configuration,
 # logs and temporary folders in a work folder of its own, and stopped by its process id.
 #   start_web_site SITE WORK   sets web_port (a free high port) and web_pid; 1 when it did not start
-#   stop_web_site              stops it and waits for it
+#   stop_web_site              stops it and waits for it (one already gone is no error)
 #   site_registry GAME         points the updater in that game folder at the site (registry.ini)
 # The access log (WORK/access.log) gives each request as "METHOD PATH STATUS RANGE".
 web_pid=
@@ -55,8 +55,10 @@ EOF
 }
 stop_web_site() {
   [ -n "$web_pid" ] || return 0
-  kill "$web_pid" 2>/dev/null
-  wait "$web_pid" 2>/dev/null
+  # One that already ended (or was ended from outside) is no error: a caller under set -e, in
+  # its clean-up, goes on to stop the rest.
+  kill "$web_pid" 2>/dev/null || true
+  wait "$web_pid" 2>/dev/null || true
   web_pid=
 }
 site_registry() {

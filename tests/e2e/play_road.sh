@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# play_road.sh ROAD BIN: scripts/play --headless --no-build (with --title on the title's road,
-# --patch on the patch's road) on BIN's programs, into a temporary build folder. On the patch's
+# play_road.sh ROAD BIN: scripts/play --no-build with the road's option (--title on the title's
+# road, --patch on the patch's road, --battle on the battle's, ...) on BIN's programs, into a
+# temporary build folder, without a display: on the headless backend, which every road but the
+# sample one (and its patch, asked for with --headless) takes by itself, saying so first. On the patch's
 # road the first run of update applies the sample patch and ends, replaceself starts it again, and
 # the second run goes the play road's way. The updater asks the test server's gateway for
 # the three lines and starts main, which the event script of tools/play drives to the game and
@@ -225,8 +227,19 @@ case $road in
 esac
 
 out=$game_dir
+# The sample road asks for the headless backend (without a display it would play under Xvfb); every
+# other road goes there by itself without a display, and says so first.
+want_first="play: the sample road plays on the headless backend (no window), driven by tools/play/demo.events"
+if [ "$road" = play ] || [ "$road" = patch ]; then
+  options=(--headless "${options[@]}")
+else
+  events=${options[0]#--}.events
+  [ "$road" = battle_small ] && events=battle.events
+  want_first="play: the ${options[0]} road plays on the headless backend (no window), driven by tools/play/$events: no display, and only the sample road is driven under Xvfb"
+fi
 run_headless VELDRA_PLAY_BIN="$bin" VELDRA_PLAY_OUT="$out" VELDRA_HEADLESS_SPEED="$e2e_speed" \
-  timeout 150 bash "$repo/scripts/play" --headless --no-build "${options[@]}" > "$out/stdout.txt" 2>&1
+  env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER \
+  timeout 150 bash "$repo/scripts/play" --no-build "${options[@]}" > "$out/stdout.txt" 2>&1
 code=$?
 
 fail=0
@@ -235,6 +248,11 @@ report() {
   fail=1
 }
 [ "$code" -eq 0 ] || report "scripts/play ended with $code, expected 0"
+first=$(head -n 1 "$out/stdout.txt")
+[ "$first" = "$want_first" ] || report "scripts/play's first line \"$first\", expected \"$want_first\""
+last=$(tail -n 1 "$out/stdout.txt")
+grep -q '^the player quit; the road reached task 100 ' <<< "$last" \
+  || report "scripts/play's last line \"$last\" does not say the player quit in the game"
 tasks=$(sed -n 's/^task enter \([0-9]*\).*/\1/p' "$out/play.log" 2>/dev/null | tr '\n' ' ' | sed 's/ $//')
 [ "$tasks" = "$want_tasks" ] || report "task switches \"$tasks\", expected \"$want_tasks\""
 grep -F '[message box]' "$out/play.log" && report "a platform message box opened"

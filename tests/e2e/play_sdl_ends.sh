@@ -1,72 +1,96 @@
 #!/usr/bin/env bash
 # play_sdl_ends.sh MODE BIN: scripts/play --no-build under its own Xvfb, ended other than by the
-# player's quit; no program of the road may be left running a few seconds later.
+# player's quit, or with one of its programs ended under it by its process id. Afterwards none of
+# the road's programs runs (each checked by its id, then every process of the command's session),
+# and the exit code and the command's last line say how the road ended.
 #   stall:   xdotool does nothing (a stand-in first on PATH), so the launcher never leaves its first
-#            pages; with VELDRA_PLAY_WAIT=3 the command says the road stalled and exits non-zero.
-#   display: the X server ends while the game screen runs; main ends within seconds saying the
-#            display went away, and so does the command, non-zero.
-#   signal:  SIGTERM to the command while the game screen runs; main ends by its normal road (the
-#            shutdown's lines in error.txt), the servers and Xvfb stop.
+#            pages; with VELDRA_PLAY_WAIT=3 the road stalled: 3.
+#   update:  update is ended on the launcher's first page (xdotool does nothing, as for a stall, so
+#            the launcher stays there): it ended before it started the client, non-zero.
+#   display: Xvfb is ended on the game screen; main says the display went away, and so does the
+#            command: 1.
+#   main:    main is killed (SIGKILL) on the game screen: no exit line, 1.
+#   server:  the test server is ended on the game screen; the client loses its link, and the road,
+#            which cannot go on without it, stalls at once saying so: 3.
+#   nginx:   the web site is ended on the game screen, where nobody needs it: the road goes on to
+#            the player's quit, 0.
+#   signal:  SIGTERM to the command on the game screen; main ends by its normal road (the
+#            shutdown's lines in error.txt): 143.
 set -u
 mode=$1
 bin=$2
 source "$(dirname "$0")/game_dir.sh"
+source "$(dirname "$0")/headless_main.sh"
 repo=$(cd "$(dirname "$0")/../.." && pwd)
-out=$game_dir
 fail=0
 report() {
   echo "$1"
   fail=1
 }
-path=$PATH
-if [ "$mode" = stall ]; then
+source "$(dirname "$0")/play_watch.sh"
+out=$game_dir
+
+# The mode's table: the line it acts on, the expected exit code and the expected last line.
+at='^task enter 100 '
+case $mode in
+  stall) at='^update: page 0$' want_code=3 want_last='^the road stalled \(no line ' ;;
+  update) at='^update: page 0$' want_code=nonzero want_last='^update ended with [0-9]+ before it started the client' ;;
+  display) want_code=1 want_last='^the display went away; ' ;;
+  main) want_code=1 want_last='^the client crashed or was killed \(no exit line\); ' ;;
+  server) want_code=3 want_last='^the road stalled \(the test server ended\)' ;;
+  nginx) want_code=0 want_last='^the player quit; the road reached task 100 ' ;;
+  signal) want_code=143 want_last='^play: terminated; stopping the programs it started$' ;;
+  *) echo "unknown mode $mode"; exit 2 ;;
+esac
+
+vars=()
+if [ "$mode" = stall ] || [ "$mode" = update ]; then
   mkdir -p "$out/fakebin"
   printf '#!/bin/sh\nexit 0\n' > "$out/fakebin/xdotool"
   chmod +x "$out/fakebin/xdotool"
-  path=$out/fakebin:$PATH
+  vars=(PATH="$out/fakebin:$PATH")
+  [ "$mode" = stall ] && vars+=(VELDRA_PLAY_WAIT=3)
 fi
-# --foreground: a signal to the command reaches the command alone, not every program of its group.
-env -u VELDRA_PLATFORM -u VELDRA_FIRST_TASK -u VELDRA_FRAME_LIMIT -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER \
-  PATH="$path" SDL_AUDIODRIVER=dummy VELDRA_PLAY_BIN="$bin" VELDRA_PLAY_OUT="$out" VELDRA_PLAY_WAIT=3 \
-  timeout --foreground 25 bash "$repo/scripts/play" --no-build > "$out/stdout.txt" 2>&1 &
-play=$!
-log=$out/play.log
-main_pid() { sed -n 's/^update: client started, .* pid \([0-9]*\)$/\1/p' "$log" 2>/dev/null; }
-# The ids of everything the road started, read while it runs.
-pids=()
-if [ "$mode" = stall ]; then
-  for _ in $(seq 200); do
-    [ -s "$out/play.update.pid" ] && break
-    sleep 0.1
-  done
-  pids=("$(cat "$out/play.update.pid" 2>/dev/null)")
-else
-  for _ in $(seq 200); do
-    grep -q '^task enter 100 ' "$log" 2>/dev/null && break
-    sleep 0.1
-  done
-  grep -q '^task enter 100 ' "$log" 2>/dev/null || report "the road did not reach the game screen"
-  pids=("$(main_pid)" "$(cat "$out/play.pid" 2>/dev/null)" "$(cat "$out/play.xvfb.pid" 2>/dev/null)"
-        "$(cat "$out/web/nginx.pid" 2>/dev/null)")
-  case $mode in
-    display) kill "$(cat "$out/play.xvfb.pid")" ;;
-    signal) kill -TERM "$play" ;;
-  esac
+play_start "${vars[@]}" --
+
+main_pid() { sed -n 's/^update: client started, .* pid \([0-9]*\)$/\1/p' "$play_log" 2>/dev/null; }
+if [ -n "$at" ]; then
+  play_wait_line "$at" || report "the road did not reach \"$at\""
 fi
-wait "$play"
-code=$?
-sleep 3
-[ "$code" -ne 0 ] || report "scripts/play exited 0"
-[ "$code" -ne 124 ] || report "scripts/play did not end by itself"
-grep -q '^the player quit' "$out/stdout.txt" && report "scripts/play said the player quit"
+# The ids of the road's programs, read while it runs.
+update=$(cat "$out/play.update.pid" 2>/dev/null)
+main=$(main_pid)
+server=$(cat "$out/play.pid" 2>/dev/null)
+xvfb=$(cat "$out/play.xvfb.pid" 2>/dev/null)
+nginx=$(cat "$out/web/nginx.pid" 2>/dev/null)
+# Each program the mode ends must be known, or the test would pass without ending it.
 case $mode in
-  stall)
-    grep -q '^the road stalled (no line ' "$out/stdout.txt" || report "scripts/play did not say the road stalled"
-    pids+=("$(cat "$out/play.pid" 2>/dev/null)" "$(cat "$out/play.xvfb.pid" 2>/dev/null)")
-    ;;
+  update) [ -n "$update" ] || report "no id of update" ;;
+  display) [ -n "$xvfb" ] || report "no id of Xvfb" ;;
+  main) [ -n "$main" ] || report "no id of main" ;;
+  server) [ -n "$server" ] || report "no id of the test server" ;;
+  nginx) [ -n "$nginx" ] || report "no id of nginx" ;;
+esac
+case $mode in
+  update) kill "$update" ;;
+  display) kill "$xvfb" ;;
+  main) kill -9 "$main" ;;
+  server) kill "$server" ;;
+  nginx) kill "$nginx" ;;
+  signal) kill -TERM "$play_pid" ;;
+esac
+play_wait
+code=$play_code
+
+case $want_code in
+  nonzero) [ "$code" -ne 0 ] || report "scripts/play exited 0" ;;
+  *) [ "$code" -eq "$want_code" ] || report "scripts/play exited $code, expected $want_code" ;;
+esac
+last=$(tail -n 1 "$out/stdout.txt")
+grep -qE "$want_last" <<< "$last" || report "scripts/play's last line \"$last\" does not match \"$want_last\""
+case $mode in
   display)
-    grep -q '^the X display went away' "$log" || report "main did not say the display went away"
-    grep -q '^the display went away' "$out/stdout.txt" || report "scripts/play did not say the display went away"
+    grep -q '^the X display went away' "$play_log" || report "main did not say the display went away"
     ;;
   signal)
     grep -q '^Game Exit Failed (status 143)' <(tr -d '\r' < "$out/game/error.txt") \
@@ -74,16 +98,15 @@ case $mode in
     grep -q '^SYSTEM module free OKay' <(tr -d '\r' < "$out/game/error.txt") || report "main's shutdown lines are missing"
     ;;
 esac
-for pid in "${pids[@]}"; do
-  [ -n "$pid" ] || continue
-  if kill -0 "$pid" 2>/dev/null && [ "$(cut -d' ' -f3 "/proc/$pid/stat" 2>/dev/null)" != Z ]; then
-    report "process $pid ($(tr '\0' ' ' < "/proc/$pid/cmdline" 2>/dev/null)) still runs"
-    kill -9 "$pid" 2>/dev/null
-  fi
-done
+play_check_gone update "$update"
+play_check_gone main "$main"
+play_check_gone "the test server" "$server"
+play_check_gone Xvfb "$xvfb"
+play_check_gone nginx "$nginx"
+play_check_session
 if [ "$fail" -ne 0 ]; then
   echo "--- scripts/play ($code)"; tail -n 20 "$out/stdout.txt"
-  echo "--- debugger output"; grep -v '^input key=0 scan=0 event=24[15] ' "$log" | tail -n 30
+  echo "--- debugger output"; grep -v '^input key=0 scan=0 event=24[15] ' "$play_log" | tail -n 30
   exit 1
 fi
-echo "scripts/play ended by $mode: said so, exited $code, left nothing running"
+echo "scripts/play with $mode: exited $code saying \"$last\", left nothing running"

@@ -6,8 +6,8 @@
 # request reaches the server, the cell the HUD shows changes and ends by the clicked one, and his
 # figure is on the screen while he walks), the keyboard stays on the game's window when the chat window opens beside it, one
 # Escape opens the system menu and its quit button ends the game. The command exits
-# 0 saying the player quit, leaves its three screenshots, and the test server whose id
-# build/play.pid holds is gone.
+# 0 saying the player quit, leaves its six screenshots, and nothing of the road runs afterwards
+# (the test server whose id build/play.pid holds, and every process of the command's session).
 # play_sdl_road.sh BIN full-screen: the same road with full screen chosen in the settings window
 # on the map (scripts/play --full-screen): on the 1280 x 1024 screen the picture fills the width,
 # scaled 1.6 times and centred between two black bands of 32 rows, the clicks land where the
@@ -15,24 +15,30 @@
 set -u
 bin=$1
 mode=${2:-windowed}
-options=(--no-build)
+options=()
 [ "$mode" = full-screen ] && options+=(--full-screen)
 source "$(dirname "$0")/game_dir.sh"
+source "$(dirname "$0")/headless_main.sh"
 repo=$(cd "$(dirname "$0")/../.." && pwd)
-
-env -u VELDRA_PLATFORM -u VELDRA_FIRST_TASK -u VELDRA_FRAME_LIMIT -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER \
-  SDL_AUDIODRIVER=dummy VELDRA_PLAY_BIN="$bin" VELDRA_PLAY_OUT="$game_dir" \
-  timeout 100 bash "$repo/scripts/play" "${options[@]}" > "$game_dir/stdout.txt" 2>&1
-code=$?
 fail=0
 report() {
   echo "$1"
   fail=1
 }
+source "$(dirname "$0")/play_watch.sh"
+
+play_start -- "${options[@]}"
+play_wait
+code=$play_code
 log=$game_dir/play.log
 [ "$code" -eq 0 ] || report "scripts/play ended with $code, expected 0"
-grep -q '^the player quit' "$game_dir/stdout.txt" || report "scripts/play did not say the player quit"
-grep '^play: ' "$game_dir/stdout.txt" && report "the road did not go as a player's would"
+first=$(head -n 1 "$game_dir/stdout.txt")
+[ "$first" = "play: the sample road plays under Xvfb (no display), driven by xdotool" ] \
+  || report "scripts/play's first line \"$first\" does not say it plays under Xvfb"
+last=$(tail -n 1 "$game_dir/stdout.txt")
+grep -q '^the player quit; the road reached task 100 ' <<< "$last" \
+  || report "scripts/play's last line \"$last\" does not say the player quit"
+tail -n +2 "$game_dir/stdout.txt" | grep '^play: ' && report "the road did not go as a player's would"
 tasks=$(sed -n 's/^task enter \([0-9]*\).*/\1/p' "$log" 2>/dev/null | tr '\n' ' ' | sed 's/ $//')
 [ "$tasks" = "0 5 4 7 6 10 100" ] || report "task switches \"$tasks\", expected \"0 5 4 7 6 10 100\""
 walks=$(cut -d' ' -f2- "$game_dir/play.transcript" 2>/dev/null | grep -c '^world RECV 0x30001 arg=1001 len=12$')
@@ -42,10 +48,10 @@ cells=$(sed -n 's/^hud cell //p' "$log" 2>/dev/null | sort -u | wc -l)
 [ "$cells" -ge 2 ] || report "Hero's cell never changed"
 # Hero stands at (400, 300) of Demo Town, whose cells are 100 x 150 pixels, with the view at the
 # map's corner: the click at (650, 300) of the window is the map point (650, 300), cell 6, 2.
-last=$(sed -n 's/^hud cell //p' "$log" 2>/dev/null | tail -n 1)
-read -r cx cy <<< "${last:-99 99}"
+cell=$(sed -n 's/^hud cell //p' "$log" 2>/dev/null | tail -n 1)
+read -r cx cy <<< "${cell:-99 99}"
 [ "${cx#-}" -ge 5 ] && [ "$cx" -le 7 ] && [ "$cy" -ge 1 ] && [ "$cy" -le 3 ] \
-  || report "Hero stopped at cell \"$last\", not by the clicked cell 6 2"
+  || report "Hero stopped at cell \"$cell\", not by the clicked cell 6 2"
 shots="launcher account map walk-1 walk-2 menu"
 # The band of the screen that Hero walks along, in the game's picture.
 band=800x300+0+150
@@ -88,10 +94,8 @@ for shot in walk-1 walk-2; do
 done
 server=$(cat "$game_dir/play.pid" 2>/dev/null)
 [ -n "$server" ] || report "no build/play.pid"
-if [ -n "$server" ] && kill -0 "$server" 2>/dev/null; then
-  report "the test server $server still runs"
-  kill "$server"
-fi
+play_check_gone "the test server" "$server"
+play_check_session
 if [ "$fail" -ne 0 ]; then
   echo "--- scripts/play"; tail -n 40 "$game_dir/stdout.txt"
   echo "--- debugger output"; grep -v '^input key=0 scan=0 event=24[15] ' "$log" | tail -n 60

@@ -31,6 +31,7 @@
 #include "tools/mkgame/item_tables.h"
 #include "tools/mkgame/mkgame.h"
 #include "tools/mkgame/panels.h"
+#include "ui/windows/emote_picker.h"
 #include "world/ani/ani_control.h"
 #include "world/scene/scene_helpers.h"
 #include "world/scene/view_frames.h"
@@ -308,8 +309,8 @@ TEST_F(SampleGame, BattleSkillFiles) {
   }
 }
 
-// The system windows say what they are: each button's word stands in the picture the client draws,
-// in the colour of the window's border.
+// The game's windows say what they are: each button's word stands in the picture the client draws,
+// in the colour of the window's border; buttons that are always drawn carry their own.
 TEST_F(SampleGame, SystemWindowsSayWhatTheyAre) {
   struct Case {
     const char* file;
@@ -317,11 +318,20 @@ TEST_F(SampleGame, SystemWindowsSayWhatTheyAre) {
     std::vector<std::string> words;
     bool frame;  // a frame read by number (the map menu's) rather than command 0
     int32_t number;
+    std::vector<int32_t> buttons;  // commands drawn over it where their boxes say, as the client does
   };
   const Case cases[] = {
-      {"system\\c1meu074.mda", 242, 186, {"SYSTEM", "SWITCH LINE", "LOGIN SCREEN", "QUIT", "CLOSE"}, false, 0},
-      {"system\\c1meu026.mda", 215, 110, {"SETTINGS", "FULL SCREEN", "MUSIC", "VOLUME"}, false, 0},
-      {"system\\mapmenu.mda", 175, 100, {"MISSIONS", "REQUEST", "REWARDS"}, true, 8},
+      {"system\\c1meu074.mda", 242, 186, {"SYSTEM", "SWITCH LINE", "LOGIN SCREEN", "QUIT", "CLOSE"}, false, 0, {}},
+      {"system\\c1meu026.mda", 215, 110, {"SETTINGS", "FULL SCREEN", "MUSIC", "VOLUME"}, false, 0, {}},
+      {"system\\mapmenu.mda", 175, 100, {"MISSIONS", "REQUEST", "REWARDS"}, true, 8, {}},
+      {"system\\c1meu031.mda",
+       20,
+       60,
+       {"FRIENDS", "FIND", "ADD", "UP", "DOWN", "FRIEND", "GUEST", "BLOCK"},
+       false,
+       0,
+       {1, 4, 7}},
+      {"system\\mapmenu.mda", 420, 40, {"BAG", "GEAR", "GOLD", "BANK", "LOCK", "STALL"}, true, 60, {}},
   };
   BITMAP16* target = bitmap16_create(800, 600);
   for (const Case& c : cases) {
@@ -335,6 +345,12 @@ TEST_F(SampleGame, SystemWindowsSayWhatTheyAre) {
       img256_draw(c.x, c.y, f, target);
     } else {
       mda_run_command(handle, "MainCommand0", c.x, c.y, target, MDA_FIRST_STEP, 0, 0, 0);
+    }
+    for (int32_t n : c.buttons) {
+      MDA_BUTTON b{};
+      ASSERT_EQ(mda_init_button(handle, n, &b, "", 0), 0) << n;
+      mda_run_command(handle, ("MainCommand" + std::to_string(n)).c_str(), b.left, b.top, target, MDA_FIRST_STEP, 0, 0,
+                      0);
     }
     const uint16_t ink = target->rows[c.y][c.x];  // the border's colour
     ASSERT_NE(ink, 0);
@@ -357,6 +373,54 @@ TEST_F(SampleGame, SystemWindowsSayWhatTheyAre) {
       return false;
     };
     for (const std::string& word : c.words) EXPECT_TRUE(shows(word)) << word;
+  }
+  bitmap16_free(&target);
+}
+
+// Every cell of the emote picker shows a picture (the picker draws nothing for a code without
+// one) of the size the client gives every picture, its file's first frame's (a larger one would
+// spill over its neighbours), and the picture says the emote's name.
+TEST_F(SampleGame, EmotePicturesSayTheirNames) {
+  int32_t handle = -1;
+  ASSERT_EQ(mda_load_file("system\\Phiz.MDA", &handle), 0);
+  const Img256Frame* first = mda_frame_image(mda_find_by_id(handle), 0);
+  ASSERT_NE(first, nullptr);
+  const int32_t width = first->width(), height = first->height();
+  BITMAP16* target = bitmap16_create(64, 32);
+  for (int32_t i = 0; i < EMOTE_CELL_COUNT; ++i) {
+    const std::string command = std::string("MainCommand") + (EMOTE_CELLS[i].code + 1);
+    SCOPED_TRACE(command + " " + EMOTE_NAMES[i]);
+    ASSERT_TRUE(mda_has_command(handle, command.c_str()));
+    bitmap16_fill(target, 0);
+    mda_run_command(handle, command.c_str(), 0, 0, target, MDA_FIRST_STEP, 0, 0, 0);
+    int32_t right = 0, bottom = 0;
+    for (int32_t y = 0; y < 32; ++y)
+      for (int32_t x = 0; x < 64; ++x)
+        if (target->rows[y][x]) right = std::max(right, x + 1), bottom = std::max(bottom, y + 1);
+    EXPECT_EQ(right, width);
+    EXPECT_EQ(bottom, height);
+    // The first word of the name (the longest ones cut), in the ink of its first pixel.
+    std::string word = EMOTE_NAMES[i];
+    word = word.substr(0, std::min(word.find(' '), size_t{11}));
+    mdaw::Picture mask = mdaw::picture_fill(mkgame::labelWidth(word, 1), 5, {0, 0, 0, 0});
+    mkgame::label(mask, 0, 0, word, {255, 255, 255, 255}, 1);
+    bool found = false;
+    for (int32_t y = 0; y + 5 <= 32 && !found; ++y) {
+      for (int32_t x = 0; x + mask.width <= 64 && !found; ++x) {
+        bool all = true;
+        uint16_t ink = 0;
+        for (int my = 0; my < 5 && all; ++my) {
+          for (int mx = 0; mx < mask.width && all; ++mx) {
+            const uint16_t px = target->rows[y + my][x + mx];
+            const bool glyph = mask.at(mx, my).a != 0;
+            if (glyph && !ink) ink = px;
+            all = glyph ? px == ink && px != 0 : px != ink;
+          }
+        }
+        found = all && ink;
+      }
+    }
+    EXPECT_TRUE(found) << word;
   }
   bitmap16_free(&target);
 }

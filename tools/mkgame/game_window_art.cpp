@@ -1,11 +1,17 @@
-// The game screen's system windows in the sample, with their words drawn into the pictures: the
-// system menu, the settings window and the missions window.
+// The game screen's windows in the sample, with their words drawn into the pictures: the system
+// menu, the settings window, the missions window, the friend list, the emote pictures and the bag.
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "base/chat/friend_table.h"
+#include "base/items/slot_code.h"
+#include "items/windows/bag_window.h"
 #include "tools/mkgame/media_builder.h"
 #include "tools/mkgame/mkgame.h"
 #include "tools/mkgame/panels.h"
+#include "ui/windows/emote_picker.h"
+#include "ui/windows/friend_list_window.h"
 
 namespace mkgame {
 
@@ -22,10 +28,11 @@ mdaw::Picture windowPicture(int w, int h, const std::string& title) {
 }
 
 // A button's three looks (normal, hovered, pressed) as commands n, n + 1, n + 2 at (x, y).
-void buttonLooks(Media& m, int n, int looks, int x, int y, int w, int h, const std::string& text) {
+void buttonLooks(Media& m, int n, int looks, int x, int y, int w, int h, const std::string& text, int scale = 2) {
   const mdaw::Rgba fills[3] = {kButtonFill, kHoverFill, kPressedFill};
   const int first = looks == 3 ? 0 : 1;  // two looks: hovered and pressed
-  for (int k = 0; k < looks; ++k) m.command(n + k, at(panel(w, h, fills[first + k], k ? kBright : kText, text), x, y));
+  for (int k = 0; k < looks; ++k)
+    m.command(n + k, at(panel(w, h, fills[first + k], k ? kBright : kText, text, scale), x, y));
 }
 
 // The system menu (242,186): its four buttons, drawn only while hovered, stand in the background
@@ -93,9 +100,87 @@ MediaFile missionButtons() {
   return {"system/MapButton.MDA", m.file};
 }
 
+// The friend list (20,60): its title, the frame of its rows, the close box and the five small
+// buttons (drawn only while hovered) in the background; the three tabs, always drawn, carry their
+// kinds in each look (normal, hovered, current), at the screen places the client reads from them.
+MediaFile friendList() {
+  constexpr int kX = 20, kY = 60, kW = 180, kH = 420, kButtonY = 383, kButton = 20;
+  const int buttonX[] = {24, 50, 76, 102, 128};
+  const char* const buttons[] = {"", "FIND", "ADD", "UP", "DOWN"};  // the first only sounds
+  const char* const tabs[FRIEND_KINDS] = {"FRIEND", "GUEST", "BLOCK"};
+  mdaw::Picture back = windowPicture(kW, kH, "FRIENDS");
+  panelOn(back, 136, 10, 27, 27, kButtonFill, kText, "X");
+  panelOn(back, 15, 75, 145, FRIEND_LIST_ROWS * 21 + 4, kBoxFill, kText, "");
+  for (int i = 0; i < 5; ++i) panelOn(back, buttonX[i], kButtonY, kButton, kButton, kButtonFill, kText, buttons[i], 1);
+  Media m;
+  m.command(0, at(back, kX, kY));
+  for (int k = 0; k < FRIEND_KINDS; ++k) buttonLooks(m, 1 + 3 * k, 3, kX + 17 + 50 * k, kY + 45, 50, 25, tabs[k]);
+  buttonLooks(m, 10, 2, 0, 0, 27, 27, "X");
+  for (int i = 0; i < 5; ++i) buttonLooks(m, 12 + 2 * i, 2, 0, 0, kButton, kButton, buttons[i], 1);
+  return {"system/c1meu031.mda", m.file};
+}
+
+// The bag (420,40), object 60 of the map menu file: its title, the close box, the gear places, the
+// gold and bank fields with their names, the lock's name, the stall button (drawn only while
+// hovered) and the grid of its 24 cells. The page tabs are drawn over it.
+MediaFrame bag() {
+  constexpr int kW = 370, kH = 430, kIcon = BAG_ICON;
+  // The places of the seven worn items, as the bag's hit table has them.
+  const int places[7][2] = {{90, 73}, {90, 117}, {34, 155}, {34, 208}, {150, 92}, {150, 134}, {150, 176}};
+  mdaw::Picture back = windowPicture(kW, kH, "BAG");
+  panelOn(back, 333, 34, 28, 28, kButtonFill, kText, "X");
+  label(back, 34, 58, "GEAR", kText, 2);
+  for (const auto& p : places) panelOn(back, p[0], p[1], kIcon, kIcon, kBoxFill, kText, "");
+  label(back, 214, 108, "GOLD", kText, 2);
+  panelOn(back, 210, 119, 140, 20, kBoxFill, kText, "");
+  label(back, 214, 197, "BANK", kText, 2);
+  panelOn(back, 210, 208, 140, 20, kBoxFill, kText, "");
+  label(back, 305, 279, "LOCK", kText, 2);
+  panelOn(back, 292, 370, 63, 21, kButtonFill, kText, "STALL");
+  for (int slot = 0; slot < ITEM_BAG_SLOTS; ++slot)
+    panelOn(back, BAG_SLOT_X + BAG_CELL * (slot % 6), BAG_SLOT_Y + BAG_CELL * (slot / 6), kIcon, kIcon, kBoxFill, kText,
+            "");
+  mdaw::FrameGeometry g;
+  g.box_x = 420;
+  g.box_y = 40;
+  return {"system/mapmenu.mda", "f60", mdaw::img256_encode(back, g)};
+}
+
 }  // namespace
 
-std::vector<MediaFile> gameWindowMedia() { return {systemMenu(), settings(), missionButtons()}; }
+std::vector<MediaFile> gameWindowMedia() { return {systemMenu(), settings(), missionButtons(), friendList()}; }
+
+// The emote pictures (command n is the code #n): each picker cell's emote with its name in up to
+// three lines, the codes without a cell with their number; two steps, the second darker. One size
+// for all: the client takes every picture's size from the file's first frame.
+MediaFile emoteMedia() {
+  constexpr int kW = 44, kH = 24, kCodes = 100, kLineChars = 11;
+  std::vector<std::string> words(kCodes);
+  for (int n = 0; n < kCodes; ++n) words[n] = std::to_string(n);
+  for (int i = 0; i < EMOTE_CELL_COUNT; ++i) words[std::stoi(EMOTE_CELLS[i].code + 1)] = EMOTE_NAMES[i];
+  Media m;
+  for (int n = 0; n < kCodes; ++n) {
+    // Word by word into lines of at most eleven characters; a longer word is cut.
+    std::vector<std::string> lines;
+    std::istringstream in(words[n]);
+    for (std::string word; in >> word;) {
+      word = word.substr(0, kLineChars);
+      if (!lines.empty() && lines.back().size() + 1 + word.size() <= kLineChars) lines.back() += " " + word;
+      else if (lines.size() < 3) lines.push_back(word);
+      else break;
+    }
+    const int top = (kH - (static_cast<int>(lines.size()) * 7 - 2)) / 2;
+    std::vector<Frame> steps;
+    for (uint32_t fillColour : {0xE0C040u, 0xC0A020u}) {
+      mdaw::Picture p = mdaw::picture_fill(kW, kH, rgb(fillColour));
+      for (size_t l = 0; l < lines.size(); ++l)
+        label(p, (kW - labelWidth(lines[l], 1)) / 2, top + 7 * static_cast<int>(l), lines[l], rgb(0x302010), 1);
+      steps.push_back(at(p, 0, 0));
+    }
+    m.command(n, steps);
+  }
+  return {"system/phiz.mda", m.file};
+}
 
 std::vector<MediaFrame> gameWindowFrames() {
   // The missions window (175,100), object 8 of the map menu file: its list, texts and buttons.
@@ -112,7 +197,7 @@ std::vector<MediaFrame> gameWindowFrames() {
   mdaw::FrameGeometry g;
   g.box_x = 175;
   g.box_y = 100;
-  return {{"system/mapmenu.mda", "f8", mdaw::img256_encode(back, g)}};
+  return {{"system/mapmenu.mda", "f8", mdaw::img256_encode(back, g)}, bag()};
 }
 
 }  // namespace mkgame

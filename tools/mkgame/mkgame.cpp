@@ -146,6 +146,10 @@ std::vector<GameFile> gameFiles(const std::string& startupDir) {
   merge(battleArtMedia());
   merge(battleSkillMedia());
   merge(gameWindowMedia());
+  const MediaFile emotes = emoteMedia();
+  auto emoteFile = byName.find(lower(emotes.path));
+  if (emoteFile == byName.end()) throw std::runtime_error("no " + emotes.path + " in the start-up set");
+  media[emoteFile->second].file = emotes.file;
   for (const MediaFrame& f : gameWindowFrames()) {
     auto it = byName.find(lower(f.path));
     bool replaced = false;

@@ -76,16 +76,20 @@ struct MediaFile {
   mdaw::MdaFile file;
 };
 std::vector<MediaFile> frontEndMedia();
-// The game screen's system windows with their words: the system menu's background and buttons
-// ("system/c1meu074.mda"), the settings window's ("system/c1meu026.mda") and the missions
-// window's tabs and buttons (commands 161 to 170 of "system/MapButton.MDA").
+// The game screen's windows with their words: the system menu's background and buttons
+// ("system/c1meu074.mda"), the settings window's ("system/c1meu026.mda"), the missions window's
+// tabs and buttons (commands 161 to 170 of "system/MapButton.MDA") and the friend list's
+// background, tabs and buttons ("system/c1meu031.mda").
 std::vector<MediaFile> gameWindowMedia();
+// The emote pictures ("system/phiz.mda": codes 0 to 99, each picker cell's with its name), which
+// replace the start-up set's file whole: the client sizes every picture by the file's first frame.
+MediaFile emoteMedia();
 // A frame of a start-up media file whose frames are read by number, replaced in place.
 struct MediaFrame {
   std::string path, frame;
   std::vector<uint8_t> data;
 };
-// The missions window's picture (frame "f8" of "system/mapmenu.mda").
+// The missions window's and the bag's pictures (frames "f8" and "f60" of "system/mapmenu.mda").
 std::vector<MediaFrame> gameWindowFrames();
 // The scene's looks ("npc/NPC%03da.MDA": the figures' further posture commands, NPC 101, pets
 // 102 and 120)
