@@ -72,7 +72,7 @@ void fuzzWindowInput() {
   const int32_t hit = window_hit({kClose}, frame_input.mouse_x - r.x0, frame_input.mouse_y - r.y0);
   const uint8_t ev = frame_input.event_code;
   if (kind >= 0 && ((ev == 245 && hit == 1) || (ev == 248 && hit < 0) || frame_input.scan_code == 155)) {
-    window_close_self(kKinds[kind], nullptr);
+    window_close_self(kKinds[kind]);
   } else if (ev == 242 && hit < 0) {
     window_start_drag(r);
   }
@@ -82,7 +82,7 @@ void fuzzWindowInput() {
 void toggle(uint8_t arg) {
   const int32_t x = (arg & 0x0F) * 50 - 100, y = (arg >> 4) * 40 - 60;
   window_toggle(kKinds[arg % kKindCount], {x, y, x + 200, y + 150}, fuzzWindowDraw, fuzzWindowInput, 0,
-                static_cast<uint8_t>(arg >> 7), nullptr);
+                static_cast<uint8_t>(arg >> 7));
 }
 
 void openBox(uint8_t arg) {

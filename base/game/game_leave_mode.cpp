@@ -3,6 +3,7 @@
 #include "base/base_hooks.h"
 #include "base/game/battle_return.h"
 #include "base/net/net_link.h"
+#include "base/windows/window_contract.h"
 #include "base/windows/window_manager.h"
 #include "base/windows/window_slots.h"
 #include "core/reset/module_resets.h"
@@ -11,7 +12,7 @@ GAME_LEAVE_MODE game_leave_mode = {0, GAME_LEAVE_NONE};
 
 int32_t game_leave_to_login() {
   if (window_current_id >= 0) window_request_close(window_current_id);
-  window_slots[WindowKind::SystemMenu] = -1;
+  window_close_kind(WindowKind::SystemMenu, WindowCloseBy::Own);
   game_leave_mode.flag = 1;
   game_leave_mode.mode = GAME_LEAVE_TO_LOGIN;
   const int32_t result = net_disconnect_all(0);

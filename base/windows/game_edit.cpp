@@ -14,8 +14,7 @@
 #include "base/state/pet_table.h"
 #include "base/windows/modal_box.h"
 #include "base/windows/money_colours.h"
-#include "base/windows/window_manager.h"
-#include "base/windows/window_slots.h"
+#include "base/windows/window_contract.h"
 #include "core/reset/module_resets.h"
 #include "engine/input/input.h"
 #include "engine/winfont/winfont.h"
@@ -73,10 +72,8 @@ void say_or_mail(char* text) {
   } else {
     // To the friend the entry window shows; the window closes with the send.
     chat_send_mail(text, frame_input.own_char_id, friend_details.id);
-    window_request_close(window_slots.message_target);
     window_slots.message_target_last = window_slots.message_target;
-    window_slots.message_target = -1;
-    window_slots[WindowKind::MessageEntry] = -1;
+    window_close_kind(WindowKind::MessageEntry, WindowCloseBy::Own);
   }
 }
 

@@ -3,13 +3,24 @@
 #include "base/game/frame_input.h"
 #include "engine/input/input.h"
 
+namespace {
+
+// The list a window lives in: a slot names an id, whichever list holds it.
+uint8_t list_of(int32_t id) {
+  int32_t rect[4];
+  uint32_t state = 0;
+  return window_get_rect(id, rect, &state, 0) == 0 ? 0 : 1;
+}
+
+}  // namespace
+
 bool window_toggle(WindowKind kind, const WINDOW_RECT& rect, WindowCallback draw, WindowCallback input, uint32_t user,
-                   uint8_t topmost, WindowReset reset) {
+                   uint8_t topmost) {
   int32_t& slot = window_slots[kind];
   if (slot >= 0) {
     window_remove(slot, topmost);
     slot = -1;
-    if (reset) reset();
+    window_kind_closed(kind, WindowCloseBy::Toggle);
     return false;
   }
   slot = window_add(rect.x0, rect.y0, rect.x1, rect.y1, draw, input, user, topmost);
@@ -39,10 +50,18 @@ void window_start_drag(const WINDOW_RECT& rect, uint8_t topmost) {
   window_drag_start(window_current_id, topmost, frame_input.raw_mouse_x - rect.x0, frame_input.raw_mouse_y - rect.y0);
 }
 
-void window_close_self(WindowKind kind, WindowReset reset) {
+void window_close_self(WindowKind kind) {
   window_request_close(window_current_id);
   window_slots[kind] = -1;
-  if (reset) reset();
+  window_kind_closed(kind, WindowCloseBy::Own);
+}
+
+void window_close_kind(WindowKind kind, WindowCloseBy by) {
+  int32_t& slot = window_slots[kind];
+  if (slot < 0) return;
+  window_remove(slot, list_of(slot));
+  slot = -1;
+  window_kind_closed(kind, by);
 }
 
 void window_input_end() {

@@ -1,23 +1,30 @@
 // Each window kind's functions, registered once at start by the app with the functions of the
 // layer that owns the window (client/wiring/wire_window_kinds.cpp): its open, close and toggle, by
 // which a lower layer opens or closes a window above it (a battle command its skill window, a
-// server command the missions), and what a close from outside the window undoes. What each kind
-// needs is its row in base/windows/window_slots.h.
+// server command the missions), and its closed function, which every close of its window runs:
+// its own close control or Escape, its toggle, and a close from outside it. What a window's close
+// undoes lives there and nowhere else, so no road can leave it behind. How code below the owner
+// reaches each kind is its row in base/windows/window_slots.h.
 #pragma once
 #include <cstddef>
 #include <cstdint>
 
 #include "base/windows/window_slots.h"
 
-// Which close removed a window from outside its own callbacks; some windows keep part of their
-// state when only the front window is closed.
-enum class WindowCloseBy : uint8_t { All, Topmost };
+// Which road closed a window. What a window undoes is the same on every road; a few keep part of
+// their state when only their toggle or the front-window close took them away.
+enum class WindowCloseBy : uint8_t {
+  Own,     // its close control, Escape, a right click on it, or its owner's code (a trade the server ended)
+  Toggle,  // its toggle: the hotkey or button that opened it
+  All,     // every window at once (battle start and end, the system menu, a close request)
+  Topmost  // the front window, by a right click on the map
+};
 
 struct WINDOW_KIND_FNS {
   void (*open)() = nullptr;
   void (*close)() = nullptr;
   void (*toggle)() = nullptr;
-  // Runs after a close from outside removed the kind's window and set its slot to -1.
+  // Runs after any close removed the kind's window and set its slot to -1.
   void (*closed)(WindowCloseBy by) = nullptr;
 };
 
@@ -59,5 +66,6 @@ bool window_kind_open(WindowKindReached<OPENED_BY_KIND> kind);
 bool window_kind_close(WindowKindReached<CLOSED_BY_KIND> kind);
 bool window_kind_toggle(WindowKindReached<TOGGLED_BY_KIND> kind);
 
-// After a close from outside removed the kind's window: its closed function, when it has one.
+// After a close removed the kind's window and set its slot to -1: its closed function, when it has
+// one. The window contract (base/windows/window_contract.h) calls it on every road.
 void window_kind_closed(WindowKind kind, WindowCloseBy by);

@@ -4,71 +4,68 @@
 #include <cstddef>
 #include <cstdint>
 
-// What a kind needs of the functions the app registers for it (base/windows/window_kinds.h): an
-// open, a close or a toggle when code below the window's owner reaches it by its kind (those calls
-// do not compile for a kind whose row lacks the need), and a closed function when a close from
-// outside the window's own callbacks (every window at once, the front window) must undo what the
-// window holds: a field's focus, a hover, a half-made entry.
-constexpr uint8_t NO_NEEDS = 0, OPENED_BY_KIND = 1, CLOSED_BY_KIND = 2, TOGGLED_BY_KIND = 4, UNDONE_ON_CLOSE = 8;
+// How code below a window's owner reaches the kind through the functions the app registers for it
+// (base/windows/window_kinds.h): by an open, a close or a toggle. Those calls do not compile for a
+// kind whose row lacks the need.
+constexpr uint8_t NO_NEEDS = 0, OPENED_BY_KIND = 1, CLOSED_BY_KIND = 2, TOGGLED_BY_KIND = 4;
 
 // Every kind once, in slot order, with its needs.
 // clang-format off
 #define WINDOW_KIND_ROWS(K) \
-  K(ChatChannelMenu,   NO_NEEDS)                           \
-  K(Settings,          UNDONE_ON_CLOSE)                    \
-  K(SystemMenu,        UNDONE_ON_CLOSE)                    \
-  K(FriendList,        NO_NEEDS)                           \
-  K(EmotePicker,       NO_NEEDS)                           \
-  K(Attributes,        OPENED_BY_KIND | UNDONE_ON_CLOSE)   \
-  K(Pet,               OPENED_BY_KIND | UNDONE_ON_CLOSE)   \
-  K(ChatLog,           NO_NEEDS)                           \
-  K(Bag,               TOGGLED_BY_KIND)                    \
-  K(StallSetup,        NO_NEEDS)                           \
-  K(Missions,          OPENED_BY_KIND)                     \
-  K(Guild,             NO_NEEDS)                           \
-  K(MessageEntry,      UNDONE_ON_CLOSE)                    \
-  K(MessageReader,     NO_NEEDS)                           \
-  K(FriendInfo,        NO_NEEDS)                           \
-  K(GroupMessage,      NO_NEEDS)                           \
-  K(MessageHistory,    NO_NEEDS)                           \
-  K(Party,             NO_NEEDS)                           \
-  K(PlayerSearch,      UNDONE_ON_CLOSE)                    \
-  K(PartyApplicants,   NO_NEEDS)                           \
-  K(AreaMap,           OPENED_BY_KIND)                     \
-  K(WorldMap,          NO_NEEDS)                           \
-  K(Give,              OPENED_BY_KIND | UNDONE_ON_CLOSE)   \
-  K(Trade,             CLOSED_BY_KIND)                     \
-  K(SpellList,         OPENED_BY_KIND)                     \
-  K(Title,             UNDONE_ON_CLOSE)                    \
-  K(PetItemUse,        TOGGLED_BY_KIND)                    \
-  K(PetSkills,         NO_NEEDS)                           \
-  K(PetStars,          NO_NEEDS)                           \
-  K(CharStatGrid,      NO_NEEDS)                           \
-  K(PetStatGrid,       NO_NEEDS)                           \
-  K(BattleSkills,      TOGGLED_BY_KIND)                    \
-  K(PetBattleSkills,   TOGGLED_BY_KIND)                    \
-  K(BattleItems,       TOGGLED_BY_KIND)                    \
-  K(BattlePetItems,    TOGGLED_BY_KIND)                    \
-  K(CreatureInfo,      TOGGLED_BY_KIND)                    \
-  K(PetCommandMenu,    NO_NEEDS)                           \
-  K(AmountEntry,       NO_NEEDS)                           \
-  K(Nickname,          UNDONE_ON_CLOSE)                    \
-  K(GuildSecond,       NO_NEEDS)                           \
-  K(OwnStall,          UNDONE_ON_CLOSE)                    \
-  K(StallBrowse,       CLOSED_BY_KIND | UNDONE_ON_CLOSE)   \
-  K(MarketOrders,      NO_NEEDS)                           \
-  K(Mall,              TOGGLED_BY_KIND)                    \
-  K(Bank,              NO_NEEDS)                           \
-  K(SecondStorage,     NO_NEEDS)                           \
-  K(Help,              UNDONE_ON_CLOSE)                    \
-  K(ServerSwitch,      TOGGLED_BY_KIND | UNDONE_ON_CLOSE)  \
-  K(ChatPanel,         NO_NEEDS)                           \
-  K(MailCompose,       OPENED_BY_KIND | UNDONE_ON_CLOSE)   \
-  K(MailRead,          UNDONE_ON_CLOSE)                    \
-  K(MailBox,           TOGGLED_BY_KIND | UNDONE_ON_CLOSE)  \
-  K(Gear,              NO_NEEDS)                           \
-  K(TextViewer,        OPENED_BY_KIND | CLOSED_BY_KIND)    \
-  K(NpcList,           UNDONE_ON_CLOSE)
+  K(ChatChannelMenu,  NO_NEEDS)                            \
+  K(Settings,         NO_NEEDS)                            \
+  K(SystemMenu,       NO_NEEDS)                            \
+  K(FriendList,       NO_NEEDS)                            \
+  K(EmotePicker,      NO_NEEDS)                            \
+  K(Attributes,       OPENED_BY_KIND)                      \
+  K(Pet,              OPENED_BY_KIND)                      \
+  K(ChatLog,          NO_NEEDS)                            \
+  K(Bag,              TOGGLED_BY_KIND)                     \
+  K(Missions,         OPENED_BY_KIND)                      \
+  K(Guild,            NO_NEEDS)                            \
+  K(MessageEntry,     NO_NEEDS)                            \
+  K(MessageReader,    NO_NEEDS)                            \
+  K(FriendInfo,       NO_NEEDS)                            \
+  K(GroupMessage,     NO_NEEDS)                            \
+  K(MessageHistory,   NO_NEEDS)                            \
+  K(Party,            NO_NEEDS)                            \
+  K(PlayerSearch,     NO_NEEDS)                            \
+  K(PartyApplicants,  NO_NEEDS)                            \
+  K(AreaMap,          OPENED_BY_KIND)                      \
+  K(WorldMap,         NO_NEEDS)                            \
+  K(Give,             OPENED_BY_KIND)                      \
+  K(Trade,            CLOSED_BY_KIND)                      \
+  K(SpellList,        OPENED_BY_KIND)                      \
+  K(Title,            NO_NEEDS)                            \
+  K(PetItemUse,       TOGGLED_BY_KIND)                     \
+  K(PetSkills,        NO_NEEDS)                            \
+  K(PetStars,         NO_NEEDS)                            \
+  K(CharStatGrid,     NO_NEEDS)                            \
+  K(PetStatGrid,      NO_NEEDS)                            \
+  K(BattleSkills,     TOGGLED_BY_KIND)                     \
+  K(PetBattleSkills,  TOGGLED_BY_KIND)                     \
+  K(BattleItems,      TOGGLED_BY_KIND)                     \
+  K(BattlePetItems,   TOGGLED_BY_KIND)                     \
+  K(CreatureInfo,     TOGGLED_BY_KIND)                     \
+  K(PetCommandMenu,   NO_NEEDS)                            \
+  K(AmountEntry,      NO_NEEDS)                            \
+  K(Nickname,         NO_NEEDS)                            \
+  K(GuildSecond,      NO_NEEDS)                            \
+  K(OwnStall,         NO_NEEDS)                            \
+  K(StallBrowse,      CLOSED_BY_KIND)                      \
+  K(MarketOrders,     NO_NEEDS)                            \
+  K(Mall,             TOGGLED_BY_KIND)                     \
+  K(Bank,             NO_NEEDS)                            \
+  K(SecondStorage,    NO_NEEDS)                            \
+  K(Help,             NO_NEEDS)                            \
+  K(ServerSwitch,     TOGGLED_BY_KIND)                     \
+  K(ChatPanel,        NO_NEEDS)                            \
+  K(MailCompose,      OPENED_BY_KIND)                      \
+  K(MailRead,         NO_NEEDS)                            \
+  K(MailBox,          TOGGLED_BY_KIND)                     \
+  K(Gear,             NO_NEEDS)                            \
+  K(TextViewer,       OPENED_BY_KIND | CLOSED_BY_KIND)     \
+  K(NpcList,          NO_NEEDS)
 // clang-format on
 
 #define WINDOW_KIND_NAME(name, needs) name,

@@ -62,13 +62,6 @@ constexpr int32_t k_buttons[] = {1, 7, 9, 151, 155};
 
 CEditBox* boxes[] = {&mail_name_box(), &mail_id_box(), &mail_title_box(), &mail_text_box(), &mail_gold_box()};
 
-void compose_closed() {
-  for (CEditBox* b : boxes) edit_deactivate(b);
-  mail_state.attached_slot = mail_state.attached_page = -1;
-  mail_state.attached_amount = 0;
-  item_window_say(false, "mail-compose");
-}
-
 // The box's text cut to max bytes on a character boundary.
 void box_text(CEditBox& box, char* out, size_t max) {
   const char* typed = edit_get_text_shared(&box);
@@ -189,7 +182,7 @@ int32_t mail_compose_hit(int32_t x, int32_t y) { return window_hit({k_controls},
 
 void mail_open_compose_window() {
   const WINDOW_RECT rect = item_window_rect(ITEM_FRAME_MAIL_COMPOSE);
-  if (!window_toggle(WindowKind::MailCompose, rect, compose_draw, compose_input, 0, 0, compose_closed)) return;
+  if (!window_toggle(WindowKind::MailCompose, rect, compose_draw, compose_input, 0, 0)) return;
   mail_compose_state_clear();
   edit_show_at(&mail_text_box(), TEXT_RECT, TEXT_BOX_CHARS);
   edit_show_at(&mail_gold_box(), GOLD_RECT, GOLD_BOX_CHARS);
@@ -206,10 +199,7 @@ void mail_open_compose_window() {
   item_window_say(true, "mail-compose");
 }
 
-void mail_compose_close() {
-  if (window_slots[WindowKind::MailCompose] >= 0)
-    window_toggle(WindowKind::MailCompose, {}, nullptr, nullptr, 0, 0, compose_closed);
-}
+void mail_compose_close() { window_close_kind(WindowKind::MailCompose, WindowCloseBy::Own); }
 
 void mail_compose_open() {
   if (window_slots[WindowKind::MailCompose] < 0) mail_open_compose_window();
@@ -291,4 +281,9 @@ void mail_compose_attach() {
   item_drag_end();
 }
 
-void mail_compose_window_closed(WindowCloseBy) { compose_closed(); }
+void mail_compose_window_closed(WindowCloseBy) {
+  for (CEditBox* b : boxes) edit_deactivate(b);
+  mail_state.attached_slot = mail_state.attached_page = -1;
+  mail_state.attached_amount = 0;
+  item_window_say(false, "mail-compose");
+}

@@ -34,5 +34,5 @@ void mail_compose_attach();
 void mail_compose_close();
 // Opens it when closed (the mail window's reply, the mailbox's new mail).
 void mail_compose_open();
-// Closed from outside: the fields deactivated and the attachment dropped.
+// Every close: the fields deactivated and the attachment dropped.
 void mail_compose_window_closed(WindowCloseBy by);

@@ -72,11 +72,6 @@ const STALL_ROW* row_at(int32_t row) {
 }
 const STALL_ROW* selected_row() { return row_at(stall_goods.selected); }
 
-void window_closed() {
-  edit_deactivate(&amount_box());
-  item_window_say(false, "stall-browse");
-}
-
 int64_t affordable_amount() {
   const STALL_ROW* row = selected_row();
   const int64_t amount = edit_get_int(&amount_box());
@@ -254,7 +249,7 @@ bool stall_pet_level_allows(uint32_t level, int32_t pet_count) {
 void stall_browse_toggle() {
   int32_t& slot = window_slots[WindowKind::StallBrowse];
   if (slot >= 0) {
-    stall_browse_close();
+    window_close_kind(WindowKind::StallBrowse, WindowCloseBy::Toggle);
     return;
   }
   numeric_edit_set_max(&amount_box(), AMOUNT_LIMIT);
@@ -267,12 +262,9 @@ void stall_browse_toggle() {
   item_window_say(true, "stall-browse");
 }
 
-void stall_browse_close() {
-  int32_t& slot = window_slots[WindowKind::StallBrowse];
-  if (slot < 0) return;
-  window_request_close(slot);
-  slot = -1;
-  window_closed();
-}
+void stall_browse_close() { window_close_kind(WindowKind::StallBrowse, WindowCloseBy::Own); }
 
-void stall_browse_window_closed(WindowCloseBy) { window_closed(); }
+void stall_browse_window_closed(WindowCloseBy) {
+  edit_deactivate(&amount_box());
+  item_window_say(false, "stall-browse");
+}

@@ -32,9 +32,10 @@ constexpr int32_t BROWSE_HIT_CLOSE = 0, BROWSE_HIT_BUY = 1, BROWSE_HIT_TAB_ITEMS
 
 // Removes the browse window when open, else opens it with the buy amount box.
 void stall_browse_toggle();
-// Removes the browse window and deactivates the amount box (no request).
+// Removes the browse window when open, running its closed function (no request).
 void stall_browse_close();
-// Closed from outside: the amount field deactivated.
+// Every close: the amount field deactivated. Only its close control and a right click tell the
+// stall's owner the player left.
 void stall_browse_window_closed(WindowCloseBy by);
 // The element under a point relative to the window's corner, -1 none.
 int32_t stall_browse_hit(int32_t x, int32_t y);

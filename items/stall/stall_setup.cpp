@@ -84,11 +84,6 @@ void boxes_off() {
   edit_deactivate(&price_box());
 }
 
-void window_closed() {
-  boxes_off();
-  item_window_say(false, "stall-setup");
-}
-
 void setup_draw() {
   if (stall_window_hidden) return;
   int32_t r[4];
@@ -227,7 +222,7 @@ void setup_input() {
         stall_window_hidden = 1;
       } else {
         hud_play_sound(SOUND_CLICK);
-        window_close_self(WindowKind::OwnStall, window_closed);
+        window_close_self(WindowKind::OwnStall);
         net_send_world(MSG_STALL_CLOSE, 0, nullptr, 0);
         closed = true;
       }
@@ -267,9 +262,7 @@ int32_t stall_setup_hit(int32_t x, int32_t y) {
 void stall_open_setup_window() {
   int32_t& slot = window_slots[WindowKind::OwnStall];
   if (slot >= 0) {
-    window_remove(slot, 0);
-    slot = -1;
-    window_closed();
+    window_close_kind(WindowKind::OwnStall, WindowCloseBy::Toggle);
     return;
   }
   const int32_t own = scene_player_slot();
@@ -297,11 +290,7 @@ void stall_open_setup_window() {
   name_box.insert_text(own_stall.name);
   numeric_edit_set_max(&price_box(), PRICE_MAX);
   edit_show_at(&price_box(), PRICE_BOX, 8);
-  if (window_slots[WindowKind::Bag] >= 0) {
-    window_remove(window_slots[WindowKind::Bag], 0);
-    window_slots[WindowKind::Bag] = -1;
-    item_window_say(false, "bag");
-  }
+  window_close_kind(WindowKind::Bag, WindowCloseBy::Own);
   own_stall.selected = 0;
   C().working.selected = 0;
   show_selected_price();
@@ -312,4 +301,7 @@ void stall_open_setup_window() {
   item_window_say(true, "stall-setup");
 }
 
-void stall_setup_window_closed(WindowCloseBy) { window_closed(); }
+void stall_setup_window_closed(WindowCloseBy) {
+  boxes_off();
+  item_window_say(false, "stall-setup");
+}

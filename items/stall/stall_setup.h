@@ -32,5 +32,6 @@ bool stall_goods_send();
 void stall_name_from_box(char (&out)[STALL_NAME_SIZE]);
 // The element under a point relative to the window's corner, -1 none.
 int32_t stall_setup_hit(int32_t x, int32_t y);
-// Closed from outside: the name and price fields deactivated.
+// Every close: the name and price fields deactivated. Only its close control tells the server the
+// stall is closed.
 void stall_setup_window_closed(WindowCloseBy by);

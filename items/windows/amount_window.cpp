@@ -33,11 +33,6 @@ CAmountEdit& box() { return amount_edits[1]; }
 void amount_reset() { amount_window = AMOUNT_WINDOW{0, 1, 0, -1, -1, -1, -1}; }
 const ModuleReset k_reset("amount window", amount_reset);
 
-void window_reset() {
-  edit_deactivate(&box());
-  item_window_say(false, "amount");
-}
-
 void amount_draw() {
   int32_t r[4];
   uint32_t state = 0;
@@ -70,13 +65,6 @@ void act(int32_t amount) {
   }
 }
 
-// After OK and Cancel: the pick ends and the amount starts afresh.
-void finish() {
-  item_drag_end();
-  amount_window.pending = 0;
-  amount_window.chosen = 1;
-}
-
 void amount_input() {
   WINDOW_RECT r{};
   if (!window_input_begin(&r)) return;
@@ -96,13 +84,10 @@ void amount_input() {
   if (event == EVENT_LEFT_HELD && hit < 0) window_start_drag(r);
   if ((event == EVENT_LEFT_RELEASE && hit == CONTROL_OK) || frame_input.scan_code == KEY_ENTER) {
     hud_play_sound("EFC\\button01.wav");
-    window_close_self(WindowKind::AmountEntry, window_reset);
     if (typed > 0) act(typed);
-    finish();
+    window_close_self(WindowKind::AmountEntry);
   } else if (event == EVENT_LEFT_RELEASE && hit == CONTROL_CANCEL) {
-    window_close_self(WindowKind::AmountEntry, window_reset);
-    finish();
-    amount_window.reserved_page = amount_window.reserved_slot = -1;
+    window_close_self(WindowKind::AmountEntry);
   }
   item_page_commit_working();
   window_input_end();
@@ -113,9 +98,19 @@ void amount_input() {
 void item_open_amount_window() {
   if (amount_window.chosen < 1) amount_window.chosen = 1;
   const WINDOW_RECT rect = item_window_rect(ITEM_FRAME_AMOUNT);
-  if (!window_toggle(WindowKind::AmountEntry, rect, amount_draw, amount_input, 1, 0, window_reset)) return;
+  if (!window_toggle(WindowKind::AmountEntry, rect, amount_draw, amount_input, 1, 0)) return;
   item_window_say(true, "amount");
   numeric_edit_set_max(&box(), 99999999);
   edit_show_at(&box(), BOX_RECT, 8);
   box().clear_text();
+}
+
+void amount_window_closed(WindowCloseBy by) {
+  edit_deactivate(&box());
+  item_window_say(false, "amount");
+  if (by == WindowCloseBy::Toggle) return;
+  item_drag_end();
+  amount_window.pending = 0;
+  amount_window.chosen = 1;
+  amount_window.reserved_page = amount_window.reserved_slot = -1;
 }

@@ -2,6 +2,8 @@
 #pragma once
 #include <cstdint>
 
+#include "base/windows/window_kinds.h"
+
 // The amount modes: what OK does with the amount.
 constexpr int32_t AMOUNT_MODE_DEPOSIT = 0;
 constexpr int32_t AMOUNT_MODE_WITHDRAW = 1;
@@ -23,3 +25,6 @@ extern AMOUNT_WINDOW amount_window;
 
 // Opens (or, when open, closes) the window for the drag's amount mode.
 void item_open_amount_window();
+// Every close: the field leaves the edit list; but for the toggle's, the pick ends and the amount
+// starts afresh as Cancel leaves them (OK has acted by then).
+void amount_window_closed(WindowCloseBy by);

@@ -86,11 +86,6 @@ void pick_cancel() {
   item_drag.active = 0;
 }
 
-void window_closed() {
-  item_drag.take_off = 0;  // a lost take-off reply must not hide the icons for ever
-  item_window_say(false, "bag");
-}
-
 // ---- drawing ----------------------------------------------------------------------------------
 
 void draw_slots(int32_t x0, int32_t y0) {
@@ -390,7 +385,7 @@ void bag_input() {
   if (event == EVENT_LEFT_RELEASE && hit >= 0) {
     hud_play_sound(SOUND_CLICK);
     if (hit == BAG_CONTROL_CLOSE) {
-      window_close_self(WindowKind::Bag, window_closed);
+      window_close_self(WindowKind::Bag);
       closed = true;
     } else if (hit == BAG_CONTROL_LOCK) {
       lock_mode_set(!item_lock_mode);
@@ -411,7 +406,7 @@ void bag_input() {
   if (event == EVENT_RIGHT_RELEASE) {
     tip_hide();
     if (hit < 0 && !item_drag.active) {
-      window_close_self(WindowKind::Bag, window_closed);
+      window_close_self(WindowKind::Bag);
       closed = true;
     } else if (slot_hit) {
       const int32_t slot = hit - BAG_CONTROL_SLOT;
@@ -427,7 +422,7 @@ void bag_input() {
       if (c.equipped.slots[place].id != -1) item_send_take_off(place, 1, -1, DRAG_TARGET_BAG);
     }
   }
-  if (!closed && frame_input.scan_code == KEY_CLOSE) window_close_self(WindowKind::Bag, window_closed);
+  if (!closed && frame_input.scan_code == KEY_CLOSE) window_close_self(WindowKind::Bag);
   item_page_commit_working();
   window_input_end();
 }
@@ -456,9 +451,13 @@ void item_toggle_bag_window() {
   if (!C().pages[bag_page >= 0 && bag_page < 4 ? bag_page : 0].loaded) item_request_list();
   tip_hide();
   if (window_slots[WindowKind::Bag] < 0 && window_own_stall_open()) return;
-  const bool opened = window_toggle(WindowKind::Bag, item_window_rect(ITEM_FRAME_BAG), bag_draw, bag_input, 0, 0,
-                                    window_closed);
-  if (opened) item_window_say(true, "bag");
+  if (window_toggle(WindowKind::Bag, item_window_rect(ITEM_FRAME_BAG), bag_draw, bag_input, 0, 0))
+    item_window_say(true, "bag");
+}
+
+void bag_window_closed(WindowCloseBy) {
+  item_drag.take_off = 0;  // a lost take-off reply must not hide the icons for ever
+  item_window_say(false, "bag");
 }
 
 void item_drag_reset() { drag_words_clear(); }

@@ -4,6 +4,8 @@
 #pragma once
 #include <cstdint>
 
+#include "base/windows/window_kinds.h"
+
 // The window's layout (relative to its corner).
 constexpr int32_t BAG_SLOT_X = 44, BAG_SLOT_Y = 268, BAG_CELL = 40, BAG_ICON = 32;
 constexpr int32_t BAG_CONTROL_CLOSE = 0, BAG_CONTROL_LOCK = 1, BAG_CONTROL_STALL = 3, BAG_CONTROL_TAB = 4;
@@ -14,6 +16,8 @@ extern uint8_t bag_pages_unlocked;
 
 // Opens or closes the bag (not while the own stall is open).
 void item_toggle_bag_window();
+// Every close: a take-off whose reply was lost no longer hides the icons.
+void bag_window_closed(WindowCloseBy by);
 // The four drag words -1 (a battle's end).
 void item_drag_reset();
 // The HUD's release over the scene: drops the picked bag item (1), or 0 when it did not take

@@ -62,9 +62,6 @@ void pick_cancel() {
   item_drag.active = 0;
 }
 
-void bank_closed() { item_window_say(false, "bank"); }
-void storage_closed() { item_window_say(false, "storage"); }
-
 // ---- drawing ----------------------------------------------------------------------------------
 
 void draw_slots(const BankView& v, int32_t x0, int32_t y0) {
@@ -238,7 +235,7 @@ void input(const BankView& v) {
   if (event == EVENT_LEFT_RELEASE && hit >= 0) {
     hud_play_sound(SOUND_CLICK);
     if (hit == BANK_CONTROL_CLOSE) {
-      window_close_self(v.kind, v.bank ? bank_closed : storage_closed);
+      window_close_self(v.kind);
       closed = true;
     } else if (hit == BANK_CONTROL_PAGE || hit == BANK_CONTROL_PAGE + 1) {
       page_switch(hit - BANK_CONTROL_PAGE);
@@ -253,13 +250,13 @@ void input(const BankView& v) {
   if (event == EVENT_RIGHT_RELEASE) {
     tip_hide();
     if (hit < 0 && !item_drag.active) {
-      window_close_self(v.kind, v.bank ? bank_closed : storage_closed);
+      window_close_self(v.kind);
       closed = true;
     } else if (slot_hit && item_drag.active) {
       slot_click(v, hit - BANK_CONTROL_SLOT, true);
     }
   }
-  if (!closed && frame_input.scan_code == KEY_CLOSE) window_close_self(v.kind, v.bank ? bank_closed : storage_closed);
+  if (!closed && frame_input.scan_code == KEY_CLOSE) window_close_self(v.kind);
   item_page_commit_working();
   window_input_end();
 }
@@ -277,12 +274,14 @@ int32_t bank_hit(int32_t x, int32_t y, bool bank) {
 }
 
 void bank_open_window() {
-  if (window_toggle(WindowKind::Bank, item_window_rect(ITEM_FRAME_BANK), bank_draw, bank_input, 0, 0, bank_closed))
+  if (window_toggle(WindowKind::Bank, item_window_rect(ITEM_FRAME_BANK), bank_draw, bank_input, 0, 0))
     item_window_say(true, "bank");
 }
 
 void bank_toggle_storage_window() {
-  if (window_toggle(WindowKind::SecondStorage, item_window_rect(ITEM_FRAME_BANK), storage_draw, storage_input, 0, 0,
-                    storage_closed))
+  if (window_toggle(WindowKind::SecondStorage, item_window_rect(ITEM_FRAME_BANK), storage_draw, storage_input, 0, 0))
     item_window_say(true, "storage");
 }
+
+void bank_window_closed(WindowCloseBy) { item_window_say(false, "bank"); }
+void storage_window_closed(WindowCloseBy) { item_window_say(false, "storage"); }

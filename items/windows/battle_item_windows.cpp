@@ -70,14 +70,6 @@ const FIGHT_UNIT* chosen_unit(const View& v) {
   return battle_slot_in_use(slot) ? &fight_units[slot] : nullptr;
 }
 
-void said_closed(const View& v) { item_window_say(false, v.name); }
-void player_closed() { said_closed(k_player); }
-void pet_closed() { said_closed(k_pet); }
-void pet_use_closed() { said_closed(k_pet_use); }
-WindowReset reset_of(const View& v) {
-  return v.who == Chooser::Player ? player_closed : v.who == Chooser::Pet ? pet_closed : pet_use_closed;
-}
-
 // ---- drawing ----------------------------------------------------------------------------------
 
 void draw_name(const FIGHT_UNIT& u, int32_t x0, int32_t y0) {
@@ -170,7 +162,7 @@ bool use(const View& v) {
   const int32_t side = v.who == Chooser::Player ? BATTLE_WHO_PLAYER : BATTLE_WHO_PET;
   battle_commands.side[side].current.argument = static_cast<uint16_t>(slot + bag_page * ITEM_BAG_SLOTS);
   hud_play_sound(SOUND_USE);
-  window_close_self(v.kind, reset_of(v));
+  window_close_self(v.kind);
   return true;
 }
 
@@ -187,7 +179,7 @@ void input(const View& v) {
   if (event == EVENT_LEFT_RELEASE) {
     if (hit == BATTLE_ITEMS_CLOSE) {
       hud_play_sound(SOUND_CLICK);
-      window_close_self(v.kind, reset_of(v));
+      window_close_self(v.kind);
       closed = true;
     } else if (hit == BATTLE_ITEMS_USE) {
       closed = use(v);
@@ -200,11 +192,11 @@ void input(const View& v) {
   if (event == EVENT_RIGHT_RELEASE) {
     tip_hide();
     if (hit < 0) {
-      window_close_self(v.kind, reset_of(v));
+      window_close_self(v.kind);
       closed = true;
     }
   }
-  if (!closed && frame_input.scan_code == KEY_CLOSE) window_close_self(v.kind, reset_of(v));
+  if (!closed && frame_input.scan_code == KEY_CLOSE) window_close_self(v.kind);
   item_page_commit_working();
   window_input_end();
 }
@@ -217,7 +209,7 @@ void toggle(const View& v, WindowCallback draw_cb, WindowCallback input_cb) {
   item_request_list_when_needed();
   tip_hide();
   if (v.who == Chooser::PetUse && window_slots[v.kind] < 0 && window_own_stall_open()) return;
-  if (window_toggle(v.kind, window_rect(v), draw_cb, input_cb, 0, 0, reset_of(v))) item_window_say(true, v.name);
+  if (window_toggle(v.kind, window_rect(v), draw_cb, input_cb, 0, 0)) item_window_say(true, v.name);
 }
 
 }  // namespace
@@ -237,3 +229,7 @@ int32_t battle_items_name_colour(uint32_t type) {
 void item_toggle_battle_window() { toggle(k_player, player_draw, player_input); }
 void item_toggle_battle_pet_window() { toggle(k_pet, pet_draw, pet_input); }
 void item_toggle_pet_use_window() { toggle(k_pet_use, pet_use_draw, pet_use_input); }
+
+void battle_items_window_closed(WindowCloseBy) { item_window_say(false, k_player.name); }
+void battle_pet_items_window_closed(WindowCloseBy) { item_window_say(false, k_pet.name); }
+void pet_item_use_window_closed(WindowCloseBy) { item_window_say(false, k_pet_use.name); }

@@ -4,6 +4,8 @@
 #pragma once
 #include <cstdint>
 
+#include "base/windows/window_kinds.h"
+
 // The layout (relative to the corner).
 constexpr int32_t BATTLE_ITEMS_SLOT_X = 26, BATTLE_ITEMS_SLOT_Y = 56, BATTLE_ITEMS_CELL = 40, BATTLE_ITEMS_ICON = 32;
 constexpr int32_t BATTLE_ITEMS_CLOSE = 0, BATTLE_ITEMS_USE = 1, BATTLE_ITEMS_SLOT = 100;
@@ -13,6 +15,10 @@ constexpr int32_t BATTLE_ITEMS_CLOSE = 0, BATTLE_ITEMS_USE = 1, BATTLE_ITEMS_SLO
 void item_toggle_battle_window();
 void item_toggle_battle_pet_window();
 void item_toggle_pet_use_window();
+// Every close of each says so on the debugger output.
+void battle_items_window_closed(WindowCloseBy by);
+void battle_pet_items_window_closed(WindowCloseBy by);
+void pet_item_use_window_closed(WindowCloseBy by);
 
 // The control under a point relative to the window, -1 none.
 int32_t battle_items_hit(int32_t x, int32_t y);

@@ -48,11 +48,6 @@ void gear_clear() {
 }
 const ModuleReset k_reset("gear window", gear_clear);
 
-void closed() {
-  gear_clear();
-  item_window_say(false, "gear");
-}
-
 void draw_results(int32_t x, int32_t y) {
   if (gear.state == GEAR_ROLLING && frame_input.frame_time - gear.result_time >= GEAR_ROLL_MS)
     gear_set_state(GEAR_SHOWN);
@@ -147,7 +142,7 @@ void gear_input() {
     }
   }
   if (event == EVENT_RIGHT_RELEASE || frame_input.scan_code == KEY_CLOSE) close = true;
-  if (close) window_close_self(WindowKind::Gear, closed);
+  if (close) window_close_self(WindowKind::Gear);
   window_input_end();
 }
 
@@ -181,9 +176,14 @@ int gear_send_request() {
 
 void gear_close_window() {
   if (window_slots[WindowKind::Gear] >= 0) {
-    window_toggle(WindowKind::Gear, item_window_rect(ITEM_FRAME_GEAR), nullptr, nullptr, 0, 0, closed);
+    window_toggle(WindowKind::Gear, item_window_rect(ITEM_FRAME_GEAR), nullptr, nullptr, 0, 0);
     return;
   }
-  if (window_toggle(WindowKind::Gear, item_window_rect(ITEM_FRAME_GEAR), gear_draw, gear_input, 0, 0, closed))
+  if (window_toggle(WindowKind::Gear, item_window_rect(ITEM_FRAME_GEAR), gear_draw, gear_input, 0, 0))
     item_window_say(true, "gear");
+}
+
+void gear_window_closed(WindowCloseBy) {
+  gear_clear();
+  item_window_say(false, "gear");
 }

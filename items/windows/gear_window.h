@@ -4,6 +4,8 @@
 #pragma once
 #include <cstdint>
 
+#include "base/windows/window_kinds.h"
+
 constexpr int32_t GEAR_PLACES = 5;
 constexpr int32_t GEAR_RESULTS = 6;
 constexpr int32_t GEAR_REQUEST_SIZE = 15;
@@ -31,6 +33,8 @@ extern int64_t gear_roll;
 
 // Toggle: an open window closes with the state cleared, a closed one opens.
 void gear_close_window();
+// Every close: the state cleared.
+void gear_window_closed(WindowCloseBy by);
 // The state changed: tells the debugger "gear state N".
 void gear_set_state(uint8_t state);
 // The next rolling number shown in a field.

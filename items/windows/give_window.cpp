@@ -58,17 +58,7 @@ ITEM_CONTAINERS& C() { return item_containers(); }
 
 void group_empty(ITEM_OFFER_GROUP& g) { g = ITEM_OFFER_GROUP{}; }
 
-void window_closed() {
-  pick_give_target = 0;
-  edit_deactivate(&gold_box());
-  item_window_say(false, "give");
-}
-
-void close_window() {
-  if (window_slots[WindowKind::Give] >= 0) window_request_close(window_slots[WindowKind::Give]);
-  window_slots[WindowKind::Give] = -1;
-  window_closed();
-}
+void close_window() { window_close_self(WindowKind::Give); }
 
 void draw_target(int32_t x, int32_t y) {
   const int32_t index = scene_find_char(pick_give_target);
@@ -262,7 +252,7 @@ int32_t give_open_window() {
   numeric_edit_set_max(&box, static_cast<uint32_t>(std::max(item_money.pocket, 0)));
   edit_show_at(&box, GOLD_BOX, 8);
   box.clear_text();
-  window_toggle(WindowKind::Give, item_window_rect(ITEM_FRAME_GIVE), give_draw, give_input, 0, 0, window_closed);
+  window_toggle(WindowKind::Give, item_window_rect(ITEM_FRAME_GIVE), give_draw, give_input, 0, 0);
   item_window_say(true, "give");
   return 0;
 }
@@ -292,6 +282,7 @@ void give_send() {
 }
 
 void give_window_closed(WindowCloseBy) {
+  pick_give_target = 0;
   edit_deactivate(&gold_box());
   item_window_say(false, "give");
 }

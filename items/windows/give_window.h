@@ -15,5 +15,5 @@ int32_t give_open_window();
 void give_send();
 // The element under a point relative to the window's corner, -1 none.
 int32_t give_hit(int32_t x, int32_t y);
-// Closed from outside: the gold field deactivated.
+// Every close: no give target, the gold field deactivated.
 void give_window_closed(WindowCloseBy by);

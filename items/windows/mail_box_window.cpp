@@ -38,11 +38,6 @@ constexpr int32_t k_buttons[] = {1, 153, 7, 9};
 
 MAIL_LIST& L() { return mail_list(); }
 
-void box_closed() {
-  L().selection[0] = -1;
-  item_window_say(false, "mail-box");
-}
-
 void clamp_page() {
   const int32_t last = mail_box_last_page();
   if (mail_state.page > last) mail_state.page = last;
@@ -148,15 +143,12 @@ int32_t mail_box_last_page() {
 
 void mail_box_toggle() {
   const WINDOW_RECT rect = item_window_rect(ITEM_FRAME_MAIL_BOX);
-  if (!window_toggle(WindowKind::MailBox, rect, box_draw, box_input, 0, 0, box_closed)) return;
+  if (!window_toggle(WindowKind::MailBox, rect, box_draw, box_input, 0, 0)) return;
   clamp_page();
   item_window_say(true, "mail-box");
 }
 
-void mail_box_close() {
-  if (window_slots[WindowKind::MailBox] >= 0)
-    window_toggle(WindowKind::MailBox, {}, nullptr, nullptr, 0, 0, box_closed);
-}
+void mail_box_close() { window_close_kind(WindowKind::MailBox, WindowCloseBy::Own); }
 
 void mail_box_click_row(int32_t row) {
   const int32_t index = row + mail_state.page * MAIL_ROWS;
@@ -167,4 +159,7 @@ void mail_box_click_row(int32_t row) {
   mail_send_read(L().mails.data[index].id);
 }
 
-void mail_box_window_closed(WindowCloseBy) { box_closed(); }
+void mail_box_window_closed(WindowCloseBy) {
+  L().selection[0] = -1;
+  item_window_say(false, "mail-box");
+}

@@ -14,7 +14,7 @@ int32_t mail_box_last_page();
 // Opens or closes the mailbox.
 void mail_box_toggle();
 void mail_box_close();
-// Closed from outside: no row selected.
+// Every close: no row selected.
 void mail_box_window_closed(WindowCloseBy by);
 // A click on a row of the shown page: the details forgotten, the row kept and the mail asked for.
 void mail_box_click_row(int32_t row);

@@ -53,11 +53,6 @@ int32_t button_of(int32_t hit, const MAIL_ENTRY* m) {
   }
 }
 
-void read_closed() {
-  tip_hide();
-  item_window_say(false, "mail-read");
-}
-
 ITEM_SLOT attached(const MAIL_ENTRY& m) {
   ITEM_SLOT s;
   const ITEM_DEF* def = m.item_id != 0 ? item_find_def(static_cast<uint32_t>(m.item_id)) : nullptr;
@@ -154,15 +149,12 @@ int32_t mail_read_hit(int32_t x, int32_t y) { return window_hit({k_controls}, x,
 void mail_read_reopen() {
   mail_read_close();
   const WINDOW_RECT rect = item_window_rect(ITEM_FRAME_MAIL_READ);
-  window_toggle(WindowKind::MailRead, rect, read_draw, read_input, 0, 0, read_closed);
+  window_toggle(WindowKind::MailRead, rect, read_draw, read_input, 0, 0);
   mail_state.text_top = 0;
   item_window_say(true, "mail-read");
 }
 
-void mail_read_close() {
-  if (window_slots[WindowKind::MailRead] >= 0)
-    window_toggle(WindowKind::MailRead, {}, nullptr, nullptr, 0, 0, read_closed);
-}
+void mail_read_close() { window_close_kind(WindowKind::MailRead, WindowCloseBy::Own); }
 
 void mail_read_reply() {
   const MAIL_ENTRY* m = current();
@@ -223,4 +215,7 @@ const char* mail_read_item_tip() {
   return item_format_tip(*def, body);
 }
 
-void mail_read_window_closed(WindowCloseBy) { read_closed(); }
+void mail_read_window_closed(WindowCloseBy) {
+  tip_hide();
+  item_window_say(false, "mail-read");
+}

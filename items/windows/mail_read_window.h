@@ -12,7 +12,7 @@ int32_t mail_read_hit(int32_t x, int32_t y);
 // Opens the window for the current mail; an open one is closed first.
 void mail_read_reopen();
 void mail_read_close();
-// Closed from outside: the tip hidden.
+// Every close: the tip hidden.
 void mail_read_window_closed(WindowCloseBy by);
 // The controls' actions (the input callback's clicks).
 void mail_read_reply();

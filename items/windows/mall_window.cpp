@@ -60,13 +60,6 @@ const ModuleReset k_reset("item mall", mall_reset);
 
 CAmountEdit& amount_box() { return amount_edits[0]; }
 
-void closed() {
-  edit_deactivate(&amount_box());
-  edit_activate(&chat_input_box);
-  tip_hide();
-  item_window_say(false, "mall");
-}
-
 // The goods row of a shown index, or null.
 const MALL_ROW* shown_row(int32_t index) {
   if (index < 0 || index >= mall.shown.count) return nullptr;
@@ -219,7 +212,7 @@ void mall_input() {
     }
   }
   if ((event == EVENT_RIGHT_RELEASE && hit < 0) || frame_input.scan_code == KEY_CLOSE) close = true;
-  if (close) window_close_self(WindowKind::Mall, closed);
+  if (close) window_close_self(WindowKind::Mall);
   window_input_end();
 }
 
@@ -265,14 +258,21 @@ int mall_send_buy(uint32_t item_id, int32_t amount) {
 void mall_toggle_window() {
   CAmountEdit& box = amount_box();
   if (window_slots[WindowKind::Mall] >= 0) {
-    window_toggle(WindowKind::Mall, item_window_rect(ITEM_FRAME_MALL), nullptr, nullptr, 0, 0, closed);
+    window_toggle(WindowKind::Mall, item_window_rect(ITEM_FRAME_MALL), nullptr, nullptr, 0, 0);
     return;
   }
   numeric_edit_set_max(&box, MALL_AMOUNT_MAX);
   edit_show_at(&box, {371, 310, 477, 328}, 3);
   edit_set_int(&box, 0);
-  if (window_toggle(WindowKind::Mall, item_window_rect(ITEM_FRAME_MALL), mall_draw, mall_input, 0, 0, closed)) {
+  if (window_toggle(WindowKind::Mall, item_window_rect(ITEM_FRAME_MALL), mall_draw, mall_input, 0, 0)) {
     item_window_say(true, "mall");
     net_send_world(MSG_MALL_LIST, 0, nullptr, 0);
   }
+}
+
+void mall_window_closed(WindowCloseBy) {
+  edit_deactivate(&amount_box());
+  edit_activate(&chat_input_box);
+  tip_hide();
+  item_window_say(false, "mall");
 }

@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 
+#include "base/windows/window_kinds.h"
 #include "core/grow_array.h"
 #include "plat/bytes.h"
 
@@ -46,6 +47,8 @@ extern MALL_STATE mall;
 
 // Opens the window (asking for the goods with 0x70012) or closes it.
 void mall_toggle_window();
+// Every close: the amount field leaves the edit list, the chat line takes the focus, the tip hides.
+void mall_window_closed(WindowCloseBy by);
 // The category's goods in list order; page 0, nothing selected.
 void mall_set_category(int32_t category);
 // "%d/%d": the page (from 1 when there are goods) and the page count.

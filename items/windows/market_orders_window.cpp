@@ -28,8 +28,6 @@ bool buy_view() { return (market.view & 0xFFFF0000u) == MARKET_VIEW_BUY; }
 int32_t offset() { return static_cast<int32_t>(market.view & 0xFFFFu); }
 const GrowArray<MARKET_ORDER>& shown() { return buy_view() ? market.buy_orders : market.sell_orders; }
 
-void closed() { item_window_say(false, "market-orders"); }
-
 void orders_draw() {
   int32_t r[4];
   uint32_t state = 0;
@@ -89,12 +87,12 @@ void orders_input() {
       case MARKET_ORDERS_HIT_DOWN:
         if (offset() + MARKET_ORDERS_ROWS < count) market.view += MARKET_ORDERS_ROWS;
         break;
-      case MARKET_ORDERS_HIT_CLOSE: window_close_self(WindowKind::MarketOrders, closed); break;
+      case MARKET_ORDERS_HIT_CLOSE: window_close_self(WindowKind::MarketOrders); break;
       default: break;
     }
   } else if (event == EVENT_RIGHT_RELEASE) {
     hud_play_sound(SOUND_CLICK);
-    window_close_self(WindowKind::MarketOrders, closed);
+    window_close_self(WindowKind::MarketOrders);
   }
   window_input_end();
 }
@@ -117,6 +115,8 @@ void market_order_time_text(char (&out)[32], uint32_t seconds) {
 
 void market_orders_toggle() {
   if (window_toggle(WindowKind::MarketOrders, item_window_rect(ITEM_FRAME_MARKET_ORDERS), orders_draw, orders_input, 0,
-                    0, closed))
+                    0))
     item_window_say(true, "market-orders");
 }
+
+void market_orders_window_closed(WindowCloseBy) { item_window_say(false, "market-orders"); }

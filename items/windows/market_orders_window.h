@@ -3,7 +3,11 @@
 #pragma once
 #include <cstdint>
 
+#include "base/windows/window_kinds.h"
+
 void market_orders_toggle();
+// Every close says so on the debugger output.
+void market_orders_window_closed(WindowCloseBy by);
 // One row's time as "month.day hour" of the local time (month 1 to 12).
 void market_order_time_text(char (&out)[32], uint32_t seconds);
 

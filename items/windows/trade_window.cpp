@@ -185,15 +185,6 @@ void trade_draw() {
 
 // ---- input ------------------------------------------------------------------------------------
 
-// The trade closes from the handlers and the close-all, never from its own callbacks: removed at
-// once.
-void close_window() {
-  if (window_slots[WindowKind::Trade] >= 0) window_remove(window_slots[WindowKind::Trade], 0);
-  window_slots[WindowKind::Trade] = -1;
-  trade_state.partner_id = 0;
-  edit_deactivate(&gold_box());
-}
-
 void tooltip(int32_t hit) {
   const ITEM_BAG_PAGE& w = C().working;
   int32_t row = -1;
@@ -339,8 +330,6 @@ void trade_input() {
   window_input_end();
 }
 
-void window_reset() { item_window_say(false, "trade"); }
-
 const ModuleReset k_reset("trade window", [] {});
 
 }  // namespace
@@ -386,12 +375,19 @@ int32_t trade_open_window() {
   box.clear_text();
   trade_state.tab = 0;
   trade_state.gold_box_value = 0;
-  window_toggle(WindowKind::Trade, item_window_rect(ITEM_FRAME_TRADE), trade_draw, trade_input, 1, 0, window_reset);
+  window_toggle(WindowKind::Trade, item_window_rect(ITEM_FRAME_TRADE), trade_draw, trade_input, 1, 0);
   item_window_say(true, "trade");
   return 0;
 }
 
+// The trade closes from the handlers and the close-all, never from its own callbacks: removed at
+// once. Only this close ends the partnership: the front-window close takes the window alone.
 void trade_close_window() {
-  if (window_slots[WindowKind::Trade] >= 0) item_window_say(false, "trade");
-  close_window();
+  window_close_kind(WindowKind::Trade, WindowCloseBy::Own);
+  trade_state.partner_id = 0;
+}
+
+void trade_window_closed(WindowCloseBy) {
+  edit_deactivate(&gold_box());
+  item_window_say(false, "trade");
 }

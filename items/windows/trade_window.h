@@ -4,6 +4,8 @@
 #pragma once
 #include <cstdint>
 
+#include "base/windows/window_kinds.h"
+
 // The window's elements (relative to its corner) as its hit test reports them.
 constexpr int32_t TRADE_HIT_CLOSE = 0, TRADE_HIT_CONFIRM = 1, TRADE_HIT_TAB_ITEMS = 2, TRADE_HIT_TAB_PETS = 3;
 constexpr int32_t TRADE_HIT_GRID = 100, TRADE_HIT_OWN = 200, TRADE_HIT_TOGGLE = 300, TRADE_HIT_PARTNER = 500;
@@ -19,3 +21,6 @@ int32_t trade_open_window();
 int32_t trade_hit(int32_t x, int32_t y);
 // The trade gold box's value.
 int32_t trade_gold_box_value();
+// Every close of the window: the gold field leaves the edit list. The partnership and the server's
+// trade end only by trade_close_window (the server's answer, the close-all's cancel).
+void trade_window_closed(WindowCloseBy by);

@@ -25,8 +25,7 @@ constexpr int32_t kSystemChannel = 6;
 constexpr size_t kStoredMax = MACRO_STRING_SIZE - 1;
 
 // The window kinds whose own input must not be interrupted by a server command.
-constexpr WindowKind kBusyKinds[] = {WindowKind::Bank, WindowKind::SecondStorage, WindowKind::StallSetup,
-                                     WindowKind::OwnStall};
+constexpr WindowKind kBusyKinds[] = {WindowKind::Bank, WindowKind::SecondStorage, WindowKind::OwnStall};
 
 bool busy() {
   for (WindowKind kind : kBusyKinds) {

@@ -73,8 +73,6 @@ bool current_rect(WINDOW_RECT* r) {
 
 bool has_guild() { return guild_player_guild_id() != 0; }
 
-void reset_info() { guild_windows.notice_top = 0; }
-
 void draw_pressed(const WINDOW_HIT_RECT* rects, size_t n, const WINDOW_RECT& r, int32_t (*image_of)(int32_t)) {
   if (frame_input.event_code != GUILD_EVENT_PRESS) return;
   const int32_t hit = window_hit(WINDOW_HIT_TABLE{{rects, n}}, frame_input.mouse_x - r.x0, frame_input.mouse_y - r.y0);
@@ -135,33 +133,28 @@ void send_for_selected(ManageButton button) {
   }
 }
 
-void close_manage() {
-  if (window_slots[WindowKind::GuildSecond] < 0) return;
-  window_remove(window_slots[WindowKind::GuildSecond], 0);
-  window_slots[WindowKind::GuildSecond] = -1;
-}
-
 const ModuleReset k_reset("guild windows", [] { guild_windows = GUILD_WINDOW_STATE{0, 0, -1}; });
 
 }  // namespace
 
 void guild_window_toggle() {
-  if (window_toggle(WindowKind::Guild, info_rect(), guild_info_window_draw, guild_info_window_input, 0, 0,
-                    reset_info)) {
+  if (window_toggle(WindowKind::Guild, info_rect(), guild_info_window_draw, guild_info_window_input, 0, 0)) {
     item_window_say(true, "guild");
     guild_request_info();
   }
 }
 
 void guild_manage_window_toggle() {
-  if (window_toggle(WindowKind::GuildSecond, manage_rect(), guild_manage_window_draw, guild_manage_window_input, 0, 0,
-                    nullptr)) {
+  if (window_toggle(WindowKind::GuildSecond, manage_rect(), guild_manage_window_draw, guild_manage_window_input, 0,
+                    0)) {
     guild_notice_flag = 0;
   }
 }
 
 bool guild_manage_window_is_open() { return window_slots[WindowKind::GuildSecond] >= 0; }
-void guild_manage_window_close() { close_manage(); }
+void guild_manage_window_close() { window_close_kind(WindowKind::GuildSecond, WindowCloseBy::Own); }
+
+void guild_info_window_closed(WindowCloseBy) { guild_windows.notice_top = 0; }
 
 void guild_info_window_draw() {
   WINDOW_RECT r{};
@@ -206,13 +199,13 @@ void guild_info_window_input() {
     }
   } else if (e == GUILD_EVENT_CLOSE) {
     guild_sound(GUILD_SOUND_CLOSE);
-    window_close_self(WindowKind::Guild, reset_info);
+    window_close_self(WindowKind::Guild);
   } else if (e == GUILD_EVENT_CLICK) {
     const int32_t lines = guild_notice_count_lines(guild.info.notice);
     switch (hit) {
       case kInfoClose:
         guild_sound(GUILD_SOUND_CLOSE);
-        window_close_self(WindowKind::Guild, reset_info);
+        window_close_self(WindowKind::Guild);
         break;
       case kNoticeUp:
         guild_sound(GUILD_SOUND_SCROLL);
@@ -286,12 +279,12 @@ void guild_manage_window_input() {
     if (hit < 0 && (mx < kMemberListX || mx >= kMemberListX + kListWidth)) window_start_drag(r);
   } else if (e == GUILD_EVENT_CLOSE) {
     guild_sound(GUILD_SOUND_CLOSE);
-    window_close_self(WindowKind::GuildSecond, nullptr);
+    window_close_self(WindowKind::GuildSecond);
   } else if (e == GUILD_EVENT_CLICK) {
     switch (hit) {
       case kManageClose:
         guild_sound(GUILD_SOUND_CLOSE);
-        window_close_self(WindowKind::GuildSecond, nullptr);
+        window_close_self(WindowKind::GuildSecond);
         break;
       case kMembersUp:
       case kMembersDown:

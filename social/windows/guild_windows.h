@@ -3,6 +3,8 @@
 #pragma once
 #include <cstdint>
 
+#include "base/windows/window_kinds.h"
+
 struct GUILD_WINDOW_STATE {
   int32_t notice_top;       // the info window's first notice line
   int32_t message_top;      // the directory dialog's first message line
@@ -17,6 +19,8 @@ void guild_manage_window_toggle();
 bool guild_manage_window_is_open();
 // Closes the management window when it is open.
 void guild_manage_window_close();
+// Every close of the info window: its notice back to the first line.
+void guild_info_window_closed(WindowCloseBy by);
 
 void guild_info_window_draw();
 void guild_info_window_input();

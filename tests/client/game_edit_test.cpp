@@ -253,7 +253,7 @@ TEST_F(GameEdit, Sends) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     world->sends.clear();
-    window_slots.message_target = c.target;
+    window_slots.message_target = window_slots[WindowKind::MessageEntry] = c.target;
     open(c.box);
     c.box->insert_text(c.typed.c_str());
     c.box->on_enter();
@@ -267,7 +267,7 @@ TEST_F(GameEdit, Sends) {
   }
   EXPECT_LE(titleSent.size(), 32u);
 
-  // The private message went to the chosen friend and asked its window to close.
+  // The private message went to the chosen friend and closed its window.
   ASSERT_EQ(FakeNetModule::chat()->sends.size(), 1u);
   EXPECT_EQ(FakeNetModule::chat()->sends[0].id, 0x40250u);
   ASSERT_EQ(msg_history.head, 1);
@@ -275,8 +275,8 @@ TEST_F(GameEdit, Sends) {
   EXPECT_EQ(msg_history.records[0].sender_id, 99u);
   EXPECT_EQ(msg_history.records[0].recipient_id, 4242u);
   EXPECT_EQ(window_slots.message_target_last, 15);
-  EXPECT_EQ(window_close_requests().size(), 1u);
-  EXPECT_EQ(window_close_requests()[0], 15);
+  EXPECT_EQ(window_slots.message_target, -1);
+  EXPECT_EQ(window_slots[WindowKind::MessageEntry], -1);
 
   // A line said to the world closes the open modal window and drops the frame's typed input.
   window_slots.message_target = -1;

@@ -50,21 +50,17 @@ constexpr const char* kKindNames[] = {
 #undef KIND_NAME
 };
 
-// Every kind has what its row needs: what reaches it by kind (the calls compile only for a kind
-// whose row says so) and the closed function a close from outside runs; and no kind has a closed
-// function its row does not list, so the rows stay the truth.
+// Every kind has what its row needs (the calls by kind compile only for a kind whose row says so),
+// and an opener: the window kinds' test opens every kind through the table.
 void expect_kinds_match_their_rows(const WINDOW_KIND_TABLE& table) {
   for (size_t k = 0; k < WINDOW_KIND_COUNT; ++k) {
     const WindowKind kind = static_cast<WindowKind>(k);
     const WINDOW_KIND_FNS& f = table.kinds[k];
     const char* name = kKindNames[k];
-    EXPECT_TRUE(!window_kind_needs(kind, OPENED_BY_KIND) || f.open || f.toggle) << name << " opens nothing";
+    EXPECT_TRUE(f.open || f.toggle) << name << " has no opener";
     EXPECT_TRUE(!window_kind_needs(kind, CLOSED_BY_KIND) || f.close || f.toggle) << name << " closes nothing";
     EXPECT_TRUE(!window_kind_needs(kind, TOGGLED_BY_KIND) || f.toggle || (f.open && f.close))
         << name << " toggles nothing";
-    EXPECT_EQ(f.closed != nullptr, window_kind_needs(kind, UNDONE_ON_CLOSE))
-        << name
-        << (f.closed ? " has a closed function its row does not list" : " undoes nothing when closed from outside");
   }
 }
 
@@ -76,15 +72,12 @@ TEST(HooksWired, AKindMissingWhatItsRowNeedsFailsByName) {
     void (*change)(WINDOW_KIND_TABLE&);
     const char* message;
   } cases[] = {
-      {"a closed function lost", [](WINDOW_KIND_TABLE& t) { t.kinds[size_t(WindowKind::Help)].closed = nullptr; },
-       "Help undoes nothing when closed from outside"},
-      {"a closed function not in the row",
-       [](WINDOW_KIND_TABLE& t) { t.kinds[size_t(WindowKind::WorldMap)].closed = [](WindowCloseBy) {}; },
-       "WorldMap has a closed function its row does not list"},
-      {"an open lost", [](WINDOW_KIND_TABLE& t) { t.kinds[size_t(WindowKind::Missions)] = {}; },
-       "Missions opens nothing"},
-      {"a close lost", [](WINDOW_KIND_TABLE& t) { t.kinds[size_t(WindowKind::Trade)] = {}; }, "Trade closes nothing"},
-      {"a toggle lost", [](WINDOW_KIND_TABLE& t) { t.kinds[size_t(WindowKind::Bag)] = {}; }, "Bag toggles nothing"},
+      {"an opener lost", [](WINDOW_KIND_TABLE& t) { t.kinds[size_t(WindowKind::Missions)] = {}; },
+       "Missions has no opener"},
+      {"a close lost", [](WINDOW_KIND_TABLE& t) { t.kinds[size_t(WindowKind::Trade)].close = nullptr; },
+       "Trade closes nothing"},
+      {"a toggle lost, an opener left",
+       [](WINDOW_KIND_TABLE& t) { t.kinds[size_t(WindowKind::Bag)] = {.open = [] {}}; }, "Bag toggles nothing"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

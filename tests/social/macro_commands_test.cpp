@@ -157,7 +157,7 @@ TEST_F(MacroCommands, ErrorsOpenNothing) {
 }
 
 TEST_F(MacroCommands, IgnoredWhileAnItemWindowIsOpen) {
-  for (WindowKind kind : {WindowKind::Bank, WindowKind::SecondStorage, WindowKind::StallSetup}) {
+  for (WindowKind kind : {WindowKind::Bank, WindowKind::SecondStorage, WindowKind::OwnStall}) {
     window_slots[kind] = 12;
     run(0x41, z("nothing"));
     window_slots[kind] = -1;

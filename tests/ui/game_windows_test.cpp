@@ -35,14 +35,14 @@ namespace game_windows_test {
 constexpr uint8_t kMoved = 241, kLeftHeld = 242, kLeftPress = 244, kLeftRelease = 245, kRightRelease = 248;
 constexpr uint8_t kEscape = 155;
 
-// A sample window of the help kind: one control at (10,10)..(30,30) of its 200 x 100 rectangle.
+// A sample window of the help kind: one control at (10,10)..(30,30) of its 200 x 100 rectangle; its
+// closed function in the kinds' table counts the closes.
 constexpr WindowKind kSample = WindowKind::Help;
 constexpr WINDOW_HIT_RECT kControls[] = {{10, 10, 30, 30, 1}};
 int g_inputs = 0, g_actions = 0, g_resets = 0;
 uint8_t g_after_drag = 0;
 
 void sample_draw() {}
-void sample_reset() { ++g_resets; }
 void sample_input() {
   WINDOW_RECT r{};
   if (!window_input_begin(&r)) return;
@@ -51,11 +51,11 @@ void sample_input() {
   const uint8_t event = frame_input.event_code;
   if (event == kLeftHeld && hit < 0) window_start_drag(r);
   if (event == kLeftRelease && hit >= 0) ++g_actions;
-  if ((event == kRightRelease && hit < 0) || frame_input.scan_code == kEscape) window_close_self(kSample, sample_reset);
+  if ((event == kRightRelease && hit < 0) || frame_input.scan_code == kEscape) window_close_self(kSample);
   window_input_end();
 }
 bool sample_toggle(int32_t x0 = 100, int32_t y0 = 100) {
-  return window_toggle(kSample, {x0, y0, x0 + 200, y0 + 100}, sample_draw, sample_input, 0, 0, sample_reset);
+  return window_toggle(kSample, {x0, y0, x0 + 200, y0 + 100}, sample_draw, sample_input, 0, 0);
 }
 
 class GameWindows : public ui_test::GameScreenTest {
@@ -65,6 +65,7 @@ class GameWindows : public ui_test::GameScreenTest {
     g_inputs = g_actions = g_resets = 0;
     // The kinds' functions are wiring made at start-up: kept, and given back after the test.
     saved_kinds_ = window_kinds;
+    window_kinds.kinds[size_t(kSample)].closed = [](WindowCloseBy) { ++g_resets; };
     saved_route_ = window_route_edit_input;
     saved_activate_ = window_activate_chat_line;
     window_route_edit_input = nullptr;

@@ -3,9 +3,7 @@
 #include "base/game/game_leave_mode.h"
 #include "base/windows/confirm_box.h"
 #include "base/windows/modal_box.h"
-#include "base/windows/window_kinds.h"
-#include "base/windows/window_manager.h"
-#include "base/windows/window_slots.h"
+#include "base/windows/window_contract.h"
 #include "ui/game_screen/pick_mode.h"
 #include "ui/ui_hooks.h"
 #include "ui/window_control/window_toggles.h"
@@ -26,13 +24,6 @@ bool closed_here(WindowKind kind) {
   }
 }
 
-// The list a kind's window lives in: the slot names an id, whichever list holds it.
-uint8_t list_of(int32_t id) {
-  int32_t rect[4];
-  uint32_t state = 0;
-  return window_get_rect(id, rect, &state, 0) == 0 ? 0 : 1;
-}
-
 }  // namespace
 
 void window_close_all() {
@@ -41,11 +32,7 @@ void window_close_all() {
 
   for (size_t k = 0; k < WINDOW_KIND_COUNT; ++k) {
     const WindowKind kind = static_cast<WindowKind>(k);
-    int32_t& slot = window_slots[kind];
-    if (slot < 0 || !closed_here(kind)) continue;
-    window_remove(slot, list_of(slot));
-    slot = -1;
-    window_kind_closed(kind, WindowCloseBy::All);
+    if (closed_here(kind)) window_close_kind(kind, WindowCloseBy::All);
   }
   if (window_slots[WindowKind::Trade] >= 0) {
     if (ui_hooks.trade_cancel) ui_hooks.trade_cancel();

@@ -1,6 +1,4 @@
-#include "base/windows/window_kinds.h"
-#include "base/windows/window_manager.h"
-#include "base/windows/window_slots.h"
+#include "base/windows/window_contract.h"
 #include "ui/window_control/window_close_all.h"
 
 namespace {
@@ -15,11 +13,9 @@ void window_close_topmost() {
   }
   if (front < 0 || front == window_slots[WindowKind::OwnStall]) return;
   // Removed at once (marked when a run is on); a close request made outside a run would outlive it.
-  window_remove(front, 0);
   for (size_t k = 0; k < WINDOW_KIND_COUNT; ++k) {
     const WindowKind kind = static_cast<WindowKind>(k);
-    if (window_slots[kind] != front) continue;
-    window_slots[kind] = -1;
-    window_kind_closed(kind, WindowCloseBy::Topmost);
+    if (window_slots[kind] == front) window_close_kind(kind, WindowCloseBy::Topmost);
   }
+  window_remove(front, 0);
 }

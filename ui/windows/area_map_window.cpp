@@ -79,7 +79,7 @@ void draw_npcs(const WINDOW_RECT& r, int32_t mx, int32_t my, MAP_NPC_ROW* hovere
   }
 }
 
-void close_area_map() { window_close_self(WindowKind::AreaMap, nullptr); }
+void close_area_map() { window_close_self(WindowKind::AreaMap); }
 
 }  // namespace
 
@@ -108,7 +108,7 @@ void area_map_walk_to(int32_t x, int32_t y) {
 void area_map_window_toggle() {
   if (small_map.file_index == SMALL_MAP_FILE_THIRD && auto_fight_data.mode == 0) return;
   const bool list_open = window_slots[WindowKind::NpcList] >= 0;
-  if (!window_toggle(WindowKind::AreaMap, kRect, area_map_window_draw, area_map_window_input, 0, 0, nullptr)) {
+  if (!window_toggle(WindowKind::AreaMap, kRect, area_map_window_draw, area_map_window_input, 0, 0)) {
     if (list_open) npc_list_window_toggle();
     return;
   }

@@ -18,7 +18,7 @@ extern int32_t npc_list_top, npc_list_selected;
 
 // area_map_window_toggle and world_map_window_toggle: ui/window_control/window_toggles.h.
 void npc_list_window_toggle();
-// Closed from outside: no selection.
+// Every close: no selection.
 void npc_list_window_closed(WindowCloseBy by);
 
 // Plans the player's walk to the map point (map pixels) and starts it: the walk path emptied,

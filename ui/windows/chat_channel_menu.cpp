@@ -31,7 +31,7 @@ bool in_button(const MDA_BUTTON& b, int32_t x, int32_t y) {
   return x >= b.left && x < b.right && y >= b.top && y < b.bottom;
 }
 
-void close_menu() { window_close_self(WindowKind::ChatChannelMenu, nullptr); }
+void close_menu() { window_close_self(WindowKind::ChatChannelMenu); }
 
 }  // namespace
 
@@ -47,7 +47,7 @@ void chat_channel_menu_toggle() {
   if (const Img256Frame* f = hud_panel_frame(kPicture); f && f->valid())
     rect = {f->box_x(), f->box_y() - 30, f->box_x() + f->width(), f->box_y() + f->height()};
   g_gm_step = 0;
-  window_toggle(WindowKind::ChatChannelMenu, rect, chat_channel_menu_draw, chat_channel_menu_input, 0, 0, nullptr);
+  window_toggle(WindowKind::ChatChannelMenu, rect, chat_channel_menu_draw, chat_channel_menu_input, 0, 0);
 }
 
 void chat_channel_menu_draw() {

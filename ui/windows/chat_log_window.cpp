@@ -54,7 +54,7 @@ void run(WindowKind kind, std::span<const SOCIAL_BUTTON> buttons, void (*scroll)
       chat_log_view_rebuild();
     }
   }
-  if (close && window_slots[kind] >= 0) window_close_self(kind, nullptr);
+  if (close && window_slots[kind] >= 0) window_close_self(kind);
   window_input_end();
 }
 
@@ -62,8 +62,8 @@ void run(WindowKind kind, std::span<const SOCIAL_BUTTON> buttons, void (*scroll)
 
 void chat_log_window_toggle() {
   if (window_slots[WindowKind::ChatLog] < 0) chat_log_view_rebuild();
-  window_toggle(WindowKind::ChatLog, social_window_rect(kBackground), chat_log_window_draw, chat_log_window_input, 0, 0,
-                nullptr);
+  window_toggle(WindowKind::ChatLog, social_window_rect(kBackground), chat_log_window_draw, chat_log_window_input, 0,
+                0);
 }
 
 void chat_log_window_draw() {
@@ -81,7 +81,7 @@ void msg_history_window_open() {
   if (window_slots[WindowKind::MessageHistory] >= 0) return;
   msg_history_filter(FRIEND_CHOSEN.id);
   window_toggle(WindowKind::MessageHistory, social_window_rect(kBackground), msg_history_window_draw,
-                msg_history_window_input, 0, 0, nullptr);
+                msg_history_window_input, 0, 0);
 }
 
 void msg_history_window_draw() {

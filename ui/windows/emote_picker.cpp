@@ -40,7 +40,7 @@ void measure() {
   g_measured = true;
 }
 
-void close_picker() { window_close_self(WindowKind::EmotePicker, nullptr); }
+void close_picker() { window_close_self(WindowKind::EmotePicker); }
 
 }  // namespace
 
@@ -69,7 +69,7 @@ void emote_picker_toggle() {
   }
   g_measured = false;
   if (window_toggle(WindowKind::EmotePicker, {kX, kY, kX + kSize, kY + kSize}, emote_picker_draw, emote_picker_input, 0,
-                    0, nullptr))
+                    0))
     item_window_say(true, "emote picker");
 }
 

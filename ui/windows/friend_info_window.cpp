@@ -37,7 +37,7 @@ void field_text(const char (&field)[N], char (&out)[N + 1]) {
   out[n] = 0;
 }
 
-void close_info() { window_close_self(WindowKind::FriendInfo, nullptr); }
+void close_info() { window_close_self(WindowKind::FriendInfo); }
 
 // The kind changes only when it differs; then the window closes.
 void set_kind(int32_t kind) {
@@ -103,7 +103,7 @@ const char* friend_race_name(int32_t look) { return look < 0 ? "" : k_races[(loo
 void friend_info_window_open() {
   if (window_slots[WindowKind::FriendInfo] >= 0) return;
   window_toggle(WindowKind::FriendInfo, social_window_rect(kBackground), friend_info_window_draw,
-                friend_info_window_input, 0, 0, nullptr);
+                friend_info_window_input, 0, 0);
 }
 
 void friend_info_window_draw() {

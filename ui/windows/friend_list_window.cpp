@@ -75,7 +75,7 @@ bool inside(int32_t x, int32_t y, int32_t x0, int32_t y0, int32_t x1, int32_t y1
   return x >= x0 && x <= x1 && y >= y0 && y <= y1;
 }
 
-void close_list() { window_close_self(WindowKind::FriendList, nullptr); }
+void close_list() { window_close_self(WindowKind::FriendList); }
 
 void choose(int32_t row, const FRIEND_RECORD& f) {
   friend_selected = row;
@@ -139,7 +139,7 @@ void friend_list_toggle() {
   }
   const MDA_BUTTON& b = g_art.background;
   if (window_toggle(WindowKind::FriendList, {b.left, b.top, b.right, b.bottom}, friend_list_draw, friend_list_input, 0,
-                    0, nullptr))
+                    0))
     item_window_say(true, "friend list");
 }
 

@@ -50,10 +50,7 @@ constexpr auto make_controls() {
 }
 constexpr auto k_controls = make_controls();
 
-void close_help() {
-  window_close_self(WindowKind::Help, nullptr);
-  edit_deactivate(&help_search_edit);
-}
+void close_help() { window_close_self(WindowKind::Help); }
 
 bool has_children(const RES_HELP_ENTRY* e) {
   for (int32_t i = 0; i < res_help_count(); ++i)
@@ -138,12 +135,10 @@ void help_window_closed(WindowCloseBy) { edit_deactivate(&help_search_edit); }
 
 void help_window_toggle() {
   if (window_slots[WindowKind::Help] >= 0) {
-    window_toggle(WindowKind::Help, kFallback, nullptr, nullptr, 0, 0, nullptr);
-    edit_deactivate(&help_search_edit);
+    window_toggle(WindowKind::Help, kFallback, nullptr, nullptr, 0, 0);
     return;
   }
-  window_toggle(WindowKind::Help, char_window_rect(kBackground, kFallback), help_window_draw, help_window_input, 0, 0,
-                nullptr);
+  window_toggle(WindowKind::Help, char_window_rect(kBackground, kFallback), help_window_draw, help_window_input, 0, 0);
   edit_show_at(&help_search_edit, kSearchRect, kSearchChars);
   help_search_edit.clear_text();
   item_window_say(true, "help");

@@ -4,7 +4,7 @@
 
 #include "base/windows/window_kinds.h"
 
-// Closed from outside: the search field leaves the edit list.
+// Every close: the search field leaves the edit list.
 void help_window_closed(WindowCloseBy by);
 
 void help_window_draw();

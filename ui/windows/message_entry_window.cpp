@@ -56,11 +56,7 @@ void set_entry_slot(int32_t id) {
   window_slots.message_target = id;
 }
 
-void close_entry() {
-  window_close_self(WindowKind::MessageEntry, nullptr);
-  window_slots.message_target = -1;
-  edit_deactivate(&command_edit);
-}
+void close_entry() { window_close_self(WindowKind::MessageEntry); }
 
 bool holds_group_item() {
   for (const ITEM_SLOT& s : item_containers().pages[0].slots)
@@ -101,13 +97,13 @@ void send_group() {
   char text[1024] = {};
   command_edit.get_text(text, sizeof text);
   chat_send_mail_multi(text, frame_input.own_char_id, ids.data(), static_cast<uint32_t>(ids.size()));
-  window_close_self(WindowKind::GroupMessage, nullptr);
+  window_close_self(WindowKind::GroupMessage);
 }
 
 void group_act(int32_t hit, int32_t row) {
   if (hit == G_CLOSE) {
     social_window_click_sound(SOCIAL_SOUND_CLOSE);
-    window_close_self(WindowKind::GroupMessage, nullptr);
+    window_close_self(WindowKind::GroupMessage);
   } else if (hit == G_SEND) {
     social_window_click_sound(SOCIAL_SOUND_BUTTON);
     send_group();
@@ -180,7 +176,7 @@ void group_message_window_open() {
   }
   if (window_slots[WindowKind::GroupMessage] >= 0) return;
   window_toggle(WindowKind::GroupMessage, social_window_rect(kGroupBackground), group_message_window_draw,
-                group_message_window_input, 0, 0, nullptr);
+                group_message_window_input, 0, 0);
 }
 
 void group_message_window_draw() {
@@ -212,6 +208,6 @@ void group_message_window_input() {
   const int32_t hit = social_window_input_begin(w, k_group_buttons);
   if (frame_input.event_code == EVENT_LEFT_RELEASE) group_act(hit, row);
   if (social_window_close_event() && window_slots[WindowKind::GroupMessage] >= 0)
-    window_close_self(WindowKind::GroupMessage, nullptr);
+    window_close_self(WindowKind::GroupMessage);
   window_input_end();
 }

@@ -46,7 +46,7 @@ const CHAT_LAST_MESSAGE& message() {
   return m;
 }
 
-void close_reader() { window_close_self(WindowKind::MessageReader, nullptr); }
+void close_reader() { window_close_self(WindowKind::MessageReader); }
 
 void act(int32_t hit) {
   switch (hit) {
@@ -92,15 +92,14 @@ void message_reader_reply() {
   message_entry_window_open();
   // Removed, not requested: the hotkey calls this outside any window run, where a close request
   // would wait for a run that never takes it.
-  if (window_slots[WindowKind::MessageReader] >= 0) window_remove(window_slots[WindowKind::MessageReader], 0);
-  window_slots[WindowKind::MessageReader] = -1;
+  window_close_kind(WindowKind::MessageReader, WindowCloseBy::Own);
 }
 
 void message_reader_open() {
   chat_input_state_reset();
   net_send_chat(MSG_CHAT_NEXT_MAIL, 0, nullptr, 0);
   window_toggle(WindowKind::MessageReader, char_window_rect(kPicture, kDefaultRect), message_reader_draw,
-                message_reader_input, 0, 0, nullptr);
+                message_reader_input, 0, 0);
 }
 
 void message_reader_draw() {

@@ -123,7 +123,7 @@ void act(int32_t hit) {
   switch (hit) {
     case MISSION_CLOSE:
       hud_play_sound(HUD_SOUND_OPEN);
-      window_close_self(WindowKind::Missions, nullptr);
+      window_close_self(WindowKind::Missions);
       break;
     case MISSION_SPARE: hud_play_sound(HUD_SOUND_OPEN); break;
     case MISSION_SEND:
@@ -180,12 +180,12 @@ int32_t mission_control_at(int32_t x, int32_t y) {
 
 void mission_window_toggle() {
   if (window_slots[WindowKind::Missions] >= 0) {
-    window_toggle(WindowKind::Missions, kDefaultRect, nullptr, nullptr, 0, 0, nullptr);
+    window_toggle(WindowKind::Missions, kDefaultRect, nullptr, nullptr, 0, 0);
     return;
   }
   if (quest_state.selected < 0 && tab() == 0 && quest_state.counts[0] > 0) quest_state.selected = 0;
   window_toggle(WindowKind::Missions, char_window_rect(kPicture, kDefaultRect), mission_window_draw,
-                mission_window_input, 0, 0, nullptr);
+                mission_window_input, 0, 0);
   item_window_say(true, "mission");
   if (!quest_state.list_loaded) {
     quest_tables_reset();
@@ -242,7 +242,7 @@ void mission_window_input() {
   if (event == EVENT_LEFT_RELEASE && hit >= 0) {
     act(hit);
   } else if (event == EVENT_RIGHT_RELEASE || frame_input.scan_code == KEY_ESCAPE) {
-    window_close_self(WindowKind::Missions, nullptr);
+    window_close_self(WindowKind::Missions);
   }
   window_input_end();
 }

@@ -44,12 +44,11 @@ bool nickname_window_is_open() { return window_slots[WindowKind::Nickname] >= 0;
 void nickname_window_toggle() {
   std::snprintf(NICKNAME_PROMPT, sizeof NICKNAME_PROMPT, "%s", NICKNAME_ASK);
   if (nickname_window_is_open()) {
-    window_toggle(WindowKind::Nickname, kDefaultRect, nullptr, nullptr, 0, kTopmost, nullptr);
-    edit_deactivate(&nickname_edit);
+    window_toggle(WindowKind::Nickname, kDefaultRect, nullptr, nullptr, 0, kTopmost);
     return;
   }
   window_toggle(WindowKind::Nickname, char_window_rect(kPicture, kDefaultRect), nickname_window_draw,
-                nickname_window_input, 0, kTopmost, nullptr);
+                nickname_window_input, 0, kTopmost);
   edit_show_at(&nickname_edit, kFieldRect, kFieldChars);
   nickname_edit.clear_text();
 }
@@ -80,7 +79,7 @@ void nickname_window_input() {
       send_nickname();
     } else if (hit == CONTROL_CANCEL) {
       hud_play_sound(HUD_SOUND_OPEN);
-      window_close_self(WindowKind::Nickname, [] { edit_deactivate(&nickname_edit); });
+      window_close_self(WindowKind::Nickname);
     }
   }
   window_input_end();

@@ -20,5 +20,5 @@ void nickname_window_toggle();
 bool nickname_window_is_open();
 void nickname_window_draw();
 void nickname_window_input();
-// Closed from outside: the field leaves the edit list.
+// Every close: the field leaves the edit list.
 void nickname_window_closed(WindowCloseBy by);

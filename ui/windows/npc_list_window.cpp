@@ -65,8 +65,7 @@ void refocus_chat_line() {
 }
 
 void close_list(bool refocus) {
-  window_close_self(WindowKind::NpcList, nullptr);
-  npc_list_selected = -1;
+  window_close_self(WindowKind::NpcList);
   if (refocus) refocus_chat_line();
 }
 
@@ -115,8 +114,7 @@ void npc_list_window_toggle() {
     slot = window_add(kRect.x0, kRect.y0, kRect.x1, kRect.y1, npc_list_window_draw, npc_list_window_input, 0, 0);
     return;
   }
-  window_remove(slot, 0);
-  slot = -1;
+  window_close_kind(WindowKind::NpcList, WindowCloseBy::Toggle);
 }
 
 void npc_list_window_draw() {

@@ -119,12 +119,12 @@ void run_input(WindowKind kind, std::span<const WINDOW_HIT_RECT> buttons, int32_
   if (event == EVENT_LEFT_HELD && drags(hit)) window_start_drag(w);
   if (event == EVENT_LEFT_RELEASE && hit >= 0) act(hit);
   if ((event == EVENT_RIGHT_RELEASE || frame_input.key_code == KEY_ESCAPE) && window_slots[kind] >= 0)
-    window_close_self(kind, nullptr);
+    window_close_self(kind);
   window_input_end();
 }
 
-void close_party() { window_close_self(WindowKind::Party, nullptr); }
-void close_applicants() { window_close_self(WindowKind::PartyApplicants, nullptr); }
+void close_party() { window_close_self(WindowKind::Party); }
+void close_applicants() { window_close_self(WindowKind::PartyApplicants); }
 
 void party_act(int32_t hit) {
   const uint32_t bits = party_bits();
@@ -196,8 +196,7 @@ void applicants_act(int32_t hit) {
 void party_applicants_window_open() {
   WINDOW_RECT r = party_rect();
   r = {r.x0 + kApplicantsShift, r.y0 + kApplicantsShift, r.x1 + kApplicantsShift, r.y1 + kApplicantsShift};
-  window_toggle(WindowKind::PartyApplicants, r, party_applicants_window_draw, party_applicants_window_input, 0, 0,
-                nullptr);
+  window_toggle(WindowKind::PartyApplicants, r, party_applicants_window_draw, party_applicants_window_input, 0, 0);
   game_screen_words.applicants_arrived = 0;
 }
 
@@ -205,7 +204,7 @@ void party_window_toggle() {
   if (window_own_stall_open()) return;
   game_screen_words.applicant_first_shown = 0;
   if (window_slots[WindowKind::Party] >= 0) {
-    window_toggle(WindowKind::Party, party_rect(), nullptr, nullptr, 0, 0, nullptr);
+    window_toggle(WindowKind::Party, party_rect(), nullptr, nullptr, 0, 0);
     return;
   }
   if (game_screen_words.applicants_arrived < 1) {
@@ -216,7 +215,7 @@ void party_window_toggle() {
       PICK_MODE = PICK_PARTY_INVITE;
       set_mouse_cursor(2);
     } else {
-      window_toggle(WindowKind::Party, party_rect(), party_window_draw, party_window_input, 0, 0, nullptr);
+      window_toggle(WindowKind::Party, party_rect(), party_window_draw, party_window_input, 0, 0);
     }
   } else if (window_slots[WindowKind::PartyApplicants] < 0) {
     party_applicants_window_open();

@@ -32,7 +32,7 @@ void act(int32_t hit) {
   switch (hit) {
     case CLOSE:
       social_window_click_sound(SOCIAL_SOUND_CLOSE);
-      player_search_window_close();
+      window_close_self(WindowKind::PlayerSearch);
       return;
     case SEARCH:
       social_window_click_sound(SOCIAL_SOUND_BUTTON);
@@ -89,13 +89,7 @@ void player_search_window_open() {
   edit_show_field_lower(&search_id_edit);
   edit_activate(&search_name_edit);
   window_toggle(WindowKind::PlayerSearch, social_window_rect(kBackground), player_search_window_draw,
-                player_search_window_input, 0, 0, nullptr);
-}
-
-void player_search_window_close() {
-  if (window_slots[WindowKind::PlayerSearch] >= 0) window_request_close(window_slots[WindowKind::PlayerSearch]);
-  window_slots[WindowKind::PlayerSearch] = -1;
-  player_search_window_closed(WindowCloseBy::All);
+                player_search_window_input, 0, 0);
 }
 
 void player_search_window_draw() {
@@ -132,6 +126,7 @@ void player_search_window_input() {
     edit_activate_at(&search_id_edit, frame_input.raw_mouse_x, frame_input.raw_mouse_y);
     if (hit >= 0) act(hit);
   }
-  if (social_window_close_event() && window_slots[WindowKind::PlayerSearch] >= 0) player_search_window_close();
+  if (social_window_close_event() && window_slots[WindowKind::PlayerSearch] >= 0)
+    window_close_self(WindowKind::PlayerSearch);
   window_input_end();
 }

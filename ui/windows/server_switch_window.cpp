@@ -63,12 +63,13 @@ const SERVER_LINE_RECORD* switch_target(const SERVER_LINE_TABLE& table) {
   return line && line->line_id != settings.last_server_id ? line : nullptr;
 }
 
-void close_clearing() {
-  window_close_self(WindowKind::ServerSwitch, [] { server_switch.selected = -1; });
-}
+void close_window() { window_close_self(WindowKind::ServerSwitch); }
 
 void switch_to(const SERVER_LINE_RECORD& line) {
-  window_close_self(WindowKind::ServerSwitch, nullptr);
+  // OK keeps the line it chose; every other close clears it.
+  const int32_t chosen = server_switch.selected;
+  close_window();
+  server_switch.selected = chosen;
   show_system_message("Switching server connection, please wait.", 0);
   settings.last_server_id = line.line_id;
   reconnect_host = line.address;
@@ -98,8 +99,7 @@ int32_t server_switch_hit(int32_t x, int32_t y) {
 
 void server_switch_window_toggle() {
   if (window_slots[WindowKind::ServerSwitch] >= 0) {
-    window_toggle(WindowKind::ServerSwitch, kDefaultRect, nullptr, nullptr, 0, 0, nullptr);
-    server_switch.selected = -1;
+    window_toggle(WindowKind::ServerSwitch, kDefaultRect, nullptr, nullptr, 0, 0);
     return;
   }
   for (int32_t& r : server_switch.rows) r = -1;
@@ -110,7 +110,7 @@ void server_switch_window_toggle() {
   }
   for (int32_t k = 0; k < SERVER_SWITCH_SHOWN && k < count; ++k) server_switch.rows[k] = k;
   window_toggle(WindowKind::ServerSwitch, media_frame_rect(kFramesFile, kPicture, kDefaultRect),
-                server_switch_window_draw, server_switch_window_input, 1, 0, nullptr);
+                server_switch_window_draw, server_switch_window_input, 1, 0);
   item_window_say(true, "server switch");
 }
 
@@ -149,13 +149,13 @@ void server_switch_window_input() {
     window_start_drag(r);
   } else if (event == EVENT_LEFT_RELEASE) {
     if (hit >= 0 && hit < SERVER_SWITCH_SHOWN && row_line(table, hit)) server_switch.selected = hit;
-    if (hit == SWITCH_CLOSE || hit == SWITCH_CANCEL) close_clearing();
+    if (hit == SWITCH_CLOSE || hit == SWITCH_CANCEL) close_window();
     if (hit == SWITCH_OK) {
       if (const SERVER_LINE_RECORD* line = switch_target(table)) switch_to(*line);
     }
   }
   if ((event == EVENT_RIGHT_RELEASE && hit < SERVER_SWITCH_SHOWN) || frame_input.scan_code == KEY_ESCAPE)
-    close_clearing();
+    close_window();
   window_input_end();
 }
 

@@ -27,5 +27,5 @@ int32_t server_switch_load_icon(int32_t load);
 int32_t server_switch_hit(int32_t x, int32_t y);
 void server_switch_window_draw();
 void server_switch_window_input();
-// Closed from outside: no line selected.
+// Every close: no line selected.
 void server_switch_window_closed(WindowCloseBy by);

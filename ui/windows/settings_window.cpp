@@ -95,9 +95,8 @@ void restore() {
   settings_reapply();
 }
 
-void close_window() {
-  window_close_self(WindowKind::Settings, [] { window_slots.settings_hover = -1; });
-}
+// Its closed function restores the copy: only OK makes the copy the record first.
+void close_window() { window_close_self(WindowKind::Settings); }
 
 const ModuleReset k_reset("settings window", [] {
   settings_window = SETTINGS_WINDOW_STATE{};
@@ -115,7 +114,7 @@ void ok() {
     net_send_world(MACRO_MSG_MASK, 0, zeros, sizeof zeros);
     macro_state.mask = 0;
   }
-  settings_reapply();
+  settings_window.saved = settings;
   close_window();
   settings_save();
 }
@@ -138,15 +137,11 @@ void click(int32_t spot) {
     case SPOT_HOME: open_web_page(SETTINGS_HOME_PAGE); break;
     case SPOT_FORUM: open_web_page(SETTINGS_FORUM_PAGE); break;
     case SPOT_MENU:
-      restore();
       game_leave_mode.flag = 1;
       game_leave_mode.mode = GAME_LEAVE_SYSTEM_MENU;
       close_window();
       break;
-    case SPOT_CLOSE:
-      restore();
-      close_window();
-      break;
+    case SPOT_CLOSE: close_window(); break;
     default: break;
   }
 }
@@ -172,15 +167,13 @@ int32_t settings_spot_at(int32_t x, int32_t y) {
 
 void settings_window_toggle() {
   if (window_slots[WindowKind::Settings] >= 0) {
-    window_toggle(WindowKind::Settings, kDefaultRect, nullptr, nullptr, 0, 0, nullptr);
-    window_slots.settings_hover = -1;
-    restore();
+    window_toggle(WindowKind::Settings, kDefaultRect, nullptr, nullptr, 0, 0);
     return;
   }
   make_art();
   settings_window.saved = settings;
   settings_window.macro_reset = 0;
-  window_toggle(WindowKind::Settings, window_rect(), settings_window_draw, settings_window_input, 0, 0, nullptr);
+  window_toggle(WindowKind::Settings, window_rect(), settings_window_draw, settings_window_input, 0, 0);
   window_slots.settings_hover = -1;
   item_window_say(true, "settings");
 }

@@ -31,7 +31,7 @@ enum SettingsSpot : int32_t {
 };
 
 struct SETTINGS_WINDOW_STATE {
-  SETTINGS_RECORD saved;  // the live record as the window found it
+  SETTINGS_RECORD saved;  // the live record as the window found it; OK makes it the record it keeps
   uint8_t macro_reset;    // 1: OK also clears the server's macro event mask
 };
 extern SETTINGS_WINDOW_STATE settings_window;
@@ -47,5 +47,6 @@ void settings_play_effects(bool on);
 int32_t settings_spot_at(int32_t x, int32_t y);
 void settings_window_draw();
 void settings_window_input();
-// Closed from outside: no hovered spot, and the copy taken at opening put back.
+// Closed by any road: no hovered spot, and the copy put back and followed again (after OK the copy
+// is the kept record).
 void settings_window_closed(WindowCloseBy by);

@@ -14,16 +14,14 @@ inline int32_t& FRIEND_ROW = friend_selected;
 // The group message list's first shown row.
 extern int32_t group_message_top;
 
-// Closed from outside: no private-message target, the chat-line field deactivated.
+// Every close: no private-message target, the chat-line field deactivated.
 void message_entry_window_closed(WindowCloseBy by);
 
 void msg_history_window_open();
 void friend_info_window_open();
 void group_message_window_open();
 void player_search_window_open();
-// Close request, slot -1, both fields released (their text cleared).
-void player_search_window_close();
-// Closed from outside: both fields released.
+// Every close: both fields released (their text cleared).
 void player_search_window_closed(WindowCloseBy by);
 
 // The found player of the last search, read from the reply's seven words; id -1 none.

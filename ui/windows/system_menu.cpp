@@ -46,24 +46,18 @@ void make_art() {
   for (int32_t i = 0; i < 3; ++i) mda_init_button(handle, k_commands[i], &g_art.buttons[i], "", i);
 }
 
-void close_menu() {
-  window_close_self(WindowKind::SystemMenu, [] { window_slots.system_menu_hover = -1; });
-}
+void close_menu() { window_close_self(WindowKind::SystemMenu); }
 
 }  // namespace
 
 void system_menu_window_open() {
   window_close_all();
-  int32_t& slot = window_slots[WindowKind::SystemMenu];
-  if (slot >= 0) {
-    window_remove(slot, 0);
-    slot = -1;
-  }
+  window_close_kind(WindowKind::SystemMenu, WindowCloseBy::Own);
   make_art();
   const int32_t w = width(g_art.background, kDefaultW), h = height(g_art.background, kDefaultH);
   // User word 1: the menu stays in front of any window opened while it is up.
   window_toggle(WindowKind::SystemMenu, {SYSTEM_MENU_X, SYSTEM_MENU_Y, SYSTEM_MENU_X + w, SYSTEM_MENU_Y + h},
-                system_menu_window_draw, system_menu_window_input, 1, 0, nullptr);
+                system_menu_window_draw, system_menu_window_input, 1, 0);
   window_slots.system_menu_hover = -1;
   item_window_say(true, "system menu");
 }

@@ -15,5 +15,5 @@ void system_menu_window_open();
 int32_t system_menu_hit(int32_t x, int32_t y);
 void system_menu_window_draw();
 void system_menu_window_input();
-// Closed from outside: no hovered line.
+// Every close: no hovered line.
 void system_menu_closed(WindowCloseBy by);

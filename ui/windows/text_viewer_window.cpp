@@ -47,9 +47,9 @@ void text_viewer_input() {
     const uint8_t event = frame_input.event_code;
     if (event == EVENT_LEFT_RELEASE || event == EVENT_RIGHT_RELEASE) {
       edit_activate(&chat_input_box);
-      window_close_self(WindowKind::TextViewer, nullptr);
+      window_close_self(WindowKind::TextViewer);
     } else if (frame_input.scan_code == KEY_ESCAPE) {
-      window_close_self(WindowKind::TextViewer, nullptr);
+      window_close_self(WindowKind::TextViewer);
     }
   }
   input_clear_key();
@@ -64,11 +64,11 @@ int32_t text_viewer_height(int32_t laid_out_height) { return std::min(laid_out_h
 
 void text_viewer_window_toggle() {
   if (window_slots[WindowKind::TextViewer] >= 0) {
-    window_toggle(WindowKind::TextViewer, {}, nullptr, nullptr, 0, 0, nullptr);
+    window_toggle(WindowKind::TextViewer, {}, nullptr, nullptr, 0, 0);
     return;
   }
   plat::Rect laid{366, 166, 486, 616};
   if (emote_text) emote_text->emote_text_layout(viewer_text(), &laid, 0, nullptr, 0);
   const int32_t h = text_viewer_height(laid.bottom - laid.top);
-  window_toggle(WindowKind::TextViewer, {kX0, kY0, kX1, kY0 + h}, text_viewer_draw, text_viewer_input, 0, 0, nullptr);
+  window_toggle(WindowKind::TextViewer, {kX0, kY0, kX1, kY0 + h}, text_viewer_draw, text_viewer_input, 0, 0);
 }

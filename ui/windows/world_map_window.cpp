@@ -27,14 +27,14 @@ const ModuleReset k_reset("world map window", [] { bitmap16_free(&g_picture); })
 
 void world_map_window_toggle() {
   if (window_slots[WindowKind::WorldMap] >= 0) {
-    window_toggle(WindowKind::WorldMap, kRect, nullptr, nullptr, 0, 0, nullptr);
+    window_toggle(WindowKind::WorldMap, kRect, nullptr, nullptr, 0, 0);
     return;
   }
   if (!g_picture) g_picture = bitmap16_create(kRect.x1, kRect.y1);
   if (!g_picture) return;
   // The loader logs a failure; the map stays closed.
   if (jpg_load_region("system\\world.JPG", g_picture, 0, 0, kRect.x1, kRect.y1) != 0) return;
-  window_toggle(WindowKind::WorldMap, kRect, world_map_window_draw, world_map_window_input, 0, 0, nullptr);
+  window_toggle(WindowKind::WorldMap, kRect, world_map_window_draw, world_map_window_input, 0, 0);
   HUD_HOVER_ID = -1;
   item_window_say(true, "world map");
 }
@@ -52,9 +52,9 @@ void world_map_window_input() {
   if (on_close) char_window_button(event == EVENT_LEFT_HELD ? 2 : 1, r.x0 + 499, r.y0);
   if (on_close && event == EVENT_LEFT_RELEASE) {
     hud_play_sound("EFC\\button01.wav");
-    window_close_self(WindowKind::WorldMap, nullptr);
+    window_close_self(WindowKind::WorldMap);
   } else if (event == EVENT_RIGHT_RELEASE || frame_input.key_code == KEY_ESCAPE) {
-    window_close_self(WindowKind::WorldMap, nullptr);
+    window_close_self(WindowKind::WorldMap);
   }
   window_input_end();
 }

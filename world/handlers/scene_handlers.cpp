@@ -13,8 +13,7 @@
 #include "base/state/core_state.h"
 #include "base/state/game_screen_words.h"
 #include "base/state/map_record.h"
-#include "base/windows/window_manager.h"
-#include "base/windows/window_slots.h"
+#include "base/windows/window_contract.h"
 #include "graphics/bitmap/screen_buffers.h"
 #include "plat/tier0.h"
 #include "world/handlers/world_handlers.h"
@@ -127,11 +126,7 @@ void scene_on_chars_removed(uint32_t, int32_t count, net_msg::Payload payload) {
 void scene_on_enter(uint32_t, int32_t status, net_msg::Payload) {
   if (status == -1) plat::tier0::error("enter scene return error, exit !");
   scene_in_scene = 1;
-  int32_t& slot = window_slots[WINDOW_CLOSED_BY_SCENE_ENTRY];
-  if (slot >= 0) {
-    window_remove(slot, 0);
-    slot = -1;
-  }
+  window_close_kind(WINDOW_CLOSED_BY_SCENE_ENTRY, WindowCloseBy::Own);
 }
 
 void scene_on_leave(uint32_t, int32_t status, net_msg::Payload) {

@@ -4,8 +4,7 @@
 
 #include "base/state/area_map_state.h"
 #include "base/state/map_record.h"
-#include "base/windows/window_manager.h"
-#include "base/windows/window_slots.h"
+#include "base/windows/window_contract.h"
 #include "core/log/log.h"
 #include "core/pak/pak.h"
 #include "core/reset/module_resets.h"
@@ -32,10 +31,8 @@ constexpr PictureFile kFiles[] = {
 };
 
 void close_map_windows() {
-  for (WindowKind kind : {WindowKind::AreaMap, WindowKind::NpcList, WindowKind::WorldMap}) {
-    if (window_slots[kind] != -1) window_remove(window_slots[kind], 0);
-    window_slots[kind] = -1;
-  }
+  for (WindowKind kind : {WindowKind::AreaMap, WindowKind::NpcList, WindowKind::WorldMap})
+    window_close_kind(kind, WindowCloseBy::Own);
   area_map_click_x = area_map_click_y = -1;
   area_map_walk_x = area_map_walk_y = -1;
 }

@@ -107,8 +107,7 @@ bool enabled(int32_t control) {
 }
 
 void close_window() {
-  drop_pending();
-  window_close_self(WindowKind::Attributes, nullptr);
+  window_close_self(WindowKind::Attributes);
   if (grid_open()) char_stat_grid_toggle();
 }
 
@@ -138,7 +137,7 @@ void act(int32_t control) {
 }  // namespace
 
 void attribute_window_closed(WindowCloseBy by) {
-  if (by == WindowCloseBy::All) drop_pending();
+  if (by == WindowCloseBy::Own || by == WindowCloseBy::All) drop_pending();
 }
 
 const char* attribute_hint(int32_t k) { return k >= 1 && k <= 4 ? k_hints[k - 1] : nullptr; }
@@ -147,7 +146,7 @@ void attribute_window_toggle() {
   if (window_own_stall_open()) return;
   macro_raise_event(0, 1);
   if (window_toggle(WindowKind::Attributes, char_window_rect(kPictureFrame, kDefaultRect), attribute_window_draw,
-                    attribute_window_input, 0, 0, nullptr))
+                    attribute_window_input, 0, 0))
     item_window_say(true, "attributes");
 }
 
@@ -156,8 +155,7 @@ void attribute_window_escape() {
     char_stat_grid_toggle();
     return;
   }
-  drop_pending();
-  window_close_self(WindowKind::Attributes, nullptr);
+  window_close_self(WindowKind::Attributes);
 }
 
 void attribute_window_draw() {

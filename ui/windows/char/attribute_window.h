@@ -9,8 +9,8 @@
 // The close control's action: with the character stat grid open only the grid closes; else the
 // pending points are dropped and the window closes.
 void attribute_window_escape();
-// Closed from outside: window_close_all drops the pending points (not while a send is on its
-// way); a top-most close keeps them.
+// Every close: its own close and window_close_all drop the pending points (not while a send is on
+// its way); the toggle and a top-most close keep them.
 void attribute_window_closed(WindowCloseBy by);
 void attribute_window_draw();
 void attribute_window_input();

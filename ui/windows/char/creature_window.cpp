@@ -48,7 +48,7 @@ void choose(int32_t slot) {
   }
   const bool player = battle_commands.side[BATTLE_WHO_PLAYER].current.code == kChangePetCode;
   battle_commands.side[player ? BATTLE_WHO_PLAYER : BATTLE_WHO_PET].current.argument = static_cast<uint16_t>(slot);
-  window_close_self(WindowKind::CreatureInfo, nullptr);
+  window_close_self(WindowKind::CreatureInfo);
 }
 
 }  // namespace
@@ -57,7 +57,7 @@ void creature_window_toggle() {
   if (!pet_state.loaded) req_pet_list();
   int32_t& slot = window_slots[WindowKind::CreatureInfo];
   if (slot >= 0) {
-    window_toggle(WindowKind::CreatureInfo, kPetRect, nullptr, nullptr, 0, 0, nullptr);
+    window_toggle(WindowKind::CreatureInfo, kPetRect, nullptr, nullptr, 0, 0);
     return;
   }
   const WINDOW_RECT art = char_window_rect(kPictureFrame, kPetRect);
@@ -69,11 +69,13 @@ void creature_window_toggle() {
     pet_name_edit.clear_text();
     pet_name_edit.insert_text(name);
   }
-  window_toggle(WindowKind::CreatureInfo, r, creature_window_draw, creature_window_input, 0, 0, nullptr);
+  window_toggle(WindowKind::CreatureInfo, r, creature_window_draw, creature_window_input, 0, 0);
 }
 
-void creature_window_close() {
-  window_close_self(WindowKind::CreatureInfo, nullptr);
+void creature_window_close() { window_close_self(WindowKind::CreatureInfo); }
+
+void creature_window_closed(WindowCloseBy by) {
+  if (by == WindowCloseBy::Toggle) return;
   edit_deactivate(&pet_name_edit);
   pet_alloc_clear();
 }

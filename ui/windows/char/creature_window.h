@@ -4,10 +4,15 @@
 #pragma once
 #include <cstdint>
 
+#include "base/windows/window_kinds.h"
+
 // The creature window's own picture pace.
 extern uint32_t CREATURE_PICTURE_TIMER;
 
-// Close request, slot -1, the name box deactivated and the pending pet points dropped.
+// Its close control's action: close request, slot -1, its closed function.
 void creature_window_close();
+// Every close but the toggle's (the battle command's): the name box deactivated and the pending pet
+// points dropped.
+void creature_window_closed(WindowCloseBy by);
 void creature_window_draw();
 void creature_window_input();

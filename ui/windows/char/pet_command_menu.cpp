@@ -31,7 +31,7 @@ int32_t pet_command_row_at(int32_t x, int32_t y, int32_t width) {
 }
 
 void pet_command_menu_toggle() {
-  window_toggle(WindowKind::PetCommandMenu, kRect, pet_command_menu_draw, pet_command_menu_input, 0, 0, nullptr);
+  window_toggle(WindowKind::PetCommandMenu, kRect, pet_command_menu_draw, pet_command_menu_input, 0, 0);
 }
 
 void pet_command_menu_draw() {
@@ -58,9 +58,9 @@ void pet_command_menu_input() {
     chat_input_box.clear_text();
     chat_input_box.insert_text(k_phrases[row]);
     hud_play_sound("EFC\\button03.wav");
-    window_close_self(WindowKind::PetCommandMenu, nullptr);
+    window_close_self(WindowKind::PetCommandMenu);
   } else if (event == EVENT_RIGHT_RELEASE || frame_input.scan_code == KEY_ESCAPE) {
-    window_close_self(WindowKind::PetCommandMenu, nullptr);
+    window_close_self(WindowKind::PetCommandMenu);
   }
   window_input_end();
 }

@@ -67,12 +67,12 @@ void panels_reset() {
 
 void pet_skill_panel_toggle() {
   window_toggle(WindowKind::PetSkills, char_window_rect(kPanelFrame, kPanelRect), pet_skill_panel_draw,
-                pet_skill_panel_input, 0, 0, nullptr);
+                pet_skill_panel_input, 0, 0);
 }
 
 void pet_stars_window_toggle() {
   window_toggle(WindowKind::PetStars, char_window_rect(kStarsFrame, kStarsRect), pet_stars_window_draw,
-                pet_stars_window_input, 0, 0, nullptr);
+                pet_stars_window_input, 0, 0);
 }
 
 int32_t pet_skill_selected_id() {
@@ -151,7 +151,7 @@ void pet_skill_panel_input() {
     hud_play_sound("EFC\\button01.wav");
   }
   if ((event == EVENT_LEFT_RELEASE && on_close) || event == EVENT_RIGHT_RELEASE || frame_input.scan_code == KEY_ESCAPE)
-    window_close_self(WindowKind::PetSkills, nullptr);
+    window_close_self(WindowKind::PetSkills);
   window_input_end();
 }
 
@@ -184,7 +184,7 @@ void pet_stars_window_input() {
   if (event == EVENT_LEFT_HELD && !on_close) window_start_drag(r);
   if (event == EVENT_LEFT_RELEASE && on_close) hud_play_sound("EFC\\button01.wav");
   if ((event == EVENT_LEFT_RELEASE && on_close) || event == EVENT_RIGHT_RELEASE || frame_input.scan_code == KEY_ESCAPE)
-    window_close_self(WindowKind::PetStars, nullptr);
+    window_close_self(WindowKind::PetStars);
   window_input_end();
 }
 

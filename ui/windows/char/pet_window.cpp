@@ -68,29 +68,8 @@ bool needs_pet(int32_t c) { return (c >= 3 && c <= 16) || c == PET_SLOT_SEND; }
 
 bool open(WindowKind kind) { return window_slots[kind] >= 0; }
 
-// A companion closed from the pet window: removed even when its toggle would refuse (the pet
-// grid's toggle wants a shown pet).
-void close_companion(WindowKind kind) {
-  int32_t& slot = window_slots[kind];
-  if (slot < 0) return;
-  window_remove(slot, 0);
-  slot = -1;
-}
-
-// What every close does besides removing the window.
-void clean_up() {
-  edit_deactivate(&pet_name_edit);
-  pet_alloc_clear();
-}
-
-void close_window(bool companions) {
-  window_close_self(WindowKind::Pet, nullptr);
-  clean_up();
-  if (!companions) return;
-  close_companion(WindowKind::PetStatGrid);
-  close_companion(WindowKind::PetSkills);
-  close_companion(WindowKind::PetStars);
-}
+// Its closed function closes the companions too.
+void close_window() { window_close_self(WindowKind::Pet); }
 
 // Whether the control reacts (its hover frame, its click) for the shown pet slot.
 bool enabled(int32_t c, int32_t slot) {
@@ -109,7 +88,7 @@ bool in_party() {
 void act(int32_t c, int32_t slot) {
   if (c == PET_CLOSE) {
     hud_play_sound(kSound1);
-    close_window(true);
+    close_window();
   } else if (c == PET_UP || c == PET_DOWN) {
     pet_list_scroll(c == PET_UP ? -1 : 1);
     hud_play_sound(kSound1);
@@ -184,8 +163,7 @@ void draw_hover(int32_t c, const WINDOW_RECT& r) {
 void pet_window_toggle() {
   macro_raise_event(1, 1);
   if (window_slots[WindowKind::Pet] >= 0) {
-    window_toggle(WindowKind::Pet, kDefaultRect, nullptr, nullptr, 0, 0, nullptr);
-    clean_up();
+    window_toggle(WindowKind::Pet, kDefaultRect, nullptr, nullptr, 0, 0);
     return;
   }
   edit_show_field_mid(&pet_name_edit);
@@ -196,23 +174,26 @@ void pet_window_toggle() {
     pet_name_edit.clear_text();
     pet_name_edit.insert_text(name);
   }
-  window_toggle(WindowKind::Pet, char_window_rect(kPictureFrame, kDefaultRect), pet_window_draw, pet_window_input, 0, 0,
-                nullptr);
+  window_toggle(WindowKind::Pet, char_window_rect(kPictureFrame, kDefaultRect), pet_window_draw, pet_window_input, 0,
+                0);
   item_window_say(true, "pet");
 }
 
+// The companions are closed by their kind, not their toggles: the pet grid's toggle wants a shown pet.
 void pet_window_escape() {
-  if (open(WindowKind::PetStatGrid)) close_companion(WindowKind::PetStatGrid);
-  else if (open(WindowKind::PetSkills)) close_companion(WindowKind::PetSkills);
-  else if (open(WindowKind::PetStars)) close_companion(WindowKind::PetStars);
-  else close_window(false);
+  if (open(WindowKind::PetStatGrid)) window_close_kind(WindowKind::PetStatGrid, WindowCloseBy::Own);
+  else if (open(WindowKind::PetSkills)) window_close_kind(WindowKind::PetSkills, WindowCloseBy::Own);
+  else if (open(WindowKind::PetStars)) window_close_kind(WindowKind::PetStars, WindowCloseBy::Own);
+  else close_window();
 }
 
-void pet_window_closed(WindowCloseBy) {
-  clean_up();
-  close_companion(WindowKind::PetStatGrid);
-  close_companion(WindowKind::PetSkills);
-  close_companion(WindowKind::PetStars);
+void pet_window_closed(WindowCloseBy by) {
+  edit_deactivate(&pet_name_edit);
+  pet_alloc_clear();
+  // The toggle leaves the companions open.
+  if (by == WindowCloseBy::Toggle) return;
+  for (WindowKind kind : {WindowKind::PetStatGrid, WindowKind::PetSkills, WindowKind::PetStars})
+    window_close_kind(kind, by);
 }
 
 void pet_window_dismiss() {
@@ -288,7 +269,7 @@ void pet_window_input() {
     if (row >= 0) pick_row(row);
     else if (on) act(hit, slot);
   }
-  if (event == EVENT_RIGHT_RELEASE && window_slots[WindowKind::Pet] >= 0) close_window(true);
+  if (event == EVENT_RIGHT_RELEASE && window_slots[WindowKind::Pet] >= 0) close_window();
   if (frame_input.scan_code == KEY_ESCAPE && window_slots[WindowKind::Pet] >= 0) pet_window_escape();
   window_input_end();
 }

@@ -26,7 +26,8 @@ enum PetControl : int32_t {
 
 // Escape: the front-most companion (grid, else skill panel, else stars), else the window.
 void pet_window_escape();
-// Closed from outside: the clean-up of every close, the companions closed.
+// Every close: the name field deactivated and the pending points dropped; the companions closed
+// too on every road but the toggle.
 void pet_window_closed(WindowCloseBy by);
 // The dismiss control's action on the shown pet: a refusal, or the confirm box.
 void pet_window_dismiss();

@@ -176,19 +176,19 @@ void input(const Side& s) {
     if (on_row) {
       if (has_skill) command.argument = static_cast<uint16_t>(skill);
       hud_play_sound("EFC\\button01.wav");
-      window_close_self(s.kind, nullptr);
+      window_close_self(s.kind);
     } else if (!s.pet) {
-      window_close_self(s.kind, nullptr);
+      window_close_self(s.kind);
     }
   }
   if (event == EVENT_RIGHT_RELEASE) {
     if (has_skill) set_default(s, skill);
     if (!s.pet || !has_skill) {
       hud_play_sound("EFC\\button01.wav");
-      window_close_self(s.kind, nullptr);
+      window_close_self(s.kind);
     }
   }
-  if (frame_input.scan_code == KEY_ESCAPE && window_slots[s.kind] >= 0) window_close_self(s.kind, nullptr);
+  if (frame_input.scan_code == KEY_ESCAPE && window_slots[s.kind] >= 0) window_close_self(s.kind);
   window_input_end();
 }
 
@@ -222,11 +222,11 @@ int32_t skill_basic_attack_shown(int32_t basic_attack, float factor) {
 }
 
 void skill_window_toggle() {
-  window_toggle(WindowKind::BattleSkills, kCharRect, skill_window_draw, skill_window_input, 0, 0, nullptr);
+  window_toggle(WindowKind::BattleSkills, kCharRect, skill_window_draw, skill_window_input, 0, 0);
 }
 
 void pet_skill_window_toggle() {
-  window_toggle(WindowKind::PetBattleSkills, kPetRect, pet_skill_window_draw, pet_skill_window_input, 0, 0, nullptr);
+  window_toggle(WindowKind::PetBattleSkills, kPetRect, pet_skill_window_draw, pet_skill_window_input, 0, 0);
 }
 
 void skill_window_draw() { draw(kChar); }

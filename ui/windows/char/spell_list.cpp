@@ -134,7 +134,7 @@ void spell_list_window_toggle() {
   if (!loaded()) req_skill_list();
   SPELL_LIST_TOP = 0;
   if (window_toggle(WindowKind::SpellList, char_window_rect(kPictureFrame, kDefaultRect), spell_list_window_draw,
-                    spell_list_window_input, 0, 0, nullptr))
+                    spell_list_window_input, 0, 0))
     item_window_say(true, "spells");
 }
 
@@ -202,7 +202,7 @@ void spell_list_window_input() {
   if (event == EVENT_LEFT_RELEASE) {
     if (hit == SPELL_CLOSE) {
       hud_play_sound("EFC\\button01.wav");
-      window_close_self(WindowKind::SpellList, nullptr);
+      window_close_self(WindowKind::SpellList);
     } else if (hit == SPELL_UP) {
       if (SPELL_LIST_TOP > 0) {
         --SPELL_LIST_TOP;
@@ -215,8 +215,7 @@ void spell_list_window_input() {
       upgrade();
     }
   }
-  if (event == EVENT_RIGHT_RELEASE || frame_input.scan_code == KEY_ESCAPE)
-    window_close_self(WindowKind::SpellList, nullptr);
+  if (event == EVENT_RIGHT_RELEASE || frame_input.scan_code == KEY_ESCAPE) window_close_self(WindowKind::SpellList);
   // The description always follows the chosen skill.
   if (const int32_t n = selected_index(); n >= 0) {
     tip_state.hovered_row = static_cast<uint8_t>(n);

@@ -75,9 +75,9 @@ void grid_input(WindowKind kind) {
   }
   if (event == EVENT_LEFT_RELEASE && on_close) {
     hud_play_sound("EFC\\button01.wav");
-    window_close_self(kind, nullptr);
+    window_close_self(kind);
   } else if (event == EVENT_RIGHT_RELEASE || frame_input.scan_code == KEY_ESCAPE) {
-    window_close_self(kind, nullptr);
+    window_close_self(kind);
   }
   window_input_end();
 }
@@ -103,8 +103,7 @@ void stat_grid_format(int32_t detail, int32_t modifier, char* out, int32_t size)
 
 void char_stat_grid_toggle() {
   if (!player_state.details_valid) req_char_details();
-  if (window_toggle(WindowKind::CharStatGrid, grid_rect(-324), char_stat_grid_draw, char_stat_grid_input, 0, 0,
-                    nullptr))
+  if (window_toggle(WindowKind::CharStatGrid, grid_rect(-324), char_stat_grid_draw, char_stat_grid_input, 0, 0))
     raise_owner(WindowKind::Attributes);
 }
 
@@ -112,7 +111,7 @@ void pet_stat_grid_toggle() {
   const int32_t pet = shown_pet();
   if (pet < 0) return;
   if (!pet_state.details[pet].valid) req_pet_details();
-  if (window_toggle(WindowKind::PetStatGrid, grid_rect(50), pet_stat_grid_draw, pet_stat_grid_input, 0, 0, nullptr))
+  if (window_toggle(WindowKind::PetStatGrid, grid_rect(50), pet_stat_grid_draw, pet_stat_grid_input, 0, 0))
     raise_owner(WindowKind::Pet);
 }
 

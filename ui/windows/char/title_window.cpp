@@ -51,10 +51,7 @@ CTitleEdit& box() { return title_edits[0]; }
 
 bool used(int32_t r) { return r >= 0 && r<TITLE_RECORDS&& static_cast<int16_t>(title_table.records[r].id)> 0; }
 
-void close_window() {
-  window_close_self(WindowKind::Title, nullptr);
-  edit_deactivate(&box());
-}
+void close_window() { window_close_self(WindowKind::Title); }
 
 // The row (0..4) under the point relative to the window: x inclusive, y half-open.
 int32_t row_at(int32_t x, int32_t y) {
@@ -133,8 +130,7 @@ void title_window_closed(WindowCloseBy) { edit_deactivate(&box()); }
 void title_window_toggle() {
   if (!title_table.list_loaded) req_title_list();
   if (window_slots[WindowKind::Title] >= 0) {
-    window_toggle(WindowKind::Title, kDefaultRect, nullptr, nullptr, 0, 0, nullptr);
-    edit_deactivate(&box());
+    window_toggle(WindowKind::Title, kDefaultRect, nullptr, nullptr, 0, 0);
     return;
   }
   edit_show_at(&box(), kBoxRect, kBoxBytes);
@@ -144,7 +140,7 @@ void title_window_toggle() {
   const std::string shown(title.substr(0, plat::cp936::wholeLength(title, kBoxBytes)));
   box().insert_text(shown.c_str());
   window_toggle(WindowKind::Title, char_window_rect(kPictureFrame, kDefaultRect), title_window_draw, title_window_input,
-                0, 0, nullptr);
+                0, 0);
   item_window_say(true, "title");
 }
 

@@ -14,7 +14,7 @@ enum TitleControl : int32_t { TITLE_CLOSE = 0, TITLE_UP = 1, TITLE_DOWN = 2, TIT
 
 // Where the description box of height h stands for the mouse at (mx, my): its top-left corner.
 void title_tip_place(int32_t mx, int32_t my, int32_t h, int32_t* x, int32_t* y);
-// Closed from outside: the title box deactivated.
+// Every close: the title box deactivated.
 void title_window_closed(WindowCloseBy by);
 void title_window_draw();
 void title_window_input();
