@@ -8,6 +8,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 
 #include "base/windows/window_slots.h"
 
@@ -34,6 +35,14 @@ struct WINDOW_KIND_TABLE {
 
 // Wiring, not state: the module resets keep it.
 extern WINDOW_KIND_TABLE window_kinds;
+
+// Each kind's name, from its row (for what tests and debug lines say).
+inline constexpr const char* WINDOW_KIND_NAMES[] = {
+#define WINDOW_KIND_NAMED(name, needs) #name,
+    WINDOW_KIND_ROWS(WINDOW_KIND_NAMED)
+#undef WINDOW_KIND_NAMED
+};
+static_assert(std::size(WINDOW_KIND_NAMES) == WINDOW_KIND_COUNT);
 
 // Each kind's needs, from its row.
 inline constexpr uint8_t WINDOW_KIND_NEEDS[] = {

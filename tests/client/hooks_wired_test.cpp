@@ -43,20 +43,13 @@ TEST(HooksWired, AnUnfilledMemberFailsByName) {
   EXPECT_NONFATAL_FAILURE(expect_all_filled(table, world_hooks_fields), "close_all_windows is not wired");
 }
 
-// Each kind's name, from the rows.
-constexpr const char* kKindNames[] = {
-#define KIND_NAME(name, needs) #name,
-    WINDOW_KIND_ROWS(KIND_NAME)
-#undef KIND_NAME
-};
-
 // Every kind has what its row needs (the calls by kind compile only for a kind whose row says so),
 // and an opener: the window kinds' test opens every kind through the table.
 void expect_kinds_match_their_rows(const WINDOW_KIND_TABLE& table) {
   for (size_t k = 0; k < WINDOW_KIND_COUNT; ++k) {
     const WindowKind kind = static_cast<WindowKind>(k);
     const WINDOW_KIND_FNS& f = table.kinds[k];
-    const char* name = kKindNames[k];
+    const char* name = WINDOW_KIND_NAMES[k];
     EXPECT_TRUE(f.open || f.toggle) << name << " has no opener";
     EXPECT_TRUE(!window_kind_needs(kind, CLOSED_BY_KIND) || f.close || f.toggle) << name << " closes nothing";
     EXPECT_TRUE(!window_kind_needs(kind, TOGGLED_BY_KIND) || f.toggle || (f.open && f.close))
