@@ -1,10 +1,10 @@
-// Each window kind's functions, registered once at start by the app with the functions of the
-// layer that owns the window (client/wiring/wire_window_kinds.cpp): its open, close and toggle, by
-// which a lower layer opens or closes a window above it (a battle command its skill window, a
-// server command the missions), and its closed function, which every close of its window runs:
-// its own close control or Escape, its toggle, and a close from outside it. What a window's close
-// undoes lives there and nowhere else, so no road can leave it behind. How code below the owner
-// reaches each kind is its row in base/windows/window_slots.h.
+// Each window kind's functions, registered once at start by the app with the functions of the layer
+// that owns the window (client/wiring/wire_window_kinds.cpp): its open, close and toggle, by which
+// a lower layer opens or closes a window above it (a battle command its skill window, a server
+// command the missions; every kind has an open or a toggle), and its closed function, which every
+// close of its window runs: its own close control or Escape, its toggle, and a close from outside
+// it. What a window's close undoes lives there and nowhere else, so no road can leave it behind.
+// How code below the owner reaches each kind is its row in base/windows/window_slots.h.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -36,7 +36,7 @@ struct WINDOW_KIND_TABLE {
 // Wiring, not state: the module resets keep it.
 extern WINDOW_KIND_TABLE window_kinds;
 
-// Each kind's name, from its row (for what tests and debug lines say).
+// Each kind's name, from its row.
 inline constexpr const char* WINDOW_KIND_NAMES[] = {
 #define WINDOW_KIND_NAMED(name, needs) #name,
     WINDOW_KIND_ROWS(WINDOW_KIND_NAMED)
