@@ -4,7 +4,7 @@
 #   stall:   xdotool does nothing (a stand-in first on PATH), so the launcher never leaves its first
 #            pages; with VELDRA_PLAY_WAIT=3 the command says the road stalled and exits non-zero.
 #   display: the X server ends while the game screen runs; main ends within seconds saying the
-#            display went away, and so does the command, non-zero.
+#            display went away (in error.txt too), and so does the command, non-zero.
 #   signal:  SIGTERM to the command while the game screen runs; main ends by its normal road (the
 #            shutdown's lines in error.txt), the servers and Xvfb stop.
 set -u
@@ -66,6 +66,8 @@ case $mode in
     ;;
   display)
     grep -q '^the X display went away' "$log" || report "main did not say the display went away"
+    grep -q '^the X display went away' <(tr -d '\r' < "$out/game/error.txt") \
+      || report "error.txt does not say the display went away"
     grep -q '^the display went away' "$out/stdout.txt" || report "scripts/play did not say the display went away"
     ;;
   signal)
