@@ -17,6 +17,7 @@ int FetchWithinWindow(CHttpDownloader& downloader, const FetchRequest& request, 
   plat::IFileSystem& files = plat::get().files();
   const std::string work = request.inPlace ? request.localPath : request.localPath + ".tmp";
   downloader.SetAcceptedLength(request.accepted);
+  downloader.SetKeepsRecord(request.inPlace);
   const uint32_t first = clock.ms();
   for (int attempt = 1;; ++attempt) {
     const uint32_t spent = clock.ms() - first;
@@ -28,6 +29,13 @@ int FetchWithinWindow(CHttpDownloader& downloader, const FetchRequest& request, 
       waited = downloader.Wait();
     }
     downloader.Reset();
+    // The program is ending: no more tries, and a download in place keeps its bytes and its
+    // record for the next run.
+    if (waited != 0 && downloader.stopRequested()) {
+      say(request.url + " stopped: the program is ending");
+      if (work != request.localPath) files.remove(work);
+      return 0;
+    }
     if (waited == 0 && work != request.localPath && !files.replaceFile(work, request.localPath)) {
       say("cannot put " + request.localPath + " in place");
       files.remove(work);
