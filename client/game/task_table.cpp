@@ -16,6 +16,7 @@
 #include "client/game/game_main.h"
 #include "client/game/task_system_init.h"
 #include "core/reset/module_resets.h"
+#include "engine/engine_main/engine_main.h"
 #include "engine/input/input.h"
 #include "plat/platform.h"
 
@@ -71,6 +72,11 @@ void task_table_first_task(int32_t id) {
   char line[64];
   std::snprintf(line, sizeof line, "VELDRA_FIRST_TASK: no task %d, ignored", id);
   plat::get().debugOut(line);
+}
+
+int32_t task_failed() {
+  sys_set_exit_status(-1);
+  return -1;
 }
 
 int32_t task_find_row(int32_t id) {
