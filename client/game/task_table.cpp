@@ -23,7 +23,9 @@
 namespace {
 
 // Row by row as TASK_ROW_IDS names their ids; rows 6 and 7 hold ids 7 and 6: always go through
-// task_find_row.
+// task_find_row. Every row's -1 ends the game: a failed start where the task said so
+// (task_failed: a screen that cannot go on), else the player's quit (the main menu's QUIT,
+// leaving the server queue, the game's system menu).
 constexpr TASK_ENTRY kTable[TASK_ROWS] = {
     {"TASK_SYSTEM_INITIALIZE", task_system_initialize, 0, 5, 9999, 9999},
     {"TASK_SHOW_TITLE", task_show_title, 0, 2, 9999, 9999},
