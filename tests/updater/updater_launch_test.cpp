@@ -294,8 +294,10 @@ TEST_F(LauncherE2E, Patch) {
   EXPECT_FALSE(has("old.txt"));
   EXPECT_FALSE(has("bin.zip"));
   EXPECT_EQ(get("Update.ini"), "[FTPConfig]\r\nServer=kept\r\nCurrentVersion=1.0.1.0\r\n");
+  // The stub makes its report and then writes it: waited for until its line is whole.
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (!has("runs.txt") && std::chrono::steady_clock::now() < deadline)
+  while ((!has("runs.txt") || get("runs.txt").find('\n') == std::string::npos) &&
+         std::chrono::steady_clock::now() < deadline)
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   ASSERT_TRUE(has("runs.txt"));
   EXPECT_NE(get("runs.txt").find(" args " + std::to_string(lastUpdatePid) + "\n"), std::string::npos)
