@@ -23,6 +23,7 @@ int FetchWithinWindow(CHttpDownloader& downloader, const FetchRequest& request, 
   plat::IFileSystem& files = plat::get().files();
   const std::string work = request.inPlace ? request.localPath : request.localPath + ".tmp";
   downloader.SetAcceptedLength(request.accepted);
+  downloader.SetKeepsRecord(request.inPlace);
   const uint32_t first = clock.ms();
   uint32_t pause = timing.fetchRetryWaitMs;
   for (int attempt = 1;; ++attempt) {
@@ -35,6 +36,13 @@ int FetchWithinWindow(CHttpDownloader& downloader, const FetchRequest& request, 
       waited = downloader.Wait();
     }
     downloader.Reset();
+    // The program is ending: no more tries, and a download in place keeps its bytes and its
+    // record for the next run.
+    if (waited != 0 && downloader.stopRequested()) {
+      say(request.url + " stopped: the program is ending");
+      if (work != request.localPath) files.remove(work);
+      return 0;
+    }
     if (waited == 0 && work != request.localPath && !files.replaceFile(work, request.localPath)) {
       say("cannot put " + request.localPath + " in place");
       files.remove(work);
