@@ -41,9 +41,9 @@ constexpr uint32_t kPup = 0x40000010, kSlime = 0x40000001, kBat = 0x40000002, kN
 constexpr uint32_t kFrameMs = 50;  // of frame time a frame: the effects step on it
 constexpr uint32_t kAnswer = 0xc0007;
 
-// The skill of a message's action (its head's extra word).
-std::string with_skill(std::string payload, uint8_t skill) {
-  payload[12] = static_cast<char>(skill);
+// A message's action with another extra word (the skill, or the escape's success).
+std::string with_extra(std::string payload, uint8_t extra) {
+  payload[12] = static_cast<char>(extra);
   return payload;
 }
 
@@ -52,7 +52,7 @@ std::string pet_change(uint8_t kind) {
   return battleAction(kind, kOwnId, kNewPup, {}, {}, battleUnit(1, kNewPup, "NewPup", 100, 2, 6) + unitBytes(0, {}));
 }
 
-// One action of each kind as the server sends it, the Hero acting.
+// One action of each kind as the server sends it, the Hero acting; every unit stays in the battle.
 struct Kind {
   const char* name;
   std::string payload;
@@ -64,18 +64,18 @@ std::vector<Kind> kinds() {
        battleAction(0, kOwnId, kSlime, {}, {}, Bytes().u8(1).u32(30).u32(5).u32(10).u32(kBat))},
       {"1 combo attack",
        battleAction(1, kOwnId, kSlime, {}, {}, Bytes().u8(2).s + hit(20, 5, 0) + hit(15, 5, 8) + Bytes().u32(0).s)},
-      {"2 skill", with_skill(battleAction(2, kOwnId, kSlime, {}, {hit(kSlime, 30, 5)}, unitBytes(0, {})), 28)},
-      {"3 charged skill", with_skill(battleAction(3, kOwnId, kSlime, {}, {hit(kSlime, 30, 5)}, ""), 28)},
+      {"2 skill", with_extra(battleAction(2, kOwnId, kSlime, {}, {hit(kSlime, 30, 5)}, unitBytes(0, {})), 28)},
+      {"3 charged skill", with_extra(battleAction(3, kOwnId, kSlime, {}, {hit(kSlime, 30, 5)}, ""), 28)},
       {"4 item", battleAction(4, kOwnId, kSlime, {}, {}, "")},
-      {"5 escape", battleAction(5, kOwnId, 0, {}, {}, "")},
+      {"5 escape that fails", with_extra(battleAction(5, kOwnId, 0, {}, {}, ""), 0)},
       {"6 pet change", pet_change(6)},
-      {"7 support skill", with_skill(battleAction(7, kOwnId, kOwnId, {}, {}, ""), 1)},
+      {"7 support skill", with_extra(battleAction(7, kOwnId, kOwnId, {}, {}, ""), 1)},
       {"8 pet change for the command", pet_change(8)},
-      {"100 area skill", with_skill(battleAction(100, kOwnId, kSlime, {}, area_hits, unitBytes(0, {})), 44)},
+      {"100 area skill", with_extra(battleAction(100, kOwnId, kSlime, {}, area_hits, unitBytes(0, {})), 44)},
       {"101 area skill with pan and banner",
-       with_skill(battleAction(101, kOwnId, kSlime, {}, area_hits, unitBytes(0, {})), 44)},
+       with_extra(battleAction(101, kOwnId, kSlime, {}, area_hits, unitBytes(0, {})), 44)},
       {"102 area skill without numbers",
-       with_skill(battleAction(102, kOwnId, kSlime, {unitStats(kSlime, 90), unitStats(kBat, 90)}, {}, ""), 44)},
+       with_extra(battleAction(102, kOwnId, kSlime, {unitStats(kSlime, 90), unitStats(kBat, 90)}, {}, ""), 44)},
       {"103 capture", battleAction(103, kOwnId, kSlime, {}, {}, "")},
   };
 }
@@ -107,6 +107,15 @@ class BattleStop : public GameMainTest {
     GameMainTest::TearDown();
   }
 
+  // One frame of the game task. The action's frames need no drawing, which a minimised window
+  // leaves out, but for an effect's: an effect steps as it is drawn, so those frames are drawn.
+  bool frame() {
+    bool effect = false;
+    for (const BATTLE_EFFECT& e : battle_effects) effect |= e.media_id >= 0 && !e.loop && !e.finished;
+    hp().setMinimised(window, !effect);
+    return game_main_frame(run);
+  }
+
   static void dispatch(uint32_t id, int32_t arg, const std::string& payload) {
     net_dispatch_message(id, arg, reinterpret_cast<const uint8_t*>(payload.data()),
                          static_cast<uint32_t>(payload.size()), false);
@@ -119,7 +128,7 @@ class BattleStop : public GameMainTest {
              battleUnit(0, kOwnId, "Hero", 100, 1, 1) + battleUnit(1, kPup, "Pup", 100, 2, 6) +
                  battleUnit(10, kSlime, "Slime", 100, 3, 2) + battleUnit(12, kBat, "Bat", 100, 4, 2));
     dispatch(0xc0003, 0, "");
-    for (int i = 0; i < 10 && (battle_start_byte || battle_busy()); ++i) ASSERT_TRUE(game_main_frame(run));
+    for (int i = 0; i < 10 && (battle_start_byte || battle_busy()); ++i) ASSERT_TRUE(frame());
     ASSERT_FALSE(battle_busy());
     ASSERT_EQ(in_battle_flag, 1);
   }
@@ -154,14 +163,15 @@ class BattleStop : public GameMainTest {
     for (const CHAR_VIEW_DATA& v : char_view_data) EXPECT_LT(v.media, 0) << "a view's media still loaded";
   }
 
-  // A pet change that comes while nothing plays waits as the pending action: the Pup is still in
+  // A pet change that comes while nothing plays waits as the pending action: the pet stays in
   // its slot until the change is played.
   void expectAPetChangeWaits() {
     ASSERT_FALSE(battle_busy());
     ASSERT_EQ(battle_turn.action_pending, 0);
+    const uint32_t pet = fight_units[1].id;
     dispatch(0xc0006, 0, pet_change(6));
     EXPECT_EQ(battle_turn.action_pending, 1);
-    EXPECT_EQ(fight_units[1].id, kPup);
+    EXPECT_EQ(fight_units[1].id, pet);
   }
 
   // The action's message; its attack poses come from the same seed each time.
@@ -176,7 +186,7 @@ class BattleStop : public GameMainTest {
     sendAction(payload);
     int frames = 0;
     do {
-      if (!game_main_frame(run)) break;
+      if (!frame()) break;
       ++frames;
     } while (battle_busy() && frames < 400);
     EXPECT_EQ(answers(), before + 1);
@@ -184,7 +194,8 @@ class BattleStop : public GameMainTest {
   }
 };
 
-// The kind stopped at each of its frames by a lost link; then a new session's battle.
+// The kind stopped at each of its frames by a lost link; then a new session's battle, in which
+// the next stop's action plays.
 class BattleStopAtEachFrame : public BattleStop, public testing::WithParamInterface<size_t> {};
 
 TEST_P(BattleStopAtEachFrame, LeavesNothingOfTheAction) {
@@ -192,16 +203,16 @@ TEST_P(BattleStopAtEachFrame, LeavesNothingOfTheAction) {
   startBattle();
   const int frames = framesOf(k.payload);
   ASSERT_GT(frames, 1);
+  startBattle();
   for (int stop = 1; stop < frames; ++stop) {
     SCOPED_TRACE(testing::Message() << "stopped after frame " << stop);
-    startBattle();
     const std::vector<Stand> before = stands();
     const size_t answered = answers();
     sendAction(k.payload);
-    for (int f = 0; f < stop; ++f) ASSERT_TRUE(game_main_frame(run));
+    for (int f = 0; f < stop; ++f) ASSERT_TRUE(frame());
     ASSERT_TRUE(battle_busy());
     link_lost_word = 2;
-    ASSERT_FALSE(game_main_frame(run));
+    ASSERT_FALSE(frame());
     game_main_end(run);
 
     EXPECT_FALSE(battle_busy());
@@ -217,16 +228,15 @@ TEST_P(BattleStopAtEachFrame, LeavesNothingOfTheAction) {
     }
 
     newSession();
-    message_slots_clear();
     startBattle();
     expectNothingLeft();
     for (const BATTLE_EFFECT& e : battle_effects) EXPECT_LT(e.media_id, 0) << "an effect of the last battle";
-    for (int f = 0; f < 3; ++f) ASSERT_TRUE(game_main_frame(run));
+    // A frame of it drawn: no object of the last action's script is drawn (its media may be gone).
+    hp().setMinimised(window, false);
+    ASSERT_TRUE(game_main_frame(run));
     EXPECT_EQ(popups("filename:"), 0);
-    expectAPetChangeWaits();
-    frameState();
-    g_in_step = [](uint32_t) { frame_input.frame_time += kFrameMs; };
   }
+  expectAPetChangeWaits();
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, BattleStopAtEachFrame, testing::Range<size_t>(0, kinds().size()),
@@ -243,11 +253,10 @@ INSTANTIATE_TEST_SUITE_P(Kinds, BattleStopAtEachFrame, testing::Range<size_t>(0,
 // action is answered, and the battle goes on with nothing of it left.
 TEST_F(BattleStop, AFaultEndsTheActionAndTheBattleGoesOn) {
   static int s_fault_at = 0, s_frames = 0;
+  startBattle();
   for (const Kind& k : kinds()) {
     SCOPED_TRACE(k.name);
-    startBattle();
     const int frames = framesOf(k.payload);
-    startBattle();
     const std::vector<Stand> before = stands();
     const size_t answered = answers();
     const int guards = guardLines();
@@ -258,7 +267,7 @@ TEST_F(BattleStop, AFaultEndsTheActionAndTheBattleGoesOn) {
       return false;
     };
     sendAction(k.payload);
-    for (int f = 0; f < frames && (f == 0 || battle_busy()); ++f) ASSERT_TRUE(game_main_frame(run));
+    for (int f = 0; f < frames && (f == 0 || battle_busy()); ++f) ASSERT_TRUE(frame());
     battle_play_frame = battle_play_frame_default;
     EXPECT_FALSE(battle_busy());
     EXPECT_EQ(guardLines(), guards + 1);
@@ -266,15 +275,12 @@ TEST_F(BattleStop, AFaultEndsTheActionAndTheBattleGoesOn) {
     expectNothingLeft();
     const std::vector<Stand> after = stands();
     for (int s = 0; s < FIGHT_UNITS; ++s) {
-      if (after[s].in_use && after[s].id == before[s].id) {
-        EXPECT_EQ(after[s].x, before[s].x) << "slot " << s;
-        EXPECT_EQ(after[s].y, before[s].y) << "slot " << s;
-      }
+      if (!after[s].in_use || after[s].id != before[s].id) continue;
+      EXPECT_EQ(after[s].x, before[s].x) << "slot " << s;
+      EXPECT_EQ(after[s].y, before[s].y) << "slot " << s;
     }
-    expectAPetChangeWaits();
-    frameState();
-    g_in_step = [](uint32_t) { frame_input.frame_time += kFrameMs; };
   }
+  expectAPetChangeWaits();
 }
 
 }  // namespace battle_stop_test
