@@ -12,9 +12,6 @@ namespace {
 
 void say(const std::string& text) { plat::get().debugOut("fetch: " + text); }
 
-// How often a pause between tries looks at the stop flag.
-constexpr uint32_t kStopCheckMs = 50;
-
 // A length refused for not being the one taken, or for the room on the disk, is refused again on
 // every try: no try changes the server's answer or the disk.
 bool refusedForGood(int started) { return started == HTTP_LENGTH_OUT_OF_RANGE || started == HTTP_NO_ROOM; }
@@ -63,8 +60,9 @@ int FetchWithinWindow(CHttpDownloader& downloader, const FetchRequest& request, 
     }
     // Each pause twice the last, up to the longest, and never past the window; a stop ends it.
     const uint32_t wait = std::min(pause, request.windowMs - spentNow);
-    for (uint32_t slept = 0; slept < wait && !downloader.stopRequested(); slept += kStopCheckMs)
-      clock.sleepMs(std::min(kStopCheckMs, wait - slept));
+    const uint32_t slice = std::max<uint32_t>(timing.fetchStopCheckMs, 1);
+    for (uint32_t slept = 0; slept < wait && !downloader.stopRequested(); slept += slice)
+      clock.sleepMs(std::min(slice, wait - slept));
     pause = std::min(pause * 2, std::max(timing.fetchRetryWaitMaxMs, timing.fetchRetryWaitMs));
   }
 }
