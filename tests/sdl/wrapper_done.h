@@ -3,14 +3,16 @@
 // machine never finds the window gone. A wrapper that dies leaves the program to its own cap.
 #pragma once
 #include <cstdlib>
-#include <unistd.h>
+#include <filesystem>
+#include <system_error>
 
 namespace smoke {
 
 // True once the wrapper has said it is done (or when no wrapper waits).
 inline bool wrapper_done() {
   const char* path = std::getenv("VELDRA_SMOKE_DONE");
-  return path == nullptr || *path == '\0' || access(path, F_OK) == 0;
+  std::error_code ec;
+  return path == nullptr || *path == '\0' || std::filesystem::exists(path, ec);
 }
 
 // The longest a program waits for its wrapper: a guard against a wrapper that never says so.
