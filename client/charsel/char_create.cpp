@@ -13,6 +13,7 @@
 #include "base/windows/game_edit.h"
 #include "base/windows/message_box.h"
 #include "client/charsel/create_request.h"
+#include "client/game/task_table.h"
 #include "core/file/whole_file.h"
 #include "core/reset/module_resets.h"
 #include "engine/emote/emote_text.h"
@@ -323,21 +324,21 @@ int32_t task_create_character() {
   char_create_reset();
   CreateScreen s;
   edit_place_and_focus(&s.name_box, kNameBox);
-  if (jpg_load_region(kBackground, screen_new, 0, 0, SCREEN_WIDTH, SCREEN_HEIGHT) != 0) return -1;
+  if (jpg_load_region(kBackground, screen_new, 0, 0, SCREEN_WIDTH, SCREEN_HEIGHT) != 0) return task_failed();
   front_copy_screen(screen_work, screen_new);
   if (!load_media()) {
     char_create_reset();
-    return -1;
+    return task_failed();
   }
   load_previews();
   if (!place_buttons(s)) {
     char_create_reset();
-    return -1;
+    return task_failed();
   }
   screen_transition_fade(kFadeStep);
   if (jpg_load_region(kBackground, screen_new, 0, 0, SCREEN_WIDTH, SCREEN_HEIGHT) != 0) {
     char_create_reset();
-    return -1;
+    return task_failed();
   }
   s.next_blink = s.next_preview = frame_input.frame_time;
 

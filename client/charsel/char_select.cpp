@@ -268,13 +268,13 @@ int32_t task_select_character_in() {
   if (mda_load_file("system\\button.mda", &button) != 0 ||
       jpg_load_region(kBackground, screen_back, 0, 0, SCREEN_WIDTH, SCREEN_HEIGHT) != 0) {
     mda_object_release(&button);
-    return -1;
+    return task_failed();
   }
   front_copy_screen(screen_work, screen_back);
   if (front_command_box(button, "MainCommand9", screen_front_copy, &opening) != 0 ||
       jpg_load_region(kBackground, screen_new, 0, 0, SCREEN_WIDTH, SCREEN_HEIGHT) != 0) {
     mda_object_release(&button);
-    return -1;
+    return task_failed();
   }
   const int32_t steps = front_command_steps(button, "MainCommand9");
   for (int32_t step = 0; step < steps; ++step) {
@@ -294,12 +294,12 @@ int32_t task_select_character_in() {
 int32_t task_select_character() {
   scene_in_scene = 0;
   game_music_play(kMusic, 1, kMusicVolume);
-  if (jpg_load_region(kBackground, screen_new, 0, 0, SCREEN_WIDTH, SCREEN_HEIGHT) != 0) return -1;
+  if (jpg_load_region(kBackground, screen_new, 0, 0, SCREEN_WIDTH, SCREEN_HEIGHT) != 0) return task_failed();
   screen_transition_fade(kFadeStep);
   SelectScreen s;
-  if (!load_art(s)) return -1;
+  if (!load_art(s)) return task_failed();
   front_copy_screen(screen_work, screen_new);
-  if (!place_buttons(s)) return -1;
+  if (!place_buttons(s)) return task_failed();
   screen_transition_fade(kFadeStep);
   front_copy_screen(screen_new, screen_work);
   front_copy_screen(screen_front_copy, screen_new);

@@ -21,6 +21,7 @@
 #include "base/windows/window_manager.h"
 #include "client/front/account_edits.h"
 #include "client/game/session_state.h"
+#include "client/game/task_table.h"
 #include "client/startup/client_hooks.h"
 #include "core/log/log.h"
 #include "core/reset/module_resets.h"
@@ -325,6 +326,7 @@ int32_t account_input_screen() {
   plat::get().clock().sleepMs(kStartPauseMs);
   const SERVER_LINE_TABLE table = server_lines_snapshot();
   if (table.count <= 0) {
+    task_failed();  // first: the box may be closed with the window
     show_message_box(kNoServer, 1);
     return -1;
   }
@@ -338,7 +340,7 @@ int32_t account_input_screen() {
   }
   login_state.focused->set_focused(true);
 
-  if (!load_art()) return -1;
+  if (!load_art()) return task_failed();
   take_boxes();
   screen_transition_fade(kFadeStep);
   login_state.done = 0;

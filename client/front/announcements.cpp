@@ -9,6 +9,7 @@
 #include "base/net/net_link.h"
 #include "base/screen_fx/screen_transitions.h"
 #include "base/windows/front_buttons.h"
+#include "client/game/task_table.h"
 #include "core/file/whole_file.h"
 #include "core/reset/module_resets.h"
 #include "engine/emote/emote_text.h"
@@ -207,7 +208,7 @@ int32_t task_system_broadcast() {
   FrontReleaseGuard guard{release_screen};
   release_screen();
   net_disconnect_all(0);
-  if (!load_art()) return -1;
+  if (!load_art()) return task_failed();
   screen_transition_fade(kFadeStep);
   front_copy_screen(screen_new, screen_front_copy);
   if (load_page(0)) {

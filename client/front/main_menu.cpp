@@ -171,7 +171,7 @@ int32_t task_select_mainfunction() {
   sys_log(1, "menu begin play mp3");
   game_music_play(kMusic, 1, kMusicVolume);
   sys_log(1, "menu begin end mp3");
-  if (!load_art() || !prepare_background()) return -1;
+  if (!load_art() || !prepare_background()) return task_failed();
   sys_log(1, "menu begin changeeffect");
   screen_transition_fade(kFadeStep);
   sys_log(1, "menu end changeeffect");

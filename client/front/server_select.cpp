@@ -13,6 +13,7 @@
 #include "base/screen_fx/screen_transitions.h"
 #include "base/windows/front_buttons.h"
 #include "base/windows/message_box.h"
+#include "client/game/task_table.h"
 #include "core/reset/module_resets.h"
 #include "core/settings/settings.h"
 #include "engine/draw/draw.h"
@@ -140,6 +141,7 @@ int32_t connect_chosen(const SERVER_LINE_TABLE& table) {
   show_system_message(kConnecting, 0);
   front_present();
   if (net_connect_world(reconnect_host, reconnect_port, net_dispatch_message) == -1) {
+    task_failed();  // first: the box may be closed with the window
     show_message_box(kRefused, 1);
     return -1;
   }
@@ -224,11 +226,11 @@ int32_t task_server_select() {
   SERVER_LINE_TABLE table = server_lines_snapshot();
   if (table.count <= 0) {
     show_system_message(kNoServer, 0);
-    return -1;
+    return task_failed();
   }
   FrontReleaseGuard guard{release_files};
   server_select_slots(table, g.slots);
-  if (!load_art()) return -1;
+  if (!load_art()) return task_failed();
   prepare_background();
   screen_transition_fade(kFadeStep);
   gfx16_blit(0, 0, screen_front_copy, screen_new);

@@ -7,6 +7,7 @@
 #include "base/screen_fx/play_video_fullscreen.h"
 #include "base/screen_fx/screen_transitions.h"
 #include "base/windows/front_buttons.h"
+#include "client/game/task_table.h"
 #include "client/startup/client_hooks.h"
 #include "core/log/log.h"
 #include "core/reset/module_resets.h"
@@ -62,8 +63,8 @@ int32_t task_show_title() {
   FrontReleaseGuard guard{release_title};
   sys_log(1, "show_title begin");
   FRONT_BOX logo;
-  if (mda_load_file(FRONT_BUTTON_FILE, &g.button_file) != 0) return -1;
-  if (front_command_box(g.button_file, kLogo, screen_work, &logo) != 0) return -1;
+  if (mda_load_file(FRONT_BUTTON_FILE, &g.button_file) != 0) return task_failed();
+  if (front_command_box(g.button_file, kLogo, screen_work, &logo) != 0) return task_failed();
   input_select_cursor(1);
   record_state_reset();
   const std::string record = record_file_from_command_line(client_command_line());
@@ -76,9 +77,9 @@ int32_t task_show_title() {
   front_copy_screen(screen_back, screen_new);
   front_present();
 
-  if (jpg_load_region(kBackground, screen_new, 0, 0, SCREEN_WIDTH, SCREEN_HEIGHT) != 0) return -1;
+  if (jpg_load_region(kBackground, screen_new, 0, 0, SCREEN_WIDTH, SCREEN_HEIGHT) != 0) return task_failed();
   mda_run_command(g.button_file, kLogo, logo.x, logo.y, screen_new, FRONT_FIRST, 0, 0, 0);
-  if (!draw_decorations(screen_new)) return -1;
+  if (!draw_decorations(screen_new)) return task_failed();
   screen_transition_fade(kFadeStep);
   front_copy_screen(screen_back, screen_new);
   front_present();

@@ -7,6 +7,7 @@
 #include "base/state/map_record.h"
 #include "base/windows/front_buttons.h"
 #include "base/windows/message_box.h"
+#include "client/game/task_table.h"
 #include "core/reset/module_resets.h"
 #include "social/windows/chat/chat_window.h"
 #include "world/map/map_load.h"
@@ -44,6 +45,7 @@ int32_t task_game_login() {
     if (map_load_file(path, own_x(), own_y()) != 0) {
       char text[128];
       std::snprintf(text, sizeof text, "Unable to load map file(%s)", path);
+      task_failed();  // first: the box may be closed with the window
       show_message_box(text, 1);
       return -1;
     }

@@ -187,7 +187,8 @@ int32_t game_main_end(GAME_MAIN_RUN& run) {
   guard(GAME_SITE_CONTROL_INIT, [] {
     if (game_control_init() != 0) show_message_box("Initialize game control Error !", 1);
   });
-  // A battle task the loop left waiting (a lost link ends the loop at once) ends with it.
+  // A battle task the loop left waiting (a lost link ends the loop at once) ends with it; its
+  // frames put back what it changed, and its answer is owed to no one.
   battle_task_stop();
   in_battle_flag = 0;
   PICK_CHAR_INDEX = -1;

@@ -16,13 +16,16 @@
 #include "client/game/game_main.h"
 #include "client/game/task_system_init.h"
 #include "core/reset/module_resets.h"
+#include "engine/engine_main/engine_main.h"
 #include "engine/input/input.h"
 #include "plat/platform.h"
 
 namespace {
 
 // Row by row as TASK_ROW_IDS names their ids; rows 6 and 7 hold ids 7 and 6: always go through
-// task_find_row.
+// task_find_row. Every row's -1 ends the game: a failed start where the task said so
+// (task_failed: a screen that cannot go on), else the player's quit (the main menu's QUIT,
+// leaving the server queue, the game's system menu).
 constexpr TASK_ENTRY kTable[TASK_ROWS] = {
     {"TASK_SYSTEM_INITIALIZE", task_system_initialize, 0, 5, 9999, 9999},
     {"TASK_SHOW_TITLE", task_show_title, 0, 2, 9999, 9999},
@@ -71,6 +74,11 @@ void task_table_first_task(int32_t id) {
   char line[64];
   std::snprintf(line, sizeof line, "VELDRA_FIRST_TASK: no task %d, ignored", id);
   plat::get().debugOut(line);
+}
+
+int32_t task_failed() {
+  sys_set_exit_status(-1);
+  return -1;
 }
 
 int32_t task_find_row(int32_t id) {

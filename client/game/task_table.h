@@ -26,6 +26,10 @@ extern int (*task_login_retry)();
 
 // Runs the current row's task once and moves on; the new current row (9999 ends the game).
 int32_t task_run_current();
+// A task's result when it cannot go on (a file it needs is missing, no server to reach or to
+// connect to): -1, and the end of the game it leads to is a failed run, status -1 and "Game Exit
+// Failed", however the box that said why is then closed. A quit the player chose is a plain -1.
+int32_t task_failed();
 // The first row with that id; 9999 for 9999 and, after a message, for an id no row has.
 int32_t task_find_row(int32_t id);
 // Reconnects to the stored world server and logs in again: 0, or -1 when it cannot.

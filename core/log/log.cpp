@@ -112,6 +112,8 @@ void keep_early(const char* text) {
   }
 }
 
+void end_note(const char* line) { sys_log(1, line); }
+
 }  // namespace
 
 void sys_log(int level, const char* text) {
@@ -137,6 +139,9 @@ void sys_log_printf(int level, const char* format, ...) {
 }
 
 void sys_log_open() {
+  // The platform's lines about an end from outside (the display gone, a signal) belong here too:
+  // they may be the last words of the run.
+  plat::setEndNoteSink(end_note);
   std::lock_guard lock(log_mutex);
   log_writing = true;
   log_state.opened = true;

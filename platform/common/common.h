@@ -57,4 +57,11 @@ std::string resolveGameDir(const std::string& given = {});
 // Writes a line to stderr when VELDRA_DEBUG_OUT=1.
 void debugOutToStderr(std::string_view text);
 
+// The platform's line about an end from outside: to stderr, and to the sink the game's log set
+// (setEndNoteSink). Any thread.
+void endNote(const char* line);
+// Ends the process with `status` through the platform's exit (its exit hooks run) when one is
+// installed, else at once.
+[[noreturn]] void endNow(int status);
+
 }  // namespace plat::common

@@ -172,6 +172,11 @@ struct DialogHost::Impl {
       events().dispatch(m);  // another window's record
       return;
     }
+    // An end from outside is the dialog's to carry out, never a press or a step of its own.
+    if (m.message == WM_ENDSESSION) {
+      if (!ended) dialog->onMessage(m.message, m.wParam, m.lParam);
+      return;
+    }
     if (dialog->onPreTranslate(m)) {
       settle();
       return;
@@ -417,6 +422,7 @@ void DialogHost::runBusy(const std::function<void()>& work) {
       Msg m;
       while (s.events().peek(m)) {
         if (m.window != s.window && m.window != kNoWindow) s.events().dispatch(m);
+        else if (m.message == WM_ENDSESSION) s.handle(m);  // at once: it may end the work
         else if (m.message == WM_PAINT) s.paintPending = true;
         else if (!isInput(m.message)) s.held.push_back(m);
       }

@@ -1,7 +1,6 @@
 // Updater side of the hand-over pipe: the block goes in before the client starts, the read end
 // reaches the child as descriptor 3 only.
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -28,7 +27,7 @@ HandoverLauncher::~HandoverLauncher() {
 bool HandoverLauncher::open() {
   closeRead();
   closeWrite();
-  signal(SIGPIPE, SIG_IGN);
+  ignoreBrokenPipes();
   int fds[2];
   if (pipe2(fds, O_CLOEXEC) != 0) {
     error_ = std::string("pipe: ") + std::strerror(errno);

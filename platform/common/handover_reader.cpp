@@ -1,6 +1,5 @@
 // Client side of the hand-over pipe: checking the inherited descriptor and reading it.
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -17,7 +16,6 @@ bool isHandoverPipe(int fd) {
   if (fstat(fd, &st) != 0 || !S_ISFIFO(st.st_mode)) return false;
   const int flags = fcntl(fd, F_GETFD);
   if (flags < 0 || fcntl(fd, F_SETFD, flags | FD_CLOEXEC) != 0) return false;
-  signal(SIGPIPE, SIG_IGN);
   return true;
 }
 

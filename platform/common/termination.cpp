@@ -5,6 +5,8 @@
 
 #include <atomic>
 
+#include "plat/platform.h"
+
 namespace plat::termination {
 
 namespace {
@@ -20,7 +22,7 @@ void catchSignals() {
   sa.sa_flags = 0;
   sigaction(SIGTERM, &sa, nullptr);
   sigaction(SIGINT, &sa, nullptr);
-  signal(SIGPIPE, SIG_IGN);
+  ignoreBrokenPipes();
 }
 
 bool requested() { return g_requested.load(); }

@@ -99,7 +99,16 @@ void Translator::feed(const RawEvent& e) {
   }
 }
 
+void Translator::requestEnd(int32_t status) {
+  int32_t none = 0;
+  endStatus_.compare_exchange_strong(none, status);
+}
+
 void Translator::endBatch() {
+  if (endWaiting()) {
+    queue(target(kNoWindow), WM_ENDSESSION, 1, endStatus_.load());
+    endQueued_ = true;
+  }
   if (focused_ != kNoWindow && !host_.windowExists(focused_)) focused_ = kNoWindow;
   bool active = focused_ != kNoWindow;
   if (active == reportedActive_) return;

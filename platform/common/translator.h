@@ -3,6 +3,7 @@
 // backend builds the same records from scripts and test calls. Main thread only.
 #pragma once
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <map>
@@ -94,11 +95,12 @@ class Translator {
 
   void feed(const RawEvent& e);
   // After a batch of events: reports a change of the application's activation once, so focus
-  // moving between two windows of ours reports nothing.
+  // moving between two windows of ours reports nothing; queues an end asked from outside.
   void endBatch();
   // The next record: queued records first, then one pending WM_PAINT per window.
   bool pop(Msg& out);
-  bool pending() const { return !queue_.empty() || !paints_.empty(); }
+  // Records to pop, or an end asked from outside that a main window can take now.
+  bool pending() { return !queue_.empty() || !paints_.empty() || endWaiting(); }
   // Queues a record as is (the window kNoWindow becomes the main window).
   void push(Msg m);
   // Forgets a destroyed window: its focus, paints and half-made drops.
@@ -107,6 +109,9 @@ class Translator {
   // window, once.
   void emptyPump();
   void setFrameLimit(uint32_t pumps) { frameLimit_ = pumps; }
+  // Any thread: an end asked from outside; endBatch queues WM_ENDSESSION(1, status) to the main
+  // window once one exists, once (the first status asked wins).
+  void requestEnd(int32_t status);
   uint64_t pumps() const { return pumps_; }
 
   WindowId focused() const { return focused_; }
@@ -119,6 +124,7 @@ class Translator {
 
  private:
   WindowId target(WindowId w);
+  bool endWaiting() { return !endQueued_ && endStatus_.load() != 0 && target(kNoWindow) != kNoWindow; }
   void queue(WindowId w, uint32_t message, uint32_t wParam, int32_t lParam);
   void feedKey(const RawEvent& e, bool down);
   void feedPointer(const RawEvent& e);
@@ -138,6 +144,8 @@ class Translator {
   uint32_t frameLimit_ = 0;
   uint64_t pumps_ = 0;
   bool limitPosted_ = false;
+  std::atomic<int32_t> endStatus_{0};  // 0: no end asked
+  bool endQueued_ = false;
   std::array<int16_t, 256> keys_{};
 
   // Input state: keys down by usage (with the virtual key each went down as), Num Lock, mouse

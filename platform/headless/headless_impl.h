@@ -97,6 +97,7 @@ class HeadlessPump final : public IEventPump {
   void post(WindowId w, uint32_t message, uint32_t wParam, int32_t lParam) override;
   int16_t keyState(uint8_t vk) override;
   DropList& drops() override;
+  void requestEnd(int32_t status) override;
 
   void schedule(const ScriptEvent& e);
   // Schedules the ungated records and keeps the others until their gate opens.

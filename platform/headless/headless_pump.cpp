@@ -239,6 +239,8 @@ void HeadlessPump::post(WindowId w, uint32_t message, uint32_t wParam, int32_t l
   inbox_.push_back(m);
 }
 
+void HeadlessPump::requestEnd(int32_t status) { p_.translator().requestEnd(status); }
+
 int16_t HeadlessPump::keyState(uint8_t vk) { return p_.translator().keyState(vk); }
 
 DropList& HeadlessPump::drops() { return p_.translator().drops(); }

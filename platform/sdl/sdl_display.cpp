@@ -30,11 +30,17 @@ bool SdlDisplay::open(WindowId w, bool fullscreen, PixelFamily family) {
   // No vsync: the game's frame step paces itself.
   SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
-  renderer_ = SDL_CreateRenderer(win, -1, SDL_RENDERER_ACCELERATED);
-  if (!renderer_) {
-    common::debugOutToStderr(std::string("accelerated renderer unavailable, software instead: ") + SDL_GetError());
-    renderer_ = SDL_CreateRenderer(win, -1, SDL_RENDERER_SOFTWARE);
+  // Where nobody sees the window (the off-screen or dummy driver) the software renderer over a
+  // plain window surface is enough: anything accelerated there is EGL over a software
+  // rasteriser, which takes seconds to start on a loaded machine.
+  if (windowsSeen()) {
+    renderer_ = SDL_CreateRenderer(win, -1, SDL_RENDERER_ACCELERATED);
+    if (!renderer_)
+      common::debugOutToStderr(std::string("accelerated renderer unavailable, software instead: ") + SDL_GetError());
+  } else {
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   }
+  if (!renderer_) renderer_ = SDL_CreateRenderer(win, -1, SDL_RENDERER_SOFTWARE);
   if (!renderer_) {
     note(std::string("no renderer: ") + SDL_GetError());
     window_ = kNoWindow;

@@ -18,10 +18,8 @@ namespace plat::sdl {
 
 class SdlPlatform;
 
-// SIGTERM and SIGINT end the program by its normal road, or at once when it does not end soon
-// (sdl_endings.cpp); started once per process.
-void watchSignals();
-// On X: a broken connection to the display ends the program with a line saying so.
+// On X: a broken connection to the display ends the program with a line saying so
+// (sdl_endings.cpp).
 void watchDisplay();
 bool displayLost();
 // False under SDL's off-screen or dummy video driver, or with no video at all.
@@ -99,8 +97,10 @@ class SdlPump final : public IEventPump {
   void post(WindowId w, uint32_t message, uint32_t wParam, int32_t lParam) override;
   int16_t keyState(uint8_t vk) override;
   DropList& drops() override;
+  void requestEnd(int32_t status) override;
 
-  // t: posted records; t + 1: raise the main window (asked by a later copy of the program).
+  // t: posted records; t + 1: raise the main window (asked by a later copy of the program);
+  // t + 2: only wakes a wait.
   void setUserEventType(uint32_t t) { userType_ = t; }
   void postRaise();
 

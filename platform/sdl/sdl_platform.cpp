@@ -25,10 +25,9 @@ SdlPlatform::SdlPlatform()
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
   // The input method draws its own candidate list; SDL passes us the composition text.
   SDL_SetHint(SDL_HINT_IME_SHOW_UI, "1");
-  // Signals are ours: SDL's own handlers only queue an event, which a program that no longer
-  // pumps never sees.
+  // Signals are ours (program_signals.cpp): SDL's own handlers only queue an event, which a
+  // program that no longer pumps never sees.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-  watchSignals();
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
     video_ = true;
     watchDisplay();
@@ -37,8 +36,9 @@ SdlPlatform::SdlPlatform()
     note("SDL video unavailable: " + videoError_);
     events_ = SDL_InitSubSystem(SDL_INIT_EVENTS) == 0;
   }
-  // Two event types: posted records, and "raise the main window" from the single-instance thread.
-  Uint32 type = SDL_RegisterEvents(2);
+  // Three event types: posted records, "raise the main window" from the single-instance thread,
+  // and a wake for an end asked from outside.
+  Uint32 type = SDL_RegisterEvents(3);
   if (type != static_cast<Uint32>(-1)) pump_.setUserEventType(type);
   translator_.setFrameLimit(environment().frameLimit);
 

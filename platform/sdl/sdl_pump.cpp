@@ -23,6 +23,7 @@ void SdlPump::translate(const SDL_Event& e) {
     q.push(r);
     return;
   }
+  if (e.type == userType_ + 2) return;
   if (e.type == userType_ + 1) {
     WindowId w = p_.sdlWindows().mainWindow();
     if (w != kNoWindow) p_.sdlWindows().show(w, ShowMode::Normal);
@@ -30,7 +31,7 @@ void SdlPump::translate(const SDL_Event& e) {
   }
   switch (e.type) {
     case SDL_QUIT:
-      // SIGINT and SIGTERM are watched by the platform itself (sdl_endings.cpp); a quit that
+      // SIGINT and SIGTERM are watched by the platform itself (program_signals.cpp); a quit that
       // still comes asks the game to close, a second one ends it.
       if (++quits_ >= 2) {
         std::fprintf(stderr, "second interrupt: ending now\n");
@@ -128,6 +129,14 @@ void SdlPump::postRaise() {
   if (userType_ == static_cast<uint32_t>(-1)) return;
   SDL_Event e{};
   e.type = userType_ + 1;
+  SDL_PushEvent(&e);
+}
+
+void SdlPump::requestEnd(int32_t status) {
+  p_.translator().requestEnd(status);
+  if (userType_ == static_cast<uint32_t>(-1)) return;
+  SDL_Event e{};
+  e.type = userType_ + 2;
   SDL_PushEvent(&e);
 }
 

@@ -5,6 +5,10 @@
 #include "plat/winmsg.h"
 
 int main(int argc, char** argv) {
+  // Before anything can write: a closed stderr or a dead X server's socket must fail the write,
+  // not end the game.
+  plat::ignoreBrokenPipes();
+  plat::watchEndSignals();
   game_wire();
   plat::installFromEnvironment(argc, argv);
   plat::Platform& p = plat::get();

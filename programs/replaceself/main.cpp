@@ -15,6 +15,7 @@ constexpr uint32_t WAIT_FOR_UPDATER_MS = 120000;
 }  // namespace
 
 int main(int argc, char** argv) {
+  plat::ignoreBrokenPipes();
   plat::installFromEnvironment(argc, argv);
   plat::Platform& p = plat::get();
   if (argc >= 2) {

@@ -13,6 +13,7 @@
 #include "client/front/account_edits.h"
 #include "client/front/account_input.h"
 #include "client/front/server_select.h"
+#include "engine/engine_main/engine_main.h"
 #include "engine/input/input.h"
 #include "graphics/jpg/jpg_load.h"
 #include "jpeg/jcodec.h"
@@ -197,9 +198,12 @@ TEST_F(AccountScreen, StartLineAndRingSearch) {
   EXPECT_LE(worldLink()->hosts.size(), 100u);
 }
 
+// The screen's failures end the run as a failed one (its exit status), the player's queue answer
+// (QueueLeftByThePlayerIsNoFailure) does not.
 TEST_F(AccountScreen, EmptyTableShowsTheMessageAndEnds) {
   scheduleClick(1000);
   EXPECT_EQ(task_account_input(), -1);
+  EXPECT_EQ(sys_get_exit_status(), -1);
   EXPECT_EQ(logged("Unable to connect to the designated server, please run update.exe"), 1);
   EXPECT_EQ(worldLink()->connects, 0);
   EXPECT_EQ(debugCount("spawn: castview/KRB_STARTUP1.exe not found"), 1);
@@ -208,6 +212,7 @@ TEST_F(AccountScreen, EmptyTableShowsTheMessageAndEnds) {
 TEST_F(AccountScreen, MissingArtEndsWithMinusOne) {
   store_lines({line(101, 100, true, 1)});
   EXPECT_EQ(task_account_input(), -1);
+  EXPECT_EQ(sys_get_exit_status(), -1);
   EXPECT_EQ(worldLink()->connects, 1);
   EXPECT_EQ(account_field(), nullptr);
 }
@@ -305,6 +310,33 @@ TEST_F(AccountScreen, QueueNoticeTextsAndAnswers) {
   }
 }
 
+// The queue's box answered from the screen: Enter's answer tries again (-2), the other leaves the
+// game (-1) as the player chose, which is no failed start.
+TEST_F(AccountScreen, QueueLeftByThePlayerIsNoFailure) {
+  const struct {
+    int answer_x;
+    int32_t result;
+  } cases[] = {{252 + 200, -1}, {252 + 80, -2}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.result);
+    TearDown();
+    SetUp();
+    writeArt();
+    store_lines({line(101, 100, true, 1)});
+    bool queued = false;
+    onPresent = [&queued] {
+      if (queued) return;
+      queued = true;
+      login_state.wait_seconds = 5;
+    };
+    clickAt(3000, c.answer_x, 235 + 95);
+    EXPECT_EQ(task_account_input(), c.result);
+    onPresent = nullptr;
+    EXPECT_TRUE(queued);
+    EXPECT_EQ(sys_get_exit_status(), 0);
+  }
+}
+
 TEST_F(AccountScreen, QuitButtonEndsAtOnceWithoutSaving) {
   writeArt();
   store_lines({line(100101, 100, true, 1)});
@@ -367,6 +399,7 @@ TEST_F(ServerSelect, ReplayAndEmptyTable) {
   EXPECT_EQ(link_lost_word, 0);
   replaying = 0;
   EXPECT_EQ(task_server_select(), -1);
+  EXPECT_EQ(sys_get_exit_status(), -1);
   EXPECT_EQ(popups("Unable to connect to the designated server, please run update.exe"), 1);
 }
 
@@ -410,6 +443,7 @@ TEST_F(ServerSelect, RefusedConnectEndsWithMinusOne) {
   script("2500 KEYDOWN RETURN\n2560 KEYUP RETURN\n");
   scheduleClick(3500);
   EXPECT_EQ(task_server_select(), -1);
+  EXPECT_EQ(sys_get_exit_status(), -1);
   EXPECT_EQ(logged("You have been disconnected from the server"), 1);
   EXPECT_TRUE(logins().empty());
 }

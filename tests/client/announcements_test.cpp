@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "client/front/announcements.h"
+#include "engine/engine_main/engine_main.h"
 #include "tests/client/char_screens_fixture.h"
 #include "tests/client/fake_emote.h"
 #include "tests/support/ppm_dump.h"
@@ -220,7 +221,9 @@ TEST_F(Announcements, MissingArtEndsWithMinusOneAndAMissingPageShowsNothing) {
     SCOPED_TRACE(missing);
     const std::string kept = dir.read(missing);
     std::remove(dir.hostPath(missing).c_str());
+    sys_set_exit_status(0);
     EXPECT_EQ(task_system_broadcast(), -1);
+    EXPECT_EQ(sys_get_exit_status(), -1) << "a failed start";
     dir.write(missing, kept);
   }
   std::remove(dir.hostPath("download/Affiche01.txt").c_str());

@@ -72,8 +72,10 @@ class CoreHandlersBattle : public CoreHandlers {
 
 TEST_F(CoreHandlersBattle, StartKeepsThePositionClearsTheSceneAndCreatesTheUnits) {
   dispatch(0x30012, 2, sceneChar(kOwn, "Me", 321, 654) + sceneChar(8, "Pal"));
+  // A battle the session lost left its onlookers and effects.
   spectator_slots[3].unit.in_use = 1;
   spectator_slots[3].effect_slot = 4;
+  battle_effects[4].media_id = 777;
   fight_units[4].loaded = 1;
   battle_round_end_byte = 1;
   battle_core_state.skill_usage_gain = 9;
@@ -83,6 +85,8 @@ TEST_F(CoreHandlersBattle, StartKeepsThePositionClearsTheSceneAndCreatesTheUnits
   EXPECT_EQ(battle_core_state.kept_map_y, 654);
   EXPECT_EQ(scene_chars.count, 0);
   EXPECT_EQ(fight_units[4].loaded, 0);
+  EXPECT_EQ(spectator_slots[3].unit.in_use, 0);
+  EXPECT_EQ(battle_effects[4].media_id, -1);
   EXPECT_EQ(battle_round_end_byte, 0);
   EXPECT_EQ(battle_core_state.skill_usage_gain, 0);
   EXPECT_EQ(battle_find_unit(kOwn), 0);

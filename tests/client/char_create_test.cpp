@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "client/charsel/create_request.h"
+#include "engine/engine_main/engine_main.h"
 #include "plat/bytes.h"
 
 namespace {
@@ -208,6 +209,7 @@ TEST_F(CharacterCreate, BackReturnsMinusTwoAndMissingArtMinusOne) {
   dir.write("system/c1meu005c.MDA", "not a media file");
   leave_when_done = true;
   EXPECT_EQ(task_create_character(), -1);
+  EXPECT_EQ(sys_get_exit_status(), -1) << "a failed start";
 }
 
 TEST_F(CharacterCreate, AMissingPreviewIsReportedAndTheScreenStillOpens) {

@@ -50,6 +50,7 @@ TEST(CharacterSelectTexts, LevelRaceAndPictureNumbers) {
 
 #ifdef VELDRA_HAVE_JPEGREF
 #include "client/game/task_table.h"
+#include "engine/engine_main/engine_main.h"
 #include "graphics/pixel_ops/pixel_ops.h"
 #include "tests/client/char_screens_fixture.h"
 #include "ui/windows/nickname_window.h"
@@ -222,6 +223,7 @@ TEST_F(CharacterSelect, ReplayEndsTheScreenAsAccepted) {
 TEST_F(CharacterSelect, MissingArtEndsWithMinusOne) {
   dir.write("system/Head.MDA", "not a media file");
   EXPECT_EQ(task_select_character(), -1);
+  EXPECT_EQ(sys_get_exit_status(), -1) << "a failed start";
 }
 
 TEST_F(CharacterSelect, OpeningPlaysEachStepOnce) {
@@ -231,7 +233,9 @@ TEST_F(CharacterSelect, OpeningPlaysEachStepOnce) {
   EXPECT_EQ(frames, 8 + 1);  // one present a step, then the plain background
   onPresent = nullptr;
   dir.write("system/c1meu011.JPG", "no picture");
+  EXPECT_EQ(sys_get_exit_status(), 0);
   EXPECT_EQ(task_select_character_in(), -1);
+  EXPECT_EQ(sys_get_exit_status(), -1) << "a failed start";
 }
 
 }  // namespace char_select_test

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/common/spew_box.h"
+#include "client/game/task_table.h"
 #include "engine/winfont/winfont.h"
 #include "plat/platform.h"
 #include "tests/client/client_start_fixture.h"
@@ -115,7 +116,7 @@ std::string goldenLog(const std::string& gameDir) {
          "\n"
          "Game Start OK\n"
          "Unable to connect to the designated server, please run update.exe\n"
-         "Game Exit OK\n"
+         "Game Exit Failed (status -1)\n"
          "SOUND module free OKay.\n"
          "INPUT module free OKay.\n"
          "TIMER module free OKay.\n"
@@ -133,9 +134,10 @@ int watch_run() {
   return client_run();
 }
 
+// No server lines were handed over: the account screen's failure ends the run, closed or not.
 TEST_F(ClientStart, MainRoadLeavesTheGoldenLogAndTheDefaultSettings) {
   scheduleClose(500);
-  EXPECT_EQ(runClient(watch_run), 0);
+  EXPECT_EQ(runClient(watch_run), -1);
   EXPECT_EQ(logText(), goldenLog(gameDir()));
   EXPECT_EQ(dir.read("veldra.cfg").size(), 180u);
   EXPECT_TRUE(std::filesystem::is_directory(hostPath("screenshots")));
@@ -162,15 +164,15 @@ TEST_F(ClientStart, SecondStartInOneProcessLogsAsTheFirst) {
     if (cfgInTheWay) dir.mkdir("veldra.cfg");
     SetUp();
     scheduleClose(500);
-    ASSERT_EQ(runClient(), 0);
+    ASSERT_EQ(runClient(), -1);
     const std::string first = errorTxt();
-    ASSERT_NE(first.find("Unable to connect to the designated server, please run update.exe\r\nGame Exit OK\r\n"), std::string::npos) << first;
+    ASSERT_NE(first.find("Unable to connect to the designated server, please run update.exe\r\nGame Exit Failed (status -1)\r\n"), std::string::npos) << first;
     EXPECT_EQ(first.starts_with("Unable to create veldra.cfg file\r\n"), cfgInTheWay);
 
     TearDown();
     SetUp();
     scheduleClose(500);
-    ASSERT_EQ(runClient(), 0);
+    ASSERT_EQ(runClient(), -1);
     EXPECT_EQ(errorTxt(), first);  // no time stamps on this road: byte for byte
   }
 }
@@ -194,7 +196,7 @@ TEST_P(ClientStartLockedFolder, RunsAndSaysWhatItCouldNotMake) {
   ::testing::internal::CaptureStderr();
   const std::optional<int> code = runClient();
   const std::string err = ::testing::internal::GetCapturedStderr();
-  EXPECT_EQ(code, 0);
+  EXPECT_EQ(code, -1);  // the account screen's: no server lines
   std::string log = goldenLog(gameDir());
   const std::string start = "Game Start OK\n";
   log.insert(log.find(start), "Unable to create screenshots folder (" + hostPath("screenshots").string() +
@@ -214,7 +216,7 @@ TEST_F(ClientStart, FullScreenWordOpensDesktopFullScreen) {
   const auto bytes = settings_encode(r);
   dir.write("veldra.cfg", std::string(bytes.begin(), bytes.end()));
   scheduleClose(200);
-  EXPECT_EQ(runClient(watch_run), 0);
+  EXPECT_EQ(runClient(watch_run), -1);  // the account screen's: no server lines
   EXPECT_EQ(sys_get_display_mode(), 0);
   EXPECT_TRUE(display_fullscreen);
 }
@@ -222,7 +224,7 @@ TEST_F(ClientStart, FullScreenWordOpensDesktopFullScreen) {
 TEST_F(ClientStart, ModulesInstallInOrderAndFreeNewestFirst) {
   recordAll();
   scheduleClose(100);
-  EXPECT_EQ(runClient(), 0);
+  EXPECT_EQ(runClient(), -1);  // the account screen's: no server lines
   const std::vector<std::string> expected = {
       "init SYSTEM", "init DRAW", "init TIMER", "init INPUT", "init WINFONT", "init SOUND", "init weather",
       "free weather", "free SOUND", "free WINFONT", "free INPUT", "free TIMER", "free DRAW", "free SYSTEM"};
@@ -276,8 +278,9 @@ TEST_F(ClientStart, FailedTimerEndsTheProgramAfterFreeingWhatRuns) {
 TEST_F(ClientStart, FailedSoundInstallIsIgnored) {
   engine_module_table[ENGINE_MODULE_SOUND].init = [] { return -1; };
   scheduleClose(100);
-  EXPECT_EQ(runClient(), 0);
-  EXPECT_NE(logText().find("Game Start OK\nUnable to connect to the designated server, please run update.exe\nGame Exit OK\n"), std::string::npos);
+  EXPECT_EQ(runClient(), -1);  // the account screen's: no server lines
+  EXPECT_NE(logText().find("Game Start OK\nUnable to connect to the designated server, please run update.exe\n"), std::string::npos);
+  EXPECT_EQ(logText().find("Fatal error"), std::string::npos);
   // No box but the cursors' (the test folder has no cursor files).
   for (const auto& box : headless().boxes()) EXPECT_EQ(box.text, "init mouse error");
 }
@@ -315,9 +318,56 @@ TEST_F(ClientStart, NetworkOrResTablesFailingStopStartUpWithoutShutdown) {
 TEST_F(ClientStart, ChatWindowFailureIsLoggedAndStartUpGoesOn) {
   client_start_calls.chat_window_create = [](uintptr_t, int32_t) -> int32_t { return static_cast<int32_t>(0x80004005); };
   scheduleClose(100);
-  EXPECT_EQ(runClient(), 0);
+  EXPECT_EQ(runClient(), -1);  // the account screen's: no server lines
   const std::string log = logText();
   EXPECT_NE(log.find("\nUnable to create the chat window\nGame Start OK\n"), std::string::npos) << log;
+}
+
+// Each screen on the way in that cannot go on ends the run as a failed start (status -1, 255 for
+// the process) with "Game Exit Failed" as the end line of the log, also when the window is closed
+// on its box; the screens' files are missing here (only the start-up media are in the folder)
+// and no server lines were handed over. The player's own quits stay normal ends (the menu's and
+// the queue's suites).
+TEST_F(ClientStart, ScreensThatCannotGoOnEndTheRunFailed) {
+  const struct {
+    int32_t task;
+    const char* what;
+    bool closeOnTheBox;
+  } cases[] = {
+      {5, "account input: no server lines", false},
+      {5, "account input: no server lines, the window closed on the box", true},
+      {1, "title: no pictures", false},
+      {2, "main menu: no pictures", false},
+      {3, "announcements: no pictures", false},
+      {4, "server select: no server lines", false},
+      {11, "line select: no server lines", false},
+      {7, "character select opening: no pictures", false},
+      {6, "character select: no pictures", false},
+      {8, "character create: no pictures", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TearDown();
+    SetUp();
+    task_table_first_task(c.task);
+    if (c.closeOnTheBox) {
+      scheduleClose(1000);  // the account screen waits 500 ms, then shows its box
+    } else {
+      // Whatever box a screen shows on its way out is answered.
+      for (uint32_t at = 100; at <= 20000; at += 100) {
+        plat::ScriptEvent click;
+        click.atMs = at;
+        click.message = plat::WM_LBUTTONUP;
+        click.lParam = (300 << 16) | 400;
+        headless().schedule(click);
+      }
+    }
+    EXPECT_EQ(runClient(), -1);
+    const std::string log = logText();
+    EXPECT_EQ(log.find("Game Exit OK"), std::string::npos) << log;
+    EXPECT_NE(log.find("\nGame Exit Failed (status -1)\nSOUND module free OKay.\n"), std::string::npos) << log;
+    EXPECT_TRUE(log.ends_with("SYSTEM module free OKay.\n")) << log;
+  }
 }
 
 TEST_F(ClientStart, MacroLoadRunsLastInPreInitAndItsResultIsIgnored) {

@@ -12,6 +12,7 @@
 #include "base/state/mouse_cursor.h"
 #include "client/game/game_login.h"
 #include "core/settings/settings.h"
+#include "engine/engine_main/engine_main.h"
 #include "graphics/img256/scene_view_origin.h"
 #include "plat/cursor.h"
 #include "social/windows/chat/chat_window_hidden.h"
@@ -133,6 +134,7 @@ TEST_F(GameLogin, FailingMapShowsItsPathAndEnds) {
   dir.write("MAP/MAP007.MAP", "not a map");
   scheduleClick(elapsedMs() + 300);
   EXPECT_EQ(task_game_login(), -1);
+  EXPECT_EQ(sys_get_exit_status(), -1) << "a failed start";
   EXPECT_EQ(logged("Unable to load map file(MAP\\MAP007.MAP)"), 1) << errorTxt();
   EXPECT_TRUE(musicCalls("music_open_file").empty());
   EXPECT_EQ(chat_window_hidden, 0);

@@ -50,6 +50,7 @@
 #include "items/common/item_bin.h"
 #include "plat/bytes.h"
 #include "social/guild/guild_state.h"
+#include "tests/client/game_main_fixture.h"
 #include "tests/client/macro_event_watch.h"
 #include "tests/client/task_fixture.h"
 #include "tests/support/battle_art.h"
@@ -70,37 +71,8 @@
 #include "world/hud/hud_state.h"
 #include "world/map/map_data.h"
 
+namespace game_main_test {
 namespace {
-
-using task_test::TaskTest;
-
-constexpr uint32_t kOwnId = 1001;
-constexpr const char* kMac = "02-00-00-00-00-01";
-
-// The frame step of the frame tests: counts and lets a "handler" act inside the step.
-uint32_t g_steps = 0;
-std::function<void(uint32_t)> g_in_step;
-uint32_t stub_step() {
-  ++g_steps;
-  if (g_in_step) g_in_step(g_steps);
-  return g_steps;
-}
-
-// The world link's messages go through the real dispatcher (its inline rows set the resume word).
-int real_world_dispatch(uint32_t id, int32_t arg, const uint8_t* p, uint32_t len, bool dnr) {
-  task_test::fake_world_dispatch(id, arg, p, len, dnr);
-  return net_dispatch_message(id, arg, p, len, dnr);
-}
-
-// The own character's record bytes into the map state as the scene entry keeps them.
-void set_own_record(uint32_t id, const std::string& name) {
-  uint8_t bytes[sizeof map_state.block_88] = {};
-  std::memcpy(bytes, &id, 4);
-  std::memcpy(bytes + MAP_CHAR_NAME_OFFSET, name.data(), name.size());
-  for (size_t i = 0; i < 21; ++i)
-    map_state.block_88[i] = static_cast<int32_t>(bytes[4 * i] | bytes[4 * i + 1] << 8 | bytes[4 * i + 2] << 16 |
-                                                 static_cast<uint32_t>(bytes[4 * i + 3]) << 24);
-}
 
 void minimise() { plat::headless()->setMinimised(sys_main_window(), true); }
 
@@ -111,104 +83,13 @@ std::vector<int32_t> macro_events_since(int32_t from) {
   return std::vector<int32_t>(all.begin() + std::min<size_t>(from, all.size()), all.end());
 }
 
-class GameMain : public TaskTest {
+class GameMain : public GameMainTest {
  protected:
-  void configure(plat::HeadlessOptions& o) override {
-    TaskTest::configure(o);
-    o.maxDrains = 1000000;  // the resume wait's 30 s of frames
-    o.systemInfo.macAddress = mac();
-  }
-  virtual std::string mac() const { return kMac; }
-
-  void SetUp() override {
-    TaskTest::SetUp();
-    veldra_test::writeBattleArt(dir);
-    macro_events_watch();
-    veldra_test::FakeNetModule::install();
-    ASSERT_EQ(net_load_client(), 0);
-    ASSERT_EQ(net_connect_world(0x0100007F, 4000, real_world_dispatch), 0);
-    ASSERT_EQ(net_connect_chat(0x0100007F, 4001, 0x30004, task_test::fake_chat_dispatch), 0);
-    std::strcpy(map_state.display_name, "Town");
-    map_state.block_60[0] = 3;
-    set_own_record(kOwnId, "Hero");
-    std::strcpy(current_server_name, "Line 1");
-    frame_input.own_char_id = kOwnId;
-    task_current_row = task_find_row(TASK_GAME_MAIN);  // a lost link is the game's to handle
-    first_entry_flag = 0;
-    g_steps = 0;
-    g_in_step = nullptr;
-  }
-  void TearDown() override {
-    g_in_step = nullptr;
-    TaskTest::TearDown();
-  }
-
-  // The state the frames run in after a start: the weather shown, no refresh due, nothing
-  // pending. (The module resets would also drop the fixture's links and screens.)
-  void frameState() {
-    link_lost_word = 0;
-    replaying = 0;
-    replay_running.store(1);
-    speed_divisor.store(1);
-    game_screen_state_reset();
-    PICK_MODE = PICK_NONE;
-    MODAL_BOX_HANDLER = nullptr;
-    in_battle_flag = 0;
-    battle_words_reset();
-    fight_units_clear();
-    pet_state_reset();
-    AUTO_FIGHT_STATE = 0;
-    item_lock_mode = 0;
-    window_slots_reset();
-    game_leave_mode = {0, GAME_LEAVE_NONE};
-    net_link.world_connected = 1;  // a quit of an earlier case took the link down
-    frame_input.frame_time = 0;
-    hp().setMinimised(window, false);
-    g_steps = 0;
-    g_in_step = nullptr;
-    game_main_frame_step = stub_step;
-    weather_display_flag = 1;
-    scene_refresh_deadline = 0x7FFFFFFF;  // as far ahead of frame time 0 as the clock reaches
-    run = GAME_MAIN_RUN{0, -1, 0, {0, 0, 800, 600}, 0};
-    battle_task_stop();
-    call_log_clear();
-  }
-
-  // Frames, a second of frame time each, until the battle's task is over (the first-round wait
-  // and the leave's wait for the own character give up after their time).
-  void framesWhileTheBattleWaits() {
-    g_in_step = [](uint32_t) { frame_input.frame_time += 1000; };
-    for (int i = 0; i < 40 && battle_busy(); ++i) ASSERT_TRUE(game_main_frame(run));
-    EXPECT_FALSE(battle_busy());
-    g_in_step = nullptr;
-  }
-
   // What a start sends: the scene's start requests, then the login's own.
   static std::vector<uint32_t> startSends() {
     // The battle's unit reset at the entry asks for the skill and quest lists first.
     return {0xb0001, 0x40005, 0x50001, 0x70006, 0x60001, 0xb0003, 0x50005, 0xe0002, 0x190007, 0x19000b};
   }
-  std::vector<uint32_t> sentIds() const {
-    std::vector<uint32_t> ids;
-    for (const auto& m : veldra_test::FakeNetModule::world()->sends) ids.push_back(m.id);
-    return ids;
-  }
-  const veldra_test::FakeMessage* sent(uint32_t id) const {
-    for (const auto& m : veldra_test::FakeNetModule::world()->sends)
-      if (m.id == id) return &m;
-    return nullptr;
-  }
-  int guardLines(std::vector<std::string>* lines = nullptr) {
-    int n = 0;
-    for (const std::string& l : hp().debugLines()) {
-      if (l.find("Except code : game ") == std::string::npos) continue;
-      ++n;
-      if (lines) lines->push_back(l);
-    }
-    return n;
-  }
-
-  GAME_MAIN_RUN run{};
 };
 
 class GameMainNoAdapter : public GameMain {
@@ -1037,3 +918,4 @@ TEST_F(GameMain, SessionReset) {
 }
 
 }  // namespace
+}  // namespace game_main_test

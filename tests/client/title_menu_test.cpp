@@ -188,7 +188,9 @@ TEST_F(TitleScreen, MissingFilesReleaseWhatWasLoaded) {
     writeArt();
     writeMenuFile(c.decorations);
     if (c.remove) removeFile(c.remove);
+    sys_set_exit_status(0);
     EXPECT_EQ(task_show_title(), -1);
+    EXPECT_EQ(sys_get_exit_status(), -1) << "a failed start";
     EXPECT_EQ(mda_table.count, 0);
     if (c.told) {
       EXPECT_EQ(logged(c.told), 1);
@@ -359,6 +361,7 @@ TEST_F(MainMenu, Buttons) {
     for (int b : c.presses) pressButton(b);
     if (!c.urls.empty()) enter();
     EXPECT_EQ(task_select_mainfunction(), c.result);
+    EXPECT_EQ(sys_get_exit_status(), 0) << "the player's choice, quit included";
     EXPECT_EQ(hp().openedUrls(), c.urls);
     script.clear();
   }
@@ -382,6 +385,7 @@ TEST_F(MainMenu, MissingArtEndsWithMinusOne) {
   guild.members[0].id = 5;
   guild.member_count = 1;
   EXPECT_EQ(task_select_mainfunction(), -1);
+  EXPECT_EQ(sys_get_exit_status(), -1) << "a failed start";
   EXPECT_EQ(mda_table.count, 0);
   EXPECT_EQ(guild.member_count, 1) << "the guild's members stay";
 }

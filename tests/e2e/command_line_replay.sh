@@ -33,11 +33,11 @@ if tr -d '\r' < "$game_dir/error.txt" | grep -q '^Game Exit OK$'; then
 fi
 
 # An argument that names no file replays nothing: the account input's message (no server lines)
-# is dismissed with Esc and the game ends as usual.
+# is dismissed with Esc and the game ends as that road does, a failed start.
 rm -f "$game_dir/error.txt"
 printf '1500 KEYDOWN ESCAPE\n1560 KEYUP ESCAPE\n' > "$game_dir/esc.script"
 run_headless VELDRA_EVENT_SCRIPT="$game_dir/esc.script" timeout 60 "$main" -steam
 code=$?
-[ "$code" -eq 0 ] || { echo "main -steam ended with $code"; exit 1; }
-tr -d '\r' < "$game_dir/error.txt" | grep -qx 'Game Exit OK' || { echo "main -steam did not end normally"; exit 1; }
+[ "$code" -eq 255 ] || { echo "main -steam ended with $code"; exit 1; }
+tr -d '\r' < "$game_dir/error.txt" | grep -qx 'Game Exit Failed (status -1)' || { echo "main -steam did not end by its shutdown"; exit 1; }
 echo "main replayed the record file and exited 0"

@@ -117,6 +117,9 @@ lines=3
 first_task=
 want_log=
 dump_frames=1
+# How main ends: the player's close or quit, unless a road says otherwise.
+want_code=0
+want_end='Game Exit OK'
 case $road in
   LoginRoad)
     need_handlers $road_handlers
@@ -204,6 +207,9 @@ case $road in
     want_transcript=''
     want_stderr=''
     want_error='Unable to connect to the designated server, please run update.exe'
+    # A start that cannot reach a server is a failed one.
+    want_code=255
+    want_end='Game Exit Failed (status -1)'
     ;;
   EnterAndQuit)
     # In the game: the start requests, the title, and closing the window quits cleanly.
@@ -479,12 +485,13 @@ report() {
   echo "$road: $1"
   fail=1
 }
-[ "$code" -eq 0 ] || report "main ended with $code, expected 0"
+[ "$code" -eq "$want_code" ] || report "main ended with $code, expected $want_code"
 if [ -n "${want_server_exit:-}" ] && [ "$server_code" != "$want_server_exit" ]; then
   report "testserver ended with $server_code, expected $want_server_exit"
 fi
 [ "$tasks" = "$want_tasks" ] || report "task switches \"$tasks\", expected \"$want_tasks\""
-grep -q '^Game Exit OK' "$game_dir/error.txt" 2>/dev/null || report "error.txt does not end with Game Exit OK"
+grep -qxF "$want_end" <(tr -d '\r' < "$game_dir/error.txt" 2>/dev/null | grep '^Game Exit') ||
+  report "error.txt does not end with $want_end"
 if [ -n "${want_titles:-}" ] && [ "$(grep -cF 'headless: window title' "$game_dir/stderr.txt")" -lt "$want_titles" ]; then
   report "fewer than $want_titles window titles: the map changes did not all land"
 fi

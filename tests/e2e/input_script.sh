@@ -2,7 +2,8 @@
 # main on the headless backend with a script of raw input: Shift+a, the left arrow, a wheel
 # notch, a character typed through the input method and a click each show as a debug line of the
 # frame step, in order, while the account input's message (no server lines) waits; the click
-# dismisses it, the row's -1 ends the run with 0 and INPUT's lines are in error.txt.
+# dismisses it, the row's -1 ends the run as a failed start (255) and INPUT's lines are in
+# error.txt.
 set -u
 main=$1
 source "$(dirname "$0")/game_dir.sh"
@@ -26,8 +27,8 @@ cat > "$game_dir/input.script" <<'SCRIPT'
 SCRIPT
 run_headless VELDRA_DEBUG_OUT=1 VELDRA_EVENT_SCRIPT="$game_dir/input.script" "$main" 2> "$game_dir/stderr.txt"
 code=$?
-if [ "$code" -ne 0 ]; then
-  echo "main ended with $code, expected 0"
+if [ "$code" -ne 255 ]; then
+  echo "main ended with $code, expected 255"
   cat "$game_dir/stderr.txt"
   exit 1
 fi
@@ -54,4 +55,4 @@ for line in 'INPUT module initialize starting...' 'INPUT module initialized OKay
     exit 1
   fi
 done
-echo "main printed the expected input lines and exited 0"
+echo "main printed the expected input lines and exited 255"

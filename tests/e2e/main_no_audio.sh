@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
-# main on SDL with an audio driver that does not exist: the SOUND module logs its two lines, its
-# install is refused and ignored, the game runs silent and ends with 0 (no SOUND free line). Then
-# on ALSA: where the machine has no sound card its library's search for one stays off stderr.
+# main on SDL with an audio driver that does not exist, started at the main menu: the SOUND module
+# logs its two lines, its install is refused and ignored, the game runs silent and ends with 0
+# (no SOUND free line). Then on ALSA: where the machine has no sound card its library's search for
+# one stays off stderr.
 set -u
 main=$1
 source "$(dirname "$0")/game_dir.sh"
 
-env -u VELDRA_PLATFORM SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=no-such-driver VELDRA_FRAME_LIMIT=30 \
+env -u VELDRA_PLATFORM SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=no-such-driver VELDRA_FRAME_LIMIT=30 VELDRA_FIRST_TASK=2 \
   VELDRA_GAME_DIR="$game_dir" "$main"
 code=$?
 if [ "$code" -ne 0 ]; then
@@ -30,7 +31,7 @@ if [ "$(tail -n 1 <<< "$log")" != "SYSTEM module free OKay." ]; then
   exit 1
 fi
 
-env -u VELDRA_PLATFORM SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=alsa VELDRA_FRAME_LIMIT=30 \
+env -u VELDRA_PLATFORM SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=alsa VELDRA_FRAME_LIMIT=30 VELDRA_FIRST_TASK=2 \
   VELDRA_GAME_DIR="$game_dir" "$main" 2> "$game_dir/alsa.txt"
 code=$?
 if [ "$code" -ne 0 ] || grep -q '^ALSA lib' "$game_dir/alsa.txt"; then

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# main on SDL's dummy video driver: the frame limit closes the window and main ends with 0.
+# main on SDL's dummy video driver, started at the main menu: the frame limit closes the window
+# and main ends with 0.
 set -u
 main=$1
 source "$(dirname "$0")/game_dir.sh"
 
-env -u VELDRA_PLATFORM SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy VELDRA_FRAME_LIMIT=30 \
+env -u VELDRA_PLATFORM SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy VELDRA_FRAME_LIMIT=30 VELDRA_FIRST_TASK=2 \
   VELDRA_GAME_DIR="$game_dir" "$main"
 code=$?
 if [ "$code" -ne 0 ]; then

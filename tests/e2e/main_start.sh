@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# main on the headless backend with no veldra.cfg: a scripted close at 500 ms ends it with 0,
-# error.txt holds exactly the start-up lines, the account input's message (no server lines were
-# handed over) and the
-# shutdown lines (CRLF on disk) and the default veldra.cfg is written byte for byte.
+# main on the headless backend with no veldra.cfg: no server lines were handed over, so the account
+# input's message ends the run as a failed start (a scripted close while it shows), with 255;
+# error.txt holds exactly the start-up lines, that message and the shutdown lines, "Game Exit
+# Failed (status -1)" among them (CRLF on disk), and the default veldra.cfg is written byte for
+# byte.
 set -u
 main=$1
 source "$(dirname "$0")/game_dir.sh"
@@ -13,8 +14,8 @@ rm -f "$game_dir/veldra.cfg"
 printf '# the player closes the window\n500 WM_CLOSE\n' > "$game_dir/close.script"
 run_headless VELDRA_EVENT_SCRIPT="$game_dir/close.script" "$main"
 code=$?
-if [ "$code" -ne 0 ]; then
-  echo "main ended with $code, expected 0"
+if [ "$code" -ne 255 ]; then
+  echo "main ended with $code, expected 255"
   exit 1
 fi
 
@@ -57,7 +58,7 @@ expected="$game_dir/expected.txt"
   printf '\r\n'
   printf 'Game Start OK\r\n'
   printf 'Unable to connect to the designated server, please run update.exe\r\n'
-  printf 'Game Exit OK\r\n'
+  printf 'Game Exit Failed (status -1)\r\n'
   printf 'SOUND module free OKay.\r\n'
   printf 'INPUT module free OKay.\r\n'
   printf 'TIMER module free OKay.\r\n'
@@ -86,4 +87,4 @@ if ! cmp -s "$cfg" "$game_dir/veldra.cfg"; then
   exit 1
 fi
 [ -d "$game_dir/screenshots" ] || { echo "no screenshots folder"; exit 1; }
-echo "main exited 0 with the expected error.txt and veldra.cfg"
+echo "main exited 255 with the expected error.txt and veldra.cfg"

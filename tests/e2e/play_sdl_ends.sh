@@ -7,8 +7,8 @@
 #            pages; with VELDRA_PLAY_WAIT=3 the road stalled: 3.
 #   update:  update is ended on the launcher's first page (xdotool does nothing, as for a stall, so
 #            the launcher stays there): it ended before it started the client, non-zero.
-#   display: Xvfb is ended on the game screen; main says the display went away, and so does the
-#            command: 1.
+#   display: Xvfb is ended on the game screen; main says the display went away (in error.txt
+#            too), and so does the command: 1.
 #   main:    main is killed (SIGKILL) on the game screen: no exit line, 1.
 #   server:  the test server is ended on the game screen; the client loses its link, and the road,
 #            which cannot go on without it, stalls at once saying so: 3.
@@ -91,6 +91,8 @@ grep -qE "$want_last" <<< "$last" || report "scripts/play's last line \"$last\" 
 case $mode in
   display)
     grep -q '^the X display went away' "$play_log" || report "main did not say the display went away"
+    grep -q '^the X display went away' <(tr -d '\r' < "$out/game/error.txt") \
+      || report "error.txt does not say the display went away"
     ;;
   signal)
     grep -q '^Game Exit Failed (status 143)' <(tr -d '\r' < "$out/game/error.txt") \

@@ -7,10 +7,12 @@ main=$1
 source "$(dirname "$0")/game_dir.sh"
 source "$(dirname "$0")/headless_main.sh"
 
-# Esc dismisses the account input's message (no server lines); its -1 ends the game.
+# Esc dismisses the account input's message (no server lines); its -1 ends the game as a failed
+# start, 255.
 printf '1500 KEYDOWN ESCAPE\n1560 KEYUP ESCAPE\n' > "$game_dir/esc.script"
 run_main() {
   run_headless VELDRA_EVENT_SCRIPT="$game_dir/esc.script" timeout 60 "$main" "$@"
+  [ $? -eq 255 ]
 }
 run_main || { echo "first run failed"; exit 1; }
 [ -d "$game_dir/record" ] && { echo "recorded with the switch off"; exit 1; }

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # main on the headless backend over the start-up file set: the start-up task reaches the account
-# input and a close ends with 0; without system/head.mda the media loader's box and then the
+# input, which has no server lines, so a close on its message ends the run as a failed start
+# (255, but by the shutdown's "Game Exit Failed (status -1)" after "Game Start OK"); without
+# system/head.mda the media loader's box and then the
 # step's box are shown and dismissed and the run ends with 255; a close while that box waits ends
 # with 255 too; without system/Cloud.ani the weather's install fails with its box and 255; a
 # chat.res of 379 records makes the start fail with 255.
@@ -36,9 +38,10 @@ fail() {
 
 fresh
 run_case '1500 WM_CLOSE'
-[ "$code" -eq 0 ] || fail "full set: main ended with $code, expected 0"
+[ "$code" -eq 255 ] || fail "full set: main ended with $code, expected 255"
 # Without server lines the account input says so.
 log | grep -qx 'Unable to connect to the designated server, please run update.exe' || fail "full set: the account input was not reached"
+log | grep -qx 'Game Exit Failed (status -1)' || fail "full set: no shutdown line of a failed start"
 
 fresh
 rm "$run_dir/system/head.mda"

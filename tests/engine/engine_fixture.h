@@ -62,6 +62,7 @@ class TestPlatform final : public veldra_test::ForwardingPlatform {
     void post(plat::WindowId w, uint32_t message, uint32_t wParam, int32_t lParam) override {
       ev().post(w, message, wParam, lParam);
     }
+    void requestEnd(int32_t status) override { ev().requestEnd(status); }
     int16_t keyState(uint8_t vk) override {
       auto it = p_.keys.find(vk);
       return it == p_.keys.end() ? ev().keyState(vk) : it->second;

@@ -531,6 +531,39 @@ TEST_F(DialogKit, BusyWorkPaintsDropsInputAndHoldsTheRest) {
   EXPECT_THROW(host->runBusy([] { throw std::runtime_error("fetch failed"); }), std::runtime_error);
 }
 
+// An end from outside, asked before the window exists, reaches onMessage at the first pump after
+// it does, past onPreTranslate (which would take it for a press).
+TEST_F(DialogKit, EndFromOutsideWaitsForTheWindowAndPassesPreTranslate) {
+  hp().events().requestEnd(143);
+  dlg.onMsg = [this](uint32_t m, uint32_t, int32_t l) {
+    if (m == plat::WM_ENDSESSION) host->end(l);
+    return 0;
+  };
+  ASSERT_TRUE(host->open(dlg));
+  EXPECT_FALSE(host->pump());
+  EXPECT_EQ(host->endCode(), 143);
+  EXPECT_EQ(dlg.count(plat::WM_ENDSESSION), 1u);
+  for (const plat::Msg& m : dlg.preSeen) EXPECT_NE(m.message, plat::WM_ENDSESSION);
+}
+
+// During busy work the end comes at once, so that the dialog can stop the work, which otherwise
+// runs to its end before anything else is handled.
+TEST_F(DialogKit, EndFromOutsideReachesABusyDialogAtOnce) {
+  std::atomic<bool> stop{false};
+  dlg.onMsg = [&stop](uint32_t m, uint32_t, int32_t) {
+    if (m == plat::WM_ENDSESSION) stop = true;
+    return 0;
+  };
+  ASSERT_TRUE(host->open(dlg));
+  host->pump();
+  host->runBusy([&] {
+    hp().events().requestEnd(130);
+    for (int i = 0; i < 30000 && !stop; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  });
+  EXPECT_TRUE(stop);
+  EXPECT_EQ(dlg.count(plat::WM_ENDSESSION), 1u);
+}
+
 }  // namespace
 
 namespace {

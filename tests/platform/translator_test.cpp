@@ -210,4 +210,25 @@ TEST_F(MessageTranslator, FrameLimitClosesOnceAndWaitsForAWindow) {
   EXPECT_TRUE(all().empty());
 }
 
+// An end asked from outside (another thread) waits for a main window, reaches it once with the
+// status first asked, and is not lost when asked before any window exists.
+TEST_F(MessageTranslator, EndFromOutsideWaitsForAWindowAndComesOnce) {
+  host.main = plat::kNoWindow;
+  t.requestEnd(143);
+  t.requestEnd(130);  // a later one does not replace it
+  t.endBatch();
+  EXPECT_TRUE(all().empty());
+  host.main = 1;
+  t.endBatch();
+  auto got = all();
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_EQ(got[0].window, 1u);
+  EXPECT_EQ(got[0].message, plat::WM_ENDSESSION);
+  EXPECT_EQ(got[0].wParam, 1u);
+  EXPECT_EQ(got[0].lParam, 143);
+  t.requestEnd(143);
+  for (int i = 0; i < 3; ++i) t.endBatch();
+  EXPECT_TRUE(all().empty());
+}
+
 }  // namespace

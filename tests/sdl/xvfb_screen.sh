@@ -1,8 +1,10 @@
 # Sourced by the SDL smoke wrappers: a temporary folder $work and a 1280 x 1024 Xvfb screen (no
 # window manager) on a display that Xvfb picks itself, as DISPLAY; at exit the program whose id
 # the wrapper put in prog_pid and the Xvfb are stopped by their ids and the folder goes.
-# pixel X Y reads one pixel of the screen as #RRGGBB; a failed check sets fail=1, and finish ends
-# the wrapper.
+# shot takes one picture of the screen and pixel X Y reads a pixel of it as #RRGGBB; a failed check
+# sets fail=1, and finish ends the wrapper. Every wait is bounded by the program's progress (its
+# output, its end) with a cap for a program that hangs, never by a short timer: the program keeps
+# its window until finish makes the file VELDRA_SMOKE_DONE names.
 work=$(mktemp -d "${TMPDIR:-/tmp}/veldra-xvfb.XXXXXX")
 xvfb_pid=
 prog_pid=
@@ -24,10 +26,17 @@ export DISPLAY=:$(head -n 1 "$work/display")
 # suppressions cannot match (their frames have no frame pointers). The window code's own memory is
 # checked by the headless tests.
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
-pixel() { import -window root -crop "1x1+$1+$2" -depth 8 txt:- 2>/dev/null | grep -o '#[0-9A-Fa-f]\{6\}' | head -n 1; }
-# wait_line TEXT: until the program's output has a line starting with TEXT (20 s at most) or it ended.
+export VELDRA_SMOKE_DONE="$work/done"
+screen_width=1280
+shot() { rm -f "$work/screen.rgb"; import -window root -depth 8 "rgb:$work/screen.rgb" 2>/dev/null; }
+pixel() {
+  od -An -tx1 -j $((($2 * screen_width + $1) * 3)) -N 3 "$work/screen.rgb" 2>/dev/null | tr -d ' \n' | tr a-f A-F |
+    sed -n 's/^\([0-9A-F]\{6\}\)$/#\1/p'
+}
+# wait_line TEXT: until the program's output has a line starting with TEXT or it ended (a cap of
+# 120 s for a program that hangs).
 wait_line() {
-  for _ in $(seq 200); do
+  for _ in $(seq 1200); do
     grep -q "^$1" "$work/out.txt" && return 0
     kill -0 "$prog_pid" 2>/dev/null || break
     sleep 0.1
@@ -38,6 +47,7 @@ wait_line() {
 # wrapper, with 1 when a check failed.
 fail=0
 finish() {
+  touch "$VELDRA_SMOKE_DONE"
   wait "$prog_pid"
   local code=$?
   prog_pid=

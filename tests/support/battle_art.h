@@ -1,5 +1,6 @@
 // The sample folder's battle art (menu, item, number and banner media, the field picture and the
-// battle looks), written into a test's game folder, built once per test program.
+// battle looks) and its skills' art (effects and area scripts), written into a test's game
+// folder, built once per test program.
 #pragma once
 #include <string>
 #include <vector>
@@ -30,6 +31,19 @@ inline void writeBattleArt(const TempGameDir& dir) {
     const std::string path = f.path.rfind("npc/", 0) == 0 ? "NPC/" + f.path.substr(4) : f.path;
     dir.write(path, std::string(f.bytes.begin(), f.bytes.end()));
   }
+}
+
+inline const std::vector<mkgame::GameFile>& battleSkillArt() {
+  static const std::vector<mkgame::GameFile> files = [] {
+    std::vector<mkgame::GameFile> out = mkgame::battleSkillFiles();
+    for (const mkgame::MediaFile& m : mkgame::battleSkillMedia()) out.push_back({m.path, mdaw::mda_build(m.file)});
+    return out;
+  }();
+  return files;
+}
+
+inline void writeBattleSkillArt(const TempGameDir& dir) {
+  for (const mkgame::GameFile& f : battleSkillArt()) dir.write(f.path, std::string(f.bytes.begin(), f.bytes.end()));
 }
 
 }  // namespace veldra_test

@@ -69,6 +69,17 @@ bool processAlive(int pid) {
   return close != std::string::npos && close + 2 < text.size() && text[close + 2] != 'Z';
 }
 
+void signalProcess(int pid, int sig) {
+  if (pid > 0) kill(pid, sig);
+}
+
+bool ignoresSignal(int pid, int sig) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind("SigIgn:", 0) == 0) return (std::stoull(line.substr(7), nullptr, 16) >> (sig - 1)) & 1;
+  return false;
+}
+
 void stopProcess(int pid) {
   if (pid <= 0) return;
   if (kill(pid, SIGKILL) == 0) {

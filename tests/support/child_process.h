@@ -19,5 +19,9 @@ std::optional<int> waitProcess(int pid, int timeoutMs);
 bool processAlive(int pid);
 // SIGKILL to that one process id; a child of ours is then reaped.
 void stopProcess(int pid);
+// Sends `sig` to that one process id (nothing for an id of 0 or below).
+void signalProcess(int pid, int sig);
+// Whether that process ignores `sig` (its ignored set in /proc).
+bool ignoresSignal(int pid, int sig);
 
 }  // namespace veldra_test

@@ -59,6 +59,7 @@
 #include "ui/game_screen/game_screen_buttons.h"
 #include "ui/game_screen/pick_mode.h"
 #include "ui/hud/hud.h"
+#include "ui/hud/hud_battle_log.h"
 #include "ui/hud/hud_battle_panel.h"
 #include "ui/hud/hud_bonuses.h"
 #include "ui/hud/hud_events.h"
@@ -559,38 +560,78 @@ TEST_F(Hud, BattlePanelHintLines) {
   }
 }
 
-// The battle's opening log line is longer than the room right of the portrait: it goes on below
-// at a space, and every glyph of it stands on the screen.
-TEST_F(Hud, BattleLogLineStaysOnTheScreen) {
+// The longest log lines the battle writes keep off the button row (HP, MP and the command
+// buttons from panel + (601, 33)), above the HP figures (panel y 45) and on the screen: they break
+// at spaces (a word longer than the room between characters), and what does not fit ends the
+// last line with "..."; a line that fits is drawn whole. Each line's text follows the last one's.
+TEST_F(Hud, BattleLogLineKeepsOffTheButtons) {
   in_battle_flag = 1;
   for (auto& l : battle_hint_lines) l[0] = '\0';
-  const auto ink = [](const BITMAP16* a, const BITMAP16* b, int32_t y0, int32_t y1) {
-    int n = 0;
-    for (int32_t y = y0; y < y1; ++y)
-      for (uint32_t x = 0; x < a->width; ++x) n += b ? a->rows[y][x] != b->rows[y][x] : a->rows[y][x] != 0;
-    return n;
-  };
   int32_t ox = 0, oy = 0;
   hud_battle_panel_origin(&ox, &oy);
+  const std::string name(23, 'W');
+  std::string wide_name;  // eleven double-byte characters
+  for (int i = 0; i < 11; ++i) wide_name += "\xD6\xD0";
+  const std::string opening =
+      "The first round of combat latened~C420~C0 sec, left clicking to use Physical Attack and right clicking to "
+      "switch the target of pet and character.";
+  const struct Case {
+    const char* what;
+    std::string line;
+    size_t lines;
+    bool whole;
+  } cases[] = {
+      {"the opening line", opening, 3, false},
+      {"a skill between long names", "~C4" + name + "~C0 used skill~C5" + name + name + "~C0 attack!!!", 3, true},
+      {"an item upon a long name", "~C4" + name + "~C0 used item upon~C1" + name + "~C0 ", 2, true},
+      {"double-byte names",
+       "~C4" + wide_name + "~C0 used skill~C5" + wide_name + wide_name + wide_name + "~C0 attack!!!", 3, false},
+      {"one word longer than the room", "~C4" + std::string(150, 'M') + "~C0", 3, false},
+      {"a short line", "~C4Hero~C0 used Physical Attack upon~C1Slime~C0 ", 1, true},
+  };
   BITMAP16* without = bitmap16_create(800, 600);
   battle_turn.log_line[0] = '\0';
   bitmap16_fill(without, 0);
   hud_draw_battle_panel(without);
-  battle_log_linef("The first round of combat latened~C4%d~C0 sec, left clicking to use Physical Attack and right "
-                   "clicking to switch the target of pet and character.", 20);
-  bitmap16_fill(screen_back, 0);
-  hud_draw_battle_panel(screen_back);
-  // The same line on a bitmap wide enough for all of it.
-  BITMAP16* wide = bitmap16_create(2000, 20);
-  bitmap16_fill(wide, 0);
-  font_draw_text(0, 0, "~Z1", 1, wide);
-  font_draw_text(0, 0, battle_turn.log_line, 1, wide);
-  const int whole = ink(wide, nullptr, 0, 20);
-  ASSERT_GT(whole, 0);
-  EXPECT_GT(font_draw_text(ox + 478, 0, battle_turn.log_line, 1, nullptr), 800) << "the line fits: nothing to show";
-  EXPECT_EQ(ink(screen_back, without, oy, oy + 45), whole);
-  EXPECT_GT(ink(screen_back, without, oy + 19, oy + 45), 0) << "no second line";
-  bitmap16_free(&wide);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    battle_log_linef("%s", c.line.c_str());
+    ASSERT_EQ(std::string(battle_turn.log_line), c.line);
+    bitmap16_fill(screen_back, 0);
+    hud_draw_battle_panel(screen_back);
+    int ink = 0, on_buttons = 0, below = 0;
+    for (int32_t y = 0; y < 600; ++y) {
+      for (int32_t x = 0; x < 800; ++x) {
+        if (screen_back->rows[y][x] == without->rows[y][x]) continue;
+        ++ink;
+        on_buttons += x >= ox + 601 && x < ox + 790 && y >= oy + 33 && y < oy + 78;
+        below += y >= oy + 45;
+      }
+    }
+    EXPECT_GT(ink, 0);
+    EXPECT_EQ(on_buttons, 0);
+    EXPECT_EQ(below, 0);
+
+    font_draw_text(0, 0, "~Z1", 1, nullptr);
+    const std::vector<std::string> lines = hud_battle_log_lines(ox, oy, 800, battle_turn.log_line);
+    ASSERT_EQ(lines.size(), c.lines);
+    size_t at = 0;
+    for (size_t i = 0; i < lines.size(); ++i) {
+      std::string text = lines[i];
+      EXPECT_LE(font_draw_text(ox + 478, 0, text.c_str(), 1, nullptr), 800) << "line " << i;
+      const bool cut = !c.whole && i + 1 == lines.size();
+      if (cut) {
+        ASSERT_GE(text.size(), 3u);
+        EXPECT_EQ(text.substr(text.size() - 3), "...");
+        text.resize(text.size() - 3);
+      }
+      if (i > 0 && c.line[at] == ' ') ++at;
+      EXPECT_EQ(c.line.compare(at, text.size(), text), 0) << "line " << i << ": " << text;
+      at += text.size();
+    }
+    EXPECT_EQ(at == c.line.size(), c.whole);
+  }
+  font_draw_text(0, 0, "~C0", 1, nullptr);
   bitmap16_free(&without);
 }
 

@@ -294,6 +294,7 @@ TEST_F(HttpBounds, ARefusedLengthIsAskedForOnce) {
     up::Timing timing = http_test::fastTiming();
     timing.fetchRetryWaitMs = 100;
     timing.fetchRetryWaitMaxMs = 400;
+    timing.fetchStopCheckMs = 1000;  // each pause one wait
     SmallDisk disk(plat::get().files(), c.free);
     recording().setFiles(&disk);
     clockRecord().clear();
@@ -313,6 +314,40 @@ TEST_F(HttpBounds, ARefusedLengthIsAskedForOnce) {
     EXPECT_FALSE(dir.exists("f.txt"));
     EXPECT_FALSE(dir.exists("f.txt.tmp"));
   }
+}
+
+// A program that is ending does not sit out a pause between tries: the stop flag, set while the
+// fetch waits after a failed try, ends the pause at its next look and the fetch with it.
+TEST_F(HttpBounds, AStopEndsThePauseBetweenTries) {
+  ScriptedHttpServer server;
+  server.route("/closed", [](const HttpRequest&) {
+    HttpReply r;
+    r.closeWithoutReply = true;
+    return r;
+  });
+  ASSERT_TRUE(server.start());
+  up::Timing timing = http_test::fastTiming();
+  timing.fetchRetryWaitMs = 60000;  // one pause as long as the window
+  timing.fetchStopCheckMs = 20;
+  clockRecord().clear();
+  std::atomic<bool> stop{false};
+  up::CHttpDownloader d(timing);
+  d.SetStopFlag(&stop);
+  up::FetchRequest request;
+  request.url = server.url("/closed");
+  request.localPath = dir.hostPath("f.txt");
+  request.windowMs = 120000;
+  std::atomic<int> fetched{-1};
+  std::thread worker([&] { fetched = up::FetchWithinWindow(d, request, timing); });
+  // The first try has failed once the pause has begun.
+  for (int i = 0; i < 30000 && clockRecord().waitsOf(20) == 0; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  stop = true;
+  worker.join();
+  EXPECT_EQ(fetched, 0);
+  EXPECT_EQ(server.requests("/closed").size(), 1u);
+  EXPECT_LT(clockRecord().totalMs(), 60000u) << "the pause was sat out";
+  EXPECT_FALSE(dir.exists("f.txt.tmp"));
 }
 
 TEST_F(HttpBounds, ADrippingAnswerEndsWithinTheTry) {

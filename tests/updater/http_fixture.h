@@ -43,6 +43,13 @@ class RecordingClock : public plat::IClock {
     for (uint32_t s : sleeps_) n += s == ms;
     return n;
   }
+  // The milliseconds of every wait together.
+  uint64_t totalMs() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    uint64_t n = 0;
+    for (uint32_t s : sleeps_) n += s;
+    return n;
+  }
   void clear() {
     std::lock_guard<std::mutex> lock(mutex_);
     sleeps_.clear();

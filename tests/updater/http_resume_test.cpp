@@ -14,6 +14,7 @@
 #include "tests/support/nginx_fixture.h"
 #include "tests/support/scripted_http_server.h"
 #include "tests/updater/http_fixture.h"
+#include "updater/launcher/fetch_window.h"
 #include "updater/net/http_codes.h"
 #include "updater/net/resume_record.h"
 
@@ -341,6 +342,91 @@ TEST_F(HttpResume, ParseCodesForEveryCut) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(up::parseResumeRecord(asBytes(c.bytes), r), c.code);
   }
+}
+
+// A small file fetched beside its place keeps no record: the patch download's break.cfg stays as
+// it was (the launcher fetches the server list and the version file before the patch goes on),
+// and none is made where there was none.
+TEST_F(HttpResume, ASmallFetchLeavesThePatchRecordAlone) {
+  const std::string patchUrl = server.url("/p1.zip");
+  const std::string patchRecord = recordBytes(patchUrl, static_cast<int32_t>(patchUrl.size()), kLength, 4,
+                                              {{500, 999}, {1700, 1999}, {2000, 2999}, {3000, 3999}});
+  for (const bool recorded : {true, false}) {
+    SCOPED_TRACE(recorded ? "a patch record" : "no record");
+    if (recorded) dir.write("break.cfg", patchRecord);
+    else std::remove(dir.hostPath("break.cfg").c_str());
+    up::CHttpDownloader d(http_test::fastTiming());
+    up::FetchRequest request;
+    request.url = server.url("/f");
+    request.localPath = dir.hostPath("server.cfg");
+    request.windowMs = 10000;
+    ASSERT_EQ(up::FetchWithinWindow(d, request, http_test::fastTiming()), 1);
+    EXPECT_EQ(dir.read("server.cfg"), content);
+    if (recorded) {
+      EXPECT_EQ(dir.read("break.cfg"), patchRecord);
+    } else {
+      EXPECT_FALSE(dir.exists("break.cfg"));
+    }
+  }
+}
+
+// The stop flag (the program is ending) ends a patch download midway within a receive wait, not
+// after the server's long pause: no more tries, Wait's HTTP_STOPPED, and every segment's bytes in
+// the file and in break.cfg for the next run, which goes on from there. A Start once the flag is
+// set asks nothing.
+TEST_F(HttpResume, StopFlagEndsTheDownloadAndKeepsWhatItHolds) {
+  constexpr size_t kHeld = 300;  // each segment's bytes before the server pauses
+  server.route("/slow", [this](const HttpRequest& r) {
+    HttpReply reply = ScriptedHttpServer::serveFile(r, content);
+    if (r.connection > 0) {
+      reply.pauseAt = kHeld;
+      reply.pauseMs = 20000;
+    }
+    return reply;
+  });
+  const std::string url = server.url("/slow");
+  std::atomic<bool> stop{false};
+  up::CHttpDownloader d(http_test::fastTiming());
+  d.SetStopFlag(&stop);
+  up::FetchRequest request;
+  request.url = url;
+  request.localPath = dir.hostPath("bin.zip");
+  request.windowMs = 60000;
+  request.inPlace = true;
+  request.tryWithinWindow = false;
+  std::atomic<int> fetched{-1};
+  std::thread worker([&] { fetched = up::FetchWithinWindow(d, request, http_test::fastTiming()); });
+  const auto spans = up::splitSegments(kLength, up::HTTP_SEGMENT_COUNT);
+  auto record = [&] {
+    up::DOWNLOAD_RESUME_RECORD r;
+    const std::string bytes = dir.exists("break.cfg") ? dir.read("break.cfg") : std::string();
+    return up::parseResumeRecord(asBytes(bytes), r) == 0 ? r : up::DOWNLOAD_RESUME_RECORD{};
+  };
+  // Every segment holds its bytes before the pause.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  for (bool held = false; !held && std::chrono::steady_clock::now() < deadline;) {
+    const up::DOWNLOAD_RESUME_RECORD r = record();
+    held = r.count() == up::HTTP_SEGMENT_COUNT;
+    for (size_t i = 0; held && i < spans.size(); ++i) held = r.positions[i] == spans[i].first + int32_t{kHeld};
+    if (!held) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  const auto stopped = std::chrono::steady_clock::now();
+  stop = true;
+  worker.join();
+  EXPECT_LT(std::chrono::steady_clock::now() - stopped, std::chrono::seconds(10)) << "it waited out the pause";
+  EXPECT_EQ(fetched, 0);
+  EXPECT_EQ(server.requests("/slow").size(), 1u + spans.size()) << "one try only";
+  const up::DOWNLOAD_RESUME_RECORD saved = record();
+  ASSERT_EQ(saved.count(), up::HTTP_SEGMENT_COUNT);
+  const std::string kept = dir.read("bin.zip");
+  ASSERT_EQ(kept.size(), static_cast<size_t>(kLength));
+  for (size_t i = 0; i < spans.size(); ++i) {
+    EXPECT_EQ(saved.positions[i], spans[i].first + int32_t{kHeld}) << i;
+    EXPECT_EQ(kept.substr(static_cast<size_t>(spans[i].first), kHeld), content.substr(static_cast<size_t>(spans[i].first), kHeld));
+  }
+  EXPECT_EQ(d.Start(url, dir.hostPath("bin.zip"), nullptr, up::HTTP_SEGMENT_COUNT), up::HTTP_STOPPED);
+  d.Reset();
+  EXPECT_EQ(server.requests("/slow").size(), 1u + spans.size());
 }
 
 #ifdef VELDRA_HTTP_FETCH_BIN

@@ -10,6 +10,7 @@
 #include "plat/video.h"
 #include "tests/updater/launcher_fixture.h"
 #include "tools/aviwrite/aviwrite.h"
+#include "updater/launcher/update_app.h"
 #include "updater/launcher/jpg_resource.h"
 #include "updater/launcher/launcher_config.h"
 #include "updater/launcher/launcher_layout.h"
@@ -405,6 +406,48 @@ TEST_F(LauncherModel, Quit) {
       EXPECT_EQ(dlg->cancelRequested, 0);
     }
   }
+}
+
+// SIGTERM or SIGINT (the platform's end from outside) on any page ends the run with its status:
+// no question, no box, no page step, no clean-up (a partial download stays for the next run),
+// and the workers are told to stop. The program's exit status is that end code.
+TEST_F(LauncherModel, EndFromOutsideOnEveryPage) {
+  const struct {
+    const char* name;
+    int page;
+    bool download;
+    int ready;
+  } cases[] = {
+      {"intro", 0, false, 0},  // no film: any other record would end the intro
+      {"server page", 2, false, 0},
+      {"download", 3, true, 0},
+      {"ready to start", 3, false, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    site["/autoupd/server.txt"] = entry(1, 100100, 2, "Demo");
+    while (dlg->page < c.page) dlg->OnOK();
+    dlg->downloadRunning = c.download;
+    dlg->readyState = static_cast<uint8_t>(c.ready);
+    dir.write("bin.zip", "partial");
+    p().boxes().clear();
+    p().events().requestEnd(143);
+    pump();
+    EXPECT_TRUE(host->ended());
+    EXPECT_EQ(host->endCode(), 143);
+    EXPECT_EQ(dlg->endCode(), 143);
+    EXPECT_EQ(dlg->page, c.page);
+    EXPECT_TRUE(dlg->stopRequested);
+    EXPECT_TRUE(p().boxes().empty());
+    EXPECT_TRUE(p().openedUrls().empty());
+    EXPECT_TRUE(selfReplaced.empty());
+    EXPECT_TRUE(dir.exists("bin.zip"));
+  }
+  const std::pair<int, int> statuses[] = {{143, 143}, {130, 130}, {UPDATE_END_START, 0}, {UPDATE_END_QUIT, 0},
+                                          {UPDATE_END_FATAL, 255}};
+  for (const auto& [end, status] : statuses) EXPECT_EQ(ExitStatusOf(end), status) << end;
 }
 
 TEST_F(LauncherModel, VersionCheckGivingUpAfterACancelPostsOnTheAnswer) {

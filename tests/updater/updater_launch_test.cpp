@@ -7,8 +7,13 @@
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <optional>
+#include <random>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -22,6 +27,8 @@
 #include "tools/mkzip/mkzip.h"
 #include "tools/testserver/server.h"
 #include "updater/launcher/client_launch.h"
+#include "updater/net/http_downloader.h"
+#include "updater/net/resume_record.h"
 
 namespace {
 
@@ -45,6 +52,8 @@ class UpdaterLaunch : public patch_test::SentinelTest {
   void TearDown() override {
     veldra_test::stopProcess(updatePid_);
     veldra_test::stopProcess(clientPid_);
+    if (server_) server_->stop();
+    if (serving_.joinable()) serving_.join();
     const int nginx = web.pid();
     EXPECT_TRUE(web.stop());
     EXPECT_FALSE(veldra_test::processAlive(nginx));
@@ -56,19 +65,23 @@ class UpdaterLaunch : public patch_test::SentinelTest {
   // wall (the launcher's pages wait for a person's presses, the fatal end for two windows of
   // tries), and the gateway's script counts the time it jumps over.
   std::optional<int> runUpdate(const std::string& script, bool withGateway = true) {
+    startUpdate(script, withGateway);
+    return finishUpdate(90000);
+  }
+  // runUpdate in two halves: the start returns at once (updatePid_ is the program's id).
+  void startUpdate(const std::string& script, bool withGateway = true) {
     testserver::Options o;
     o.skipFile = game("run.skip");
     o.gatewayPort = 0;
     o.maxSeconds = 60;
     o.idleSeconds = 60;
-    testserver::Server server(o, testserver::Script::parse(script));
+    server_ = std::make_unique<testserver::Server>(o, testserver::Script::parse(script));
+    testserver::Server& server = *server_;
     std::string error;
     EXPECT_TRUE(server.listen(error)) << error;
     uint16_t port = server.gatewayPort();
-    int serverResult = -1;
-    std::thread serving;
     if (withGateway) {
-      serving = std::thread([&] { serverResult = server.run(); });
+      serving_ = std::thread([&server] { server.run(); });
     } else {
       // A port that refuses: one the system gave and then took back.
       plat::net::Socket probe = plat::net::listen("127.0.0.1", 0, 1);
@@ -88,11 +101,14 @@ class UpdaterLaunch : public patch_test::SentinelTest {
                                            game("stderr.txt"));
     EXPECT_GT(updatePid_, 0);
     lastUpdatePid = updatePid_;
-    const std::optional<int> status = veldra_test::waitProcess(updatePid_, 90000);
+  }
+  std::optional<int> finishUpdate(int timeoutMs) {
+    const std::optional<int> status = veldra_test::waitProcess(updatePid_, timeoutMs);
     if (!status) veldra_test::stopProcess(updatePid_);
     updatePid_ = -1;
-    server.stop();
-    if (serving.joinable()) serving.join();
+    server_->stop();
+    if (serving_.joinable()) serving_.join();
+    server_.reset();
     stderrText = get("stderr.txt");
     // The client update started, by the id its debug line gives.
     std::smatch m;
@@ -168,9 +184,13 @@ class UpdaterLaunch : public patch_test::SentinelTest {
   int lastUpdatePid = -1;
   veldra_test::NginxFixture web;
 
- private:
+ protected:
   int updatePid_ = -1;
+
+ private:
   int clientPid_ = -1;
+  std::unique_ptr<testserver::Server> server_;
+  std::thread serving_;
 };
 
 TEST_F(UpdaterLaunch, BlocksReachTheClientWhole) {
@@ -274,8 +294,10 @@ TEST_F(LauncherE2E, Patch) {
   EXPECT_FALSE(has("old.txt"));
   EXPECT_FALSE(has("bin.zip"));
   EXPECT_EQ(get("Update.ini"), "[FTPConfig]\r\nServer=kept\r\nCurrentVersion=1.0.1.0\r\n");
+  // The stub makes its report and then writes it: waited for until its line is whole.
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (!has("runs.txt") && std::chrono::steady_clock::now() < deadline)
+  while ((!has("runs.txt") || get("runs.txt").find('\n') == std::string::npos) &&
+         std::chrono::steady_clock::now() < deadline)
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   ASSERT_TRUE(has("runs.txt"));
   EXPECT_NE(get("runs.txt").find(" args " + std::to_string(lastUpdatePid) + "\n"), std::string::npos)
@@ -307,6 +329,87 @@ TEST_F(LauncherE2E, Fatal) {
   EXPECT_NE(stderrText.find("update: end 10"), std::string::npos);
   EXPECT_FALSE(has("launch.txt"));
   EXPECT_EQ(get("veldra.cfg"), settings);
+}
+
+// SIGTERM or SIGINT while the patch downloads ends update by its normal road: the end line and
+// status 128 + the signal, not the last resort five seconds on; the archive's bytes and
+// break.cfg stay and agree, nothing is applied, and the next run resumes them and completes the
+// patch. SIGPIPE is ignored from the program's start.
+TEST_F(LauncherE2E, SignalDuringTheDownload) {
+  fs::copy_file(VELDRA_STUB_REPLACESELF_BIN, game("replaceself"));
+  // Four segments of 128 KiB/s: seconds for the archive, so the signal comes midway.
+  web.stop();
+  web.limitRate = "128k";
+  ASSERT_TRUE(web.start()) << web.error();
+  put("registry.ini", "[HKLM\\Software\\Veldra\\Launcher]\r\nPublisher=http://127.0.0.1:" +
+                          std::to_string(web.port()) + "\r\n");
+  std::mt19937 rng(7);
+  std::string content(2 << 20, '\0');
+  for (char& c : content) c = static_cast<char>(rng());
+  mkzip::Entry entry;
+  entry.name = "new.bin";
+  entry.data = content;
+  entry.store = true;
+  std::string error;
+  ASSERT_TRUE(mkzip::writeZip(web.site() + "/p1.zip", {entry}, &error)) << error;
+  std::ifstream zipFile(web.site() + "/p1.zip", std::ios::binary);
+  const std::string zip((std::istreambuf_iterator<char>(zipFile)), std::istreambuf_iterator<char>());
+  const std::string url = web.url("/p1.zip");
+  web.writeFile("version.txt", "[version+]\r\n1.0.1.0=" + std::to_string(zip.size()) + "/" + url + "\r\n");
+  const auto spans = updater::splitSegments(static_cast<int32_t>(zip.size()), updater::HTTP_SEGMENT_COUNT);
+
+  for (const int sig : {SIGTERM, SIGINT}) {
+    SCOPED_TRACE(sig);
+    fs::remove(game("bin.zip"));
+    fs::remove(game("break.cfg"));
+    put("Update.ini", "[FTPConfig]\r\nCurrentVersion=1.0.0.0\r\n");
+    startUpdate(replyWith(2));
+    // Bytes of the archive recorded: the download runs.
+    bool progress = false;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!progress && std::chrono::steady_clock::now() < deadline) {
+      updater::DOWNLOAD_RESUME_RECORD r;
+      const std::string bytes = has("break.cfg") ? get("break.cfg") : std::string();
+      if (updater::parseResumeRecord({reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()}, r) == 0 &&
+          r.url == url)
+        for (size_t i = 0; i < spans.size(); ++i) progress |= r.positions[i] > spans[i].first;
+      if (!progress) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_TRUE(progress) << get("stderr.txt");
+    EXPECT_TRUE(veldra_test::ignoresSignal(updatePid_, SIGPIPE));
+    const auto signalled = std::chrono::steady_clock::now();
+    veldra_test::signalProcess(updatePid_, sig);
+    const std::optional<int> status = finishUpdate(30000);
+    const auto ms =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - signalled).count();
+    std::printf("signal %d: update ended %lld ms after it\n", sig, static_cast<long long>(ms));
+    const std::string code = std::to_string(128 + sig);
+    EXPECT_EQ(status, 128 + sig) << stderrText;
+    EXPECT_NE(stderrText.find("update: ended from outside (status " + code + ")\n"), std::string::npos) << stderrText;
+    EXPECT_NE(stderrText.find("update: end " + code + "\n"), std::string::npos) << stderrText;
+    EXPECT_EQ(stderrText.find("ending now"), std::string::npos) << "the last resort ended it: " << stderrText;
+    EXPECT_EQ(stderrText.find("update: archive of"), std::string::npos) << "the download was not midway";
+    // What break.cfg claims is the archive's own bytes; nothing was applied or thrown away.
+    updater::DOWNLOAD_RESUME_RECORD saved;
+    const std::string bytes = get("break.cfg");
+    ASSERT_EQ(updater::parseResumeRecord({reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()}, saved), 0);
+    const std::string kept = get("bin.zip");
+    ASSERT_EQ(kept.size(), zip.size());
+    for (size_t i = 0; i < spans.size(); ++i) {
+      const size_t first = static_cast<size_t>(spans[i].first);
+      const size_t n = static_cast<size_t>(saved.positions[i] - spans[i].first);
+      EXPECT_TRUE(kept.compare(first, n, zip, first, n) == 0) << "segment " << i;
+    }
+    EXPECT_FALSE(has("break.bak"));
+    EXPECT_FALSE(has("new.bin"));
+    EXPECT_EQ(get("Update.ini"), "[FTPConfig]\r\nCurrentVersion=1.0.0.0\r\n");
+  }
+
+  EXPECT_EQ(runUpdate(replyWith(2)), 0) << stderrText;
+  EXPECT_NE(stderrText.find("http: resuming " + url + "\n"), std::string::npos) << stderrText;
+  EXPECT_NE(stderrText.find("update: end 2\n"), std::string::npos) << stderrText;
+  EXPECT_TRUE(get("new.bin") == content);
+  EXPECT_EQ(get("Update.ini"), "[FTPConfig]\r\nCurrentVersion=1.0.1.0\r\n");
 }
 
 }  // namespace

@@ -1,7 +1,5 @@
 #include "ui/hud/hud_battle_panel.h"
 
-#include <string>
-
 #include "base/game/frame_input.h"
 #include "base/requests/requests.h"
 #include "base/state/pet_table.h"
@@ -9,6 +7,7 @@
 #include "graphics/bitmap/bitmap16.h"
 #include "graphics/img256/img256.h"
 #include "graphics/img256/img256_draw.h"
+#include "ui/hud/hud_battle_log.h"
 #include "ui/hud/hud_status_panel.h"
 #include "ui/hud/hud_tooltip.h"
 #include "ui/window_control/window_toggles.h"
@@ -52,35 +51,6 @@ bool pet_unit_free() {
 void player(int32_t code) { battle_select_command(BATTLE_WHO_PLAYER, code, 1); }
 void pet(int32_t code) { battle_select_command(BATTLE_WHO_PET, code, 1); }
 
-// The log line from (x, y) in the current font; where its next word would pass the target's right
-// edge it goes on a line further down (the battle's opening line is longer than the room right of
-// the portrait).
-void draw_log_line(int32_t x, int32_t y, const char* text, BITMAP16* target) {
-  constexpr int32_t kLineStep = 13;  // the first font's 12-pixel cells, three lines above the HP bar
-  std::string rest = text;
-  const int32_t right = static_cast<int32_t>(target->width);
-  while (!rest.empty()) {
-    // Measuring applies the line's colour codes: the line starts from the colour it had.
-    const int32_t colour = winfont_state().colour_index;
-    const auto width_to = [&](size_t n) {
-      const int32_t end = font_draw_text(x, y, rest.substr(0, n).c_str(), 1, nullptr);
-      font_draw_text(0, 0, ("~C" + std::to_string(colour)).c_str(), 1, nullptr);
-      return end;
-    };
-    size_t cut = rest.size();
-    if (width_to(cut) > right) {
-      // Spaces are never the second byte of a double-byte character.
-      size_t fits = 0;
-      for (size_t i = rest.find(' '); i != std::string::npos && width_to(i) <= right; i = rest.find(' ', i + 1))
-        fits = i;
-      if (fits > 0) cut = fits;
-    }
-    font_draw_text(x, y, rest.substr(0, cut).c_str(), 1, target);
-    rest = cut < rest.size() ? rest.substr(cut + 1) : std::string();
-    y += kLineStep;
-  }
-}
-
 }  // namespace
 
 void hud_draw_battle_panel(BITMAP16* target) {
@@ -93,10 +63,7 @@ void hud_draw_battle_panel(BITMAP16* target) {
   if (battle_turn.player_turn == 1) {
     if (const Img256Frame* turn = hud_battle_menu_frame(13)) img256_draw(ox + 439, oy + 98, turn, target);
   }
-  if (battle_turn.log_line[0] && target) {
-    font_draw_text(0, 0, "~Z1", 1, target);
-    draw_log_line(ox + 478, oy + 6, battle_turn.log_line, target);
-  }
+  hud_draw_battle_log(ox, oy, battle_turn.log_line, target);
   // The hints of the side the clicks command, in the panel's free area (row 119's).
   const int32_t hint = battle_turn.player_turn == 1 ? 0 : 2;
   if ((battle_hint_lines[hint][0] || battle_hint_lines[hint + 1][0]) && target) {

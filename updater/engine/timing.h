@@ -29,6 +29,7 @@ struct Timing {
   // Update engine and launcher
   uint32_t fetchRetryWaitMs = 100;      // after the first failed try of one HTTP fetch,
   uint32_t fetchRetryWaitMaxMs = 3200;  // ... doubled after each further one up to this
+  uint32_t fetchStopCheckMs = 50;       // how often such a pause looks at the stop flag
 };
 
 }  // namespace updater

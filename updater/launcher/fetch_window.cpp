@@ -23,6 +23,7 @@ int FetchWithinWindow(CHttpDownloader& downloader, const FetchRequest& request, 
   plat::IFileSystem& files = plat::get().files();
   const std::string work = request.inPlace ? request.localPath : request.localPath + ".tmp";
   downloader.SetAcceptedLength(request.accepted);
+  downloader.SetKeepsRecord(request.inPlace);
   const uint32_t first = clock.ms();
   uint32_t pause = timing.fetchRetryWaitMs;
   for (int attempt = 1;; ++attempt) {
@@ -35,6 +36,13 @@ int FetchWithinWindow(CHttpDownloader& downloader, const FetchRequest& request, 
       waited = downloader.Wait();
     }
     downloader.Reset();
+    // The program is ending: no more tries, and a download in place keeps its bytes and its
+    // record for the next run.
+    if (waited != 0 && downloader.stopRequested()) {
+      say(request.url + " stopped: the program is ending");
+      if (work != request.localPath) files.remove(work);
+      return 0;
+    }
     if (waited == 0 && work != request.localPath && !files.replaceFile(work, request.localPath)) {
       say("cannot put " + request.localPath + " in place");
       files.remove(work);
@@ -50,8 +58,11 @@ int FetchWithinWindow(CHttpDownloader& downloader, const FetchRequest& request, 
       if (work != request.localPath) files.remove(work);
       return 0;
     }
-    // Each pause twice the last, up to the longest, and never past the window.
-    clock.sleepMs(std::min(pause, request.windowMs - spentNow));
+    // Each pause twice the last, up to the longest, and never past the window; a stop ends it.
+    const uint32_t wait = std::min(pause, request.windowMs - spentNow);
+    const uint32_t slice = std::max<uint32_t>(timing.fetchStopCheckMs, 1);
+    for (uint32_t slept = 0; slept < wait && !downloader.stopRequested(); slept += slice)
+      clock.sleepMs(std::min(slice, wait - slept));
     pause = std::min(pause * 2, std::max(timing.fetchRetryWaitMaxMs, timing.fetchRetryWaitMs));
   }
 }

@@ -21,7 +21,8 @@ struct FetchRequest {
   // The lengths taken; any other is a failed try (HTTP_LENGTH_OUT_OF_RANGE).
   AcceptedLength accepted{0, SMALL_FILE_MAX};
   // The download works in localPath itself, so that its resume record can carry it to the next
-  // run; otherwise it works in localPath + ".tmp", renamed over localPath only once whole.
+  // run; otherwise it works in localPath + ".tmp", renamed over localPath only once whole, and
+  // keeps no record (the patch download's stays as it is).
   bool inPlace = false;
   // Each try ends, failed, when the window does (a server that drips its answer cannot hold the
   // caller past it); off for a patch archive, whose tries outlast the window and are held to
@@ -30,10 +31,11 @@ struct FetchRequest {
 };
 
 // 1 once a try's Start and Wait both gave 0 (and the file is in place); 0 when the window ran
-// out first, with the temporary removed. A length refused (not one of the accepted lengths, or
-// more than the disk has room for) ends the fetch at once, failed: another try would ask the
-// same. Between other failed tries it waits timing.fetchRetryWaitMs, twice that after the next,
-// and so on up to timing.fetchRetryWaitMaxMs, so a server that refuses at once is not hammered.
+// out first, or at once when the downloader's stop flag is set, with the temporary removed. A
+// length refused (not one of the accepted lengths, or more than the disk has room for) ends the
+// fetch at once, failed: another try would ask the same. Between other failed tries it waits
+// timing.fetchRetryWaitMs, twice that after the next, and so on up to timing.fetchRetryWaitMaxMs,
+// so a server that refuses at once is not hammered; a stop ends the wait.
 int FetchWithinWindow(CHttpDownloader& downloader, const FetchRequest& request, const Timing& timing);
 
 }  // namespace updater

@@ -182,6 +182,9 @@ int32_t CUpdateDlg::onMessage(uint32_t message, uint32_t wParam, int32_t lParam)
       OnLButtonUp(plat::Point{static_cast<int16_t>(lParam & 0xFFFF), static_cast<int16_t>(lParam >> 16 & 0xFFFF)});
       return 0;
     case plat::WM_UPDATE_STATUS: OnUpdateStatus(wParam); return 0;
+    case plat::WM_ENDSESSION:
+      if (wParam) EndFromOutside(lParam);
+      return 0;
     case WM_DOOR_SOCKET:
       OnDoorSocket(plat::loWord(static_cast<uint32_t>(lParam)), plat::hiWord(static_cast<uint32_t>(lParam)));
       return 0;

@@ -50,6 +50,9 @@ int CUpdateApp::InitInstance() {
   return endCode;
 }
 
-int ExitStatusOf(int endCode) { return endCode == UPDATE_END_FATAL ? 255 : 0; }
+int ExitStatusOf(int endCode) {
+  if (endCode > UPDATE_END_OUTSIDE) return endCode;
+  return endCode == UPDATE_END_FATAL ? 255 : 0;
+}
 
 }  // namespace updater

@@ -20,7 +20,8 @@ class CUpdateApp {
   int InitInstance();
 };
 
-// 1 and 2 end with 0, the fatal end 10 with 255 like the client's fatal road.
+// 1 and 2 end with 0, the fatal end 10 with 255 like the client's fatal road, an end from outside
+// with its own code (128 + the signal).
 int ExitStatusOf(int endCode);
 
 }  // namespace updater

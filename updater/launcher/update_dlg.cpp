@@ -15,10 +15,11 @@
 
 namespace updater {
 
-LauncherServices ProgramLauncherServices(const Timing& timing) {
+LauncherServices ProgramLauncherServices(const Timing& timing, const std::atomic<bool>* stop) {
   LauncherServices s;
-  s.fetch = [timing](const std::string& url, const std::string& localPath, uint32_t windowMs) {
+  s.fetch = [timing, stop](const std::string& url, const std::string& localPath, uint32_t windowMs) {
     CHttpDownloader http(timing);
+    http.SetStopFlag(stop);
     FetchRequest r;  // a small file: SMALL_FILE_MAX at most, put in place only whole
     r.url = url;
     r.localPath = localPath;
@@ -27,16 +28,21 @@ LauncherServices ProgramLauncherServices(const Timing& timing) {
   };
   s.clientRunning = [] { return IsProcessRunning(ModulePath("main.exe")); };
   s.startSelfReplace = [](uint32_t pid) { return StartSelfReplace("replaceself.dll", pid); };
-  s.startThread = [](const char*, std::function<void()> work) { std::thread(std::move(work)).detach(); };
   return s;
 }
 
 CUpdateDlg::CUpdateDlg() : sink(posterSink_) {
   ownSink_ = true;
-  services = ProgramLauncherServices(timing);
+  services = ProgramLauncherServices(timing, &stopRequested);
+  patchDownloader.SetStopFlag(&stopRequested);
 }
 
-CUpdateDlg::CUpdateDlg(IStatusSink& s) : sink(s) { services = ProgramLauncherServices(timing); }
+CUpdateDlg::CUpdateDlg(IStatusSink& s) : sink(s) {
+  services = ProgramLauncherServices(timing, &stopRequested);
+  patchDownloader.SetStopFlag(&stopRequested);
+}
+
+CUpdateDlg::~CUpdateDlg() { joinWorkers(); }
 
 void CUpdateDlg::PosterSink::post(uint32_t code, int32_t lParam) {
   dialog_.poster_.post(plat::WM_UPDATE_STATUS, code, lParam);
@@ -54,6 +60,12 @@ void CUpdateDlg::Fatal(std::string_view key) {
   end(UPDATE_END_FATAL);
 }
 
+void CUpdateDlg::EndFromOutside(int32_t status) {
+  plat::get().debugOut("update: ended from outside (status " + std::to_string(status) + ")");
+  stopRequested = true;
+  end(status);
+}
+
 void CUpdateDlg::end(int code) {
   if (endCode_ == 0) endCode_ = code;
   if (host) host->end(code);
@@ -63,6 +75,14 @@ void CUpdateDlg::openPage(const std::string& url) { plat::get().shell().openUrl(
 
 void CUpdateDlg::startWorker(const char* name, std::function<void()> work) {
   if (services.startThread) services.startThread(name, std::move(work));
+  else workers_.emplace_back(std::move(work));
+}
+
+void CUpdateDlg::joinWorkers() {
+  stopRequested = true;
+  for (std::thread& t : workers_)
+    if (t.joinable()) t.join();
+  workers_.clear();
 }
 
 std::shared_ptr<const plat::Canvas24> CUpdateDlg::image(std::string_view name) const {
@@ -79,6 +99,8 @@ int CUpdateDlg::DoModal() {
   plat::DialogHost dialogHost(options);
   const int code = dialogHost.runModal(*this);
   host = nullptr;
+  // The window is gone; a worker still running (the download stopped from outside) ends soon.
+  joinWorkers();
   if (endCode_ == 0) endCode_ = code < 0 ? UPDATE_END_QUIT : code;
   return endCode_;
 }

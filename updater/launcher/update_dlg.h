@@ -1,7 +1,7 @@
 // The launcher dialog: intro film, notice page, server choice, version check, download and the
 // gateway query, ending with the result that the start road acts on (1 start the client, 2 end,
-// 10 after a fatal error). The dialog runs on the UI thread of the platform's dialog kit; its
-// workers only post to it.
+// 10 after a fatal error, 128 + a signal when ended from outside). The dialog runs on the UI
+// thread of the platform's dialog kit; its workers only post to it.
 #pragma once
 #include <array>
 #include <atomic>
@@ -14,6 +14,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "plat/dialog_kit.h"
@@ -25,12 +26,16 @@
 #include "updater/engine/timing.h"
 #include "updater/engine/update_engine.h"
 #include "updater/launcher/notice_view.h"
+#include "updater/net/http_downloader.h"
 
 namespace updater {
 
 constexpr int UPDATE_END_START = 1;   // start the client
 constexpr int UPDATE_END_QUIT = 2;    // end without a client
 constexpr int UPDATE_END_FATAL = 10;  // after a fatal error: box, download page, end
+// Above this: ended from outside (SIGTERM, SIGINT), the code being the exit status, 128 + the
+// signal.
+constexpr int UPDATE_END_OUTSIDE = 128;
 
 constexpr size_t DOOR_RECEIVE_SIZE = 86048;  // receive buffer of the event-driven gateway reply
 constexpr int DOOR_LINE_MAX = 100;
@@ -59,15 +64,17 @@ struct LauncherServices {
   std::function<int()> queryDoor;       // 0 or a gateway code; CUpdateDlg::QueryDoor when unset
   std::function<bool()> clientRunning;  // IsProcessRunning(main beside the updater)
   std::function<int(uint32_t pid)> startSelfReplace;
-  // Runs a worker (`name` for tests); detached threads in the program.
+  // Runs a worker (`name` for tests); unset in the program: the dialog's own threads, joined when
+  // its run ends.
   std::function<void(const char* name, std::function<void()> work)> startThread;
   // The engine's downloader (null: its own).
   CHttpDownloader* engineDownloader = nullptr;
   NoticeViewServices notice;  // unset post: the kit's
 };
 
-// The program's services: real fetches, the gateway, the process list and detached workers.
-LauncherServices ProgramLauncherServices(const Timing& timing);
+// The program's services: real fetches (which end early once `stop` is set), the gateway and the
+// process list.
+LauncherServices ProgramLauncherServices(const Timing& timing, const std::atomic<bool>* stop = nullptr);
 
 class CUpdateDlg final : public plat::IDialog, public IProgressSink {
  public:
@@ -75,6 +82,10 @@ class CUpdateDlg final : public plat::IDialog, public IProgressSink {
   CUpdateDlg();
   // Workers post to `sink` (tests record the posts).
   explicit CUpdateDlg(IStatusSink& sink);
+  // Stops and joins the workers still running.
+  ~CUpdateDlg() override;
+  CUpdateDlg(const CUpdateDlg&) = delete;
+  CUpdateDlg& operator=(const CUpdateDlg&) = delete;
 
   // ---- server list ----
   // The six built-in entries with their addresses, names and update addresses; count 6.
@@ -105,6 +116,10 @@ class CUpdateDlg final : public plat::IDialog, public IProgressSink {
   void ErrorBox(std::string_view key);
   // The fatal end: the key's box, clean-up, the download page opened, end code 10.
   void Fatal(std::string_view key);
+  // SIGTERM or SIGINT (WM_ENDSESSION): the workers are told to stop (a download keeps its bytes
+  // and "break.cfg" for the next run, nothing is deleted), and the run ends with `status`; the
+  // workers are joined as DoModal returns.
+  void EndFromOutside(int32_t status);
   int endCode() const { return endCode_; }
 
   // ---- the dialog (plat::IDialog) ----
@@ -145,6 +160,9 @@ class CUpdateDlg final : public plat::IDialog, public IProgressSink {
   int32_t timerMode = 0;  // 0 connecting, 2 downloading, 3 ready
   std::atomic<int32_t> versionCheckRunning{0};
   std::atomic<int32_t> cancelRequested{0};
+  // Set when the run ends (from outside, or as DoModal returns): fetches, the patch download and
+  // the gateway query stop.
+  std::atomic<bool> stopRequested{false};
   std::atomic<int32_t> versionCheckGaveUp{0};
   uint8_t readyState = 0;  // 0 not ready, 1 gateway answered, 2 patches applied
   bool downloadRunning = false;
@@ -160,7 +178,9 @@ class CUpdateDlg final : public plat::IDialog, public IProgressSink {
   // painting never reads the engine while a worker may be filling its list.
   std::string targetVersion;
 
-  CUpdateEngine engine;
+  // The engine's downloads go through this one, which sees stopRequested.
+  CHttpDownloader patchDownloader;
+  CUpdateEngine engine{&patchDownloader};
   LauncherServices services;
   std::unique_ptr<CCustomFrame> noticeFrame;
   std::unique_ptr<plat::IVideoDecoder> film;
@@ -210,6 +230,8 @@ class CUpdateDlg final : public plat::IDialog, public IProgressSink {
   void restore(plat::Canvas24& s, const plat::Rect& r);
   void chooseEntry(int index);
   void startWorker(const char* name, std::function<void()> work);
+  // Sets stopRequested and joins the dialog's own workers.
+  void joinWorkers();
   void openPage(const std::string& url);
   // What the film's decoder noted (a sound track not heard, a failure), as a debug line.
   void noteFilm();
@@ -231,6 +253,7 @@ class CUpdateDlg final : public plat::IDialog, public IProgressSink {
   };
   PosterSink posterSink_{*this};
   bool ownSink_ = false;
+  std::vector<std::thread> workers_;
 };
 
 // The gateway query's worker: runs QueryDoor, once more after a failure, then posts

@@ -1,5 +1,6 @@
 // The gateway query: connect to the chosen entry's gateway, read one length-prefixed reply, keep
 // its lines, FTP texts and archive. Runs on the gateway worker.
+#include <atomic>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -24,11 +25,12 @@ namespace {
 constexpr const char* INFO_ZIP = "info.zip";
 
 // Connects within DOOR_CONNECT_ATTEMPTS tries, waiting after each failure; a failed socket is
-// closed and a new one made, so none is left behind.
-bool connectGateway(net::Socket& s, const SERVER_ENTRY& entry, const Timing& timing) {
+// closed and a new one made, so none is left behind. A set `stop` (the program is ending) ends
+// the tries, here and in the reads below.
+bool connectGateway(net::Socket& s, const SERVER_ENTRY& entry, const Timing& timing, const std::atomic<bool>& stop) {
   const uint32_t ip = net::inetAddr(std::string_view(entry.loginIP, strnlen(entry.loginIP, sizeof entry.loginIP)));
   const uint32_t timeoutMs = plat::environment().netConnectTimeoutMs;
-  for (int attempt = 0; attempt < DOOR_CONNECT_ATTEMPTS; ++attempt) {
+  for (int attempt = 0; attempt < DOOR_CONNECT_ATTEMPTS && !stop; ++attempt) {
     if (!s.valid()) s = net::tcpSocket();
     if (net::connect(s, ip, entry.loginPort, timeoutMs)) return true;
     s.close();
@@ -39,10 +41,10 @@ bool connectGateway(net::Socket& s, const SERVER_ENTRY& entry, const Timing& tim
 
 // The reply's length field, gathered whole (it may come in pieces). 0 when it never came;
 // DOOR_CLOSED_BEFORE_LENGTH in `code` when the gateway closed first.
-uint32_t readLength(net::Socket& s, const Timing& timing, int& code) {
+uint32_t readLength(net::Socket& s, const Timing& timing, const std::atomic<bool>& stop, int& code) {
   uint8_t b[4] = {};
   size_t have = 0;
-  for (int attempt = 0; attempt < DOOR_RECEIVE_ATTEMPTS && have < sizeof b; ++attempt) {
+  for (int attempt = 0; attempt < DOOR_RECEIVE_ATTEMPTS && have < sizeof b && !stop; ++attempt) {
     size_t got = 0;
     const net::Io r = net::recv(s, b + have, sizeof b - have, got);
     if (r == net::Io::Ok) {
@@ -61,9 +63,9 @@ uint32_t readLength(net::Socket& s, const Timing& timing, int& code) {
 }
 
 // The body of the reply; DOOR_OK or the code of the receive that failed.
-int readBody(net::Socket& s, const Timing& timing, std::vector<uint8_t>& body) {
+int readBody(net::Socket& s, const Timing& timing, const std::atomic<bool>& stop, std::vector<uint8_t>& body) {
   size_t have = 0;
-  for (int round = 0; round < DOOR_RECEIVE_ATTEMPTS && have < body.size(); ++round) {
+  for (int round = 0; round < DOOR_RECEIVE_ATTEMPTS && have < body.size() && !stop; ++round) {
     size_t got = 0;
     const net::Io r = net::recv(s, body.data() + have, body.size() - have, got);
     if (r == net::Io::Ok) {
@@ -103,15 +105,15 @@ int CUpdateDlg::QueryDoor() {
   const SERVER_ENTRY entry = chosenServer();
   net::Socket s = net::tcpSocket();
   if (!s.valid()) return DOOR_NO_SOCKET;
-  if (!connectGateway(s, entry, timing)) return DOOR_NO_CONNECTION;
+  if (!connectGateway(s, entry, timing, stopRequested)) return DOOR_NO_CONNECTION;
 
   int code = DOOR_OK;
-  const uint32_t length = readLength(s, timing, code);
+  const uint32_t length = readLength(s, timing, stopRequested, code);
   if (code != DOOR_OK) return code;
   if (length < GATEWAY_REPLY_MIN || length > GATEWAY_REPLY_MAX) return DOOR_BAD_LENGTH;
 
   std::vector<uint8_t> body(length - 4);
-  code = readBody(s, timing, body);
+  code = readBody(s, timing, stopRequested, body);
   if (code != DOOR_OK) return code;
   s.close();
 
@@ -135,7 +137,7 @@ void DoorQueryThread(CUpdateDlg* dialog) {
     return dialog->services.queryDoor ? dialog->services.queryDoor() : dialog->QueryDoor();
   };
   int code = query();
-  if (code != DOOR_OK) {
+  if (code != DOOR_OK && !dialog->stopRequested) {
     plat::get().debugOut("gateway query: " + std::to_string(code) + ", once more");
     code = query();
   }

@@ -17,6 +17,7 @@ constexpr int HTTP_FILE_CREATE = 146;         // the local file cannot be create
 constexpr int HTTP_NO_ROOM = 151;             // the length is more than the disk has free
 constexpr int HTTP_RESUME_RECORD = 119;       // "break.cfg" cannot be written before a resume
 constexpr int HTTP_TRY_TIMED_OUT = 240;       // the try's deadline passed before the file was in
+constexpr int HTTP_STOPPED = 245;             // the program is ending: the try was stopped
 
 // Length query
 constexpr int HTTP_UNRESOLVED = 262;  // no address for the server (or no URL)

@@ -123,11 +123,15 @@ bool CHttpDownloader::roomFor(const std::string& localPath, int64_t bytes, uint6
 int CHttpDownloader::Start(const std::string& url, const std::string& localPath, IProgressSink* sink,
                            int segmentCount) {
   Reset();
+  if (stopRequested()) return HTTP_STOPPED;
   deadline_ = Deadline::after(tryDeadlineMs_);
   sink_ = sink;
   const int32_t count = segmentCount < 1 ? 1 : segmentCount;
   int64_t length = 0;
-  if (const int rc = QueryLength(url, length); rc != HTTP_OK) {
+  const int queried = QueryLength(url, length);
+  // Nothing is cut or sized once the program is ending.
+  if (stopRequested()) return HTTP_STOPPED;
+  if (const int rc = queried; rc != HTTP_OK) {
     debugLine("length query failed (" + std::to_string(rc) + ")");
     return HTTP_LENGTH_FAILED;
   }
@@ -149,7 +153,7 @@ int CHttpDownloader::Start(const std::string& url, const std::string& localPath,
 
   plat::IFileSystem& files = plat::get().files();
   DOWNLOAD_RESUME_RECORD saved;
-  int check = loadResumeRecord(saved);
+  int check = keepsRecord_ ? loadResumeRecord(saved) : -1;
   if (check == 0) {
     const std::optional<plat::FileStat> target = files.stat(ModulePath(DOWNLOAD_RESUME_TARGET));
     check = checkResumeRecord(saved, url, len, count, target && !target->isDir ? int64_t(target->size) : -1);
@@ -187,7 +191,7 @@ int CHttpDownloader::Start(const std::string& url, const std::string& localPath,
     record_.positions = saved.positions;
     if (const int rc = resume(localPath, spans, saved.positions); rc != HTTP_OK) return rc;
     debugLine("resuming " + url);
-  } else {
+  } else if (keepsRecord_) {
     // Nothing is resumed: a "break.bak" an earlier run left has no use, whatever its size.
     files.remove(ModulePath(DOWNLOAD_RESUME_BACKUP));
     // The new record replaces the old one before the file is cut, so that an older record can
@@ -197,6 +201,8 @@ int CHttpDownloader::Start(const std::string& url, const std::string& localPath,
       const std::string old = ModulePath(DOWNLOAD_RESUME_FILE);
       if (!files.remove(old) && files.exists(old)) return HTTP_RESUME_RECORD;
     }
+  }
+  if (check != 0) {
     std::unique_ptr<plat::File> file = files.open(localPath, "w+b");
     if (!file || !sizeLocalFile(*file, length)) return HTTP_FILE_CREATE;
     file_ = std::move(file);
@@ -222,12 +228,18 @@ int CHttpDownloader::startSegments(const std::vector<SegmentSpan>& spans, const 
 int CHttpDownloader::Wait() {
   plat::IClock& clock = plat::get().clock();
   int result = HTTP_OK;
-  bool late = false;
+  bool late = false, stopped = false;
   while (!segments_.empty()) {
-    // Past the try's deadline the segments are told to stop; whatever they hold stays recorded.
-    if (!late && deadline_.passed()) {
+    // Past the try's deadline, or once the program is ending, the segments are told to stop;
+    // whatever they hold stays recorded.
+    if (!late && !stopped && deadline_.passed()) {
       late = true;
       debugLine("the try's " + std::to_string(tryDeadlineMs_) + " ms are over: stopping the segments");
+      for (auto& s : segments_) s->RequestStop();
+    }
+    if (!late && !stopped && stopRequested()) {
+      stopped = true;
+      debugLine("stopping the segments: the program is ending");
       for (auto& s : segments_) s->RequestStop();
     }
     int64_t running = 0;
@@ -242,7 +254,11 @@ int CHttpDownloader::Wait() {
         if (!p.complete) {
           debugLine("segment " + std::to_string(seg.index()) + " ended at " + std::to_string(p.position) + " (" +
                     std::to_string(seg.error()) + ")");
-          if (result == HTTP_OK) result = late ? HTTP_TRY_TIMED_OUT : seg.error() != 0 ? seg.error() : SEGMENT_GAVE_UP;
+          if (result == HTTP_OK)
+            result = stopped            ? HTTP_STOPPED
+                     : late             ? HTTP_TRY_TIMED_OUT
+                     : seg.error() != 0 ? seg.error()
+                                        : SEGMENT_GAVE_UP;
         }
         finished_ += p.done;
         seg.Stop();
@@ -253,7 +269,7 @@ int CHttpDownloader::Wait() {
       }
     }
     if (!segments_.empty()) clock.sleepMs(timing_.waitPassPerSegmentMs * static_cast<uint32_t>(segments_.size()));
-    if (saveResumeRecord(record_) != 0) debugLine("cannot write break.cfg");
+    if (keepsRecord_ && saveResumeRecord(record_) != 0) debugLine("cannot write break.cfg");
 
     const int64_t done = finished_ + running;
     const uint32_t now = clock.ms();

@@ -53,8 +53,8 @@ class CHttpDownloader {
   virtual int Start(const std::string& url, const std::string& localPath, IProgressSink* sink, int segmentCount);
   // Follows the segments until none is left, writing "break.cfg" and reporting progress, then
   // closes the local file. 0 when every segment completed; HTTP_TRY_TIMED_OUT when the try's
-  // deadline passed first (the segments are stopped); otherwise the code of a segment that
-  // ended without completing.
+  // deadline passed first and HTTP_STOPPED when the stop flag was set (the segments are stopped,
+  // what they hold recorded); otherwise the code of a segment that ended without completing.
   virtual int Wait();
   // Closes the file, stops and joins the segments, forgets the URL, the length and the sink.
   virtual void Reset();
@@ -68,6 +68,14 @@ class CHttpDownloader {
   void SetAcceptedLength(const AcceptedLength& accepted) { accepted_ = accepted; }
   // How long each following try (Start and Wait) may take at most, 0 for no end; Reset keeps it.
   void SetTryDeadline(uint32_t ms) { tryDeadlineMs_ = ms; }
+  // Whether the following Starts keep "break.cfg" (read to resume, written as the bytes come); a
+  // download that no next run carries on (a small file fetched beside its place) leaves the
+  // record of the one that does alone. On at first; Reset keeps it.
+  void SetKeepsRecord(bool keeps) { keepsRecord_ = keeps; }
+  // A flag another thread sets when the program ends (null: none); Reset keeps it. Once set, a
+  // running try stops within a receive wait or so and Start gives HTTP_STOPPED.
+  void SetStopFlag(const std::atomic<bool>* stop) { stop_ = stop; }
+  bool stopRequested() const { return stop_ != nullptr && stop_->load(); }
   const Timing& timing() const { return timing_; }
 
  private:
@@ -79,6 +87,8 @@ class CHttpDownloader {
   Timing timing_;
   AcceptedLength accepted_;
   uint32_t tryDeadlineMs_ = 0;
+  bool keepsRecord_ = true;
+  const std::atomic<bool>* stop_ = nullptr;
   Deadline deadline_;  // the running try's
   std::string url_;
   HttpUrl target_;      // where the file lies after redirects

@@ -1,4 +1,5 @@
 // The length query: one request from byte 0, following redirects, read out of the head.
+#include <atomic>
 #include <optional>
 
 #include "plat/platform.h"
@@ -22,15 +23,15 @@ std::optional<uint32_t> resolve(const HttpUrl& url) {
 }
 
 // One exchange: a socket (false when none can be made), its connect (a failed one leaves the
-// exchange to fail on its own), the request from byte 0 and the head. `closed` when the server
-// closed before anything arrived.
+// exchange to fail on its own), the request from byte 0 and the head, which a set `stop` ends
+// early. `closed` when the server closed before anything arrived.
 bool exchange(uint32_t ip, const HttpUrl& url, const std::string& cookie, const Timing& timing,
-              const Deadline& deadline, std::string& head, bool& closed) {
+              const Deadline& deadline, const std::atomic<bool>* stop, std::string& head, bool& closed) {
   net::Socket s = net::tcpSocket();
   if (!s.valid()) return false;
   if (!net::connect(s, ip, url.port, plat::environment().netConnectTimeoutMs)) s.close();
   sendRequest(s, buildHttpRequest(url, cookie, 0), timing);
-  closed = !readHttpHead(s, timing, head, nullptr, deadline);
+  closed = !readHttpHead(s, timing, head, stop, deadline);
   return true;
 }
 
@@ -53,9 +54,10 @@ int CHttpDownloader::QueryLength(const std::string& url, int64_t& length) {
   }
   std::string text;
   bool closed = false;
-  if (!exchange(*ip, *parts, cookie_, timing_, deadline_, text, closed)) return HTTP_NO_SOCKET;
+  if (!exchange(*ip, *parts, cookie_, timing_, deadline_, stop_, text, closed)) return HTTP_NO_SOCKET;
 
   for (int redirects = 0;; ++redirects) {
+    if (stopRequested()) return HTTP_STOPPED;
     if (deadline_.passed()) {
       debugLine("length query past the try's deadline");
       return HTTP_TRY_TIMED_OUT;
@@ -86,7 +88,7 @@ int CHttpDownloader::QueryLength(const std::string& url, int64_t& length) {
       debugLine("cannot follow the redirect");
       return HTTP_REDIRECT_UNRESOLVED;
     }
-    if (!exchange(*ip, *parts, cookie_, timing_, deadline_, text, closed)) return HTTP_REDIRECT_NO_SOCKET;
+    if (!exchange(*ip, *parts, cookie_, timing_, deadline_, stop_, text, closed)) return HTTP_REDIRECT_NO_SOCKET;
   }
 }
 

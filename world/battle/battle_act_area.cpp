@@ -134,37 +134,41 @@ BattleTask area_skill(const BATTLE_PLAYING& a, Numbers numbers, bool pan, bool b
     show_system_message(text, 0);
     co_return;
   }
-  if (ani_load_char_view(path) != 0) co_return;
-
-  Target targets[BATTLE_LIST_SIZE];
-  const int32_t count = targets_of(a, numbers, targets);
-  if (pan && !view_frames.empty()) {
-    const VIEW_FRAME& first = view_frames.front();
-    co_await battle_camera_pan(clamp_view(first.values[STEP_VIEW]), first.values[STEP_X], first.values[STEP_Y],
-                               kPanFrames);
+  {
+    // The script's objects and views (a failed load's part too) go with it, however the action ends.
+    const BattleOnExit release([] {
+      battle_script_objects.clear();
+      char_views_release();
+    });
+    if (ani_load_char_view(path) != 0) co_return;
+    Target targets[BATTLE_LIST_SIZE];
+    const int32_t count = targets_of(a, numbers, targets);
+    if (pan && !view_frames.empty()) {
+      const VIEW_FRAME& first = view_frames.front();
+      co_await battle_camera_pan(clamp_view(first.values[STEP_VIEW]), first.values[STEP_X], first.values[STEP_Y],
+                                 kPanFrames);
+    }
+    if (banner) co_await battle_banner_slide_in();
+    // The script moves the camera itself.
+    battle_turn.camera_follow = 0;
+    for (size_t s = 0; s < view_frames.size() && !battle_play_cut(); ++s) {
+      const VIEW_FRAME& f = view_frames[s];
+      step_camera(f);
+      if (!step_objects(f)) continue;
+      if (s == 0) ground_effect(a.extra);
+      if (co_await battle_play_wait(0)) break;
+      step_event(f.values[STEP_EVENT], static_cast<int32_t>(s), numbers, targets, count);
+    }
+    int64_t drains = 0;  // twenty values from the server may overflow 32 bits
+    for (int32_t i = 0; i < count; ++i) {
+      const int32_t slot = battle_find_unit(targets[i].id);
+      if (slot >= 0) fight_units[slot].pose = FIGHT_POSE_STAND;
+      drains += targets[i].drain;
+    }
+    const FIGHT_UNIT& u = fight_units[actor];
+    if (drains > 0)
+      battle_float_number(u.x, u.y - kDrainRise, static_cast<int32_t>(std::min<int64_t>(drains, INT32_MAX)), kDrainMs);
   }
-  if (banner) co_await battle_banner_slide_in();
-  // The script moves the camera itself.
-  battle_turn.camera_follow = 0;
-  for (size_t s = 0; s < view_frames.size() && !battle_play_cut(); ++s) {
-    const VIEW_FRAME& f = view_frames[s];
-    step_camera(f);
-    if (!step_objects(f)) continue;
-    if (s == 0) ground_effect(a.extra);
-    if (co_await battle_play_wait(0)) break;
-    step_event(f.values[STEP_EVENT], static_cast<int32_t>(s), numbers, targets, count);
-  }
-  int64_t drains = 0;  // twenty values from the server may overflow 32 bits
-  for (int32_t i = 0; i < count; ++i) {
-    const int32_t slot = battle_find_unit(targets[i].id);
-    if (slot >= 0) fight_units[slot].pose = FIGHT_POSE_STAND;
-    drains += targets[i].drain;
-  }
-  const FIGHT_UNIT& u = fight_units[actor];
-  if (drains > 0)
-    battle_float_number(u.x, u.y - kDrainRise, static_cast<int32_t>(std::min<int64_t>(drains, INT32_MAX)), kDrainMs);
-  battle_script_objects.clear();
-  char_views_release();
   co_await battle_camera_back();
 }
 

@@ -20,12 +20,12 @@ constexpr uint32_t kCharacterIds = 0x40000000;  // ids from here on are pets and
 BattleTask shake(int32_t slot) {
   FIGHT_UNIT& u = fight_units[slot];
   const int32_t start = u.x;
+  const BattleOnExit back([&u, start] { u.x = start; });
   for (int32_t i = 0; i < kShakeFrames; ++i) {
     const int32_t d = i + i / 2;
     u.x = i % 2 == 0 ? start + d : start - d;
     if (co_await battle_play_wait(0)) break;
   }
-  u.x = start;
 }
 
 void leave(int32_t slot) {

@@ -64,6 +64,7 @@ void stand_at(int32_t slot, const BATTLE_PLACE& p) {
 // The run to the target and back: five points, 60 ms each; the banner steps along on the way in.
 BattleTask run(int32_t slot, const int32_t (&xs)[kPathPoints], const int32_t (&ys)[kPathPoints], bool back,
                bool banner) {
+  const BattleOnExit hide([] { battle_play_banner_x = -1; });
   FIGHT_UNIT& u = fight_units[slot];
   u.pose = FIGHT_POSE_RUN;
   for (int32_t i = 0; i < kPathPoints; ++i) {
@@ -73,7 +74,6 @@ BattleTask run(int32_t slot, const int32_t (&xs)[kPathPoints], const int32_t (&y
     if (banner) battle_play_banner_x = i * BATTLE_BANNER_STEP;
     if (co_await battle_play_wait(BATTLE_RUN_FRAME_MS)) break;
   }
-  battle_play_banner_x = -1;
 }
 
 BattleTask attack(const BATTLE_PLAYING& a, const BATTLE_HIT* hits, int32_t count, bool banner) {

@@ -1,5 +1,7 @@
 #include "world/battle/battle_actions.h"
 
+#include <exception>
+
 #include "base/game/frame_input.h"
 #include "base/requests/requests.h"
 #include "base/windows/message_box.h"
@@ -65,24 +67,77 @@ BattleTask dispatch(const BATTLE_PLAYING& a) {
   }
 }
 
-// The kind's player, then the units back to their server values and the answer.
+// What an action changes beyond its players' own frames, put back however it ends: after its
+// player, as an exception unwinds it, or as its task is destroyed where it waits (a lost link, a
+// leave, the game task's end). Units a player did not see to the end also go back where and as
+// they stood when the action began.
+class ActionEnd {
+ public:
+  explicit ActionEnd(const BATTLE_PLAYING& a) : actor_id_(a.actor_id), target_id_(a.target_id) {
+    for (int32_t s = 0; s < FIGHT_UNITS; ++s) {
+      const FIGHT_UNIT& u = fight_units[s];
+      stood_[s] = {u.in_use != 0, u.id, battle_place_of(s), u.pose};
+    }
+  }
+  ActionEnd(const ActionEnd&) = delete;
+  ActionEnd& operator=(const ActionEnd&) = delete;
+  ~ActionEnd() {
+    if (!played_) {
+      for (int32_t s = 0; s < FIGHT_UNITS; ++s) {
+        const Stood& was = stood_[s];
+        // A unit the action replaced or created keeps its own place.
+        if (!was.in_use || !battle_slot_in_use(s) || fight_units[s].id != was.id) continue;
+        battle_place_restore(s, was.place);
+        fight_units[s].pose = was.pose;
+      }
+    }
+    // The units involved show their server values again; the camera rests at the default.
+    battle_reset_unit_after_action(battle_find_unit(actor_id_));
+    battle_reset_unit_after_action(battle_find_unit(target_id_));
+    BATTLE_TURN& t = battle_turn;
+    t.camera_target_x = battle_default_camera.centre_x;
+    t.camera_target_y = battle_default_camera.centre_y;
+    t.camera_target_view = battle_default_camera.view;
+    t.camera_follow = 1;
+    t.action_playing = 0;
+  }
+  // The player ran to its end and put its units back itself.
+  void played() { played_ = true; }
+
+ private:
+  struct Stood {
+    bool in_use;
+    uint32_t id;
+    BATTLE_PLACE place;
+    uint32_t pose;
+  };
+  uint32_t actor_id_, target_id_;
+  Stood stood_[FIGHT_UNITS];
+  bool played_ = false;
+};
+
+// The kind's player, then the answer. A fault in the player ends the playback as a cut does: the
+// battle goes on and the server waits for the answer. A task destroyed where it waits sends none:
+// its session is over.
 BattleTask play(BATTLE_PLAYING a, int32_t actor, uint32_t actor_type, bool by_player) {
+  std::exception_ptr fault;
+  {
+    ActionEnd end(a);
+    try {
+      co_await dispatch(a);
+      end.played();
+    } catch (const std::exception&) {
+      fault = std::current_exception();
+    }
+  }
   BATTLE_TURN& t = battle_turn;
-  co_await dispatch(a);
-  // The units involved show their server values again; the camera rests at the default.
-  battle_reset_unit_after_action(battle_find_unit(a.actor_id));
-  battle_reset_unit_after_action(battle_find_unit(a.target_id));
-  t.camera_target_x = battle_default_camera.centre_x;
-  t.camera_target_y = battle_default_camera.centre_y;
-  t.camera_target_view = battle_default_camera.view;
-  t.camera_follow = 1;
-  t.action_playing = 0;
   req_battle_action_done();
   if (actor >= kFirstEnemySlot && taunting_type(actor_type)) battle_say_taunt();
   if (by_player) {
     if (praised_count(t.action_count)) t.praise_flag = 1;
     ++t.action_count;
   }
+  if (fault) std::rethrow_exception(fault);
 }
 
 }  // namespace

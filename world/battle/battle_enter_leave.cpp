@@ -30,6 +30,7 @@
 #include "world/battle/battle_graphics.h"
 #include "world/battle/battle_ops.h"
 #include "world/battle/battle_overlays.h"
+#include "world/battle/battle_play.h"
 #include "world/battle/battle_turn.h"
 #include "world/battle/battle_words.h"
 #include "world/battle/fight_units.h"
@@ -126,6 +127,7 @@ BattleTask enter() {
   if (world_hooks.request_bag_when_needed) world_hooks.request_bag_when_needed();
   battle_commands_reset();
   battle_reset_state();
+  battle_play_reset();
   chat_bubbles_reset();
   battle_banner_reset();
   play_music(map_state.music_files[1]);

@@ -239,6 +239,7 @@ void battle_reset_state() {
   for (BATTLE_COMMAND_SIDE& s : battle_commands.side) s.ready = s.sent = 0;
   t.action_pending = 0;
   t.action_kind = 0;
+  t.action_playing = 0;
   t.camera_follow = 0;
   t.camera_target_x = 800;
   t.camera_target_y = 450;

@@ -25,6 +25,6 @@ void battle_reset_unit_after_action(int32_t slot);
 // Side 0: slots 0-9, any other: 10-19; the id of the first in-use unit that is neither down nor
 // untargetable, 0 when none.
 uint32_t battle_first_live_unit_id(int32_t side);
-// The state record at battle entry: the player's and pet's slots, countdowns, action, camera,
-// float texts, danger and praise.
+// The state record at battle entry: the player's and pet's slots, countdowns, the pending and
+// playing action, camera, float texts, danger and praise.
 void battle_reset_state();

@@ -10,8 +10,10 @@
 #include "world/battle/battle_draw.h"
 #include "world/battle/battle_float_texts.h"
 #include "world/battle/battle_graphics.h"
+#include "world/battle/battle_script_objects.h"
 #include "world/battle/battle_turn.h"
 #include "world/battle/fight_units.h"
+#include "world/scene/scene_helpers.h"
 
 int32_t battle_play_banner_x = -1;
 
@@ -35,6 +37,13 @@ const ModuleReset k_reset("battle playback", [] {
 void battle_play_begin() {
   g_cut = false;
   g_hit_told = false;
+}
+
+void battle_play_reset() {
+  battle_play_begin();
+  battle_play_banner_x = -1;
+  battle_script_objects.clear();
+  char_views_release();
 }
 
 void battle_play_note_hit() {
@@ -108,11 +117,11 @@ BattleTask battle_play_pose(int32_t slot, uint32_t pose, uint32_t wait_ms) {
 }
 
 BattleTask battle_banner_slide_in() {
+  const BattleOnExit hide([] { battle_play_banner_x = -1; });
   for (int32_t x = 0; x <= kBannerEnd; x += BATTLE_BANNER_STEP) {
     battle_play_banner_x = x;
     if (co_await battle_play_wait(0)) break;
   }
-  battle_play_banner_x = -1;
 }
 
 void battle_play_overlay(BITMAP16* target) {

@@ -24,6 +24,9 @@ constexpr int32_t BATTLE_BANNER_STEP = 80;
 
 // A new action's playback: not cut.
 void battle_play_begin();
+// The battle's entry: nothing of an earlier playback is left (the cut, the banner, an area
+// script's objects and views), whatever ended it.
+void battle_play_reset();
 // co_await: one frame of wait_ms (0: a display frame) with the banner over the battle. True once
 // the action is cut short: every later frame of it is skipped (no wait).
 struct BattlePlayWait {

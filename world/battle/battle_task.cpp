@@ -2,6 +2,8 @@
 // the app's frame loop.
 #include "world/battle/battle_task.h"
 
+#include <utility>
+
 #include "base/game/frame_step.h"
 #include "base/game/replay_state.h"
 #include "base/handover/replay_controls.h"
@@ -76,7 +78,11 @@ void battle_step() {
   run_from(g_run.waiting);
 }
 
-void battle_task_stop() { g_run = BattleRun{}; }
+void battle_task_stop() {
+  // The task leaves the run before its frames are destroyed: their clean-up sees none running.
+  BattleRun stopped = std::exchange(g_run, BattleRun{});
+  stopped.task.reset();
+}
 
 bool battle_frame_draws() { return !battle_busy() || frame_counter() % battle_speed_factor() == 0; }
 

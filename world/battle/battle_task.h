@@ -82,6 +82,21 @@ class [[nodiscard]] BattleTask {
   Handle h_;
 };
 
+// Runs its function when its scope ends however it ends: at the scope's end, as an exception
+// unwinds it, or as the task holding it is destroyed where it waits (battle_task_stop). A task
+// puts back what it changed beyond its own frame with one, so that no way out skips it.
+template <typename F>
+class [[nodiscard]] BattleOnExit {
+ public:
+  explicit BattleOnExit(F f) : f_(std::move(f)) {}
+  BattleOnExit(const BattleOnExit&) = delete;
+  BattleOnExit& operator=(const BattleOnExit&) = delete;
+  ~BattleOnExit() { f_(); }
+
+ private:
+  F f_;
+};
+
 // What the suspended task waits for.
 enum BattleWait : uint8_t {
   BATTLE_WAIT_NONE,     // no task runs
@@ -118,7 +133,8 @@ bool battle_busy();
 BattleWait battle_waiting();
 // Resumes the waiting task once; without one it starts the pending action (battle_play_action).
 void battle_step();
-// Ends a waiting task where it stands (the game main's end, a session reset).
+// Ends a waiting task where it stands (the game main's end, a session reset): its frames are
+// destroyed, which runs their clean-up (BattleOnExit and the like).
 void battle_task_stop();
 
 // Whether this frame draws the battle: every frame, but while a task runs in a fast replay only

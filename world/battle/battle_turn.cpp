@@ -5,6 +5,7 @@
 
 #include "base/common/text_field.h"
 #include "core/reset/module_resets.h"
+#include "world/battle/battle_task.h"
 #include "world/battle/fight_units.h"
 
 BATTLE_TURN battle_turn;
@@ -29,6 +30,8 @@ void battle_log_linef(const char* format, ...) {
 }
 
 void battle_turn_reset() {
+  // A running task's clean-up writes the record: it is stopped first.
+  battle_task_stop();
   battle_turn = BATTLE_TURN{};
   CHAR_DEFAULT_SPELL = -1;
   PET_DEFAULT_SPELL = -1;

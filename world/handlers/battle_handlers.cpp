@@ -218,6 +218,10 @@ void battle_on_start(uint32_t, int32_t count, net_msg::Payload payload) {
     }
     scene_clear_chars();
     battle_reset_units();
+    // A battle the session lost had neither round end nor leave: its effects and onlookers end
+    // with it.
+    battle_free_effects();
+    battle_clear_spectators();
     for (const BATTLE_UNIT_RECORD& r : records) {
       const int32_t slot = static_cast<int8_t>(r.slot);
       if (slot < 0 || slot >= FIGHT_UNITS) continue;

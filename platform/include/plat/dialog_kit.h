@@ -166,7 +166,8 @@ class DialogHost {
 
   // ---- messages ----
   // Any thread, never blocks: the record reaches the dialog on the UI thread (onPreTranslate,
-  // then onMessage, or onCommand for WM_COMMAND). Dropped when the window does not exist.
+  // then onMessage, or onCommand for WM_COMMAND; WM_ENDSESSION, an end from outside, goes to
+  // onMessage only). Dropped when the window does not exist.
   void post(uint32_t message, uint32_t wParam, int32_t lParam);
   DialogPoster poster() const;
   // UI thread: handled now, as SendMessage; returns onMessage's answer (0 for a command).
@@ -195,7 +196,8 @@ class DialogHost {
   // none. It does not pump: posts and timers wait until it is answered. IDOK or IDCANCEL.
   int messageBox(std::string_view textCp936, std::string_view captionCp936, uint32_t style, bool owned = true);
   // Runs work on a worker thread and returns when it has finished; meanwhile the UI thread keeps
-  // painting, discards input and holds back every other record until afterwards.
+  // painting, discards input and holds back every other record until afterwards, but an end from
+  // outside (WM_ENDSESSION), which reaches onMessage at once so that the dialog can stop the work.
   void runBusy(const std::function<void()>& work);
 
   struct Impl;

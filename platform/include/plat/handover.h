@@ -92,8 +92,8 @@ class RecordAssembler {
 // The read buffer of the client's pipe reader.
 constexpr size_t HANDOVER_READ_SIZE = 20480;
 
-// True when fd is an open pipe (a FIFO); it is then marked close-on-exec and SIGPIPE is ignored.
-// Any other descriptor (a stale variable, a file, nothing) gives false and is left alone.
+// True when fd is an open pipe (a FIFO); it is then marked close-on-exec. Any other descriptor (a
+// stale variable, a file, nothing) gives false and is left alone.
 bool isHandoverPipe(int fd);
 
 class HandoverReader {
@@ -119,7 +119,7 @@ class HandoverLauncher {
   HandoverLauncher(const HandoverLauncher&) = delete;
   HandoverLauncher& operator=(const HandoverLauncher&) = delete;
 
-  // pipe2(O_CLOEXEC); ignores SIGPIPE. False (error() says why) when the pipe cannot be made.
+  // pipe2(O_CLOEXEC); ignores SIGPIPE (ignoreBrokenPipes). False (error() says why) when the pipe cannot be made.
   bool open();
   // Writes all the bytes (retrying short and interrupted writes). False when the reader is gone.
   bool write(std::span<const uint8_t> bytes);

@@ -133,6 +133,10 @@ struct IEventPump {
   virtual void post(WindowId w, uint32_t message, uint32_t wParam, int32_t lParam) = 0;
   virtual int16_t keyState(uint8_t vk) = 0;  // GetKeyState: negative while down
   virtual DropList& drops() = 0;
+  // Thread-safe: an end asked from outside the program (a signal). The main window receives
+  // WM_ENDSESSION with wParam 1 and lParam `status` at a pump, once; asked while no main window
+  // exists, at the first pump after one does, so that an end asked during start-up is not lost.
+  virtual void requestEnd(int32_t status) = 0;
 };
 
 // ---- display --------------------------------------------------------------------------------
@@ -288,9 +292,20 @@ bool installed();
 // SDL unless VELDRA_PLATFORM=headless. Reads the VELDRA_* variables once.
 void installFromEnvironment(int argc = 0, char** argv = nullptr);
 // A program that starts others in the game folder (the updater): makes the game folder the
-// working folder, which its children inherit, and ignores SIGPIPE, so a write to a pipe whose
-// reader is gone fails instead of ending the program. False when the folder cannot be entered.
+// working folder, which its children inherit. False when the folder cannot be entered.
 bool enterGameFolder();
+
+// A program's first call: a write to a pipe or socket whose reader is gone (a closed stderr, the
+// X server's socket) fails with EPIPE and takes the writer's own road (a lost link, a lost
+// display) instead of ending the process with SIGPIPE. Any number of times.
+void ignoreBrokenPipes();
+// For the programs with a window, once, at their start: SIGTERM and SIGINT end the program by
+// its normal road (IEventPump::requestEnd with 128 + the signal, as soon as a platform is
+// installed); a second signal, or a program still running 5 s later, ends the process at once.
+void watchEndSignals();
+// Where the platform's own lines about an end from outside (the display gone, a signal) go
+// besides stderr: the game's log sets it. Any thread; null for stderr only.
+void setEndNoteSink(void (*sink)(const char* line));
 
 // Environment values read once at start (see README).
 struct Environment {

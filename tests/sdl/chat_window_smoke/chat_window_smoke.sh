@@ -9,6 +9,7 @@ env -u VELDRA_PLATFORM -u SDL_VIDEODRIVER -u WAYLAND_DISPLAY "$bin" "$work/game"
 prog_pid=$!
 if wait_line presented; then
   # The X server's own pixels at two points of the window (no window manager: no frame).
+  shot
   top=$(pixel 910 10)
   bottom=$(pixel 1100 500)
   [ "$top" = "#14C828" ] || { echo "top half reads '$top', expected #14C828"; fail=1; }

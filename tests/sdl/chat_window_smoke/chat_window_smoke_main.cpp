@@ -14,6 +14,7 @@
 #include "plat/canvas24.h"
 #include "plat/platform.h"
 #include "plat/winmsg.h"
+#include "../wrapper_done.h"
 #include "tools/curwrite/curwrite.h"
 
 namespace {
@@ -37,9 +38,9 @@ int32_t chat_proc(const plat::Msg& m) {
 
 int32_t main_proc(const plat::Msg& m) { return plat::get().windows().defWindowProc(m); }
 
-void pump(int rounds) {
+void pump(int rounds, bool untilWrapperDone = false) {
   plat::Msg m;
-  for (int i = 0; i < rounds; ++i) {
+  for (int i = 0; i < rounds && !(untilWrapperDone && smoke::wrapper_done()); ++i) {
     while (plat::get().events().peek(m)) plat::get().events().dispatch(m);
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
@@ -95,7 +96,7 @@ int main(int argc, char** argv) {
 
   std::printf("presented\n");
   std::fflush(stdout);
-  pump(300);  // about three seconds, repainting when the server asks
+  pump(smoke::kWrapperCapMs / 10, true);  // repainting when the server asks, until the wrapper has read
   plat::install(nullptr);
   std::printf("chat window smoke: ok\n");
   return 0;

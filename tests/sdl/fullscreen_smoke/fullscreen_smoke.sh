@@ -20,15 +20,27 @@ colour() {
   p=$(pixel "$1" "$2")
   [ -n "$p" ] && echo "$(level "${p:1:2}")$(level "${p:3:2}")$(level "${p:5:2}")"
 }
-# expect NAME X Y COLOUR ...: each point of the screen reads its colour.
+# expect NAME X Y COLOUR ...: each point of the screen reads its colour. The X server may show the
+# picture a little after the program says it presented it, so the screen is read again while the
+# program runs (a cap of 50 reads) until every point holds; the last read's misses are the report.
 expect() {
-  local name=$1 got
+  local name=$1 p got misses
   shift
-  while [ $# -ge 3 ]; do
-    got=$(colour "$1" "$2")
-    [ "$got" = "$3" ] || { echo "$name: ($1, $2) reads '$got', expected $3"; fail=1; }
-    shift 3
+  local points=("$@")
+  for _ in $(seq 50); do
+    shot
+    misses=()
+    for ((p = 0; p + 2 < ${#points[@]}; p += 3)); do
+      got=$(colour "${points[p]}" "${points[p + 1]}")
+      [ "$got" = "${points[p + 2]}" ] ||
+        misses+=("$name: (${points[p]}, ${points[p + 1]}) reads '$got', expected ${points[p + 2]}")
+    done
+    [ ${#misses[@]} -eq 0 ] && return 0
+    kill -0 "$prog_pid" 2>/dev/null || break
+    sleep 0.2
   done
+  printf '%s\n' "${misses[@]}"
+  fail=1
 }
 red=100 green=010 blue=001 white=111 grey=mmm black=000
 if wait_line "full screen"; then

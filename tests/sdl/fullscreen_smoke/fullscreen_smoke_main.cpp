@@ -13,6 +13,7 @@
 
 #include "plat/platform.h"
 #include "plat/winmsg.h"
+#include "../wrapper_done.h"
 
 namespace {
 
@@ -46,10 +47,14 @@ std::vector<uint16_t> picture() {
   return px;
 }
 
-// Pumps and presents for about ms milliseconds, or until the click when untilClick.
-void run(const std::vector<uint16_t>& px, int ms, bool untilClick) {
+enum class Until { Time, Click, WrapperDone };
+
+// Pumps and presents for about ms milliseconds, or until the click or the wrapper's word.
+void run(const std::vector<uint16_t>& px, int ms, Until until) {
   plat::Msg m;
-  for (int t = 0; t < ms && !(untilClick && g_clicked); t += 20) {
+  for (int t = 0; t < ms; t += 20) {
+    if (until == Until::Click && g_clicked) break;
+    if (until == Until::WrapperDone && smoke::wrapper_done()) break;
     while (plat::get().events().peek(m)) plat::get().events().dispatch(m);
     plat::get().display().present(px.data(), kWidth * 2, 0, kHeight);
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -84,14 +89,14 @@ int main() {
   if (!display.open(w, true, plat::PixelFamily::Rgb565) || !display.setFullscreen(true))
     return fail("the display did not open full screen");
   const std::vector<uint16_t> px = picture();
-  run(px, 500, false);
+  run(px, 500, Until::Time);
   say("full screen");
-  run(px, 10000, true);
+  run(px, smoke::kWrapperCapMs, Until::Click);
   if (!g_clicked) return fail("no click came");
   if (!display.setFullscreen(false)) return fail("the display did not leave full screen");
-  run(px, 500, false);
+  run(px, 500, Until::Time);
   say("windowed");
-  run(px, 3000, false);
+  run(px, smoke::kWrapperCapMs, Until::WrapperDone);
   plat::install(nullptr);
   return 0;
 }

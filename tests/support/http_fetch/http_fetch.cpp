@@ -10,6 +10,7 @@
 #include "updater/net/http_downloader.h"
 
 int main(int argc, char** argv) {
+  plat::ignoreBrokenPipes();
   if (argc < 3) return 2;
   plat::installFromEnvironment();
   if (!plat::enterGameFolder()) return 3;
