@@ -166,7 +166,11 @@ TEST_F(ClientStart, SecondStartInOneProcessLogsAsTheFirst) {
     scheduleClose(500);
     ASSERT_EQ(runClient(), -1);
     const std::string first = errorTxt();
-    ASSERT_NE(first.find("Unable to connect to the designated server, please run update.exe\r\nGame Exit Failed (status -1)\r\n"), std::string::npos) << first;
+    ASSERT_NE(
+        first.find(
+            "Unable to connect to the designated server, please run update.exe\r\nGame Exit Failed (status -1)\r\n"),
+        std::string::npos)
+        << first;
     EXPECT_EQ(first.starts_with("Unable to create veldra.cfg file\r\n"), cfgInTheWay);
 
     TearDown();
@@ -279,7 +283,8 @@ TEST_F(ClientStart, FailedSoundInstallIsIgnored) {
   engine_module_table[ENGINE_MODULE_SOUND].init = [] { return -1; };
   scheduleClose(100);
   EXPECT_EQ(runClient(), -1);  // the account screen's: no server lines
-  EXPECT_NE(logText().find("Game Start OK\nUnable to connect to the designated server, please run update.exe\n"), std::string::npos);
+  EXPECT_NE(logText().find("Game Start OK\nUnable to connect to the designated server, please run update.exe\n"),
+            std::string::npos);
   EXPECT_EQ(logText().find("Fatal error"), std::string::npos);
   // No box but the cursors' (the test folder has no cursor files).
   for (const auto& box : headless().boxes()) EXPECT_EQ(box.text, "init mouse error");

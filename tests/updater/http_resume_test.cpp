@@ -422,7 +422,8 @@ TEST_F(HttpResume, StopFlagEndsTheDownloadAndKeepsWhatItHolds) {
   ASSERT_EQ(kept.size(), static_cast<size_t>(kLength));
   for (size_t i = 0; i < spans.size(); ++i) {
     EXPECT_EQ(saved.positions[i], spans[i].first + int32_t{kHeld}) << i;
-    EXPECT_EQ(kept.substr(static_cast<size_t>(spans[i].first), kHeld), content.substr(static_cast<size_t>(spans[i].first), kHeld));
+    EXPECT_EQ(kept.substr(static_cast<size_t>(spans[i].first), kHeld),
+              content.substr(static_cast<size_t>(spans[i].first), kHeld));
   }
   EXPECT_EQ(d.Start(url, dir.hostPath("bin.zip"), nullptr, up::HTTP_SEGMENT_COUNT), up::HTTP_STOPPED);
   d.Reset();

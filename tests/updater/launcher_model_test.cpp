@@ -10,11 +10,11 @@
 #include "plat/video.h"
 #include "tests/updater/launcher_fixture.h"
 #include "tools/aviwrite/aviwrite.h"
-#include "updater/launcher/update_app.h"
 #include "updater/launcher/jpg_resource.h"
 #include "updater/launcher/launcher_config.h"
 #include "updater/launcher/launcher_layout.h"
 #include "updater/launcher/ui_text.h"
+#include "updater/launcher/update_app.h"
 
 namespace {
 
@@ -445,8 +445,8 @@ TEST_F(LauncherModel, EndFromOutsideOnEveryPage) {
     EXPECT_TRUE(selfReplaced.empty());
     EXPECT_TRUE(dir.exists("bin.zip"));
   }
-  const std::pair<int, int> statuses[] = {{143, 143}, {130, 130}, {UPDATE_END_START, 0}, {UPDATE_END_QUIT, 0},
-                                          {UPDATE_END_FATAL, 255}};
+  const std::pair<int, int> statuses[] = {
+      {143, 143}, {130, 130}, {UPDATE_END_START, 0}, {UPDATE_END_QUIT, 0}, {UPDATE_END_FATAL, 255}};
   for (const auto& [end, status] : statuses) EXPECT_EQ(ExitStatusOf(end), status) << end;
 }
 

@@ -341,8 +341,8 @@ TEST_F(LauncherE2E, SignalDuringTheDownload) {
   web.stop();
   web.limitRate = "128k";
   ASSERT_TRUE(web.start()) << web.error();
-  put("registry.ini", "[HKLM\\Software\\Veldra\\Launcher]\r\nPublisher=http://127.0.0.1:" +
-                          std::to_string(web.port()) + "\r\n");
+  put("registry.ini",
+      "[HKLM\\Software\\Veldra\\Launcher]\r\nPublisher=http://127.0.0.1:" + std::to_string(web.port()) + "\r\n");
   std::mt19937 rng(7);
   std::string content(2 << 20, '\0');
   for (char& c : content) c = static_cast<char>(rng());

@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "../wrapper_done.h"
 #include "plat/canvas24.h"
 #include "plat/platform.h"
 #include "plat/winmsg.h"
-#include "../wrapper_done.h"
 #include "tools/curwrite/curwrite.h"
 
 namespace {

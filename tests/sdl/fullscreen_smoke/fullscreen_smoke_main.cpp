@@ -11,9 +11,9 @@
 #include <thread>
 #include <vector>
 
+#include "../wrapper_done.h"
 #include "plat/platform.h"
 #include "plat/winmsg.h"
-#include "../wrapper_done.h"
 
 namespace {
 
