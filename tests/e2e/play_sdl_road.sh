@@ -61,17 +61,23 @@ if [ "$mode" = full-screen ]; then
   [ "$(grep -c '^window open settings$' "$log" 2>/dev/null)" -eq 2 ] || report "the settings window did not open twice"
   # The picture whole: the corners of the game's picture (the HUD's panels) at the corners of the
   # scaled picture, black bands above and below it.
-  pixel() { convert "$1" -crop "1x1+$2+$3" -depth 8 txt:- 2>/dev/null | grep -o '#[0-9A-Fa-f]\{6\}' | head -n 1; }
+  # Each point "x y expected", all of a picture read in one pass.
+  points=("1 33 314029" "1278 33 314029" "1 990 314029" "1278 990 314029" "640 31 000000" "640 992 000000")
+  format=
+  for p in "${points[@]}"; do
+    read -r x y _ <<< "$p"
+    format+="%[hex:u.p{$x,$y}] "
+  done
   for shot in full-screen walk-1 menu; do
-    for at in "1 33" "1278 33" "1 990" "1278 990"; do
-      read -r x y <<< "$at"
-      got=$(pixel "$game_dir/play-$shot.png" "$x" "$y")
-      [ "$got" = "#314029" ] || report "play-$shot.png reads '$got' at ($x, $y), the picture's corner (the HUD panel #314029)"
-    done
-    for at in "640 31" "640 992"; do
-      read -r x y <<< "$at"
-      got=$(pixel "$game_dir/play-$shot.png" "$x" "$y")
-      [ "$got" = "#000000" ] || report "play-$shot.png reads '$got' at ($x, $y), outside the picture (black)"
+    read -r -a got <<< "$(convert "$game_dir/play-$shot.png" -depth 8 -format "$format" info: 2>/dev/null)"
+    for i in "${!points[@]}"; do
+      read -r x y want <<< "${points[$i]}"
+      [ "${got[$i]:-}" = "$want" ] && continue
+      if [ "$want" = 314029 ]; then
+        report "play-$shot.png reads '#${got[$i]:-}' at ($x, $y), the picture's corner (the HUD panel #314029)"
+      else
+        report "play-$shot.png reads '#${got[$i]:-}' at ($x, $y), outside the picture (black)"
+      fi
     done
   done
 else
