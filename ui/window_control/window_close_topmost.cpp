@@ -13,9 +13,13 @@ void window_close_topmost() {
   }
   if (front < 0 || front == window_slots[WindowKind::OwnStall]) return;
   // Removed at once (marked when a run is on); a close request made outside a run would outlive it.
+  // A kind's window goes through its kind's close, any other window straight out of the list.
+  bool held = false;
   for (size_t k = 0; k < WINDOW_KIND_COUNT; ++k) {
     const WindowKind kind = static_cast<WindowKind>(k);
-    if (window_slots[kind] == front) window_close_kind(kind, WindowCloseBy::Topmost);
+    if (window_slots[kind] != front) continue;
+    window_close_kind(kind, WindowCloseBy::Topmost);
+    held = true;
   }
-  window_remove(front, 0);
+  if (!held) window_remove(front, 0);
 }
