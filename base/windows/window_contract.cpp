@@ -3,16 +3,11 @@
 #include "base/game/frame_input.h"
 #include "engine/input/input.h"
 
-namespace {
-
-// The list a window lives in: a slot names an id, whichever list holds it.
-uint8_t list_of(int32_t id) {
+uint8_t window_list_of(int32_t id) {
   int32_t rect[4];
   uint32_t state = 0;
   return window_get_rect(id, rect, &state, 0) == 0 ? 0 : 1;
 }
-
-}  // namespace
 
 bool window_toggle(WindowKind kind, const WINDOW_RECT& rect, WindowCallback draw, WindowCallback input, uint32_t user,
                    uint8_t topmost) {
@@ -59,7 +54,7 @@ void window_close_self(WindowKind kind) {
 void window_close_kind(WindowKind kind, WindowCloseBy by) {
   int32_t& slot = window_slots[kind];
   if (slot < 0) return;
-  window_remove(slot, list_of(slot));
+  window_remove(slot, window_list_of(slot));
   slot = -1;
   window_kind_closed(kind, by);
 }

@@ -50,5 +50,9 @@ void window_close_self(WindowKind kind);
 // Closes the kind's open window from anywhere: removed from whichever list holds it (marked while
 // a run is on), slot -1, its closed function run with the road. Nothing while it is closed.
 void window_close_kind(WindowKind kind, WindowCloseBy by);
+
+// The list a window lives in (0 the plain one, 1 the topmost): a slot names an id, whichever
+// list holds it.
+uint8_t window_list_of(int32_t id);
 // The last step: this frame's event and key go no further.
 void window_input_end();

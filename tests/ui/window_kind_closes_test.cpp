@@ -173,15 +173,10 @@ class WindowKindCloses : public ui_test::GameScreenTest {
   }
 
   static bool open(WindowKind kind) { return window_slots[kind] >= 0; }
-  static uint8_t list_of(WindowKind kind) {
-    int32_t r[4];
-    uint32_t state = 0;
-    return window_get_rect(window_slots[kind], r, &state, 0) == 0 ? 0 : 1;
-  }
 
   // One frame of the kind's list with the mouse at a point of its window.
   static void frame(WindowKind kind, bool centre, uint8_t event, uint8_t key) {
-    const uint8_t list = list_of(kind);
+    const uint8_t list = window_list_of(window_slots[kind]);
     int32_t r[4];
     uint32_t state = 0;
     if (window_get_rect(window_slots[kind], r, &state, list) != 0) return;
