@@ -55,6 +55,11 @@ int32_t hostSlow(plat::MacroCallContext*) {
   }
   return 1;
 }
+// nap(): waits three run deadlines without working.
+int32_t hostNap(plat::MacroCallContext*) {
+  std::this_thread::sleep_for(std::chrono::milliseconds(3 * plat::kMacroRunDeadlineMs));
+  return 1;
+}
 // exec(name, n): runs another file with n as its argument and pushes the byte.
 int32_t hostExec(plat::MacroCallContext* ctx) {
   const char* name = g_sys->argString(ctx, 1);
@@ -332,18 +337,20 @@ TEST_F(MacroLua, OrdinaryLibraryWorkFitsTheBudget) {
                                               "n:0"}));
 }
 
-// The deadline counts the run's own CPU time: a harmless run is never cut, however long other
-// threads keep it waiting. Busy threads share the test's processor with it (pinned to it where
-// the machine allows), so that runs are preempted half-way; a wall-clock deadline cut some.
-TEST_F(MacroLua, HarmlessRunsAreNotCutWhileOtherThreadsLoadTheProcessor) {
+// The deadline counts the run's own CPU time: a harmless run is never cut, however long its thread
+// waits. Some runs wait in a host call three deadlines long, and busy threads share the test's
+// processor with it (pinned to it where the machine allows), so that runs are also preempted
+// half-way; a wall-clock deadline cut at least the waiting ones. A run is short (a thirtieth of the
+// deadline in the sanitizer tree), so that a slow or busy machine, where its CPU time was seen to
+// grow threefold, does not bring it to the deadline by itself.
+TEST_F(MacroLua, HarmlessRunsAreNotCutWhileTheirThreadWaits) {
   plat::test::setMacroRunDeadlineMs(0);
+  g_sys->registerHost("nap", hostNap);
   files["harmless.mda"] =
       "print('start', ...)\n"
-      "local t\n"
-      "for round = 1, 5 do\n"
-      "  t = {} for i = 1, 300 do t[i] = (i * 7919) % 300 end\n"
-      "  table.sort(t, function(a, b) return a > b end)\n"
-      "end\n"
+      "local t = {} for i = 1, 300 do t[i] = (i * 7919) % 300 end\n"
+      "if ... % 20 == 0 then nap() end\n"
+      "table.sort(t, function(a, b) return a > b end)\n"
       "print('end', t[1], t[300])";
   auto pin = std::make_unique<test_support::CpuPin>();
   const bool pinned = pin->pinned();
