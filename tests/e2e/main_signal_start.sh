@@ -19,7 +19,10 @@ for run in "TERM 15 log" "INT 2 log" "TERM 15 task" "INT 2 task"; do
   set -- $run
   name=$1 number=$2 moment=$3
   rm -f "$game_dir/error.txt" "$game_dir/stderr.txt"
-  ( exec_headless VELDRA_DEBUG_OUT=1 VELDRA_HEADLESS_CLOCK=real timeout -s KILL 60 "$main" 2> "$game_dir/stderr.txt" ) &
+  # timeout passes the signal on to main; in the foreground it sends it once, where otherwise it
+  # sends it again to its process group, which main, having taken the first, would read as a
+  # second signal and end at once.
+  ( exec_headless VELDRA_DEBUG_OUT=1 VELDRA_HEADLESS_CLOCK=real timeout --foreground -s KILL 60 "$main" 2> "$game_dir/stderr.txt" ) &
   pid=$!
   for _ in $(seq 2000); do
     case $moment in
