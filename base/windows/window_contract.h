@@ -44,15 +44,16 @@ int32_t window_hit(const WINDOW_HIT_TABLE& table, int32_t x, int32_t y);
 // Starts dragging the window whose callback runs: the grab offset is the mouse minus the
 // rectangle's top-left corner.
 void window_start_drag(const WINDOW_RECT& rect, uint8_t topmost = 0);
+
+// The list a window lives in (0 the plain one, 1 the topmost): a slot names an id, whichever
+// list holds it.
+uint8_t window_list_of(int32_t id);
+
 // Closes the window whose callback runs: close request, the kind's slot -1, its closed function
 // run (Own).
 void window_close_self(WindowKind kind);
 // Closes the kind's open window from anywhere: removed from whichever list holds it (marked while
 // a run is on), slot -1, its closed function run with the road. Nothing while it is closed.
 void window_close_kind(WindowKind kind, WindowCloseBy by);
-
-// The list a window lives in (0 the plain one, 1 the topmost): a slot names an id, whichever
-// list holds it.
-uint8_t window_list_of(int32_t id);
 // The last step: this frame's event and key go no further.
 void window_input_end();
