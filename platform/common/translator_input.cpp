@@ -98,6 +98,9 @@ void Translator::feedKey(const RawEvent& e, bool down) {
 void Translator::feedText(const RawEvent& e) {
   WindowId w = target(e.window);
   if (w == kNoWindow) return;
+  // A key pressed with Alt is a system key and types nothing, though the desktop's text input
+  // still reports its character. Ctrl with Alt is how the system sees AltGr, which does type.
+  if (vkDown(VK_MENU) && !vkDown(VK_CONTROL)) return;
   if (ime_.composing) {
     // The composition ends before its result arrives, as the system delivered them.
     ime_.composing = false;

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <stdexcept>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -184,6 +185,22 @@ TEST_F(HeadlessPlatform, ReleasesDueWithTheirPressWaitForTheNextDrain) {
   EXPECT_TRUE(has(typed, plat::WM_CHAR));
   EXPECT_FALSE(has(typed, plat::WM_KEYDOWN));
   EXPECT_TRUE(has(ids(drain()), plat::WM_KEYDOWN));
+}
+
+// The scripted backend types as the desktop one: text reported with Alt held gives no character.
+TEST_F(HeadlessPlatform, ScriptedTextWithAltHeldTypesNothing) {
+  makeWindow();
+  drain();
+  const char* script =
+      "0 KEYDOWN LALT\n1 KEYDOWN PERIOD\n2 TEXT .\n3 KEYUP PERIOD\n4 KEYDOWN R\n5 TEXT r\n6 KEYUP R\n"
+      "7 KEYUP LALT\n8 TEXT hi\n";
+  hp().fakeClock().advance(10);
+  for (const auto& e : plat::EventScript::parse(script).events) hp().schedule(e);
+  std::string typed;
+  for (int i = 0; i < 10; ++i)
+    for (const plat::Msg& m : drain())
+      if (m.message == plat::WM_CHAR) typed += static_cast<char>(m.wParam);
+  EXPECT_EQ(typed, "hi");
 }
 
 TEST_F(HeadlessPlatform, WaitWakesForAScriptedRecord) {

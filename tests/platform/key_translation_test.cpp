@@ -171,6 +171,34 @@ TEST_F(KeyTranslation, TextBecomesCodePage936CharactersInOrder) {
                                       {WM_CHAR, '?', 1}}));
 }
 
+// A key pressed with Alt is a system key: the text the desktop reports with it types nothing,
+// whichever Alt it is, while Ctrl with Alt (the system's AltGr) still types.
+TEST_F(KeyTranslation, TextTypedWithAltGivesNoCharacter) {
+  struct Case {
+    const char* what;
+    std::vector<const char*> held;
+    const char* key;
+    const char* typed;
+    std::vector<Rec> want;
+  };
+  const Case cases[] = {
+      {"Alt+.", {"LALT"}, "PERIOD", ".", {{WM_SYSKEYDOWN, 0xBE, 0x00340001 | ALT}}},
+      {"Alt+,", {"LALT"}, "COMMA", ",", {{WM_SYSKEYDOWN, 0xBC, 0x00330001 | ALT}}},
+      {"right Alt+R", {"RALT"}, "R", "r", {{WM_SYSKEYDOWN, 'R', 0x00130001 | ALT}}},
+      {"Shift+Alt+R", {"LSHIFT", "LALT"}, "R", "R", {{WM_SYSKEYDOWN, 'R', 0x00130001 | ALT}}},
+      {"Ctrl+Alt+2 (AltGr)", {"LCTRL", "RALT"}, "2", "@", {{WM_SYSKEYDOWN, '2', 0x00030001 | ALT}, {WM_CHAR, '@', 1}}},
+      {"R after Alt's release", {"LALT", "-LALT"}, "R", "r", {{WM_KEYDOWN, 'R', 0x00130001}, {WM_CHAR, 'r', 1}}},
+  };
+  for (const Case& c : cases) {
+    fresh();
+    for (const char* k : c.held) key(k[0] == '-' ? k + 1 : k, k[0] != '-');
+    take();
+    key(c.key, true);
+    text(K::Text, c.typed);
+    EXPECT_EQ(take(), c.want) << c.what;
+  }
+}
+
 TEST_F(KeyTranslation, CompositionStartsComposesAndEndsBeforeItsCharacters) {
   text(K::Compose, "zh", 2);
   text(K::Compose, "\xE4\xB8\xAD", 1);

@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr uint16_t kTab = 43, kReturn = 40, kD = 7;
+constexpr uint16_t kTab = 43, kReturn = 40, kD = 7, kR = 21, kPeriod = 55, kLeftAlt = 226;
 
 class SdlInputQueue : public SdlWindowTest {
  protected:
@@ -20,7 +20,7 @@ class SdlInputQueue : public SdlWindowTest {
     std::string names;
     plat::Msg m;
     while (plat::get().events().peek(m)) {
-      const bool input = (m.message >= plat::WM_KEYDOWN && m.message <= plat::WM_CHAR) ||
+      const bool input = (m.message >= plat::WM_KEYDOWN && m.message <= plat::WM_SYSKEYUP) ||
                          (m.message >= plat::WM_MOUSEMOVE && m.message <= plat::WM_MBUTTONDBLCLK);
       if (!input) continue;
       const std::string name = plat::messageName(m.message);
@@ -55,6 +55,14 @@ TEST_F(SdlInputQueue, PressesWithinOneFrameComeOneDrainEachInOrder) {
   ASSERT_TRUE(sdlPushKey(window, kD, true) && sdlPushText(window, "d") && sdlPushKey(window, kD, false) &&
               sdlPushKey(window, kReturn, true) && sdlPushKey(window, kReturn, false));
   EXPECT_EQ(drains(4), (std::vector<std::string>{"KEYDOWN CHAR100", "KEYUP KEYDOWN CHAR13", "KEYUP", ""}));
+
+  // Alt+. and Alt+R: the desktop reports their text, and a key pressed with Alt types nothing.
+  ASSERT_TRUE(sdlPushKey(window, kLeftAlt, true) && sdlPushKey(window, kPeriod, true) && sdlPushText(window, ".") &&
+              sdlPushKey(window, kPeriod, false) && sdlPushKey(window, kR, true) && sdlPushText(window, "r") &&
+              sdlPushKey(window, kR, false) && sdlPushKey(window, kLeftAlt, false) && sdlPushKey(window, kD, true) &&
+              sdlPushText(window, "d") && sdlPushKey(window, kD, false));
+  EXPECT_EQ(drains(5), (std::vector<std::string>{"SYSKEYDOWN SYSKEYDOWN", "SYSKEYUP SYSKEYDOWN",
+                                                 "SYSKEYUP SYSKEYUP KEYDOWN CHAR100", "KEYUP", ""}));
 }
 
 }  // namespace
