@@ -124,12 +124,16 @@ int32_t CEditBox::insert_char(uint8_t c) {
   const EDIT_CELL cell{bytes * w / 2, font_kind == 1 ? 24 : 16, bytes, unit};
   insert_cell(caret, cell);
   ++caret;
+  keep_caret_seen();
+  sel_start = sel_end = -1;
+  return CTL_OK;
+}
+
+void CEditBox::keep_caret_seen() {
   if (caret > last_visible(scroll)) {
     const int32_t n = std::min(cells.count - caret, 8);
     scroll = first_visible(caret + n);
   }
-  sel_start = sel_end = -1;
-  return CTL_OK;
 }
 
 void CEditBox::insert_text(const char* text) {
@@ -374,6 +378,14 @@ int32_t CEditBox::draw_caret(BITMAP16* target) {
 
 int32_t CEditBox::draw(BITMAP16* target) {
   if (CControl::draw(target) < 0) return CTL_FAIL;
+  // Text put in before the box had its width (a window filled before its first draw) was
+  // scrolled for no room at all: it shows again from the start, the caret kept in view.
+  const int32_t room = text_rect.right - text_rect.left;
+  if (room != fitted_room) {
+    fitted_room = room;
+    scroll = 0;
+    keep_caret_seen();
+  }
   // The selection is shown as a shade over its cells.
   sel_rect = {};
   if (has_selection()) {

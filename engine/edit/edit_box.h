@@ -77,6 +77,7 @@ class CEditBox : public CControl {
   int32_t clipboard_owned = 0;
   int32_t blink_state = 1;
   double blink_time = 0.0;
+  int32_t fitted_room = 0;  // the text width the scroll was last fitted to at a draw
 
  protected:
   // Every removal of cells goes through here, so that subclasses keeping a shadow of the text
@@ -87,6 +88,8 @@ class CEditBox : public CControl {
   // Removes a non-empty selection; the caret goes to its lower end.
   void delete_selection();
   int32_t set_clipboard(bool owned);
+  // Scrolls right until the caret is in view, with up to eight cells after it.
+  void keep_caret_seen();
 };
 
 // The selection shade of every box (a translucent fill under the text).

@@ -252,6 +252,43 @@ TEST_F(EditBox, Typing) {
   EXPECT_EQ(box->on_key(200, 0, 0), CTL_FAIL);  // not a key of the box
 }
 
+// Text put in while the box has no width yet (a window filled before its first draw) shows from
+// its start once the box is drawn with its width; a text too long for it keeps its caret in view.
+TEST_F(EditBox, FilledBeforeItsWidthShowsFromTheStart) {
+  BITMAP16* bm = bitmap16_create(64, 20);
+  const struct {
+    const char* filled;
+    const char* typed_after;
+    int32_t scroll;  // at the draw with the width
+    int32_t scroll_after;
+  } cases[] = {
+      {"RE:Goods", "XY", 0, 0},              // fits: shown whole, the typing after it too
+      {"abcdefghijklmnopqrst", "", 10, 10},  // longer: its end, the caret at the right edge
+      {"", "abc", 0, 0},                     // empty: typing as into any box
+  };
+  for (const auto& c : cases) {
+    box = std::make_unique<CEditBox>(nullptr, 0);
+    box->set_focused(true);
+    box->insert_text(c.filled);
+    box->text_rect = {0, 0, 60, 16};  // ten ASCII cells
+    box->caret_rect = box->text_rect;
+    box->draw(bm);
+    EXPECT_EQ(box->scroll, c.scroll) << c.filled;
+    EXPECT_GE(box->last_visible(box->scroll), box->caret) << c.filled;
+    type(c.typed_after);
+    box->draw(bm);
+    EXPECT_EQ(box->scroll, c.scroll_after) << c.filled;
+  }
+  // Drawn again at the same width, the box keeps the scroll the caret keys made.
+  box->insert_text("abcdefghijklmnopq");
+  box->draw(bm);
+  for (int i = 0; i < 9; ++i) box->on_key(75, 0, 0);  // Left
+  ASSERT_EQ(box->scroll, 10);
+  box->draw(bm);
+  EXPECT_EQ(box->scroll, 10);
+  bitmap16_free(&bm);
+}
+
 TEST_F(EditBox, Selection) {
   type("abcdefgh");
   for (int i = 0; i < 3; ++i) box->on_key(75, 0, 0);

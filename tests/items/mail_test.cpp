@@ -537,6 +537,21 @@ TEST_F(MailRead, Reply) {
   dispatch(MSG_MAIL_ADDRESSEE, 0, addressee(1002, "Trader"));
   EXPECT_STREQ(edit_get_text_shared(&mail_name_box()), "Trader");
   EXPECT_EQ(mail_state.reply_state, MAIL_REPLY_FOUND);
+
+  // The fields filled before the window's first draw show their text from its start, and what
+  // the player types follows it.
+  const auto shown = [](CEditBox& b) {
+    const std::string text = edit_get_text_shared(&b);
+    return text.substr(b.scroll, b.last_visible(b.scroll) - b.scroll);
+  };
+  frame();
+  EXPECT_EQ(shown(mail_name_box()), "Trader");
+  EXPECT_EQ(shown(mail_id_box()), "1002");
+  EXPECT_EQ(shown(mail_title_box()), "RE:Goods");
+  edit_activate(&mail_title_box());
+  for (char c : std::string("XY")) mail_title_box().on_char(static_cast<uint8_t>(c), 0, 0);
+  frame();
+  EXPECT_EQ(shown(mail_title_box()), "RE:GoodsXY");
 }
 
 TEST_F(MailRead, WithdrawResults) {
