@@ -8,6 +8,7 @@
 #include "core/log/log.h"
 #include "items/common/item_money.h"
 #include "items/handlers/items_handlers.h"
+#include "items/windows/trade_window.h"
 #include "plat/platform.h"
 
 namespace {
@@ -38,6 +39,7 @@ void item_on_gold_change(uint32_t, int32_t, net_msg::Payload payload) {
   item_money.bank = bank;
   item_money.third = third;
   item_money.loaded = 1;
+  trade_gold_limit_follow();
   char line[48];
   std::snprintf(line, sizeof line, "gold %d %d", pocket, bank);
   plat::get().debugOut(line);

@@ -364,18 +364,23 @@ void trade_request_start() {
   net_send_world(MSG_TRADE_ASK, static_cast<int32_t>(pick_trade_partner), nullptr, 0);
 }
 
+void trade_gold_limit_follow() {
+  if (window_slots[WindowKind::Trade] < 0) return;
+  numeric_edit_set_max(&gold_box(), static_cast<uint32_t>(std::max(item_money.pocket, 0)));
+}
+
 int32_t trade_open_window() {
   offers_empty();
   item_request_list_when_needed();
   tip_hide();
   if (window_slots[WindowKind::Trade] >= 0) return -2;
   CAmountEdit& box = gold_box();
-  numeric_edit_set_max(&box, static_cast<uint32_t>(std::max(item_money.pocket, 0)));
   edit_show_at(&box, GOLD_BOX, 8);
   box.clear_text();
   trade_state.tab = 0;
   trade_state.gold_box_value = 0;
   window_toggle(WindowKind::Trade, item_window_rect(ITEM_FRAME_TRADE), trade_draw, trade_input, 1, 0);
+  trade_gold_limit_follow();
   item_window_say(true, "trade");
   return 0;
 }

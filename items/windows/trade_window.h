@@ -17,6 +17,9 @@ constexpr int32_t TRADE_PARTNER_PET_BASE = 10000;
 void trade_request_start();
 // Opens the window with both offers empty: 0, or -2 when it is open already.
 int32_t trade_open_window();
+// While the window is open, the gold box's limit is the gold balance (the balance may come after
+// the open, with the item list the open asks for).
+void trade_gold_limit_follow();
 // The element under a point relative to the window's corner, -1 none.
 int32_t trade_hit(int32_t x, int32_t y);
 // The trade gold box's value.

@@ -193,20 +193,23 @@ case $road in
     # Trader asks (on the ask road Hero's pick asks him, and his offer comes first), a potion is
     # placed, his sword and 100 gold come, the confirm exchanges them; then the give window for
     # Trader: a potion and 50 gold.
+    # On the trade road 25 gold go with the potion.
     options=(--trade)
     offers='world RECV 0x80004 arg=0 len=28|trade: 1002 placed his offer'
     placed='trade placed own|trade placed partner'
+    traded='gold 5075 0' given='gold 5025 0'
     if [ "$road" = trade_ask ]; then
       options=(--trade-ask)
       offers='world RECV 0x80001 arg=1002 len=0|trade: 1002 placed his offer|world RECV 0x80004 arg=0 len=28'
       placed='trade placed partner|trade placed own'
+      traded='gold 5100 0' given='gold 5050 0'
     fi
     want_tasks='0 5 4 7 6 10 100'
     want_transcript="game: login demo status 0|game: login demo status 0|$game_start|$offers|world RECV 0x80007 arg=0 len=0|trade: exchanged with 1002|world RECV 0x70007 arg=1002 len=28|give: to 1002"
     want_log="$module_lines|$free_lines"
-    want_stderr='window open trade|trade placed own|trade placed partner|item 0x1 3001 1|window open give|gold 5050 0'
+    want_stderr="window open trade|trade placed own|trade placed partner|item 0x1 3001 1|window open give|$given"
     # The trade's own lines, in the order the road makes them.
-    want_own="window open trade|$placed|item 0x1 3001 1|gold 5100 0|window close trade|window open give|gold 5050 0"
+    want_own="window open trade|$placed|item 0x1 3001 1|$traded|window close trade|window open give|$given"
     character=1001
     ;;
   stall)

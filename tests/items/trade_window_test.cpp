@@ -107,6 +107,28 @@ TEST_F(TradeWindow, Road) {
   EXPECT_EQ(trade_state.partner_id, 0);
 }
 
+// The open asks for the item list, and the gold balance comes with it, after the open: the gold
+// box's limit follows every balance while the window is open.
+TEST_F(TradeWindow, GoldBoxFollowsTheBalance) {
+  item_money.pocket = 0;
+  opened();
+  click(200, 257);  // the gold box
+  CAmountEdit& box = amount_edits[5];
+  ASSERT_TRUE(box.is_focused());
+  const auto type = [&](const char* digits) {
+    box.clear_text();
+    for (const char* p = digits; *p; ++p) box.on_char(static_cast<uint8_t>(*p), 0, 0);
+    return std::string(edit_get_text_shared(&box));
+  };
+  EXPECT_EQ(type("5"), "") << "no gold yet";
+  dispatch(0x70006, 0, i32s({300, 0, 0}));
+  EXPECT_EQ(type("3001"), "300");
+  EXPECT_EQ(type("301"), "30");
+  dispatch(0x70006, 0, i32s({40, 0, 0}));  // spent elsewhere: the limit falls with it
+  EXPECT_EQ(type("41"), "4");
+  EXPECT_EQ(type("40"), "40");
+}
+
 TEST_F(TradeWindow, AskingAndDeclining) {
   // The pick's partner is asked once the window is closed and nothing modal runs.
   pick_trade_partner = kTrader;
