@@ -134,6 +134,8 @@ TEST_F(TypedBoxes, ChatLineShowsWhatIsTyped) {
 TEST_F(TypedBoxes, ChannelButtonAndMenu) {
   const Area button{HUD_CHANNEL_BUTTON_LEFT, HUD_CHANNEL_BUTTON_TOP, HUD_CHANNEL_BUTTON_RIGHT,
                     HUD_CHANNEL_BUTTON_BOTTOM};
+  // The line's caret blinks: unfocused, it stays out of the pictures compared.
+  chat_input_box.set_focused(false);
   chat_input_state.channel = -1;  // no picture
   frame();
   const std::vector<uint16_t> bare = picture();
@@ -146,8 +148,9 @@ TEST_F(TypedBoxes, ChannelButtonAndMenu) {
     EXPECT_EQ(outside, 0);
   }
 
+  edit_activate(&chat_input_box);
   chat_input_state.channel = CHAT_CHANNEL_NONE;
-  type("hello", {});
+  type("hello");
   frame({.key = 13});
   EXPECT_TRUE(chat->sends.empty()) << "no channel chosen sends nothing";
   EXPECT_EQ(chat_input_box.text_bytes(), 0);
@@ -221,8 +224,8 @@ TEST_F(TypedBoxes, WindowFieldsShowWhatIsTyped) {
     window_get_rect(window_slots[c.kind], r, &state, c.topmost);
     c.box->clear_text();
     edit_activate(c.box);
-    // The pointer away from the window: hovers stay as they are.
-    const FrameIn away{.x = 799, .y = 10};
+    // The pointer on the ground at the screen's left edge, away from every window and panel.
+    const FrameIn away{.x = 3, .y = 300};
     frame(away);
     const std::vector<uint16_t> before = picture();
     c.box->insert_text("12345");
