@@ -174,6 +174,8 @@ TEST_F(TypedBoxes, ChannelButtonAndMenu) {
   EXPECT_EQ(chat_input_state.channel, 0);
   EXPECT_LT(window_slots[WindowKind::ChatChannelMenu], 0);
 
+  // The line to no channel counted as one for the flood wait: Local's two seconds pass first.
+  advance(2100);
   chat->sends.clear();
   type("hello");
   frame({.key = 13});
@@ -230,7 +232,9 @@ TEST_F(TypedBoxes, WindowFieldsShowWhatIsTyped) {
     const std::vector<uint16_t> before = picture();
     c.box->insert_text("12345");
     frame(away);
-    const Area place{r[0] + c.place.left, r[1] + c.place.top, r[0] + c.place.right, r[1] + c.place.bottom};
+    // The text's line is 16 pixels high, centred on the field: in a lower field it reaches a pixel
+    // past the top and bottom.
+    const Area place{r[0] + c.place.left, r[1] + c.place.top - 2, r[0] + c.place.right, r[1] + c.place.bottom + 2};
     const auto [inside, outside] = changed(before, place);
     EXPECT_GT(inside, 5 * 5) << "the five digits";
     EXPECT_EQ(outside, 0);
