@@ -9,6 +9,7 @@ void chat_input_box_init() {
   chat_input_box.clear_text();
   chat_input_box.set_focused(false);
   chat_input_box.max_length = CHAT_LINE_MAX_LENGTH;
+  chat_input_box.base_rect = CHAT_LINE_RECT;
 }
 
 void chat_input_box_destroy() { chat_input_box.clear_text(); }

@@ -5,6 +5,9 @@
 #include "engine/edit/edit_box.h"
 
 constexpr int32_t CHAT_LINE_MAX_LENGTH = 160;
+// The chat line on the 800 x 600 screen, right of the channel button; a click in it (both ends
+// inside) focuses it.
+constexpr CTL_RECT CHAT_LINE_RECT{61, 567, 406, 588};
 constexpr size_t CHAT_INPUT_BUFFER_SIZE = 2048;
 
 constexpr const char* CHAT_TRADE_LEVEL_TEXT = "You should reach level 30 to use Trade channel.";
@@ -18,7 +21,10 @@ constexpr uint32_t CHAT_INTERVAL_TRADE = 30000, CHAT_INTERVAL_WORLD = 10000, CHA
 
 class CChatInputBox : public CEditBox {
  public:
-  CChatInputBox() : CEditBox(nullptr, 0) { max_length = CHAT_LINE_MAX_LENGTH; }
+  CChatInputBox() : CEditBox(nullptr, 0) {
+    max_length = CHAT_LINE_MAX_LENGTH;
+    base_rect = CHAT_LINE_RECT;
+  }
   int32_t on_enter() override;
   int32_t on_esc() override {
     clear_text();
@@ -28,6 +34,6 @@ class CChatInputBox : public CEditBox {
 
 extern CChatInputBox chat_input_box;
 
-// The one box as at program start (empty, 160 bytes at most) and emptied at its end.
+// The one box as at program start (empty, 160 bytes at most, at its place) and emptied at its end.
 void chat_input_box_init();
 void chat_input_box_destroy();

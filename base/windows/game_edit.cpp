@@ -83,9 +83,7 @@ void set_rects(CEditBox* box, const CTL_RECT& r) {
   box->caret_rect = r;
 }
 
-void set_base(CEditBox* box, const CTL_RECT& r) {
-  if (auto* b = dynamic_cast<EditBaseRect*>(box)) b->base_rect = r;
-}
+void set_base(CEditBox* box, const CTL_RECT& r) { box->base_rect = r; }
 
 void open_box(CEditBox* box) {
   edit_list_add(box);
@@ -530,10 +528,8 @@ const char* edit_get_text_shared(CEditBox* box) { return box->get_text(g_shared_
 int32_t edit_get_count() { return password_edit.real.count; }
 
 int32_t edit_draw_offset(CEditBox* box, int32_t dx, int32_t dy, BITMAP16* target) {
-  CTL_RECT r{};
-  if (auto* b = dynamic_cast<EditBaseRect*>(box)) r = b->base_rect;
-  r = {r.left + dx, r.top + dy, r.right + dx, r.bottom + dy};
-  set_rects(box, r);
+  const CTL_RECT& b = box->base_rect;
+  set_rects(box, {b.left + dx, b.top + dy, b.right + dx, b.bottom + dy});
   return box->draw(target);
 }
 

@@ -8,11 +8,6 @@
 
 class CChatInputBox;
 
-// The window-relative rectangle of the fields that windows draw at an offset.
-struct EditBaseRect {
-  CTL_RECT base_rect{};
-};
-
 class CCommandEdit : public CEditBox {
  public:
   CCommandEdit() : CEditBox(nullptr, 0) {}
@@ -27,7 +22,7 @@ class CNameEdit : public CEditBox {
 
 // A field that only takes text: Enter does nothing (its window acts by buttons). The help search
 // and the nickname fields are two.
-class CPlainEdit : public CEditBox, public EditBaseRect {
+class CPlainEdit : public CEditBox {
  public:
   CPlainEdit() : CEditBox(nullptr, 0) {}
   int32_t on_enter() override { return CTL_OK; }
@@ -54,7 +49,7 @@ class CPetNameEdit : public CEditBox {
   int32_t on_enter() override;
 };
 
-class CAmountEdit : public CEditBox, public EditBaseRect {
+class CAmountEdit : public CEditBox {
  public:
   CAmountEdit() : CEditBox(nullptr, 0) {}
   int32_t on_char(uint8_t c, int32_t a, int32_t b) override;
@@ -63,13 +58,13 @@ class CAmountEdit : public CEditBox, public EditBaseRect {
   int32_t enter_switch = 0;          // 1: Enter checks the mail addressee
 };
 
-class CTitleEdit : public CEditBox, public EditBaseRect {
+class CTitleEdit : public CEditBox {
  public:
   CTitleEdit() : CEditBox(nullptr, 0) {}
   int32_t on_enter() override;
 };
 
-class CListAmountEdit : public CEditBox, public EditBaseRect {
+class CListAmountEdit : public CEditBox {
  public:
   CListAmountEdit() : CEditBox(nullptr, 0) {}
   int32_t on_enter() override;
@@ -78,7 +73,7 @@ class CListAmountEdit : public CEditBox, public EditBaseRect {
 };
 
 // Shows one '*' per byte and keeps the real bytes beside the cells.
-class CPasswordEdit : public CEditBox, public EditBaseRect {
+class CPasswordEdit : public CEditBox {
  public:
   CPasswordEdit() : CEditBox(nullptr, 0) {}
   ~CPasswordEdit() override { real.free(); }
@@ -166,6 +161,7 @@ void list_edit_set_enter_enabled(CListAmountEdit* box, int32_t on);
 const char* edit_get_text_shared(CEditBox* box);
 // The real bytes of the global password box.
 int32_t edit_get_count();
+// The box at its base rectangle moved by (dx, dy).
 int32_t edit_draw_offset(CEditBox* box, int32_t dx, int32_t dy, BITMAP16* target);
 int32_t edit_draw_offset_ex(int32_t dx, int32_t dy, BITMAP16* target);
 // As edit_draw_offset, the text in the money colour of the box's value.

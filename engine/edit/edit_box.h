@@ -69,6 +69,9 @@ class CEditBox : public CControl {
   int32_t sel_start = -1;
   int32_t sel_end = -1;
   int32_t scroll = 0;
+  // Where the box lies in the window that draws it; each draw moves it by the window's corner
+  // into the three rectangles below.
+  CTL_RECT base_rect{};
   CTL_RECT text_rect{};
   CTL_RECT caret_rect{};    // relative to the parent chain's origin
   CTL_RECT sel_rect{};      // the selection as last drawn

@@ -50,7 +50,7 @@ constexpr WINDOW_HIT_RECT k_buttons[] = {
 };
 
 // The stall name box: a plain text box drawn at the window's offset.
-class CStallNameEdit : public CEditBox, public EditBaseRect {
+class CStallNameEdit : public CEditBox {
  public:
   CStallNameEdit() : CEditBox(nullptr, 0) {}
   int32_t on_enter() override { return CTL_OK; }

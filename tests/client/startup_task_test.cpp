@@ -247,7 +247,7 @@ TEST_F(StartupTask, SuccessBuildsTheResourcesAndASecondRunOnlyResets) {
               (std::vector<int32_t>{want.command, want.left, want.top, want.right, want.bottom, want.user_value}));
     EXPECT_STREQ(got.name, hud_button_defs[i].tooltip);
   }
-  EXPECT_EQ(game_screen_buttons.bottom_bar[0].left, 150) << "the manifest's place of the first button";
+  EXPECT_EQ(game_screen_buttons.bottom_bar[0].left, 410) << "the manifest's place of the first button";
   EXPECT_EQ(game_screen_buttons.top_right[6].user_value, 46);
   EXPECT_EQ(settings_window_buttons[0].command, 2);
   EXPECT_EQ(settings_window_buttons[2].command, 6);

@@ -332,6 +332,10 @@ TEST_F(SampleGame, SystemWindowsSayWhatTheyAre) {
        0,
        {1, 4, 7}},
       {"system\\mapmenu.mda", 420, 40, {"BAG", "GEAR", "GOLD", "BANK", "LOCK", "STALL"}, true, 60, {}},
+      // The chat channel button: a frame by channel.
+      {"system\\mend.mda", 6, 569, {"LOCAL"}, true, 0, {}},
+      {"system\\mend.mda", 6, 569, {"WHISPER"}, true, 2, {}},
+      {"system\\mend.mda", 6, 569, {"CHANNEL"}, true, 8, {}},
   };
   BITMAP16* target = bitmap16_create(800, 600);
   for (const Case& c : cases) {
@@ -399,28 +403,34 @@ TEST_F(SampleGame, EmotePicturesSayTheirNames) {
         if (target->rows[y][x]) right = std::max(right, x + 1), bottom = std::max(bottom, y + 1);
     EXPECT_EQ(right, width);
     EXPECT_EQ(bottom, height);
-    // The first word of the name (the longest ones cut), in the ink of its first pixel.
+    // The first word of the name, in the ink of its first pixel; one longer than a line (eleven
+    // characters) whole over two, broken after ten with a hyphen.
     std::string word = EMOTE_NAMES[i];
-    word = word.substr(0, std::min(word.find(' '), size_t{11}));
-    mdaw::Picture mask = mdaw::picture_fill(mkgame::labelWidth(word, 1), 5, {0, 0, 0, 0});
-    mkgame::label(mask, 0, 0, word, {255, 255, 255, 255}, 1);
-    bool found = false;
-    for (int32_t y = 0; y + 5 <= 32 && !found; ++y) {
-      for (int32_t x = 0; x + mask.width <= 64 && !found; ++x) {
-        bool all = true;
-        uint16_t ink = 0;
-        for (int my = 0; my < 5 && all; ++my) {
-          for (int mx = 0; mx < mask.width && all; ++mx) {
-            const uint16_t px = target->rows[y + my][x + mx];
-            const bool glyph = mask.at(mx, my).a != 0;
-            if (glyph && !ink) ink = px;
-            all = glyph ? px == ink && px != 0 : px != ink;
+    word = word.substr(0, word.find(' '));
+    std::vector<std::string> pieces{word};
+    if (word.size() > 11) pieces = {word.substr(0, 10) + "-", word.substr(10)};
+    for (const std::string& piece : pieces) {
+      SCOPED_TRACE(piece);
+      mdaw::Picture mask = mdaw::picture_fill(mkgame::labelWidth(piece, 1), 5, {0, 0, 0, 0});
+      mkgame::label(mask, 0, 0, piece, {255, 255, 255, 255}, 1);
+      bool found = false;
+      for (int32_t y = 0; y + 5 <= 32 && !found; ++y) {
+        for (int32_t x = 0; x + mask.width <= 64 && !found; ++x) {
+          bool all = true;
+          uint16_t ink = 0;
+          for (int my = 0; my < 5 && all; ++my) {
+            for (int mx = 0; mx < mask.width && all; ++mx) {
+              const uint16_t px = target->rows[y + my][x + mx];
+              const bool glyph = mask.at(mx, my).a != 0;
+              if (glyph && !ink) ink = px;
+              all = glyph ? px == ink && px != 0 : px != ink;
+            }
           }
+          found = all && ink;
         }
-        found = all && ink;
       }
+      EXPECT_TRUE(found) << piece;
     }
-    EXPECT_TRUE(found) << word;
   }
   bitmap16_free(&target);
 }

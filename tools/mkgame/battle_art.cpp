@@ -44,7 +44,11 @@ mdaw::MdaFile animation(const std::string& prefix, int steps, int w, int h, uint
 
 mdaw::MdaFile menu() {
   mdaw::MdaFile f;
-  frameAt(f, "panel", box(800, 150, 0x302418, "BATTLE"), 0, 450);
+  // The log line's strip is a middle tone: its names come in the text colours blue (~C4) and black
+  // (~C1) beside white, and each must read on it.
+  mdaw::Picture panel = box(800, 150, 0x302418, "BATTLE");
+  fill(panel, 474, 3, 324, 43, rgb(0xA09A8C));
+  frameAt(f, "panel", panel, 0, 450);
   frameAt(f, "hpbar", box(100, 8, 0xC03030, ""));
   frameAt(f, "mpbar", box(100, 8, 0x3050C0, ""));
   frameAt(f, "timebar", box(100, 8, 0xC0C040, ""));

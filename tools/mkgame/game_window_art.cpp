@@ -100,18 +100,20 @@ MediaFile missionButtons() {
   return {"system/MapButton.MDA", m.file};
 }
 
-// The friend list (20,60): its title, the frame of its rows, the close box and the five small
-// buttons (drawn only while hovered) in the background; the three tabs, always drawn, carry their
+// The friend list (20,60): its title, the frame of its rows, the close box and four of the five
+// small buttons (drawn only while hovered) in the background; the first only sounds, so the
+// background shows no button there. The buttons are as wide as their hit areas (21 pixels), which
+// leaves a column between each word and its frame. The three tabs, always drawn, carry their
 // kinds in each look (normal, hovered, current), at the screen places the client reads from them.
 MediaFile friendList() {
-  constexpr int kX = 20, kY = 60, kW = 180, kH = 420, kButtonY = 383, kButton = 20;
+  constexpr int kX = 20, kY = 60, kW = 180, kH = 420, kButtonY = 383, kButton = 21;
   const int buttonX[] = {24, 50, 76, 102, 128};
   const char* const buttons[] = {"", "FIND", "ADD", "UP", "DOWN"};  // the first only sounds
   const char* const tabs[FRIEND_KINDS] = {"FRIEND", "GUEST", "BLOCK"};
   mdaw::Picture back = windowPicture(kW, kH, "FRIENDS");
   panelOn(back, 136, 10, 27, 27, kButtonFill, kText, "X");
   panelOn(back, 15, 75, 145, FRIEND_LIST_ROWS * 21 + 4, kBoxFill, kText, "");
-  for (int i = 0; i < 5; ++i) panelOn(back, buttonX[i], kButtonY, kButton, kButton, kButtonFill, kText, buttons[i], 1);
+  for (int i = 1; i < 5; ++i) panelOn(back, buttonX[i], kButtonY, kButton, kButton, kButtonFill, kText, buttons[i], 1);
   Media m;
   m.command(0, at(back, kX, kY));
   for (int k = 0; k < FRIEND_KINDS; ++k) buttonLooks(m, 1 + 3 * k, 3, kX + 17 + 50 * k, kY + 45, 50, 25, tabs[k]);
@@ -160,11 +162,18 @@ MediaFile emoteMedia() {
   for (int i = 0; i < EMOTE_CELL_COUNT; ++i) words[std::stoi(EMOTE_CELLS[i].code + 1)] = EMOTE_NAMES[i];
   Media m;
   for (int n = 0; n < kCodes; ++n) {
-    // Word by word into lines of at most eleven characters; a longer word is cut.
-    std::vector<std::string> lines;
+    // Word by word into lines of at most eleven characters; a longer word is broken with a hyphen.
+    std::vector<std::string> pieces;
     std::istringstream in(words[n]);
     for (std::string word; in >> word;) {
-      word = word.substr(0, kLineChars);
+      while (word.size() > kLineChars) {
+        pieces.push_back(word.substr(0, kLineChars - 1) + "-");
+        word = word.substr(kLineChars - 1);
+      }
+      pieces.push_back(word);
+    }
+    std::vector<std::string> lines;
+    for (const std::string& word : pieces) {
       if (!lines.empty() && lines.back().size() + 1 + word.size() <= kLineChars) lines.back() += " " + word;
       else if (lines.size() < 3) lines.push_back(word);
       else break;

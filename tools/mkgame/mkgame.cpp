@@ -150,7 +150,9 @@ std::vector<GameFile> gameFiles(const std::string& startupDir) {
   auto emoteFile = byName.find(lower(emotes.path));
   if (emoteFile == byName.end()) throw std::runtime_error("no " + emotes.path + " in the start-up set");
   media[emoteFile->second].file = emotes.file;
-  for (const MediaFrame& f : gameWindowFrames()) {
+  std::vector<MediaFrame> frames = gameWindowFrames();
+  for (MediaFrame& f : chatChannelFrames()) frames.push_back(std::move(f));
+  for (const MediaFrame& f : frames) {
     auto it = byName.find(lower(f.path));
     bool replaced = false;
     if (it != byName.end()) {

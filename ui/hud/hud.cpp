@@ -27,6 +27,7 @@
 #include "ui/game_screen/game_screen_buttons.h"
 #include "ui/hud/hud_battle_panel.h"
 #include "ui/hud/hud_bonuses.h"
+#include "ui/hud/hud_channel_button.h"
 #include "ui/hud/hud_draw_state.h"
 #include "ui/hud/hud_events.h"
 #include "ui/hud/hud_pick.h"
@@ -45,7 +46,6 @@ HUD_FRAME_HOVER hud_frame_hover;
 
 namespace {
 
-constexpr int32_t kChannelGm = 9;
 constexpr int32_t kPartyHoverId = 91;
 constexpr int32_t kMailCommand = 63;
 constexpr int32_t kScrollButtonId = 25;
@@ -255,14 +255,14 @@ void hud_draw(BITMAP16* target) {
   }
   hit_map_set_value(HIT_BOTTOM_BAR);
   keep_chat_panel(battle);
-  if (chat_input_state.channel == kChannelGm) {
-    hud_draw_command(HUD_CHANNEL_FILE, 3, 6, 569, target);
-  } else if (chat_input_state.channel >= 0 && chat_input_state.channel < HUD_CHAT_CHANNEL_BUTTONS) {
-    hud_draw_button(game_screen_buttons.chat_channel[chat_input_state.channel], 0, target);
-  }
+  hud_channel_button_draw(chat_input_state.channel, target);
   macro_run_pending_file();
   if (!battle) draw_party_icons(target);
-  if (target) edit_draw_offset(&chat_input_box, 0, 0, target);
+  if (target) {
+    // The typed line in white over the bar, whatever colour the drawing above left.
+    font_set_color(pixel_ops.pack_rgb(0xFFFFFF));
+    edit_draw_offset(&chat_input_box, 0, 0, target);
+  }
   hit_map_write_off();
 
   if (!hud_pick_update()) return;

@@ -16,6 +16,7 @@
 #include "ui/game_screen/game_screen_buttons.h"
 #include "ui/hud/hud.h"
 #include "ui/hud/hud_battle_panel.h"
+#include "ui/hud/hud_channel_button.h"
 #include "ui/hud/hud_draw_state.h"
 #include "ui/hud/hud_events.h"
 #include "ui/hud/hud_input_needs.h"
@@ -31,7 +32,6 @@ namespace {
 
 constexpr int32_t kNpcReach = 300;
 constexpr int32_t kCursorNormal = 0, kCursorTalk = 8, kCursorItemUse = 12;
-constexpr int32_t kChatLineX0 = 61, kChatLineX1 = 406, kChatLineY0 = 567, kChatLineY1 = 588;
 
 struct InputMemory {
   int32_t last_log_x = -1, last_log_y = -1;
@@ -117,6 +117,9 @@ bool bottom_bar_event(uint8_t event) {
       take_click(b->user_value)) {
     hud_draw_button(*b, 1, hud_target());
     hud_bar_buttons_click(b->user_value);
+  } else if (!b && hud_channel_button_at(frame_input.raw_mouse_x, frame_input.raw_mouse_y) &&
+             take_click(HUD_CHANNEL_MENU_ID)) {
+    hud_bar_buttons_click(HUD_CHANNEL_MENU_ID);
   }
   return true;
 }
@@ -197,7 +200,8 @@ void hud_input() {
   log_battle_mouse();
   if (!window_any_open()) edit_list_route_input();
   if (frame_input.key_code != 0 || frame_input.scan_code != 0) hud_hotkeys();
-  if (bar_click && x >= kChatLineX0 && x <= kChatLineX1 && y >= kChatLineY0 && y <= kChatLineY1) {
+  const CTL_RECT& line = CHAT_LINE_RECT;
+  if (bar_click && x >= line.left && x <= line.right && y >= line.top && y <= line.bottom) {
     frame_input.key_code = 0;
     frame_input.scan_code = 0;
     edit_activate(&chat_input_box);
