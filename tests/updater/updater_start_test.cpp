@@ -114,6 +114,31 @@ TEST_F(UpdaterStart, SecondCopy) {
   EXPECT_GE(updater::CountProcessesNamed(self), 1);
 }
 
+// A run of another copy of the program (another path, which the process list does not count)
+// holds the game folder's lock: this one refuses as a second copy does, and runs once it is free.
+TEST_F(UpdaterStart, AnotherRunHoldsTheGameFolder) {
+  plat::LockAttempt other = hp().files().tryLock("");
+  ASSERT_TRUE(other.held);
+  EXPECT_EQ(run(1), 0);
+  EXPECT_FALSE(launcherRan);
+  EXPECT_FALSE(launched);
+  EXPECT_FALSE(dir.exists("veldra.cfg"));
+  ASSERT_EQ(hp().boxes().size(), 1u);
+  EXPECT_EQ(hp().boxes()[0].text, "Client is already running, unable to update!");
+  // The run holds the lock while its launcher runs, and gives it back.
+  other.held.reset();
+  CUpdateApp app;
+  bool busyDuring = false;
+  app.runLauncher = [&](CUpdateDlg&) {
+    busyDuring = hp().files().tryLock("").busy;
+    return 2;
+  };
+  EXPECT_EQ(app.InitInstance(), 2);
+  EXPECT_TRUE(busyDuring);
+  EXPECT_EQ(hp().boxes().size(), 1u);
+  EXPECT_TRUE(hp().files().tryLock("").held);
+}
+
 TEST_F(UpdaterStart, ClientFoundThroughASymlink) {
   hp().useRealProcessList();
   // A copy of its own as the link's target: other tests start the stub itself beside this one.
