@@ -96,6 +96,13 @@ class ZipCommit : public SentinelTest {
       if (e.path().filename().string().rfind(".unzip-", 0) == 0) return true;
     return false;
   }
+  // A game folder of the player's files alone, "sub" on a mount of its own.
+  void freshFolder(bool exchange) {
+    for (const auto& e : fs::directory_iterator(game(""))) fs::remove_all(e.path());
+    playersFiles();
+    files_->subHost = game("sub");
+    files_->canExchange = exchange;
+  }
   // The player's files, old versions of some of the archive's, on both mounts.
   void playersFiles() {
     put("top.txt", "old top");
@@ -117,10 +124,7 @@ class ZipCommit : public SentinelTest {
 TEST_F(ZipCommit, ASubfolderOnAnotherMountTakesItsFiles) {
   for (const bool exchange : {true, false}) {
     SCOPED_TRACE(exchange ? "exchange" : "no exchange");
-    for (const auto& e : fs::directory_iterator(game(""))) fs::remove_all(e.path());
-    playersFiles();
-    files_->subHost = game("sub");
-    files_->canExchange = exchange;
+    freshFolder(exchange);
     files_->crossings = 0;
     ASSERT_EQ(extract(patch()), 1);
     for (const Entry& e : patch()) EXPECT_EQ(get(e.name), e.data) << e.name;
@@ -137,10 +141,7 @@ TEST_F(ZipCommit, ASubfolderOnAnotherMountTakesItsFiles) {
 TEST_F(ZipCommit, AMoveRefusedHalfWayPutsEverythingBack) {
   for (const bool exchange : {true, false}) {
     SCOPED_TRACE(exchange ? "exchange" : "no exchange");
-    for (const auto& e : fs::directory_iterator(game(""))) fs::remove_all(e.path());
-    playersFiles();
-    files_->subHost = game("sub");
-    files_->canExchange = exchange;
+    freshFolder(exchange);
     const std::map<std::string, std::string> before = tree();
     int refused = 0;
     for (int n = 1; n < 40; ++n) {
