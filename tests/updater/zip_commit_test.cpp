@@ -135,31 +135,33 @@ TEST_F(ZipCommit, ASubfolderOnAnotherMountTakesItsFiles) {
   }
 }
 
-// The disk refuses the Nth move of the commit, for every N: the files moved before it go back,
-// replaced ones with their old bytes, new files and the folders made for them go, so the game
-// folder is as it was; once nothing is refused the archive goes in whole.
+// The disk refuses the Nth move of the commit, for every N: the archive goes in whole, or the
+// files moved before it go back (replaced ones with their old bytes; new files and the folders
+// made for them go) and the game folder is as it was.
 TEST_F(ZipCommit, AMoveRefusedHalfWayPutsEverythingBack) {
   for (const bool exchange : {true, false}) {
     SCOPED_TRACE(exchange ? "exchange" : "no exchange");
-    freshFolder(exchange);
-    const std::map<std::string, std::string> before = tree();
     int refused = 0;
-    for (int n = 1; n < 40; ++n) {
+    for (int n = 1;; ++n) {
       SCOPED_TRACE("move " + std::to_string(n));
+      freshFolder(exchange);
+      const std::map<std::string, std::string> before = tree();
       files_->moves = 0;
       files_->refuseMove = n;
-      const int result = extract(patch());
-      if (result == 1) break;
-      ++refused;
-      EXPECT_EQ(tree(), before);
+      if (extract(patch()) == 1) {
+        for (const Entry& e : patch()) EXPECT_EQ(get(e.name), e.data) << e.name;
+      } else {
+        ++refused;
+        EXPECT_EQ(tree(), before);
+      }
       EXPECT_FALSE(stagingLeft());
+      if (files_->moves < n) break;  // nothing was refused: every move was tried
     }
     files_->refuseMove = 0;
-    // Every move of the commit was refused once: one per file with an exchange, and the move
-    // aside too for each replaced file without.
-    EXPECT_EQ(refused, exchange ? 7 : 10);
-    for (const Entry& e : patch()) EXPECT_EQ(get(e.name), e.data) << e.name;
-    EXPECT_FALSE(stagingLeft());
+    // Without an exchange every move counts: the move aside and the move in of each of the three
+    // replaced files, and the four new ones. A refused exchange is taken up by the move aside, so
+    // with one only the new files' moves fail the archive.
+    EXPECT_EQ(refused, exchange ? 4 : 10);
   }
 }
 
