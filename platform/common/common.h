@@ -60,6 +60,8 @@ void debugOutToStderr(std::string_view text);
 // The platform's line about an end from outside: to stderr, and to the sink the game's log set
 // (setEndNoteSink). Any thread.
 void endNote(const char* line);
+// Whether an EndHold lives now.
+bool endHeld();
 // Ends the process with `status` through the platform's exit (its exit hooks run) when one is
 // installed, else at once.
 [[noreturn]] void endNow(int status);

@@ -2,6 +2,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <stdio.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -77,6 +78,19 @@ class NameAt {
   int dir_ = -1;
   std::string name_;
   bool ok_ = false;
+};
+
+// flock: tied to the open descriptor, so it also holds against another lock of this process,
+// and the system drops it with the process.
+class FlockHeld final : public HeldLock {
+ public:
+  explicit FlockHeld(int fd) : fd_(fd) {}
+  ~FlockHeld() override { ::close(fd_); }
+  FlockHeld(const FlockHeld&) = delete;
+  FlockHeld& operator=(const FlockHeld&) = delete;
+
+ private:
+  int fd_;
 };
 
 class PosixFileSystem final : public IFileSystem {
@@ -193,14 +207,39 @@ class PosixFileSystem final : public IFileSystem {
     if (!a || !b || a->host == r_.root() || b->host == r_.root()) return false;
     NameAt src(folder_, r_.root(), a->host), dst(folder_, r_.root(), b->host);
     if (!src || !dst) return false;
+    struct stat st;
+    const bool link = src.lstat(st) && S_ISLNK(st.st_mode);
+    const Move move = beforeMove(*a, *b);
     int rc = ::renameat2(src.dir(), src.name(), dst.dir(), dst.name(), RENAME_NOREPLACE);
     if (rc != 0 && errno == EINVAL) {  // a file system without RENAME_NOREPLACE
-      struct stat st;
       if (dst.lstat(st)) return false;
       rc = ::renameat(src.dir(), src.name(), dst.dir(), dst.name());
     }
     if (rc != 0) return false;
-    changed(*a, *b);
+    // The listings take a plain name's move in place; a link's kind is read again.
+    if (link) changed(*a, *b);
+    else afterMove(move, *a, *b);
+    return true;
+  }
+
+  bool exchange(std::string_view from, std::string_view to) override {
+    auto a = r_.resolve(from, Access::Write, false);
+    auto b = r_.resolve(to, Access::Write, false);
+    if (!a || !b || a->host == r_.root() || b->host == r_.root()) return false;
+    NameAt src(folder_, r_.root(), a->host), dst(folder_, r_.root(), b->host);
+    struct stat sa, sb;
+    if (!src || !dst || !src.lstat(sa) || !dst.lstat(sb)) return false;
+    const Move move = beforeMove(*a, *b);
+    if (::renameat2(src.dir(), src.name(), dst.dir(), dst.name(), RENAME_EXCHANGE) != 0) return false;
+    if (S_ISLNK(sa.st_mode) || S_ISLNK(sb.st_mode)) {
+      changed(*a, *b);
+      return true;
+    }
+    // Both names stay: only the folders' stamps move.
+    r_.afterChange(move.from, "", "");
+    if (!move.beside) r_.afterChange(move.to, "", "");
+    r_.invalidateTree(a->host);
+    r_.invalidateTree(b->host);
     return true;
   }
 
@@ -210,21 +249,10 @@ class PosixFileSystem final : public IFileSystem {
     if (!a || !b || a->host == r_.root() || b->host == r_.root()) return false;
     NameAt src(folder_, r_.root(), a->host), dst(folder_, r_.root(), b->host);
     if (!src || !dst) return false;
-    // The listings of both folders take the change (one listing when the file was written beside
-    // its target), so that putting n files in place costs no n listings of their folder.
-    const bool beside = a->parent == b->parent;
-    const auto from = r_.beforeChange(a->parent);
-    const auto to = beside ? from : r_.beforeChange(b->parent);
+    const Move move = beforeMove(*a, *b);
     // Atomic on one file system.
     if (::renameat(src.dir(), src.name(), dst.dir(), dst.name()) != 0) return false;
-    if (beside) {
-      r_.afterChange(from, lastName(*a), lastName(*b));
-    } else {
-      r_.afterChange(from, lastName(*a), "");
-      r_.afterChange(to, "", lastName(*b));
-    }
-    r_.invalidateTree(a->host);
-    r_.invalidateTree(b->host);
+    afterMove(move, *a, *b);
     return true;
   }
 
@@ -302,6 +330,43 @@ class PosixFileSystem final : public IFileSystem {
     return true;
   }
 
+  std::optional<FileIdentity> identity(std::string_view gamePath) override {
+    auto r = r_.resolve(gamePath, Access::Read);
+    if (!r) return std::nullopt;
+    const int fd = folder_.open(r->host, O_PATH | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    struct statx sx {};
+    const bool ok = ::statx(fd, "", AT_EMPTY_PATH, STATX_INO | STATX_MNT_ID, &sx) == 0;
+    ::close(fd);
+    if (!ok) return std::nullopt;
+    FileIdentity id;
+    id.device = (uint64_t{sx.stx_dev_major} << 32) | sx.stx_dev_minor;
+    id.inode = sx.stx_ino;
+    // A kernel without mount ids: the device, which parts two file systems but not two mounts
+    // of one.
+    id.mount = (sx.stx_mask & STATX_MNT_ID) ? sx.stx_mnt_id : id.device;
+    return id;
+  }
+
+  LockAttempt tryLock(std::string_view gamePath) override {
+    LockAttempt out;
+    auto r = r_.resolve(gamePath, Access::Read);
+    if (!r) return out;
+    // O_NONBLOCK: a FIFO under the name does not hold the open.
+    const int fd = folder_.open(r->host, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return out;
+    int rc;
+    do rc = ::flock(fd, LOCK_EX | LOCK_NB);
+    while (rc != 0 && errno == EINTR);
+    if (rc != 0) {
+      out.busy = errno == EWOULDBLOCK;
+      ::close(fd);
+      return out;
+    }
+    out.held = std::make_unique<FlockHeld>(fd);
+    return out;
+  }
+
   std::optional<uint64_t> freeBytes(std::string_view gamePath) override {
     auto r = r_.resolve(gamePath, Access::Read);
     struct statvfs vfs;
@@ -356,6 +421,31 @@ class PosixFileSystem final : public IFileSystem {
     auto r = r_.resolve(gamePath, Access::Read);
     if (!r) return std::nullopt;
     return statOf(r->host);
+  }
+
+  // A move's two folders (one when it stays in its folder), before it. Their listings take the
+  // change in place, so that putting n files in place costs no n listings of their folder.
+  struct Move {
+    common::PathResolver::FolderChange from, to;
+    bool beside = false;
+  };
+  Move beforeMove(const common::Resolved& a, const common::Resolved& b) {
+    Move m;
+    m.beside = a.parent == b.parent;
+    m.from = r_.beforeChange(a.parent);
+    m.to = m.beside ? m.from : r_.beforeChange(b.parent);
+    return m;
+  }
+  // After a plain name moved from a to b.
+  void afterMove(const Move& m, const common::Resolved& a, const common::Resolved& b) {
+    if (m.beside) {
+      r_.afterChange(m.from, lastName(a), lastName(b));
+    } else {
+      r_.afterChange(m.from, lastName(a), "");
+      r_.afterChange(m.to, "", lastName(b));
+    }
+    r_.invalidateTree(a.host);
+    r_.invalidateTree(b.host);
   }
 
   void changed(const common::Resolved& from, const common::Resolved& to) {

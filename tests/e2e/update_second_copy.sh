@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # update_second_copy.sh BIN: a first update waits on a silent gateway; a second copy of the same
-# program says "Client is already running, unable to update!" and touches nothing. The first
-# update and testserver are then stopped by their process ids.
+# program, and the build's own update (another path) on the same game folder, say "Client is
+# already running, unable to update!" and touch nothing. The first update and testserver are then
+# stopped by their process ids.
 set -u
 bin=$1
 source "$(dirname "$0")/game_dir.sh"
@@ -32,6 +33,13 @@ code=$?
 [ "$code" -eq 0 ] || { echo "the second update ended with $code"; fail=1; }
 grep -qF 'Client is already running, unable to update!' "$game_dir/second.txt" \
   || { echo "the second update did not refuse"; fail=1; }
+[ ! -e "$game_dir/veldra.cfg" ] || { echo "veldra.cfg was written"; fail=1; }
+# Another path passes the process list; the game folder's lock stops it.
+run_headless VELDRA_HEADLESS_CLOCK=real timeout 30 "$bin/update" > "$game_dir/elsewhere.out" 2> "$game_dir/elsewhere.txt"
+code=$?
+[ "$code" -eq 0 ] || { echo "the update elsewhere ended with $code"; fail=1; }
+grep -qF 'Client is already running, unable to update!' "$game_dir/elsewhere.txt" \
+  || { echo "the update elsewhere did not refuse"; cat "$game_dir/elsewhere.txt"; fail=1; }
 [ ! -e "$game_dir/veldra.cfg" ] || { echo "veldra.cfg was written"; fail=1; }
 is_program "$first_pid" "$game_dir/update" \
   || { echo "the first update did not wait on its gateway (process $first_pid is not update)"; fail=1; }

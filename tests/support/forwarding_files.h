@@ -32,6 +32,9 @@ class ForwardingFiles : public plat::IFileSystem {
   std::optional<plat::FileStat> linkStat(std::string_view p) override { return inner_.linkStat(p); }
   bool setMode(std::string_view p, uint32_t mode) override { return inner_.setMode(p, mode); }
   bool setModifiedTime(std::string_view p, int64_t s) override { return inner_.setModifiedTime(p, s); }
+  std::optional<plat::FileIdentity> identity(std::string_view p) override { return inner_.identity(p); }
+  bool exchange(std::string_view a, std::string_view b) override { return inner_.exchange(a, b); }
+  plat::LockAttempt tryLock(std::string_view p) override { return inner_.tryLock(p); }
   std::optional<uint64_t> freeBytes(std::string_view p) override { return inner_.freeBytes(p); }
   std::string gameDir() override { return inner_.gameDir(); }
   std::string exePath() override { return inner_.exePath(); }

@@ -70,6 +70,17 @@ class UpdaterStart : public veldra_test::HeadlessTest {
     };
     return app.InitInstance();
   }
+  // The second copy's box, and nothing else done.
+  void expectRefused() {
+    EXPECT_FALSE(launcherRan);
+    EXPECT_FALSE(launched);
+    EXPECT_FALSE(dir.exists("veldra.cfg"));
+    ASSERT_EQ(hp().boxes().size(), 1u);
+    EXPECT_EQ(hp().boxes()[0].text, "Client is already running, unable to update!");
+    EXPECT_EQ(hp().boxes()[0].caption, "Veldra Saga update client");
+    EXPECT_EQ(hp().boxes()[0].style, plat::MB_ICONHAND);
+    EXPECT_EQ(hp().boxes()[0].owner, plat::kNoWindow);
+  }
   std::string settingsFile() { return dir.exists("veldra.cfg") ? dir.read("veldra.cfg") : "<none>"; }
 
   bool launcherRan = false;
@@ -83,14 +94,7 @@ TEST_F(UpdaterStart, SecondCopy) {
   hp().setProcessList(std::vector<plat::ProcessEntry>{{10, self}, {11, "/bin/sh"}, {12, self}});
   EXPECT_EQ(updater::CountProcessesNamed(self), 2);
   EXPECT_EQ(run(1), 0);
-  EXPECT_FALSE(launcherRan);
-  EXPECT_FALSE(launched);
-  EXPECT_FALSE(dir.exists("veldra.cfg"));
-  ASSERT_EQ(hp().boxes().size(), 1u);
-  EXPECT_EQ(hp().boxes()[0].text, "Client is already running, unable to update!");
-  EXPECT_EQ(hp().boxes()[0].caption, "Veldra Saga update client");
-  EXPECT_EQ(hp().boxes()[0].style, plat::MB_ICONHAND);
-  EXPECT_EQ(hp().boxes()[0].owner, plat::kNoWindow);
+  expectRefused();
 
   // Paths compare without regard to ASCII case.
   std::string upper = self;
@@ -112,6 +116,27 @@ TEST_F(UpdaterStart, SecondCopy) {
   for (const auto& p : list) own |= p.pid == ownPid && p.exePath == fs::canonical(self).string();
   EXPECT_TRUE(own);
   EXPECT_GE(updater::CountProcessesNamed(self), 1);
+}
+
+// A run of another copy of the program (another path, which the process list does not count)
+// holds the game folder's lock: this one refuses as a second copy does, and runs once it is free.
+TEST_F(UpdaterStart, AnotherRunHoldsTheGameFolder) {
+  plat::LockAttempt other = hp().files().tryLock("");
+  ASSERT_TRUE(other.held);
+  EXPECT_EQ(run(1), 0);
+  expectRefused();
+  // The run holds the lock while its launcher runs, and gives it back.
+  other.held.reset();
+  CUpdateApp app;
+  bool busyDuring = false;
+  app.runLauncher = [&](CUpdateDlg&) {
+    busyDuring = hp().files().tryLock("").busy;
+    return 2;
+  };
+  EXPECT_EQ(app.InitInstance(), 2);
+  EXPECT_TRUE(busyDuring);
+  EXPECT_EQ(hp().boxes().size(), 1u);
+  EXPECT_TRUE(hp().files().tryLock("").held);
 }
 
 TEST_F(UpdaterStart, ClientFoundThroughASymlink) {

@@ -17,6 +17,7 @@
 #include "tests/updater/sentinel_fixture.h"
 #include "updater/engine/extract_zip.h"
 #include "updater/engine/module_path.h"
+#include "updater/engine/zip_staging.h"
 #include "updater/net/fetch_limits.h"
 
 namespace {
@@ -209,7 +210,7 @@ TEST_F(ZipExtract, EntriesNamedLikeStagingNamesAreFilesLikeAnyOther) {
       {"old temporary names between",
        {file("a.txt", "first"), file(pidName(0), "second"), file(pidName(2), "third"), file("c.txt", "fourth")}},
       {"old temporary name last", {file("a.txt", "first"), file("b.txt", "second"), file(pidName(1), "third")}},
-      {"staging folder first", {file(own + "/0", "first"), file(own + "/.run", "second"), file("a.txt", "third")}},
+      {"staging folder first", {file(own + "/0", "first"), file(own + "/.run.txt", "second"), file("a.txt", "third")}},
       {"staging folder between, in capitals",
        {file("a.txt", "first"), file(".UNZIP-0000000000000001/1", "second"), file("b.txt", "third")}},
       {"staging folder last, deeper",

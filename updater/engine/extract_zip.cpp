@@ -6,16 +6,15 @@
 #include <algorithm>
 #include <ctime>
 #include <memory>
-#include <mutex>
-#include <random>
-#include <set>
 #include <vector>
 
 #include "plat/cp936.h"
 #include "plat/files.h"
 #include "plat/platform.h"
 #include "updater/engine/safe_path.h"
+#include "updater/engine/zip_commit.h"
 #include "updater/engine/zip_io.h"
+#include "updater/engine/zip_staging.h"
 
 namespace updater {
 
@@ -27,28 +26,12 @@ constexpr uint32_t kTypeLink = 0120000;
 constexpr uint32_t kTypeDir = 0040000;
 constexpr uLong kDosDirBit = 0x10;
 constexpr size_t kCopyBlock = 256 * 1024;
-
-// A run stages its files in a folder of its own that it makes new in the folder it unpacks into:
-// this prefix and 16 hex digits, holding the marker and the staged files "0", "1", ... The marker
-// names its folder, so a folder of the player's that only looks like one is never taken for ours.
-constexpr std::string_view kStagingPrefix = ".unzip-";
-constexpr size_t kTokenDigits = 16;
-constexpr const char* kMarkerName = ".run";
-constexpr size_t kStagedDigitsMax = 20;
+constexpr std::string_view kStagingPrefix = STAGING_PREFIX;
 constexpr int kNameAttempts = 8;
 
 struct ZipCloser {
   void operator()(unzFile zip) const { unzClose(zip); }
 };
-
-uint64_t randomToken() {
-  std::random_device rd;
-  return uint64_t{rd()} << 32 | rd();
-}
-
-// The staging folders of the runs going on in this process (host paths): the sweep leaves them.
-std::mutex g_liveMutex;
-std::set<std::string> g_live;
 
 void say(const std::string& text) { plat::get().debugOut("ExtractZipToFolder: " + text); }
 
@@ -73,148 +56,31 @@ int64_t localTime(const tm_unz& d) {
   return static_cast<int64_t>(std::mktime(&t));
 }
 
-std::string stagingName(uint64_t token) {
-  static constexpr char kHex[] = "0123456789abcdef";
-  std::string name(kStagingPrefix);
-  for (int shift = 60; shift >= 0; shift -= 4) name += kHex[(token >> shift) & 15];
-  return name;
-}
-
-bool isStagingName(std::string_view name) {
-  if (name.size() != kStagingPrefix.size() + kTokenDigits || name.substr(0, kStagingPrefix.size()) != kStagingPrefix)
-    return false;
-  return std::all_of(name.begin() + kStagingPrefix.size(), name.end(),
-                     [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
-}
-
-bool isStagedName(std::string_view name) {
-  return !name.empty() && name.size() <= kStagedDigitsMax &&
-         std::all_of(name.begin(), name.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
-std::string markerText(std::string_view stagingFolderName) {
-  return "staged by the updater in " + std::string(stagingFolderName) + "\n";
-}
-
-bool hasMarker(const std::string& stagingFolder, std::string_view name) {
-  std::unique_ptr<plat::File> f = plat::get().files().open(JoinPath(stagingFolder, kMarkerName), "rb");
-  const std::string want = markerText(name);
-  std::string got(want.size() + 1, '\0');
-  if (!f) return false;
-  got.resize(f->read(got.data(), got.size()));
-  return got == want;
-}
-
-void setLive(const std::string& host, bool live) {
-  std::lock_guard lock(g_liveMutex);
-  if (live) g_live.insert(host);
-  else g_live.erase(host);
-}
-
-bool isLive(const std::string& host) {
-  std::lock_guard lock(g_liveMutex);
-  return g_live.count(host) != 0;
-}
-
-// Staging folders that runs which never finished (killed, or the machine stopped) left in
-// `folder`: a folder with a staging name and its marker loses the staged files and the marker,
-// and goes when nothing else is in it. Anything else in it, and every folder without the marker,
-// stays.
-void sweepDeadStaging(const std::string& folder) {
-  plat::IFileSystem& fs = plat::get().files();
-  for (const plat::DirEntry& e : fs.list(folder)) {
-    if (!e.isDir || e.isLink || !isStagingName(e.nameCp936)) continue;
-    const std::string dir = JoinPath(folder, e.nameCp936);
-    const std::optional<std::string> host = fs.resolve(dir, plat::Access::Write);
-    if (!host || isLive(*host)) continue;
-    if (!hasMarker(dir, e.nameCp936)) {
-      say(dir + " has no staging marker: left as it is");
-      continue;
-    }
-    size_t removed = 0;
-    for (const plat::DirEntry& f : fs.list(dir))
-      if (!f.isDir && !f.isLink && isStagedName(f.nameCp936) && fs.remove(JoinPath(dir, f.nameCp936))) ++removed;
-    // The marker goes last: a sweep cut short is taken up again by the next one.
-    const bool gone = fs.remove(JoinPath(dir, kMarkerName)) && fs.rmdir(dir);
-    say("staging folder " + dir + " of a run that did not finish: " + std::to_string(removed) + " files removed" +
-        (gone ? "" : "; it holds more, so it stays"));
-  }
-}
-
-// What one archive wrote so far. Its files wait in the run's staging folder until every entry is
-// in, then each is renamed over its target; a failure before that (or an exception on the way)
-// removes them, the staging folder and the folders it made, so the game folder is as it was.
+// What one archive wrote so far. Its files wait in the run's staging folders until every entry is
+// in, then each is put over its target; a failure before that (or an exception on the way)
+// removes them, the staging folders and the folders it made, so the game folder is as it was.
 struct Unpacking {
-  struct Staged {
-    std::string tmp, target;
-  };
-  explicit Unpacking(std::string into) : folder(std::move(into)) {}
+  explicit Unpacking(std::string into) : folder(std::move(into)), area(folder, prefixed) {}
   ~Unpacking() { undo(); }
   Unpacking(const Unpacking&) = delete;
   Unpacking& operator=(const Unpacking&) = delete;
 
   std::string folder;
-  std::string staging;      // the run's own folder, once made
-  std::string stagingHost;  // ... its host path, live while it stands
-  bool markerMade = false;
-  uint64_t nextStaged = 0;
-  // The archive's entry names that hold the staging prefix (letters folded): the staging folder's
+  // The archive's entry names that hold the staging prefix (letters folded): a staging folder's
   // name is none of theirs, so no entry can land in it.
   std::vector<std::string> prefixed;
-  std::vector<Staged> staged;
+  CStagingArea area;
+  std::vector<STAGED_FILE> staged;
   std::vector<std::string> madeFolders;
   std::vector<char> name = std::vector<char>(65536 + 1, 0);
   std::vector<uint8_t> block = std::vector<uint8_t>(kCopyBlock);
 
-  // Made new (never one that is there already), then its marker before anything is staged in it.
-  bool makeStaging() {
-    if (!staging.empty()) return true;
-    plat::IFileSystem& fs = plat::get().files();
-    for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
-      const std::string own = stagingName(StagingToken());
-      if (std::any_of(prefixed.begin(), prefixed.end(),
-                      [&](const std::string& p) { return p.find(own) != std::string::npos; }))
-        continue;
-      const std::string path = JoinPath(folder, own);
-      if (!fs.mkdir(path)) {
-        if (fs.exists(path)) continue;
-        say("cannot make " + path + ": " + fs.lastError());
-        return false;
-      }
-      staging = path;
-      stagingHost = fs.resolve(path, plat::Access::Write).value_or(path);
-      setLive(stagingHost, true);
-      std::unique_ptr<plat::File> marker = fs.open(JoinPath(path, kMarkerName), "wbx");
-      markerMade = marker != nullptr;
-      const std::string text = markerText(own);
-      if (!marker || marker->write(text.data(), text.size()) != text.size() || !marker->flush()) {
-        say("cannot write the marker of " + path);
-        marker.reset();
-        dropStaging();
-        return false;
-      }
-      return true;
-    }
-    say("no free name for a staging folder in " + folder);
-    return false;
-  }
-
-  void dropStaging() {
-    if (staging.empty()) return;
-    plat::IFileSystem& fs = plat::get().files();
-    if (markerMade) fs.remove(JoinPath(staging, kMarkerName));
-    if (!fs.rmdir(staging)) say(staging + " holds more than this run staged: left");
-    setLive(stagingHost, false);
-    staging.clear();
-    stagingHost.clear();
-    markerMade = false;
-  }
-
   void undo() {
     plat::IFileSystem& fs = plat::get().files();
-    for (const Staged& s : staged) fs.remove(s.tmp);
+    for (const STAGED_FILE& s : staged)
+      if (!s.keep) fs.remove(s.tmp);
     staged.clear();
-    dropStaging();
+    area.DropAll();
     // Deepest first; a folder that holds anything else stays.
     for (auto it = madeFolders.rbegin(); it != madeFolders.rend(); ++it) fs.rmdir(*it);
     madeFolders.clear();
@@ -238,13 +104,14 @@ bool makeFolders(const std::string& folder, const std::string& rel, bool all, Un
   }
 }
 
-// The current entry's bytes into a file of its own in the staging folder, with the mode and time
-// the target is to have.
-bool stageEntry(unzFile zip, const unz_file_info64& info, const std::string& target, std::optional<uint32_t> unixMode,
-                Unpacking& u) {
+// The current entry's bytes into a file of its own in the staging folder on its target's mount,
+// with the mode and time the target is to have.
+bool stageEntry(unzFile zip, const unz_file_info64& info, const std::string& target, const std::string& relFolder,
+                std::optional<uint32_t> unixMode, Unpacking& u) {
   plat::IFileSystem& fs = plat::get().files();
   std::vector<uint8_t>& block = u.block;
-  if (!u.makeStaging()) return false;
+  STAGING_FOLDER* const in = u.area.For(relFolder);
+  if (!in) return false;
   if (unzOpenCurrentFile(zip) != UNZ_OK) return say("cannot open the entry for " + target), false;
   bool ok = true;
   std::string tmp;  // set once this run has made it
@@ -253,7 +120,7 @@ bool stageEntry(unzFile zip, const unz_file_info64& info, const std::string& tar
     std::unique_ptr<plat::File> out;
     std::string name;
     for (int attempt = 0; !out && attempt < kNameAttempts; ++attempt) {
-      name = JoinPath(u.staging, std::to_string(u.nextStaged++));
+      name = in->NextName();
       out = fs.open(name, "wbx");
       if (!out && !fs.exists(name)) break;
     }
@@ -305,7 +172,11 @@ bool stageEntry(unzFile zip, const unz_file_info64& info, const std::string& tar
   if (auto st = fs.stat(target); st && !st->isDir) replaced = st->mode;
   fs.setMode(tmp, EntryMode(unixMode, replaced, SplitFolder(target, false).name));
   fs.setModifiedTime(tmp, localTime(info.tmu_date));
-  u.staged.push_back({tmp, target});
+  STAGED_FILE staged;
+  staged.in = in;
+  staged.tmp = tmp;
+  staged.target = target;
+  u.staged.push_back(std::move(staged));
   return true;
 }
 
@@ -330,13 +201,16 @@ bool stageCurrent(unzFile zip, const std::string& folder, uint64_t entryMax, Unp
   std::optional<uint32_t> unixMode;
   if ((info.version >> 8) == 3) unixMode = static_cast<uint32_t>(info.external_fa >> 16);
   if (unixMode && (*unixMode & kTypeMask) == kTypeLink) return say("refused link entry " + *rel), false;
+  if (IsStagingMarkerPath(*rel)) return say("refused entry " + *rel + ": a staging folder's marker"), false;
   const bool dirEntry = endsWithSeparator(stored, (info.flag & kUtf8Flag) != 0) ||
                         (unixMode && (*unixMode & kTypeMask) == kTypeDir) ||
                         ((info.external_fa & kDosDirBit) && info.uncompressed_size == 0);
   if (!dirEntry && !entryFits(info.uncompressed_size, entryMax, *rel)) return false;
   if (!makeFolders(folder, *rel, dirEntry, u)) return say("cannot make the folders of " + *rel), false;
   if (dirEntry) return true;
-  return stageEntry(zip, info, JoinPath(folder, *rel), unixMode, u);
+  const std::string_view relFolder = SplitFolder(*rel, false).folder;
+  return stageEntry(zip, info, JoinPath(folder, *rel),
+                    std::string(relFolder.substr(0, relFolder.empty() ? 0 : relFolder.size() - 1)), unixMode, u);
 }
 
 // The archive's directory before the first entry: the sum of the declared sizes against the
@@ -371,27 +245,24 @@ bool survey(unzFile zip, uint64_t entries, uint64_t archiveMax, const std::strin
   return true;
 }
 
-// Every staged file over its target, in the archive's order. A target that is a folder (one the
-// player has, or one this archive made for other entries) fails the archive before any rename.
+// Every staged file over its target, in the archive's order, all or nothing. A target that is a
+// folder (one the player has, or one this archive made for other entries) fails the archive
+// before any move.
 bool commit(Unpacking& u) {
   plat::IFileSystem& fs = plat::get().files();
-  for (const Unpacking::Staged& s : u.staged) {
+  for (const STAGED_FILE& s : u.staged) {
     if (!fs.isDir(s.target)) continue;
     say("cannot put " + s.target + " in place: a folder has its name");
     u.undo();
     return false;
   }
-  for (size_t i = 0; i < u.staged.size(); ++i) {
-    if (fs.replaceFile(u.staged[i].tmp, u.staged[i].target)) continue;
-    // Rare (the disk refusing a rename): the files already in place stay, the rest go.
-    say("cannot put " + u.staged[i].target + " in place; " + std::to_string(i) + " files of the archive already are");
-    u.staged.erase(u.staged.begin(), u.staged.begin() + static_cast<std::ptrdiff_t>(i));
+  if (!CommitStaged(u.staged)) {
     u.undo();
     return false;
   }
   u.staged.clear();
   u.madeFolders.clear();
-  u.dropStaging();
+  u.area.DropAll();
   return true;
 }
 
@@ -434,7 +305,7 @@ int ExtractZipToFolder(const std::string& zipPath, const std::string& folder, ui
     say("no folder " + folder);
     return 0;
   }
-  sweepDeadStaging(folder);
+  SweepDeadStaging(folder);
   zlib_filefunc64_def io = PlatformZipIo();
   const std::unique_ptr<void, ZipCloser> zip(unzOpen2_64(zipPath.c_str(), &io));
   if (!zip) {
@@ -465,7 +336,5 @@ int ExtractZipToFolder(const std::string& zipPath, const std::string& folder, ui
   say(zipPath + " into " + folder + (result ? ": done" : ": failed"));
   return result;
 }
-
-uint64_t (*StagingToken)() = randomToken;
 
 }  // namespace updater

@@ -11,20 +11,17 @@ namespace updater {
 
 // 1 when every entry was written, else 0. The folder must exist. Before the first entry, the sum
 // of the declared sizes is held to archiveMax and to the disk's free bytes. The first entry that
-// fails (a refused name, a link, a declared size over entryMax, inflated bytes other than the
-// declared size, a write or CRC error) stops the unpacking. Each file is written into a staging
-// folder that the run makes new in the folder (".unzip-" and 16 hex digits, a name no entry
-// uses, with a marker naming it) and, once every entry is in, renamed over its target, so a
-// reader never sees half a file and a running program can be replaced; a failed archive removes
-// what it made (its staged files, the staging folder and the folders it made) and leaves every
-// file it would have replaced as it was. Staging folders with their marker that a run which did
-// not finish left in the folder are emptied of what it staged and removed first. The current
+// fails (a refused name, a link, a staging folder's marker, a declared size over entryMax,
+// inflated bytes other than the declared size, a write or CRC error) stops the unpacking. Each
+// file is written into a staging folder that the run makes new on the target's mount (see
+// CStagingArea) and, once every entry is in, put over its target (see CommitStaged), so a reader
+// never sees half a file, a running program can be replaced, and an archive goes in whole or not
+// at all: a failed archive removes what it made (its staged files, the staging folders and the
+// folders it made) and leaves every file it would have replaced as it was. Staging folders that
+// runs which did not finish left are emptied of what they staged and removed first. The current
 // folder never changes.
 int ExtractZipToFolder(const std::string& zipPath, const std::string& folder, uint64_t entryMax = ZIP_ENTRY_MAX,
                        uint64_t archiveMax = ZIP_ARCHIVE_MAX);
-
-// Where the names of the staging folders come from: random numbers; tests set their own.
-extern uint64_t (*StagingToken)();
 
 // An entry's stored name made safe: code page 936 bytes, or UTF-8 (utf8Flag) converted to them.
 // `declaredLength` is the name's length field; a name whose text is shorter (an embedded NUL) is

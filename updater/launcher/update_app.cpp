@@ -15,8 +15,10 @@ namespace updater {
 
 int CUpdateApp::InitInstance() {
   plat::Platform& p = plat::get();
-  // The list holds this copy too: a second one makes two.
-  if (CountProcessesNamed(p.files().exePath()) >= 2) {
+  // The list holds this copy too: a second one makes two. A run also holds the game folder's lock
+  // to its end, so a copy of the program elsewhere (or under another name) is a second copy too.
+  const plat::LockAttempt folderLock = p.files().tryLock("");
+  if (CountProcessesNamed(p.files().exePath()) >= 2 || folderLock.busy) {
     p.messageBox().show(plat::kNoWindow, GetUiText("PROCESS_EXIT"), GetUiText("caption"), plat::MB_ICONHAND);
     return 0;
   }

@@ -1,5 +1,5 @@
-// The updater's run: one copy only, veldra.cfg read, the launcher, then the client started with
-// the gateway's lines.
+// The updater's run: one copy only (per program and per game folder), veldra.cfg read, the
+// launcher, then the client started with the gateway's lines.
 #pragma once
 #include <functional>
 

@@ -121,6 +121,26 @@ struct DirEntry {
   bool isLink = false;  // the entry itself is a symbolic link
 };
 
+// What a name is on its disk. Names on one mount can be renamed into each other, names on two
+// cannot (EXDEV); device and inode tell one file or folder from every other while it stands.
+struct FileIdentity {
+  uint64_t mount = 0;
+  uint64_t device = 0;
+  uint64_t inode = 0;
+};
+
+// An exclusive lock on a file or folder, held while the object lives. The system gives it back
+// when the process ends, however it ends, so a lock found free means its last holder is gone.
+class HeldLock {
+ public:
+  virtual ~HeldLock() = default;
+};
+
+struct LockAttempt {
+  std::unique_ptr<HeldLock> held;  // set when taken
+  bool busy = false;               // another holder (another process, or another lock here) has it
+};
+
 class IFileSystem {
  public:
   virtual ~IFileSystem() = default;
@@ -159,6 +179,24 @@ class IFileSystem {
     (void)gamePath;
     (void)seconds;
     return false;
+  }
+  // What gamePath names (its last link followed); nullopt when it cannot be read.
+  virtual std::optional<FileIdentity> identity(std::string_view gamePath) {
+    (void)gamePath;
+    return std::nullopt;
+  }
+  // Swaps two existing names in one step: each then names what the other did. False when either
+  // is missing, they lie on two mounts, or the file system cannot.
+  virtual bool exchange(std::string_view a, std::string_view b) {
+    (void)a;
+    (void)b;
+    return false;
+  }
+  // Takes the exclusive lock of a file or folder without waiting; neither `held` nor `busy` when
+  // it cannot be locked at all (missing, or a file system without locks).
+  virtual LockAttempt tryLock(std::string_view gamePath) {
+    (void)gamePath;
+    return {};
   }
   // Bytes an unprivileged writer may still put on the disk that holds the path; nullopt when
   // unknown.

@@ -301,8 +301,19 @@ bool enterGameFolder();
 void ignoreBrokenPipes();
 // For the programs with a window, once, at their start: SIGTERM and SIGINT end the program by
 // its normal road (IEventPump::requestEnd with 128 + the signal, as soon as a platform is
-// installed); a second signal, or a program still running 5 s later, ends the process at once.
+// installed); a second signal, or a program still running 5 s later, ends the process at once
+// (not while an EndHold lives).
 void watchEndSignals();
+// While one lives, an end asked from outside waits for it: neither the grace time nor a second
+// signal ends the process at once, and the grace time starts again when the last one goes. For
+// work that must not stop half way (the updater putting an archive's files in place). Any thread.
+class EndHold {
+ public:
+  EndHold();
+  ~EndHold();
+  EndHold(const EndHold&) = delete;
+  EndHold& operator=(const EndHold&) = delete;
+};
 // Where the platform's own lines about an end from outside (the display gone, a signal) go
 // besides stderr: the game's log sets it. Any thread; null for stderr only.
 void setEndNoteSink(void (*sink)(const char* line));

@@ -1,12 +1,26 @@
-// One archive unpacked with the updater's extraction, for tests of a run that dies midway:
-// zip_unpack ARCHIVE FOLDER [N] (game paths). Runs in the game folder VELDRA_GAME_DIR on the
-// headless platform. With N the process ends at once, as a killed one would (none of the run's
-// own clean-up runs), when it is about to create its Nth file; the exit status is then 77.
+// One archive unpacked with the updater's extraction, for tests of a run that dies, waits or is
+// ended midway: zip_unpack ARCHIVE FOLDER [N [MODE]] (game paths). Runs in the game folder
+// VELDRA_GAME_DIR on the headless platform. MODE says what happens when the run is about to
+// create its Nth file:
+//   die    (the default) the process ends at once, as a killed one would (none of the run's own
+//          clean-up runs); the exit status is then 77;
+//   pause  it makes "unpack.paused" in the game folder and waits (up to 20 s) for "unpack.go".
+// MODE "signal" (N unused) watches SIGTERM as the programs do and sends itself SIGTERM as the first
+// staged file is moved into place, and again once the first was taken; then the run goes on and
+// ends by main's return with 128 + 15, after the line "zip_unpack: result R" on stderr.
 // Otherwise 0 when the archive went in, 1 when it failed.
+#include <chrono>
+#include <csignal>
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <utility>
+#include <vector>
 
 #include "plat/headless.h"
 #include "plat/platform.h"
@@ -17,23 +31,79 @@
 namespace {
 
 constexpr int kDied = 77;
+constexpr auto kWaitMax = std::chrono::seconds(20);
+
+std::mutex g_notesMutex;
+std::vector<std::string> g_notes;
+
+void keepNote(const char* line) {
+  std::lock_guard lock(g_notesMutex);
+  g_notes.emplace_back(line);
+}
+
+// Waits, bounded, for a condition another thread makes true.
+template <class Ready>
+bool waitFor(Ready ready) {
+  const auto until = std::chrono::steady_clock::now() + kWaitMax;
+  while (!ready()) {
+    if (std::chrono::steady_clock::now() > until) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return true;
+}
+
+bool noted(const std::string& part) {
+  std::lock_guard lock(g_notesMutex);
+  for (const std::string& line : g_notes)
+    if (line.find(part) != std::string::npos) return true;
+  return false;
+}
 
 class DyingFiles final : public veldra_test::ForwardingFiles {
  public:
-  DyingFiles(plat::IFileSystem& inner, long dieAt) : ForwardingFiles(inner), left_(dieAt) {}
+  DyingFiles(plat::IFileSystem& inner, long at, std::string mode)
+      : ForwardingFiles(inner), left_(at), mode_(std::move(mode)) {}
   std::unique_ptr<plat::File> open(std::string_view path, const char* mode) override {
-    if (mode && mode[0] == 'w' && left_ > 0 && --left_ == 0) std::_Exit(kDied);
+    if (mode && mode[0] == 'w' && left_ > 0 && --left_ == 0) {
+      if (mode_ == "pause") {
+        const std::string dir = gameDir();
+        std::ofstream(dir + "/unpack.paused") << "paused\n";
+        waitFor([&] { return std::filesystem::exists(dir + "/unpack.go"); });
+      } else {
+        std::_Exit(kDied);
+      }
+    }
     return ForwardingFiles::open(path, mode);
+  }
+  bool exchange(std::string_view a, std::string_view b) override {
+    moving(a);
+    return ForwardingFiles::exchange(a, b);
+  }
+  bool rename(std::string_view a, std::string_view b) override {
+    moving(a);
+    return ForwardingFiles::rename(a, b);
   }
 
  private:
+  // The commit's first move: SIGTERM, and a second one once the first was taken.
+  void moving(std::string_view from) {
+    if (mode_ != "signal" || signalled_ || from.find(".unzip-") == std::string_view::npos) return;
+    signalled_ = true;
+    std::raise(SIGTERM);
+    if (!waitFor([] { return noted("signal 15: ending"); })) return;
+    std::raise(SIGTERM);
+    waitFor([] { return noted("another signal"); });
+  }
+
   long left_;
+  std::string mode_;
+  bool signalled_ = false;
 };
 
 class DyingPlatform final : public veldra_test::ForwardingPlatform {
  public:
-  DyingPlatform(std::unique_ptr<plat::HeadlessPlatform> inner, long dieAt)
-      : ForwardingPlatform(std::move(inner)), files_(this->inner().files(), dieAt) {}
+  DyingPlatform(std::unique_ptr<plat::HeadlessPlatform> inner, long at, std::string mode)
+      : ForwardingPlatform(std::move(inner)), files_(this->inner().files(), at, std::move(mode)) {}
   plat::IFileSystem& files() override { return files_; }
 
  private:
@@ -44,10 +114,18 @@ class DyingPlatform final : public veldra_test::ForwardingPlatform {
 
 int main(int argc, char** argv) {
   if (argc < 3) return 2;
+  const std::string mode = argc > 4 ? argv[4] : "die";
+  if (mode == "signal") {
+    plat::setEndNoteSink(keepNote);
+    plat::watchEndSignals();
+  }
   plat::HeadlessOptions o;
   o.watchdog = false;
-  plat::install(
-      std::make_unique<DyingPlatform>(plat::makeHeadlessPlatform(std::move(o)), argc > 3 ? std::atol(argv[3]) : 0));
+  plat::install(std::make_unique<DyingPlatform>(plat::makeHeadlessPlatform(std::move(o)),
+                                                argc > 3 ? std::atol(argv[3]) : 0, mode));
   if (!plat::enterGameFolder()) return 3;
-  return updater::ExtractZipToFolder(argv[1], argv[2]) == 1 ? 0 : 1;
+  const int result = updater::ExtractZipToFolder(argv[1], argv[2]);
+  if (mode != "signal") return result == 1 ? 0 : 1;
+  std::fprintf(stderr, "zip_unpack: result %d\n", result);
+  return 128 + SIGTERM;
 }

@@ -1,0 +1,187 @@
+// Staging folders per mount, their markers and locks, and the sweep of dead runs' folders.
+#include "updater/engine/zip_staging.h"
+
+#include <algorithm>
+#include <random>
+
+#include "plat/cp936.h"
+#include "plat/platform.h"
+#include "updater/engine/safe_path.h"
+
+namespace updater {
+
+namespace {
+
+constexpr size_t kTokenDigits = 16;
+constexpr const char* kMarkerName = ".run";
+constexpr size_t kStagedDigitsMax = 20;
+constexpr int kNameAttempts = 8;
+
+uint64_t randomToken() {
+  std::random_device rd;
+  return uint64_t{rd()} << 32 | rd();
+}
+
+void say(const std::string& text) { plat::get().debugOut("ExtractZipToFolder: " + text); }
+
+std::string stagingName(uint64_t token) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string name(STAGING_PREFIX);
+  for (int shift = 60; shift >= 0; shift -= 4) name += kHex[(token >> shift) & 15];
+  return name;
+}
+
+bool isStagingName(std::string_view name) {
+  if (name.size() != STAGING_PREFIX.size() + kTokenDigits || name.substr(0, STAGING_PREFIX.size()) != STAGING_PREFIX)
+    return false;
+  return std::all_of(name.begin() + STAGING_PREFIX.size(), name.end(),
+                     [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
+}
+
+bool isStagedName(std::string_view name) {
+  return !name.empty() && name.size() <= kStagedDigitsMax &&
+         std::all_of(name.begin(), name.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// The marker names its folder, so a copy the player made in a folder of theirs is not ours.
+std::string markerText(std::string_view stagingFolderName) {
+  return "staged by the updater in " + std::string(stagingFolderName) + "\n";
+}
+
+bool hasMarker(const std::string& stagingFolder, std::string_view name) {
+  std::unique_ptr<plat::File> f = plat::get().files().open(JoinPath(stagingFolder, kMarkerName), "rb");
+  const std::string want = markerText(name);
+  std::string got(want.size() + 1, '\0');
+  if (!f) return false;
+  got.resize(f->read(got.data(), got.size()));
+  return got == want;
+}
+
+}  // namespace
+
+bool IsStagingMarkerPath(std::string_view rel) {
+  const std::string folded = plat::cp936::asciiLower(rel);
+  const PathParts last = SplitFolder(folded, false);
+  if (last.name != kMarkerName || last.folder.empty()) return false;
+  const PathParts parent = SplitFolder(last.folder.substr(0, last.folder.size() - 1), false);
+  return isStagingName(parent.name);
+}
+
+CStagingArea::CStagingArea(std::string folder, const std::vector<std::string>& avoid)
+    : folder_(std::move(folder)), avoid_(avoid) {}
+
+STAGING_FOLDER* CStagingArea::For(const std::string& relFolder) {
+  const std::string root = mountRoot(relFolder);
+  auto it = folders_.find(root);
+  if (it != folders_.end()) return it->second.get();
+  const std::string in = root.empty() ? folder_ : JoinPath(folder_, root);
+  // The folder itself was swept as the archive began.
+  if (!root.empty()) SweepDeadStaging(in);
+  std::unique_ptr<STAGING_FOLDER> made = make(in);
+  if (!made) return nullptr;
+  return folders_.emplace(root, std::move(made)).first->second.get();
+}
+
+std::optional<uint64_t> CStagingArea::mountOf(const std::string& relFolder) {
+  auto it = mounts_.find(relFolder);
+  if (it != mounts_.end()) return it->second;
+  const std::optional<plat::FileIdentity> id = plat::get().files().identity(
+      relFolder.empty() ? folder_ : JoinPath(folder_, relFolder));
+  std::optional<uint64_t> mount;
+  if (id) mount = id->mount;
+  mounts_.emplace(relFolder, mount);
+  return mount;
+}
+
+// Up from the target's folder while the folder above lies on the same mount. Where a mount cannot
+// be told, the folder itself.
+std::string CStagingArea::mountRoot(const std::string& relFolder) {
+  auto it = roots_.find(relFolder);
+  if (it != roots_.end()) return it->second;
+  std::string root;
+  const std::optional<uint64_t> own = mountOf(relFolder);
+  if (own) {
+    root = relFolder;
+    while (!root.empty()) {
+      const size_t cut = root.rfind('/');
+      const std::string up = cut == std::string::npos ? std::string() : root.substr(0, cut);
+      if (mountOf(up) != own) break;
+      root = up;
+    }
+  }
+  roots_.emplace(relFolder, root);
+  return root;
+}
+
+// Made new (never one that is there already), locked, then its marker before anything is staged
+// in it: a folder with the marker is always locked while its run stands.
+std::unique_ptr<STAGING_FOLDER> CStagingArea::make(const std::string& inFolder) {
+  plat::IFileSystem& fs = plat::get().files();
+  for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+    const std::string own = stagingName(StagingToken());
+    if (std::any_of(avoid_.begin(), avoid_.end(),
+                    [&](const std::string& p) { return p.find(own) != std::string::npos; }))
+      continue;
+    const std::string path = JoinPath(inFolder, own);
+    if (!fs.mkdir(path)) {
+      if (fs.exists(path)) continue;
+      say("cannot make " + path + ": " + fs.lastError());
+      return nullptr;
+    }
+    auto made = std::make_unique<STAGING_FOLDER>();
+    made->path = path;
+    // A file system without locks: no sweep can take the folder for dead either (see the sweep).
+    made->lock = fs.tryLock(path).held;
+    std::unique_ptr<plat::File> marker = fs.open(JoinPath(path, kMarkerName), "wbx");
+    made->markerMade = marker != nullptr;
+    const std::string text = markerText(own);
+    if (!marker || marker->write(text.data(), text.size()) != text.size() || !marker->flush()) {
+      say("cannot write the marker of " + path);
+      marker.reset();
+      if (made->markerMade) fs.remove(JoinPath(path, kMarkerName));
+      fs.rmdir(path);
+      return nullptr;
+    }
+    return made;
+  }
+  say("no free name for a staging folder in " + inFolder);
+  return nullptr;
+}
+
+void CStagingArea::DropAll() {
+  plat::IFileSystem& fs = plat::get().files();
+  for (auto& [root, s] : folders_) {
+    if (s->markerMade) fs.remove(JoinPath(s->path, kMarkerName));
+    if (!fs.rmdir(s->path)) say(s->path + " holds more than this run staged: left");
+  }
+  // The locks go with the folders, after them.
+  folders_.clear();
+}
+
+void SweepDeadStaging(const std::string& folder) {
+  plat::IFileSystem& fs = plat::get().files();
+  for (const plat::DirEntry& e : fs.list(folder)) {
+    if (!e.isDir || e.isLink || !isStagingName(e.nameCp936)) continue;
+    const std::string dir = JoinPath(folder, e.nameCp936);
+    if (!hasMarker(dir, e.nameCp936)) {
+      say(dir + " has no staging marker: left as it is");
+      continue;
+    }
+    const plat::LockAttempt lock = fs.tryLock(dir);
+    if (!lock.held) {
+      say(dir + (lock.busy ? " is staged by a run that goes on: left" : " cannot be locked: left"));
+      continue;
+    }
+    size_t removed = 0;
+    for (const plat::DirEntry& f : fs.list(dir))
+      if (!f.isDir && !f.isLink && isStagedName(f.nameCp936) && fs.remove(JoinPath(dir, f.nameCp936))) ++removed;
+    // The marker goes last: a sweep cut short is taken up again by the next one.
+    const bool gone = fs.remove(JoinPath(dir, kMarkerName)) && fs.rmdir(dir);
+    say("staging folder " + dir + " of a run that did not finish: " + std::to_string(removed) + " files removed" +
+        (gone ? "" : "; it holds more, so it stays"));
+  }
+}
+
+uint64_t (*StagingToken)() = randomToken;
+
+}  // namespace updater

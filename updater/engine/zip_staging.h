@@ -1,0 +1,75 @@
+// Where an archive's files wait before they are put in place: staging folders of the run's own,
+// one on each mount the archive writes to, so that putting a file in place is a rename that never
+// crosses a file system; and the sweep of the staging folders that runs which never finished left.
+#pragma once
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "plat/files.h"
+
+namespace updater {
+
+// Where the names of the staging folders come from: random numbers; tests set their own.
+extern uint64_t (*StagingToken)();
+
+// What a staging folder's name holds (letters folded): a run avoids entry names that hold it.
+constexpr std::string_view STAGING_PREFIX = ".unzip-";
+
+// Whether an archive's entry (a safe relative name) would write a staging folder's marker: a
+// run's marker is what tells its staging folders from anything else, so no entry may write one.
+bool IsStagingMarkerPath(std::string_view rel);
+
+// A staging folder: ".unzip-" and 16 hex digits, holding the marker and the staged files "0",
+// "1", ... While the run stands it holds the folder's lock, so no sweep takes it for dead.
+struct STAGING_FOLDER {
+  std::string path;  // game path
+  std::unique_ptr<plat::HeldLock> lock;
+  bool markerMade = false;
+  uint64_t nextStaged = 0;
+  // A name in the folder for a file to come: "0", "1", ... in turn.
+  std::string NextName() { return path + "/" + std::to_string(nextStaged++); }
+};
+
+// The run's staging folders below one folder, each made when the first file that needs it comes.
+class CStagingArea {
+ public:
+  // `folder` is the folder the archive unpacks into; no staging folder's name is part of a name
+  // in `avoid` (the archive's entry names, folded).
+  CStagingArea(std::string folder, const std::vector<std::string>& avoid);
+  ~CStagingArea() { DropAll(); }
+  CStagingArea(const CStagingArea&) = delete;
+  CStagingArea& operator=(const CStagingArea&) = delete;
+
+  // The staging folder for a target in `relFolder` (relative to the folder, "" for the folder
+  // itself): the one in the highest folder above the target that lies on the target's mount. A
+  // staging folder other runs left there is swept first. Null when none can be made.
+  STAGING_FOLDER* For(const std::string& relFolder);
+  // Removes every staging folder's marker and the folder (a folder that holds more stays), and
+  // gives their locks back. Staged files are the caller's to remove first.
+  void DropAll();
+
+ private:
+  std::string mountRoot(const std::string& relFolder);
+  std::optional<uint64_t> mountOf(const std::string& relFolder);
+  std::unique_ptr<STAGING_FOLDER> make(const std::string& inFolder);
+
+  std::string folder_;
+  const std::vector<std::string>& avoid_;
+  std::map<std::string, std::unique_ptr<STAGING_FOLDER>> folders_;  // by the folder holding it
+  std::map<std::string, std::optional<uint64_t>> mounts_;
+  std::map<std::string, std::string> roots_;
+};
+
+// Staging folders that runs which never finished (killed, or the machine stopped) left in
+// `folder`: a folder with a staging name, its marker and a free lock loses the staged files and
+// the marker, and goes when nothing else is in it. A folder whose lock is held (its run goes on,
+// in this process or another) or cannot be taken, a folder without the marker, and anything
+// else in it stay.
+void SweepDeadStaging(const std::string& folder);
+
+}  // namespace updater
