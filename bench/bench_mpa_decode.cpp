@@ -8,7 +8,8 @@
 // 48 kHz, mono and stereo, 16 to 384 kbit/s, made at run time from three sources
 // (bench_mpa_sources.h): a steady tone, percussive beats with silence gaps, and wide stereo with
 // independent channels coded as plain stereo, mid/side, joint (the encoder's choice per frame)
-// and intensity stereo; each figure is named by its layer, rate, channel coding and source
+// and intensity stereo, and MPEG-2 layer III at 24 to 40 kbit/s on the beats and the wide stereo;
+// each figure is named by its layer, rate, channel coding and source
 // (--ratios-only runs only these, --no-ratios leaves them out; --digest prints a digest of our
 // output per stream).
 #include <benchmark/benchmark.h>
@@ -300,6 +301,13 @@ std::vector<StreamKind> streamKinds() {
   enc(lame, "layer3-vbr-44k-joint", L({"-V", "2"}), 44100, wide);
   enc(lame, "layer3-64k-22k-joint", L({"-b", "64"}), 22050, wide);
   enc(lame, "layer3-48k-24k-stereo", L({"-m", "s", "-b", "48"}), 24000, wide);
+  // MPEG-2 at low bit rates, where transients fill granules with short blocks
+  enc(lame, "layer3-40k-24k-stereo", L({"-m", "s", "-b", "40"}), 24000, beats);
+  enc(lame, "layer3-40k-24k-joint", L({"-b", "40"}), 24000, beats);
+  enc(lame, "layer3-32k-22k-joint", L({"-b", "32"}), 22050, beats);
+  enc(lame, "layer3-24k-16k-joint", L({"-b", "24"}), 16000, beats);
+  enc(lame, "layer3-40k-24k-stereo", L({"-m", "s", "-b", "40"}), 24000, wide);
+  enc(lame, "layer3-32k-22k-joint", L({"-b", "32"}), 22050, wide);
   return kinds;
 }
 

@@ -60,6 +60,33 @@ inline void dct4(const V* x, V* y, const Layer3Tables& T) {
   }
 }
 
+// The three 12-point inverse MDCTs of a short block, windowed and overlap-added.
+template <class V>
+inline void imdctShort(const V* in, const Layer3Tables& T, V* overlap, V* out) {
+  const float* w = T.window[2];
+  V sum[36];
+  for (V& v : sum) v = V{};
+  for (int win = 0; win < 3; ++win) {
+    V y[6];
+    for (V& v : y) v = V{};
+    for (int k = 0; k < 6; ++k) {
+      const V v = in[3 * k + win];
+      for (int m = 0; m < 6; ++m) y[m] += v * T.cosShort[k][m];
+    }
+    V z[12];
+    for (int i = 0; i < 3; ++i) z[i] = y[i + 3];
+    for (int i = 3; i < 9; ++i) z[i] = -y[8 - i];
+    for (int i = 9; i < 12; ++i) z[i] = -y[i - 9];
+    // The three windows overlap by half in the middle of the long block's span.
+    V* dst = sum + 6 + 6 * win;
+    for (int i = 0; i < 12; ++i) dst[i] += z[i] * w[i];
+  }
+  for (int i = 0; i < 18; ++i) {
+    out[i] = sum[i] + overlap[i];
+    overlap[i] = sum[i + 18];
+  }
+}
+
 // The 36 windowed outputs: the first half added to the overlap, the second half kept.
 template <class V>
 inline void windowOverlap(const V* y, const float* w, V* overlap, V* out) {
@@ -95,16 +122,29 @@ void fromLanes(const __m128* cols, int stride, float* rows) {
   }
 }
 
-// Four long-block sub-bands from `sb` (a multiple of four) at once, one per lane, straight into
-// the sub-band array's rows.
-void longSubbands(Layer3State& st, int ch, int sb, int blockType, float (*dst)[kSubbands]) {
+// Four sub-bands from `sb` (a multiple of four) at once, one per lane, straight into the sub-band
+// array's rows: long blocks of the block type, short blocks (type 2), or, where every line of
+// the four is zero (kSilentGroup), the overlap alone (zero lines transform to zeros).
+constexpr int kSilentGroup = -1;
+void subbandGroup(Layer3State& st, int ch, int sb, int blockType, float (*dst)[kSubbands]) {
   const Layer3Tables& T = layer3_tables();
-  __m128 x[18], y[18], overlap[18], res[18];
-  toLanes(st.lines[ch] + 18 * sb, 18, x);
-  toLanes(st.overlap[ch][sb], 18, overlap);
-  dct4(x, y, T);
-  windowOverlap(y, T.window[blockType & 3], overlap, res);
-  fromLanes(overlap, 18, st.overlap[ch][sb]);
+  __m128 overlap[18], res[18];
+  if (blockType == kSilentGroup) {
+    toLanes(st.overlap[ch][sb], 18, res);
+    std::memset(st.overlap[ch][sb], 0, 4 * sizeof st.overlap[ch][sb]);
+  } else {
+    __m128 x[18];
+    toLanes(st.lines[ch] + 18 * sb, 18, x);
+    toLanes(st.overlap[ch][sb], 18, overlap);
+    if (blockType == 2) {
+      imdctShort(x, T, overlap, res);
+    } else {
+      __m128 y[18];
+      dct4(x, y, T);
+      windowOverlap(y, T.window[blockType & 3], overlap, res);
+    }
+    fromLanes(overlap, 18, st.overlap[ch][sb]);
+  }
   // Odd sub-bands (lanes 1 and 3) negate their odd samples.
   const __m128 odd = _mm_setr_ps(0.0f, -0.0f, 0.0f, -0.0f);
   for (int t = 0; t < 18; ++t) _mm_storeu_ps(&dst[t][sb], (t & 1) ? _mm_xor_ps(res[t], odd) : res[t]);
@@ -118,38 +158,22 @@ void l3_imdct_long(const float* in, int blockType, float* overlap, float* out) {
   windowOverlap(y, layer3_tables().window[blockType & 3], overlap, out);
 }
 
-void l3_imdct_short(const float* in, float* overlap, float* out) {
-  const Layer3Tables& T = layer3_tables();
-  const float* w = T.window[2];
-  float sum[36] = {};
-  for (int win = 0; win < 3; ++win) {
-    float y[kL3CosShortRow] = {};
-    for (int k = 0; k < 6; ++k) {
-      const float v = in[3 * k + win];
-      for (int m = 0; m < kL3CosShortRow; ++m) y[m] += v * T.cosShort[k][m];
-    }
-    float z[12];
-    for (int i = 0; i < 3; ++i) z[i] = y[i + 3];
-    for (int i = 3; i < 9; ++i) z[i] = -y[8 - i];
-    for (int i = 9; i < 12; ++i) z[i] = -y[i - 9];
-    // The three windows overlap by half in the middle of the long block's span.
-    float* dst = sum + 6 + 6 * win;
-    for (int i = 0; i < 12; ++i) dst[i] += z[i] * w[i];
-  }
-  for (int i = 0; i < 18; ++i) {
-    out[i] = sum[i] + overlap[i];
-    overlap[i] = sum[i + 18];
-  }
-}
+void l3_imdct_short(const float* in, float* overlap, float* out) { imdctShort(in, layer3_tables(), overlap, out); }
 
 void l3_hybrid_synthesis(Layer3State& st, const L3Granule& g, int ch, int gr, int subbands, SubbandFrame& out) {
   const float* xr = st.lines[ch];
   float(*dst)[kSubbands] = out.s[ch] + 18 * (gr & 1);
   const int longType = g.blockType == 2 ? 0 : g.blockType;
   for (int group = 0; group < kSubbands; group += 4) {
+    // A group is one kind throughout unless a mixed block's long part ends inside it.
     const bool groupLong = g.blockType != 2 || (g.mixed && 18 * (group + 4) <= st.mixedLines);
-    if (groupLong && group + 4 <= subbands && 18 * group < st.nonzeroEnd[ch]) {
-      longSubbands(st, ch, group, longType, dst);
+    const bool groupShort = g.blockType == 2 && (!g.mixed || 18 * group >= st.mixedLines);
+    if (group + 4 <= subbands && 18 * group >= st.nonzeroEnd[ch]) {
+      subbandGroup(st, ch, group, kSilentGroup, dst);
+      continue;
+    }
+    if ((groupLong || groupShort) && group + 4 <= subbands) {
+      subbandGroup(st, ch, group, groupLong ? longType : 2, dst);
       continue;
     }
     for (int sb = group; sb < group + 4; ++sb) {

@@ -1,6 +1,7 @@
-// Code page 936 tables and conversions. The tables are built once, at first use, from glibc's
-// iconv "CP936" so that the mapping is the system's own; the edge cases (0x80, 0xFF, user-defined
-// areas) are pinned by tests.
+// Code page 936 tables and conversions. The tables are built once, from glibc's iconv "CP936" so
+// that the mapping is the system's own, at the first character past ASCII: the build walks 24,000
+// pairs through iconv, which was two thirds of a command-line decoder's start-up for an ASCII
+// path. The edge cases (0x80, 0xFF, user-defined areas) are pinned by tests.
 #include "plat/cp936.h"
 
 #include <iconv.h>
@@ -115,8 +116,12 @@ uint32_t nextUtf8(std::string_view s, size_t& i) {
   return cp;
 }
 
-void appendEncoded(std::string& out, const Tables& t, uint32_t cp) {
-  uint16_t e = cp < 0x10000 ? t.encode[cp] : 0;
+void appendEncoded(std::string& out, uint32_t cp) {
+  if (cp < 0x80) {
+    out += static_cast<char>(cp);
+    return;
+  }
+  uint16_t e = cp < 0x10000 ? tables().encode[cp] : 0;
   if (e == 0 && cp != 0) {
     out += '?';
   } else if (e < 0x100) {
@@ -131,7 +136,6 @@ void appendEncoded(std::string& out, const Tables& t, uint32_t cp) {
 // byte decodes to nothing, or to U+FFFD when keepLoneLead is set.
 template <typename Emit>
 void decodeWith(std::string_view bytes, Emit emit, bool keepLoneLead = false) {
-  const Tables& t = tables();
   const size_t n = bytes.size();
   for (size_t i = 0; i < n;) {
     uint8_t b = static_cast<uint8_t>(bytes[i]);
@@ -148,7 +152,7 @@ void decodeWith(std::string_view bytes, Emit emit, bool keepLoneLead = false) {
       if (keepLoneLead) emit(kReplacement);
       break;
     } else {
-      char16_t u = t.decode[(b - 0x81) * kTrailCount + static_cast<uint8_t>(bytes[i + 1])];
+      char16_t u = tables().decode[(b - 0x81) * kTrailCount + static_cast<uint8_t>(bytes[i + 1])];
       if (u != 0) {
         emit(u);
         i += 2;
@@ -185,10 +189,9 @@ std::u16string decode(std::string_view bytes) {
 }
 
 std::string encode(std::u16string_view text) {
-  const Tables& t = tables();
   std::string out;
   out.reserve(text.size() * 2);
-  for (char16_t u : text) appendEncoded(out, t, u);  // a lone surrogate has no encoding: '?'
+  for (char16_t u : text) appendEncoded(out, u);  // a lone surrogate has no encoding: '?'
   return out;
 }
 
@@ -200,10 +203,9 @@ std::string toUtf8(std::string_view bytes) {
 }
 
 std::string fromUtf8(std::string_view utf8) {
-  const Tables& t = tables();
   std::string out;
   out.reserve(utf8.size());
-  for (size_t i = 0; i < utf8.size();) appendEncoded(out, t, nextUtf8(utf8, i));
+  for (size_t i = 0; i < utf8.size();) appendEncoded(out, nextUtf8(utf8, i));
   return out;
 }
 
@@ -216,13 +218,12 @@ std::string toUtf8Name(std::string_view bytes) {
 }
 
 std::string fromUtf8Name(std::string_view utf8) {
-  const Tables& t = tables();
   std::string out;
   out.reserve(utf8.size());
   for (size_t i = 0; i < utf8.size();) {
     uint32_t cp = nextUtf8(utf8, i);
     if (cp == kReplacement) out += '\xFF';  // not a lead byte, so it never joins the next byte
-    else appendEncoded(out, t, cp);
+    else appendEncoded(out, cp);
   }
   return out;
 }

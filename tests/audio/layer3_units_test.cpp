@@ -209,6 +209,9 @@ TEST(MpegUnits, Layer3HybridSynthesisMatchesEachSubbandsOwnTransform) {
       {"short", 44100, 2, 0, 32, kL3Lines},
       {"mixed: two long sub-bands", 44100, 2, 1, 32, kL3Lines},
       {"mixed at 8 kHz: four long sub-bands", 8000, 2, 1, 32, 300},
+      {"short at 24 kHz, zeros from inside sub-band 9", 24000, 2, 0, 32, 170},
+      {"short, half rate", 24000, 2, 0, 16, kL3Lines},
+      {"mixed at 24 kHz: two long sub-bands, short groups after", 24000, 2, 1, 32, kL3Lines},
   };
   std::mt19937 rng(11);
   std::uniform_real_distribution<float> u(-1.0f, 1.0f);
