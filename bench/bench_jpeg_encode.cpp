@@ -6,9 +6,10 @@
 // reads its switch once per process, so each level runs in a forked child; every row and ratio
 // line names its level, and the ratios are recorded without a target. Then the head-to-head
 // figures (bench_rounds.h), both with SIMD, in the parent: the codec in class 6 against
-// libjpeg-turbo at q75 and q90, baseline and progressive, 800x600 and 2048x1536, 4:2:0, accurate
-// transforms and the same quality-scaled standard tables (--ratios-only runs only these,
-// --no-ratios leaves them out). --digest prints digests of our files per picture and class.
+// libjpeg-turbo at q75 and q90, baseline and progressive, on the test picture at 800x600 and
+// 2048x1536 and on a photograph-like and a game-art picture (bench_jpeg_typical.h) at 2048x1536,
+// 4:2:0, accurate transforms and the same quality-scaled standard tables (--ratios-only runs only
+// these, --no-ratios leaves them out). --digest prints digests of our files per picture and class.
 #include <benchmark/benchmark.h>
 
 #include <csetjmp>
@@ -24,6 +25,7 @@
 #include <jpeglib.h>
 
 #include "bench/bench_jpeg_common.h"
+#include "bench/bench_jpeg_typical.h"
 #include "bench/bench_ratio.h"
 #include "bench/bench_rounds.h"
 #include "jpeg/jcodec.h"
@@ -32,10 +34,8 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-
-// The test source as B,G,R rows.
-Bytes bgr_picture(int w, int h) {
-  const jpegref::Image img = jpegref::make_source(w, h, 3);
+// An R,G,B source as B,G,R rows.
+Bytes bgr_of(const jpegref::Image& img) {
   Bytes out(img.px.size());
   for (size_t i = 0; i < out.size(); i += 3) {
     out[i] = img.px[i + 2];
@@ -44,6 +44,9 @@ Bytes bgr_picture(int w, int h) {
   }
   return out;
 }
+
+// The test source as B,G,R rows.
+Bytes bgr_picture(int w, int h) { return bgr_of(jpegref::make_source(w, h, 3)); }
 
 const Bytes& bgr_page() {
   static const Bytes b = bgr_picture(800, 600);
@@ -154,13 +157,25 @@ bool encode_ours(Bytes& px, Bytes& out, bool progressive, int w, int h, int qual
 
 std::vector<bench_rounds::Figure> encode_figures() {
   std::vector<bench_rounds::Figure> figs;
-  for (const auto& [w, h] : {std::pair{800, 600}, std::pair{2048, 1536}}) {
-    auto px = std::make_shared<Bytes>(bgr_picture(w, h));
+  // the test source (noise and hard edges, 2-4 bits per pixel) at both sizes, then the typical
+  // kinds (a photograph, game art) at the large one
+  struct Source {
+    const char* kind;  // "" for the test source
+    int w, h;
+  };
+  for (const Source& src :
+       {Source{"", 800, 600}, Source{"", 2048, 1536}, Source{"photo", 2048, 1536}, Source{"art", 2048, 1536}}) {
+    const int w = src.w, h = src.h;
+    const std::string kind = src.kind;
+    auto px = std::make_shared<Bytes>(kind.empty()      ? bgr_picture(w, h)
+                                      : kind == "photo" ? bgr_of(bench_jpeg::photo_source(w, h))
+                                                        : bgr_of(bench_jpeg::art_source(w, h)));
     auto out = std::make_shared<Bytes>(size_t(w) * h * 3 + (1 << 16));
     for (const bool prog : {false, true})
       for (const int q : {75, 90}) {
         const std::string name = std::string("encode-both-simd-") + (prog ? "progressive" : "baseline") + "-q" +
-                                 std::to_string(q) + "-" + std::to_string(w) + "x" + std::to_string(h);
+                                 std::to_string(q) + "-" + std::to_string(w) + "x" + std::to_string(h) +
+                                 (kind.empty() ? "" : "-" + kind);
         figs.push_back({name, 1.0,
                         [=] {
                           bench_jpeg::pin_class(6);
@@ -179,8 +194,18 @@ std::vector<bench_rounds::Figure> encode_figures() {
 // For checking that a change keeps every kernel class's bytes: a digest of our file per picture,
 // quality, progression and class, one a line.
 void print_digests() {
-  for (const auto& [w, h] : {std::pair{800, 600}, std::pair{803, 601}, std::pair{2050, 97}}) {
-    Bytes px = bgr_picture(w, h), out(size_t(w) * h * 3 + (1 << 16));
+  struct Picture {
+    const char* kind;
+    int w, h;
+  };
+  for (const Picture& pic : {Picture{"test", 800, 600}, Picture{"test", 803, 601}, Picture{"test", 2050, 97},
+                             Picture{"photo", 803, 601}, Picture{"art", 803, 601}}) {
+    const int w = pic.w, h = pic.h;
+    const std::string kind = pic.kind;
+    Bytes px = kind == "test"    ? bgr_picture(w, h)
+               : kind == "photo" ? bgr_of(bench_jpeg::photo_source(w, h))
+                                 : bgr_of(bench_jpeg::art_source(w, h));
+    Bytes out(size_t(w) * h * 3 + (1 << 16));
     for (const bool prog : {false, true})
       for (const int q : {50, 75, 90, 100})
         for (const auto& [cls, sse2] : {std::pair{0, false}, std::pair{6, true}, std::pair{6, false}}) {
@@ -189,8 +214,9 @@ void print_digests() {
           const bool ok = encode_ours(px, out, prog, w, h, q, &size);
           uint64_t hsh = 1469598103934665603ull;
           for (size_t i = 0; ok && i < size; ++i) hsh = (hsh ^ out[i]) * 1099511628211ull;
-          std::printf("%dx%d q%d %s class %d%s %s %zu %016llx\n", w, h, q, prog ? "progressive" : "baseline", cls,
-                      sse2 ? " sse2" : "", ok ? "ok" : "failed", size, static_cast<unsigned long long>(hsh));
+          std::printf("%s %dx%d q%d %s class %d%s %s %zu %016llx\n", pic.kind, w, h, q,
+                      prog ? "progressive" : "baseline", cls, sse2 ? " sse2" : "", ok ? "ok" : "failed", size,
+                      static_cast<unsigned long long>(hsh));
         }
   }
 }

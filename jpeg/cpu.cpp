@@ -314,6 +314,11 @@ JpegBlocksEncodeFn vector_blocks_encoder_of(const JPEG_DISPATCH_TABLE* t) {
   return t->encode_block == fwd_encode<encode_block_v64_avx2> ? encode_blocks_v64_avx2 : nullptr;
 }
 
+ProgressiveWalks progressive_walks_of(const JPEG_DISPATCH_TABLE* t) {
+  if (t->encode_block == encode_block) return {ac_first_zigzag, ac_refine_zigzag};
+  return {ac_first_zigzag_v64, ac_refine_zigzag_v64};
+}
+
 JpegQuantFn vector_fdct_quant_of(const JPEG_DISPATCH_TABLE* t) {
   const bool pair = t->quantize_current == fwd_quant<quantize_accurate_v128> &&
                     t->fdct_current == fwd_block<fdct_accurate_v128_avx2>;

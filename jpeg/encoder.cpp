@@ -483,6 +483,7 @@ int32_t progressive_scan(JPEG_PROPERTIES* st, const Coefs& cf, const ProgScan& s
   const bool many = st->frame.ncomp > 1;
   int32_t rc = 0;
   JpegOutput* out = &st->output;
+  const ProgressiveWalks walks = progressive_walks_of(st->table);
   int32_t last_dc[4] = {};
   if (dc_scan && sc.ah == 0) {
     walk_scan(st, cf, sc, [&](int32_t c, const int16_t* b) {
@@ -496,14 +497,14 @@ int32_t progressive_scan(JPEG_PROPERTIES* st, const Coefs& cf, const ProgScan& s
     if (sc.ah == 0) {
       int32_t eob = 0;
       walk_scan(st, cf, sc, [&](int32_t, const int16_t* b) {
-        ac_first_zigzag(nullptr, nullptr, freq[0], b, sc.ss, sc.se, sc.al, &eob);
+        walks.ac_first(nullptr, nullptr, freq[0], b, sc.ss, sc.se, sc.al, &eob);
         return 0;
       });
       count_eob_run(&eob, freq[0]);
     } else {
       AcRefineState rs{};
       walk_scan(st, cf, sc, [&](int32_t, const int16_t* b) {
-        ac_refine_zigzag(nullptr, nullptr, freq[0], b, sc.ss, sc.se, sc.al, &rs);
+        walks.ac_refine(nullptr, nullptr, freq[0], b, sc.ss, sc.se, sc.al, &rs);
         return 0;
       });
       count_eob_run(&rs.eob_run, freq[0]);
@@ -524,13 +525,13 @@ int32_t progressive_scan(JPEG_PROPERTIES* st, const Coefs& cf, const ProgScan& s
   if (sc.ah == 0) {
     int32_t eob = 0;
     rc = walk_scan(st, cf, sc, [&](int32_t, const int16_t* b) {
-      return ac_first_zigzag(out, ac, nullptr, b, sc.ss, sc.se, sc.al, &eob);
+      return walks.ac_first(out, ac, nullptr, b, sc.ss, sc.se, sc.al, &eob);
     });
     return rc ? rc : emit_eob_run(out, ac, &eob);
   }
   AcRefineState rs{};
   rc = walk_scan(st, cf, sc, [&](int32_t, const int16_t* b) {
-    return ac_refine_zigzag(out, ac, nullptr, b, sc.ss, sc.se, sc.al, &rs);
+    return walks.ac_refine(out, ac, nullptr, b, sc.ss, sc.se, sc.al, &rs);
   });
   return rc ? rc : flush_ac_refine(out, ac, &rs);
 }

@@ -1,10 +1,9 @@
 // Writing side of the Huffman coder: the bit writer and its output, the baseline block encoder,
 // the progressive statistics and emitters and the optimal-table builder.
-#include <emmintrin.h>
-
 #include <cstring>
 
 #include "jpeg/internal.h"
+#include "jpeg/progressive_walks.h"
 
 namespace jcodec {
 
@@ -174,22 +173,6 @@ int32_t encode_dc_refine(JpegOutput* out, const int16_t* block, int32_t al) {
   return bits_out(out, static_cast<uint32_t>(block[0] >> al) & 1u, 1);
 }
 
-void count_eob_run(int32_t* eob_run, uint32_t* ac_freq) {
-  if (*eob_run == 0) return;
-  int32_t r = category(static_cast<uint32_t>(*eob_run)) - 1;
-  ++ac_freq[r << 4];
-  *eob_run = 0;
-}
-
-int32_t emit_eob_run(JpegOutput* out, const JpegHuffEncode* ac, int32_t* eob_run) {
-  if (*eob_run == 0) return 0;
-  int32_t r = category(static_cast<uint32_t>(*eob_run)) - 1;
-  int32_t rc = emit_symbol(out, ac, r << 4);
-  if (!rc && r) rc = bits_out(out, static_cast<uint32_t>(*eob_run), r);
-  *eob_run = 0;
-  return rc;
-}
-
 int32_t emit_zrl(JpegOutput* out, const JpegHuffEncode* ac) { return emit_symbol(out, ac, 0xF0); }
 
 int32_t emit_correction_bits(JpegOutput* out, const uint8_t* bits, int32_t count) {
@@ -207,166 +190,31 @@ int32_t emit_correction_bits(JpegOutput* out, const uint8_t* bits, int32_t count
 
 namespace {
 
-// The band ss..se of a block in zig-zag order as magnitudes shifted down by al (-32768 as 32768),
-// with bitmaps (bit k for position k) of the non-zero ones and of the ones equal to 1, so the
-// walks go from non-zero to non-zero without a branch per coefficient.
-struct Band {
-  uint64_t nonzero, ones;
+inline progressive::Band band_magnitudes(const int16_t* zz, int32_t ss, int32_t se, int32_t al, uint16_t* mag) {
+  uint64_t nonzero = 0, ones = 0;
+  for (int32_t k = ss; k <= se; ++k) {
+    const int32_t x = zz[k];
+    mag[k] = static_cast<uint16_t>(static_cast<uint16_t>(x < 0 ? -x : x) >> al);
+    nonzero |= static_cast<uint64_t>(mag[k] != 0) << k;
+    ones |= static_cast<uint64_t>(mag[k] == 1) << k;
+  }
+  return {nonzero, ones};
+}
+
+// Writes through the byte-at-a-time bit writer.
+struct Emitter {
+  static constexpr bool kCounts = false;
+  JpegOutput* out;
+  const JpegHuffEncode* table;
+  int32_t symbol(int32_t sym) { return emit_symbol(out, table, sym); }
+  int32_t symbol_bits(int32_t sym, uint32_t bits, int32_t n) {
+    const int32_t rc = emit_symbol(out, table, sym);
+    return rc ? rc : bits_out(out, bits, n);
+  }
+  int32_t correction(const uint8_t* bits, int32_t n) { return emit_correction_bits(out, bits, n); }
 };
 
-inline Band band_magnitudes(const int16_t* zz, int32_t ss, int32_t se, int32_t al, uint16_t* mag) {
-  const __m128i shift = _mm_cvtsi32_si128(al), zero = _mm_setzero_si128(), one = _mm_set1_epi16(1);
-  uint64_t nonzero = 0, ones = 0;
-  for (int32_t g = 0; g < 64; g += 16) {
-    __m128i v[2];
-    for (int32_t h = 0; h < 2; ++h) {
-      const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(zz + g + 8 * h));
-      const __m128i sign = _mm_srai_epi16(x, 15);
-      v[h] = _mm_srl_epi16(_mm_sub_epi16(_mm_xor_si128(x, sign), sign), shift);
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(mag + g + 8 * h), v[h]);
-    }
-    const uint32_t z = static_cast<uint32_t>(
-        _mm_movemask_epi8(_mm_packs_epi16(_mm_cmpeq_epi16(v[0], zero), _mm_cmpeq_epi16(v[1], zero))));
-    const uint32_t o = static_cast<uint32_t>(
-        _mm_movemask_epi8(_mm_packs_epi16(_mm_cmpeq_epi16(v[0], one), _mm_cmpeq_epi16(v[1], one))));
-    nonzero |= static_cast<uint64_t>(z ^ 0xFFFFu) << g;
-    ones |= static_cast<uint64_t>(o) << g;
-  }
-  const uint64_t band = (se >= 63 ? ~uint64_t(0) : (uint64_t(1) << (se + 1)) - 1) & ~((uint64_t(1) << ss) - 1);
-  return {nonzero & band, ones & band};
-}
-
-// Shared walk of an AC first scan: emits through out/ac, or counts into freq when out is null.
-int32_t ac_first_walk(JpegOutput* out, const JpegHuffEncode* ac, uint32_t* freq, const int16_t* zz, int32_t ss,
-                      int32_t se, int32_t al, int32_t* eob_run) {
-  if (ss > se) return 0;
-  uint16_t mag[64];
-  uint64_t nonzero = band_magnitudes(zz, ss, se, al, mag).nonzero;
-  int32_t prev = ss - 1;
-  while (nonzero) {
-    const int32_t k = __builtin_ctzll(nonzero);
-    nonzero &= nonzero - 1;
-    int32_t run = k - prev - 1;
-    prev = k;
-    const int32_t v = mag[k];
-    if (*eob_run > 0) {
-      if (out) {
-        int32_t rc = emit_eob_run(out, ac, eob_run);
-        if (rc) return rc;
-      } else {
-        count_eob_run(eob_run, freq);
-      }
-    }
-    while (run > 15) {
-      if (out) {
-        int32_t rc = emit_zrl(out, ac);
-        if (rc) return rc;
-      } else {
-        ++freq[0xF0];
-      }
-      run -= 16;
-    }
-    int32_t c = category(static_cast<uint32_t>(v));
-    if (c > 15) return JPEG_ERR_HUFFMAN;  // -32768: no symbol holds its size
-    if (out) {
-      const int32_t bitsval = zz[k] < 0 ? ~v : v;
-      int32_t rc = emit_symbol(out, ac, (run << 4) | c);
-      if (!rc) rc = bits_out(out, static_cast<uint32_t>(bitsval), c);
-      if (rc) return rc;
-    } else {
-      ++freq[(run << 4) | c];
-    }
-  }
-  if (prev < se) {
-    ++*eob_run;
-    if (*eob_run == 0x7FFF) {
-      if (out) return emit_eob_run(out, ac, eob_run);
-      count_eob_run(eob_run, freq);
-    }
-  }
-  return 0;
-}
-
-int32_t refine_flush(JpegOutput* out, const JpegHuffEncode* ac, uint32_t* freq, AcRefineState* rs) {
-  if (rs->eob_run == 0 && rs->be == 0) return 0;
-  if (out) {
-    int32_t rc = emit_eob_run(out, ac, &rs->eob_run);
-    if (!rc) rc = emit_correction_bits(out, rs->bits, rs->be);
-    rs->be = 0;
-    return rc;
-  }
-  count_eob_run(&rs->eob_run, freq);
-  rs->be = 0;
-  return 0;
-}
-
-int32_t ac_refine_walk(JpegOutput* out, const JpegHuffEncode* ac, uint32_t* freq, const int16_t* zz, int32_t ss,
-                       int32_t se, int32_t al, AcRefineState* rs) {
-  if (ss > se) return 0;
-  uint16_t absval[64];
-  const Band band = band_magnitudes(zz, ss, se, al, absval);
-  uint64_t nonzero = band.nonzero;
-  // the last newly significant coefficient: runs of zeros past it go into the end of band
-  const int32_t eob = band.ones ? 63 - __builtin_clzll(band.ones) : 0;
-  int32_t run = 0;
-  int32_t br = 0;             // correction bits of this block
-  int32_t br_start = rs->be;  // where they sit in the buffer
-  int32_t prev = ss - 1;
-  while (nonzero) {
-    const int32_t k = __builtin_ctzll(nonzero);
-    nonzero &= nonzero - 1;
-    run += k - prev - 1;
-    prev = k;
-    const int32_t v = absval[k];
-    while (run > 15 && k <= eob) {
-      int32_t rc = refine_flush(out, ac, freq, rs);
-      if (rc) return rc;
-      if (out) {
-        rc = emit_zrl(out, ac);
-        if (!rc) rc = emit_correction_bits(out, rs->bits + br_start, br);
-        if (rc) return rc;
-      } else {
-        ++freq[0xF0];
-      }
-      run -= 16;
-      br_start = 0;
-      br = 0;
-    }
-    if (v > 1) {
-      if (br_start + br < 1000) rs->bits[br_start + br] = static_cast<uint8_t>(v & 1);
-      ++br;
-      continue;
-    }
-    int32_t rc = refine_flush(out, ac, freq, rs);
-    if (rc) return rc;
-    if (out) {
-      rc = emit_symbol(out, ac, (run << 4) | 1);
-      if (!rc) rc = bits_out(out, zz[k] < 0 ? 0u : 1u, 1);
-      if (!rc) rc = emit_correction_bits(out, rs->bits + br_start, br);
-      if (rc) return rc;
-    } else {
-      ++freq[(run << 4) | 1];
-    }
-    br_start = 0;
-    br = 0;
-    run = 0;
-  }
-  run += se - prev;
-  if (run > 0 || br > 0) {
-    ++rs->eob_run;
-    // keep this block's bits behind the pending ones
-    if (br_start != rs->be) std::memmove(rs->bits + rs->be, rs->bits + br_start, static_cast<size_t>(br));
-    rs->be += br;
-    if (rs->eob_run == 0x7FFF || rs->be > 1000 - 63) return refine_flush(out, ac, freq, rs);
-  }
-  return 0;
-}
-
-}  // namespace
-
-namespace {
-
-// A block's copy in zig-zag order, for the walks' natural-order entries.
+// A block copy in zig-zag order, for the walks' natural-order entries.
 struct Zigzag {
   alignas(16) int16_t v[64];
   explicit Zigzag(const int16_t* block) { block_to_zigzag(block, v); }
@@ -380,34 +228,55 @@ void block_to_zigzag(const int16_t* block, int16_t* zz) {
 
 int32_t ac_first_zigzag(JpegOutput* out, const JpegHuffEncode* ac, uint32_t* freq, const int16_t* zz, int32_t ss,
                         int32_t se, int32_t al, int32_t* eob_run) {
-  return ac_first_walk(out, ac, freq, zz, ss, se, al, eob_run);
+  if (!out) {
+    progressive::Counter s{freq};
+    return progressive::ac_first<progressive::Counter, band_magnitudes>(s, zz, ss, se, al, eob_run);
+  }
+  Emitter s{out, ac};
+  return progressive::ac_first<Emitter, band_magnitudes>(s, zz, ss, se, al, eob_run);
 }
 
 int32_t ac_refine_zigzag(JpegOutput* out, const JpegHuffEncode* ac, uint32_t* freq, const int16_t* zz, int32_t ss,
                          int32_t se, int32_t al, AcRefineState* rs) {
-  return ac_refine_walk(out, ac, freq, zz, ss, se, al, rs);
+  if (!out) {
+    progressive::Counter s{freq};
+    return progressive::ac_refine<progressive::Counter, band_magnitudes>(s, zz, ss, se, al, rs);
+  }
+  Emitter s{out, ac};
+  return progressive::ac_refine<Emitter, band_magnitudes>(s, zz, ss, se, al, rs);
 }
 
 void count_ac_first(const int16_t* block, int32_t ss, int32_t se, int32_t al, int32_t* eob_run, uint32_t* ac_freq) {
-  ac_first_walk(nullptr, nullptr, ac_freq, Zigzag(block).v, ss, se, al, eob_run);
+  ac_first_zigzag(nullptr, nullptr, ac_freq, Zigzag(block).v, ss, se, al, eob_run);
 }
 
 int32_t encode_ac_first(JpegOutput* out, const JpegHuffEncode* ac, const int16_t* block, int32_t ss, int32_t se,
                         int32_t al, int32_t* eob_run) {
-  return ac_first_walk(out, ac, nullptr, Zigzag(block).v, ss, se, al, eob_run);
+  return ac_first_zigzag(out, ac, nullptr, Zigzag(block).v, ss, se, al, eob_run);
 }
 
 void count_ac_refine(const int16_t* block, int32_t ss, int32_t se, int32_t al, AcRefineState* rs, uint32_t* ac_freq) {
-  ac_refine_walk(nullptr, nullptr, ac_freq, Zigzag(block).v, ss, se, al, rs);
+  ac_refine_zigzag(nullptr, nullptr, ac_freq, Zigzag(block).v, ss, se, al, rs);
 }
 
 int32_t encode_ac_refine(JpegOutput* out, const JpegHuffEncode* ac, const int16_t* block, int32_t ss, int32_t se,
                          int32_t al, AcRefineState* rs) {
-  return ac_refine_walk(out, ac, nullptr, Zigzag(block).v, ss, se, al, rs);
+  return ac_refine_zigzag(out, ac, nullptr, Zigzag(block).v, ss, se, al, rs);
+}
+
+void count_eob_run(int32_t* eob_run, uint32_t* ac_freq) {
+  progressive::Counter s{ac_freq};
+  progressive::eob_run_out(s, eob_run);
+}
+
+int32_t emit_eob_run(JpegOutput* out, const JpegHuffEncode* ac, int32_t* eob_run) {
+  Emitter s{out, ac};
+  return progressive::eob_run_out(s, eob_run);
 }
 
 int32_t flush_ac_refine(JpegOutput* out, const JpegHuffEncode* ac, AcRefineState* rs) {
-  return refine_flush(out, ac, nullptr, rs);
+  Emitter s{out, ac};
+  return progressive::refine_flush(s, rs);
 }
 
 // ---- optimal table (T.81 K.2, K.3) ---------------------------------------------------------------

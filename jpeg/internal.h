@@ -135,6 +135,17 @@ int32_t ac_first_zigzag(JpegOutput* out, const JpegHuffEncode* ac, uint32_t* fre
                         int32_t se, int32_t al, int32_t* eob_run);
 int32_t ac_refine_zigzag(JpegOutput* out, const JpegHuffEncode* ac, uint32_t* freq, const int16_t* zz, int32_t ss,
                          int32_t se, int32_t al, AcRefineState* rs);
+// The walks above as a kernel table runs them: the generic ones, or the vector twins (the same
+// bytes) where the table's block encoder is a vector one.
+using JpegAcFirstFn = int32_t (*)(JpegOutput* out, const JpegHuffEncode* ac, uint32_t* freq, const int16_t* zz,
+                                  int32_t ss, int32_t se, int32_t al, int32_t* eob_run);
+using JpegAcRefineFn = int32_t (*)(JpegOutput* out, const JpegHuffEncode* ac, uint32_t* freq, const int16_t* zz,
+                                   int32_t ss, int32_t se, int32_t al, AcRefineState* rs);
+struct ProgressiveWalks {
+  JpegAcFirstFn ac_first;
+  JpegAcRefineFn ac_refine;
+};
+ProgressiveWalks progressive_walks_of(const JPEG_DISPATCH_TABLE* t);
 int32_t build_optimal_huffman(const uint32_t freq_in[257], uint8_t bits[16], uint8_t huffval[256]);
 
 // ---- input stream -------------------------------------------------------------------------------

@@ -106,6 +106,13 @@ int32_t encode_blocks_v64_avx2(JpegOutput* out, const JpegBlockJob* jobs, int32_
 JpegBlocksEncodeFn vector_blocks_encoder_of(const JPEG_DISPATCH_TABLE* t);
 int32_t encode_block_v64x(JpegOutput* out, const JpegHuffEncode* dc, const JpegHuffEncode* ac, int32_t* last_dc,
                           const int16_t* block);
+struct AcRefineState;
+// The progressive AC walks (ac_first_zigzag, ac_refine_zigzag) with vector band compares and the
+// direct bit path; the same bytes and counts.
+int32_t ac_first_zigzag_v64(JpegOutput* out, const JpegHuffEncode* ac, uint32_t* freq, const int16_t* zz, int32_t ss,
+                            int32_t se, int32_t al, int32_t* eob_run);
+int32_t ac_refine_zigzag_v64(JpegOutput* out, const JpegHuffEncode* ac, uint32_t* freq, const int16_t* zz, int32_t ss,
+                             int32_t se, int32_t al, AcRefineState* rs);
 int32_t output_bytes_v64(const uint8_t* bytes, size_t count, JpegOutput* out);
 int32_t jpeg_output_init_v64(JpegOutput* out, uint8_t* buffer, size_t size);
 

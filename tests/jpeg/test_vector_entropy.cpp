@@ -2,6 +2,7 @@
 // room and file rules of the 32-bit groups, symbols without a code, and the decoders' marker rule.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <random>
 #include <utility>
@@ -405,6 +406,95 @@ TEST(JpegVectorEntropy, MarkerInsideABlockLeavesZeroBits) {
     JpegStream st{};
     EXPECT_EQ(decode_with(fn, k, marked, blocks.size(), &st), want);
     EXPECT_EQ(st.pending_marker, 0xD9);
+  }
+}
+
+// The progressive AC walks: the vector ones count and write what the generic ones do, over the
+// scans of a progressive script, into memory, into a file and up to the end of a memory buffer
+// (where the vector walks fall back to the byte writer). The blocks mix dense and sparse ones,
+// long runs of empty ones (end-of-band runs past their cap) and refinements whose correction bits
+// pile up past a flush.
+struct ScanBand {
+  int32_t ss, se, ah, al;
+};
+
+// One scan's statistics, or its bytes and result when out is set.
+template <class First, class Refine>
+int32_t walk_scan(First first, Refine refine, const ScanBand& sc, const std::vector<Block>& zz, JpegOutput* out,
+                  const JpegHuffEncode* ac, uint32_t* freq) {
+  int32_t rc = 0;
+  if (sc.ah == 0) {
+    int32_t eob = 0;
+    for (size_t i = 0; !rc && i < zz.size(); ++i) rc = first(out, ac, freq, zz[i].data(), sc.ss, sc.se, sc.al, &eob);
+    if (!rc && out) rc = emit_eob_run(out, ac, &eob);
+    if (!out) count_eob_run(&eob, freq);
+    return rc;
+  }
+  AcRefineState rs{};
+  for (size_t i = 0; !rc && i < zz.size(); ++i) rc = refine(out, ac, freq, zz[i].data(), sc.ss, sc.se, sc.al, &rs);
+  if (!rc && out) rc = flush_ac_refine(out, ac, &rs);
+  if (!out) count_eob_run(&rs.eob_run, freq);
+  return rc;
+}
+
+TEST(JpegVectorEntropy, ProgressiveWalksWriteTheGenericBytes) {
+  std::mt19937 rng(77);
+  std::vector<Block> zz;
+  for (const Block& b : random_blocks(rng, 900)) {
+    Block z;
+    block_to_zigzag(b.data(), z.data());
+    zz.push_back(z);
+  }
+  zz.insert(zz.begin() + 300, 0x7FFF + 40, Block{});  // an end-of-band run past its cap
+  for (int i = 0; i < 400; ++i) {                     // only refinements, no newly significant coefficient
+    Block z{};
+    for (int k = 1; k < 64; ++k) z[k] = int16_t((k % 3 ? 6 : -7) + 4 * (i % 5));
+    zz.push_back(z);
+  }
+  const ScanBand scans[] = {{1, 5, 0, 2},  {6, 63, 0, 2}, {1, 63, 2, 1}, {1, 63, 1, 0},
+                            {1, 63, 0, 0}, {1, 63, 0, 1}, {3, 40, 1, 0}, {63, 63, 0, 0}};
+  const ProgressiveWalks generic{ac_first_zigzag, ac_refine_zigzag};
+  const ProgressiveWalks vector{ac_first_zigzag_v64, ac_refine_zigzag_v64};
+  for (const ScanBand& sc : scans) {
+    SCOPED_TRACE(testing::Message() << "scan " << sc.ss << "-" << sc.se << " ah " << sc.ah << " al " << sc.al);
+    uint32_t want_freq[257] = {}, freq[257] = {};
+    walk_scan(generic.ac_first, generic.ac_refine, sc, zz, nullptr, nullptr, want_freq);
+    walk_scan(vector.ac_first, vector.ac_refine, sc, zz, nullptr, nullptr, freq);
+    EXPECT_TRUE(std::equal(freq, freq + 257, want_freq)) << "statistics";
+    uint8_t bits[16], vals[256];
+    build_optimal_huffman(want_freq, bits, vals);
+    JpegHuffEncode ac{};
+    ASSERT_EQ(build_encode_table(bits, vals, &ac), 0);
+    for (bool to_file : {false, true}) {
+      Writer gw(to_file, 1400 * 300, false), vw(to_file, 1400 * 300, true);  // room for the non-empty blocks
+      ASSERT_EQ(walk_scan(generic.ac_first, generic.ac_refine, sc, zz, &gw.out, &ac, nullptr), 0);
+      ASSERT_EQ(walk_scan(vector.ac_first, vector.ac_refine, sc, zz, &vw.out, &ac, nullptr), 0);
+      const auto want = gw.bytes();
+      EXPECT_GT(want.size(), 500u);
+      EXPECT_EQ(vw.bytes(), want) << (to_file ? "file" : "memory");
+      if (to_file) continue;
+      // a buffer a little short of the scan: the same failure at the same byte
+      Writer gs(false, want.size() - 3, false), vs(false, want.size() - 3, true);
+      const int32_t grc = walk_scan(generic.ac_first, generic.ac_refine, sc, zz, &gs.out, &ac, nullptr);
+      EXPECT_EQ(grc, JPEG_ERR_OUTPUT_SMALL);
+      EXPECT_EQ(walk_scan(vector.ac_first, vector.ac_refine, sc, zz, &vs.out, &ac, nullptr), grc);
+      ASSERT_EQ(vs.out.cur, gs.out.cur);
+      EXPECT_TRUE(std::equal(vs.mem.begin(), vs.mem.begin() + long(vs.out.cur), gs.mem.begin()));
+    }
+  }
+}
+
+// A symbol the table has no code for fails the vector walk as it fails the generic one.
+TEST(JpegVectorEntropy, ProgressiveWalksRefuseASymbolWithoutACode) {
+  const Tables k(kDcLumaBits, kDcLumaVals, kAcLumaBits, kAcLumaVals);
+  JpegHuffEncode ac = k.ac_enc;
+  Block z{};
+  z[3] = 9;  // run 2, size 4
+  ac.length[0x24] = 0;
+  for (auto first : {ac_first_zigzag, ac_first_zigzag_v64}) {
+    Writer w(false, 4096, first == ac_first_zigzag_v64);
+    int32_t eob = 0;
+    EXPECT_EQ(first(&w.out, &ac, nullptr, z.data(), 1, 63, 0, &eob), JPEG_ERR_HUFFMAN);
   }
 }
 
