@@ -516,9 +516,8 @@ TEST_F(ZipManyEntries, PythonsZip64ArchiveGoesInWhole) {
 }
 
 // mkzip writes a zip64 end record past the 16-bit count, which Python's zipfile reads whole and
-// the extraction unpacks whole. Without it (as writers leave it that never write zip64), the end
-// record's count stays at its top, 65,535, and still every entry of the directory goes in.
-TEST_F(ZipManyEntries, MkzipArchiveGoesInWholeWithOrWithoutItsZip64EndRecord) {
+// the extraction unpacks whole.
+TEST_F(ZipManyEntries, MkzipsZip64ArchiveGoesInWhole) {
   zip(many(), "mk.zip");
   ASSERT_TRUE(hasZip64End("mk.zip"));
 #ifdef VELDRA_PYTHON3_BIN
@@ -526,9 +525,15 @@ TEST_F(ZipManyEntries, MkzipArchiveGoesInWholeWithOrWithoutItsZip64EndRecord) {
 #endif
   EXPECT_EQ(ExtractZipToFolder(ModulePath("mk.zip"), ModulePath("")), 1);
   expectAll();
+  EXPECT_TRUE(temporaries().empty());
+}
 
-  fs::remove_all(game("many"));
+// Without the zip64 end record (as writers leave it that never write one) the end record's count
+// stays at its top, 65,535, and still every entry of the directory goes in.
+TEST_F(ZipManyEntries, ACountAtItsTopWithoutZip64GoesInWhole) {
+  zip(many(), "mk.zip");
   std::string b = get("mk.zip");
+  ASSERT_TRUE(hasZip64End("mk.zip"));
   b.erase(b.size() - 22 - 76, 76);  // the zip64 end record and its locator
   ASSERT_EQ(b.compare(b.size() - 12, 2, "\xFF\xFF"), 0);
   put("mk.zip", b);
@@ -538,8 +543,7 @@ TEST_F(ZipManyEntries, MkzipArchiveGoesInWholeWithOrWithoutItsZip64EndRecord) {
 }
 
 // An end record whose count is not the directory's (fewer, more, the 16-bit top over a small
-// directory) is refused with nothing written; before, the entries up to the count went in and the
-// archive passed for done.
+// directory) is refused with nothing written, never unpacked up to its count and passed for done.
 TEST_F(ZipExtract, AMiscountedArchiveIsRefusedWithNothingWritten) {
   put("keep.txt", "old");
   struct Case {
