@@ -299,9 +299,9 @@ bool enterGameFolder();
 // X server's socket) fails with EPIPE and takes the writer's own road (a lost link, a lost
 // display) instead of ending the process with SIGPIPE. Any number of times.
 void ignoreBrokenPipes();
-// For the programs with a window, once, at their start: SIGTERM and SIGINT end the program by
-// its normal road (IEventPump::requestEnd with 128 + the signal, as soon as a platform is
-// installed); a second signal, or a program still running 5 s later, ends the process at once.
+// For the programs with a window, once, at their start: SIGTERM, SIGINT and SIGHUP (unless started
+// ignored) end the program by its normal road (IEventPump::requestEnd with 128 + the signal, as soon
+// as a platform is installed); a second signal, or a program still running 5 s later, ends it at once.
 void watchEndSignals();
 // Where the platform's own lines about an end from outside (the display gone, a signal) go
 // besides stderr: the game's log sets it. Any thread; null for stderr only.
