@@ -1,7 +1,9 @@
 // Patch extraction of many small files into one folder: the time per file must not grow with the
 // files the folder already holds. Archives of 1k to 100k files of 64 bytes, all in one folder, are
-// unpacked by ExtractZipToFolder; each figure holds N files in one folder against the same N files
-// as 1k-file archives into N/1k folders of their own (ratio near 1: linear).
+// unpacked by ExtractZipToFolder; the time per file is divided by the files found written, and a
+// pass that wrote fewer than the archive holds ends the benchmark. Each figure holds N files in one
+// folder against the same N files as 1k-file archives into N/1k folders of their own (ratio near 1:
+// linear).
 #include <stdlib.h>
 
 #include <algorithm>
@@ -64,6 +66,12 @@ void clearOutput() {
   for (int k = 0; k < kMostParts; ++k) fs::create_directories(g_root / "out" / ("k" + std::to_string(k)));
 }
 
+size_t filesIn(const std::string& folder) {
+  size_t n = 0;
+  for (const auto& e : fs::directory_iterator(g_root / folder)) n += e.is_regular_file();
+  return n;
+}
+
 bool extract(int files, const std::string& folder) {
   return updater::ExtractZipToFolder(updater::ModulePath(archiveName(files)), updater::ModulePath(folder)) == 1;
 }
@@ -98,9 +106,13 @@ int main() {
         std::fprintf(stderr, "extraction failed\n");
         return 1;
       }
+      if (const size_t written = filesIn("out/one"); written != static_cast<size_t>(files)) {
+        std::fprintf(stderr, "an archive of %d files wrote %zu\n", files, written);
+        return 1;
+      }
       best = std::min(best, s);
     }
-    std::printf("%d files in one folder: %.1f us per file (best of %d)\n", files, best * 1e6 / files, passes);
+    std::printf("%d files in one folder: %.1f us per file written (best of %d)\n", files, best * 1e6 / files, passes);
     std::fflush(stdout);
   }
   std::fflush(stdout);

@@ -1,5 +1,5 @@
-// The programs' signals: SIGPIPE ignored, and SIGTERM and SIGINT ending the program by its normal
-// road, with a last resort for a program that does not end.
+// The programs' signals: SIGPIPE ignored, and SIGTERM, SIGINT and SIGHUP ending the program by its
+// normal road, with a last resort for a program that does not end.
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -88,6 +88,10 @@ void watchEndSignals() {
     sa.sa_flags = SA_RESTART;
     sigaction(SIGTERM, &sa, nullptr);
     sigaction(SIGINT, &sa, nullptr);
+    // A closed terminal ends the program like SIGTERM; a program started with the hangup ignored
+    // (nohup) keeps ignoring it.
+    struct sigaction hup {};
+    if (sigaction(SIGHUP, nullptr, &hup) == 0 && hup.sa_handler != SIG_IGN) sigaction(SIGHUP, &sa, nullptr);
     std::thread(watch).detach();
     return true;
   }();

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
-# main_signal_start.sh MAIN: SIGTERM or SIGINT to main while it starts (its log just opened, or
-# the start-up task loading the interface media) ends it by its normal road: status 128 + the
-# signal, "Game Exit Failed (status N)" and the shutdown's lines at the end of error.txt, and not
-# the last resort that ends a program still running 5 s after the signal. Prints the time from
-# the signal to the end of each run.
+# main_signal_start.sh MAIN: SIGTERM, SIGINT or SIGHUP (the terminal closed) to main while it
+# starts (its log just opened, or the start-up task loading the interface media) ends it by its
+# normal road: status 128 + the signal, "Game Exit Failed (status N)" and the shutdown's lines at
+# the end of error.txt, and not the last resort that ends a program still running 5 s after the
+# signal. Prints the time from the signal to the end of each run.
 set -u
 main=$1
 source "$(dirname "$0")/game_dir.sh"
@@ -15,7 +15,7 @@ report() {
 }
 now_ms() { echo $(( $(date +%s%N) / 1000000 )); }
 
-for run in "TERM 15 log" "INT 2 log" "TERM 15 task" "INT 2 task"; do
+for run in "TERM 15 log" "INT 2 log" "TERM 15 task" "INT 2 task" "HUP 1 log"; do
   set -- $run
   name=$1 number=$2 moment=$3
   rm -f "$game_dir/error.txt" "$game_dir/stderr.txt"

@@ -38,8 +38,18 @@ int startProcess(const std::string& program, const std::vector<std::string>& arg
   posix_spawn_file_actions_init(&actions);
   if (!stderrPath.empty())
     posix_spawn_file_actions_addopen(&actions, 2, stderrPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  // The hangup as a terminal's program has it, also when the tests run under nohup: the programs
+  // keep a hangup they were started ignoring.
+  posix_spawnattr_t attr;
+  posix_spawnattr_init(&attr);
+  sigset_t hangup;
+  sigemptyset(&hangup);
+  sigaddset(&hangup, SIGHUP);
+  posix_spawnattr_setsigdefault(&attr, &hangup);
+  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF);
   pid_t pid = -1;
-  const int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
+  const int rc = posix_spawn(&pid, program.c_str(), &actions, &attr, argv.data(), envp.data());
+  posix_spawnattr_destroy(&attr);
   posix_spawn_file_actions_destroy(&actions);
   return rc == 0 ? static_cast<int>(pid) : -1;
 }

@@ -316,6 +316,45 @@ TEST_F(HttpBounds, ARefusedLengthIsAskedForOnce) {
   }
 }
 
+// A server that fails every connection, in turns with an error page and with an answer closed after
+// a few bytes, is asked again by each segment only after the pause of a failed try, doubled each
+// time: the connections of a try are paced like tries, not made one after another at once.
+TEST_F(HttpBounds, AReconnectStormIsPacedLikeFailedTries) {
+  const std::string content = http_test::pattern(400000, 4);
+  ScriptedHttpServer server;
+  server.route("/f", [&](const HttpRequest& r) {
+    if (r.connection % 2) return HttpReply{ScriptedHttpServer::head("HTTP/1.1 503 Busy", {"Content-Length: 0"}), {}};
+    HttpReply reply = ScriptedHttpServer::serveFile(r, content);
+    if (r.connection > 0) reply.dropAfter = 100;  // fewer than a segment counts as progress
+    return reply;
+  });
+  ASSERT_TRUE(server.start());
+  up::Timing timing = http_test::fastTiming();
+  timing.fetchRetryWaitMs = 100;
+  timing.fetchRetryWaitMaxMs = 400;
+  timing.fetchStopCheckMs = 1000;  // each pause one wait
+  clockRecord().clear();
+  up::CHttpDownloader d(timing);
+  up::FetchRequest request;
+  request.url = server.url("/f");
+  request.localPath = dir.hostPath("f.bin");
+  request.windowMs = 2000;
+  request.accepted = {int64_t(content.size()), 0};
+  EXPECT_EQ(up::FetchWithinWindow(d, request, timing), 0);
+  server.stop();
+  // One try (its length query and the segments' first connects), and every other request after a
+  // pause; the pauses doubled. Some 8 connections a segment in the window, where they came by the
+  // hundred.
+  const size_t requests = server.requests("/f").size();
+  const size_t pauses = clockRecord().waitsOf(100) + clockRecord().waitsOf(200) + clockRecord().waitsOf(400);
+  EXPECT_GT(requests, 5u);
+  EXPECT_LE(requests, pauses + 5) << "reconnects without a pause";
+  EXPECT_LE(clockRecord().waitsOf(100), 4u);
+  EXPECT_LE(clockRecord().waitsOf(200), clockRecord().waitsOf(100));
+  EXPECT_LE(requests, 40u);
+  EXPECT_FALSE(dir.exists("f.bin.tmp"));
+}
+
 // A program that is ending does not sit out a pause between tries: the stop flag, set while the
 // fetch waits after a failed try, ends the pause at its next look and the fetch with it.
 TEST_F(HttpBounds, AStopEndsThePauseBetweenTries) {

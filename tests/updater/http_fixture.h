@@ -108,6 +108,9 @@ inline updater::Timing fastTiming() {
   // Far above any pause the tests script, so that a loaded machine never makes a segment give
   // up; the test of the limit shortens it.
   t.segmentStallMs = 15000;
+  // The pauses after failed tries and connections: 3, 6, 12, 24 and 48 ms, none of the waits above.
+  t.fetchRetryWaitMs = 3;
+  t.fetchRetryWaitMaxMs = 48;
   return t;
 }
 

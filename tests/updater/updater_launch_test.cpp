@@ -331,10 +331,10 @@ TEST_F(LauncherE2E, Fatal) {
   EXPECT_EQ(get("veldra.cfg"), settings);
 }
 
-// SIGTERM or SIGINT while the patch downloads ends update by its normal road: the end line and
-// status 128 + the signal, not the last resort five seconds on; the archive's bytes and
-// break.cfg stay and agree, nothing is applied, and the next run resumes them and completes the
-// patch. SIGPIPE is ignored from the program's start.
+// SIGTERM, SIGINT or SIGHUP (the terminal closed) while the patch downloads ends update by its
+// normal road: the end line and status 128 + the signal, not the last resort five seconds on; the
+// archive's bytes and break.cfg stay and agree, nothing is applied, and the next run resumes them
+// and completes the patch. SIGPIPE is ignored from the program's start.
 TEST_F(LauncherE2E, SignalDuringTheDownload) {
   fs::copy_file(VELDRA_STUB_REPLACESELF_BIN, game("replaceself"));
   // Four segments of 128 KiB/s: seconds for the archive, so the signal comes midway.
@@ -358,7 +358,7 @@ TEST_F(LauncherE2E, SignalDuringTheDownload) {
   web.writeFile("version.txt", "[version+]\r\n1.0.1.0=" + std::to_string(zip.size()) + "/" + url + "\r\n");
   const auto spans = updater::splitSegments(static_cast<int32_t>(zip.size()), updater::HTTP_SEGMENT_COUNT);
 
-  for (const int sig : {SIGTERM, SIGINT}) {
+  for (const int sig : {SIGTERM, SIGINT, SIGHUP}) {
     SCOPED_TRACE(sig);
     fs::remove(game("bin.zip"));
     fs::remove(game("break.cfg"));

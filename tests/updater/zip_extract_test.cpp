@@ -421,6 +421,160 @@ TEST_F(ZipExtract, ArchivesAndFoldersThatCannotBeUsed) {
   }
 }
 
+// ---- entries past the 16-bit count ----
+
+// One entry past the 16-bit count of the end record, each "many/N" holding "entry N".
+constexpr int kMany = 70000;
+
+class ZipManyEntries : public ZipExtract {
+ protected:
+  static std::vector<Entry> many() {
+    std::vector<Entry> out;
+    for (int i = 0; i < kMany; ++i) {
+      out.push_back(file("many/" + std::to_string(i), "entry " + std::to_string(i)));
+      out.back().store = true;
+    }
+    return out;
+  }
+  // Python's zipfile: an archive of these entries, or whether it reads one whole (every entry
+  // listed and its CRC right).
+  bool python(const std::string& script, const std::string& zipName) {
+#ifdef VELDRA_PYTHON3_BIN
+    const int pid = veldra_test::startProcess(VELDRA_PYTHON3_BIN, {"-c", script, game(zipName), std::to_string(kMany)});
+    return pid > 0 && veldra_test::waitProcess(pid, 60000) == 0;
+#else
+    (void)script, (void)zipName;
+    return false;
+#endif
+  }
+  bool pythonWrites(const std::string& zipName) {
+    return python(
+        "import sys, zipfile\n"
+        "with zipfile.ZipFile(sys.argv[1], 'w') as z:\n"
+        "    for i in range(int(sys.argv[2])):\n"
+        "        z.writestr('many/%d' % i, 'entry %d' % i)\n",
+        zipName);
+  }
+  bool pythonReads(const std::string& zipName) {
+    return python(
+        "import sys, zipfile\n"
+        "z = zipfile.ZipFile(sys.argv[1])\n"
+        "sys.exit(len(z.infolist()) != int(sys.argv[2]) or z.testzip() is not None)\n",
+        zipName);
+  }
+  // Every entry in place with its bytes, and nothing else in the folder.
+  void expectAll() {
+    size_t files = 0;
+    for (const auto& e : fs::directory_iterator(game("many"))) files += e.is_regular_file();
+    EXPECT_EQ(files, size_t(kMany));
+    for (int i = 0; i < kMany; ++i)
+      if (get("many/" + std::to_string(i)) != "entry " + std::to_string(i)) {
+        ADD_FAILURE() << "many/" << i;
+        break;
+      }
+  }
+  // The archive's bytes, changed at `at` (from the end when negative) to `v` of `width` bytes.
+  void patch(const std::string& zipName, int64_t at, uint64_t v, int width) {
+    std::string b = get(zipName);
+    const size_t pos = static_cast<size_t>(at < 0 ? int64_t(b.size()) + at : at);
+    for (int i = 0; i < width; ++i) b[pos + static_cast<size_t>(i)] = static_cast<char>(v >> (8 * i));
+    put(zipName, b);
+  }
+  // The end record's two counts (entries on the disk and in all); the zip64 end record's,
+  // right before the locator, when `zip64`.
+  void setCount(const std::string& zipName, uint64_t count, bool zip64) {
+    for (const int64_t field : {0, 2}) {
+      if (zip64) patch(zipName, -22 - 20 - 56 + 24 + 4 * field, count, 8);
+      else patch(zipName, -22 + 8 + field, count, 2);
+    }
+  }
+  bool hasZip64End(const std::string& zipName) {
+    const std::string b = get(zipName);
+    return b.size() > 98 && b.compare(b.size() - 42, 4, "PK\x06\x07") == 0 &&
+           b.compare(b.size() - 98, 4, "PK\x06\x06") == 0;
+  }
+};
+
+// Python's zipfile writes the zip64 end record the count needs: every entry goes in. The same
+// archive with a zip64 count one short is refused before anything is written.
+TEST_F(ZipManyEntries, PythonsZip64ArchiveGoesInWhole) {
+#ifndef VELDRA_PYTHON3_BIN
+  GTEST_SKIP() << "python3 is missing";
+#endif
+  ASSERT_TRUE(pythonWrites("py.zip"));
+  ASSERT_TRUE(hasZip64End("py.zip"));
+  EXPECT_EQ(ExtractZipToFolder(ModulePath("py.zip"), ModulePath("")), 1);
+  expectAll();
+  EXPECT_TRUE(temporaries().empty());
+
+  fs::remove_all(game("many"));
+  setCount("py.zip", kMany - 1, true);
+  hp().debugLines().clear();
+  EXPECT_EQ(ExtractZipToFolder(ModulePath("py.zip"), ModulePath("")), 0);
+  EXPECT_FALSE(has("many"));
+  EXPECT_TRUE(temporaries().empty());
+  EXPECT_TRUE(said("its end record counts 69999 entries, its central directory holds 70000"));
+}
+
+// mkzip writes a zip64 end record past the 16-bit count, which Python's zipfile reads whole and
+// the extraction unpacks whole.
+TEST_F(ZipManyEntries, MkzipsZip64ArchiveGoesInWhole) {
+  zip(many(), "mk.zip");
+  ASSERT_TRUE(hasZip64End("mk.zip"));
+#ifdef VELDRA_PYTHON3_BIN
+  EXPECT_TRUE(pythonReads("mk.zip"));
+#endif
+  EXPECT_EQ(ExtractZipToFolder(ModulePath("mk.zip"), ModulePath("")), 1);
+  expectAll();
+  EXPECT_TRUE(temporaries().empty());
+}
+
+// Without the zip64 end record (as writers leave it that never write one) the end record's count
+// stays at its top, 65,535, and still every entry of the directory goes in.
+TEST_F(ZipManyEntries, ACountAtItsTopWithoutZip64GoesInWhole) {
+  zip(many(), "mk.zip");
+  std::string b = get("mk.zip");
+  ASSERT_TRUE(hasZip64End("mk.zip"));
+  b.erase(b.size() - 22 - 76, 76);  // the zip64 end record and its locator
+  ASSERT_EQ(b.compare(b.size() - 12, 2, "\xFF\xFF"), 0);
+  put("mk.zip", b);
+  EXPECT_EQ(ExtractZipToFolder(ModulePath("mk.zip"), ModulePath("")), 1);
+  expectAll();
+  EXPECT_TRUE(temporaries().empty());
+}
+
+// An end record whose count is not the directory's (fewer, more, the 16-bit top over a small
+// directory) is refused with nothing written, never unpacked up to its count and passed for done.
+TEST_F(ZipExtract, AMiscountedArchiveIsRefusedWithNothingWritten) {
+  put("keep.txt", "old");
+  struct Case {
+    uint64_t count;
+    const char* line;
+  };
+  const Case cases[] = {
+      {2, "its end record counts 2 entries, its central directory holds 3"},
+      {4, "its end record counts 4 entries, its central directory holds 3"},
+      {0xFFFF, "its end record counts 65535 entries, its central directory holds 3"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.count);
+    zip({file("a.txt", "new"), file("keep.txt", "new"), file("sub/c.txt", "new")});
+    std::string b = get("bin.zip");
+    for (const size_t field : {8, 10}) {
+      b[b.size() - 22 + field] = static_cast<char>(c.count & 0xFF);
+      b[b.size() - 22 + field + 1] = static_cast<char>(c.count >> 8);
+    }
+    put("bin.zip", b);
+    hp().debugLines().clear();
+    EXPECT_EQ(ExtractZipToFolder(ModulePath("bin.zip"), ModulePath("")), 0);
+    EXPECT_TRUE(said(c.line)) << testing::PrintToString(hp().debugLines());
+    EXPECT_FALSE(has("a.txt"));
+    EXPECT_FALSE(has("sub"));
+    EXPECT_EQ(get("keep.txt"), "old");
+    EXPECT_TRUE(temporaries().empty());
+  }
+}
+
 TEST_F(ZipExtract, ModesAndTimes) {
   put("private.txt", "old");
   fs::permissions(game("private.txt"), fs::perms(0600));

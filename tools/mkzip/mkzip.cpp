@@ -38,13 +38,19 @@ uint32_t rd32(const std::string& b, size_t at) { return rd16(b, at) | rd16(b, at
 void wr32(std::string& b, size_t at, uint32_t v) {
   for (int i = 0; i < 4; ++i) b[at + static_cast<size_t>(i)] = static_cast<char>(v >> (8 * i));
 }
+void add(std::string& b, uint64_t v, int bytes) {
+  for (int i = 0; i < bytes; ++i) b += static_cast<char>(v >> (8 * i));
+}
+
+std::string readAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
 
 // Writes each raw name over its placeholder, and each declared size over the true one, in the
 // central directory and the local header.
 bool patchHeaders(const std::string& path, const std::vector<Entry>& entries, std::string* error) {
-  std::ifstream in(path, std::ios::binary);
-  std::string b((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  in.close();
+  std::string b = readAll(path);
   const size_t eocd = b.rfind(std::string("PK\x05\x06", 4));
   if (eocd == std::string::npos || eocd + 22 > b.size()) return fail(error, "no end record to patch");
   size_t at = rd32(b, eocd + 16);
@@ -62,6 +68,38 @@ bool patchHeaders(const std::string& path, const std::vector<Entry>& entries, st
     }
     at += 46 + nameLen + rd16(b, at + 30) + rd16(b, at + 32);
   }
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << b;
+  return out.good() || fail(error, "cannot rewrite " + path);
+}
+
+// minizip leaves 65,535 (the 16-bit count's top) in the end record of an archive with more entries
+// and writes no zip64 end record unless the offsets need one: the zip64 end record and its locator
+// go in before the end record, which keeps the top as the format asks.
+bool addZip64End(const std::string& path, uint64_t count, std::string* error) {
+  std::string b = readAll(path);
+  if (b.size() < 22 || rd32(b, b.size() - 22) != 0x06054b50) return fail(error, "no end record at the end of " + path);
+  const size_t eocd = b.size() - 22;
+  if (rd32(b, eocd - 20) == 0x07064b50) return true;  // minizip wrote one itself
+  const uint64_t dirSize = rd32(b, eocd + 12), dirOffset = rd32(b, eocd + 16);
+  if (dirOffset + dirSize != eocd) return fail(error, "the directory does not end at the end record");
+  std::string tail;
+  add(tail, 0x06064b50, 4);
+  add(tail, 44, 8);  // the record's size after this field
+  add(tail, 45, 2);  // made by: version 4.5 (zip64)
+  add(tail, 45, 2);  // version needed
+  add(tail, 0, 4);   // this disk
+  add(tail, 0, 4);   // the directory's disk
+  add(tail, count, 8);
+  add(tail, count, 8);
+  add(tail, dirSize, 8);
+  add(tail, dirOffset, 8);
+  add(tail, 0x07064b50, 4);
+  add(tail, 0, 4);     // the zip64 end record's disk
+  add(tail, eocd, 8);  // ... and its offset
+  add(tail, 1, 4);     // disks
+  b.insert(eocd, tail);
+  wr32(b, eocd + tail.size() + 8, 0xFFFFFFFFu);  // the counts on this disk and in all
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out << b;
   return out.good() || fail(error, "cannot rewrite " + path);
@@ -212,7 +250,8 @@ bool writeZip(const std::string& path, const std::vector<Entry>& entries, std::s
     needsPatch = needsPatch || entries[i].name.find('\0') != std::string::npos || entries[i].declaredSize;
   }
   if (zipClose(z, nullptr) != ZIP_OK && ok) ok = fail(error, "cannot finish " + path);
-  return ok && (!needsPatch || patchHeaders(path, entries, error));
+  return ok && (!needsPatch || patchHeaders(path, entries, error)) &&
+         (entries.size() < 0xFFFF || addZip64End(path, entries.size(), error));
 }
 
 std::optional<std::vector<Entry>> parseManifest(std::string_view text, const std::string& baseDir, std::string* error) {

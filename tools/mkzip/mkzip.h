@@ -37,7 +37,7 @@ struct Entry {
   int year = 2020, month = 1, day = 2, hour = 3, minute = 4, second = 6;
 };
 
-// Writes the archive; false with *error set.
+// Writes the archive (with a zip64 end record from 65,535 entries on); false with *error set.
 bool writeZip(const std::string& path, const std::vector<Entry>& entries, std::string* error);
 // The entries of a manifest; nullopt with *error set (the line number included).
 std::optional<std::vector<Entry>> parseManifest(std::string_view text, const std::string& baseDir, std::string* error);

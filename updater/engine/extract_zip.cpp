@@ -13,6 +13,7 @@
 #include "plat/platform.h"
 #include "updater/engine/safe_path.h"
 #include "updater/engine/zip_commit.h"
+#include "updater/engine/zip_directory.h"
 #include "updater/engine/zip_io.h"
 #include "updater/engine/zip_staging.h"
 
@@ -215,7 +216,8 @@ bool stageCurrent(unzFile zip, const std::string& folder, uint64_t entryMax, Unp
 
 // The archive's directory before the first entry: the sum of the declared sizes against the
 // archive's ceiling and the disk's free bytes (every file waits whole in the staging folder until
-// all are in), and the names a staging folder must not take.
+// all are in), and the names a staging folder must not take. `entries` is the directory's own
+// count (see directoryEntries).
 bool survey(unzFile zip, uint64_t entries, uint64_t archiveMax, const std::string& zipPath, Unpacking& u) {
   uint64_t total = 0;
   int rc = unzGoToFirstFile(zip);
@@ -266,16 +268,25 @@ bool commit(Unpacking& u) {
   return true;
 }
 
-// minizip's search for the end record never looks at offset 0, so an archive that is nothing
-// but an end record (no entries) does not open; it is recognised here.
-bool isBareEmptyArchive(const std::string& zipPath) {
-  std::unique_ptr<plat::File> f = plat::get().files().open(zipPath, "rb");
-  uint8_t head[22];
-  if (!f || f->read(head, sizeof head) != sizeof head) return false;
-  const int64_t size = f->size();
-  auto u16 = [&](size_t at) { return static_cast<uint32_t>(head[at] | head[at + 1] << 8); };
-  const bool signature = head[0] == 'P' && head[1] == 'K' && head[2] == 5 && head[3] == 6;
-  return signature && u16(8) == 0 && u16(10) == 0 && size == 22 + static_cast<int64_t>(u16(20));
+// The entries to unpack: every header of the central directory, however many, whatever the end
+// record counts. An end record whose count disagrees with the directory refuses the archive before
+// anything is written; so does one the zip library read otherwise than this walk did, since the
+// library's walk is the one that unpacks.
+std::optional<uint64_t> directoryEntries(const std::string& zipPath, uint64_t libraryCount) {
+  std::string why;
+  const std::optional<ZIP_DIRECTORY> d = ReadZipDirectory(zipPath, why);
+  if (!d) return say("refused archive " + zipPath + ": " + why), std::nullopt;
+  if (!ZipCountAgrees(*d)) {
+    say("refused archive " + zipPath + ": its end record counts " + std::to_string(d->recorded) +
+        " entries, its central directory holds " + std::to_string(d->walked));
+    return std::nullopt;
+  }
+  if (libraryCount != d->recorded) {
+    say("refused archive " + zipPath + ": the zip library reads a count of " + std::to_string(libraryCount) +
+        " entries, its end records say " + std::to_string(d->recorded));
+    return std::nullopt;
+  }
+  return d->walked;
 }
 
 }  // namespace
@@ -309,21 +320,28 @@ int ExtractZipToFolder(const std::string& zipPath, const std::string& folder, ui
   zlib_filefunc64_def io = PlatformZipIo();
   const std::unique_ptr<void, ZipCloser> zip(unzOpen2_64(zipPath.c_str(), &io));
   if (!zip) {
-    const bool empty = isBareEmptyArchive(zipPath);
+    // The zip library never looks for the end record at offset 0: an archive that is nothing but
+    // an empty directory's end record does not open.
+    std::string why;
+    const std::optional<ZIP_DIRECTORY> d = ReadZipDirectory(zipPath, why);
+    const bool empty = d && d->walked == 0 && d->recorded == 0;
     say(empty ? zipPath + " holds no entries" : "cannot open " + zipPath);
     return empty ? 1 : 0;
   }
   unz_global_info64 global{};
+  std::optional<uint64_t> entries;
   int result = 1;
   Unpacking unpacking(folder);
   if (unzGetGlobalInfo64(zip.get(), &global) != UNZ_OK) {
     say("cannot read the directory of " + zipPath);
     result = 0;
-  } else if (global.number_entry > 0 && !survey(zip.get(), global.number_entry, archiveMax, zipPath, unpacking)) {
+  } else if (entries = directoryEntries(zipPath, global.number_entry); !entries) {
     result = 0;
-  } else if (global.number_entry > 0) {
+  } else if (*entries > 0 && !survey(zip.get(), *entries, archiveMax, zipPath, unpacking)) {
+    result = 0;
+  } else if (*entries > 0) {
     int rc = unzGoToFirstFile(zip.get());
-    for (uint64_t i = 0; result && i < global.number_entry; ++i) {
+    for (uint64_t i = 0; result && i < *entries; ++i) {
       if (rc != UNZ_OK || !stageCurrent(zip.get(), folder, entryMax, unpacking)) {
         result = 0;
         break;

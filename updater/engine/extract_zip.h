@@ -9,7 +9,9 @@
 
 namespace updater {
 
-// 1 when every entry was written, else 0. The folder must exist. Before the first entry, the sum
+// 1 when every entry was written, else 0. The folder must exist. The entries are the central
+// directory's, however many; an end record whose count is not the directory's is refused before
+// anything is written (see ZipCountAgrees). Before the first entry, the sum
 // of the declared sizes is held to archiveMax and to the disk's free bytes. The first entry that
 // fails (a refused name, a link, a staging folder's marker, a declared size over entryMax,
 // inflated bytes other than the declared size, a write or CRC error) stops the unpacking. Each

@@ -17,17 +17,17 @@ struct Timing {
 
   // HTTP downloads
   uint32_t httpHeadWaitMs = 100;        // a head receive that would block
-  uint32_t segmentIdleWaitMs = 100;     // longest wait on a quiet segment socket; pause after a failed connect
+  uint32_t segmentIdleWaitMs = 100;     // longest wait on a quiet segment socket
   uint32_t waitPassPerSegmentMs = 10;   // Wait's pause per running segment
   uint32_t progressReportMs = 200;      // between two progress reports
   uint32_t segmentStallMs = 30000;      // a segment gives up after this long without a byte,
   uint32_t segmentStallBytes = 4096;    // ... or with fewer bytes than this in such a period
-  uint32_t segmentMaxReconnects = 20;   // ... or after this many failed connects in a row
+  uint32_t segmentMaxReconnects = 20;   // ... or after this many failed connections in a row
   uint32_t smallFetchWindowMs = 15000;  // tries of the server list and the version file
   uint32_t patchFetchWindowMs = 50000;  // tries of one patch archive
 
   // Update engine and launcher
-  uint32_t fetchRetryWaitMs = 100;      // after the first failed try of one HTTP fetch,
+  uint32_t fetchRetryWaitMs = 100;      // after the first failed try (or a segment's connection) of a fetch,
   uint32_t fetchRetryWaitMaxMs = 3200;  // ... doubled after each further one up to this
   uint32_t fetchStopCheckMs = 50;       // how often such a pause looks at the stop flag
 };

@@ -1,10 +1,9 @@
 #include "updater/launcher/fetch_window.h"
 
-#include <algorithm>
-
 #include "plat/platform.h"
 #include "updater/engine/progress_sink.h"
 #include "updater/net/http_downloader.h"
+#include "updater/net/retry_pause.h"
 
 namespace updater {
 
@@ -25,7 +24,7 @@ int FetchWithinWindow(CHttpDownloader& downloader, const FetchRequest& request, 
   downloader.SetAcceptedLength(request.accepted);
   downloader.SetKeepsRecord(request.inPlace);
   const uint32_t first = clock.ms();
-  uint32_t pause = timing.fetchRetryWaitMs;
+  CRetryPause pause(timing);
   for (int attempt = 1;; ++attempt) {
     const uint32_t spent = clock.ms() - first;
     downloader.SetTryDeadline(!request.tryWithinWindow ? 0 : spent < request.windowMs ? request.windowMs - spent : 1);
@@ -58,12 +57,8 @@ int FetchWithinWindow(CHttpDownloader& downloader, const FetchRequest& request, 
       if (work != request.localPath) files.remove(work);
       return 0;
     }
-    // Each pause twice the last, up to the longest, and never past the window; a stop ends it.
-    const uint32_t wait = std::min(pause, request.windowMs - spentNow);
-    const uint32_t slice = std::max<uint32_t>(timing.fetchStopCheckMs, 1);
-    for (uint32_t slept = 0; slept < wait && !downloader.stopRequested(); slept += slice)
-      clock.sleepMs(std::min(slice, wait - slept));
-    pause = std::min(pause * 2, std::max(timing.fetchRetryWaitMaxMs, timing.fetchRetryWaitMs));
+    // Never past the window; a stop ends it.
+    pause.Take([&] { return downloader.stopRequested(); }, request.windowMs - spentNow);
   }
 }
 

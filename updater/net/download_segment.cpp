@@ -8,6 +8,7 @@
 #include "updater/net/http_codes.h"
 #include "updater/net/http_head.h"
 #include "updater/net/http_request.h"
+#include "updater/net/retry_pause.h"
 
 namespace updater {
 
@@ -218,28 +219,41 @@ void CDownloadSegment::threadMain() {
   uint32_t periodStart = lastProgress;
   int32_t periodFrom = position_.load();
   uint32_t failures = 0;
+  CRetryPause pause(timing_);
+  int32_t connectedFrom = position_.load();
   const int32_t start = position_.load();
   if (writeTaken_ != nullptr) map_ = file_->mapWrite(start, static_cast<size_t>(int64_t(span_.last) - start + 1));
   mapFirst_ = backedEnd_ = start;
   filledEnd_.store(start);
   if (map_ != nullptr) filler_ = std::thread([this, start] { fillMain(start); });
 
-  // One connect step; a failure closes the connection and counts toward the limit.
+  // One connect step; a failure closes the connection.
   auto connectStep = [&]() {
     const int32_t before = position_.load();
+    connectedFrom = before;
     const int rc = connect();
     if (position_.load() != before) lastProgress = clock.ms();
-    if (rc == 0) {
-      failures = 0;
-      return true;
-    }
+    if (rc == 0) return true;
     socket_.close();
     error_.store(rc);
-    ++failures;
     return false;
+  };
+  // A connection that ended, or never came. One that brought the least bytes (or the rest of the
+  // segment) was progress; any other (refused, a bad answer, closed early) failed like a try: it
+  // counts toward the limit, and the next connect waits the pause of a failed try, doubled each
+  // time, so a server that fails in turns one way and another is not asked again at once.
+  auto connectionEnded = [&]() {
+    const int64_t least = std::min<int64_t>(timing_.segmentStallBytes, int64_t(span_.last) + 1 - connectedFrom);
+    if (complete() || position_.load() - connectedFrom >= least) {
+      failures = 0;
+      pause.Reset();
+      return;
+    }
+    if (++failures < timing_.segmentMaxReconnects) pause.Take([this] { return stop_.load(); });
   };
 
   bool up = connectStep();
+  if (!up) connectionEnded();
   while (!stop_.load() && !complete()) {
     if (error_.load() == SEGMENT_WRITE_FAILED) break;
     if (failures >= timing_.segmentMaxReconnects) break;
@@ -275,12 +289,13 @@ void CDownloadSegment::threadMain() {
         // Waits on the socket, not the clock: bytes are taken the moment they come.
         waitOn(socket_, true, timing_.segmentIdleWaitMs);
       } else if (r == net::Io::Closed || r == net::Io::Error) {
-        up = connectStep();
-        if (!up && !stop_.load()) clock.sleepMs(timing_.segmentIdleWaitMs);
+        socket_.close();
+        up = false;
+        connectionEnded();
       }
     } else {
       up = connectStep();
-      if (!up && !stop_.load()) clock.sleepMs(timing_.segmentIdleWaitMs);
+      if (!up) connectionEnded();
     }
   }
   socket_.close();

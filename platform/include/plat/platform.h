@@ -299,10 +299,10 @@ bool enterGameFolder();
 // X server's socket) fails with EPIPE and takes the writer's own road (a lost link, a lost
 // display) instead of ending the process with SIGPIPE. Any number of times.
 void ignoreBrokenPipes();
-// For the programs with a window, once, at their start: SIGTERM and SIGINT end the program by
-// its normal road (IEventPump::requestEnd with 128 + the signal, as soon as a platform is
-// installed); a second signal, or a program still running 5 s later, ends the process at once
-// (not while an EndHold lives).
+// For the programs with a window, once, at their start: SIGTERM, SIGINT and SIGHUP (unless started
+// ignored) end the program by its normal road (IEventPump::requestEnd with 128 + the signal, as soon
+// as a platform is installed); a second signal, or a program still running 5 s later, ends the
+// process at once (not while an EndHold lives).
 void watchEndSignals();
 // While one lives, an end asked from outside waits for it: neither the grace time nor a second
 // signal ends the process at once, and the grace time starts again when the last one goes. For
