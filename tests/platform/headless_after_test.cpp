@@ -173,7 +173,7 @@ TEST_F(HeadlessAfter, TheDeadlineSaysSoAndClosesTheMainWindow) {
   ASSERT_EQ(s.events.size(), 2u);
   EXPECT_EQ(s.events[1].gate, 0u);
   hp().scheduleScript(s);
-  const uint32_t start = hp().fakeClock().ms();
+  const uint32_t start = hp().options().clockStart;  // the deadline counts from the clock's start
   auto deadlineLines = [&] {
     return std::count(hp().debugLines().begin(), hp().debugLines().end(), "event script deadline 50 ms");
   };
@@ -189,7 +189,9 @@ TEST_F(HeadlessAfter, TheDeadlineSaysSoAndClosesTheMainWindow) {
       EXPECT_EQ(m.window, plat::get().windows().mainWindow());
       EXPECT_EQ(deadlineLines(), 1);  // said before the close
     }
-    if (!closed) EXPECT_EQ(deadlineLines(), 0);
+    if (!closed) {
+      EXPECT_EQ(deadlineLines(), 0);
+    }
   }
   EXPECT_TRUE(closed);
   for (const char* bad : {"DEADLINE\n", "DEADLINE soon\n", "DEADLINE 10 20\n", "DEADLINE -5\n"}) {
