@@ -1,6 +1,6 @@
 // Event-script parsing on arbitrary text: a script is accepted or refused with
 // std::invalid_argument; nothing else may escape. An accepted script written back out in numbers,
-// with its AFTER lines, parses to the same records and gates.
+// with its AFTER and DEADLINE lines, parses to the same records and gates.
 #include <cstddef>
 #include <cstdint>
 #include <stdexcept>
@@ -24,6 +24,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   };
   for (const plat::ScriptEvent& e : s.events) {
     if (e.gate > s.gates.size()) __builtin_trap();
+    if (e.deadline) {  // counted from the start wherever it stands
+      again += "DEADLINE " + std::to_string(e.atMs) + "\n";
+      continue;
+    }
     gatesUpTo(e.gate);
     again += e.atFrame ? "@" + std::to_string(*e.atFrame) : std::to_string(e.atMs);
     again += " " + std::to_string(e.message) + " " + std::to_string(e.wParam) + " " + std::to_string(e.lParam) + "\n";
@@ -35,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const auto& a = s.events[i];
     const auto& b = t.events[i];
     if (a.atMs != b.atMs || a.atFrame != b.atFrame || a.message != b.message || a.wParam != b.wParam ||
-        a.lParam != b.lParam || a.gate != b.gate)
+        a.lParam != b.lParam || a.gate != b.gate || a.deadline != b.deadline)
       __builtin_trap();
   }
   return 0;

@@ -174,6 +174,16 @@ EventScript EventScript::parse(std::string_view text) {
       inWindow = static_cast<WindowId>(n);
       continue;
     }
+    if (sameWord(t[0], "DEADLINE")) {
+      int64_t n = 0;
+      if (t.size() != 2 || !parseNumber(t[1], false, n)) fail(lineNo, "DEADLINE needs a time in ms", line);
+      ScriptEvent e;
+      e.atMs = static_cast<uint32_t>(n);
+      e.message = WM_CLOSE;
+      e.deadline = true;
+      script.events.push_back(e);
+      continue;
+    }
     if (t.size() < 2) fail(lineNo, "expected '<ms> <message> [wParam] [lParam]', got", line);
 
     ScriptEvent e;

@@ -87,6 +87,7 @@ static void feedScripted(HeadlessPlatformImpl& p, const ScriptEvent& e) {
     p.feedInput(e.window, e.input);
     return;
   }
+  if (e.deadline) p.debugOut("event script deadline " + std::to_string(e.atMs) + " ms");
   WindowId w = e.window == kNoWindow ? p.mainWindowId() : e.window;
   auto& win = static_cast<HeadlessWindows&>(p.windows());
   switch (e.message) {

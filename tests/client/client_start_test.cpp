@@ -4,17 +4,22 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "base/common/spew_box.h"
+#include "base/handover/server_lines.h"
 #include "client/game/task_table.h"
 #include "engine/winfont/winfont.h"
 #include "plat/platform.h"
 #include "tests/client/client_start_fixture.h"
 #include "tests/support/locked_folder.h"
+#if VELDRA_HAVE_JPEGREF
+#include "tools/jpegwriter/jpegref.h"
+#endif
 
 namespace client_test {
 namespace {
@@ -328,50 +333,82 @@ TEST_F(ClientStart, ChatWindowFailureIsLoggedAndStartUpGoesOn) {
   EXPECT_NE(log.find("\nUnable to create the chat window\nGame Start OK\n"), std::string::npos) << log;
 }
 
+#if VELDRA_HAVE_JPEGREF
+std::string background_jpeg() {
+  jpegref::EncodeOpts o;
+  const std::vector<uint8_t> b = jpegref::encode(jpegref::make_source(800, 600, 3), o);
+  return std::string(b.begin(), b.end());
+}
+#endif
+
 // Each screen on the way in that cannot go on ends the run as a failed start (status -1, 255 for
-// the process) with "Game Exit Failed" as the end line of the log, also when the window is closed
-// on its box; the screens' files are missing here (only the start-up media are in the folder)
-// and no server lines were handed over. The player's own quits stay normal ends (the menu's and
-// the queue's suites).
+// the process) with "Game Exit Failed" as the end line of the log, whether its box is answered or
+// the window is closed while the box waits; the screens' files are missing here (only the
+// start-up media and, where a screen reads it before its first box, its background are in the
+// folder). The player's own quits stay normal ends (the menu's and the queue's suites).
 TEST_F(ClientStart, ScreensThatCannotGoOnEndTheRunFailed) {
+  const char* const kNoServer = "Unable to connect to the designated server, please run update.exe";
   const struct {
     int32_t task;
     const char* what;
-    bool closeOnTheBox;
-  } cases[] = {
-      {5, "account input: no server lines", false},
-      {5, "account input: no server lines, the window closed on the box", true},
-      {1, "title: no pictures", false},
-      {2, "main menu: no pictures", false},
-      {3, "announcements: no pictures", false},
-      {4, "server select: no server lines", false},
-      {11, "line select: no server lines", false},
-      {7, "character select opening: no pictures", false},
-      {6, "character select: no pictures", false},
-      {8, "character create: no pictures", false},
+    const char* box;         // the line of the box the screen waits on; null: it shows none
+    const char* background;  // written first, so that the screen reaches its box
+    bool oneLine;            // one server line handed over (not available: nothing connects)
+  } screens[] = {
+      {5, "account input: no server lines", kNoServer, nullptr, false},
+      {5, "account input: no pictures", "Unable to launch system\\Button.mda file", "SYSTEM/c1meu008.jpg", true},
+      {1, "title: no pictures", "Unable to launch system\\Button.mda file", nullptr, false},
+      {2, "main menu: no pictures", "Unable to launch system\\Button.mda file", nullptr, false},
+      {3, "announcements: no pictures", "Unable to launch system\\Button.mda file", nullptr, false},
+      {4, "server select: no server lines", nullptr, nullptr, false},
+      {4, "server select: no pictures", "Unable to launch system\\Button.mda file", nullptr, true},
+      {11, "line select: no server lines", nullptr, nullptr, false},
+      {7, "character select opening: no pictures", "Unable to launch system\\button.mda file", nullptr, false},
+      {6, "character select: no pictures", "Unable to launch system\\Leader.mda file", "system/c1meu011.JPG", false},
+      {8, "character create: no pictures", "Unable to launch system\\Leader.mda file", "system/c1meu012.JPG", false},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
-    TearDown();
-    SetUp();
-    task_table_first_task(c.task);
-    if (c.closeOnTheBox) {
-      scheduleClose(1000);  // the account screen waits 500 ms, then shows its box
-    } else {
-      // Whatever box a screen shows on its way out is answered.
-      for (uint32_t at = 100; at <= 20000; at += 100) {
-        plat::ScriptEvent click;
-        click.atMs = at;
-        click.message = plat::WM_LBUTTONUP;
-        click.lParam = (300 << 16) | 400;
-        headless().schedule(click);
+  for (const auto& screen : screens) {
+    for (bool closeOnTheBox : {false, true}) {
+      if (closeOnTheBox && !screen.box) continue;
+      SCOPED_TRACE(std::string(screen.what) +
+                   (closeOnTheBox ? ", the window closed on the box" : ", the box answered"));
+      TearDown();
+      SetUp();
+      if (screen.background) {
+#if VELDRA_HAVE_JPEGREF
+        dir.write(screen.background, background_jpeg());
+#else
+        continue;  // no JPEG writer in this build
+#endif
       }
+      task_table_first_task(screen.task);
+      if (screen.oneLine) {
+        SERVER_LINE_RECORD line{};
+        std::snprintf(line.name, sizeof line.name, "Line 1");
+        line.line_id = 101;
+        line.address = plat::ipv4NetworkOrder(127, 0, 0, 1);
+        server_lines_store(0, line, 1);
+      }
+      if (closeOnTheBox) {
+        // Nothing answers the box: once it waits, the close is the only way out of it.
+        scheduleClose(20000);
+      } else {
+        // Whatever box a screen shows on its way out is answered.
+        for (uint32_t at = 100; at <= 20000; at += 100) {
+          plat::ScriptEvent click;
+          click.atMs = at;
+          click.message = plat::WM_LBUTTONUP;
+          click.lParam = (300 << 16) | 400;
+          headless().schedule(click);
+        }
+      }
+      EXPECT_EQ(runClient(), -1);
+      const std::string log = logText();
+      EXPECT_EQ(log.find("Game Exit OK"), std::string::npos) << log;
+      const std::string end = "\nGame Exit Failed (status -1)\nSOUND module free OKay.\n";
+      EXPECT_NE(log.find(screen.box ? "\n" + std::string(screen.box) + end : end), std::string::npos) << log;
+      EXPECT_TRUE(log.ends_with("SYSTEM module free OKay.\n")) << log;
     }
-    EXPECT_EQ(runClient(), -1);
-    const std::string log = logText();
-    EXPECT_EQ(log.find("Game Exit OK"), std::string::npos) << log;
-    EXPECT_NE(log.find("\nGame Exit Failed (status -1)\nSOUND module free OKay.\n"), std::string::npos) << log;
-    EXPECT_TRUE(log.ends_with("SYSTEM module free OKay.\n")) << log;
   }
 }
 

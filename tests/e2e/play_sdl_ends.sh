@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# play_sdl_ends.sh MODE BIN: scripts/play --no-build under its own Xvfb, ended other than by the
-# player's quit, or with one of its programs ended under it by its process id. Afterwards none of
-# the road's programs runs (each checked by its id, then every process of the command's session),
-# and the exit code and the command's last line say how the road ended.
+# play_sdl_ends.sh MODE BIN: scripts/play --no-build without a display (the sample road under its
+# own Xvfb), ended other than by the player's quit, or with one of its programs ended under it by
+# its process id. Afterwards none of the road's programs runs (each checked by its id, then every
+# process of the command's session), and the exit code and the command's last line say how the
+# road ended.
 #   stall:   xdotool does nothing (a stand-in first on PATH), so the launcher never leaves its first
 #            pages; with VELDRA_PLAY_WAIT=3 the road stalled: 3.
 #   update:  update is ended on the launcher's first page (xdotool does nothing, as for a stall, so
@@ -16,6 +17,10 @@
 #            the player's quit, 0.
 #   signal:  SIGTERM to the command on the game screen; main ends by its normal road (the
 #            shutdown's lines in error.txt): 143.
+#   deadline: the --shop road (on the headless backend) against the demo's server script, which
+#            never opens a shop: the road waits at the bag until its event script's deadline
+#            closes the client, whose system menu then quits; not the player's quit but a stall,
+#            3, naming the step it waited for (the bag's, once the road is in the game).
 set -u
 mode=$1
 bin=$2
@@ -40,10 +45,16 @@ case $mode in
   server) want_code=3 want_last='^the road stalled \(the test server ended\)' ;;
   nginx) want_code=0 want_last='^the player quit; the road reached task 100 ' ;;
   signal) want_code=143 want_last='^play: terminated; stopping the programs it started$' ;;
+  deadline)
+    at=''
+    want_code=3
+    want_last='^the road stalled: the event script.s deadline \(90000 ms\) closed the client \(the road waited for "[^"]+"\); the road reached task [0-9]+ '
+    ;;
   *) echo "unknown mode $mode"; exit 2 ;;
 esac
 
 vars=()
+options=()
 if [ "$mode" = stall ] || [ "$mode" = update ]; then
   mkdir -p "$out/fakebin"
   printf '#!/bin/sh\nexit 0\n' > "$out/fakebin/xdotool"
@@ -51,7 +62,12 @@ if [ "$mode" = stall ] || [ "$mode" = update ]; then
   vars=(PATH="$out/fakebin:$PATH")
   [ "$mode" = stall ] && vars+=(VELDRA_PLAY_WAIT=3)
 fi
-play_start "${vars[@]}" --
+if [ "$mode" = deadline ]; then
+  # The client's idle time runs faster than the wall, so the deadline comes in seconds.
+  vars=(VELDRA_HEADLESS_SPEED="$e2e_speed" VELDRA_PLAY_SERVER_SCRIPT="$repo/tools/testserver/scripts/demo.txt")
+  options=(--shop)
+fi
+play_start "${vars[@]}" -- "${options[@]}"
 
 main_pid() { sed -n 's/^update: client started, .* pid \([0-9]*\)$/\1/p' "$play_log" 2>/dev/null; }
 if [ -n "$at" ]; then
@@ -93,6 +109,13 @@ case $mode in
     grep -q '^the X display went away' "$play_log" || report "main did not say the display went away"
     grep -q '^the X display went away' <(tr -d '\r' < "$out/game/error.txt") \
       || report "error.txt does not say the display went away"
+    ;;
+  deadline)
+    grep -q '^event script deadline 90000 ms$' "$play_log" || report "main did not say its deadline came"
+    # In the game the road waits for the shop's bag; a road slowed before the game names its own step.
+    if grep -q '^task enter 100 ' "$play_log"; then
+      grep -qF '(the road waited for "window open bag")' <<< "$last" || report "the step is not the bag's"
+    fi
     ;;
   signal)
     grep -q '^Game Exit Failed (status 143)' <(tr -d '\r' < "$out/game/error.txt") \

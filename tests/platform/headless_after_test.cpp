@@ -163,6 +163,47 @@ TEST_F(HeadlessAfter, AnotherProgramsGateHoldsOnlyItsOwnRecords) {
   EXPECT_EQ(got[0].first, 2u);
 }
 
+// The deadline counts from the start wherever it stands, also behind a gate that never opens;
+// when it comes the debugger output says so before the main window is asked to close.
+TEST_F(HeadlessAfter, TheDeadlineSaysSoAndClosesTheMainWindow) {
+  const plat::EventScript s = plat::EventScript::parse(
+      "AFTER window open shop-buy\n"
+      "0 WM_USER 1\n"
+      "DEADLINE 50\n");
+  ASSERT_EQ(s.events.size(), 2u);
+  EXPECT_EQ(s.events[1].gate, 0u);
+  hp().scheduleScript(s);
+  const uint32_t start = hp().options().clockStart;  // the deadline counts from the clock's start
+  auto deadlineLines = [&] {
+    return std::count(hp().debugLines().begin(), hp().debugLines().end(), "event script deadline 50 ms");
+  };
+  bool closed = false;
+  plat::Msg m;
+  for (int i = 0; i < 200 && !closed; ++i) {
+    hp().fakeClock().advance(1);
+    while (plat::get().events().peek(m)) {
+      EXPECT_NE(m.message, plat::WM_USER);  // its gate never opened
+      if (m.message != plat::WM_CLOSE) continue;
+      closed = true;
+      EXPECT_GE(m.time - start, 50u);
+      EXPECT_EQ(m.window, plat::get().windows().mainWindow());
+      EXPECT_EQ(deadlineLines(), 1);  // said before the close
+    }
+    if (!closed) {
+      EXPECT_EQ(deadlineLines(), 0);
+    }
+  }
+  EXPECT_TRUE(closed);
+  for (const char* bad : {"DEADLINE\n", "DEADLINE soon\n", "DEADLINE 10 20\n", "DEADLINE -5\n"}) {
+    try {
+      plat::EventScript::parse(bad);
+      ADD_FAILURE() << "accepted: " << bad;
+    } catch (const std::invalid_argument& e) {
+      EXPECT_NE(std::string(e.what()).find("line 1: DEADLINE needs"), std::string::npos) << e.what();
+    }
+  }
+}
+
 class HeadlessRealClock : public HeadlessAfter {
  protected:
   void configure(plat::HeadlessOptions& o) override { o.realClock = true; }

@@ -37,6 +37,7 @@ struct ScriptEvent {
   int32_t lParam = 0;
   ScriptInput input{};  // kind None: the message record above
   uint32_t gate = 0;    // 0: counted from the start; n: from the opening of gates[n - 1]
+  bool deadline = false;  // the script's deadline (a WM_CLOSE that says so first)
 };
 
 constexpr int64_t kMaxScriptWindow = 1024;  // IN's highest window number
@@ -59,6 +60,9 @@ struct EventScript {
   // "IN <n>" on a line of its own sends the raw input below it to the n-th window the program
   // created (1 the main one; the backend numbers windows from 1 in creation order), until the
   // next IN.
+  // "DEADLINE <ms>" on a line of its own, counted from the start wherever it stands: the run has
+  // gone on too long. The debugger output gets "event script deadline <ms> ms", then the main
+  // window a WM_CLOSE, so that a run driven to a step that never comes ends and says why.
   // Throws std::invalid_argument naming the line on an unknown name or a bad number.
   static EventScript parse(std::string_view text);
 };
