@@ -383,8 +383,7 @@ class WindowKindCloses : public ui_test::GameScreenTest {
         problem(by + " sends a message or plays a sound");
       if (!own_state) continue;
       const uint8_t kept = road == Road::Toggle ? kKeptOnToggle : road == Road::Topmost ? kKeptOnTopmost : 0;
-      if (own_state->held && own_state->held() && !(own_state->kept & kept))
-        problem(by + " leaves " + own_state->what);
+      if (own_state->held && own_state->held() && !(own_state->kept & kept)) problem(by + " leaves " + own_state->what);
       if (own_state->says && std::find(g_lines->begin() + static_cast<std::ptrdiff_t>(lines), g_lines->end(),
                                        own_state->says) == g_lines->end())
         problem(by + " does not say \"" + own_state->says + "\"");
