@@ -13,8 +13,8 @@
 #include "base/windows/modal_box.h"
 #include "base/windows/npc_dialog_frame.h"
 #include "base/windows/system_colours.h"
+#include "base/windows/window_contract.h"
 #include "base/windows/window_manager.h"
-#include "base/windows/window_slots.h"
 #include "core/reset/module_resets.h"
 #include "engine/emote/emote_text.h"
 #include "engine/input/input.h"
@@ -193,11 +193,7 @@ bool route_typing(ModalBoxHandler self) {
 void prepare_input() {
   frame_input.key_code = 0;
   frame_input.scan_code = 0;
-  int32_t& viewer = window_slots[WindowKind::TextViewer];
-  if (viewer >= 0) {
-    if (window_remove(viewer, 0) != 0) window_remove(viewer, 1);
-    viewer = -1;
-  }
+  window_close_kind(WindowKind::TextViewer, WindowCloseBy::Own);
 }
 
 // The frame shared by the dialogue and option boxes: the party bit cancels (-1), then the frame,

@@ -18,7 +18,8 @@ scripts=$(cd "$(dirname "$0")/../../tools/testserver/scripts" && pwd)
 server_pid=
 server_code=
 # A road's bounds: the server's and main's run time in seconds, the server's idle time, and the
-# time after which the road's script closes the window itself.
+# time after which the road's script closes the window itself. A road bound by its progress sets
+# stall_ms empty and puts its own close, counted in frames, into its script.
 run_seconds=120
 idle_seconds=60
 stall_ms=45000
@@ -250,15 +251,20 @@ case $road in
     need_handlers $road_handlers
     run_seconds=200
     idle_seconds=200
-    stall_ms=150000
-    # The minute to the clap is some 1500 frames at the game's pace; under the sanitizers each
-    # frame's drops cost more than its period, so frames count their work 4 times and fewer of
-    # them reach the clap (still one weather update a frame at most).
+    # The minute to the clap is some 2000 frames at the game's pace (an update every third
+    # frame); under the sanitizers each frame's drops cost more than its period, so frames count
+    # their work 4 times and fewer of them reach the clap (still one weather update a frame at
+    # most). The road's stall bound is counted in the game's frames, so a slow machine, whose
+    # clock runs far ahead of the updates, still reaches the clap: 6000 frames are three times
+    # the updates' way at the game's pace and nine times it at one update a frame.
     work_speed=4
+    stall_ms=
     start_server weather.txt
     {
       enter_game
       echo 'AFTER task enter 100'
+      echo '# the road ends by itself after 6000 frames of the game'
+      echo '@6000 WM_CLOSE'
       echo 'AFTER weather thunder'
       printf '500 KEYDOWN LALT\n550 KEYDOWN L\n610 KEYUP L\n660 KEYUP LALT\n'
       quit_game 8000
@@ -447,9 +453,11 @@ if [ "$in_game" = 1 ] && grep -q 'task_game_main_placeholder' "$(dirname "$0")/.
 fi
 
 # A road that stalls still ends, well inside the test's time.
-printf '# the road ends by itself after %d s\n%d WM_CLOSE\n' $((stall_ms / 1000)) "$stall_ms" |
-  cat - "$game_dir/road.script" > "$game_dir/road.tmp"
-mv "$game_dir/road.tmp" "$game_dir/road.script"
+if [ -n "$stall_ms" ]; then
+  printf '# the road ends by itself after %d s\n%d WM_CLOSE\n' $((stall_ms / 1000)) "$stall_ms" |
+    cat - "$game_dir/road.script" > "$game_dir/road.tmp"
+  mv "$game_dir/road.tmp" "$game_dir/road.script"
+fi
 # The screens' pictures go to VELDRA_TEST_DUMP when it is set; a road that compares frames dumps
 # them into the game folder otherwise.
 dump_dir=

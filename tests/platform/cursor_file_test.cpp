@@ -198,15 +198,26 @@ TEST(CursorFile, DamagedBytesNeverGiveAnInconsistentCursor) {
   curwrite::AniOptions o;
   o.sequence = {1, 0};
   o.bitsPerPixel = 4;
-  const Bytes sources[] = {curwrite::writeCur(smallPicture(), 8), curwrite::writeAni(frames, o)};
+  const struct {
+    const char* name;
+    Bytes bytes;
+  } sources[] = {{"cur", curwrite::writeCur(smallPicture(), 8)}, {"ani", curwrite::writeAni(frames, o)}};
+  // A parser that refused every damaged file would check nothing here: a fifth to a third of them
+  // are accepted (their flips in pixels or in bytes the parser does not read), a tenth must be.
+  constexpr int kRounds = 1500, kAcceptedAtLeast = kRounds / 10;
   std::mt19937 rng(1234);
-  for (const Bytes& src : sources) {
-    for (int round = 0; round < 1500; ++round) {
-      Bytes b = src;
+  for (const auto& src : sources) {
+    int accepted = 0;
+    for (int round = 0; round < kRounds; ++round) {
+      Bytes b = src.bytes;
       const int flips = 1 + static_cast<int>(rng() % 4);
       for (int i = 0; i < flips; ++i) b[rng() % b.size()] = static_cast<uint8_t>(rng());
-      if (auto img = plat::parseCursorFile(b)) expectConsistent(*img);
+      if (auto img = plat::parseCursorFile(b)) {
+        expectConsistent(*img);
+        ++accepted;
+      }
     }
+    EXPECT_GE(accepted, kAcceptedAtLeast) << src.name << ": too few damaged files accepted to check";
   }
 }
 

@@ -111,6 +111,38 @@ TEST_F(SettingsWindow, EveryWayOutButOkRestores) {
   EXPECT_EQ(game_leave_mode.mode, GAME_LEAVE_SYSTEM_MENU);
 }
 
+// A close from outside sends the options only when the copy it puts back takes back some the
+// servers may hold (a chat filter the channel menu sent while the window was open); the window's
+// own ends always send them.
+TEST_F(SettingsWindow, ACloseFromOutsideSendsOnlyOptionsItTakesBack) {
+  const struct {
+    const char* name;
+    void (*close)();
+    bool filter_sent;
+    int sends;
+  } cases[] = {
+      {"every window, nothing sent meanwhile", [] { window_close_all(); }, false, 0},
+      {"the front window, nothing sent meanwhile", [] { window_close_topmost(); }, false, 0},
+      {"every window, a filter sent meanwhile", [] { window_close_all(); }, true, 1},
+      {"the front window, a filter sent meanwhile", [] { window_close_topmost(); }, true, 1},
+      {"its close button", [] { at(340, 40, kLeftRelease); }, false, 1},
+      {"its toggle", [] { settings_window_toggle(); }, false, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    open();
+    spot(3);  // effects off: not one of the options the servers get
+    if (c.filter_sent) {
+      settings.chat_channels[0] ^= 1;
+      settings_apply();
+    }
+    world->sends.clear();
+    c.close();
+    EXPECT_EQ(window_slots[WindowKind::Settings], -1);
+    EXPECT_EQ(sent(MSG_SETTINGS_OPTIONS), c.sends);
+  }
+}
+
 TEST_F(SettingsWindow, OkKeepsAppliesAndSaves) {
   open();
   spot(6);

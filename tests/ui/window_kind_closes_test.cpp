@@ -1,9 +1,11 @@
 // Every window kind, from its row, opened through the opener the wiring registered: each road that
 // closes its window (its own Escape or right click, its toggle, every window at once, the front
 // window) runs the kind's closed function, and none leaves behind what the window held: a field
-// in the edit list, the focus away from the chat line, a hover, a private-message target.
+// in the edit list, the focus away from the chat line, a hover, a private-message target, and
+// what the kind's own row says its close undoes. A close from outside sends nothing.
 #include <gtest/gtest-spi.h>
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -11,19 +13,36 @@
 #include "base/chat/chat_input_box.h"
 #include "base/handover/server_lines.h"
 #include "base/items/item_containers.h"
+#include "base/items/item_drag.h"
 #include "base/state/map_record.h"
 #include "base/state/pet_table.h"
+#include "base/state/player_state.h"
 #include "base/windows/game_edit.h"
+#include "base/windows/modal_box.h"
 #include "base/windows/tip_state.h"
 #include "base/windows/tooltip.h"
 #include "base/windows/window_contract.h"
+#include "core/settings/settings.h"
 #include "graphics/jpg/jpg_load.h"
+#include "items/mail/mail_list.h"
+#include "items/mail/mail_state.h"
+#include "items/windows/amount_window.h"
+#include "items/windows/gear_window.h"
 #include "items/windows/mall_window.h"
 #include "jpeg/jcodec.h"
+#include "social/windows/chat/chat_window_hidden.h"
+#include "social/windows/chat_panel.h"
+#include "social/windows/guild_windows.h"
+#include "social/windows/macro_dialogs.h"
 #include "tests/ui/game_screen_fixture.h"
 #include "tools/jpegbaseline/jpeg_baseline.h"
 #include "ui/game_screen/pick_mode.h"
+#include "ui/hud/hud.h"
 #include "ui/window_control/window_close_all.h"
+#include "ui/window_control/window_toggles.h"
+#include "ui/windows/area_map_window.h"
+#include "ui/windows/server_switch_window.h"
+#include "ui/windows/settings_window.h"
 
 namespace window_kind_closes_test {
 
@@ -35,11 +54,20 @@ constexpr uint32_t kOther = 1002;
 // note each close and pass it on to these.
 WINDOW_KIND_TABLE g_wired;
 std::vector<std::pair<WindowKind, WindowCloseBy>> g_closes;
+// The closes whose closed function sent a message or played a sound.
+std::vector<std::pair<WindowKind, WindowCloseBy>> g_said;
+
+size_t sent_or_played() {
+  const veldra_test::FakeNetClient* world = veldra_test::FakeNetModule::world();
+  return (world ? world->sends.size() : 0) + call_log_named("sound_play_voice_file").size();
+}
 
 template <size_t K>
 void record_close(WindowCloseBy by) {
   g_closes.emplace_back(static_cast<WindowKind>(K), by);
+  const size_t before = sent_or_played();
   if (const auto fn = g_wired.kinds[K].closed) fn(by);
+  if (sent_or_played() != before) g_said.emplace_back(static_cast<WindowKind>(K), by);
 }
 template <size_t... K>
 void install_recorders(std::index_sequence<K...>) {
@@ -104,6 +132,89 @@ std::string differences(const LeftBehind& before, const LeftBehind& after) {
   return out;
 }
 
+// The debugger output, where the item windows say their closes ("window close bag").
+std::vector<std::string>* g_lines = nullptr;
+
+// A field of the window's own in the edit list (the chat line is the only one before it opens).
+bool own_field_listed() {
+  for (int32_t i = 0; i < edit_list_count(); ++i)
+    if (edit_list_at(i) != &chat_input_box) return true;
+  return false;
+}
+
+// What each kind's close undoes of its own: a use of the window (put in once it is open and has
+// had its frame), what of it is still there after the close, and the line the close tells the
+// debugger. A road on which the kind keeps it by choice is named. Every kind with a closed
+// function has a row; a row's state left behind fails by the kind's name.
+constexpr uint8_t kKeptOnToggle = 1, kKeptOnTopmost = 2;
+struct OwnUndo {
+  WindowKind kind;
+  const char* what;
+  void (*hold)();  // null: opening it is the use
+  bool (*held)();  // null: only its line tells its close
+  const char* says;
+  uint8_t kept = 0;
+};
+// clang-format off
+const OwnUndo kOwnUndo[] = {
+    {WindowKind::Settings, "the effects switched in it",
+     [] { settings.effects = settings_window.saved.effects ^ 1; },
+     [] { return settings.effects != settings_window.saved.effects; }, nullptr},
+    {WindowKind::SystemMenu, "the hovered line",
+     [] { window_slots.system_menu_hover = 1; }, [] { return window_slots.system_menu_hover != -1; }, nullptr},
+    {WindowKind::Attributes, "the points put on a stat",
+     [] { player_state.stat_refresh = 1; player_state.pending[0] = 2; },
+     [] { return player_state.pending[0] != 0; }, nullptr, kKeptOnToggle | kKeptOnTopmost},
+    {WindowKind::Pet, "the points put on the pet's stats",
+     [] { pet_state.pending[0][0] = 2; }, [] { return pet_state.pending[0][0] != 0; }, nullptr},
+    {WindowKind::Bag, "a take-off whose reply was lost",
+     [] { item_drag.take_off = 1; }, [] { return item_drag.take_off != 0; }, "window close bag"},
+    {WindowKind::Guild, "the notice scrolled down",
+     [] { guild_windows.notice_top = 2; }, [] { return guild_windows.notice_top != 0; }, nullptr},
+    {WindowKind::MessageEntry, "the private-message target",
+     [] { window_slots.message_target = window_slots[WindowKind::MessageEntry]; },
+     [] { return window_slots.message_target != -1; }, nullptr},
+    {WindowKind::PlayerSearch, "its fields", nullptr, own_field_listed, nullptr},
+    {WindowKind::Give, "the give target", nullptr, [] { return pick_give_target != 0; }, "window close give"},
+    {WindowKind::Trade, "its gold field", nullptr, own_field_listed, "window close trade"},
+    {WindowKind::Title, "its title field", nullptr, own_field_listed, nullptr},
+    {WindowKind::PetItemUse, "", nullptr, nullptr, "window close pet-items"},
+    {WindowKind::BattleItems, "", nullptr, nullptr, "window close battle-items"},
+    {WindowKind::BattlePetItems, "", nullptr, nullptr, "window close battle-pet-items"},
+    {WindowKind::CreatureInfo, "the points put on the creature's stats",
+     [] { pet_state.pending[0][0] = 2; }, [] { return pet_state.pending[0][0] != 0; }, nullptr, kKeptOnToggle},
+    {WindowKind::AmountEntry, "the amount picked",
+     [] { amount_window.pending = 1; }, [] { return amount_window.pending != 0; }, "window close amount",
+     kKeptOnToggle},
+    {WindowKind::Nickname, "its field", nullptr, own_field_listed, nullptr},
+    {WindowKind::OwnStall, "", nullptr, nullptr, "window close stall-setup"},
+    {WindowKind::StallBrowse, "", nullptr, nullptr, "window close stall-browse"},
+    {WindowKind::MarketOrders, "", nullptr, nullptr, "window close market-orders"},
+    {WindowKind::Mall, "", nullptr, nullptr, "window close mall"},
+    {WindowKind::Bank, "", nullptr, nullptr, "window close bank"},
+    {WindowKind::SecondStorage, "", nullptr, nullptr, "window close storage"},
+    {WindowKind::Help, "its search field", nullptr, own_field_listed, nullptr},
+    {WindowKind::ServerSwitch, "the line chosen",
+     [] { server_switch.selected = 0; }, [] { return server_switch.selected != -1; }, nullptr},
+    {WindowKind::MailCompose, "the item attached",
+     [] { mail_state.attached_page = mail_state.attached_slot = 0; mail_state.attached_amount = 1; },
+     [] { return mail_state.attached_slot != -1; }, "window close mail-compose"},
+    {WindowKind::MailRead, "", nullptr, nullptr, "window close mail-read"},
+    {WindowKind::MailBox, "the mail row picked",
+     [] { mail_list().selection[0] = 0; }, [] { return mail_list().selection[0] != -1; }, "window close mail-box"},
+    {WindowKind::Gear, "the request made",
+     [] { gear.state = GEAR_SENT; }, [] { return gear.state != GEAR_INPUT; }, "window close gear"},
+    {WindowKind::NpcList, "the NPC chosen",
+     [] { npc_list_selected = 0; }, [] { return npc_list_selected != -1; }, nullptr},
+};
+// clang-format on
+
+const OwnUndo* own_undo(WindowKind kind) {
+  for (const OwnUndo& u : kOwnUndo)
+    if (u.kind == kind) return &u;
+  return nullptr;
+}
+
 enum class Road { Own, Toggle, All, Topmost };
 constexpr Road kRoads[] = {Road::Own, Road::Toggle, Road::All, Road::Topmost};
 const char* road_name(Road r) {
@@ -141,6 +252,7 @@ class WindowKindCloses : public ui_test::GameScreenTest {
     const std::vector<uint8_t> jpeg = jpegbase::encode_rgb(800, 600, std::vector<uint8_t>(800 * 600 * 3, 90), 50);
     dir.write("system/world.JPG", std::string(jpeg.begin(), jpeg.end()));
 
+    g_lines = &hp().debugLines();
     wired_ = window_kinds;
     rewire();
     saved_route_ = window_route_edit_input;
@@ -151,6 +263,9 @@ class WindowKindCloses : public ui_test::GameScreenTest {
     window_kinds = wired_;
     GameScreenTest::TearDown();
   }
+
+  // A kind's functions as the wiring registered them.
+  const WINDOW_KIND_FNS& wired(WindowKind kind) const { return wired_.kinds[static_cast<size_t>(kind)]; }
 
   // The table as the wiring left it, with the recorders in front of its closed functions.
   void rewire() {
@@ -170,6 +285,7 @@ class WindowKindCloses : public ui_test::GameScreenTest {
     edit_activate(&chat_input_box);
     tip_hide();
     g_closes.clear();
+    g_said.clear();
   }
 
   static bool open(WindowKind kind) { return window_slots[kind] >= 0; }
@@ -208,14 +324,17 @@ class WindowKindCloses : public ui_test::GameScreenTest {
     for (size_t k = 0; k < WINDOW_KIND_COUNT; ++k)
       if (static_cast<WindowKind>(k) != kind) window_close_kind(static_cast<WindowKind>(k), WindowCloseBy::All);
     g_closes.clear();
+    g_said.clear();
     return true;
   }
 
   // Takes one road; false when that road does not close the kind's window. A frame over the window
-  // comes first on every road, with Escape, else a right click, on its own.
-  static bool take(Road road, WindowKind kind) {
+  // comes first on every road, with Escape, else a right click, on its own; the window's own
+  // state is put in before the frame that closes it.
+  static bool take(Road road, WindowKind kind, void (*hold)()) {
     switch (road) {
       case Road::Own:
+        if (hold) hold();
         frame(kind, true, 0, kEscape);
         if (open(kind)) frame(kind, false, kRightRelease, 0);
         break;
@@ -225,6 +344,7 @@ class WindowKindCloses : public ui_test::GameScreenTest {
         // A window that closed itself on the quiet frame took no road from outside.
         frame(kind, true, 0, 0);
         if (!open(kind)) return false;
+        if (hold) hold();
         const auto toggle = window_kinds.kinds[static_cast<size_t>(kind)].toggle;
         if (road == Road::Toggle && toggle) toggle();
         if (road == Road::All) window_close_all();
@@ -241,6 +361,9 @@ class WindowKindCloses : public ui_test::GameScreenTest {
     const std::string name = WINDOW_KIND_NAMES[static_cast<size_t>(kind)];
     std::string problems;
     const auto problem = [&](const std::string& p) { problems += (problems.empty() ? "" : "; ") + p; };
+    const OwnUndo* own_state = own_undo(kind);
+    if (g_wired.kinds[static_cast<size_t>(kind)].closed && !own_state)
+      problem("its closed function has no row saying what it undoes");
     for (Road road : kRoads) {
       fresh();
       const LeftBehind before = LeftBehind::now();
@@ -248,12 +371,22 @@ class WindowKindCloses : public ui_test::GameScreenTest {
         problem("its registered opener does not open it");
         break;
       }
-      if (!take(road, kind)) continue;
+      const size_t lines = g_lines->size();
+      if (!take(road, kind, own_state ? own_state->hold : nullptr)) continue;
+      const std::string by = road_name(road);
       const WindowCloseBy own = road == Road::Toggle ? WindowCloseBy::Toggle : WindowCloseBy::Own;
       const bool ran = road == Road::Own || road == Road::Toggle ? ran_closed(kind, own) : ran_closed(kind);
-      if (!ran) problem(std::string(road_name(road)) + " does not run its closed function");
+      if (!ran) problem(by + " does not run its closed function");
       const std::string left = differences(before, LeftBehind::now());
-      if (!left.empty()) problem(std::string(road_name(road)) + " leaves " + left);
+      if (!left.empty()) problem(by + " leaves " + left);
+      if ((road == Road::All || road == Road::Topmost) && !g_said.empty())
+        problem(by + " sends a message or plays a sound");
+      if (!own_state) continue;
+      const uint8_t kept = road == Road::Toggle ? kKeptOnToggle : road == Road::Topmost ? kKeptOnTopmost : 0;
+      if (own_state->held && own_state->held() && !(own_state->kept & kept)) problem(by + " leaves " + own_state->what);
+      if (own_state->says && std::find(g_lines->begin() + static_cast<std::ptrdiff_t>(lines), g_lines->end(),
+                                       own_state->says) == g_lines->end())
+        problem(by + " does not say \"" + own_state->says + "\"");
     }
     fresh();
     EXPECT_TRUE(problems.empty()) << name << ": " << problems;
@@ -266,6 +399,46 @@ class WindowKindCloses : public ui_test::GameScreenTest {
 
 TEST_F(WindowKindCloses, EveryKindUndoesWhatItHeldOnEveryRoad) {
   for (size_t k = 0; k < WINDOW_KIND_COUNT; ++k) check(static_cast<WindowKind>(k));
+}
+
+// Every closed function is missed by name: with it taken out of the table, a road leaves what the
+// kind's row says its close undoes (or its line unsaid).
+WindowKind g_without = WindowKind::Count;
+TEST_F(WindowKindCloses, AKindWithoutItsClosedFunctionFailsByName) {
+  int kinds = 0;
+  for (size_t k = 0; k < WINDOW_KIND_COUNT; ++k) {
+    if (!wired(static_cast<WindowKind>(k)).closed) continue;
+    ++kinds;
+    g_without = static_cast<WindowKind>(k);
+    g_wired.kinds[k].closed = nullptr;
+    EXPECT_NONFATAL_FAILURE(check(g_without), std::string(WINDOW_KIND_NAMES[k]) + ": ");
+    rewire();
+  }
+  EXPECT_GT(kinds, 0);
+}
+
+// The windows other code closes: the text viewer that an NPC's text input closes, and the chat
+// panel that the HUD closes while the chat window shows. Both go through their kinds' close.
+TEST_F(WindowKindCloses, OtherCodeClosesThroughTheKind) {
+  fresh();
+  ASSERT_TRUE(open_alone(WindowKind::TextViewer));
+  macro_dialog_open(0x50);
+  MODAL_BOX_HANDLER = nullptr;
+  EXPECT_FALSE(open(WindowKind::TextViewer));
+  EXPECT_TRUE(ran_closed(WindowKind::TextViewer, WindowCloseBy::Own));
+
+  fresh();
+  chat_window_hidden = 1;
+  hud_draw(screen_back);
+  ASSERT_TRUE(open(WindowKind::ChatPanel));
+  chat_window_hidden = 0;
+  hud_draw(screen_back);
+  EXPECT_FALSE(open(WindowKind::ChatPanel));
+  EXPECT_TRUE(ran_closed(WindowKind::ChatPanel, WindowCloseBy::Own));
+  int32_t r[4];
+  uint32_t state = 0;
+  EXPECT_NE(window_get_rect(CHAT_PANEL_WINDOW_ID, r, &state, 0), 0);
+  fresh();
 }
 
 // The faults the check is there for, each failing by the kind's name.

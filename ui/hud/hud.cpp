@@ -13,6 +13,7 @@
 #include "base/windows/front_buttons.h"
 #include "base/windows/game_edit.h"
 #include "base/windows/hit_map.h"
+#include "base/windows/window_contract.h"
 #include "base/windows/window_manager.h"
 #include "base/windows/window_slots.h"
 #include "core/reset/module_resets.h"
@@ -49,7 +50,6 @@ namespace {
 constexpr int32_t kPartyHoverId = 91;
 constexpr int32_t kMailCommand = 63;
 constexpr int32_t kScrollButtonId = 25;
-constexpr int32_t kChatPanelId = 1;
 
 // The player's cell the top-right panel last showed. Each change goes to the debugger output as
 // "hud cell X Y", where the end-to-end runs see a walk arrive.
@@ -71,10 +71,7 @@ void keep_chat_panel(bool battle) {
     chat_panel_open();
     return;
   }
-  if (window_slots[WindowKind::ChatPanel] >= 0) {
-    window_remove(kChatPanelId, 0);
-    window_slots[WindowKind::ChatPanel] = -1;
-  }
+  window_close_kind(WindowKind::ChatPanel, WindowCloseBy::Own);
   chat_window_update();
 }
 

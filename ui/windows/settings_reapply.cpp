@@ -24,9 +24,9 @@ void settings_play_effects(bool on) {
   else sound_stop_all();
 }
 
-void settings_reapply() {
+void settings_reapply(bool send_options) {
   settings_play_music(settings.music != 0);
   settings_play_effects(settings.effects != 0);
-  settings_apply();
+  if (send_options) settings_apply();
   chat_window_apply_mode();
 }

@@ -89,10 +89,14 @@ WINDOW_HIT_RECT spot_rect(int32_t i) {
   return {x, y, x + kSpot, y + kSpot, i};
 }
 
-// The copy back over the live record, and the client following it again.
-void restore() {
+// The copy back over the live record, and the client following it again. A close from outside
+// sends the servers the options only when it takes back some they may hold (the chat channel menu
+// sends its filters at once); the window's own ends send them always.
+void restore(WindowCloseBy by) {
+  const bool options_differ = settings_option_block(settings) != settings_option_block(settings_window.saved);
+  const bool outside = by == WindowCloseBy::All || by == WindowCloseBy::Topmost;
   settings = settings_window.saved;
-  settings_reapply();
+  settings_reapply(!outside || options_differ);
 }
 
 // Its closed function restores the copy: only OK makes the copy the record first.
@@ -237,7 +241,7 @@ void settings_window_input() {
   window_input_end();
 }
 
-void settings_window_closed(WindowCloseBy) {
+void settings_window_closed(WindowCloseBy by) {
   window_slots.settings_hover = -1;
-  restore();
+  restore(by);
 }

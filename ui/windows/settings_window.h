@@ -37,8 +37,8 @@ struct SETTINGS_WINDOW_STATE {
 extern SETTINGS_WINDOW_STATE settings_window;
 
 // Makes the running client follow the live record: music and effects by their words, then the
-// option block to both servers and the chat window's mode.
-void settings_reapply();
+// option block to both servers (unless told not to) and the chat window's mode.
+void settings_reapply(bool send_options = true);
 // Music on plays the current music (loop, full volume), off stops it.
 void settings_play_music(bool on);
 // Effects on restart the near ambient sounds, off stop every effect channel.

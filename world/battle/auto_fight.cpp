@@ -59,7 +59,7 @@ int64_t skill_cost(uint16_t skill, int32_t level) {
   return static_cast<int64_t>(static_cast<double>(level_value) * def.mp_multiplier + def.base_mp);
 }
 
-void battle_step() {
+void choose_battle_command() {
   AUTO_FIGHT_TIMERS& t = auto_fight_timers;
   const uint32_t now = frame_input.frame_time;
   if (AUTO_FIGHT_STATE != AUTO_FIGHT_BATTLE) {
@@ -190,7 +190,7 @@ void map_step() {
 
 void auto_fight_step() {
   if (in_battle_flag) {
-    battle_step();
+    choose_battle_command();
   } else {
     map_step();
   }

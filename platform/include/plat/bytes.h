@@ -37,7 +37,6 @@ class ByteReader {
   int8_t i8(const char* field = "i8") { return static_cast<int8_t>(u8(field)); }
   int16_t i16(const char* field = "i16") { return static_cast<int16_t>(u16(field)); }
   int32_t i32(const char* field = "i32") { return static_cast<int32_t>(u32(field)); }
-  int64_t i64(const char* field = "i64") { return static_cast<int64_t>(u64(field)); }
   float f32(const char* field = "f32");
   std::span<const uint8_t> bytes(size_t n, const char* field = "bytes");
   void copy(void* dst, size_t n, const char* field = "bytes");
@@ -73,7 +72,6 @@ class ByteWriter {
   void i8(int8_t v) { u8(static_cast<uint8_t>(v)); }
   void i16(int16_t v) { u16(static_cast<uint16_t>(v)); }
   void i32(int32_t v) { u32(static_cast<uint32_t>(v)); }
-  void i64(int64_t v) { u64(static_cast<uint64_t>(v)); }
   void f32(float v);
   void bytes(const void* p, size_t n);
   void zeros(size_t n) { buf_.insert(buf_.end(), n, 0); }
