@@ -530,7 +530,8 @@ fi
 unset IFS
 
 # The ticker's strip (200, 8)-(640, 28) of the game's frames, one after another: the text moves in
-# it from each frame to the next, and no pixel outside it changes.
+# it from each frame to the next, and no pixel outside it changes but the chat line's blinking caret
+# (61, 567)-(406, 588).
 strip_check() {
   local frames prev= f pair inside outside moved=0 pairs=0
   mapfile -t frames < <(cd "$dump_dir" && ls -- *-task100.ppm 2>/dev/null | sort -n)
@@ -543,7 +544,8 @@ strip_check() {
       # cmp counts bytes from 1; the PPM head "P6\n800 600\n255\n" is 15 bytes, 3 bytes a pixel.
       pair=$(cmp -l "$dump_dir/$prev" "$dump_dir/$f" | awk '{
           p = int(($1 - 16) / 3); x = p % 800; y = int(p / 800)
-          if (x >= 200 && x < 640 && y >= 8 && y < 28) i++; else o++
+          if (x >= 200 && x < 640 && y >= 8 && y < 28) i++
+          else if (!(x >= 61 && x < 406 && y >= 567 && y < 588)) o++
         } END { print i + 0, o + 0 }')
       read -r inside outside <<< "$pair"
       pairs=$((pairs + 1))

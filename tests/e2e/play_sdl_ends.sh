@@ -63,8 +63,9 @@ if [ "$mode" = stall ] || [ "$mode" = update ]; then
   [ "$mode" = stall ] && vars+=(VELDRA_PLAY_WAIT=3)
 fi
 if [ "$mode" = deadline ]; then
-  # The client's idle time runs faster than the wall, so the deadline comes in seconds.
-  vars=(VELDRA_HEADLESS_SPEED="$e2e_speed" VELDRA_PLAY_SERVER_SCRIPT="$repo/tools/testserver/scripts/demo.txt")
+  # The client's idle time runs much faster than the wall (the road only waits for its deadline
+  # once in the game), so the deadline comes in seconds.
+  vars=(VELDRA_HEADLESS_SPEED=40 VELDRA_PLAY_SERVER_SCRIPT="$repo/tools/testserver/scripts/demo.txt")
   options=(--shop)
 fi
 play_start "${vars[@]}" -- "${options[@]}"
