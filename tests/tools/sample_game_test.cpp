@@ -332,10 +332,12 @@ TEST_F(SampleGame, SystemWindowsSayWhatTheyAre) {
        0,
        {1, 4, 7}},
       {"system\\mapmenu.mda", 420, 40, {"BAG", "GEAR", "GOLD", "BANK", "LOCK", "STALL"}, true, 60, {}},
-      // The chat channel button: a frame by channel.
+      // The chat channel button (a frame by channel) and the channel menu's background, which
+      // names its six choices.
       {"system\\mend.mda", 6, 569, {"LOCAL"}, true, 0, {}},
       {"system\\mend.mda", 6, 569, {"WHISPER"}, true, 2, {}},
       {"system\\mend.mda", 6, 569, {"CHANNEL"}, true, 8, {}},
+      {"system\\c1meu018a.mda", 0, 435, {"LOCAL", "PARTY", "WHISPER", "GUILD", "TRADE", "WORLD"}, true, 3, {}},
   };
   BITMAP16* target = bitmap16_create(800, 600);
   for (const Case& c : cases) {

@@ -1,6 +1,7 @@
 // The chat channel's pictures in the sample, with their words: the channel button left of the chat
 // line (a frame of "system/mend.mda" for each channel, "MainCommand3" for GM) and the channel
-// menu's six choices with their pressed looks (commands 1 to 12 of "system/c1meu018b.mda").
+// menu's background with the six choices' words and the choices with their pressed looks (commands 1
+// to 12 of "system/c1meu018b.mda").
 #include <string>
 #include <vector>
 
@@ -33,7 +34,16 @@ std::vector<MediaFrame> chatChannelFrames() {
   for (int c = 0; c < 9; ++c)
     out.push_back({"system/mend.mda", "c" + std::to_string(c), button(50, 20, kButtonFill, kText, names[c], 0, 0)});
   out.push_back({"system/mend.mda", "gm", button(44, 20, kGmFill, kBright, "GM", 0, 0)});
-  // The menu's choices stand at the manifest's places: Local lowest, 21 pixels apart.
+  // The menu's choices stand at the manifest's places: Local lowest, 21 pixels apart. The menu's
+  // background (frame "f3" of "system/c1meu018a.mda", 120 x 130 at (0, 435)) carries their words
+  // too: the client draws a choice's own picture only under the pointer.
+  constexpr int kMenuTop = 435;
+  mdaw::Picture menu = panel(120, 130, rgb(0x304050), kText, "");
+  for (int j = 0; j < 6; ++j)
+    panelOn(menu, 4, 545 - 21 * j - kMenuTop, 53, 20, kButtonFill, kText, names[j], fittingScale(names[j], 53));
+  mdaw::FrameGeometry menuPlace;
+  menuPlace.box_y = kMenuTop;
+  out.push_back({"system/c1meu018a.mda", "f3", mdaw::img256_encode(menu, menuPlace)});
   for (int j = 0; j < 6; ++j) {
     const int y = 545 - 21 * j;
     out.push_back(

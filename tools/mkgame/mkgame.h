@@ -92,8 +92,8 @@ struct MediaFrame {
 // The missions window's and the bag's pictures (frames "f8" and "f60" of "system/mapmenu.mda").
 std::vector<MediaFrame> gameWindowFrames();
 // The chat channel button's pictures with the channels' names (frames "c0" to "c8" and "gm" of
-// "system/mend.mda") and the channel menu's six choices (frames "b1" to "b12" of
-// "system/c1meu018b.mda").
+// "system/mend.mda"), the channel menu's background with the choices' words (frame "f3" of
+// "system/c1meu018a.mda") and its six choices (frames "b1" to "b12" of "system/c1meu018b.mda").
 std::vector<MediaFrame> chatChannelFrames();
 // The scene's looks ("npc/NPC%03da.MDA": the figures' further posture commands, NPC 101, pets
 // 102 and 120)
