@@ -437,29 +437,53 @@ inline const int16_t* coef_block(const Coefs& cf, const JpegFrameComponent& fc, 
   return cf.data + (mcu * size_t(cf.per_mcu) + k) * 64;
 }
 
+// Asks for the block `ahead` values past b, when inside the buffer: its first line, or the whole
+// block for a band past the DC.
+inline void prefetch_ahead(const int16_t* b, size_t ahead, const int16_t* end, bool whole) {
+  if (size_t(end - b) <= ahead + 64) return;
+  __builtin_prefetch(b + ahead);
+  if (whole) __builtin_prefetch(b + ahead + 32);
+}
+
 // Calls fn(component, block) for every block a scan codes, in stream order.
 template <class Fn>
 int32_t walk_scan(const JPEG_PROPERTIES* st, const Coefs& cf, const ProgScan& sc, Fn&& fn) {
   const JpegFrame& fr = st->frame;
+  const size_t mcu_step = size_t(cf.per_mcu) * 64;
+  // eight MCUs ahead: the buffer is far larger than the caches, and a busy machine's other work
+  // evicts what the hardware fetches on its own
+  const size_t ahead = 8 * mcu_step;
+  const int16_t* const end = cf.data + size_t(fr.mcu_total) * mcu_step;
   if (sc.ns == 1) {
     const int32_t c = sc.comps[0];
     const JpegFrameComponent& fc = fr.comps[c];
     // a scan of one component covers its own blocks, not the MCU padding
     const int32_t cw = (fr.width * fc.h + fr.hmax - 1) / fr.hmax, chh = (fr.height * fc.v + fr.vmax - 1) / fr.vmax;
     const int32_t bw = (cw + 7) / 8, bh = (chh + 7) / 8;
-    for (int32_t by = 0; by < bh; ++by)
-      for (int32_t bx = 0; bx < bw; ++bx) {
-        int32_t rc = fn(c, coef_block(cf, fc, bx, by));
+    // steps through the MCUs and their blocks with counters: a division per block cost more than its walk
+    for (int32_t by = 0; by < bh; ++by) {
+      const int16_t* row = coef_block(cf, fc, 0, by);
+      for (int32_t bx = 0, k = 0; bx < bw; ++bx) {
+        const int16_t* b = row + size_t(k) * 64;
+        prefetch_ahead(b, ahead, end, sc.se > 0);
+        int32_t rc = fn(c, b);
         if (rc) return rc;
+        if (++k == fc.h) {
+          k = 0;
+          row += mcu_step;
+        }
       }
+    }
     return 0;
   }
   for (int64_t m = 0; m < fr.mcu_total; ++m) {
-    const int16_t* mcu = cf.data + size_t(m) * size_t(cf.per_mcu) * 64;
+    const int16_t* mcu = cf.data + size_t(m) * mcu_step;
     for (int32_t i = 0; i < sc.ns; ++i) {
       const JpegFrameComponent& fc = fr.comps[sc.comps[i]];
       for (int32_t k = 0; k < fc.h * fc.v; ++k) {
-        int32_t rc = fn(sc.comps[i], mcu + size_t(fc.block_offset + k) * 64);
+        const int16_t* b = mcu + size_t(fc.block_offset + k) * 64;
+        prefetch_ahead(b, ahead, end, sc.se > 0);
+        int32_t rc = fn(sc.comps[i], b);
         if (rc) return rc;
       }
     }

@@ -1,6 +1,7 @@
 // Writing side of the Huffman coder: the bit writer and its output, the baseline block encoder,
 // the progressive statistics and emitters and the optimal-table builder.
 #include <cstring>
+#include <utility>
 
 #include "jpeg/internal.h"
 #include "jpeg/progressive_walks.h"
@@ -222,9 +223,17 @@ struct Zigzag {
 
 }  // namespace
 
-void block_to_zigzag(const int16_t* block, int16_t* zz) {
-  for (int32_t k = 0; k < 64; ++k) zz[k] = block[kZigzag[k]];
+namespace {
+
+// Unrolled over the constant table: every load and store has a fixed offset.
+template <size_t... K>
+inline void zigzag_copy(const int16_t* block, int16_t* zz, std::index_sequence<K...>) {
+  ((zz[K] = block[kZigzag[K]]), ...);
 }
+
+}  // namespace
+
+void block_to_zigzag(const int16_t* block, int16_t* zz) { zigzag_copy(block, zz, std::make_index_sequence<64>()); }
 
 int32_t ac_first_zigzag(JpegOutput* out, const JpegHuffEncode* ac, uint32_t* freq, const int16_t* zz, int32_t ss,
                         int32_t se, int32_t al, int32_t* eob_run) {

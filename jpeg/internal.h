@@ -33,7 +33,13 @@ void release_ptr(T*& p) {
 
 // ---- tables -------------------------------------------------------------------------------------
 
-extern const uint8_t kZigzag[80];                            // zigzag index -> natural index, 16 extra entries of 63
+// zigzag index -> natural index, 16 extra entries of 63; constexpr so that copies unroll
+inline constexpr uint8_t kZigzag[80] = {0, 1, 8, 16, 9, 2, 3, 10, 17, 24, 32, 25, 18, 11, 4, 5, 12, 19, 26, 33, 40, 48,
+                                        41, 34, 27, 20, 13, 6, 7, 14, 21, 28, 35, 42, 49, 56, 57, 50, 43, 36, 29, 22,
+                                        15, 23, 30, 37, 44, 51, 58, 59, 52, 45, 38, 31, 39, 46, 53, 60, 61, 54, 47, 55,
+                                        62, 63,
+                                        // a corrupt run cannot index past the block
+                                        63, 63, 63, 63, 63, 63, 63, 63, 63, 63, 63, 63, 63, 63, 63, 63};
 extern const uint8_t (&kStdLumaQuant)[64];                   // K.1, zigzag order
 extern const uint8_t (&kStdChromaQuant)[64];                 // K.2, zigzag order
 extern const uint8_t kDcLumaBits[16], kDcLumaVals[12];       // K.3
