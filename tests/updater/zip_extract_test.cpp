@@ -428,6 +428,14 @@ constexpr int kMany = 70000;
 
 class ZipManyEntries : public ZipExtract {
  protected:
+  void SetUp() override {
+    ZipExtract::SetUp();
+#ifdef VELDRA_SANITIZED
+    // 70,000 files take well over a minute each under the sanitizers; the release tree unpacks
+    // them, and the miscounted archives below walk the same directory code here.
+    GTEST_SKIP() << "70,000 files: unpacked in the release tree";
+#endif
+  }
   static std::vector<Entry> many() {
     std::vector<Entry> out;
     for (int i = 0; i < kMany; ++i) {
