@@ -46,9 +46,11 @@ endfunction()
 
 # One GoogleTest program per test folder, made of every .cpp in it; each test carries the label
 # and any further test PROPERTIES given as name/value pairs (e.g. FIXTURES_REQUIRED). E2E names a
-# gtest filter of whole-program runs in the folder, which carry the label e2e instead.
+# gtest filter of whole-program runs in the folder, which carry the label e2e instead and run one
+# case to a test. The other cases run a suite's cases to a process (cmake/test_batches.cmake);
+# ALONE names a gtest filter of slow cases that run one to a process all the same, started first.
 function(veldra_test_folder name)
-  cmake_parse_arguments(ARG "" "LABEL;E2E" "DEPS;PROPERTIES" ${ARGN})
+  cmake_parse_arguments(ARG "" "LABEL;E2E;ALONE" "DEPS;PROPERTIES" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(NOT srcs)
     return()
@@ -67,11 +69,28 @@ function(veldra_test_folder name)
   # would stop.
   target_compile_options(${name} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-array-bounds -Wno-stringop-overflow -Wno-stringop-overread>)
   # The support library's main() sets TZ=UTC and the headless platform for every test.
+  set(filter "")
   if(ARG_E2E)
-    gtest_discover_tests(${name} TEST_FILTER "-${ARG_E2E}" PROPERTIES LABELS ${ARG_LABEL} ${ARG_PROPERTIES}
-                         DISCOVERY_TIMEOUT 60)
+    set(filter "-${ARG_E2E}")
     gtest_discover_tests(${name} TEST_FILTER "${ARG_E2E}" PROPERTIES LABELS e2e ${ARG_PROPERTIES} DISCOVERY_TIMEOUT 60)
-  else()
-    gtest_discover_tests(${name} PROPERTIES LABELS ${ARG_LABEL} ${ARG_PROPERTIES} DISCOVERY_TIMEOUT 60)
   endif()
+  veldra_test_batches(${name} FILTER "${filter}" ALONE "${ARG_ALONE}" LABEL ${ARG_LABEL} PROPERTIES ${ARG_PROPERTIES})
+endfunction()
+
+# The CTest file of a test program's batches is written once the program is linked, from its own
+# list of cases, as gtest_discover_tests does for one case a test.
+set(VELDRA_TEST_BATCH 16 CACHE STRING "The most test cases that run in one process")
+function(veldra_test_batches target)
+  cmake_parse_arguments(ARG "" "FILTER;ALONE;LABEL" "PROPERTIES" ${ARGN})
+  set(out "${CMAKE_CURRENT_BINARY_DIR}/${target}_batches.cmake")
+  set(include_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_batches_include.cmake")
+  list(JOIN ARG_PROPERTIES "|" props)
+  add_custom_command(TARGET ${target} POST_BUILD BYPRODUCTS "${out}"
+    COMMAND ${CMAKE_COMMAND} "-DBIN=$<TARGET_FILE:${target}>" "-DOUT=${out}" "-DDIR=${CMAKE_CURRENT_BINARY_DIR}"
+            "-DLABEL=${ARG_LABEL}" "-DFILTER=${ARG_FILTER}" "-DALONE=${ARG_ALONE}" "-DPROPS=${props}"
+            "-DBATCH=${VELDRA_TEST_BATCH}" -P "${PROJECT_SOURCE_DIR}/cmake/test_batches.cmake"
+    VERBATIM)
+  file(WRITE "${include_file}"
+    "if(EXISTS \"${out}\")\n  include(\"${out}\")\nelse()\n  add_test(${target}_NOT_BUILT ${target}_NOT_BUILT)\nendif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${include_file}")
 endfunction()
