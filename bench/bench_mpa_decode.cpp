@@ -2,10 +2,10 @@
 // sample: layer I from mpawrite, layers II and III from files twolame and lame make in a
 // temporary folder (rows without their encoder are skipped), and one refill of the MP3 back
 // end's size (one second of 44.1 kHz stereo 16-bit PCM). Then the head-to-head figures
-// (bench_rounds.h), both sides with SIMD: ours (SSE2, its synthesis in AVX2 where the processor
-// has it) against Debian's libmpg123 with float output and its default decoder, the best its
-// processor check picks (the first line says which). Whole shorter files of every layer, 8 to
-// 48 kHz, mono and stereo, 16 to 384 kbit/s, made at run time from three sources
+// (bench_rounds.h), both sides with SIMD and both giving signed 16-bit samples: ours (SSE2, its
+// synthesis in AVX2 where the processor has it) against Debian's libmpg123 with its default
+// decoder, the best its processor check picks (the first line says which). Whole shorter files
+// of every layer, 8 to 48 kHz, mono and stereo, 16 to 384 kbit/s, made at run time from three sources
 // (bench_mpa_sources.h): a steady tone, percussive beats with silence gaps, and wide stereo with
 // independent channels coded as plain stereo, mid/side, joint (the encoder's choice per frame)
 // and intensity stereo, and MPEG-2 layer III at 24 to 40 kbit/s on the beats and the wide stereo;
@@ -190,13 +190,18 @@ bool decodeOurs(const Bytes& bytes, int64_t* samples) {
   return total > 0;
 }
 
-// One whole-file decode by libmpg123 to 32-bit float, the file fed in memory; the decoder it ran
-// lands in *decoder when asked.
+// One whole-file decode by libmpg123 to signed 16-bit samples, what ours gives, the file fed in
+// memory; the decoder it ran lands in *decoder when asked.
 bool decodeMpg123(const Bytes& bytes, int64_t* samples, std::string* decoder = nullptr) {
   int err = 0;
   mpg123_handle* mh = mpg123_new(nullptr, &err);
   if (!mh) return false;
-  mpg123_param(mh, MPG123_FLAGS, MPG123_FORCE_FLOAT | MPG123_QUIET, 0);
+  mpg123_param(mh, MPG123_FLAGS, MPG123_QUIET, 0);
+  mpg123_format_none(mh);
+  const long* rates = nullptr;
+  size_t rateCount = 0;
+  mpg123_rates(&rates, &rateCount);
+  for (size_t i = 0; i < rateCount; ++i) mpg123_format(mh, rates[i], MPG123_MONO | MPG123_STEREO, MPG123_ENC_SIGNED_16);
   bool ok = mpg123_open_feed(mh) == MPG123_OK && mpg123_feed(mh, bytes.data(), bytes.size()) == MPG123_OK;
   int64_t total = 0;
   while (ok) {
@@ -205,7 +210,7 @@ bool decodeMpg123(const Bytes& bytes, int64_t* samples, std::string* decoder = n
     size_t n = 0;
     const int rc = mpg123_decode_frame(mh, &num, &audio, &n);
     if (rc == MPG123_OK) {
-      total += static_cast<int64_t>(n / sizeof(float));
+      total += static_cast<int64_t>(n / sizeof(int16_t));
     } else if (rc != MPG123_NEW_FORMAT) {
       ok = rc == MPG123_NEED_MORE || rc == MPG123_DONE;
       break;
@@ -331,7 +336,7 @@ std::vector<bench_rounds::Figure> mpaFigures() {
                       return !bytes->empty() && decodeMpg123(*bytes, &n);
                     }});
   }
-  std::printf("both sides with SIMD: ours SSE2%s; libmpg123 its default decoder, here %s\n",
+  std::printf("both sides with SIMD and signed 16-bit output: ours SSE2%s; libmpg123 its default decoder, here %s\n",
               plat::cpuHasAvx2() ? " with the AVX2 synthesis" : " (no AVX2 here)", decoder.c_str());
   std::fflush(stdout);
   return figs;

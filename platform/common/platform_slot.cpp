@@ -118,13 +118,6 @@ bool installed() { return g_current.load(std::memory_order_acquire) != nullptr; 
 
 HeadlessPlatform* headless() { return dynamic_cast<HeadlessPlatform*>(g_current.load(std::memory_order_acquire)); }
 
-HeadlessPlatform& installHeadless(HeadlessOptions options) {
-  std::unique_ptr<HeadlessPlatform> p = makeHeadlessPlatform(std::move(options));
-  HeadlessPlatform& ref = *p;
-  install(std::move(p));
-  return ref;
-}
-
 const Environment& environment() {
   std::lock_guard<std::mutex> lock(g_envMutex);
   if (!g_envLoaded) {

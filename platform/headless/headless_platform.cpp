@@ -324,4 +324,13 @@ std::unique_ptr<HeadlessPlatform> makeHeadlessPlatform(HeadlessOptions options) 
   return std::make_unique<headless_impl::HeadlessPlatformImpl>(std::move(options));
 }
 
+// Here rather than beside the slot, so that a program that installs a platform of its own links
+// none of the headless backend.
+HeadlessPlatform& installHeadless(HeadlessOptions options) {
+  std::unique_ptr<HeadlessPlatform> p = makeHeadlessPlatform(std::move(options));
+  HeadlessPlatform& ref = *p;
+  install(std::move(p));
+  return ref;
+}
+
 }  // namespace plat

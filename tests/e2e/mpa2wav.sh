@@ -2,7 +2,7 @@
 # mpa2wav.sh MPA2WAV MPAWRITE: the command-line decoder. A layer I file decodes to a 16-bit WAVE
 # of its format holding every sample, the same PCM when a tag or RIFF wraps it, and --null writes
 # nothing; a file without audio and a missing file fail with the front end's reason on stderr; a
-# bad command line is refused. It starts as a command-line program: no display library is loaded.
+# bad command line is refused. It starts as a command-line program: no display, font, picture or film library is loaded.
 set -u
 mpa2wav=$1
 mpawrite=$2
@@ -58,8 +58,8 @@ for args in "" "--null" "$dir/bare.mp1" "--bogus $dir/bare.mp1 $dir/x.wav" "--nu
   [ $? = 2 ] || report "command line \"$args\" was not refused with 2"
 done
 
-if readelf -d "$mpa2wav" | grep -Ei 'NEEDED.*(SDL|X11|wayland|pulse)'; then
-  report "mpa2wav loads display or sound-server libraries"
+if readelf -d "$mpa2wav" | grep -Ei 'NEEDED.*(SDL|X11|wayland|pulse|fontconfig|freetype|png|avcodec|avformat|lua)'; then
+  report "mpa2wav loads display, font, picture, film or sound-server libraries"
 fi
 
 if [ "$fail" -ne 0 ]; then

@@ -58,6 +58,6 @@ int main(int argc, char** argv) {
   // The log never opens here: the platform's exit hands its lines (why a file failed) to stderr.
   // Nothing asked for them when nothing was logged.
   std::fflush(stdout);
-  if (platform.restMade()) plat::get().process().exit(rc);
+  if (platform.exitHooked()) plat::get().process().exit(rc);
   return rc;
 }
