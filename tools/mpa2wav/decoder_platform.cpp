@@ -2,8 +2,6 @@
 // hooks; nothing of a display.
 #include "tools/mpa2wav/decoder_platform.h"
 
-#include <unistd.h>
-
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -28,7 +26,7 @@ double steady_seconds() {
 void DecoderProcess::exit(int code) {
   for (auto it = hooks_.rbegin(); it != hooks_.rend(); ++it) (*it)();
   std::fflush(nullptr);
-  ::_exit(code);
+  std::_Exit(code);
 }
 
 uint32_t DecoderClock::ms() { return static_cast<uint32_t>(static_cast<uint64_t>(steady_seconds() * 1000.0)); }
@@ -55,7 +53,7 @@ void DecoderPlatform::debugOut(std::string_view text) {
 void DecoderPlatform::absent(const char* what) {
   std::fprintf(stderr, "mpa2wav: a command-line decoder has no %s\n", what);
   std::fflush(nullptr);
-  ::_exit(70);
+  std::_Exit(70);
 }
 
 }  // namespace mpa2wav
