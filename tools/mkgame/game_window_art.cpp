@@ -156,25 +156,28 @@ std::vector<MediaFile> gameWindowMedia() { return {systemMenu(), settings(), mis
 // three lines, the codes without a cell with their number; two steps, the second darker. One size
 // for all: the client takes every picture's size from the file's first frame.
 MediaFile emoteMedia() {
-  constexpr int kW = 44, kH = 24, kCodes = 100, kLineChars = 11;
+  constexpr int kW = 44, kH = 24, kCodes = 100, kLine = kW - 1;
   std::vector<std::string> words(kCodes);
   for (int n = 0; n < kCodes; ++n) words[n] = std::to_string(n);
   for (int i = 0; i < EMOTE_CELL_COUNT; ++i) words[std::stoi(EMOTE_CELLS[i].code + 1)] = EMOTE_NAMES[i];
+  const auto fits = [](const std::string& line) { return labelWidth(line, 1) <= kLine; };
   Media m;
   for (int n = 0; n < kCodes; ++n) {
-    // Word by word into lines of at most eleven characters; a longer word is broken with a hyphen.
+    // Word by word into lines that fit the picture; a wider word is broken with a hyphen.
     std::vector<std::string> pieces;
     std::istringstream in(words[n]);
     for (std::string word; in >> word;) {
-      while (word.size() > kLineChars) {
-        pieces.push_back(word.substr(0, kLineChars - 1) + "-");
-        word = word.substr(kLineChars - 1);
+      while (!fits(word)) {
+        size_t cut = word.size() - 1;
+        while (cut > 1 && !fits(word.substr(0, cut) + "-")) --cut;
+        pieces.push_back(word.substr(0, cut) + "-");
+        word = word.substr(cut);
       }
       pieces.push_back(word);
     }
     std::vector<std::string> lines;
     for (const std::string& word : pieces) {
-      if (!lines.empty() && lines.back().size() + 1 + word.size() <= kLineChars) lines.back() += " " + word;
+      if (!lines.empty() && fits(lines.back() + " " + word)) lines.back() += " " + word;
       else if (lines.size() < 3) lines.push_back(word);
       else break;
     }
