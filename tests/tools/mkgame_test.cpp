@@ -185,7 +185,7 @@ TEST(MkGameSite, NotesSayWhetherThereIsAPatch) {
 }
 
 // The sample's block font: no two letters or digits tell apart by a single pixel (M and W once
-// differed from H by one), and a panel refuses a word that would run onto its border.
+// differed from H by one), and a panel refuses a word that would run onto its border or touch it.
 TEST(MkGameFont, NoTwoCharactersReadAlike) {
   const std::string chars = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
   std::vector<mdaw::Picture> glyphs;
@@ -209,8 +209,8 @@ TEST(MkGameFont, PanelsKeepTheirWordsInside) {
     int w, h, scale;
     bool fits;
   } cases[] = {
-      {"DOWN", 21, 21, 1, true},    {"DOWN", 20, 21, 1, false}, {"FRIEND", 50, 25, 2, true},
-      {"FRIEND", 49, 25, 2, false}, {"X", 28, 13, 2, false},    {"", 4, 4, 2, true},
+      {"DOWN", 23, 11, 1, true},    {"DOWN", 22, 11, 1, false}, {"DOWN", 23, 10, 1, false}, {"FRIEND", 52, 25, 2, true},
+      {"FRIEND", 51, 25, 2, false}, {"X", 28, 16, 2, true},     {"X", 28, 15, 2, false},    {"", 4, 4, 2, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.word) + " in " + std::to_string(c.w) + " x " + std::to_string(c.h));

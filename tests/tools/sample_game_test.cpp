@@ -386,6 +386,7 @@ TEST_F(SampleGame, SystemWindowsSayWhatTheyAre) {
        0,
        {1, 4, 7}},
       {"system\\mapmenu.mda", 420, 40, {"BAG", "GEAR", "GOLD", "BANK", "LOCK", "STALL"}, true, 60, {}},
+      {"system\\mapmenu.mda", 190, 240, {"SEND", "CLOSE", "GROUP"}, true, 11, {}},
       // The chat channel button (a frame by channel) and the channel menu's background, which
       // names its six choices.
       {"system\\mend.mda", 6, 569, {"LOCAL"}, true, 0, {}},

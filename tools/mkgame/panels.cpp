@@ -9,8 +9,9 @@ namespace mkgame {
 
 namespace {
 
-// Glyphs five rows high and three columns wide, but M and W five: at three they read as H. One
-// row a number, its top bit the leftmost column.
+// Glyphs five rows high and three columns wide, but M and W five (at three they read as H) and U
+// four (at three, with its bottom rounded off 0, it reads as V). One row a number, its top bit the
+// leftmost column.
 struct Glyph {
   char c;
   int width;
@@ -23,7 +24,7 @@ constexpr Glyph kGlyphs[] = {
     {'J', 3, {1, 1, 1, 5, 2}},      {'K', 3, {5, 6, 4, 6, 5}},      {'L', 3, {4, 4, 4, 4, 7}},
     {'M', 5, {17, 27, 21, 17, 17}}, {'N', 3, {6, 5, 5, 5, 5}},      {'O', 3, {2, 5, 5, 5, 2}},
     {'P', 3, {6, 5, 6, 4, 4}},      {'Q', 3, {2, 5, 5, 6, 3}},      {'R', 3, {6, 5, 6, 5, 5}},
-    {'S', 3, {3, 4, 2, 1, 6}},      {'T', 3, {7, 2, 2, 2, 2}},      {'U', 3, {5, 5, 5, 5, 2}},
+    {'S', 3, {3, 4, 2, 1, 6}},      {'T', 3, {7, 2, 2, 2, 2}},      {'U', 4, {9, 9, 9, 9, 6}},
     {'V', 3, {5, 5, 5, 2, 2}},      {'W', 5, {17, 17, 21, 21, 10}}, {'X', 3, {5, 5, 2, 5, 5}},
     {'Y', 3, {5, 5, 2, 2, 2}},      {'Z', 3, {7, 1, 2, 4, 7}},      {'0', 3, {7, 5, 5, 5, 7}},
     {'1', 3, {2, 6, 2, 2, 7}},      {'2', 3, {6, 1, 7, 4, 7}},      {'3', 3, {6, 1, 2, 1, 6}},
@@ -77,8 +78,9 @@ void label(mdaw::Picture& p, int x, int y, const std::string& text, mdaw::Rgba c
 
 void panelOn(mdaw::Picture& p, int x, int y, int w, int h, mdaw::Rgba fillColour, mdaw::Rgba border,
              const std::string& text, int scale) {
-  // A word on the border or past it reads as part of the next thing drawn there.
-  if (labelWidth(text, scale) > w - 4 || (!text.empty() && 5 * scale > h - 4))
+  // A word on the border or past it reads as part of the next thing drawn there, one touching it
+  // as framed by a letter: a blank column and row each side.
+  if (!text.empty() && (labelWidth(text, scale) > w - 6 || 5 * scale > h - 6))
     throw std::runtime_error("mkgame: \"" + text + "\" does not fit inside its " + std::to_string(w) + " x " +
                              std::to_string(h) + " panel");
   fill(p, x, y, w, h, fillColour);
