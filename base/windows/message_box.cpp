@@ -38,10 +38,15 @@ int32_t message_box_width(const char* text) {
   return static_cast<int32_t>(width);
 }
 
+void message_box_frame(int32_t x, int32_t y, int32_t width, int32_t height, BITMAP16* target) {
+  if (!target) return;
+  message_box_fill(x, y, width, height, pixel_ops.pack_rgb(kBlack), target, 128);
+  gfx16_draw_rect(x + 2, y + 2, width - 4, height - 4, pixel_ops.pack_rgb(kWhite), target);
+}
+
 void message_box_draw(int32_t x, int32_t y, int32_t width, const char* text, BITMAP16* target) {
   if (!target) return;
-  message_box_fill(x, y, width, MESSAGE_BOX_HEIGHT, pixel_ops.pack_rgb(kBlack), target, 128);
-  gfx16_draw_rect(x + 2, y + 2, width - 4, 40, pixel_ops.pack_rgb(kWhite), target);
+  message_box_frame(x, y, width, MESSAGE_BOX_HEIGHT, target);
   YellowText yellow;
   font_draw_text(0, 0, "~Z1", 1, target);
   font_draw_text(x + 16, y + 16, text, 1, target);

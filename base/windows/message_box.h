@@ -49,3 +49,5 @@ void message_slots_clear();
 int32_t message_box_width(const char* text);
 // One box at (x, y): translucent black fill, white outline, the text in yellow after "~Z1".
 void message_box_draw(int32_t x, int32_t y, int32_t width, const char* text, BITMAP16* target);
+// The look of that box without its text, w x h: the fill and the outline 2 pixels inside.
+void message_box_frame(int32_t x, int32_t y, int32_t width, int32_t height, BITMAP16* target);

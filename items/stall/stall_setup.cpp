@@ -122,7 +122,8 @@ void setup_draw() {
       item_grid_draw_slot(x, y, w.slots[cell]);
       priced = stall_prices.price[cell] > 0 && w.slots[cell].id != -1;
     }
-    if (priced) font_draw_text(x + 2, y + 20, "sale", 1, screen_back);
+    // Across the middle of the cell: a gear's level tag takes its top, the amount its bottom.
+    if (priced) font_draw_text(x + 2, y + 11, "sale", 1, screen_back);
   }
   const int32_t s = own_stall.selected;
   if (s >= 0 && s < ITEM_GRID_CELLS) item_grid_draw_selection(x0 + item_grid_cell_x(s), y0 + item_grid_cell_y(s));

@@ -7,7 +7,8 @@ constexpr int32_t MACRO_CONFIRM_HEIGHT = 128;
 constexpr int32_t MACRO_CONFIRM_X = 400 - MACRO_CONFIRM_WIDTH / 2;
 constexpr int32_t MACRO_CONFIRM_Y = 300 - MACRO_CONFIRM_HEIGHT / 2;
 
-// Draws the question in a box centred on the back buffer and reads this frame's mouse: 1 for a
+// Draws the box centred on the back buffer, the question wrapped in (27, 27, 242 x 64) from its
+// origin and the buttons named "Yes" and "No", and reads this frame's mouse: 1 for a
 // click on the left button, 0 on the right one; otherwise the frame's key and event bytes are
 // cleared and the answer is -1. Buttons (from the box origin, inclusive): x 54..116 and
 // 175..237, y 89..109.

@@ -2,6 +2,8 @@
 // window's prices and opening request, the set-up results, the goods list, buying and its
 // result, and the details requests.
 #include <algorithm>
+#include <cstdlib>
+#include <fstream>
 
 #include "base/items/bag_page.h"
 #include "base/items/item_containers.h"
@@ -9,14 +11,17 @@
 #include "base/state/player_state.h"
 #include "base/windows/game_edit.h"
 #include "base/windows/window_slots.h"
+#include "engine/winfont/winfont.h"
 #include "items/common/item_money.h"
 #include "items/common/item_owner.h"
 #include "items/stall/stall_browse.h"
 #include "items/stall/stall_prices.h"
 #include "items/stall/stall_setup.h"
 #include "items/trade/trade_pets.h"
+#include "plat/glyphs.h"
 #include "tests/items/item_payloads.h"
 #include "tests/items/item_window_fixture.h"
+#include "tests/support/text_fixture.h"
 
 namespace stalls_test {
 
@@ -154,6 +159,49 @@ TEST_F(Stalls, SetupPricesAndOpening) {
   EXPECT_EQ(own_stall.openings, 2u);
   EXPECT_EQ(stall_prices.price[3], 1200);
   EXPECT_STREQ(own_stall.name, "Hero's Goods a");
+}
+
+// A priced cell's "sale" stays clear of what else the cell shows: the amount of a stack (bottom
+// right) and a gear's level tag (top left), drawn in the game's face. Each text's pixels are where
+// two drawings of the cell differ by that text alone.
+TEST_F(Stalls, SaleWordKeepsClearOfTheAmountAndTheLevelTag) {
+  if (!std::ifstream(plat::kDefaultFontPath)) GTEST_SKIP() << "fonts-wqy-zenhei is not installed";
+  unsetenv("VELDRA_FONT");
+  veldra_test::ScopedGlyphs face(plat::makeFreeTypeRasteriser());
+  font_set_face_kind(4);
+  font_set_weight(400);
+  ASSERT_EQ(winfont_module_init(), 0);
+  openSetup();
+  constexpr int32_t kCell = 40;
+  const auto cell = [](const ITEM_SLOT& s, int32_t price) {
+    C().pages[0].slots[0] = s;
+    stall_prices.price[0] = price;
+    setup(5, 200, 0);
+    std::vector<uint16_t> px;
+    for (int32_t y = 0; y < kCell; ++y)
+      for (int32_t x = 0; x < kCell; ++x) px.push_back(screen_back->rows[kY + 56 + y][kSetupX + 26 + x]);
+    return px;
+  };
+  const auto text = [](const std::vector<uint16_t>& with, const std::vector<uint16_t>& without) {
+    std::vector<bool> out(with.size());
+    for (size_t i = 0; i < with.size(); ++i) out[i] = with[i] != without[i];
+    return out;
+  };
+  const std::vector<bool> sale = text(cell(slot(2001, 1), 30), cell(slot(2001, 1), 0));
+  ASSERT_TRUE(std::find(sale.begin(), sale.end(), true) != sale.end());
+  const struct {
+    const char* what;
+    ITEM_SLOT with, without;
+  } others[] = {{"amount", slot(2001, 3), slot(2001, 1)}, {"level tag", slot(34001, 1), slot(2001, 1)}};
+  for (const auto& o : others) {
+    SCOPED_TRACE(o.what);
+    const std::vector<bool> other = text(cell(o.with, 0), cell(o.without, 0));
+    ASSERT_TRUE(std::find(other.begin(), other.end(), true) != other.end());
+    int shared = 0;
+    for (size_t i = 0; i < sale.size(); ++i) shared += sale[i] && other[i];
+    EXPECT_EQ(shared, 0);
+  }
+  winfont_module_free();
 }
 
 TEST_F(Stalls, SetupRefusalsAndGoodsNumberError) {

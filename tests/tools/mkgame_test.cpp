@@ -20,6 +20,7 @@
 #include "tools/jpegbaseline/jpeg_baseline.h"
 #include "tools/mdawriter/mdapack.h"
 #include "tools/mkgame/mkgame.h"
+#include "tools/mkgame/panels.h"
 #ifdef VELDRA_HAVE_JPEGREF
 #include "tools/jpegwriter/jpegref.h"
 #endif
@@ -180,6 +181,41 @@ TEST(MkGameSite, NotesSayWhetherThereIsAPatch) {
                   std::string::npos,
               patch)
         << notes;
+  }
+}
+
+// The sample's block font: no two letters or digits tell apart by a single pixel (M and W once
+// differed from H by one), and a panel refuses a word that would run onto its border or touch it.
+TEST(MkGameFont, NoTwoCharactersReadAlike) {
+  const std::string chars = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  std::vector<mdaw::Picture> glyphs;
+  for (char c : chars) {
+    mdaw::Picture p = mdaw::picture_fill(8, 5, {0, 0, 0, 0});
+    mkgame::label(p, 0, 0, std::string(1, c), {255, 255, 255, 255}, 1);
+    glyphs.push_back(p);
+  }
+  for (size_t i = 0; i < chars.size(); ++i) {
+    for (size_t j = i + 1; j < chars.size(); ++j) {
+      int differ = 0;
+      for (size_t k = 0; k < glyphs[i].pixels.size(); ++k) differ += glyphs[i].pixels[k].a != glyphs[j].pixels[k].a;
+      EXPECT_GE(differ, 2) << chars[i] << " and " << chars[j];
+    }
+  }
+}
+
+TEST(MkGameFont, PanelsKeepTheirWordsInside) {
+  const struct {
+    const char* word;
+    int w, h, scale;
+    bool fits;
+  } cases[] = {
+      {"DOWN", 23, 11, 1, true},    {"DOWN", 22, 11, 1, false}, {"DOWN", 23, 10, 1, false}, {"FRIEND", 52, 25, 2, true},
+      {"FRIEND", 51, 25, 2, false}, {"X", 28, 16, 2, true},     {"X", 28, 15, 2, false},    {"", 4, 4, 2, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.word) + " in " + std::to_string(c.w) + " x " + std::to_string(c.h));
+    if (c.fits) EXPECT_NO_THROW(mkgame::panel(c.w, c.h, {}, {}, c.word, c.scale));
+    else EXPECT_THROW(mkgame::panel(c.w, c.h, {}, {}, c.word, c.scale), std::runtime_error);
   }
 }
 

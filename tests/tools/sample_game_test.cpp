@@ -2,8 +2,9 @@
 // own readers, and a folder that mkgame did not make left alone.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <algorithm>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -11,21 +12,30 @@
 #include <vector>
 
 #include "base/common/web_addresses.h"
+#include "base/game/frame_input.h"
+#include "base/game/system_mda.h"
 #include "base/items/item_def.h"
 #include "base/res/res_tables.h"
+#include "base/windows/hit_map.h"
+#include "base/windows/modal_box.h"
 #include "core/settings/settings.h"
 #include "engine/interface/filesystem_binding.h"
 #include "graphics/bitmap/bitmap16.h"
+#include "graphics/bitmap/screen_buffers.h"
 #include "graphics/bmp/bmp.h"
 #include "graphics/frame_cmd/frame_cmd.h"
 #include "graphics/img256/img256_draw.h"
 #include "graphics/mda/mda.h"
+#include "graphics/pixel_ops/pixel_ops.h"
 #include "items/common/item_bin.h"
 #include "jpeg/jcodec.h"
 #include "plat/cursor.h"
 #include "plat/platform.h"
 #include "plat/video.h"
+#include "social/macro/macro_state.h"
+#include "social/macro/macro_system.h"
 #include "tests/support/headless_fixture.h"
+#include "tests/support/ppm_dump.h"
 #include "tests/support/temp_game_dir.h"
 #include "tools/mdawriter/mdapack.h"
 #include "tools/mkgame/item_tables.h"
@@ -65,6 +75,50 @@ std::string str(const Bytes& b, size_t at, size_t n = std::string::npos) {
 size_t chunk(const Bytes& b, const char* tag) {
   const auto it = std::search(b.begin(), b.end(), tag, tag + 4);
   return it == b.end() ? 0 : static_cast<size_t>(it - b.begin());
+}
+
+// Whether the word stands in the picture as the sample maker writes it, at one of the scales, with
+// its top-left corner in [x0, x1) x [y0, y1): every pixel of its glyphs in the given ink and none
+// between them; without an ink, every glyph pixel brighter than every pixel between them (or
+// every one darker), which also finds a word drawn blended over two backgrounds.
+bool showsWord(const BITMAP16* b, const std::string& word, int32_t x0, int32_t y0, int32_t x1, int32_t y1,
+               std::initializer_list<int> scales, uint16_t ink = 0) {
+  const auto luma = [](uint16_t px) {
+    int r = 0, g = 0, bl = 0;
+    pixel_ops.unpack(px, &r, &g, &bl);
+    return 2 * r + 5 * g + bl;
+  };
+  for (int scale : scales) {
+    mdaw::Picture mask = mdaw::picture_fill(mkgame::labelWidth(word, scale), 5 * scale, {0, 0, 0, 0});
+    mkgame::label(mask, 0, 0, word, {255, 255, 255, 255}, scale);
+    int gx = 0, gy = 0, px = 0, py = 0;  // the first glyph pixel and the first gap
+    while (!mask.at(gx, gy).a) gx + 1 < mask.width ? ++gx : (gx = 0, ++gy);
+    while (mask.at(px, py).a) px + 1 < mask.width ? ++px : (px = 0, ++py);
+    for (int32_t y = y0; y < y1 && y + mask.height <= static_cast<int32_t>(b->height); ++y) {
+      for (int32_t x = x0; x < x1 && x + mask.width <= static_cast<int32_t>(b->width); ++x) {
+        if (ink) {
+          bool all = true;
+          for (int my = 0; my < mask.height && all; ++my)
+            for (int mx = 0; mx < mask.width && all; ++mx)
+              all = (mask.at(mx, my).a != 0) == (b->rows[y + my][x + mx] == ink);
+          if (all) return true;
+          continue;
+        }
+        // Bright on dark or dark on bright, as the first glyph pixel and the first gap say.
+        const int sign = luma(b->rows[y + gy][x + gx]) > luma(b->rows[y + py][x + px]) ? 1 : -1;
+        int glyphLeast = INT32_MAX, gapMost = INT32_MIN;
+        for (int my = 0; my < mask.height && glyphLeast > gapMost; ++my) {
+          for (int mx = 0; mx < mask.width && glyphLeast > gapMost; ++mx) {
+            const int l = sign * luma(b->rows[y + my][x + mx]);
+            if (mask.at(mx, my).a) glyphLeast = std::min(glyphLeast, l);
+            else gapMost = std::max(gapMost, l);
+          }
+        }
+        if (glyphLeast > gapMost) return true;
+      }
+    }
+  }
+  return false;
 }
 
 // The folder made before the platform starts, so that it reads our registry.ini.
@@ -332,12 +386,21 @@ TEST_F(SampleGame, SystemWindowsSayWhatTheyAre) {
        0,
        {1, 4, 7}},
       {"system\\mapmenu.mda", 420, 40, {"BAG", "GEAR", "GOLD", "BANK", "LOCK", "STALL"}, true, 60, {}},
+      {"system\\mapmenu.mda", 190, 240, {"SEND", "CLOSE", "GROUP"}, true, 11, {}},
       // The chat channel button (a frame by channel) and the channel menu's background, which
       // names its six choices.
       {"system\\mend.mda", 6, 569, {"LOCAL"}, true, 0, {}},
       {"system\\mend.mda", 6, 569, {"WHISPER"}, true, 2, {}},
       {"system\\mend.mda", 6, 569, {"CHANNEL"}, true, 8, {}},
       {"system\\c1meu018a.mda", 0, 435, {"LOCAL", "PARTY", "WHISPER", "GUILD", "TRADE", "WORLD"}, true, 3, {}},
+      // The chat log window names its seven tabs, a channel each.
+      {"system\\mapmenu.mda",
+       175,
+       120,
+       {"CHAT LOG", "LOCAL", "PARTY", "WHISPER", "GUILD", "TRADE", "WORLD", "SYSTEM"},
+       true,
+       3,
+       {}},
   };
   BITMAP16* target = bitmap16_create(800, 600);
   for (const Case& c : cases) {
@@ -360,27 +423,58 @@ TEST_F(SampleGame, SystemWindowsSayWhatTheyAre) {
     }
     const uint16_t ink = target->rows[c.y][c.x];  // the border's colour
     ASSERT_NE(ink, 0);
-    // The word as the sample maker writes it, at any of its sizes, anywhere right of and below the
-    // window's corner: every pixel of the glyphs in the border's colour, none between them.
-    const auto shows = [&](const std::string& word) {
-      for (int scale : {1, 2, 3}) {
-        mdaw::Picture mask = mdaw::picture_fill(mkgame::labelWidth(word, scale), 5 * scale, {0, 0, 0, 0});
-        mkgame::label(mask, 0, 0, word, {255, 255, 255, 255}, scale);
-        for (int32_t y = c.y; y + mask.height < 600; ++y) {
-          for (int32_t x = c.x; x + mask.width < 800; ++x) {
-            bool all = true;
-            for (int my = 0; my < mask.height && all; ++my)
-              for (int mx = 0; mx < mask.width && all; ++mx)
-                all = (mask.at(mx, my).a != 0) == (target->rows[y + my][x + mx] == ink);
-            if (all) return true;
-          }
-        }
-      }
-      return false;
-    };
-    for (const std::string& word : c.words) EXPECT_TRUE(shows(word)) << word;
+    // Each word anywhere right of and below the window's corner, in the border's colour.
+    for (const std::string& word : c.words)
+      EXPECT_TRUE(showsWord(target, word, c.x, c.y, 800, 600, {1, 2, 3}, ink)) << word;
   }
   bitmap16_free(&target);
+}
+
+// The channel choices' looks are also the help box's close button and the NPC dialogue's arrow
+// (and the help text's check box): drawn as the client draws those boxes, they name no channel.
+TEST_F(SampleGame, SharedButtonsNameNoChannel) {
+  const char* const channels[] = {"LOCAL", "PARTY", "WHISPER", "GUILD", "TRADE", "WORLD"};
+  ASSERT_EQ(screen_buffers_create(), 0);
+  hit_map_create();
+  ASSERT_EQ(mda_load_file("system\\c1meu018b.mda", &system_mda), 0);
+  int pictures = 0;
+  const auto namesNone = [&](const char* what) {
+    veldra_test::dumpPpm("shared-buttons-" + std::to_string(++pictures) + ".ppm", screen_back);
+    for (const char* word : channels)
+      EXPECT_FALSE(showsWord(screen_back, word, 0, 0, 800, 600, {1, 2, 3})) << what << ": " << word;
+  };
+  // The sample script's help box (event 10), its close button plain and under the pointer (at
+  // the box's top right).
+  ASSERT_EQ(macro_system_load(), 1);
+  macro_state_init();
+  macro_state.flags[10] = 1;
+  for (const int32_t x : {0, 530}) {
+    frame_input.mouse_x = x;
+    frame_input.mouse_y = 160;
+    frame_input.event_code = 0;
+    bitmap16_fill(screen_back, 0);
+    macro_run_pending_file();
+    ASSERT_NE(hit_map_read(260, 160), 0);  // the box is there
+    namesNone(x ? "help box, pointer on close" : "help box");
+  }
+  // The NPC dialogue with its arrow, both steps of its blink.
+  const std::string line("Welcome, traveller.", 20);
+  macro_run_server_command(0x20, reinterpret_cast<const uint8_t*>(line.data()), static_cast<uint32_t>(line.size()));
+  ASSERT_NE(MODAL_BOX_HANDLER, nullptr);
+  for (const uint32_t t : {4000u, 4040u}) {
+    frame_input.frame_time = t;
+    frame_input.mouse_x = frame_input.mouse_y = 0;
+    frame_input.event_code = 0;
+    bitmap16_fill(screen_back, 0);
+    MODAL_BOX_HANDLER();
+    namesNone("NPC dialogue");
+  }
+  MODAL_BOX_HANDLER = nullptr;
+  // The help text's check box.
+  bitmap16_fill(screen_back, 0);
+  mda_run_command(system_mda, "MainCommand6", 100, 100, screen_back, MDA_FIRST_STEP, 0, 0, 0);
+  namesNone("check box");
+  screen_buffers_free();
 }
 
 // Every cell of the emote picker shows a picture (the picker draws nothing for a code without
@@ -405,34 +499,15 @@ TEST_F(SampleGame, EmotePicturesSayTheirNames) {
         if (target->rows[y][x]) right = std::max(right, x + 1), bottom = std::max(bottom, y + 1);
     EXPECT_EQ(right, width);
     EXPECT_EQ(bottom, height);
-    // The first word of the name, in the ink of its first pixel; one longer than a line (eleven
-    // characters) whole over two, broken after ten with a hyphen.
+    // The first word of the name, in the ink of its first pixel: whole, or, wider than the
+    // picture, broken in two with a hyphen.
+    const auto shows = [&](const std::string& piece) { return showsWord(target, piece, 0, 0, 64, 32, {1}); };
     std::string word = EMOTE_NAMES[i];
     word = word.substr(0, word.find(' '));
-    std::vector<std::string> pieces{word};
-    if (word.size() > 11) pieces = {word.substr(0, 10) + "-", word.substr(10)};
-    for (const std::string& piece : pieces) {
-      SCOPED_TRACE(piece);
-      mdaw::Picture mask = mdaw::picture_fill(mkgame::labelWidth(piece, 1), 5, {0, 0, 0, 0});
-      mkgame::label(mask, 0, 0, piece, {255, 255, 255, 255}, 1);
-      bool found = false;
-      for (int32_t y = 0; y + 5 <= 32 && !found; ++y) {
-        for (int32_t x = 0; x + mask.width <= 64 && !found; ++x) {
-          bool all = true;
-          uint16_t ink = 0;
-          for (int my = 0; my < 5 && all; ++my) {
-            for (int mx = 0; mx < mask.width && all; ++mx) {
-              const uint16_t px = target->rows[y + my][x + mx];
-              const bool glyph = mask.at(mx, my).a != 0;
-              if (glyph && !ink) ink = px;
-              all = glyph ? px == ink && px != 0 : px != ink;
-            }
-          }
-          found = all && ink;
-        }
-      }
-      EXPECT_TRUE(found) << piece;
-    }
+    bool found = shows(word);
+    for (size_t cut = 1; cut < word.size() && !found; ++cut)
+      found = shows(word.substr(0, cut) + "-") && shows(word.substr(cut));
+    EXPECT_TRUE(found) << word;
   }
   bitmap16_free(&target);
 }

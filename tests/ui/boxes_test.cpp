@@ -2,6 +2,7 @@
 // expiry.
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/game/frame_input.h"
@@ -10,6 +11,7 @@
 #include "base/windows/message_box.h"
 #include "base/windows/modal_box.h"
 #include "base/windows/window_manager.h"
+#include "graphics/pixel_ops/pixel_ops.h"
 #include "social/macro/confirm_box_handler.h"
 #include "social/windows/macro_confirm_box.h"
 #include "tests/world/bubble_fixture.h"
@@ -171,6 +173,45 @@ TEST_F(Boxes, HintAndConfirm) {
   MODAL_BOX_HANDLER = nullptr;
   window_lists_run(0);
   EXPECT_EQ(window_inputs, 1);
+}
+
+// The confirm box is framed whole, its buttons inside; the question is laid out in its rectangle
+// inside the frame (where the renderer breaks its lines: a long one once ran past the box), and the
+// buttons are named while their pictures, drawn only under the pointer, are not there.
+TEST_F(Boxes, ConfirmBoxKeepsItsQuestionInsideAndNamesItsButtons) {
+  const std::string question = "Addressee: Trader ID:1002, are you sure to send?";
+  confirm_box_open(question.c_str(), nullptr, nullptr);
+  bitmap16_fill(screen_back, 0);
+  emote->lines.clear();
+  mouse(10, 10, 0);
+  MODAL_BOX_HANDLER();
+  ASSERT_NE(MODAL_BOX_HANDLER, nullptr);
+  MODAL_BOX_HANDLER = nullptr;
+
+  const uint16_t white = pixel_ops.pack_rgb(0xFFFFFF);
+  const int32_t left = MACRO_CONFIRM_X + 2, top = MACRO_CONFIRM_Y + 2;
+  const int32_t right = MACRO_CONFIRM_X + MACRO_CONFIRM_WIDTH - 3, bottom = MACRO_CONFIRM_Y + MACRO_CONFIRM_HEIGHT - 3;
+  for (const auto& [x, y] : {std::pair{left, top}, {right, top}, {left, bottom}, {right, bottom}})
+    EXPECT_EQ(screen_back->rows[y][x], white) << "the outline at " << x << "," << y;
+
+  ASSERT_EQ(emote->lines.size(), 1u);
+  EXPECT_EQ(emote->lines[0].text, question);
+  const plat::Rect& r = emote->lines[0].rect;
+  EXPECT_EQ(r.left, MACRO_CONFIRM_X + 27);
+  EXPECT_EQ(r.top, MACRO_CONFIRM_Y + 27);
+  EXPECT_EQ(r.right - r.left, 242);
+  EXPECT_EQ(r.bottom - r.top, 64);
+  EXPECT_TRUE(r.left > left && r.right < right && r.top > top && r.bottom < bottom);
+
+  // Below the question's rectangle (the stand-in renderer paints its lines unbroken).
+  for (const int32_t x0 : {54, 175}) {
+    int inked = 0;
+    const uint16_t fill = screen_back->rows[MACRO_CONFIRM_Y + 109][MACRO_CONFIRM_X + x0];
+    for (int32_t y = 92; y <= 109; ++y)
+      for (int32_t x = x0; x <= x0 + 62; ++x)
+        inked += screen_back->rows[MACRO_CONFIRM_Y + y][MACRO_CONFIRM_X + x] != fill;
+    EXPECT_GT(inked, 0) << "the button at " << x0 << " is named";
+  }
 }
 
 // A pop-up window of the rectangle in slot 0, opened now.

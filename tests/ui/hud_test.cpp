@@ -1392,7 +1392,7 @@ TEST_F(Hud, Frame) {
   EXPECT_EQ(PICK_AREA, HIT_TOP_RIGHT);
   EXPECT_EQ(MODAL_BOX_HANDLER, &confirm_box_handler) << "the box stays open without an answer";
   veldra_test::dumpPpm("hud-frame.ppm", screen_back);
-  EXPECT_EQ(veldra_test::frame_hash(screen_back), 8182987178404783288ull);
+  EXPECT_EQ(veldra_test::frame_hash(screen_back), 13485149294776723168ull);
 }
 
 // The script the HUD runs every frame cannot hold the frame: a runaway system\main_map.mda ends

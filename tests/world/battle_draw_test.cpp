@@ -473,7 +473,8 @@ TEST_F(BattleDrawUnits, Sheet) {
   battle_draw_frame(screen);  // fills the hit map for the hover
   bitmap16_fill(screen, 0x2104);
   battle_draw_frame(screen);
-  EXPECT_EQ(veldra_test::frameHash("battle_sheet.ppm", screen), 17378722409554042634ull) << "a changed frame: look at it with VELDRA_TEST_DUMP";
+  EXPECT_EQ(veldra_test::frameHash("battle_sheet.ppm", screen), 16479028325488003026ull)
+      << "a changed frame: look at it with VELDRA_TEST_DUMP";
   bitmap16_free(&screen);
   battle_free_graphics();
 }

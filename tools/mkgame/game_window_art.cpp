@@ -27,12 +27,14 @@ mdaw::Picture windowPicture(int w, int h, const std::string& title) {
   return p;
 }
 
-// A button's three looks (normal, hovered, pressed) as commands n, n + 1, n + 2 at (x, y).
-void buttonLooks(Media& m, int n, int looks, int x, int y, int w, int h, const std::string& text, int scale = 2) {
+// A button's three looks (normal, hovered, pressed) as commands n, n + 1, n + 2 at (x, y), drawn
+// left of the point they are run at by left columns.
+void buttonLooks(Media& m, int n, int looks, int x, int y, int w, int h, const std::string& text, int scale = 2,
+                 int left = 0) {
   const mdaw::Rgba fills[3] = {kButtonFill, kHoverFill, kPressedFill};
   const int first = looks == 3 ? 0 : 1;  // two looks: hovered and pressed
   for (int k = 0; k < looks; ++k)
-    m.command(n + k, at(panel(w, h, fills[first + k], k ? kBright : kText, text, scale), x, y));
+    m.command(n + k, Frame{panel(w, h, fills[first + k], k ? kBright : kText, text, scale), x, y, left, 0});
 }
 
 // The system menu (242,186): its four buttons, drawn only while hovered, stand in the background
@@ -102,23 +104,25 @@ MediaFile missionButtons() {
 
 // The friend list (20,60): its title, the frame of its rows, the close box and four of the five
 // small buttons (drawn only while hovered) in the background; the first only sounds, so the
-// background shows no button there. The buttons are as wide as their hit areas (21 pixels), which
-// leaves a column between each word and its frame. The three tabs, always drawn, carry their
-// kinds in each look (normal, hovered, current), at the screen places the client reads from them.
+// background shows no button there. The buttons reach a column past their hit areas (21 pixels,
+// 5 apart) on each side, which leaves a column between the widest word (DOWN) and its frame. The
+// three tabs, always drawn, carry their kinds in each look (normal, hovered, current), at the
+// screen places the client reads from them, in the size that fits FRIEND.
 MediaFile friendList() {
-  constexpr int kX = 20, kY = 60, kW = 180, kH = 420, kButtonY = 383, kButton = 21;
+  constexpr int kX = 20, kY = 60, kW = 180, kH = 420, kButtonY = 383, kButton = 21, kButtonW = kButton + 2;
   const int buttonX[] = {24, 50, 76, 102, 128};
   const char* const buttons[] = {"", "FIND", "ADD", "UP", "DOWN"};  // the first only sounds
   const char* const tabs[FRIEND_KINDS] = {"FRIEND", "GUEST", "BLOCK"};
   mdaw::Picture back = windowPicture(kW, kH, "FRIENDS");
   panelOn(back, 136, 10, 27, 27, kButtonFill, kText, "X");
   panelOn(back, 15, 75, 145, FRIEND_LIST_ROWS * 21 + 4, kBoxFill, kText, "");
-  for (int i = 1; i < 5; ++i) panelOn(back, buttonX[i], kButtonY, kButton, kButton, kButtonFill, kText, buttons[i], 1);
+  for (int i = 1; i < 5; ++i)
+    panelOn(back, buttonX[i] - 1, kButtonY, kButtonW, kButton, kButtonFill, kText, buttons[i], 1);
   Media m;
   m.command(0, at(back, kX, kY));
-  for (int k = 0; k < FRIEND_KINDS; ++k) buttonLooks(m, 1 + 3 * k, 3, kX + 17 + 50 * k, kY + 45, 50, 25, tabs[k]);
+  for (int k = 0; k < FRIEND_KINDS; ++k) buttonLooks(m, 1 + 3 * k, 3, kX + 17 + 50 * k, kY + 45, 50, 25, tabs[k], 1);
   buttonLooks(m, 10, 2, 0, 0, 27, 27, "X");
-  for (int i = 0; i < 5; ++i) buttonLooks(m, 12 + 2 * i, 2, 0, 0, kButton, kButton, buttons[i], 1);
+  for (int i = 0; i < 5; ++i) buttonLooks(m, 12 + 2 * i, 2, 0, 0, kButtonW, kButton, buttons[i], 1, 1);
   return {"system/c1meu031.mda", m.file};
 }
 
@@ -148,6 +152,20 @@ MediaFrame bag() {
   return {"system/mapmenu.mda", "f60", mdaw::img256_encode(back, g)};
 }
 
+// The message entry (190,240), object 11 of the map menu file: its buttons, drawn only while
+// hovered, named in the background (send, close, and the group message window's opener).
+MediaFrame messageEntry() {
+  mdaw::Picture back = panel(420, 115, rgb(0x28303C), kText, "");
+  panelOn(back, 251, 83, 64, 22, kButtonFill, kText, "SEND");
+  panelOn(back, 337, 83, 64, 22, kButtonFill, kText, "CLOSE");
+  label(back, 374 - labelWidth("GROUP", 1), 34, "GROUP", kText, 1);
+  panelOn(back, 380, 26, 22, 22, kButtonFill, kText, "+", 2);
+  mdaw::FrameGeometry g;
+  g.box_x = 190;
+  g.box_y = 240;
+  return {"system/mapmenu.mda", "f11", mdaw::img256_encode(back, g)};
+}
+
 }  // namespace
 
 std::vector<MediaFile> gameWindowMedia() { return {systemMenu(), settings(), missionButtons(), friendList()}; }
@@ -156,25 +174,28 @@ std::vector<MediaFile> gameWindowMedia() { return {systemMenu(), settings(), mis
 // three lines, the codes without a cell with their number; two steps, the second darker. One size
 // for all: the client takes every picture's size from the file's first frame.
 MediaFile emoteMedia() {
-  constexpr int kW = 44, kH = 24, kCodes = 100, kLineChars = 11;
+  constexpr int kW = 44, kH = 24, kCodes = 100, kLine = kW - 1;
   std::vector<std::string> words(kCodes);
   for (int n = 0; n < kCodes; ++n) words[n] = std::to_string(n);
   for (int i = 0; i < EMOTE_CELL_COUNT; ++i) words[std::stoi(EMOTE_CELLS[i].code + 1)] = EMOTE_NAMES[i];
+  const auto fits = [](const std::string& line) { return labelWidth(line, 1) <= kLine; };
   Media m;
   for (int n = 0; n < kCodes; ++n) {
-    // Word by word into lines of at most eleven characters; a longer word is broken with a hyphen.
+    // Word by word into lines that fit the picture; a wider word is broken with a hyphen.
     std::vector<std::string> pieces;
     std::istringstream in(words[n]);
     for (std::string word; in >> word;) {
-      while (word.size() > kLineChars) {
-        pieces.push_back(word.substr(0, kLineChars - 1) + "-");
-        word = word.substr(kLineChars - 1);
+      while (!fits(word)) {
+        size_t cut = word.size() - 1;
+        while (cut > 1 && !fits(word.substr(0, cut) + "-")) --cut;
+        pieces.push_back(word.substr(0, cut) + "-");
+        word = word.substr(cut);
       }
       pieces.push_back(word);
     }
     std::vector<std::string> lines;
     for (const std::string& word : pieces) {
-      if (!lines.empty() && lines.back().size() + 1 + word.size() <= kLineChars) lines.back() += " " + word;
+      if (!lines.empty() && fits(lines.back() + " " + word)) lines.back() += " " + word;
       else if (lines.size() < 3) lines.push_back(word);
       else break;
     }
@@ -206,7 +227,7 @@ std::vector<MediaFrame> gameWindowFrames() {
   mdaw::FrameGeometry g;
   g.box_x = 175;
   g.box_y = 100;
-  return {{"system/mapmenu.mda", "f8", mdaw::img256_encode(back, g)}, bag()};
+  return {{"system/mapmenu.mda", "f8", mdaw::img256_encode(back, g)}, bag(), messageEntry()};
 }
 
 }  // namespace mkgame

@@ -89,11 +89,14 @@ struct MediaFrame {
   std::string path, frame;
   std::vector<uint8_t> data;
 };
-// The missions window's and the bag's pictures (frames "f8" and "f60" of "system/mapmenu.mda").
+// The missions window's, the bag's and the message entry's pictures (frames "f8", "f60" and "f11"
+// of "system/mapmenu.mda").
 std::vector<MediaFrame> gameWindowFrames();
 // The chat channel button's pictures with the channels' names (frames "c0" to "c8" and "gm" of
 // "system/mend.mda"), the channel menu's background with the choices' words (frame "f3" of
-// "system/c1meu018a.mda") and its six choices (frames "b1" to "b12" of "system/c1meu018b.mda").
+// "system/c1meu018a.mda"), the chat log window's with its tabs' words (frame "f3" of
+// "system/mapmenu.mda") and the choices' looks without words (frames "b1" to "b12" of
+// "system/c1meu018b.mda", which other boxes draw too).
 std::vector<MediaFrame> chatChannelFrames();
 // The scene's looks ("npc/NPC%03da.MDA": the figures' further posture commands, NPC 101, pets
 // 102 and 120)

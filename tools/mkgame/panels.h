@@ -8,7 +8,9 @@
 namespace mkgame {
 
 mdaw::Rgba rgb(uint32_t rrggbb, uint8_t alpha = 255);
-// A w x h panel: fill, a 2-pixel border, the label (A-Z, 0-9, space, '-', '+') centred at scale.
+// A w x h panel: fill, a 2-pixel border, the label (A-Z, 0-9, space, '-', '+') centred at scale
+// inside the border with a blank column and row on each side; throws std::runtime_error when the
+// label does not fit so.
 mdaw::Picture panel(int w, int h, mdaw::Rgba fill, mdaw::Rgba border, const std::string& label, int scale = 2);
 // The same panel drawn onto a picture with its top-left at (x, y).
 void panelOn(mdaw::Picture& p, int x, int y, int w, int h, mdaw::Rgba fill, mdaw::Rgba border, const std::string& label,
