@@ -26,8 +26,13 @@ option names. --patch applies the sample patch first; --headless plays on the he
 EOF
 }
 
+# The test server's own bound: it stops this many seconds after it started or after its last
+# traffic.
+play_server_seconds=600
+
 # Sets title, headless, build, patch, full_screen, server_script, road, events, backend (display,
-# xvfb, headless or dummy), where and why.
+# xvfb, headless or dummy), where, why and step_seconds (the test server's --step-seconds, 0 for
+# the script's own bounds).
 play_options() {
   title=0
   headless=0
@@ -79,6 +84,10 @@ play_options() {
   else
     backend=headless
   fi
+  # A driven road's deadline is set against the script's bounds on its steps; a person at a display
+  # takes a person's time, so each step waits as long as the server runs.
+  step_seconds=0
+  [ "$backend" = display ] && step_seconds=$play_server_seconds
   why=
   case $backend in
     headless)

@@ -17,7 +17,7 @@ report() {
 }
 
 # KIND|VARIABLES|OPTIONS|WANT: refuse (WANT: the reason's text), help, or play (WANT: backend,
-# server script, event script, title, patch, full screen).
+# server script, event script, title, patch, full screen, the server's step seconds).
 cases=(
   "refuse||--title --chat|--title and --chat are two roads"
   "refuse||--chat --shop|--chat and --shop are two roads"
@@ -28,16 +28,16 @@ cases=(
   "refuse||--full-screen --title|--full-screen drives only the sample road under Xvfb"
   "help||--help|"
   "help||--title --chat -h|"
-  "play|||xvfb demo.txt demo.events 0 0 0"
-  "play||--full-screen --patch|xvfb demo.txt demo.events 0 1 1"
-  "play||--title|headless demo.txt title.events 1 0 0"
-  "play||--title --patch|headless demo.txt title.events 1 1 0"
-  "play||--patch --chat|headless chat.txt chat.events 0 1 0"
-  "play||--chat --chat|headless chat.txt chat.events 0 0 0"
-  "play||--battle-small|headless battle-small.txt battle.events 0 0 0"
-  "play|WAYLAND_DISPLAY=wayland-0|--mail --patch|display mail.txt mail.events 0 1 0"
-  "play|DISPLAY=:99|--headless --trade-ask|headless trade-ask.txt trade-ask.events 0 0 0"
-  "play|SDL_VIDEODRIVER=dummy|--stall|dummy stall.txt stall.events 0 0 0"
+  "play|||xvfb demo.txt demo.events 0 0 0 0"
+  "play||--full-screen --patch|xvfb demo.txt demo.events 0 1 1 0"
+  "play||--title|headless demo.txt title.events 1 0 0 0"
+  "play||--title --patch|headless demo.txt title.events 1 1 0 0"
+  "play||--patch --chat|headless chat.txt chat.events 0 1 0 0"
+  "play||--chat --chat|headless chat.txt chat.events 0 0 0 0"
+  "play||--battle-small|headless battle-small.txt battle.events 0 0 0 0"
+  "play|WAYLAND_DISPLAY=wayland-0|--mail --patch|display mail.txt mail.events 0 1 0 600"
+  "play|DISPLAY=:99|--headless --trade-ask|headless trade-ask.txt trade-ask.events 0 0 0 0"
+  "play|SDL_VIDEODRIVER=dummy|--stall|dummy stall.txt stall.events 0 0 0 0"
 )
 
 n=0
@@ -50,7 +50,7 @@ for c in "${cases[@]}"; do
   clean=(env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "${vars[@]}")
   if [ "$kind" = play ]; then
     got=$("${clean[@]}" bash -c 'source "$1"; shift; play_options "$@"
-      echo "$backend $server_script $events $title $patch $full_screen"' _ "$repo/scripts/play_options.sh" "${options[@]}" 2>&1)
+      echo "$backend $server_script $events $title $patch $full_screen $step_seconds"' _ "$repo/scripts/play_options.sh" "${options[@]}" 2>&1)
     [ "$got" = "$want" ] || report "$line chose \"$got\", expected \"$want\""
     continue
   fi
