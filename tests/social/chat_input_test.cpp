@@ -137,6 +137,41 @@ TEST_F(ChatInput, Lines) {
   EXPECT_EQ(debug_flags[0], 1) << "the last debug toggle";
 }
 
+// Lines typed one after another: one last-sent time serves every channel, each line measured with
+// its own channel's interval, and a line typed with no channel chosen, sent nowhere and with no
+// notice, still starts the wait.
+TEST_F(ChatInput, OneWaitForEveryChannel) {
+  const struct {
+    const char* name;
+    int32_t channel;
+    uint32_t after;  // ms after the line before
+    bool sent, flood;
+  } steps[] = {
+      {"no channel", CHAT_CHANNEL_NONE, 0, false, false},
+      {"local 1000 after it", 0, 1000, false, true},
+      {"local 2500 after it", 0, 1500, true, false},
+      {"world 3000 after local", 5, 3000, false, true},
+      {"local 6000 after local", 0, 3000, true, false},
+      {"world 12000 after local", 5, 12000, true, false},
+      {"local 3000 after world", 0, 3000, true, false},
+  };
+  player_record_set_u32(PLAYER_AT_LEVEL, 10);
+  player_record_set_u32(PLAYER_AT_GOLD, 600);
+  chat_input_state.last_sent_time = 0;
+  frame_input.frame_time = kNow;
+  for (const auto& s : steps) {
+    SCOPED_TRACE(s.name);
+    chat_log_reset();
+    chat->sends.clear();
+    chat_input_state.channel = s.channel;
+    frame_input.frame_time += s.after;
+    type("hi");
+    EXPECT_EQ(chat->sends.size(), s.sent ? 1u : 0u);
+    EXPECT_EQ(ringTexts(), s.flood ? std::vector<std::string>{CHAT_FLOOD_TEXT} : std::vector<std::string>{});
+    EXPECT_EQ(chat_input_state.channel, s.channel);
+  }
+}
+
 TEST_F(ChatInput, Emote) {
   const std::string speaker = "Hero";
   chat_input_state.target_id = 1002;

@@ -300,6 +300,31 @@ TEST_F(TestServer, UnmetExpectFailsAndNamesTheLine) {
   EXPECT_EQ(t.back(), "FAIL line 2: expect world 0x20000 not met within 100 ms");
 }
 
+// A client slower than the step's own bound: the step fails, unless --step-seconds lets it wait
+// longer (a person playing by hand).
+TEST_F(TestServer, StepSecondsOutwaitWithin) {
+  for (const uint32_t stepSeconds : {0u, 30u}) {
+    SCOPED_TRACE(stepSeconds);
+    testserver::Options o;
+    o.stepSeconds = stepSeconds;
+    InProcessServer srv("expect world hello\nexpect world 0x20000 within 100\nend\n", o);
+    RawClient c(srv.world());
+    c.send(0, 1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    // Sent whether or not the server still listens: without the option it has given up.
+    Bytes late;
+    nf::append(late, 0x20000, 0, nullptr, 0);
+    size_t done = 0;
+    net::send(c.s, late.data(), late.size(), done);
+    const int code = srv.finish();
+    const std::vector<std::string> t = srv.transcript();
+    const std::string want = stepSeconds == 0 ? "FAIL line 2: expect world 0x20000 not met within 100 ms"
+                                              : "world RECV 0x20000 arg=0 len=0";
+    EXPECT_EQ(code, stepSeconds == 0 ? 1 : 0);
+    EXPECT_NE(std::find(t.begin(), t.end(), want), t.end()) << want;
+  }
+}
+
 TEST_F(TestServer, EchoProfileAnswersEveryFrame) {
   testserver::Options o;
   o.profile = "echo";
@@ -365,7 +390,8 @@ TEST_F(TestServer, Cli) {
   std::ifstream help(path("help.txt"));
   std::stringstream h;
   h << help.rdbuf();
-  for (const char* bound : {"--max-seconds", "--idle-seconds", "--max-connections", "loopback", "--gateway-port"})
+  for (const char* bound :
+       {"--max-seconds", "--idle-seconds", "--max-connections", "--step-seconds", "loopback", "--gateway-port"})
     EXPECT_NE(h.str().find(bound), std::string::npos) << bound;
   EXPECT_EQ(run("--script " + path("none.txt") + " 2>/dev/null"), 2);
   EXPECT_EQ(run("--max-seconds 601 --script x 2>/dev/null"), 2);

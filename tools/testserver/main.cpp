@@ -20,7 +20,7 @@ void usage(FILE* to) {
                "                  [--bind 127.0.0.1]\n"
                "                  [--ports-file FILE] [--transcript FILE] [--max-seconds S]\n"
                "                  [--max-connections N] [--idle-seconds S] [--profile NAME]\n"
-               "                  [--skip-file FILE]\n"
+               "                  [--skip-file FILE] [--step-seconds S]\n"
                "\n"
                "Plays FILE against one world and one chat client on a loopback address, and with\n"
                "--gateway-port (or gateway steps in FILE) against the updater's gateway query.\n"
@@ -29,6 +29,9 @@ void usage(FILE* to) {
                "  --max-seconds      ends after S seconds (default 60, at most %u)\n"
                "  --idle-seconds     ends after S seconds without traffic (default 30)\n"
                "  --max-connections  ends when more than N connections arrive (default 16)\n"
+               "  --step-seconds     each expect waits at least S seconds, whatever its\n"
+               "                     `within` says (for a person at the client; default: the\n"
+               "                     script's own bounds)\n"
                "  payload cap        VELDRA_NET_MAX_PAYLOAD bytes (default 1048576); a longer\n"
                "                     frame drops the connection\n"
                "  the script's end   ends 200 ms after the last step; SIGTERM ends at once\n"
@@ -97,6 +100,8 @@ int main(int argc, char** argv) {
       o.maxSeconds = n;
     } else if (a == "--idle-seconds" && count(v, 1, testserver::kMaxSecondsLimit, n)) {
       o.idleSeconds = n;
+    } else if (a == "--step-seconds" && count(v, 1, testserver::kMaxSecondsLimit, n)) {
+      o.stepSeconds = n;
     } else if (a == "--max-connections" && count(v, 1, 1024, n)) {
       o.maxConnections = n;
     } else if (a == "--skip-file") {

@@ -2,6 +2,7 @@
 #include "tools/testserver/world_records.h"
 #include "tools/testserver/server.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <deque>
@@ -469,6 +470,7 @@ int Server::run() {
   const std::vector<Step>& steps = m.script.steps;
   const auto maxRun = std::chrono::seconds(std::min(m.opt.maxSeconds, kMaxSecondsLimit));
   const auto idle = std::chrono::seconds(m.opt.idleSeconds);
+  const uint64_t stepMs = uint64_t{m.opt.stepSeconds} * 1000;
   size_t step = 0;
   Clock::time_point stepStart = Clock::now();
   Clock::time_point scriptStepStart = m.scriptNow();
@@ -501,9 +503,10 @@ int Server::run() {
         case Step::ExpectConnect:
           if (s.kind == Step::ExpectConnect ? m.takeConnect(s.link) : m.takeExpected(s)) {
             done = true;
-          } else if (now - stepStart > std::chrono::milliseconds(s.withinMs)) {
+          } else if (const uint64_t within = std::max<uint64_t>(s.withinMs, stepMs);
+                     now - stepStart > std::chrono::milliseconds(within)) {
             m.log("FAIL line " + std::to_string(s.line) + ": " + m.describe(s) + " not met within " +
-                  std::to_string(s.withinMs) + " ms" + m.lastPayload(s));
+                  std::to_string(within) + " ms" + m.lastPayload(s));
             failed = true;
           }
           break;

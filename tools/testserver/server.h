@@ -26,6 +26,9 @@ struct Options {
   std::string transcriptFile;  // one line per event
   uint32_t maxSeconds = 60;
   uint32_t idleSeconds = 30;
+  // An expect step waits at least this long, whatever its `within` says: a person at the client
+  // takes a person's time. 0: the script's own bounds.
+  uint32_t stepSeconds = 0;
   uint32_t maxConnections = 16;
   std::string profile;  // responders, "" none
   uint32_t maxPayload = plat::netframe::kDefaultMaxPayload;
