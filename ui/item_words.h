@@ -7,6 +7,10 @@
 extern uint8_t mail_new_waiting;
 // The owner of the stall whose goods the browse window shows, 0 none.
 extern uint32_t stall_browse_owner;
-// 1 while the own stall runs with its set-up window hidden (the window's close hides it then): its
-// callbacks return at once. A pick on a char and the HUD show it again.
-extern uint8_t stall_window_hidden;
+// The own stall's set-up window hidden while the stall runs (its close control hides it then) and
+// shown again (a left click on the player or another player's card). The window manager keeps the
+// state with the window, so a hidden one lets the pointer through; each change is told in the
+// debugger output ("window hide stall-setup", "window open stall-setup"). Nothing while the
+// window is closed.
+void stall_set_window_hidden(bool hidden);
+bool stall_window_is_hidden();

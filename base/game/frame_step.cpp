@@ -100,6 +100,7 @@ uint32_t frame_step() {
   frame_input.own_scene_index = base_hooks.scene_char_index ? base_hooks.scene_char_index(frame_input.own_char_id) : -2;
   keep_music_in_step();
   sample_input();
+  input_offer_chars();
   input_debug_line();  // what this frame brought, for the debugger and the end-to-end runs
   record_or_replay();
   poll_links();

@@ -1,6 +1,7 @@
 // The frame step every screen loop and modal box runs once a frame before it reads
-// input and draws: window messages, pacing to 31 ms, FRAME_INPUT, the music, the recorder or
-// the replay, and the polls of both server links (whose handlers run inside it).
+// input and draws: window messages, pacing to 31 ms, FRAME_INPUT, the typed characters (those of
+// an earlier frame that nobody took are dropped), the music, the recorder or the replay, and the
+// polls of both server links (whose handlers run inside it).
 #pragma once
 #include <cstdint>
 

@@ -50,13 +50,15 @@ WINDOW_ENTRY* find(uint8_t topmost, int32_t id) {
   return nullptr;
 }
 
-// The front window: the last entry not marked removed, or null.
-WINDOW_ENTRY* tail_of(uint8_t topmost) {
+// The last entry not marked removed (and, with shown_only, not hidden), or null.
+WINDOW_ENTRY* tail_of(uint8_t topmost, bool shown_only = false) {
   WINDOW_ENTRY* h = head_of(topmost);
   for (WINDOW_ENTRY* e = h->prev; e != h; e = e->prev)
-    if (!e->removed) return e;
+    if (!e->removed && !(shown_only && e->hidden)) return e;
   return nullptr;
 }
+
+bool shown(const WINDOW_ENTRY& e) { return !e.removed && !e.hidden; }
 
 void unlink(WINDOW_ENTRY* e) {
   e->prev->next = e->next;
@@ -161,6 +163,30 @@ void window_bring_to_front(int32_t id, uint8_t topmost) {
   link_at_tail(head_of(topmost), e);
 }
 
+void window_set_hidden(int32_t id, uint8_t topmost, bool hidden) {
+  WINDOW_ENTRY* e = find(topmost, id);
+  if (!e || e->hidden == hidden) return;
+  e->hidden = hidden;
+  if (!hidden) {
+    // Asked back, it comes in front of the others, and the next click reaches it.
+    window_bring_to_front(id, topmost);
+    front_id_of(topmost) = id;
+    return;
+  }
+  // The front is the shown window before it, so that a click there is not taken for a raise.
+  if (front_id_of(topmost) == id) {
+    const WINDOW_ENTRY* front = tail_of(topmost, true);
+    front_id_of(topmost) = front ? front->id : -1;
+  }
+  // Its fields went with it: typing goes to the chat line, as after a close.
+  if (window_slots[WindowKind::MessageEntry] < 0 && window_activate_chat_line) window_activate_chat_line();
+}
+
+bool window_is_hidden(int32_t id, uint8_t topmost) {
+  const WINDOW_ENTRY* e = find(topmost, id);
+  return e && e->hidden;
+}
+
 int32_t window_get_rect(int32_t id, int32_t* rect_out, uint32_t* state_out, uint8_t topmost) {
   const WINDOW_ENTRY* e = find(topmost, id);
   if (!e) return -2;
@@ -191,7 +217,7 @@ int32_t window_hit_test(int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
   WINDOW_ENTRY* h = head_of(0);
   for (WINDOW_ENTRY* e = h->next; e != h; e = e->next) {
     const int32_t r[4] = {e->x0, e->y0, e->x1, e->y1};
-    if (!e->removed && rect_overlap_test(r, probe)) return e->id;
+    if (shown(*e) && rect_overlap_test(r, probe)) return e->id;
   }
   return -2;
 }
@@ -222,8 +248,10 @@ const std::vector<WINDOW_ENTRY>& window_list(uint8_t topmost) {
 }
 
 void window_lists_run(uint8_t topmost) {
-  const WINDOW_ENTRY* tail = tail_of(topmost);
-  if (!tail) return;
+  // A list of hidden windows still routes the typing: the HUD leaves that to the lists while any
+  // window is open.
+  if (!tail_of(topmost)) return;
+  const WINDOW_ENTRY* tail = tail_of(topmost, true);
   const int32_t mx = frame_input.raw_mouse_x, my = frame_input.raw_mouse_y;
 
   // Raise the window under a press or click; the event that raised it is used up.
@@ -232,7 +260,7 @@ void window_lists_run(uint8_t topmost) {
   WINDOW_ENTRY* h = head_of(topmost);
   if (raising_event(frame_input.event_code)) {
     for (WINDOW_ENTRY* e = h->prev; e != h; e = e->prev) {
-      if (!e->removed && contains(*e, mx, my)) {
+      if (shown(*e) && contains(*e, mx, my)) {
         candidate = e->id;
         changed = candidate != front_id_of(topmost);
         break;
@@ -240,7 +268,7 @@ void window_lists_run(uint8_t topmost) {
     }
   }
   for (WINDOW_ENTRY* e = h->next; e != h; e = e->next) {
-    if (!e->removed && (e->user & 1) && e->id != candidate) {
+    if (shown(*e) && (e->user & 1) && e->id != candidate) {
       candidate = e->id;
       changed = true;
     }
@@ -252,7 +280,7 @@ void window_lists_run(uint8_t topmost) {
     front_id_of(topmost) = candidate;
     frame_input.event_code = 0;
   } else {
-    front_id_of(topmost) = tail->id;
+    front_id_of(topmost) = tail ? tail->id : -1;
   }
 
   window_current_id = -1;
@@ -275,11 +303,11 @@ void window_lists_run(uint8_t topmost) {
   // The callbacks may add or remove windows: walk a snapshot of ids and look each one up.
   std::vector<int32_t> ids;
   for (WINDOW_ENTRY* e = h->next; e != h; e = e->next)
-    if (!e->removed) ids.push_back(e->id);
+    if (shown(*e)) ids.push_back(e->id);
   if (!main_window_minimised()) {
     for (int32_t id : ids) {
       const WINDOW_ENTRY* e = find(topmost, id);
-      if (e && e->draw) run_callback(id, e->draw);
+      if (e && !e->hidden && e->draw) run_callback(id, e->draw);
     }
   }
   window_current_id = -1;
@@ -288,7 +316,7 @@ void window_lists_run(uint8_t topmost) {
   if (!MODAL_BOX_HANDLER) {
     if (window_route_edit_input) window_route_edit_input();
     window_current_id = -1;
-    const WINDOW_ENTRY* front = tail_of(topmost);
+    const WINDOW_ENTRY* front = tail_of(topmost, true);
     if (front && contains(*front, mx, my) && front->input) run_callback(front->id, front->input);
     window_current_id = -1;
   }

@@ -17,6 +17,7 @@ struct WINDOW_ENTRY {
   WindowCallback input;
   uint32_t state;  // kept for the opener
   bool removed;    // removed during a run; freed when the run ends
+  bool hidden;     // set aside by its opener: still open, but off the screen (see window_set_hidden)
 };
 
 // Appends at the tail (in front) and hides the tooltip. Ids start at 10 and one counter serves
@@ -30,19 +31,25 @@ int32_t window_add_plain(int32_t x0, int32_t y0, int32_t x1, int32_t y1, WindowC
 // freed at the run's end, since callbacks run frame steps whose handlers remove windows.
 int32_t window_remove(int32_t id, uint8_t topmost);
 void window_bring_to_front(int32_t id, uint8_t topmost);
+// A hidden window stays open (its slot, its toggle's refusals) but is neither drawn nor handed
+// input, is never raised, and lets the pointer through to the windows and the scene behind it.
+// Hiding gives the chat line the focus back as a close does; shown again the window comes to the
+// front. Nothing when absent.
+void window_set_hidden(int32_t id, uint8_t topmost, bool hidden);
+bool window_is_hidden(int32_t id, uint8_t topmost);
 // rect_out: x0, y0, x1, y1. 0, or -2 when absent.
 int32_t window_get_rect(int32_t id, int32_t* rect_out, uint32_t* state_out, uint8_t topmost);
 // Stores the state word and, when rect is given, the rectangle; nothing when absent.
 void window_set_rect(int32_t id, const int32_t* rect, uint32_t state, uint8_t topmost);
-// The first normal-list window from the head whose rectangle overlaps the given one, or -2.
+// The first shown normal-list window from the head whose rectangle overlaps the given one, or -2.
 int32_t window_hit_test(int32_t x0, int32_t y0, int32_t x1, int32_t y1);
-// True while the normal list holds a window.
+// True while the normal list holds a window, a hidden one too.
 bool window_any_open();
 // The normal list's sentinel, for code that walks the list itself (skip entries marked removed).
 WINDOW_ENTRY* window_list_head();
-// The per-frame run of one list: raise the window under a press, draw every window from back to
-// front, hand the input to the front window when the mouse is over it, then close every window
-// that asked for it.
+// The per-frame run of one list: raise the window under a press, draw every shown window from
+// back to front, hand the input to the front shown window when the mouse is over it, then close
+// every window that asked for it.
 void window_lists_run(uint8_t topmost);
 
 // The id of the window whose callback runs; -1 outside callbacks.

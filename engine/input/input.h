@@ -68,6 +68,10 @@ void input_add_char(uint8_t c);  // dropped when 100 are queued
 void input_clear_chars();
 uint8_t input_get_char(int32_t i);  // 0 outside 0..count-1
 int32_t input_get_char_count();
+// Once a frame, after its messages: the characters an earlier frame offered and nobody took are
+// dropped (typed where no box was shown and focused, they must not reach a box shown later), and
+// those left are this frame's.
+void input_offer_chars();
 
 // ---- waits (each pumps the window's messages while it waits) --------------------------------
 

@@ -218,6 +218,17 @@ void input_add_char(uint8_t c) {
 void input_clear_chars() {
   kb().char_count = 0;
   kb().chars_told = 0;
+  kb().chars_offered = 0;
+}
+
+void input_offer_chars() {
+  INPUT_KEYBOARD& k = kb();
+  // The stale ones are at the front: everything typed since came behind them.
+  const uint8_t stale = k.chars_offered < k.char_count ? k.chars_offered : k.char_count;
+  std::memmove(k.chars, k.chars + stale, k.char_count - stale);
+  k.char_count = static_cast<uint8_t>(k.char_count - stale);
+  k.chars_told = static_cast<uint8_t>(k.chars_told > stale ? k.chars_told - stale : 0);
+  k.chars_offered = k.char_count;
 }
 
 uint8_t input_get_char(int32_t i) {

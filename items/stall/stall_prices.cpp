@@ -14,5 +14,4 @@ void stall_price_clear(int32_t slot) {
 static const ModuleReset k_reset("stall prices", [] {
   stall_prices = STALL_PRICES{};
   stall_own_open = 0;
-  stall_window_hidden = 0;
 });

@@ -12,7 +12,7 @@ struct STALL_PRICES {
 };
 extern STALL_PRICES stall_prices;
 extern uint8_t stall_own_open;
-// stall_window_hidden, the set-up window hidden while the stall runs: ui/item_words.h.
+// stall_set_window_hidden, the set-up window hidden while the stall runs: ui/item_words.h.
 
 // Clears the price of a page-0 slot that has one, lowering the count.
 void stall_price_clear(int32_t slot);

@@ -85,7 +85,6 @@ void boxes_off() {
 }
 
 void setup_draw() {
-  if (stall_window_hidden) return;
   int32_t r[4];
   uint32_t state = 0;
   if (window_get_rect(window_slots[WindowKind::OwnStall], r, &state, 0) != 0) return;
@@ -204,7 +203,6 @@ void cell_click(int32_t cell) {
 }
 
 void setup_input() {
-  if (stall_window_hidden) return;
   WINDOW_RECT r{};
   if (!window_input_begin(&r)) return;
   item_page_load_working();
@@ -220,7 +218,7 @@ void setup_input() {
     edit_activate_at(&price_box(), frame_input.raw_mouse_x, frame_input.raw_mouse_y);
     if (hit == STALL_HIT_CLOSE) {
       if (stall_own_open) {
-        stall_window_hidden = 1;
+        stall_set_window_hidden(true);
       } else {
         hud_play_sound(SOUND_CLICK);
         window_close_self(WindowKind::OwnStall);
@@ -283,7 +281,6 @@ void stall_open_setup_window() {
     std::memset(own_stall.name, 0, sizeof own_stall.name);
   }
   stall_own_open = 0;
-  stall_window_hidden = 0;
   own_stall.tab = 0;
   name_box.font_kind = 0;
   edit_show_at(&name_box, NAME_BOX, 14);

@@ -130,6 +130,7 @@ struct ScreenDumpCue {
 std::optional<ScreenDumpCue> screenDumpCue(std::string_view line, std::string_view pending) {
   static constexpr std::string_view kTaskEnter = "task enter ";
   static constexpr std::string_view kWindowOpen = "window open ";
+  static constexpr std::string_view kWindowHide = "window hide ";
   static constexpr std::string_view kHelpBox = "macro help box";
   if (const size_t at = line.find(kTaskEnter); at != std::string_view::npos) {
     std::string id;
@@ -147,6 +148,9 @@ std::optional<ScreenDumpCue> screenDumpCue(std::string_view line, std::string_vi
   if (!overScreen) return std::nullopt;
   // An in-game window's first settled frame.
   if (line.rfind(kWindowOpen, 0) == 0) return ScreenDumpCue{"window-" + dumpTag(line.substr(kWindowOpen.size())), 500};
+  // A window hidden while it stays open: the screen without it.
+  if (line.rfind(kWindowHide, 0) == 0)
+    return ScreenDumpCue{"window-hidden-" + dumpTag(line.substr(kWindowHide.size())), 500};
   // The help box is whole in the frame that reports it, and a server dialog may replace the cue
   // from the next frame on: that frame is the picture.
   if (line.rfind(kHelpBox, 0) == 0) return ScreenDumpCue{dumpTag(line), 0};

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <string>
 
 #include "base/handover/replay_controls.h"
 #include "base/sound/sound_front.h"
@@ -107,6 +108,44 @@ TEST_F(FrameStep, SamplesInputAndTheSceneIndex) {
   EXPECT_EQ(frame_input.raw_mouse_x, 7);
   EXPECT_EQ(frame_input.raw_mouse_y, 9);
   EXPECT_EQ(frame_input.mouse_x, 7);  // mapped from the replayed raw position
+}
+
+// The typed characters belong to the frame whose messages brought them: what no screen took by
+// the next frame is gone, so letters typed where no box is shown never reach a box shown later.
+TEST_F(FrameStep, TypedCharactersNobodyTookLastOneFrame) {
+  const auto type = [this](const char* text) {
+    for (const char* c = text; *c; ++c) scheduleMessage(elapsedMs(), plat::WM_CHAR, static_cast<uint8_t>(*c), 0);
+  };
+  const auto queued = [] {
+    std::string s;
+    for (int32_t i = 0; i < input_get_char_count(); ++i) s += static_cast<char>(input_get_char(i));
+    return s;
+  };
+  type("xyz");
+  frame_step();
+  EXPECT_EQ(queued(), "xyz") << "the frame that brought them offers them";
+  frame_step();
+  EXPECT_EQ(queued(), "") << "nobody took them";
+
+  type("de");
+  frame_step();
+  type("mo");
+  frame_step();
+  EXPECT_EQ(queued(), "mo") << "a later frame drops only the earlier frame's";
+
+  // Taken (the queue cleared), nothing of them is dropped from the next frame's.
+  input_clear_chars();
+  type("ab");
+  frame_step();
+  EXPECT_EQ(queued(), "ab");
+
+  // Characters that came between two frames (a pump of a waiting loop) are the next frame's.
+  input_clear_chars();
+  type("q");
+  frame_step();
+  input_add_char('r');
+  frame_step();
+  EXPECT_EQ(queued(), "r");
 }
 
 // Polls: outside a scene once; in a scene up to 16 times with 3 ms pauses, stopping at the

@@ -255,6 +255,78 @@ TEST_F(WindowManager, AnyOpenCountsTheNormalListOnly) {
   EXPECT_FALSE(window_any_open());
 }
 
+// A window its opener hid stays open but is off the screen: not drawn, never raised, handed no
+// input, and the pointer reaches what lies behind it; shown again it is all of that once more.
+TEST_F(WindowManager, AHiddenWindowStaysOpenAndLetsThePointerThrough) {
+  const int32_t back = window_add(50, 50, 150, 150, recordDraw, recordInput, 0, 0);
+  const int32_t hidden = window_add(0, 0, 100, 100, recordDraw, recordInput, 0, 0);
+  frame_input.raw_mouse_x = frame_input.raw_mouse_y = -100;
+  frame_input.event_code = 0;
+  runBoth();
+  window_set_hidden(hidden, 0, true);
+  EXPECT_TRUE(window_is_hidden(hidden, 0));
+  EXPECT_EQ(g_activations, 1) << "its fields went with it: the chat line takes the typing";
+  window_set_hidden(hidden, 0, true);
+  EXPECT_EQ(g_activations, 1);
+
+  struct Case {
+    const char* name;
+    int32_t x, y;
+    std::vector<int32_t> inputs;  // the windows that saw the click
+    uint8_t event_after;
+  };
+  const Case cases[] = {
+      {"over both: the window behind takes the click", 60, 60, {back}, 245},
+      {"over the hidden one only: the click stays for the HUD", 20, 20, {}, 245},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    g_draws.clear();
+    g_inputs.clear();
+    frame_input.raw_mouse_x = c.x;
+    frame_input.raw_mouse_y = c.y;
+    frame_input.event_code = 245;
+    runBoth();
+    EXPECT_EQ(g_draws, std::vector<int32_t>{back});
+    std::vector<int32_t> inputs;
+    for (const Seen& s : g_inputs) inputs.push_back(s.id);
+    EXPECT_EQ(inputs, c.inputs);
+    EXPECT_EQ(frame_input.event_code, c.event_after);
+    EXPECT_EQ(window_list(0).back().id, hidden) << "never raised, never lowered";
+  }
+  EXPECT_EQ(window_hit_test(10, 10, 20, 20), -2);
+  EXPECT_EQ(window_hit_test(10, 10, 60, 60), back);
+
+  // Still open: the HUD leaves the typing to the lists, which route it with only it open.
+  window_remove(back, 0);
+  EXPECT_TRUE(window_any_open());
+  g_routes = 0;
+  runBoth();
+  EXPECT_EQ(g_routes, 1);
+
+  // Shown again, in front of the others, it is drawn and its first click reaches it; showing
+  // moves no focus.
+  const int32_t other = window_add(0, 0, 100, 100, recordDraw, recordInput, 0, 0);
+  window_set_hidden(hidden, 0, false);
+  EXPECT_EQ(window_list(0).back().id, hidden);
+  EXPECT_EQ(g_activations, 1);
+  g_draws.clear();
+  g_inputs.clear();
+  frame_input.raw_mouse_x = frame_input.raw_mouse_y = 20;
+  frame_input.event_code = 245;
+  runBoth();
+  EXPECT_EQ(g_draws, (std::vector<int32_t>{other, hidden}));
+  ASSERT_EQ(g_inputs.size(), 1u);
+  EXPECT_EQ(g_inputs[0].id, hidden);
+  EXPECT_EQ(g_inputs[0].event, 245);
+
+  // With a message entry window open the chat line keeps no claim on the focus.
+  window_slots[WindowKind::MessageEntry] = 30;
+  window_set_hidden(hidden, 0, true);
+  EXPECT_EQ(g_activations, 1);
+  window_slots[WindowKind::MessageEntry] = -1;
+}
+
 TEST_F(WindowManager, EveryCloseRequestOfARunIsHonoured) {
   const int32_t a = window_add(0, 0, 10, 10, closeSelf, nullptr, 0, 1);
   const int32_t b = window_add(0, 0, 10, 10, recordDraw, nullptr, 0, 1);

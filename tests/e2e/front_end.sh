@@ -112,6 +112,16 @@ enter_game() {
   echo 'AFTER task enter 6'
   key 2500 RETURN
 }
+# On the server-lines screen: letters typed where no box is shown, BACK, and the login typed on
+# the account screen; the road ends on the server lines.
+keys_on_server_lines() {
+  echo 'AFTER task enter 4'
+  printf '2000 TEXT xyz\n'
+  echo "AFTER chars=$(hex xyz)"
+  click 1000 670 450   # BACK
+  login demo demo
+  close_after 'task enter 4'
+}
 in_game=0
 
 lines=3
@@ -180,6 +190,20 @@ case $road in
     want_transcript='game: login demo refused|world SEND 0x20001 arg=1 len=0'
     want_stderr=''
     want_error='Invalid account name or password, please enter again'
+    ;;
+  KeysOnServerLines)
+    # Letters typed on the server-lines screen, which has no box, go nowhere: BACK, and the login
+    # typed on the account screen sends only the name typed there.
+    need_handlers login_on_result
+    start_server login.txt
+    {
+      login demo demo
+      keys_on_server_lines
+    } > "$game_dir/road.script"
+    want_tasks='0 5 4 5 4'
+    want_transcript='game: login demo status 0|game: login demo status 0'
+    want_stderr=''
+    refused_transcript='xyz'
     ;;
   TitleRoad)
     # The title, the menu and the announcements before the server select (VELDRA_FIRST_TASK).
@@ -411,6 +435,28 @@ case $road in
     want_transcript='world RECV 0x40005 arg=0 len=0|world SEND 0x40005|world RECV 0x40013 arg=7 len=0|world RECV 0x30001|chat RECV 0x40250|world RECV 0x30034'
     want_stderr='window open mission|window open area map|window open emote picker|window open friend list|window open message entry|window open help|window open world map|window open settings'
     ;;
+  KeysAfterLinkLoss)
+    # game.txt's lost link, and the login retry's link closed as well: the retry gives up, the
+    # server lines come, and letters typed there reach no login either.
+    in_game=1
+    need_handlers $road_handlers
+    # The account screen's and the server lines' logins are taken first, so that the expect
+    # after the close waits for the retry's.
+    { printf 'expect world 0x20000 within 60000\n%.0s' 1 2
+      sed -e 's/^expect world 0x19000b within 30000$/close world/' "$scripts/game.txt"; } > "$game_dir/game.txt"
+    start_server "$game_dir/game.txt"
+    {
+      enter_game
+      # The first loss in the game, the second the retry's: its busy box waits for Enter.
+      printf 'AFTER World link lost\nAFTER World link lost\n'
+      key 1500 RETURN
+      keys_on_server_lines
+    } > "$game_dir/road.script"
+    want_tasks='0 5 4 7 6 10 100 4 5 4'
+    want_transcript='world CLOSE|world RECV 0x20000|world CLOSE|game: login demo status 0'
+    want_stderr=''
+    refused_transcript='xyz'
+    ;;
   LinkLossRetry)
     # game.txt closes the world link once in the game: the login retry logs in again, the
     # character list re-selects Hero, the chat link's echo ends the wait and the game starts again.
@@ -528,6 +574,9 @@ if [ -n "$want_transcript" ]; then
   in_order "$game_dir/events.txt" transcript F "$want_transcript"
 fi
 unset IFS
+if [ -n "${refused_transcript:-}" ] && grep -F -- "$refused_transcript" "$game_dir/transcript.txt"; then
+  report "the transcript holds \"$refused_transcript\""
+fi
 
 # The ticker's strip (200, 8)-(640, 28) of the game's frames, one after another: the text moves in
 # it from each frame to the next, and no pixel outside it changes but the chat line's blinking caret

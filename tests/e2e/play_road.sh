@@ -8,7 +8,8 @@
 # the three lines and starts main, which the event script of tools/play drives to the game and
 # closes there. Checks the task switches, this run's error.txt, the debugger output (no message
 # box), the server's transcript, the exit code and that the server whose id build/play.pid holds
-# is gone. The reads that found no file (update's and main's, which the headless backend lists at
+# is gone; on the stall's road, the pictures of the set-up window hidden and shown again. The reads
+# that found no file (update's and main's, which the headless backend lists at
 # each program's end) are only those the sample folder leaves out on purpose: the companion
 # program, which is not part of the game, the character's download file before its first save,
 # the download's resume record before the first download and the patch barrier's settings.
@@ -23,6 +24,7 @@ module_lines='SYSTEM module initialized OKay.|DRAW module initialized OKay.|TIME
 free_lines='Game Exit OK|INPUT module free OKay.|TIMER module free OKay.|DRAW module free OKay.|SYSTEM module free OKay.'
 chat='chat RECV 0x3001c|chat RECV 0x40246'
 game_start='world RECV 0x50005|world RECV 0xe0002|world RECV 0x190007|world RECV 0x19000b'
+dump=()
 case $road in
   play)
     options=()
@@ -214,14 +216,18 @@ case $road in
     ;;
   stall)
     # Trader's stall opened, one potion bought from it and left; the own stall set up through
-    # the bag's stall button with one priced potion and opened.
+    # the bag's stall button with one priced potion and opened; the set-up window's close hides it,
+    # a click on Hero shows it again, and its close-stall button closes the stall.
     options=(--stall)
     want_tasks='0 5 4 7 6 10 100'
-    want_transcript="game: login demo status 0|game: login demo status 0|$game_start|world RECV 0x120004 arg=1002 len=0|world RECV 0x120003 arg=1002 len=8|stall: bought 1 of goods 0 from 1002|world RECV 0x120005|world RECV 0x120007 arg=0 len=0|world RECV 0x120001 arg=1 len=27|stall: opened \"Hero's Goods\" with 1 goods"
+    want_transcript="game: login demo status 0|game: login demo status 0|$game_start|world RECV 0x120004 arg=1002 len=0|world RECV 0x120003 arg=1002 len=8|stall: bought 1 of goods 0 from 1002|world RECV 0x120005|world RECV 0x120007 arg=0 len=0|world RECV 0x120001 arg=1 len=27|stall: opened \"Hero's Goods\" with 1 goods|world RECV 0x120002 arg=0 len=0|stall: closed"
     want_log="$module_lines|$free_lines"
     want_stderr='set up shop successfully'
-    want_own='window open stall-browse|item 0x1 2002 1|gold 4960 0|window close stall-browse|window open bag|window close bag|window open stall-setup|chat 7 : set up shop successfully'
+    want_own='window open stall-browse|item 0x1 2002 1|gold 4960 0|window close stall-browse|window open bag|window close bag|window open stall-setup|chat 7 : set up shop successfully|window hide stall-setup|window open stall-setup'
     character=1001
+    # The screens with the set-up window, without it and with it again.
+    dump=(VELDRA_TEST_DUMP="$game_dir/dump")
+    mkdir -p "$game_dir/dump"
     ;;
   *)
     echo "unknown road $road"
@@ -240,7 +246,7 @@ else
   [ "$road" = battle_small ] && events=battle.events
   want_first="play: the ${options[0]} road plays on the headless backend (no window), driven by tools/play/$events: no display, and only the sample road is driven under Xvfb"
 fi
-run_headless VELDRA_PLAY_BIN="$bin" VELDRA_PLAY_OUT="$out" VELDRA_HEADLESS_SPEED="$e2e_speed" \
+run_headless VELDRA_PLAY_BIN="$bin" VELDRA_PLAY_OUT="$out" VELDRA_HEADLESS_SPEED="$e2e_speed" "${dump[@]}" \
   env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER \
   timeout 150 bash "$repo/scripts/play" --no-build "${options[@]}" > "$out/stdout.txt" 2>&1
 code=$?
@@ -285,6 +291,39 @@ fi
 if [ "$road" = shop ] || [ "$road" = trade ] || [ "$road" = trade_ask ] || [ "$road" = stall ]; then
   # Nothing is asked for again once the bag's list came.
   [ "$(grep -c 'RECV 0x70001' "$out/play.transcript")" -le 2 ] || report "the item list was asked for again and again"
+fi
+if [ "$road" = stall ]; then
+  # The pictures the road's windows left: the set-up window's opening, the screen once its close hid
+  # it (the stall still running), and the window shown again by the click on Hero. Each check is the
+  # share of a rectangle's pixels that differ between two pictures (the scene's weather moves a
+  # few).
+  changed() {  # changed A B X0 Y0 X1 Y1: percent
+    cmp -l "$game_dir/dump/$1" "$game_dir/dump/$2" | awk -v x0="$3" -v y0="$4" -v x1="$5" -v y1="$6" '{
+        p = int(($1 - 16) / 3); x = p % 800; y = int(p / 800)
+        if (x >= x0 && x < x1 && y >= y0 && y < y1) seen[p] = 1
+      } END { n = 0; for (p in seen) n++; print int(100 * n / ((x1 - x0) * (y1 - y0))) }'
+  }
+  mapfile -t setup < <(cd "$game_dir/dump" && ls -- *-window-stall-setup.ppm 2>/dev/null | sort -n)
+  hidden=$(cd "$game_dir/dump" && ls -- *-window-hidden-stall-setup.ppm 2>/dev/null)
+  game=$(cd "$game_dir/dump" && ls -- *-task100.ppm 2>/dev/null)
+  if [ "${#setup[@]}" -lt 1 ] || [ -z "$hidden" ] || [ -z "$game" ]; then
+    report "pictures of the set-up window: ${setup[*]:-none} shown, ${hidden:-none} hidden, ${game:-no game}"
+  else
+    # The window (120, 60)-(410, 400) gone while hidden.
+    [ "$(changed "${setup[0]}" "$hidden" 120 60 410 400)" -ge 60 ] || report "the set-up window did not go when hidden"
+    # Hero's sign board (319, 140)-(481, 164) names his stall while the window is hidden.
+    [ "$(changed "$game" "$hidden" 319 140 481 164)" -ge 60 ] || report "no sign over Hero while his stall runs"
+    # The bottom bar's buttons (410, 560)-(790, 600) stay with the pointer where the hidden window
+    # lies, as with the pointer over no window.
+    [ "$(changed "${setup[0]}" "$hidden" 410 560 790 600)" -le 5 ] ||
+      report "the bottom bar's buttons went with the pointer over the hidden window"
+    # Back as it was but for its changed fields.
+    if [ "${#setup[@]}" -ne 2 ]; then
+      report "${#setup[@]} pictures of the set-up window shown, expected 2"
+    else
+      [ "$(changed "${setup[0]}" "${setup[1]}" 120 60 410 400)" -le 25 ] || report "the set-up window did not come back"
+    fi
+  fi
 fi
 if [ "$road" = guild ]; then
   # Each directory page is asked for at least 300 ms after the previous one came; Apply sent

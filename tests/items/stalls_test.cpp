@@ -143,7 +143,7 @@ TEST_F(Stalls, SetupPricesAndOpening) {
 
   // While open the close button only hides the window; the own id's reply marks the player.
   setup(250, 20);
-  EXPECT_EQ(stall_window_hidden, 1);
+  EXPECT_TRUE(stall_window_is_hidden());
   EXPECT_GE(window_slots[WindowKind::OwnStall], 0);
   dispatch(0x120001, static_cast<int32_t>(scene_test::kPlayerId));
   EXPECT_EQ(chatLines().back(), "set up shop successfully");

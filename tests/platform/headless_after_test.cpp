@@ -365,8 +365,8 @@ TEST_F(HeadlessScreenDump, EachScreenIsDumpedOnceItSettled) {
   EXPECT_FALSE(dir.exists("3-task4.ppm"));
 }
 
-// An in-game window's opening gets a picture of its own once settled; a screen's picture still
-// due keeps its place.
+// An in-game window's opening (and its hiding) gets a picture of its own once settled; a screen's
+// picture still due keeps its place.
 TEST_F(HeadlessScreenDump, AWindowOpeningIsDumpedOnceSettled) {
   openScreen();
   const auto present = [] { presentColour(0x001F); };
@@ -385,6 +385,11 @@ TEST_F(HeadlessScreenDump, AWindowOpeningIsDumpedOnceSettled) {
   EXPECT_EQ(dir.read("2-window-server-switch.ppm").substr(0, 18), std::string("P6\n800 600\n255\n\0\0\xff", 18));
   EXPECT_FALSE(dir.exists("3-window-server-switch.ppm"));
   EXPECT_FALSE(dir.exists("1-window-system-menu.ppm"));
+  // A window hidden while it stays open: the screen without it, as settled.
+  plat::get().debugOut("window hide stall-setup");
+  hp().fakeClock().advance(600);
+  present();
+  EXPECT_TRUE(dir.exists("3-window-hidden-stall-setup.ppm"));
 }
 
 // The macro help box is pictured in the frame that reported it: the server's dialog that its event

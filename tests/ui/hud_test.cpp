@@ -192,6 +192,12 @@ TEST_F(Hud, HitAndPick) {
          window(380, 280, 420, 320);
        },
        {.x = 400, .y = 300}, HIT_WINDOW, -1, false},
+      {"a hidden window lets the pointer through",
+       [] {
+         hitRect(390, 290, 410, 310, 0);
+         window_set_hidden(window(380, 280, 420, 320), 0, true);
+       },
+       {.x = 400, .y = 300}, HIT_SCENE_CHAR, 0, true},
       {"the chat panel is no such window",
        [] { window_add_plain(0, 400, 800, 560, noDraw, noInput, 0, 1); }, {.x = 400, .y = 450}, HIT_GROUND, -1, true},
       {"a scaled position off the bitmap reads the ground",

@@ -297,13 +297,15 @@ TEST_F(MapPick, CharsAndModes) {
         {"the player is a party member", [] { chars(kPlayerId).flags = SCENE_FLAG_PARTY_MEMBER; }, false},
         {"the player runs a stall", [] { chars(kPlayerId).flags = SCENE_FLAG_STALL; }, false},
     };
+    // The own stall's set-up window, hidden: the card's click shows it again.
+    window_slots[WindowKind::OwnStall] = window_add(0, 0, 100, 100, nullptr, nullptr, 0, 0);
     for (const Case& c : cases) {
       SCOPED_TRACE(c.name);
       chars(kSid).flags = SCENE_FLAG_STALL;
       chars(kPlayerId).flags = 0;
       chars(kPlayerId).posture = 0;
       c.setup();
-      stall_window_hidden = 1;
+      stall_set_window_hidden(true);
       world->sends.clear();
       chat_log_reset();
       call_log_clear();
@@ -317,9 +319,11 @@ TEST_F(MapPick, CharsAndModes) {
       } else {
         EXPECT_TRUE(world->sends.empty());
         EXPECT_EQ(chat_log_count(), 5) << "the character's card instead";
-        EXPECT_EQ(stall_window_hidden, 0);
+        EXPECT_FALSE(stall_window_is_hidden());
       }
     }
+    window_remove(window_slots[WindowKind::OwnStall], 0);
+    window_slots[WindowKind::OwnStall] = -1;
     chars(kPlayerId).flags = 0;
     chars(kPlayerId).posture = 0;
   }

@@ -39,7 +39,7 @@ void left_release(int32_t index, int32_t player) {
       return;
     }
     player_show_char_info(index);
-    stall_window_hidden = 0;
+    stall_set_window_hidden(false);
     return;
   }
   if (c.kind == SCENE_KIND_NPC && p && within(*p, c, kTalkReach) && (p->flags & SCENE_FLAG_PARTY_MEMBER) == 0)

@@ -24,7 +24,7 @@ bool hud_trade_windows_open() {
 
 bool hud_own_stall_running() { return window_slots[WindowKind::OwnStall] >= 0; }
 
-void hud_stall_show_setup() { stall_window_hidden = 0; }
+void hud_stall_show_setup() { stall_set_window_hidden(false); }
 
 bool hud_window_covers_left_panel() {
   IMG256_RECT r{0, 0, 0, 0};

@@ -12,8 +12,9 @@ namespace {
 // The chat panel keeps its own fixed id.
 constexpr int32_t CHAT_PANEL_WINDOW_ID = 1;
 
+// A hidden window is off the screen: the pointer reaches the scene and the HUD through it.
 bool inside(const WINDOW_ENTRY& w, int32_t x, int32_t y) {
-  return !w.removed && w.id != CHAT_PANEL_WINDOW_ID && x >= w.x0 && x < w.x1 && y >= w.y0 && y < w.y1;
+  return !w.removed && !w.hidden && w.id != CHAT_PANEL_WINDOW_ID && x >= w.x0 && x < w.x1 && y >= w.y0 && y < w.y1;
 }
 
 }  // namespace

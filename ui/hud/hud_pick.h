@@ -4,7 +4,7 @@
 #pragma once
 #include <cstdint>
 
-// True while the pointer is over an in-game window other than the chat panel (either list).
+// True while the pointer is over a shown in-game window other than the chat panel (either list).
 bool hud_pointer_over_window(int32_t x, int32_t y);
 
 // A hit value below HIT_WINDOW still names something: in battle a fight unit in use (below 20),

@@ -35,8 +35,8 @@ struct ScriptEvent {
   uint32_t message = 0;
   uint32_t wParam = 0;
   int32_t lParam = 0;
-  ScriptInput input{};  // kind None: the message record above
-  uint32_t gate = 0;    // 0: counted from the start; n: from the opening of gates[n - 1]
+  ScriptInput input{};    // kind None: the message record above
+  uint32_t gate = 0;      // 0: counted from the start; n: from the opening of gates[n - 1]
   bool deadline = false;  // the script's deadline (a WM_CLOSE that says so first)
 };
 
@@ -87,8 +87,9 @@ struct HeadlessOptions {
   // "task enter" debugger-output line) goes there as <n>-task<id>.ppm, n counting every dump; each
   // "macro dialog open" line's frame 0.5 s later as <n>-macro-dialog.ppm; each "battle hit"
   // line's next frame as <n>-battle-hit.ppm; each "window open NAME" line's frame 0.5 s later as
-  // <n>-window-NAME.ppm and each "macro help box TITLE" line's own frame as
-  // <n>-macro-help-box-TITLE.ppm (neither while a screen's pictures are due). After each
+  // <n>-window-NAME.ppm, each "window hide NAME" line's as <n>-window-hidden-NAME.ppm, and each
+  // "macro help box TITLE" line's own frame as <n>-macro-help-box-TITLE.ppm (none of them while a
+  // screen's pictures are due). After each
   // "chat ..." line the next canvas a window presents goes there as <n>-canvas-chat-....ppm.
   std::string dumpDir;
   // VELDRA_TEST_DUMP_FRAMES: that many frames presented one after another from there.
