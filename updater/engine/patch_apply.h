@@ -26,7 +26,7 @@ void ApplyDeleteDirectories(const std::string& folder);
 // cannot be deleted.
 int DeleteDirectoryTree(const std::string& path);
 
-// Starts the self-replacement program of that name beside the running program: with a process
+// Starts the self-replacement program of that name in the game folder: with a process
 // id other than 0, that id in decimal as its one argument, and the start's success as the
 // result; with 0, without an argument, and 1.
 int StartSelfReplace(std::string_view programName, uint32_t pid);
