@@ -15,7 +15,8 @@ constexpr const char* PATCH_INI = "Patch.ini";
 int ApplyPatchArchive(const std::string& archive);
 
 // Section "DeleteFiles": each value, a name relative to the folder, is deleted, unless it names
-// "ReplaceSelf.dll" or "update.ini". Values that are empty, absolute or leave the folder are
+// the restart program ("ReplaceSelf.dll" or `replaceself`) or "update.ini" at the top of the
+// game folder, in any letter case. Values that are empty, absolute or leave the folder are
 // refused; failures are ignored.
 void ApplyDeleteFiles(const std::string& folder);
 // Section "DeleteDirectorys": each value is a folder deleted with DeleteDirectoryTree.
