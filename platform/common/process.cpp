@@ -17,7 +17,6 @@
 #include "common/command_line.h"
 #include "common/common.h"
 #include "common/debug_out.h"
-#include "common/host_paths.h"
 #include "common/single_instance.h"
 #include "common/spawn.h"
 #include "plat/cp936.h"
@@ -32,12 +31,19 @@ std::string lastPart(std::string_view path) {
   return std::string(cut == std::string_view::npos ? path : path.substr(cut + 1));
 }
 
-// The Windows companions are our own programs beside the executable.
+// The game folder the run started in, fixed when the platform was made.
+std::string gameFolder() { return plat::installed() ? plat::get().files().gameDir() : resolveGameDir(); }
+
+// The Windows companions are our own programs in the game folder, where a patch puts their new
+// copies. Never beside the running executable: a patch that brings a new `update` moves the
+// running one aside into its staging folder.
 std::optional<std::string> companion(std::string_view program) {
   std::string base = cp936::asciiLower(lastPart(program));
-  if (base == "main.exe") return executableDir() + "/main";
-  if (base == "replaceself.dll") return executableDir() + "/replaceself";
-  if (base == "update.exe") return executableDir() + "/update";  // started again by replaceself
+  std::string folder = gameFolder();
+  if (folder != "/") folder += '/';
+  if (base == "main.exe") return folder + "main";
+  if (base == "replaceself.dll") return folder + "replaceself";
+  if (base == "update.exe") return folder + "update";  // started again by replaceself
   return std::nullopt;
 }
 
@@ -70,8 +76,6 @@ std::vector<std::string> procCmdline() {
   }
   return out;
 }
-
-std::string gameFolder() { return plat::installed() ? plat::get().files().gameDir() : resolveGameDir(); }
 
 class PosixProcess final : public IProcess {
  public:

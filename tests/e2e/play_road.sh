@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# play_road.sh ROAD BIN: scripts/play --no-build with the road's option (--title on the title's
-# road, --patch on the patch's road, --battle on the battle's, ...) on BIN's programs, into a
+# play_road.sh ROAD BIN [FOLDER]: scripts/play --no-build with the road's option (--title on the
+# title's road, --patch on the patch's road, --battle on the battle's, ...) on BIN's programs, into a
 # temporary build folder, without a display: on the headless backend, which every road but the
 # sample one (and its patch, asked for with --headless) takes by itself, saying so first. On the patch's
 # road the first run of update applies the sample patch and ends, replaceself starts it again, and
@@ -13,9 +13,13 @@
 # each program's end) are only those the sample folder leaves out on purpose: the companion
 # program, which is not part of the game, the character's download file before its first save,
 # the download's resume record before the first download and the patch barrier's settings.
+# With FOLDER the road plays in a folder of that name inside the temporary one (a name that holds
+# letters outside ASCII, as many players' home folders do): the sample folder, the web site and
+# every program's files lie below it.
 set -u
 road=$1
 bin=$2
+folder=${3:-}
 source "$(dirname "$0")/game_dir.sh"
 source "$(dirname "$0")/headless_main.sh"
 repo=$(cd "$(dirname "$0")/../.." && pwd)
@@ -236,6 +240,10 @@ case $road in
 esac
 
 out=$game_dir
+if [ -n "$folder" ]; then
+  out="$game_dir/$folder"
+  mkdir -p "$out"
+fi
 # The sample road asks for the headless backend (without a display it would play under Xvfb); every
 # other road goes there by itself without a display, and says so first.
 want_first="play: the sample road plays on the headless backend (no window), driven by tools/play/demo.events"
@@ -268,7 +276,7 @@ grep -F '[message box]' "$out/play.log" && report "a platform message box opened
 grep -E 'AddressSanitizer|LeakSanitizer|runtime error:' "$out/play.log" "$out/stdout.txt" \
   && report "a sanitizer reported a fault"
 grep '^\[read miss\] ' "$out/play.log" | grep -vx -e '\[read miss\] castview/KRB_STARTUP1.exe' \
-  -e "\[read miss\] download/$character" -e '\[read miss\] .*/game/break.cfg' -e '\[read miss\] .*/game/MUpdate.ini' \
+  -e "\[read miss\] download/$character" -e '\[read miss\] break.cfg' -e '\[read miss\] MUpdate.ini' \
   && report "the sample folder lacks files that were read"
 tr -d '\r' < "$out/game/error.txt" > "$out/log.txt" 2>/dev/null
 grep -E '^(Except code|placeholder task|.*no handler yet)' "$out/log.txt" && report "error.txt has fault lines"

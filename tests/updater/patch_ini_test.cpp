@@ -33,18 +33,28 @@ class PatchIni : public SentinelTest {
 };
 
 TEST_F(PatchIni, DeleteFilesTable) {
-  for (const char* name : {"old.txt", "ReplaceSelf.dll", "update.ini", "keep.txt", "sub/other.txt"}) put(name, "x");
+  for (const char* name :
+       {"old.txt", "ReplaceSelf.dll", "replaceself", "update.ini", "keep.txt", "sub/other.txt", "sub/replaceself"})
+    put(name, "x");
+  fs::create_directory_symlink(".", game("top"));  // the game folder by another name
   put("Patch.ini",
       "[DeleteFiles]\r\n"
       "a=old.txt\r\n"
       "b=ReplaceSelf.dll\r\nc=REPLACESELF.DLL\r\nd=./replaceself.dll\r\ne=sub/../replaceself.dll\r\n"
       "f=update.ini\r\ng=Update.ini\r\n"
       "h=\r\ni=.\r\nj=..\r\nk=/etc/hostname\r\nl=../x\r\nm=a/../../x\r\nn=sub\r\no=../outside.txt\r\n"
-      "p=SUB\\OTHER.TXT\r\n");
+      "p=SUB\\OTHER.TXT\r\n"
+      // The restart program under this system's name, however the value reaches it.
+      "q=replaceself\r\nr=REPLACESELF\r\ns=.\\ReplaceSelf\r\nt=sub/../replaceself\r\nu=top/replaceself\r\n"
+      "v=TOP\\ReplaceSelf.dll\r\nw=top/Update.ini\r\n"
+      // Another folder's file of that name is no program of ours.
+      "x=sub/replaceself\r\n");
   updater::ApplyDeleteFiles(ModulePath(""));
   EXPECT_FALSE(has("old.txt"));
   EXPECT_FALSE(has("sub/other.txt"));
-  for (const char* kept : {"ReplaceSelf.dll", "update.ini", "keep.txt", "Patch.ini"}) EXPECT_TRUE(has(kept)) << kept;
+  EXPECT_FALSE(has("sub/replaceself"));
+  for (const char* kept : {"ReplaceSelf.dll", "replaceself", "update.ini", "keep.txt", "Patch.ini", "top"})
+    EXPECT_TRUE(has(kept)) << kept;
   EXPECT_TRUE(fs::is_directory(game("sub")));
 }
 

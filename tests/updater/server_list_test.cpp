@@ -122,12 +122,11 @@ TEST_F(ServerList, ChosenEntryIsCopiedWholeAndItsPortReachesAConnect) {
   EXPECT_FALSE(dlg.ChooseServer(100100));
 }
 
-TEST_F(ServerList, ModulePathIsBesideTheProgram) {
-  EXPECT_EQ(updater::ModulePath(""), dir.path() + "/");
-  EXPECT_EQ(updater::ModulePath("server.cfg"), dir.path() + "/server.cfg");
-  // The resolver takes the absolute path as one inside the game folder, any letter case.
+TEST_F(ServerList, ModulePathNamesTheGameFoldersFile) {
+  // A game path, taken in the game folder in any letter case.
   dir.write("server.cfg", "id1=1\r\n");
-  EXPECT_TRUE(hp().files().isFile(updater::ModulePath("SERVER.CFG")));
+  EXPECT_EQ(hp().files().resolve(updater::ModulePath("SERVER.CFG"), plat::Access::Read), dir.hostPath("server.cfg"));
+  EXPECT_EQ(hp().files().resolve(updater::ModulePath(""), plat::Access::Read), dir.path());
 }
 
 class LauncherConfig : public veldra_test::HeadlessTest {};

@@ -313,6 +313,60 @@ TEST_F(LauncherE2E, Patch) {
   EXPECT_EQ(clientLines, 2);
 }
 
+// A patch that brings a new `update`, written by Python's zipfile: the commit moves the running
+// program aside into its staging folder, and still the real self-replacement program is found in
+// the game folder, waits for the updater to end and starts the new `update` there (the recording
+// stub, which says it ran in runs.txt beside itself).
+TEST_F(LauncherE2E, APatchCarryingUpdateRestartsThroughTheSelfReplacement) {
+#ifndef VELDRA_PYTHON3_BIN
+  GTEST_SKIP() << "python3 is missing";
+#else
+  fs::copy_file(VELDRA_REPLACESELF_BIN, game("replaceself"));
+  put("Update.ini", "[FTPConfig]\r\nCurrentVersion=1.0.0.0\r\n");
+  const std::string archive = web.site() + "/p1.zip";
+  const int python = veldra_test::startProcess(VELDRA_PYTHON3_BIN,
+                                               {"-c",
+                                                "import sys, zipfile\n"
+                                                "with zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED) as z:\n"
+                                                "    info = zipfile.ZipInfo('update')\n"
+                                                "    info.external_attr = 0o755 << 16\n"
+                                                "    info.compress_type = zipfile.ZIP_DEFLATED\n"
+                                                "    z.writestr(info, open(sys.argv[2], 'rb').read())\n"
+                                                "    z.writestr('new.txt', 'patched')\n",
+                                                archive, VELDRA_STUB_UPDATE_BIN});
+  ASSERT_EQ(veldra_test::waitProcess(python, 30000), 0);
+  web.writeFile("version.txt",
+                "[version+]\r\n1.0.1.0=" + std::to_string(fs::file_size(archive)) + "/" + web.url("/p1.zip") + "\r\n");
+
+  EXPECT_EQ(runUpdate(replyWith(2)), 0) << stderrText;
+  EXPECT_NE(stderrText.find("update: end 2\n"), std::string::npos) << stderrText;
+  EXPECT_NE(stderrText.find("update: self-replacement replaceself.dll " + std::to_string(lastUpdatePid) + " started"),
+            std::string::npos)
+      << stderrText;
+  EXPECT_EQ(get("new.txt"), "patched");
+  EXPECT_EQ(get("Update.ini"), "[FTPConfig]\r\nCurrentVersion=1.0.1.0\r\n");
+  std::ifstream stub(VELDRA_STUB_UPDATE_BIN, std::ios::binary);
+  EXPECT_TRUE(get("update") == std::string(std::istreambuf_iterator<char>(stub), std::istreambuf_iterator<char>()))
+      << "the new update is not in place";
+  // The new update ran from the game folder once the old one had ended, and the self-replacement
+  // program ended after starting it.
+  const auto done = [&] {
+    return has("runs.txt") && get("runs.txt").find('\n') != std::string::npos &&
+           get("stderr.txt").find("replaceself: update started, pid ") != std::string::npos;
+  };
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!done() && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  ASSERT_TRUE(has("runs.txt")) << get("stderr.txt");
+  EXPECT_EQ(get("runs.txt").rfind("stub_update pid ", 0), 0u) << get("runs.txt");
+  const std::string all = get("stderr.txt");
+  ASSERT_NE(all.find("replaceself: update started, pid "), std::string::npos) << all;
+  EXPECT_LT(all.find("replaceself: " + std::to_string(lastUpdatePid) + " ended\n"),
+            all.find("replaceself: update started, pid "))
+      << all;
+#endif
+}
+
 TEST_F(LauncherE2E, Fatal) {
   // Two windows of tries (15 s each) against a 404.
   fs::remove(web.site() + "/version.txt");

@@ -1,13 +1,13 @@
-// Paths beside the running program, which is the game folder.
+// The updater's own files, which live in the game folder beside the programs.
 #pragma once
 #include <string>
 #include <string_view>
 
 namespace updater {
 
-// The game folder's absolute path, a separator, then name; "" gives the folder with its trailing
-// separator. The path resolver takes such a path as relative to the game folder. A new string
-// each call, so threads may use it at once.
+// The game path of `name` in the game folder; "" names the folder itself. A game path, never
+// the folder's host path: the resolver roots it in the game folder whatever letters that
+// folder's own path holds. A new string each call, so threads may use it at once.
 std::string ModulePath(std::string_view name);
 
 }  // namespace updater

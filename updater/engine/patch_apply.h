@@ -15,7 +15,8 @@ constexpr const char* PATCH_INI = "Patch.ini";
 int ApplyPatchArchive(const std::string& archive);
 
 // Section "DeleteFiles": each value, a name relative to the folder, is deleted, unless it names
-// "ReplaceSelf.dll" or "update.ini". Values that are empty, absolute or leave the folder are
+// the restart program ("ReplaceSelf.dll" or `replaceself`) or "update.ini" at the top of the
+// game folder, in any letter case. Values that are empty, absolute or leave the folder are
 // refused; failures are ignored.
 void ApplyDeleteFiles(const std::string& folder);
 // Section "DeleteDirectorys": each value is a folder deleted with DeleteDirectoryTree.
@@ -26,7 +27,7 @@ void ApplyDeleteDirectories(const std::string& folder);
 // cannot be deleted.
 int DeleteDirectoryTree(const std::string& path);
 
-// Starts the self-replacement program of that name beside the running program: with a process
+// Starts the self-replacement program of that name in the game folder: with a process
 // id other than 0, that id in decimal as its one argument, and the start's success as the
 // result; with 0, without an argument, and 1.
 int StartSelfReplace(std::string_view programName, uint32_t pid);

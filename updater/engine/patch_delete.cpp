@@ -21,9 +21,18 @@ std::vector<std::string> sectionValues(const std::string& folder, const char* se
   return ReadPatchIniValues(JoinPath(folder, PATCH_INI), section);
 }
 
-bool isProtected(const std::string& safe) {
-  const std::string lower = plat::cp936::asciiLower(safe);
-  return lower == "replaceself.dll" || lower == "update.ini";
+// The restart program, under its Windows name and ours, and the updater's settings live at the
+// top of the game folder: a value that reaches one of them there is kept, whatever its letter
+// case and however it spells that folder (a link to it included).
+bool isProtected(const std::string& folder, const std::string& safe) {
+  const PathParts parts = SplitFolder(safe, false);
+  const std::string name = plat::cp936::asciiLower(parts.name);
+  if (name != "replaceself.dll" && name != "replaceself" && name != "update.ini") return false;
+  plat::IFileSystem& fs = plat::get().files();
+  const std::optional<plat::FileIdentity> in = fs.identity(JoinPath(folder, parts.folder));
+  const std::optional<plat::FileIdentity> top = fs.identity("");
+  // Where the folders cannot be told apart, the name alone decides.
+  return !in || !top || (in->device == top->device && in->inode == top->inode);
 }
 
 // Each value of the section made safe, or refused with a debug line.
@@ -39,7 +48,7 @@ void forEachSafeValue(const std::string& folder, const char* section, Act act) {
 
 void ApplyDeleteFiles(const std::string& folder) {
   forEachSafeValue(folder, "DeleteFiles", [&](const std::string& safe) {
-    if (isProtected(safe)) return;
+    if (isProtected(folder, safe)) return;
     const bool removed = plat::get().files().remove(JoinPath(folder, safe));
     say("delete " + safe + (removed ? "" : ": not deleted"));
   });

@@ -12,7 +12,7 @@ namespace updater {
 namespace {
 
 // The host path a process of `path` runs from: a Windows program name becomes ours in the same
-// folder (alone, beside the running program), then links are followed.
+// folder (alone, the companion in the game folder), then links are followed.
 std::string hostExecutable(std::string_view path) {
   const auto [folder, base] = SplitFolder(path);
   std::string host(path);

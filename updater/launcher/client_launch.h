@@ -16,7 +16,7 @@ struct ClientLaunch {
 // buffer); `program` (a host path) gets only the read end, as descriptor 3, no arguments, our
 // environment and working folder; both our ends are closed after.
 ClientLaunch LaunchClient(const std::string& program, std::span<const uint8_t> block);
-// "main.exe" beside the running program: our `main`.
+// "main.exe": our `main` in the game folder.
 std::string ClientProgram();
 
 }  // namespace updater

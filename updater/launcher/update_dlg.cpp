@@ -4,7 +4,6 @@
 
 #include "plat/platform.h"
 #include "plat/winmsg.h"
-#include "updater/engine/module_path.h"
 #include "updater/engine/patch_apply.h"
 #include "updater/engine/process_list.h"
 #include "updater/launcher/fetch_window.h"
@@ -26,7 +25,7 @@ LauncherServices ProgramLauncherServices(const Timing& timing, const std::atomic
     r.windowMs = windowMs;
     return FetchWithinWindow(http, r, timing) == 1;
   };
-  s.clientRunning = [] { return IsProcessRunning(ModulePath("main.exe")); };
+  s.clientRunning = [] { return IsProcessRunning("main.exe"); };
   s.startSelfReplace = [](uint32_t pid) { return StartSelfReplace("replaceself.dll", pid); };
   return s;
 }

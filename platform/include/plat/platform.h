@@ -250,7 +250,8 @@ struct IShell {
 };
 
 // The host path of a companion program named as the Windows programs were ("main.exe" is our
-// `main` beside the running program, "replaceself.dll" our `replaceself`); nullopt for any other.
+// `main` in the game folder, "replaceself.dll" our `replaceself`, "update.exe" our `update`);
+// nullopt for any other.
 std::optional<std::string> companionPath(std::string_view program);
 
 // Splits a command line the way the Windows runtime builds argv.
