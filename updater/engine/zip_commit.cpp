@@ -35,9 +35,9 @@ class CCommitRecord {
     for (STAGED_FILE& s : staged_) {
       s.replaces = fs.linkStat(s.target).has_value();
       if (s.replaces) s.aside = s.in->NextName();
-      // A file system that cannot say: the next run tells the staged file by its place alone.
-      const std::optional<plat::FileIdentity> id = fs.identity(s.tmp);
-      s.inode = id ? id->inode : 0;
+      // An inode that cannot be read is 0: the next run then goes by the names alone, where they tell.
+      const std::optional<plat::FileStat> st = fs.linkStat(s.tmp);
+      s.inode = st ? st->inode : 0;
       COMMIT_ENTRY e;
       const std::optional<std::string> staged = relativeTo(base_, s.tmp), target = relativeTo(base_, s.target);
       const std::optional<std::string> aside = s.replaces ? relativeTo(base_, s.aside) : std::string();

@@ -17,10 +17,11 @@ constexpr uint64_t kPointerMax = 4096;
 
 void say(const std::string& text) { plat::get().debugOut("ExtractZipToFolder: " + text); }
 
+// Whether the name itself (a link is not followed) is that file.
 bool isFile(const std::string& path, uint64_t inode) {
   if (inode == 0) return false;
-  const std::optional<plat::FileIdentity> id = plat::get().files().identity(path);
-  return id && id->inode == inode;
+  const std::optional<plat::FileStat> st = plat::get().files().linkStat(path);
+  return st && st->inode == inode;
 }
 
 bool there(const std::string& path) { return plat::get().files().linkStat(path).has_value(); }
