@@ -19,6 +19,7 @@
 #include "updater/engine/extract_zip.h"
 #include "updater/engine/module_path.h"
 #include "updater/engine/zip_commit_record.h"
+#include "updater/launcher/update_app.h"
 
 namespace zip_commit_test {
 
@@ -281,6 +282,28 @@ TEST_F(ZipCommit, ARecordThatCannotBeTrustedKeepsItsFolders) {
   EXPECT_FALSE(stagingLeft());
 }
 
+// The updater's start puts back what a killed commit moved, before its launcher runs: the player's
+// file is back even when no archive follows (the server busy, the player quits).
+TEST_F(ZipCommit, TheUpdatersStartPutsBackBeforeTheLauncher) {
+  freshFolder(false);
+  zip(patch());
+  const std::map<std::string, std::string> before = files();
+  ASSERT_EQ(unpackKilledAt(3, "sub,noexchange"), 128 + SIGKILL);
+  ASSERT_FALSE(has("top.txt"));
+  hp().setProcessList(std::vector<plat::ProcessEntry>{{1, hp().files().exePath()}});
+  updater::CUpdateApp app;
+  std::map<std::string, std::string> seen;
+  bool staging = true;
+  app.runLauncher = [&](updater::CUpdateDlg&) {
+    seen = files();
+    staging = stagingLeft();
+    return updater::UPDATE_END_QUIT;
+  };
+  EXPECT_EQ(app.InitInstance(), updater::UPDATE_END_QUIT);
+  EXPECT_EQ(seen, before);
+  EXPECT_FALSE(staging);
+}
+
 // The forced end from outside is decided (a second signal, or the grace time) just as a commit
 // would begin, here in the exit's hooks, which run after the decision: the commit never begins,
 // so nothing of the archive is moved while the process goes.
@@ -380,15 +403,17 @@ TEST_F(ZipCommit, ARunNeverSweepsAnotherLiveRun) {
 }
 
 // An archive may deliver folders named like staging folders, with files named like staged ones,
-// and no later run sweeps them; the one thing it may not deliver is a staging folder's marker,
-// which is what tells a run's folders from anything else (refused whatever the letter case).
+// and no later run sweeps them; what it may not deliver is a staging folder's marker, which is
+// what tells a run's folders from anything else, or a commit's record or pointer, which say what
+// the next run moves (refused whatever the letter case).
 TEST_F(ZipCommit, NothingAnArchiveDeliversIsSwept) {
   const std::string lookAlike = ".unzip-00000000000000aa";
   const std::vector<Entry> delivered{file(lookAlike + "/0", "zero"), file(lookAlike + "/1", "one"),
                                      file(lookAlike + "/run", "staged by the updater in " + lookAlike + "\n")};
   ASSERT_EQ(extract(delivered), 1);
   for (const std::string& marker :
-       std::vector<std::string>{lookAlike + "/.run", ".UNZIP-00000000000000AA/.RUN", "sub/" + lookAlike + "/.run"}) {
+       std::vector<std::string>{lookAlike + "/.run", ".UNZIP-00000000000000AA/.RUN", "sub/" + lookAlike + "/.run",
+                                lookAlike + "/.commit", lookAlike + "/.Commit-New", "sub/" + lookAlike + "/.commit-at"}) {
     SCOPED_TRACE(marker);
     EXPECT_EQ(extract({file("a.txt", "A"), file(marker, "staged by the updater in " + lookAlike + "\n")}), 0);
     EXPECT_FALSE(has("a.txt"));
