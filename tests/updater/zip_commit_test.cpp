@@ -282,6 +282,24 @@ TEST_F(ZipCommit, ARecordThatCannotBeTrustedKeepsItsFolders) {
   EXPECT_FALSE(stagingLeft());
 }
 
+// A run killed as it made a pointer (the file made, its bytes not yet written) left no record: the
+// next run sweeps that staging folder like any other.
+TEST_F(ZipCommit, APointerCutAsItWasMadeIsSwept) {
+  freshFolder(false);
+  zip(patch());
+  const std::map<std::string, std::string> before = files();
+  // Killed at the record's move: the pointer in "sub" is whole, and is then cut to nothing.
+  ASSERT_EQ(unpackKilledAt(1, "sub,noexchange"), 128 + SIGKILL);
+  std::string pointer;
+  for (const auto& e : fs::directory_iterator(game("sub")))
+    if (e.path().filename().string().rfind(".unzip-", 0) == 0) pointer = "sub/" + e.path().filename().string() + "/.commit-at";
+  ASSERT_TRUE(has(pointer));
+  put(pointer, "");
+  EXPECT_EQ(extract(failing()), 0);
+  EXPECT_EQ(files(), before);
+  EXPECT_FALSE(stagingLeft());
+}
+
 // The updater's start puts back what a killed commit moved, before its launcher runs: the player's
 // file is back even when no archive follows (the server busy, the player quits).
 TEST_F(ZipCommit, TheUpdatersStartPutsBackBeforeTheLauncher) {
