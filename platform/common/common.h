@@ -62,6 +62,10 @@ void debugOutToStderr(std::string_view text);
 void endNote(const char* line);
 // Whether an EndHold lives now.
 bool endHeld();
+// The forced end of an end from outside: unless an EndHold lives, writes `note` (endNote) and
+// ends the process with endNow(status); false when a hold lives. The check and the end are one
+// step: no hold begins after the check.
+bool endNowUnlessHeld(int status, const char* note);
 // Ends the process with `status` through the platform's exit (its exit hooks run) when one is
 // installed, else at once.
 [[noreturn]] void endNow(int status);

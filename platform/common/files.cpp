@@ -387,6 +387,7 @@ class PosixFileSystem final : public IFileSystem {
     s.isDir = S_ISDIR(st.st_mode);
     s.writable = (st.st_mode & S_IWUSR) != 0;
     s.mode = st.st_mode & 07777;
+    s.inode = static_cast<uint64_t>(st.st_ino);
     return s;
   }
 

@@ -44,34 +44,33 @@ int nextSignal(int ms) {
 // The first signal asks the program to end by its normal road (status 128 + the signal), handed
 // to the platform as soon as one is installed; a second one, or a program that has not ended
 // after the grace time (a modal loop that does not pump, a stuck call), ends the process at once.
-// Neither counts while an EndHold lives: the grace time starts again after it.
+// Neither counts while an EndHold lives: the grace time starts again after it. Whether one lives
+// is asked by the forced end itself, so a hold that begins just before it still counts.
 void watch() {
   for (;;) {
     const int sig = nextSignal(-1);
     if (sig == 0) continue;
     const int status = 128 + sig;
     common::endNote(("signal " + std::to_string(sig) + ": ending").c_str());
+    const std::string late = "still running " + std::to_string(kGraceMs) + " ms after the signal: ending now";
     bool handed = false, heldNoted = false;
-    for (int waited = 0; waited < kGraceMs;) {
+    for (int waited = 0;;) {
       if (!handed && installed()) {
         get().events().requestEnd(status);
         handed = true;
       }
       const bool again = nextSignal(kHandStepMs) != 0;
-      if (common::endHeld()) {
+      waited += kHandStepMs;
+      if (again || waited >= kGraceMs) {
+        common::endNowUnlessHeld(status, again ? "second signal: ending now" : late.c_str());
+        // A hold lives: the end waits for it.
         if (again && !heldNoted) common::endNote("another signal: the end waits for the work in hand");
         heldNoted |= again;
         waited = 0;
-        continue;
+      } else if (common::endHeld()) {
+        waited = 0;
       }
-      if (again) {
-        common::endNote("second signal: ending now");
-        common::endNow(status);
-      }
-      waited += kHandStepMs;
     }
-    common::endNote(("still running " + std::to_string(kGraceMs) + " ms after the signal: ending now").c_str());
-    common::endNow(status);
   }
 }
 

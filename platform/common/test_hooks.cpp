@@ -1,9 +1,11 @@
-// The replaceable process exit, the file-creation failure and the macro deadline used by tests.
+// The replaceable process exit, the forced end from outside, the file-creation failure and the
+// macro deadline used by tests.
 #include <unistd.h>
 
 #include <atomic>
 #include <mutex>
 
+#include "common/common.h"
 #include "plat/macrosystem.h"
 #include "plat/test.h"
 
@@ -45,6 +47,8 @@ int filesInMemory() { return g_filesInMemory.load(std::memory_order_relaxed); }
 
 void setOpenat2Missing(bool missing) { g_openat2Missing.store(missing); }
 bool openat2Missing() { return g_openat2Missing.load(std::memory_order_relaxed); }
+
+bool forceEndFromOutside(int status) { return common::endNowUnlessHeld(status, "forced end (test)"); }
 
 bool runningAsRoot() { return ::geteuid() == 0; }
 

@@ -1,9 +1,10 @@
 // Putting an archive's files in place: all or nothing when a subfolder lies on another file
-// system or the disk refuses a move half way, a signal at the commit, two runs at once, and
-// staging folders that an archive could deliver.
+// system, the disk refuses a move half way or the run is killed at any step, a signal at the
+// commit, two runs at once, and staging folders that an archive could deliver.
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -12,11 +13,13 @@
 
 #include "plat/test.h"
 #include "tests/support/child_process.h"
-#include "tests/support/forwarding_files.h"
 #include "tests/support/forwarding_platform.h"
+#include "tests/support/mount_files.h"
 #include "tests/updater/sentinel_fixture.h"
 #include "updater/engine/extract_zip.h"
 #include "updater/engine/module_path.h"
+#include "updater/engine/zip_commit_record.h"
+#include "updater/launcher/update_app.h"
 
 namespace zip_commit_test {
 
@@ -26,51 +29,12 @@ using patch_test::SentinelTest;
 using updater::ExtractZipToFolder;
 using updater::ModulePath;
 
-// A game folder whose subfolder "sub" acts as another mount: a move between it and the rest
-// fails as the kernel's EXDEV does. It can also refuse the Nth move of a run (the disk refusing a
-// rename) and lack the one-step exchange (file systems without it).
-class MountFiles final : public veldra_test::ForwardingFiles {
- public:
-  using ForwardingFiles::ForwardingFiles;
-  std::optional<plat::FileIdentity> identity(std::string_view p) override {
-    auto id = ForwardingFiles::identity(p);
-    if (id) id->mount = mountOf(p);
-    return id;
-  }
-  bool rename(std::string_view a, std::string_view b) override {
-    return allowed(a, b) && ForwardingFiles::rename(a, b);
-  }
-  bool replaceFile(std::string_view a, std::string_view b) override {
-    return allowed(a, b) && ForwardingFiles::replaceFile(a, b);
-  }
-  bool exchange(std::string_view a, std::string_view b) override {
-    return canExchange && allowed(a, b) && ForwardingFiles::exchange(a, b);
-  }
-
-  std::string subHost;  // the host path of the other mount's folder; "" for none
-  bool canExchange = true;
-  int refuseMove = 0;  // the move (counted from 1) that fails; 0 none
-  int moves = 0;
-  int crossings = 0;  // moves refused as crossing mounts
-
- private:
-  int mountOf(std::string_view p) {
-    const std::string host = resolve(p, plat::Access::Read).value_or("");
-    return !subHost.empty() && (host == subHost || host.rfind(subHost + "/", 0) == 0) ? 2 : 1;
-  }
-  bool allowed(std::string_view a, std::string_view b) {
-    ++moves;
-    if (mountOf(a) != mountOf(b)) return ++crossings, false;
-    return moves != refuseMove;
-  }
-};
-
 class MountPlatform final : public veldra_test::ForwardingPlatform {
  public:
   explicit MountPlatform(std::unique_ptr<plat::HeadlessPlatform> inner)
       : ForwardingPlatform(std::move(inner)), files_(this->inner().files()) {}
   plat::IFileSystem& files() override { return files_; }
-  MountFiles files_;
+  veldra_test::MountFiles files_;
 };
 
 class ZipCommit : public SentinelTest {
@@ -116,7 +80,70 @@ class ZipCommit : public SentinelTest {
             file("sub/deep/b.txt", "new b"), file("sub/made/c.txt", "c"), file("other/d.txt", "d"),
             file("sub/deep/e.txt", "new e")};
   }
-  MountFiles* files_ = nullptr;
+  // Every file of the game folder (its bytes), staged ones included, the archives aside.
+  std::map<std::string, std::string> files() const {
+    std::map<std::string, std::string> out;
+    for (const auto& e : fs::recursive_directory_iterator(game("")))
+      if (e.is_regular_file() && e.path().extension() != ".zip")
+        out[fs::relative(e.path(), game("")).string()] = dir.read("game/" + fs::relative(e.path(), game("")).string());
+    return out;
+  }
+  // The next run's archive: it stages a file in "sub" (where that mount's staging folders are
+  // swept), then fails on a damaged entry.
+  std::vector<Entry> failing() const {
+    Entry bad = file("top.txt", "never");
+    bad.badCrc = true;
+    return {file("sub/x.txt", "x"), bad};
+  }
+  // bin.zip unpacked by another process, "sub" on a mount of its own, which sends itself SIGKILL
+  // as it is about to make its `at`th change of a name; its exit status.
+  int unpackKilledAt(int at, const std::string& disk) const {
+    const int pid = veldra_test::startProcess(VELDRA_ZIP_UNPACK_BIN, {"bin.zip", "", std::to_string(at), "kill", disk},
+                                              {{"VELDRA_GAME_DIR", game("")}, {"VELDRA_PLATFORM", "headless"}});
+    const std::optional<int> status = pid > 0 ? veldra_test::waitProcess(pid, 25000) : std::nullopt;
+    if (pid > 0 && !status) veldra_test::stopProcess(pid);
+    return status.value_or(-1);
+  }
+  // The run killed at each change of a name in turn, from its commit's record to its last staging
+  // folder; after each kill the next run (here) sweeps and then fails its own archive. Every file is
+  // then the player's old one or, once a killed commit had come through, the archive's, never
+  // missing, and nothing staged is left (a folder the kill caught between its marker's removal and
+  // its own may stay empty). With `refuseLast` the commit's last move fails, so the kills also fall
+  // while the run puts back what it moved.
+  void killAtEveryChange(bool exchange, bool refuseLast) {
+    freshFolder(exchange);
+    files_->moves = 0;
+    ASSERT_EQ(extract(patch()), 1);
+    const std::map<std::string, std::string> in = files();
+    const int moves = files_->moves;
+    std::string disk = exchange ? "sub" : "sub,noexchange";
+    if (refuseLast) disk += ",refuse=" + std::to_string(moves);
+    bool cameThrough = false;
+    int kills = 0;
+    for (int n = 1;; ++n) {
+      SCOPED_TRACE("killed at change " + std::to_string(n));
+      freshFolder(exchange);
+      zip(patch());
+      const std::map<std::string, std::string> before = files();
+      const int status = unpackKilledAt(n, disk);
+      if (status != 128 + SIGKILL) {
+        EXPECT_EQ(status, refuseLast ? 1 : 0);
+        break;
+      }
+      ++kills;
+      ASSERT_EQ(extract(failing()), 0);
+      const std::map<std::string, std::string> now = files();
+      if (now == in) {
+        cameThrough = true;
+      } else {
+        EXPECT_FALSE(cameThrough) << "old files after a kill later than one that left the new ones";
+        EXPECT_EQ(now, before);
+      }
+    }
+    EXPECT_GT(kills, moves);
+    EXPECT_EQ(cameThrough, !refuseLast);
+  }
+  veldra_test::MountFiles* files_ = nullptr;
 };
 
 // Files put into a subfolder on another mount are staged on that mount: every move stays on one
@@ -161,8 +188,153 @@ TEST_F(ZipCommit, AMoveRefusedHalfWayPutsEverythingBack) {
     // Without an exchange every move counts: the move aside and the move in of each of the three
     // replaced files, and the four new ones. A refused exchange is taken up by the move aside, so
     // with one only the new files' moves fail the archive.
-    EXPECT_EQ(refused, exchange ? 4 : 10);
+    EXPECT_EQ(refused, exchange ? 5 : 11);
   }
+}
+
+// A run killed (SIGKILL) at each step of its commit, with a one-step exchange and without, each
+// also with a move refused at the end, so that the run is killed while it puts files back.
+TEST_F(ZipCommit, AKillAtAnyStepOfTheCommitLeavesOldOrNewFiles) { killAtEveryChange(true, false); }
+TEST_F(ZipCommit, AKillAtAnyStepOfTheCommitLeavesOldOrNewFilesWithoutExchange) { killAtEveryChange(false, false); }
+TEST_F(ZipCommit, AKillWhileTheCommitIsUndoneLeavesOldFiles) { killAtEveryChange(true, true); }
+TEST_F(ZipCommit, AKillWhileTheCommitIsUndoneLeavesOldFilesWithoutExchange) { killAtEveryChange(false, true); }
+
+// The disk turns read-only half way through the commit, so the run cannot put back what it moved:
+// it leaves the commit's record (and the staged files) for the next run, which, once the disk
+// takes changes again, puts every file back before anything else, on both mounts.
+TEST_F(ZipCommit, WhatARunCannotPutBackTheNextOnePutsBack) {
+  for (const bool exchange : {true, false}) {
+    SCOPED_TRACE(exchange ? "exchange" : "no exchange");
+    freshFolder(exchange);
+    const std::map<std::string, std::string> before = files();
+    files_->moves = 0;
+    // The record's move, then top.txt, sub/a.txt and new.txt go in; sub/deep/b.txt cannot.
+    files_->refuseFrom = exchange ? 5 : 7;
+    EXPECT_EQ(extract(patch()), 0);
+    EXPECT_EQ(get("top.txt"), "new top");
+    EXPECT_EQ(get("sub/a.txt"), "new a");
+    files_->refuseFrom = 0;
+    EXPECT_EQ(extract(failing()), 0);
+    EXPECT_EQ(files(), before);
+    EXPECT_FALSE(stagingLeft());
+  }
+}
+
+// A record the next run cannot trust (cut short, its count or its end a lie, a name outside the
+// staging folders or the game folder) moves and removes nothing: the staging folders stay whole,
+// the old file of the missing target in them, also when a later archive stages in "sub", whose
+// staging folder points to the record. The record as written puts everything back.
+TEST_F(ZipCommit, ARecordThatCannotBeTrustedKeepsItsFolders) {
+  freshFolder(false);
+  zip(patch());
+  const std::map<std::string, std::string> before = files();
+  // Killed with top.txt moved aside and the new one not yet in (the record's move, then the aside).
+  ASSERT_EQ(unpackKilledAt(3, "sub,noexchange"), 128 + SIGKILL);
+  ASSERT_FALSE(has("top.txt"));
+  std::string record;
+  for (const auto& e : fs::directory_iterator(game("")))
+    if (e.path().filename().string().rfind(".unzip-", 0) == 0) record = e.path().filename().string() + "/.commit";
+  ASSERT_TRUE(has(record));
+  const std::string good = get(record);
+  std::string why;
+  const std::vector<uint8_t> bytes(good.begin(), good.end());
+  const std::optional<std::vector<updater::COMMIT_ENTRY>> entries = updater::ParseCommitRecord(bytes, why);
+  ASSERT_TRUE(entries) << why;
+  ASSERT_EQ(entries->size(), patch().size());
+  const auto edited = [&](auto edit) {
+    std::vector<updater::COMMIT_ENTRY> changed = *entries;
+    edit(changed[0]);
+    const std::vector<uint8_t> out = updater::EncodeCommitRecord(changed);
+    return std::string(out.begin(), out.end());
+  };
+  std::string moreEntries = good;
+  moreEntries[4] = static_cast<char>(moreEntries[4] + 1);
+  const struct {
+    const char* name;
+    std::string bytes;
+  } cases[] = {
+      {"empty", ""},
+      {"cut in its head", good.substr(0, 7)},
+      {"cut in an entry", good.substr(0, 40)},
+      {"its end cut", good.substr(0, good.size() - 1)},
+      {"bytes after its end", good + "x"},
+      {"another magic", "X" + good.substr(1)},
+      {"a count it does not hold", moreEntries},
+      {"a target outside the game folder", edited([](auto& e) { e.target = "../outside.txt"; })},
+      {"a staged file outside the staging folders", edited([](auto& e) { e.staged = "mine.txt"; })},
+      {"an aside name outside the staging folders", edited([](auto& e) { e.aside = "sub/deep/mine.txt"; })},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    put(record, c.bytes);
+    const std::map<std::string, std::string> kept = files();
+    EXPECT_EQ(extract(failing()), 0);
+    EXPECT_EQ(files(), kept);
+  }
+  // The record as written puts everything back, also when the run that carries it out is killed
+  // with top.txt back and the record not yet gone.
+  put(record, good);
+  ASSERT_EQ(unpackKilledAt(2, "sub,noexchange"), 128 + SIGKILL);
+  EXPECT_EQ(get("top.txt"), "old top");
+  EXPECT_TRUE(has(record));
+  EXPECT_EQ(extract(failing()), 0);
+  EXPECT_EQ(files(), before);
+  EXPECT_FALSE(stagingLeft());
+}
+
+// A run killed as it made a pointer (the file made, its bytes not yet written) left no record: the
+// next run sweeps that staging folder like any other.
+TEST_F(ZipCommit, APointerCutAsItWasMadeIsSwept) {
+  freshFolder(false);
+  zip(patch());
+  const std::map<std::string, std::string> before = files();
+  // Killed at the record's move: the pointer in "sub" is whole, and is then cut to nothing.
+  ASSERT_EQ(unpackKilledAt(1, "sub,noexchange"), 128 + SIGKILL);
+  std::string pointer;
+  for (const auto& e : fs::directory_iterator(game("sub")))
+    if (e.path().filename().string().rfind(".unzip-", 0) == 0) pointer = "sub/" + e.path().filename().string() + "/.commit-at";
+  ASSERT_TRUE(has(pointer));
+  put(pointer, "");
+  EXPECT_EQ(extract(failing()), 0);
+  EXPECT_EQ(files(), before);
+  EXPECT_FALSE(stagingLeft());
+}
+
+// The updater's start puts back what a killed commit moved, before its launcher runs: the player's
+// file is back even when no archive follows (the server busy, the player quits).
+TEST_F(ZipCommit, TheUpdatersStartPutsBackBeforeTheLauncher) {
+  freshFolder(false);
+  zip(patch());
+  const std::map<std::string, std::string> before = files();
+  ASSERT_EQ(unpackKilledAt(3, "sub,noexchange"), 128 + SIGKILL);
+  ASSERT_FALSE(has("top.txt"));
+  hp().setProcessList(std::vector<plat::ProcessEntry>{{1, hp().files().exePath()}});
+  updater::CUpdateApp app;
+  std::map<std::string, std::string> seen;
+  bool staging = true;
+  app.runLauncher = [&](updater::CUpdateDlg&) {
+    seen = files();
+    staging = stagingLeft();
+    return updater::UPDATE_END_QUIT;
+  };
+  EXPECT_EQ(app.InitInstance(), updater::UPDATE_END_QUIT);
+  EXPECT_EQ(seen, before);
+  EXPECT_FALSE(staging);
+}
+
+// The forced end from outside is decided (a second signal, or the grace time) just as a commit
+// would begin, here in the exit's hooks, which run after the decision: the commit never begins,
+// so nothing of the archive is moved while the process goes.
+TEST_F(ZipCommit, NoCommitBeginsOnceTheForcedEndIsDecided) {
+  playersFiles();
+  const std::map<std::string, std::string> before = files();
+  const std::string archive = zip(patch());
+  int result = -1;
+  plat::get().process().onExit([&] { result = ExtractZipToFolder(archive, ModulePath("")); });
+  EXPECT_THROW(plat::test::forceEndFromOutside(128 + SIGTERM), plat::test::ExitCalled);
+  EXPECT_EQ(result, 0);
+  EXPECT_EQ(files(), before);
+  EXPECT_FALSE(stagingLeft());
 }
 
 // A real tmpfs over "sub", in a mount namespace of a child run, where this machine allows one.
@@ -249,15 +421,17 @@ TEST_F(ZipCommit, ARunNeverSweepsAnotherLiveRun) {
 }
 
 // An archive may deliver folders named like staging folders, with files named like staged ones,
-// and no later run sweeps them; the one thing it may not deliver is a staging folder's marker,
-// which is what tells a run's folders from anything else (refused whatever the letter case).
+// and no later run sweeps them; what it may not deliver is a staging folder's marker, which is
+// what tells a run's folders from anything else, or a commit's record or pointer, which say what
+// the next run moves (refused whatever the letter case).
 TEST_F(ZipCommit, NothingAnArchiveDeliversIsSwept) {
   const std::string lookAlike = ".unzip-00000000000000aa";
   const std::vector<Entry> delivered{file(lookAlike + "/0", "zero"), file(lookAlike + "/1", "one"),
                                      file(lookAlike + "/run", "staged by the updater in " + lookAlike + "\n")};
   ASSERT_EQ(extract(delivered), 1);
   for (const std::string& marker :
-       std::vector<std::string>{lookAlike + "/.run", ".UNZIP-00000000000000AA/.RUN", "sub/" + lookAlike + "/.run"}) {
+       std::vector<std::string>{lookAlike + "/.run", ".UNZIP-00000000000000AA/.RUN", "sub/" + lookAlike + "/.run",
+                                lookAlike + "/.commit", lookAlike + "/.Commit-New", "sub/" + lookAlike + "/.commit-at"}) {
     SCOPED_TRACE(marker);
     EXPECT_EQ(extract({file("a.txt", "A"), file(marker, "staged by the updater in " + lookAlike + "\n")}), 0);
     EXPECT_FALSE(has("a.txt"));

@@ -258,7 +258,9 @@ bool commit(Unpacking& u) {
     u.undo();
     return false;
   }
-  if (!CommitStaged(u.staged)) {
+  // The commit's record goes into the staging folder of the archive's own folder, where the next
+  // run's sweep begins.
+  if (!CommitStaged(u.staged, u.staged.empty() ? nullptr : u.area.For(""))) {
     u.undo();
     return false;
   }

@@ -1,7 +1,12 @@
-// The commit of staged files, and its undoing when a move fails.
+// The commit of staged files, its record for the next run, and its undoing when a move fails.
 #include "updater/engine/zip_commit.h"
 
+#include <algorithm>
+#include <optional>
+
 #include "plat/platform.h"
+#include "updater/engine/safe_path.h"
+#include "updater/engine/zip_commit_record.h"
 
 namespace updater {
 
@@ -9,9 +14,88 @@ namespace {
 
 void say(const std::string& text) { plat::get().debugOut("ExtractZipToFolder: " + text); }
 
+// `path` relative to `base` (a folder that ends with '/', or "" for the game folder itself).
+std::optional<std::string> relativeTo(const std::string& base, const std::string& path) {
+  if (path.size() <= base.size() || path.compare(0, base.size(), base) != 0) return std::nullopt;
+  return path.substr(base.size());
+}
+
+// The record and the pointers of one commit, from before its first move to after its last.
+class CCommitRecord {
+ public:
+  CCommitRecord(std::vector<STAGED_FILE>& staged, STAGING_FOLDER& in)
+      : staged_(staged), in_(in), base_(SplitFolder(in.path, false).folder) {}
+
+  // Notes each staged file's road and names, then writes the pointers and the record. False,
+  // with none of them left, when any cannot be written.
+  bool Write() {
+    plat::IFileSystem& fs = plat::get().files();
+    std::vector<COMMIT_ENTRY> entries;
+    entries.reserve(staged_.size());
+    for (STAGED_FILE& s : staged_) {
+      s.replaces = fs.linkStat(s.target).has_value();
+      if (s.replaces) s.aside = s.in->NextName();
+      // An inode that cannot be read is 0: the next run then goes by the names alone, where they tell.
+      const std::optional<plat::FileStat> st = fs.linkStat(s.tmp);
+      s.inode = st ? st->inode : 0;
+      COMMIT_ENTRY e;
+      const std::optional<std::string> staged = relativeTo(base_, s.tmp), target = relativeTo(base_, s.target);
+      const std::optional<std::string> aside = s.replaces ? relativeTo(base_, s.aside) : std::string();
+      if (!staged || !target || !aside) return say("cannot record " + s.target + " for the commit"), false;
+      e.staged = *staged;
+      e.aside = *aside;
+      e.target = *target;
+      e.inode = s.inode;
+      entries.push_back(std::move(e));
+      if (s.in != &in_ && std::find(pointed_.begin(), pointed_.end(), s.in) == pointed_.end()) pointed_.push_back(s.in);
+    }
+    const std::string recordFolder(SplitFolder(in_.path, false).name);
+    for (STAGING_FOLDER* f : pointed_) {
+      const std::optional<std::string> rel = relativeTo(base_, f->path);
+      COMMIT_POINTER p;
+      p.levels = rel ? static_cast<uint32_t>(std::count(rel->begin(), rel->end(), '/')) : 0;
+      p.recordFolder = recordFolder;
+      f->holdsRecord = rel && WriteOwnFile(JoinPath(f->path, COMMIT_POINTER_NAME), EncodeCommitPointer(p));
+      if (!f->holdsRecord) {
+        say("cannot write the commit's pointer in " + f->path);
+        Drop();
+        return false;
+      }
+    }
+    const std::string temp = JoinPath(in_.path, COMMIT_RECORD_TEMP);
+    const bool written = WriteOwnFile(temp, EncodeCommitRecord(entries));
+    in_.holdsRecord = written && fs.rename(temp, path());
+    if (!in_.holdsRecord) {
+      say("cannot write the commit's record in " + in_.path);
+      if (written) fs.remove(temp);
+      Drop();
+      return false;
+    }
+    return true;
+  }
+
+  // The record first, so a run that dies after it leaves what the moves made; then the pointers.
+  bool Drop() {
+    plat::IFileSystem& fs = plat::get().files();
+    if (in_.holdsRecord && !fs.remove(path())) return say("cannot remove the commit's record " + path()), false;
+    in_.holdsRecord = false;
+    for (STAGING_FOLDER* f : pointed_)
+      f->holdsRecord = f->holdsRecord && !fs.remove(JoinPath(f->path, COMMIT_POINTER_NAME));
+    return true;
+  }
+
+ private:
+  std::string path() const { return JoinPath(in_.path, COMMIT_RECORD_NAME); }
+
+  std::vector<STAGED_FILE>& staged_;
+  STAGING_FOLDER& in_;
+  const std::string base_;
+  std::vector<STAGING_FOLDER*> pointed_;
+};
+
 bool place(STAGED_FILE& s) {
   plat::IFileSystem& fs = plat::get().files();
-  if (!fs.linkStat(s.target)) {
+  if (!s.replaces) {
     // A name someone made since is never overwritten.
     if (!fs.rename(s.tmp, s.target)) return false;
     s.placed = STAGED_FILE::Placed::New;
@@ -24,19 +108,18 @@ bool place(STAGED_FILE& s) {
   }
   // No exchange on this file system: the old file aside first (the target is missing for a
   // moment), back again when the new one cannot follow.
-  const std::string aside = s.in->NextName();
-  if (!fs.rename(s.target, aside)) return false;
+  if (!fs.rename(s.target, s.aside)) return false;
   if (!fs.rename(s.tmp, s.target)) {
-    if (!fs.rename(aside, s.target)) {
+    if (!fs.rename(s.aside, s.target)) {
       s.placed = STAGED_FILE::Placed::Aside;
-      s.old = aside;
+      s.old = s.aside;
       s.keep = true;
-      say("cannot put " + s.target + " back: its old file is " + aside);
+      say("cannot put " + s.target + " back: its old file is " + s.aside);
     }
     return false;
   }
   s.placed = STAGED_FILE::Placed::Aside;
-  s.old = aside;
+  s.old = s.aside;
   return true;
 }
 
@@ -55,15 +138,37 @@ void undo(std::vector<STAGED_FILE>& staged, size_t moved) {
   }
 }
 
+// After a failed commit: the record goes when every move was put back; otherwise it stays for the
+// next run, and every staged file with it.
+void settle(std::vector<STAGED_FILE>& staged, CCommitRecord& record) {
+  const bool allBack = std::none_of(staged.begin(), staged.end(), [](const STAGED_FILE& s) {
+    return s.keep || s.placed == STAGED_FILE::Placed::New;
+  });
+  if (allBack && record.Drop()) return;
+  say("what could not be put back is left, with the commit's record, for the next run");
+  for (STAGED_FILE& s : staged) s.keep = true;
+}
+
 }  // namespace
 
-bool CommitStaged(std::vector<STAGED_FILE>& staged) {
+bool CommitStaged(std::vector<STAGED_FILE>& staged, STAGING_FOLDER* recordIn) {
   const plat::EndHold hold;
+  if (!hold.held()) return say("the program is being ended: nothing is put in place"), false;
+  if (staged.empty()) return true;
+  if (!recordIn) return say("no staging folder for the commit's record"), false;
+  CCommitRecord record(staged, *recordIn);
+  if (!record.Write()) return false;
   plat::IFileSystem& fs = plat::get().files();
   for (size_t i = 0; i < staged.size(); ++i) {
     if (place(staged[i])) continue;
     say("cannot put " + staged[i].target + " in place; the " + std::to_string(i) + " files already moved go back");
     undo(staged, i);
+    settle(staged, record);
+    return false;
+  }
+  if (!record.Drop()) {
+    undo(staged, staged.size());
+    settle(staged, record);
     return false;
   }
   for (STAGED_FILE& s : staged)

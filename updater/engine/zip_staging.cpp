@@ -7,6 +7,8 @@
 #include "plat/cp936.h"
 #include "plat/platform.h"
 #include "updater/engine/safe_path.h"
+#include "updater/engine/zip_commit.h"
+#include "updater/engine/zip_commit_record.h"
 
 namespace updater {
 
@@ -31,18 +33,6 @@ std::string stagingName(uint64_t token) {
   return name;
 }
 
-bool isStagingName(std::string_view name) {
-  if (name.size() != STAGING_PREFIX.size() + kTokenDigits || name.substr(0, STAGING_PREFIX.size()) != STAGING_PREFIX)
-    return false;
-  return std::all_of(name.begin() + STAGING_PREFIX.size(), name.end(),
-                     [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
-}
-
-bool isStagedName(std::string_view name) {
-  return !name.empty() && name.size() <= kStagedDigitsMax &&
-         std::all_of(name.begin(), name.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
 // The marker names its folder, so a copy the player made in a folder of theirs is not ours.
 std::string markerText(std::string_view stagingFolderName) {
   return "staged by the updater in " + std::string(stagingFolderName) + "\n";
@@ -59,12 +49,27 @@ bool hasMarker(const std::string& stagingFolder, std::string_view name) {
 
 }  // namespace
 
+bool IsStagingFolderName(std::string_view name) {
+  if (name.size() != STAGING_PREFIX.size() + kTokenDigits || name.substr(0, STAGING_PREFIX.size()) != STAGING_PREFIX)
+    return false;
+  return std::all_of(name.begin() + STAGING_PREFIX.size(), name.end(),
+                     [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
+}
+
+bool IsStagedFileName(std::string_view name) {
+  return !name.empty() && name.size() <= kStagedDigitsMax &&
+         std::all_of(name.begin(), name.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
 bool IsStagingMarkerPath(std::string_view rel) {
   const std::string folded = plat::cp936::asciiLower(rel);
   const PathParts last = SplitFolder(folded, false);
-  if (last.name != kMarkerName || last.folder.empty()) return false;
+  if (last.folder.empty()) return false;
+  if (last.name != kMarkerName && last.name != COMMIT_RECORD_NAME && last.name != COMMIT_RECORD_TEMP &&
+      last.name != COMMIT_POINTER_NAME)
+    return false;
   const PathParts parent = SplitFolder(last.folder.substr(0, last.folder.size() - 1), false);
-  return isStagingName(parent.name);
+  return IsStagingFolderName(parent.name);
 }
 
 CStagingArea::CStagingArea(std::string folder, const std::vector<std::string>& avoid)
@@ -151,6 +156,10 @@ std::unique_ptr<STAGING_FOLDER> CStagingArea::make(const std::string& inFolder) 
 void CStagingArea::DropAll() {
   plat::IFileSystem& fs = plat::get().files();
   for (auto& [root, s] : folders_) {
+    if (s->holdsRecord) {
+      say(s->path + " holds a commit's record: left for the next run's sweep");
+      continue;
+    }
     if (s->markerMade) fs.remove(JoinPath(s->path, kMarkerName));
     if (!fs.rmdir(s->path)) say(s->path + " holds more than this run staged: left");
   }
@@ -158,28 +167,43 @@ void CStagingArea::DropAll() {
   folders_.clear();
 }
 
-void SweepDeadStaging(const std::string& folder) {
+namespace {
+
+// The staged files and the commit's leftovers, then the marker: a sweep cut short is taken up
+// again by the next one.
+void clearDeadFolder(const std::string& dir) {
   plat::IFileSystem& fs = plat::get().files();
-  for (const plat::DirEntry& e : fs.list(folder)) {
-    if (!e.isDir || e.isLink || !isStagingName(e.nameCp936)) continue;
-    const std::string dir = JoinPath(folder, e.nameCp936);
-    if (!hasMarker(dir, e.nameCp936)) {
-      say(dir + " has no staging marker: left as it is");
-      continue;
-    }
-    const plat::LockAttempt lock = fs.tryLock(dir);
-    if (!lock.held) {
-      say(dir + (lock.busy ? " is staged by a run that goes on: left" : " cannot be locked: left"));
-      continue;
-    }
-    size_t removed = 0;
-    for (const plat::DirEntry& f : fs.list(dir))
-      if (!f.isDir && !f.isLink && isStagedName(f.nameCp936) && fs.remove(JoinPath(dir, f.nameCp936))) ++removed;
-    // The marker goes last: a sweep cut short is taken up again by the next one.
-    const bool gone = fs.remove(JoinPath(dir, kMarkerName)) && fs.rmdir(dir);
-    say("staging folder " + dir + " of a run that did not finish: " + std::to_string(removed) + " files removed" +
-        (gone ? "" : "; it holds more, so it stays"));
+  size_t removed = 0;
+  for (const plat::DirEntry& f : fs.list(dir))
+    if (!f.isDir && !f.isLink && IsStagedFileName(f.nameCp936) && fs.remove(JoinPath(dir, f.nameCp936))) ++removed;
+  for (std::string_view leftover : {COMMIT_RECORD_TEMP, COMMIT_POINTER_NAME}) fs.remove(JoinPath(dir, leftover));
+  const bool gone = fs.remove(JoinPath(dir, kMarkerName)) && fs.rmdir(dir);
+  say("staging folder " + dir + " of a run that did not finish: " + std::to_string(removed) + " files removed" +
+      (gone ? "" : "; it holds more, so it stays"));
+}
+
+void sweepDeadFolder(const std::string& dir) {
+  plat::IFileSystem& fs = plat::get().files();
+  if (!hasMarker(dir, SplitFolder(dir, false).name)) {
+    say(dir + " has no staging marker: left as it is");
+    return;
   }
+  const plat::LockAttempt lock = fs.tryLock(dir);
+  if (!lock.held) {
+    say(dir + (lock.busy ? " is staged by a run that goes on: left" : " cannot be locked: left"));
+    return;
+  }
+  std::vector<std::string> others;
+  if (!SettleDeadCommit(dir, others)) return;
+  clearDeadFolder(dir);
+  for (const std::string& other : others) sweepDeadFolder(other);
+}
+
+}  // namespace
+
+void SweepDeadStaging(const std::string& folder) {
+  for (const plat::DirEntry& e : plat::get().files().list(folder))
+    if (e.isDir && !e.isLink && IsStagingFolderName(e.nameCp936)) sweepDeadFolder(JoinPath(folder, e.nameCp936));
 }
 
 uint64_t (*StagingToken)() = randomToken;

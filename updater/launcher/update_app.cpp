@@ -6,9 +6,11 @@
 #include "plat/platform.h"
 #include "plat/screen_seen.h"
 #include "plat/winmsg.h"
+#include "updater/engine/module_path.h"
 #include "updater/engine/process_list.h"
 #include "updater/engine/server_lines.h"
 #include "updater/engine/update_settings.h"
+#include "updater/engine/zip_staging.h"
 #include "updater/launcher/ui_text.h"
 
 namespace updater {
@@ -22,6 +24,9 @@ int CUpdateApp::InitInstance() {
     p.messageBox().show(plat::kNoWindow, GetUiText("PROCESS_EXIT"), GetUiText("caption"), plat::MB_ICONHAND);
     return 0;
   }
+  // A run killed while it put an archive's files in place may have left a player's file only in
+  // its staging folder: it goes back now, before the launcher, whether or not an archive follows.
+  SweepDeadStaging(ModulePath(""));
   // The launcher waits for the player's clicks: where nobody can see it, it would wait for ever.
   if (!plat::windowsSeen()) {
     p.messageBox().show(plat::kNoWindow, "No display was found: the launcher cannot be shown.", GetUiText("caption"),

@@ -21,6 +21,7 @@ struct FileStat {
   bool writable = false;  // the owner's write permission
   bool isLink = false;    // only from linkStat: the name itself is a symbolic link
   uint32_t mode = 0;      // permission bits (07777)
+  uint64_t inode = 0;     // its number on its disk, which a rename keeps
   // The storage a regular file holds on its disk (or in memory), whatever its size: what cutting
   // it gives back, storage reserved ahead of its bytes included.
   uint64_t allocated = 0;

@@ -308,12 +308,18 @@ void watchEndSignals();
 // While one lives, an end asked from outside waits for it: neither the grace time nor a second
 // signal ends the process at once, and the grace time starts again when the last one goes. For
 // work that must not stop half way (the updater putting an archive's files in place). Any thread.
+// The check for a hold and the forced end are one step: once the end is decided, a hold asked
+// for holds nothing (held() is false) and its work must not begin.
 class EndHold {
  public:
   EndHold();
   ~EndHold();
   EndHold(const EndHold&) = delete;
   EndHold& operator=(const EndHold&) = delete;
+  bool held() const { return held_; }
+
+ private:
+  bool held_ = false;
 };
 // Where the platform's own lines about an end from outside (the display gone, a signal) go
 // besides stderr: the game's log sets it. Any thread; null for stderr only.

@@ -1,6 +1,6 @@
-// Hooks for tests: a replaceable process exit, the frame budget's failure, a folder the
-// process may not write, the room of writable file mappings, the files that reads did not find
-// and the macro runs' deadline.
+// Hooks for tests: a replaceable process exit, the forced end from outside, the frame budget's
+// failure, a folder the process may not write, the room of writable file mappings, the files that
+// reads did not find and the macro runs' deadline.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -42,6 +42,10 @@ int64_t mappingRoom();
 // Files answer inMemory() with this (0 or 1) whatever their file system; -1 lifts it.
 void setFilesInMemory(int inMemory);
 int filesInMemory();
+// The forced end of an end from outside, as the signal watcher takes it after a second signal or
+// its grace time: unless an EndHold lives, IProcess::exit(status) (under setExitHandler(true) its
+// hooks run and ExitCalled is thrown); false when a hold lives.
+bool forceEndFromOutside(int status);
 // Permissions do not stop root: a test of a read-only folder skips itself.
 bool runningAsRoot();
 

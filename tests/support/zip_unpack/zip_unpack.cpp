@@ -1,14 +1,19 @@
 // One archive unpacked with the updater's extraction, for tests of a run that dies, waits or is
-// ended midway: zip_unpack ARCHIVE FOLDER [N [MODE]] (game paths). Runs in the game folder
+// ended midway: zip_unpack ARCHIVE FOLDER [N [MODE [DISK]]] (game paths). Runs in the game folder
 // VELDRA_GAME_DIR on the headless platform. MODE says what happens when the run is about to
 // create its Nth file:
 //   die    (the default) the process ends at once, as a killed one would (none of the run's own
 //          clean-up runs); the exit status is then 77;
 //   pause  it makes "unpack.paused" in the game folder and waits (up to 20 s) for "unpack.go".
+// MODE "kill": the process sends itself SIGKILL as it is about to make its Nth change of a name
+// (a rename, exchange or replacement; a file or folder removed), counted over the whole run.
 // MODE "signal" (N unused) watches SIGTERM as the programs do and sends itself SIGTERM as the first
 // staged file is moved into place, and again once the first was taken; then the run goes on and
 // ends by main's return with 128 + 15, after the line "zip_unpack: result R" on stderr.
 // Otherwise 0 when the archive went in, 1 when it failed.
+// DISK, words joined by ",": "noexchange" (no one-step exchange), "sub" (the folder "sub" acts
+// as another mount), "refuse=K" (the Kth move fails), as tests/support/mount_files.h has them.
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -24,8 +29,8 @@
 
 #include "plat/headless.h"
 #include "plat/platform.h"
-#include "tests/support/forwarding_files.h"
 #include "tests/support/forwarding_platform.h"
+#include "tests/support/mount_files.h"
 #include "updater/engine/extract_zip.h"
 
 namespace {
@@ -59,12 +64,12 @@ bool noted(const std::string& part) {
   return false;
 }
 
-class DyingFiles final : public veldra_test::ForwardingFiles {
+class DyingFiles final : public veldra_test::MountFiles {
  public:
   DyingFiles(plat::IFileSystem& inner, long at, std::string mode)
-      : ForwardingFiles(inner), left_(at), mode_(std::move(mode)) {}
+      : MountFiles(inner), left_(at), mode_(std::move(mode)) {}
   std::unique_ptr<plat::File> open(std::string_view path, const char* mode) override {
-    if (mode && mode[0] == 'w' && left_ > 0 && --left_ == 0) {
+    if (mode_ != "kill" && mode && mode[0] == 'w' && left_ > 0 && --left_ == 0) {
       if (mode_ == "pause") {
         const std::string dir = gameDir();
         std::ofstream(dir + "/unpack.paused") << "paused\n";
@@ -77,14 +82,24 @@ class DyingFiles final : public veldra_test::ForwardingFiles {
   }
   bool exchange(std::string_view a, std::string_view b) override {
     moving(a);
-    return ForwardingFiles::exchange(a, b);
+    return canExchange && changing() && MountFiles::exchange(a, b);
   }
   bool rename(std::string_view a, std::string_view b) override {
     moving(a);
-    return ForwardingFiles::rename(a, b);
+    return changing() && MountFiles::rename(a, b);
   }
+  bool replaceFile(std::string_view a, std::string_view b) override {
+    return changing() && MountFiles::replaceFile(a, b);
+  }
+  bool remove(std::string_view p) override { return changing() && MountFiles::remove(p); }
+  bool rmdir(std::string_view p) override { return changing() && MountFiles::rmdir(p); }
 
  private:
+  // MODE "kill": the Nth change is never made.
+  bool changing() {
+    if (mode_ == "kill" && left_ > 0 && --left_ == 0) std::raise(SIGKILL);
+    return true;
+  }
   // The commit's first move: SIGTERM, and a second one once the first was taken.
   void moving(std::string_view from) {
     if (mode_ != "signal" || signalled_ || from.find(".unzip-") == std::string_view::npos) return;
@@ -105,6 +120,7 @@ class DyingPlatform final : public veldra_test::ForwardingPlatform {
   DyingPlatform(std::unique_ptr<plat::HeadlessPlatform> inner, long at, std::string mode)
       : ForwardingPlatform(std::move(inner)), files_(this->inner().files(), at, std::move(mode)) {}
   plat::IFileSystem& files() override { return files_; }
+  veldra_test::MountFiles& mountFiles() { return files_; }
 
  private:
   DyingFiles files_;
@@ -121,8 +137,20 @@ int main(int argc, char** argv) {
   }
   plat::HeadlessOptions o;
   o.watchdog = false;
-  plat::install(std::make_unique<DyingPlatform>(plat::makeHeadlessPlatform(std::move(o)),
-                                                argc > 3 ? std::atol(argv[3]) : 0, mode));
+  auto platform = std::make_unique<DyingPlatform>(plat::makeHeadlessPlatform(std::move(o)),
+                                                  argc > 3 ? std::atol(argv[3]) : 0, mode);
+  const std::string disk = argc > 5 ? argv[5] : "";
+  veldra_test::MountFiles& files = platform->mountFiles();
+  for (size_t at = 0; at < disk.size();) {
+    const size_t cut = std::min(disk.find(',', at), disk.size());
+    const std::string word = disk.substr(at, cut - at);
+    if (word == "noexchange") files.canExchange = false;
+    else if (word == "sub") files.subHost = files.resolve("sub", plat::Access::Read).value_or("");
+    else if (word.rfind("refuse=", 0) == 0) files.refuseMove = std::atoi(word.c_str() + 7);
+    else return 2;
+    at = cut + 1;
+  }
+  plat::install(std::move(platform));
   if (!plat::enterGameFolder()) return 3;
   const int result = updater::ExtractZipToFolder(argv[1], argv[2]);
   if (mode != "signal") return result == 1 ? 0 : 1;
