@@ -28,6 +28,10 @@ void put16(Bytes& b, size_t at, uint16_t v) {
   b[at] = static_cast<uint8_t>(v);
   b[at + 1] = static_cast<uint8_t>(v >> 8);
 }
+// A little-endian field of 1, 2 or 4 bytes.
+void putField(Bytes& b, size_t at, int width, uint32_t v) {
+  for (int i = 0; i < width; ++i) b[at + i] = static_cast<uint8_t>(v >> (8 * i));
+}
 
 // A 5 x 3 picture: opaque red, green and blue pixels, the rest transparent; hot spot (4, 2).
 plat::CursorFrame smallPicture() {
@@ -136,9 +140,7 @@ TEST(CursorFile, FieldsOtherWritersSetAreAccepted) {
     const Bytes plain = curwrite::writeCur(pic, bpp);
     for (const auto& c : cases) {
       Bytes b = plain;
-      if (c.width == 1) b[c.at] = static_cast<uint8_t>(c.value);
-      else if (c.width == 2) put16(b, c.at, static_cast<uint16_t>(c.value));
-      else put32(b, c.at, c.value);
+      putField(b, c.at, c.width, c.value);
       std::string why;
       auto img = plat::parseCursorFile(b, &why);
       ASSERT_TRUE(img) << c.what << ", " << bpp << " bits: " << why;
@@ -302,8 +304,7 @@ TEST(CursorFile, CountsOffsetsAndSizesPastTheFileAreRefused) {
   };
   for (const Case& c : curCases) {
     Bytes b = cur;
-    if (c.width == 2) put16(b, c.at, static_cast<uint16_t>(c.value));
-    else put32(b, c.at, c.value);
+    putField(b, c.at, c.width, c.value);
     std::string why;
     EXPECT_FALSE(plat::parseCursorFile(b, &why)) << c.what;
     EXPECT_FALSE(why.empty()) << c.what;
