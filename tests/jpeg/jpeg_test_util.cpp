@@ -95,6 +95,15 @@ Bytes encode(int w, int h, const jpegref::EncodeOpts& o, int ch) { return jpegre
 
 Bytes dib_bytes(const Image& img, const WriteOpts& s) {
   const size_t n = size_t(img.w) * img.h;
+  if (s.dib_subsampling == 2) {
+    // each pixel's luma, then the Cb of an even column or the Cr of an odd one
+    Bytes out(n * 2);
+    for (size_t i = 0; i < n; ++i) {
+      out[2 * i] = img.px[i * img.ch];
+      out[2 * i + 1] = img.px[i * img.ch + 1 + (i % size_t(img.w)) % 2];
+    }
+    return out;
+  }
   Bytes out(n * size_t(s.dib_channels));
   for (size_t i = 0; i < n; ++i) {
     const uint8_t* p = &img.px[i * img.ch];
@@ -107,7 +116,7 @@ Bytes dib_bytes(const Image& img, const WriteOpts& s) {
 
 Written write(const Image& img, const WriteOpts& s) {
   Bytes px = dib_bytes(img, s);
-  const size_t line = size_t(img.w) * size_t(s.dib_channels);
+  const size_t line = size_t(img.w) * size_t(s.dib_subsampling == 2 ? 2 : s.dib_channels);
   if (s.bottom_up)
     for (int y = 0; y < img.h / 2; ++y)
       std::swap_ranges(px.begin() + ptrdiff_t(y * line), px.begin() + ptrdiff_t((y + 1) * line),
@@ -121,6 +130,7 @@ Written write(const Image& img, const WriteOpts& s) {
   p.dib_height = s.bottom_up ? -img.h : img.h;
   p.dib_channels = s.dib_channels;
   p.dib_color = s.dib_color;
+  p.dib_subsampling = s.dib_subsampling;
   p.jpg_bytes = out.data();
   p.jpg_size_bytes = int32_t(out.size());
   p.jpg_width = img.w;

@@ -98,6 +98,7 @@ struct WriteOpts {
   int mode = JPEG_WRITE_IMAGE_MEM;
   bool bottom_up = false;
   size_t out_size = 0;  // 0: room enough
+  int dib_subsampling = 0;  // 2: a Y,Cb,Cr buffer of two-byte pixels Y0, Cb, Y1, Cr
 };
 struct Written {
   int rc = 0;

@@ -2,7 +2,9 @@
 // the AVX2 members, against a table of stream digests (FNV-1a 64) taken from the writer: a change
 // in any kernel of any class that moves one coefficient, one code or one byte changes a digest.
 // The cases cover both transforms, the quantisers from quality 10 to 100, every sampling, restart
-// intervals, the progressive walks, grey, R,G,B and four-channel streams.
+// intervals, the progressive walks, grey, R,G,B and four-channel streams, from B,G,R, R,G,B,
+// Y,Cb,Cr (three- and two-byte) and four-channel buffers; each is written once with room to spare
+// and once into a buffer of just its size.
 #include <cinttypes>
 #include <cstdio>
 #include <string>
@@ -69,6 +71,20 @@ const Case kCases[] = {
      0x365f851767f9fc7d, 0xc445b8b232259ff5},
     {"Y,Cb,Cr buffer 4:2:0", 61, 45, 3, {.dib_color = kYcc},
      0x66173b01b84b6979, 0x2dfdd4107837dc1c},
+    {"two-byte Y,Cb,Cr 4:2:2 buffer", 61, 45, 3, {.dib_color = kYcc, .sampling = 2, .dib_subsampling = 2},
+     0x0ef5563068c53dae, 0x9375e9d485bd6405},
+    {"R,G,B buffer 4:2:0", 61, 45, 3, {.dib_color = kRgb},
+     0x1312fe424bcc8aa8, 0x3efcfc590b199076},
+    {"R,G,B buffer 4:2:2 q90 fast", 61, 45, 3, {.dib_color = kRgb, .sampling = 2, .quality = 90, .dct = 0},
+     0x1521939c755ea4cd, 0xd89692c04e4f5aad},
+    {"R,G,B buffer 4:4:4 progressive", 61, 45, 3, {.dib_color = kRgb, .sampling = 0, .progressive = true},
+     0xb05ce05e819cc2f1, 0x0b29bc2f5dbaa35c},
+    {"four channels 4 into Y,Cb,Cr,K", 61, 45, 4,
+     {.dib_color = kQuad, .dib_channels = 4, .jpg_color = kYcc4, .jpg_channels = 4, .sampling = 4},
+     0xd7ff39a1dc406003, 0x42351310b1c22263},
+    {"four channels 0 into Y,Cb,Cr,K q90", 61, 45, 4,
+     {.dib_color = kQuad, .dib_channels = 4, .jpg_color = kYcc4, .jpg_channels = 4, .sampling = 0, .quality = 90},
+     0xa2704ced4713d4a7, 0xe71e0cec5d75823c},
     {"four channels 3 q75", 61, 45, 4,
      {.dib_color = kQuad, .dib_channels = 4, .jpg_color = kYcc4, .jpg_channels = 4, .sampling = 3},
      0xbb514e2fdf1707c5, 0xa9de0cfcd075a0df},
@@ -100,6 +116,12 @@ TEST(JpegEncoderDigests, EveryClassAndMemberSetWritesTheRecordedBytes) {
         const uint64_t got = digest(w.jpeg), want = cls >= 3 ? c.vector : c.generic;
         EXPECT_EQ(got, want) << c.name << ", " << where;
         any_wrong |= got != want;
+        // A buffer of just the stream's size: the blocks near its end take the one-block members.
+        WriteOpts tight = c.o;
+        tight.out_size = w.jpeg.size();
+        const jt::Written t = jt::write(jt::source(c.w, c.h, c.ch), tight);
+        EXPECT_EQ(t.rc, 0) << c.name << ", " << where << ", in a buffer of its size";
+        EXPECT_EQ(digest(t.jpeg), want) << c.name << ", " << where << ", in a buffer of its size";
         if (set == jt::MemberSet::Sse2 && (cls == 0 || cls == 6)) {
           char line[160];
           std::snprintf(line, sizeof line, "%s: 0x%016" PRIx64 "\n", c.name, got);
