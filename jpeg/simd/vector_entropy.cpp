@@ -101,6 +101,7 @@ inline int32_t put_ac(JpegBitSink* s, const JpegHuffEncode* ac, int32_t run, int
     run -= 16;
   }
   const int32_t c = category(static_cast<uint32_t>(v < 0 ? -v : v));
+  if (c > 15) return JPEG_ERR_HUFFMAN;  // -32768: no symbol holds its size
   if ((rc = put_symbol<kSink>(s, ac, (run << 4) | c)) != 0) return rc;
   return put<kSink>(s, static_cast<uint32_t>(v < 0 ? v - 1 : v), c);
 }
@@ -191,7 +192,8 @@ int32_t encode_by_bitmap(JpegOutput* out, const JpegHuffEncode* dc, const JpegHu
     if (rc) break;
     const int32_t v = zz[k];
     c = category(static_cast<uint32_t>(v < 0 ? -v : v));
-    if (!code_and_bits(ac, (run << 4) | c, v, c, &field, &length)) rc = JPEG_ERR_HUFFMAN;
+    // -32768: no symbol holds its size (16 would run into the run's bits)
+    if (c > 15 || !code_and_bits(ac, (run << 4) | c, v, c, &field, &length)) rc = JPEG_ERR_HUFFMAN;
     else rc = put_field(field, length);
   }
   if (!rc && prev != 63) {

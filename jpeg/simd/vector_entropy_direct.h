@@ -132,6 +132,7 @@ inline int32_t block_direct(Direct& d, const JpegHuffEncode* dc, const JpegHuffE
     }
     const int32_t v = value_at(k);
     const int32_t size = category_nonzero(static_cast<uint32_t>(v < 0 ? -v : v));
+    if (size > 15) return false;  // -32768: no symbol holds its size
     const int32_t sym = (run << 4) | size;
     if (ac->length[sym] == 0) return false;
     // code and low bits in one sum: for v < 0, (code + 1) << size plus v - 1 is code << size plus

@@ -19,11 +19,17 @@ namespace jt {
 namespace {
 
 // Every pixel test runs with one processor class: the registry says USECPU = 0, or the class
-// given to the test program as --jpeg-class=N (the decoder suites' second pass).
+// given to the test program as --jpeg-class=N (the codec suites' further passes), with the SSE2
+// members of the vector kernels when it was also given --jpeg-sse2.
 int class_from_arguments() {
   for (const std::string& a : ::testing::internal::GetArgvs())
     if (a.rfind("--jpeg-class=", 0) == 0) return std::atoi(a.c_str() + 13);
   return 0;
+}
+bool sse2_from_arguments() {
+  for (const std::string& a : ::testing::internal::GetArgvs())
+    if (a == "--jpeg-sse2") return true;
+  return false;
 }
 
 class Class0Registry : public plat::IRegistry {
@@ -36,13 +42,18 @@ class Class0Registry : public plat::IRegistry {
   bool keyExists(plat::Hive, std::string_view) override { return true; }
 };
 
+Class0Registry g_registry;
+
+// The program's class and members.
+void pin_program_class() {
+  jpeg_force_sse2(sse2_from_arguments());
+  jpeg_set_registry_override(&g_registry);
+}
+
 class PinEnvironment : public ::testing::Environment {
  public:
-  void SetUp() override { jpeg_set_registry_override(&reg_); }
+  void SetUp() override { pin_program_class(); }
   void TearDown() override { jpeg_clear_registry_override(); }
-
- private:
-  Class0Registry reg_;
 };
 
 [[maybe_unused]] ::testing::Environment* const g_pin = ::testing::AddGlobalTestEnvironment(new PinEnvironment);
@@ -54,6 +65,17 @@ std::mutex g_mutex;
 int pinned_class() { return class_from_arguments(); }
 
 bool vector_class() { return pinned_class() >= 3 && pinned_class() <= 6; }
+
+int full_size_max_diff() { return vector_class() ? 4 : 3; }
+double full_size_min_psnr() { return vector_class() ? 48.3 : 51.0; }
+
+ClassScope::ClassScope(int cls, MemberSet set) {
+  jpeg_pin_class(uint32_t(cls));
+  if (set == MemberSet::Avx2) jpeg_force_avx2(true);
+  else jpeg_force_sse2(true);
+}
+
+ClassScope::~ClassScope() { pin_program_class(); }
 
 bool whole_mcu(int x, int y, int mw, int mh, const JpegRect& area) {
   const int x0 = x / mw * mw, y0 = y / mh * mh;
@@ -73,6 +95,15 @@ Bytes encode(int w, int h, const jpegref::EncodeOpts& o, int ch) { return jpegre
 
 Bytes dib_bytes(const Image& img, const WriteOpts& s) {
   const size_t n = size_t(img.w) * img.h;
+  if (s.dib_subsampling == 2) {
+    // each pixel's luma, then the Cb of an even column or the Cr of an odd one
+    Bytes out(n * 2);
+    for (size_t i = 0; i < n; ++i) {
+      out[2 * i] = img.px[i * img.ch];
+      out[2 * i + 1] = img.px[i * img.ch + 1 + (i % size_t(img.w)) % 2];
+    }
+    return out;
+  }
   Bytes out(n * size_t(s.dib_channels));
   for (size_t i = 0; i < n; ++i) {
     const uint8_t* p = &img.px[i * img.ch];
@@ -85,7 +116,7 @@ Bytes dib_bytes(const Image& img, const WriteOpts& s) {
 
 Written write(const Image& img, const WriteOpts& s) {
   Bytes px = dib_bytes(img, s);
-  const size_t line = size_t(img.w) * size_t(s.dib_channels);
+  const size_t line = size_t(img.w) * size_t(s.dib_subsampling == 2 ? 2 : s.dib_channels);
   if (s.bottom_up)
     for (int y = 0; y < img.h / 2; ++y)
       std::swap_ranges(px.begin() + ptrdiff_t(y * line), px.begin() + ptrdiff_t((y + 1) * line),
@@ -99,6 +130,7 @@ Written write(const Image& img, const WriteOpts& s) {
   p.dib_height = s.bottom_up ? -img.h : img.h;
   p.dib_channels = s.dib_channels;
   p.dib_color = s.dib_color;
+  p.dib_subsampling = s.dib_subsampling;
   p.jpg_bytes = out.data();
   p.jpg_size_bytes = int32_t(out.size());
   p.jpg_width = img.w;

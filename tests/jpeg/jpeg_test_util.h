@@ -23,6 +23,24 @@ using Bytes = std::vector<uint8_t>;
 int pinned_class();
 // The vector classes (3 to 6), whose colour kernels floor the red and blue terms.
 bool vector_class();
+// Our full-size decodes against libjpeg's (djpeg's) pixels, measured over the fixture set in the
+// pinned class: the accurate transforms and the colour rounding differ by at most 3 levels (one
+// from the transform, two from the colour arithmetic), worst 51.3 dB; the vector classes round
+// their inverse transforms differently and floor their red and blue terms: 4 levels, 48.34 dB.
+int full_size_max_diff();
+double full_size_min_psnr();
+
+// While it lives, every JpegCodecInit selects processor class cls with the given member set of
+// the vector kernels (AVX2 only where the processor has it); afterwards the program's class and
+// members again.
+enum class MemberSet { Sse2, Avx2 };
+class ClassScope {
+ public:
+  ClassScope(int cls, MemberSet set);
+  ~ClassScope();
+  ClassScope(const ClassScope&) = delete;
+  ClassScope& operator=(const ClassScope&) = delete;
+};
 // The MCU of pixel (x, y), MCUs of mw x mh counted from the image origin, lies wholly inside
 // area. Only such MCUs reach the colour kernels of the slots; clipped ones keep the generic
 // arithmetic in every class.
@@ -80,6 +98,7 @@ struct WriteOpts {
   int mode = JPEG_WRITE_IMAGE_MEM;
   bool bottom_up = false;
   size_t out_size = 0;  // 0: room enough
+  int dib_subsampling = 0;  // 2: a Y,Cb,Cr buffer of two-byte pixels Y0, Cb, Y1, Cr
 };
 struct Written {
   int rc = 0;

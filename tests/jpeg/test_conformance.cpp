@@ -13,18 +13,17 @@ using jpegref::DecodeOpts;
 using jpegref::EncodeOpts;
 
 // Tolerances against djpeg, tightened to the figures measured over the whole fixture set (worst
-// case of every fixture and buffer format, class 0). Full-size decodes: the accurate transforms
-// and colour rounding differ by at most 3 levels (one from the transform, two from the colour
-// arithmetic), worst PSNR 51.3 dB; smooth up-sampling 3 levels, 55.8 dB.
+// case of every fixture and buffer format, class 0). Full-size decodes: jt::full_size_max_diff()
+// and jt::full_size_min_psnr(); smooth up-sampling 3 levels, 55.8 dB.
 // The vector classes (the suites' second pass, class 6) round their inverse transforms
 // differently and floor their red and blue terms: measured worst 4 levels full size (3 smooth and
-// four-channel), 48.34 dB full size, 53.05 dB smooth, 51.42 dB four-channel; reduced transforms
-// are generic in every class.
+// four-channel), 53.05 dB smooth, 51.42 dB four-channel; reduced transforms are generic in every
+// class.
 // (Read when the tests run: the class comes from the program's arguments.)
+using jt::full_size_max_diff;
+using jt::full_size_min_psnr;
 using jt::vector_class;
-int max_diff() { return vector_class() ? 4 : 3; }
 constexpr int kMaxDiffSmooth = 3;
-double min_psnr() { return vector_class() ? 48.3 : 51.0; }
 double min_psnr_smooth() { return vector_class() ? 52.9 : 55.5; }
 // Reduced transforms (1/2, 1/4, 1/8) and four-channel files: 2 levels, worst 52.9 and 52.6 dB.
 constexpr int kMaxDiffScaled = 2;
@@ -75,8 +74,8 @@ TEST(JpegConformance, EveryLayoutAndFormatMatchesDjpeg) {
         EXPECT_TRUE(d.guards);
         const Image ref = f.spec.color == JPEG_COLOR_GRAY ? grey : in_layout(plain, f.spec.channels);
         jt::Diff diff = jt::compare(d.img, ref);
-        EXPECT_LE(diff.max, max_diff());
-        EXPECT_GE(diff.psnr, min_psnr());
+        EXPECT_LE(diff.max, full_size_max_diff());
+        EXPECT_GE(diff.psnr, full_size_min_psnr());
         if (&f == &kFormats[0]) jt::dump(name, d.img, ref);
       }
     }

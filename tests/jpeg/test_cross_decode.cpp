@@ -16,9 +16,6 @@ using jt::WriteOpts;
 using jpegref::Coefficients;
 using jpegref::Image;
 
-// Our decoder against libjpeg on our files: the conformance suite's full-size tolerance.
-constexpr int kMaxDiff = 3;
-constexpr double kMinPsnr = 51.0;
 // libjpeg's pixels against the gradient picture at quality 75, measured over every pair and
 // sampling below: worst 31.95 dB (16 x 16, R,G,B stream at 4:2:0), 46.74 dB at 800 x 600.
 constexpr double kMinSourcePsnr = 31.5;
@@ -239,15 +236,15 @@ TEST(JpegCrossDecode, PixelWritesOfEveryPairSamplingAndScript) {
         if (ramp) {
           EXPECT_GE(to_src.psnr, w >= 800 ? kMinSourcePsnrLarge : kMinSourcePsnr);
         }
-        // our decoder reads the file as libjpeg does
+        // our decoder reads the file as libjpeg does, within the conformance suite's full-size tolerance
         jt::DibSpec layout{want.ch == 1 ? 1 : want.ch == 4 ? 4 : 3,
                          want.ch == 1 ? JPEG_COLOR_GRAY : want.ch == 4 ? JPEG_COLOR_QUAD : JPEG_COLOR_BGR, 0, false};
         const jt::Decoded ours = jt::decode(base.jpeg, 3, layout);
         ASSERT_EQ(ours.rc, 0);
         // (a YCbCr-and-fourth-channel file comes back inverted in both: C,M,Y,K)
         const jt::Diff to_lj = jt::compare(ours.img, lj);
-        EXPECT_LE(to_lj.max, kMaxDiff);
-        EXPECT_GE(to_lj.psnr, kMinPsnr);
+        EXPECT_LE(to_lj.max, jt::full_size_max_diff());
+        EXPECT_GE(to_lj.psnr, jt::full_size_min_psnr());
         jt::dump("encoded " + name, lj, want);
       }
     }

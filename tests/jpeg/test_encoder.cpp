@@ -442,6 +442,8 @@ TEST(JpegEncoder, CoefficientsWithoutACodeAreRefused) {
       {"AC of category 11 with the standard table", 1, 2047, false, JPEG_ERR_HUFFMAN},
       {"DC of category 12 with the standard table", 0, 4095, false, JPEG_ERR_HUFFMAN},
       {"AC -32768 after 14 zeros", 15, -32768, false, JPEG_ERR_HUFFMAN},
+      {"AC -32768 after 15 zeros", 16, -32768, false, JPEG_ERR_HUFFMAN},
+      {"AC -32768 after 4 zeros", 5, -32768, false, JPEG_ERR_HUFFMAN},
       {"AC -32768 in a progressive scan without point transform", 15, -32768, true, JPEG_ERR_HUFFMAN},
       {"AC 1023 is coded", 15, 1023, false, 0},
   };

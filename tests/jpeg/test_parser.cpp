@@ -143,6 +143,39 @@ TEST(JpegParser, MarkerWalkRefusals) {
   }
 }
 
+// Each sampling factor, horizontal and vertical, of any component is 1 to 4. A grey frame's one
+// component is read as 1 x 1 once its factors pass, so every pair accepted there decodes.
+TEST(JpegParser, SamplingFactorBounds) {
+  const struct {
+    const char* what;
+    bool gray;
+    int component;
+    uint8_t factors;  // h in the high nibble, v in the low
+    int expected;
+  } cases[] = {
+      {"1 x 1", true, 0, 0x11, 0},
+      {"h 4, v 4", true, 0, 0x44, 0},
+      {"h 1, v 4", true, 0, 0x14, 0},
+      {"h 4, v 1", true, 0, 0x41, 0},
+      {"h 0", true, 0, 0x01, JPEG_ERR_SOF},
+      {"v 0", true, 0, 0x10, JPEG_ERR_SOF},
+      {"h 5", true, 0, 0x51, JPEG_ERR_SOF},
+      {"v 5", true, 0, 0x15, JPEG_ERR_SOF},
+      {"h 15", true, 0, 0xF1, JPEG_ERR_SOF},
+      {"v 15", true, 0, 0x1F, JPEG_ERR_SOF},
+      {"Cr h 0", false, 2, 0x01, JPEG_ERR_SOF},
+      {"Cr v 0", false, 2, 0x10, JPEG_ERR_SOF},
+      {"Cr h 5", false, 2, 0x51, JPEG_ERR_SOF},
+      {"Cr v 5", false, 2, 0x15, JPEG_ERR_SOF},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<Segment> s = jt::split(base_jpeg(false, c.gray));
+    find(s, 0xC0)->body[size_t(9 + 3 * c.component)] = c.factors;
+    EXPECT_EQ(read_mem(jt::join(s), 3), c.expected);
+  }
+}
+
 TEST(JpegParser, FillBytesAndStuffingBetweenSegmentsChangeNothing) {
   for (bool prog : {false, true}) {
     Bytes plain = base_jpeg(prog);

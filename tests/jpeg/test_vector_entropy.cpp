@@ -334,13 +334,22 @@ TEST(JpegVectorEntropy, SymbolWithoutACodeIsRefused) {
   run[kZigzag[30]] = 1;
   Block big_dc{};
   big_dc[0] = 32767;  // difference category 15: no code in K.3
+  // -32768 is of size 16, which no symbol holds: after 14 zeros its symbol would read as ZRL, after
+  // 15 it would lie past the table
+  Block min_after_14{}, min_after_15{};
+  min_after_14[kZigzag[15]] = -32768;
+  min_after_15[kZigzag[16]] = -32768;
   struct Case {
     const JpegHuffEncode* dc;
     const JpegHuffEncode* ac;
     const Block* block;
   };
-  const Case cases[] = {{&empty, &k.ac_enc, &zero}, {&k.dc_enc, &empty, &zero}, {&k.dc_enc, &no_zrl, &run},
-                        {&k.dc_enc, &k.ac_enc, &big_dc}};
+  const Case cases[] = {{&empty, &k.ac_enc, &zero},
+                        {&k.dc_enc, &empty, &zero},
+                        {&k.dc_enc, &no_zrl, &run},
+                        {&k.dc_enc, &k.ac_enc, &big_dc},
+                        {&k.dc_enc, &k.ac_enc, &min_after_14},
+                        {&k.dc_enc, &k.ac_enc, &min_after_15}};
   auto fns = encoders();
   fns.emplace_back(encode_block, "generic");
   for (const auto& [fn, name] : fns)

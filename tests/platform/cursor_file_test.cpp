@@ -1,11 +1,20 @@
-// Windows cursor files: the reader on files from tools/curwrite, a malformed corpus derived
-// from them, and loading through the path resolver.
+// Windows cursor files: the reader on files from tools/curwrite and from ImageMagick (made at
+// test time), header fields other writers set, a malformed corpus derived from them, and loading
+// through the path resolver.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <random>
+#include <string>
+#include <vector>
 
 #include "plat/cursor.h"
+#include "tests/support/child_process.h"
 #include "tests/support/headless_fixture.h"
+#include "tests/support/temp_game_dir.h"
 #include "tools/curwrite/curwrite.h"
 
 namespace {
@@ -18,6 +27,10 @@ void put32(Bytes& b, size_t at, uint32_t v) {
 void put16(Bytes& b, size_t at, uint16_t v) {
   b[at] = static_cast<uint8_t>(v);
   b[at + 1] = static_cast<uint8_t>(v >> 8);
+}
+// A little-endian field of 1, 2 or 4 bytes.
+void putField(Bytes& b, size_t at, int width, uint32_t v) {
+  for (int i = 0; i < width; ++i) b[at + i] = static_cast<uint8_t>(v >> (8 * i));
 }
 
 // A 5 x 3 picture: opaque red, green and blue pixels, the rest transparent; hot spot (4, 2).
@@ -99,6 +112,151 @@ TEST(CursorFile, AnimatedCursorsKeepFramesRatesAndSequence) {
   EXPECT_EQ(img->stepFrames.size(), 1u);
 }
 
+// Fields the reader has no use for, as other writers fill them: planes other than 1, a
+// resolution, an image size of 0 or a wrong one, directory bytes that disagree with the bitmap.
+// Each file reads as the unchanged one does.
+TEST(CursorFile, FieldsOtherWritersSetAreAccepted) {
+  constexpr size_t kEntry = 6, kImage = 22;
+  const struct {
+    const char* what;
+    size_t at;
+    int width;  // 1, 2 or 4 bytes
+    uint32_t value;
+  } cases[] = {
+      {"planes 0", kImage + 12, 2, 0},
+      {"planes 2", kImage + 12, 2, 2},
+      {"horizontal pixels per metre", kImage + 24, 4, 3779},
+      {"vertical pixels per metre", kImage + 28, 4, 2835},
+      {"image size 0", kImage + 20, 4, 0},
+      {"image size wrong", kImage + 20, 4, 7},
+      {"important colours", kImage + 36, 4, 3},
+      {"directory width 0", kEntry, 1, 0},
+      {"directory height 32", kEntry + 1, 1, 32},
+      {"directory colour count", kEntry + 2, 1, 16},
+      {"directory reserved byte", kEntry + 3, 1, 0xFF},
+  };
+  const plat::CursorFrame pic = smallPicture();
+  for (int bpp : {8, 32}) {
+    const Bytes plain = curwrite::writeCur(pic, bpp);
+    for (const auto& c : cases) {
+      Bytes b = plain;
+      putField(b, c.at, c.width, c.value);
+      std::string why;
+      auto img = plat::parseCursorFile(b, &why);
+      ASSERT_TRUE(img) << c.what << ", " << bpp << " bits: " << why;
+      ASSERT_EQ(img->frames.size(), 1u);
+      EXPECT_EQ(img->frames[0].argb, pic.argb) << c.what << ", " << bpp << " bits";
+      EXPECT_EQ(img->frames[0].hotSpot.x, 4) << c.what;
+    }
+  }
+}
+
+// Icon and cursor files from a writer this project did not write: Debian's ImageMagick, drawing
+// the pictures itself. It writes icon directories (no hot spot) of 32 bits with alpha and an AND
+// mask, 1 and 4 bits with a palette (transparent pixels black, the mask empty), a resolution when
+// the picture has one, and a PNG entry before the bitmap for 256 pixels.
+class CursorFileFromImageMagick : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!std::filesystem::exists(kConvert)) GTEST_SKIP() << kConvert << " is missing (imagemagick)";
+  }
+
+  // convert's file for the arguments (a picture, then options), or empty when it failed.
+  Bytes convert(std::vector<std::string> args, const std::string& name) {
+    const std::string out = dir_.hostPath(name);
+    args.push_back(out);
+    const int pid = veldra_test::startProcess(kConvert, args, {}, dir_.hostPath("convert_stderr.txt"));
+    if (pid < 0) return {};
+    const auto rc = veldra_test::waitProcess(pid, 30000);
+    if (!rc) veldra_test::stopProcess(pid);
+    if (rc != 0) return {};
+    std::ifstream in(out, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+
+  static constexpr const char* kConvert = "/usr/bin/convert";
+  veldra_test::TempGameDir dir_;
+};
+
+uint32_t le32(const Bytes& b, size_t at) {
+  return b[at] | static_cast<uint32_t>(b[at + 1]) << 8 | static_cast<uint32_t>(b[at + 2]) << 16 |
+         static_cast<uint32_t>(b[at + 3]) << 24;
+}
+
+// convert's arguments that draw a picture of transparent pixels and opaque points.
+std::vector<std::string> drawn(const plat::CursorFrame& f, const std::vector<std::string>& options) {
+  std::vector<std::string> a = {"-size", std::to_string(f.width) + "x" + std::to_string(f.height), "xc:none"};
+  for (int32_t y = 0; y < f.height; ++y) {
+    for (int32_t x = 0; x < f.width; ++x) {
+      const uint32_t p = f.argb[static_cast<size_t>(y) * f.width + x];
+      if (p == 0) continue;
+      char colour[8];
+      std::snprintf(colour, sizeof colour, "#%06X", p & 0xFFFFFF);
+      a.insert(a.end(), {"-fill", colour, "-draw", "point " + std::to_string(x) + "," + std::to_string(y)});
+    }
+  }
+  a.insert(a.end(), options.begin(), options.end());
+  return a;
+}
+
+// The picture with its transparent pixels opaque black.
+plat::CursorFrame onBlack(plat::CursorFrame f) {
+  for (uint32_t& p : f.argb) p |= 0xFF000000;
+  return f;
+}
+
+TEST_F(CursorFileFromImageMagick, PicturesKeepTheirPixels) {
+  const plat::CursorFrame three = smallPicture();
+  plat::CursorFrame one = three, large;
+  one.argb.assign(15, 0);
+  one.argb[0] = 0xFFFF0000;
+  large.width = large.height = 16;
+  large.argb.assign(256, 0);
+  large.argb[0] = 0xFFFF0000, large.argb[17] = 0xFF00FF00, large.argb[255] = 0xFF0000FF;
+  const struct {
+    const char* what;
+    const plat::CursorFrame& picture;
+    std::vector<std::string> options;
+    const char* name;
+    plat::CursorFrame read;
+    // What convert is known to write (its choices could change between versions): the entry the
+    // reader takes, its bits per pixel and horizontal pixels per metre.
+    size_t entry;
+    uint32_t bpp, xPerMetre;
+  } cases[] = {
+      {"alpha", three, {}, "alpha.cur", three, 0, 32, 0},
+      {"icon", three, {}, "picture.ico", three, 0, 32, 0},
+      {"resolution", three, {"-units", "PixelsPerInch", "-density", "96"}, "resolution.cur", three, 0, 32, 3779},
+      {"4-bit palette", three, {"-type", "Palette"}, "palette.cur", onBlack(three), 0, 4, 0},
+      {"1-bit palette", one, {"-colors", "2", "-type", "Palette"}, "mono.cur", onBlack(one), 0, 1, 0},
+      {"PNG entry first", large, {"-define", "icon:auto-resize=256,16"}, "sizes.ico", large, 1, 32, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Bytes file = convert(drawn(c.picture, c.options), c.name);
+    ASSERT_GE(file.size(), 6 + 16 * (c.entry + 1)) << "convert wrote no file";
+    for (size_t e = 0; e < c.entry; ++e) {
+      const uint32_t at = le32(file, 6 + 16 * e + 12);
+      ASSERT_LT(at + 4, file.size());
+      EXPECT_EQ(le32(file, at), 0x474E5089u) << "entry " << e << " is no PNG";
+    }
+    const size_t image = le32(file, 6 + 16 * c.entry + 12);
+    ASSERT_LE(image + 40, file.size());
+    EXPECT_EQ(file[image + 14], c.bpp);
+    EXPECT_EQ(le32(file, image + 24), c.xPerMetre);
+    std::string why;
+    auto img = plat::parseCursorFile(file, &why);
+    ASSERT_TRUE(img) << why;
+    ASSERT_EQ(img->frames.size(), 1u);
+    const plat::CursorFrame& f = img->frames[0];
+    EXPECT_EQ(f.width, c.read.width);
+    EXPECT_EQ(f.height, c.read.height);
+    EXPECT_EQ(f.argb, c.read.argb);
+    EXPECT_EQ(f.hotSpot.x, 0);
+    EXPECT_EQ(f.hotSpot.y, 0);
+  }
+}
+
 TEST(CursorFile, EveryTruncationIsRefused) {
   std::vector<plat::CursorFrame> frames = {curwrite::arrowPicture(16, 0xFF0000), curwrite::arrowPicture(16, 0xFF)};
   const Bytes files[] = {curwrite::writeCur(smallPicture(), 8), curwrite::writeCur(smallPicture(), 32),
@@ -146,8 +304,7 @@ TEST(CursorFile, CountsOffsetsAndSizesPastTheFileAreRefused) {
   };
   for (const Case& c : curCases) {
     Bytes b = cur;
-    if (c.width == 2) put16(b, c.at, static_cast<uint16_t>(c.value));
-    else put32(b, c.at, c.value);
+    putField(b, c.at, c.width, c.value);
     std::string why;
     EXPECT_FALSE(plat::parseCursorFile(b, &why)) << c.what;
     EXPECT_FALSE(why.empty()) << c.what;

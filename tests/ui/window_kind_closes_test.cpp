@@ -142,6 +142,14 @@ bool own_field_listed() {
   return false;
 }
 
+// A tip of the window's own kind, as its hover shows one.
+template <uint8_t KIND>
+void show_tip() {
+  tip_state.hovered_row = 0;
+  tip_show_text("#Ytip#N", TIP_TEXT_SIZE - 1, KIND);
+}
+bool tip_shown() { return tip_state.shown != 0; }
+
 // What each kind's close undoes of its own: a use of the window (put in once it is open and has
 // had its frame), what of it is still there after the close, and the line the close tells the
 // debugger. A road on which the kind keeps it by choice is named. Every kind with a closed
@@ -157,9 +165,9 @@ struct OwnUndo {
 };
 // clang-format off
 const OwnUndo kOwnUndo[] = {
-    {WindowKind::Settings, "the effects switched in it",
-     [] { settings.effects = settings_window.saved.effects ^ 1; },
-     [] { return settings.effects != settings_window.saved.effects; }, nullptr},
+    {WindowKind::Settings, "the effects switched in it, or the pointer on its OK",
+     [] { settings.effects = settings_window.saved.effects ^ 1; window_slots.settings_hover = SPOT_OK; },
+     [] { return settings.effects != settings_window.saved.effects || window_slots.settings_hover != -1; }, nullptr},
     {WindowKind::SystemMenu, "the hovered line",
      [] { window_slots.system_menu_hover = 1; }, [] { return window_slots.system_menu_hover != -1; }, nullptr},
     {WindowKind::Attributes, "the points put on a stat",
@@ -183,14 +191,22 @@ const OwnUndo kOwnUndo[] = {
     {WindowKind::BattlePetItems, "", nullptr, nullptr, "window close battle-pet-items"},
     {WindowKind::CreatureInfo, "the points put on the creature's stats",
      [] { pet_state.pending[0][0] = 2; }, [] { return pet_state.pending[0][0] != 0; }, nullptr, kKeptOnToggle},
-    {WindowKind::AmountEntry, "the amount picked",
-     [] { amount_window.pending = 1; }, [] { return amount_window.pending != 0; }, "window close amount",
-     kKeptOnToggle},
+    {WindowKind::AmountEntry, "the amount picked, the bag place it holds, or the drag",
+     [] {
+       amount_window.pending = 1, amount_window.chosen = 5;
+       amount_window.reserved_page = 0, amount_window.reserved_slot = 2;
+       item_drag.active = 1, item_drag.pick = 2;
+     },
+     [] {
+       return amount_window.pending != 0 || amount_window.chosen != 1 || amount_window.reserved_slot != -1 ||
+              item_drag.active != 0 || item_drag.pick != -1;
+     },
+     "window close amount", kKeptOnToggle},
     {WindowKind::Nickname, "its field", nullptr, own_field_listed, nullptr},
     {WindowKind::OwnStall, "", nullptr, nullptr, "window close stall-setup"},
     {WindowKind::StallBrowse, "", nullptr, nullptr, "window close stall-browse"},
     {WindowKind::MarketOrders, "", nullptr, nullptr, "window close market-orders"},
-    {WindowKind::Mall, "", nullptr, nullptr, "window close mall"},
+    {WindowKind::Mall, "the tip over its goods", show_tip<TIP_KIND_MALL>, tip_shown, "window close mall"},
     {WindowKind::Bank, "", nullptr, nullptr, "window close bank"},
     {WindowKind::SecondStorage, "", nullptr, nullptr, "window close storage"},
     {WindowKind::Help, "its search field", nullptr, own_field_listed, nullptr},
@@ -198,8 +214,11 @@ const OwnUndo kOwnUndo[] = {
      [] { server_switch.selected = 0; }, [] { return server_switch.selected != -1; }, nullptr},
     {WindowKind::MailCompose, "the item attached",
      [] { mail_state.attached_page = mail_state.attached_slot = 0; mail_state.attached_amount = 1; },
-     [] { return mail_state.attached_slot != -1; }, "window close mail-compose"},
-    {WindowKind::MailRead, "", nullptr, nullptr, "window close mail-read"},
+     [] {
+       return mail_state.attached_slot != -1 || mail_state.attached_page != -1 || mail_state.attached_amount != 0;
+     },
+     "window close mail-compose"},
+    {WindowKind::MailRead, "the tip over its item", show_tip<TIP_KIND_MAIL>, tip_shown, "window close mail-read"},
     {WindowKind::MailBox, "the mail row picked",
      [] { mail_list().selection[0] = 0; }, [] { return mail_list().selection[0] != -1; }, "window close mail-box"},
     {WindowKind::Gear, "the request made",

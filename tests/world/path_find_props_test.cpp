@@ -91,8 +91,8 @@ bool pick_pixel(const GenGrid& g, std::mt19937& rng, int32_t* x, int32_t* y) {
 
 // Every route: waypoints on open cells, each a bounded step from the one before (a blocked first
 // candidate moves the point by up to 2 x L - 1, plus the rounding) with a clear line between;
-// an unreachable goal gives the start alone; a planned route ends at the goal cell's centre; the
-// grid is left as it was.
+// a goal is reached exactly when the judge can reach it, and an unreachable one gives the start
+// alone; a planned route ends at the goal cell's centre; the grid is left as it was.
 TEST(PathFind, Properties) {
   const Sample samples[] = {
       {Kind::Random, 40, 30, 10, 10, 5},      {Kind::Random, 64, 48, 16, 8, 7},
@@ -101,6 +101,7 @@ TEST(PathFind, Properties) {
   };
   int32_t reached = 0, unreachable = 0;
   for (const Sample& s : samples) {
+    ASSERT_LT(s.across * s.down, WALK_QUEUE_NODES) << "the search could run out of queue on this grid";
     for (uint32_t seed = 1; seed <= 50; ++seed) {
       const std::vector<uint16_t> cells = cells_of(s, seed);
       GenGrid g(cells, s.across, s.down, s.cw, s.ch);
@@ -131,7 +132,9 @@ TEST(PathFind, Properties) {
       if (scx == gcx && scy == gcy) {
         EXPECT_EQ(w.count, 1) << name;
       } else if (ox == sx && oy == sy) {
-        // Not reached: the start alone (a reachable goal may still lie past the search's reach).
+        // Not reached: the start alone. The queue outgrows every sample grid, so a goal the judge
+        // reaches is never given up on.
+        EXPECT_FALSE(reachable) << name << ": a reachable goal is not reached";
         EXPECT_EQ(w.count, 1) << name;
         EXPECT_EQ(last.x, sx) << name;
         EXPECT_EQ(last.y, sy) << name;
