@@ -192,33 +192,115 @@ std::vector<bench_rounds::Figure> encode_figures() {
 }
 
 // For checking that a change keeps every kernel class's bytes: a digest of our file per picture,
-// quality, progression and class, one a line.
+// pixel layout, quality, transform, restart interval, progression and class, one a line.
+struct DigestLayout {
+  const char* name;
+  int dib_color, dib_channels, jpg_color, jpg_channels, sampling;
+  bool pairs;  // two-byte Y, Cb, Y, Cr pixels
+};
+constexpr DigestLayout kDigestLayouts[] = {
+    {"bgr-420", JPEG_COLOR_BGR, 3, JPEG_COLOR_YCBCR, 3, 1, false},
+    {"bgr-422", JPEG_COLOR_BGR, 3, JPEG_COLOR_YCBCR, 3, 2, false},
+    {"bgr-444", JPEG_COLOR_BGR, 3, JPEG_COLOR_YCBCR, 3, 0, false},
+    {"rgb-420", JPEG_COLOR_RGB, 3, JPEG_COLOR_YCBCR, 3, 1, false},
+    {"rgb-as-rgb", JPEG_COLOR_RGB, 3, JPEG_COLOR_RGB, 3, 0, false},
+    {"grey", JPEG_COLOR_GRAY, 1, JPEG_COLOR_GRAY, 1, 0, false},
+    {"bgr-to-grey", JPEG_COLOR_BGR, 3, JPEG_COLOR_GRAY, 1, 0, false},
+    {"quad-ycc4-420", JPEG_COLOR_QUAD, 4, JPEG_COLOR_YCC4, 4, 3, false},
+    {"quad-as-quad", JPEG_COLOR_QUAD, 4, JPEG_COLOR_QUAD, 4, 0, false},
+    {"ycc-pairs-422", JPEG_COLOR_YCBCR, 3, JPEG_COLOR_YCBCR, 3, 2, true},
+    {"other-2", JPEG_COLOR_OTHER, 2, JPEG_COLOR_OTHER, 2, 0, false},
+};
+
+// The buffer of a layout from an R,G,B source: its bytes taken in turn from the source's, a
+// fourth byte of its own.
+Bytes digest_buffer(const jpegref::Image& img, const DigestLayout& l) {
+  const size_t n = size_t(img.w) * size_t(img.h);
+  const int bpp = l.pairs ? 2 : l.dib_channels;
+  Bytes out(n * size_t(bpp));
+  for (size_t i = 0; i < n; ++i) {
+    const uint8_t* p = &img.px[i * 3];
+    uint8_t* o = &out[i * size_t(bpp)];
+    if (l.pairs) {
+      o[0] = p[1];
+      o[1] = p[(i & 1) ? 0 : 2];
+      continue;
+    }
+    for (int c = 0; c < bpp; ++c) o[c] = c < 3 ? p[l.dib_color == JPEG_COLOR_BGR ? 2 - c : c] : uint8_t(p[0] ^ p[2] ^ 0x5a);
+  }
+  return out;
+}
+
+struct DigestCase {
+  int quality, dct, restart;
+  bool progressive;
+};
+
 void print_digests() {
   struct Picture {
     const char* kind;
     int w, h;
   };
-  for (const Picture& pic : {Picture{"test", 800, 600}, Picture{"test", 803, 601}, Picture{"test", 2050, 97},
-                             Picture{"photo", 803, 601}, Picture{"art", 803, 601}}) {
+  // every quality with the accurate transform, baseline and progressive; the fast transform and
+  // restarts at one quality
+  std::vector<DigestCase> cases;
+  for (const bool prog : {false, true})
+    for (const int q : {50, 75, 90, 100}) cases.push_back({q, 1, 0, prog});
+  cases.push_back({75, 0, 0, false});
+  cases.push_back({75, 0, 0, true});
+  cases.push_back({75, 1, 5, false});
+  struct Cls {
+    int cls;
+    bool sse2;
+  };
+  std::vector<Cls> classes{{0, false}};
+  for (const int c : {3, 4, 5, 6}) {
+    classes.push_back({c, true});
+    if (jpeg_avx2_available()) classes.push_back({c, false});
+  }
+  for (const Picture& pic : {Picture{"test", 803, 601}, Picture{"test", 2050, 97}, Picture{"photo", 803, 601},
+                             Picture{"art", 803, 601}, Picture{"test", 7, 5}}) {
     const int w = pic.w, h = pic.h;
     const std::string kind = pic.kind;
-    Bytes px = kind == "test"    ? bgr_picture(w, h)
-               : kind == "photo" ? bgr_of(bench_jpeg::photo_source(w, h))
-                                 : bgr_of(bench_jpeg::art_source(w, h));
-    Bytes out(size_t(w) * h * 3 + (1 << 16));
-    for (const bool prog : {false, true})
-      for (const int q : {50, 75, 90, 100})
-        for (const auto& [cls, sse2] : {std::pair{0, false}, std::pair{6, true}, std::pair{6, false}}) {
-          bench_jpeg::pin_class(cls, sse2);
-          size_t size = 0;
-          const bool ok = encode_ours(px, out, prog, w, h, q, &size);
+    const jpegref::Image img = kind == "test"    ? jpegref::make_source(w, h, 3)
+                               : kind == "photo" ? bench_jpeg::photo_source(w, h)
+                                                 : bench_jpeg::art_source(w, h);
+    Bytes out(size_t(w) * h * 8 + (1 << 16));
+    for (const DigestLayout& l : kDigestLayouts) {
+      Bytes px = digest_buffer(img, l);
+      for (const DigestCase& dc : cases)
+        for (const Cls& cl : classes) {
+          bench_jpeg::pin_class(cl.cls, cl.sse2);
+          JPEG_IMAGE_PROPS p{};
+          bool ok = JpegCodecInit(&p) == 0;
+          p.dib_bytes = px.data();
+          p.dib_width = p.jpg_width = w;
+          p.dib_height = p.jpg_height = h;
+          p.dib_channels = l.dib_channels;
+          p.dib_color = l.dib_color;
+          p.dib_subsampling = l.pairs ? 2 : 0;
+          p.jpg_channels = l.jpg_channels;
+          p.jpg_color = l.jpg_color;
+          p.jpg_subsampling = l.sampling;
+          p.jpg_bytes = out.data();
+          p.jpg_size_bytes = int32_t(out.size());
+          p.quality = dc.quality;
+          p.state.dct_method = dc.dct;
+          p.state.restart_interval = dc.restart;
+          p.state.progressive_switch = dc.progressive;
+          const int rc = ok ? JpegCodecWrite(&p, 9) : -1;
+          const size_t size = rc == 0 ? size_t(p.jpg_size_bytes) : 0;
+          JpegCodecFree(&p);
           uint64_t hsh = 1469598103934665603ull;
-          for (size_t i = 0; ok && i < size; ++i) hsh = (hsh ^ out[i]) * 1099511628211ull;
-          std::printf("%s %dx%d q%d %s class %d%s %s %zu %016llx\n", pic.kind, w, h, q,
-                      prog ? "progressive" : "baseline", cls, sse2 ? " sse2" : "", ok ? "ok" : "failed", size,
+          for (size_t i = 0; i < size; ++i) hsh = (hsh ^ out[i]) * 1099511628211ull;
+          std::printf("%s %dx%d %s q%d %s%s%s class %d%s rc %d %zu %016llx\n", pic.kind, w, h, l.name, dc.quality,
+                      dc.progressive ? "progressive" : "baseline", dc.dct ? "" : " fast",
+                      dc.restart ? " restart" : "", cl.cls, cl.sse2 ? " sse2" : "", rc, size,
                       static_cast<unsigned long long>(hsh));
         }
+    }
   }
+  bench_jpeg::pin_generic_kernels();
 }
 
 // A level of the rows: how each side runs.
