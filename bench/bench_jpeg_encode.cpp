@@ -1,23 +1,28 @@
 // Encode speed of the codec beside libjpeg-turbo's compressor in the same binary, on the 800 x 600
 // test picture: baseline and progressive 4:2:0 at quality 75 from a B,G,R buffer into memory,
-// accurate transforms. The rows run at two levels, each side at the same one: both generic (the
-// codec pinned to processor class 0, libjpeg-turbo with JSIMD_FORCENONE) and both with SIMD (class
-// 6 with the member set its processor gets by default, libjpeg-turbo's own choice). libjpeg-turbo
-// reads its switch once per process, so each level runs in a forked child; every row and ratio
-// line names its level, and the ratios are recorded without a target. Then the head-to-head
-// figures (bench_rounds.h), both with SIMD, in the parent: the codec in class 6 against
-// libjpeg-turbo at q75 and q90, baseline and progressive, on the test picture at 800x600 and
-// 2048x1536 and on a photograph-like and a game-art picture (bench_jpeg_typical.h) at 2048x1536,
-// 4:2:0, accurate transforms and the same quality-scaled standard tables (--ratios-only runs only
-// these, --no-ratios leaves them out). --digest prints digests of our files per picture and class.
+// accurate transforms. The rows run at three levels, each side at the same one: both generic (the
+// codec pinned to processor class 0, libjpeg-turbo with JSIMD_FORCENONE), both SSE2 (class 6 with
+// its SSE2 members forced, libjpeg-turbo with JSIMD_FORCESSE2) and both with SIMD (class 6 with the
+// member set its processor gets by default, libjpeg-turbo's own choice). libjpeg-turbo reads its
+// switch once per process, so each level runs in a forked child; every row and ratio line names
+// its level, and the ratios are recorded without a target. Then the head-to-head figures
+// (bench_rounds.h): the codec in class 6 against libjpeg-turbo at q75 and q90, baseline and
+// progressive, on the test picture at 800x600 and 2048x1536 and on a photograph-like and a
+// game-art picture (bench_jpeg_typical.h) at 2048x1536, 4:2:0, accurate transforms and the same
+// quality-scaled standard tables; both SSE2 (encode-both-sse2-..., in a forked child) and both with
+// SIMD (encode-both-simd-...); then the progressive q75 figures at 2048x1536 again with a second
+// process streaming through memory beside them (names ending -loaded, bench_memory_load.h), with
+// each side's page faults per encode. --ratios-only runs only the figures, --no-ratios leaves them
+// out; --digest prints digests of our files per picture, layout, setting and class.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <csetjmp>
-#include <functional>
-#include <memory>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -26,6 +31,7 @@
 
 #include "bench/bench_jpeg_common.h"
 #include "bench/bench_jpeg_typical.h"
+#include "bench/bench_memory_load.h"
 #include "bench/bench_ratio.h"
 #include "bench/bench_rounds.h"
 #include "jpeg/jcodec.h"
@@ -53,8 +59,8 @@ const Bytes& bgr_page() {
   return b;
 }
 
-void ours(benchmark::State& state, int cls, bool progressive) {
-  bench_jpeg::pin_class(cls);
+void ours(benchmark::State& state, int cls, bool sse2, bool progressive) {
+  bench_jpeg::pin_class(cls, sse2);
   Bytes px = bgr_page();
   Bytes out(2 << 20);
   JPEG_IMAGE_PROPS p{};
@@ -155,40 +161,78 @@ bool encode_ours(Bytes& px, Bytes& out, bool progressive, int w, int h, int qual
   return ok;
 }
 
-std::vector<bench_rounds::Figure> encode_figures() {
+// The pictures of the figures: the test source (noise and hard edges, 2-4 bits per pixel) at both
+// sizes, then the typical kinds (a photograph, game art) at the large one.
+struct FigureSource {
+  const char* kind;  // "" for the test source
+  int w, h;
+};
+constexpr FigureSource kFigureSources[] = {
+    {"", 800, 600}, {"", 2048, 1536}, {"photo", 2048, 1536}, {"art", 2048, 1536}};
+
+struct FigurePicture {
+  std::shared_ptr<Bytes> px, out;
+};
+FigurePicture figure_picture(const FigureSource& src) {
+  const std::string kind = src.kind;
+  const int w = src.w, h = src.h;
+  return {std::make_shared<Bytes>(kind.empty()      ? bgr_picture(w, h)
+                                  : kind == "photo" ? bgr_of(bench_jpeg::photo_source(w, h))
+                                                    : bgr_of(bench_jpeg::art_source(w, h))),
+          std::make_shared<Bytes>(size_t(w) * h * 3 + (1 << 16))};
+}
+
+// One figure: ours in class 6 (its SSE2 members when sse2) against libjpeg-turbo as its process
+// runs it.
+bench_rounds::Figure encode_figure(const std::string& level, const FigureSource& src, const FigurePicture& pic,
+                                   bool sse2, bool prog, int q, const char* suffix = "") {
+  const int w = src.w, h = src.h;
+  const std::string kind = src.kind;
+  const std::string name = "encode-both-" + level + "-" + (prog ? "progressive" : "baseline") + "-q" +
+                           std::to_string(q) + "-" + std::to_string(w) + "x" + std::to_string(h) +
+                           (kind.empty() ? "" : "-" + kind) + suffix;
+  const auto px = pic.px, out = pic.out;
+  return {name, 1.0,
+          [=] {
+            bench_jpeg::pin_class(6, sse2);
+            size_t size = 0;
+            return encode_ours(*px, *out, prog, w, h, q, &size);
+          },
+          [=] {
+            size_t size = 0;
+            return encode_libjpeg(*px, prog, &size, w, h, q);
+          }};
+}
+
+std::vector<bench_rounds::Figure> encode_figures(const std::string& level, bool sse2) {
   std::vector<bench_rounds::Figure> figs;
-  // the test source (noise and hard edges, 2-4 bits per pixel) at both sizes, then the typical
-  // kinds (a photograph, game art) at the large one
-  struct Source {
-    const char* kind;  // "" for the test source
-    int w, h;
-  };
-  for (const Source& src :
-       {Source{"", 800, 600}, Source{"", 2048, 1536}, Source{"photo", 2048, 1536}, Source{"art", 2048, 1536}}) {
-    const int w = src.w, h = src.h;
-    const std::string kind = src.kind;
-    auto px = std::make_shared<Bytes>(kind.empty()      ? bgr_picture(w, h)
-                                      : kind == "photo" ? bgr_of(bench_jpeg::photo_source(w, h))
-                                                        : bgr_of(bench_jpeg::art_source(w, h)));
-    auto out = std::make_shared<Bytes>(size_t(w) * h * 3 + (1 << 16));
+  for (const FigureSource& src : kFigureSources) {
+    const FigurePicture pic = figure_picture(src);
     for (const bool prog : {false, true})
-      for (const int q : {75, 90}) {
-        const std::string name = std::string("encode-both-simd-") + (prog ? "progressive" : "baseline") + "-q" +
-                                 std::to_string(q) + "-" + std::to_string(w) + "x" + std::to_string(h) +
-                                 (kind.empty() ? "" : "-" + kind);
-        figs.push_back({name, 1.0,
-                        [=] {
-                          bench_jpeg::pin_class(6);
-                          size_t size = 0;
-                          return encode_ours(*px, *out, prog, w, h, q, &size);
-                        },
-                        [=] {
-                          size_t size = 0;
-                          return encode_libjpeg(*px, prog, &size, w, h, q);
-                        }});
-      }
+      for (const int q : {75, 90}) figs.push_back(encode_figure(level, src, pic, sse2, prog, q));
   }
   return figs;
+}
+
+// The progressive q75 figures at 2048x1536 with memory streaming beside them, then each side's
+// page faults per encode.
+void loaded_figures() {
+  std::vector<bench_rounds::Figure> figs;
+  for (const FigureSource& src : kFigureSources)
+    if (src.w == 2048) figs.push_back(encode_figure("simd", src, figure_picture(src), false, true, 75, "-loaded"));
+  const char* only = std::getenv("VELDRA_BENCH_ONLY");
+  if (only &&
+      std::none_of(figs.begin(), figs.end(), [&](const auto& f) { return f.name.find(only) != std::string::npos; }))
+    return;
+  {
+    bench_load::MemoryStreamer streamer;
+    if (!streamer.running()) std::printf("no streaming process: the -loaded figures run without it\n");
+    bench_rounds::run(figs);
+  }
+  for (const bench_rounds::Figure& f : figs)
+    if (!only || f.name.find(only) != std::string::npos)
+      std::printf("faults %s ours %.1f anchor %.1f per encode\n", f.name.c_str(), bench_load::faults_per_run(f.ours),
+                  bench_load::faults_per_run(f.anchor));
 }
 
 // For checking that a change keeps every kernel class's bytes: a digest of our file per picture,
@@ -303,32 +347,47 @@ void print_digests() {
   bench_jpeg::pin_generic_kernels();
 }
 
+// How libjpeg-turbo runs in a process: its SIMD off, forced to SSE2, or its own choice.
+enum class LibSimd { Off, Sse2, Default };
+
+// libjpeg-turbo's switch for the process; before its first call.
+void set_lib_simd(LibSimd m) {
+  unsetenv("JSIMD_FORCENONE");
+  unsetenv("JSIMD_FORCESSE2");
+  if (m == LibSimd::Off) setenv("JSIMD_FORCENONE", "1", 1);
+  if (m == LibSimd::Sse2) setenv("JSIMD_FORCESSE2", "1", 1);
+}
+
 // A level of the rows: how each side runs.
 struct Level {
   const char* ours;  // the codec's rows
   int cls;
+  bool sse2;        // the codec's SSE2 members forced
   const char* lib;  // libjpeg-turbo's rows
-  bool lib_simd;
+  LibSimd lib_simd;
   const char* label;  // the ratio lines'
 };
 constexpr Level kLevels[] = {
-    {"ours generic (class 0)", 0, "libjpeg SIMD off", false,
+    {"ours generic (class 0)", 0, false, "libjpeg SIMD off", LibSimd::Off,
      "speed over libjpeg-turbo, both generic: class 0, its SIMD forced off; no target"},
-    {"ours SIMD (class 6)", 6, "libjpeg SIMD on", true,
+    {"ours SSE2 (class 6)", 6, true, "libjpeg SSE2", LibSimd::Sse2,
+     "speed over libjpeg-turbo, both SSE2: class 6 SSE2 members, its SIMD forced to SSE2; no target"},
+    {"ours SIMD (class 6)", 6, false, "libjpeg SIMD on", LibSimd::Default,
      "speed over libjpeg-turbo, both with SIMD: class 6 default members, its default; no target"},
 };
 
 // The rows of one level, in a process of their own.
 int run_rows(const Level& level, int argc, char** argv) {
-  if (level.lib_simd) unsetenv("JSIMD_FORCENONE");
-  else setenv("JSIMD_FORCENONE", "1", 1);
+  set_lib_simd(level.lib_simd);
   bench_jpeg::pin_generic_kernels();
   std::vector<bench_ratio::Pair> pairs;
   for (const bool prog : {false, true}) {
     const std::string what = prog ? "progressive 4:2:0 800x600" : "baseline 4:2:0 800x600";
     const std::string ours_name = std::string(level.ours) + "/" + what, lib_name = std::string(level.lib) + "/" + what;
     const int cls = level.cls;
-    benchmark::RegisterBenchmark(ours_name.c_str(), [cls, prog](benchmark::State& s) { ours(s, cls, prog); })
+    const bool sse2 = level.sse2;
+    benchmark::RegisterBenchmark(ours_name.c_str(),
+                                 [cls, sse2, prog](benchmark::State& s) { ours(s, cls, sse2, prog); })
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime();
     benchmark::RegisterBenchmark(lib_name.c_str(), [prog](benchmark::State& s) { libjpeg(s, prog); })
@@ -354,6 +413,18 @@ int main(int argc, char** argv) {
       if (bench_rounds::rows_in_child(&st)) return run_rows(level, argc, argv);
       status |= st;
     }
-  if (!flags.no_ratios) bench_rounds::run(encode_figures());
+  if (!flags.no_ratios) {
+    // both SSE2 in a child of their own: libjpeg-turbo reads its switch once
+    int st = 0;
+    if (bench_rounds::rows_in_child(&st)) {
+      set_lib_simd(LibSimd::Sse2);
+      bench_rounds::run(encode_figures("sse2", true));
+      return 0;
+    }
+    status |= st;
+    set_lib_simd(LibSimd::Default);
+    bench_rounds::run(encode_figures("simd", false));
+    loaded_figures();
+  }
   return status;
 }
