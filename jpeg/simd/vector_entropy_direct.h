@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "jpeg/internal.h"
+#include "jpeg/simd/vector_kernels.h"
 
 namespace {
 namespace venc {
@@ -183,6 +184,31 @@ inline int32_t encode_direct(JpegOutput* out, const JpegHuffEncode* dc, const Jp
   Direct d = open_direct(out);
   uint8_t* const start = d.p;
   const int32_t rc = block_direct(d, dc, ac, last_dc, dc_value, nonzero, value_at);
+  close_direct(out, d, start);
+  return rc;
+}
+
+// The blocks of an MCU in natural order, with the bits kept open from one block to the next (the
+// bytes of n one_block calls); nonzero(block) gives a block's bitmap in zig-zag order. Short of
+// room for all of them, one block at a time.
+template <class Nonzero, class OneBlock>
+inline int32_t encode_blocks_direct(JpegOutput* out, const jcodec::JpegBlockJob* jobs, int32_t n, Nonzero nonzero,
+                                    OneBlock one_block) {
+  if (out->size - out->cur < static_cast<size_t>(n) * kBlockRoom) {
+    for (int32_t i = 0; i < n; ++i) {
+      const int32_t rc = one_block(out, jobs[i].dc, jobs[i].ac, jobs[i].last_dc, jobs[i].block);
+      if (rc) return rc;
+    }
+    return 0;
+  }
+  Direct d = open_direct(out);
+  uint8_t* const start = d.p;
+  int32_t rc = 0;
+  for (int32_t i = 0; i < n && !rc; ++i) {
+    const int16_t* block = jobs[i].block;
+    rc = block_direct(d, jobs[i].dc, jobs[i].ac, jobs[i].last_dc, block[0], nonzero(block),
+                      [block](int32_t k) { return static_cast<int32_t>(block[jcodec::kZigzag[k]]); });
+  }
   close_direct(out, d, start);
   return rc;
 }
