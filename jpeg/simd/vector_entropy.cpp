@@ -88,6 +88,7 @@ inline int32_t put_dc(JpegBitSink* s, const JpegHuffEncode* dc, int32_t* last_dc
   const int32_t diff = block[0] - *last_dc;
   *last_dc = block[0];
   const int32_t c = category(static_cast<uint32_t>(diff < 0 ? -diff : diff));
+  if (c > 15) return JPEG_ERR_HUFFMAN;  // a DC difference needs at most 15 bits
   int32_t rc = put_symbol<kSink>(s, dc, c);
   if (!rc && c) rc = put<kSink>(s, static_cast<uint32_t>(diff < 0 ? diff - 1 : diff), c);
   return rc;
@@ -101,6 +102,7 @@ inline int32_t put_ac(JpegBitSink* s, const JpegHuffEncode* ac, int32_t run, int
     run -= 16;
   }
   const int32_t c = category(static_cast<uint32_t>(v < 0 ? -v : v));
+  if (c > 15) return JPEG_ERR_HUFFMAN;  // -32768: no symbol holds its size
   if ((rc = put_symbol<kSink>(s, ac, (run << 4) | c)) != 0) return rc;
   return put<kSink>(s, static_cast<uint32_t>(v < 0 ? v - 1 : v), c);
 }
@@ -209,7 +211,7 @@ int32_t encode_by_bitmap(JpegOutput* out, const JpegHuffEncode* dc, const JpegHu
   const int32_t diff = block[0] - *last_dc;
   *last_dc = block[0];
   int32_t c = category(static_cast<uint32_t>(diff < 0 ? -diff : diff));
-  if (!code_and_bits(dc, c, diff, c, &field, &length)) rc = JPEG_ERR_HUFFMAN;
+  if (c > 15 || !code_and_bits(dc, c, diff, c, &field, &length)) rc = JPEG_ERR_HUFFMAN;
   else rc = put_field(field, length);
   int32_t prev = 0;
   while (!rc && nonzero) {
@@ -225,7 +227,7 @@ int32_t encode_by_bitmap(JpegOutput* out, const JpegHuffEncode* dc, const JpegHu
     if (rc) break;
     const int32_t v = zz[k];
     c = category(static_cast<uint32_t>(v < 0 ? -v : v));
-    if (!code_and_bits(ac, (run << 4) | c, v, c, &field, &length)) rc = JPEG_ERR_HUFFMAN;
+    if (c > 15 || !code_and_bits(ac, (run << 4) | c, v, c, &field, &length)) rc = JPEG_ERR_HUFFMAN;
     else rc = put_field(field, length);
   }
   if (!rc && prev != 63) {

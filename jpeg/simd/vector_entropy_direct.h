@@ -117,6 +117,7 @@ inline int32_t block_direct(Direct& d, const JpegHuffEncode* dc, const JpegHuffE
   const int32_t diff = dc_value - *last_dc;
   *last_dc = dc_value;
   int32_t c = category(static_cast<uint32_t>(diff < 0 ? -diff : diff));
+  if (c > 15) return JPEG_ERR_HUFFMAN;  // a DC difference needs at most 15 bits
   int32_t prev = 0;
   // The next non-zero coefficient as one field, after the ZRLs its run needs; false when a code
   // is missing.
@@ -134,7 +135,8 @@ inline int32_t block_direct(Direct& d, const JpegHuffEncode* dc, const JpegHuffE
     const int32_t v = value_at(k);
     const int32_t size = category_nonzero(static_cast<uint32_t>(v < 0 ? -v : v));
     const int32_t sym = (run << 4) | size;
-    if (ac->length[sym] == 0) return false;
+    // -32768 is of size 16, which no symbol holds
+    if (size > 15 || ac->length[sym] == 0) return false;
     // code and low bits in one sum: for v < 0, (code + 1) << size plus v - 1 is code << size plus
     // the size low bits of v - 1
     const int64_t sign = v >> 31;

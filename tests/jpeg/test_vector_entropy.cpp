@@ -339,13 +339,28 @@ TEST(JpegVectorEntropy, SymbolWithoutACodeIsRefused) {
   run[kZigzag[30]] = 1;
   Block big_dc{};
   big_dc[0] = 32767;  // difference category 15: no code in K.3
+  // sizes of 16 bits, which no symbol holds, even where the table has a code for the symbol
+  // number they would make: an AC -32768 after 14 zeros (0xF0, the ZRL) or 15 (past the table),
+  // and a DC difference of -32768 with a table that codes symbol 16
+  Block min_after_14{}, min_after_15{}, min_dc{};
+  min_after_14[kZigzag[15]] = -32768;
+  min_after_15[kZigzag[16]] = -32768;
+  min_dc[0] = -32768;
+  JpegHuffEncode dc16 = k.dc_enc;
+  dc16.length[16] = 16;
+  dc16.code[16] = 0xFFFE;
   struct Case {
     const JpegHuffEncode* dc;
     const JpegHuffEncode* ac;
     const Block* block;
   };
-  const Case cases[] = {{&empty, &k.ac_enc, &zero}, {&k.dc_enc, &empty, &zero}, {&k.dc_enc, &no_zrl, &run},
-                        {&k.dc_enc, &k.ac_enc, &big_dc}};
+  const Case cases[] = {{&empty, &k.ac_enc, &zero},
+                        {&k.dc_enc, &empty, &zero},
+                        {&k.dc_enc, &no_zrl, &run},
+                        {&k.dc_enc, &k.ac_enc, &big_dc},
+                        {&k.dc_enc, &k.ac_enc, &min_after_14},
+                        {&k.dc_enc, &k.ac_enc, &min_after_15},
+                        {&dc16, &k.ac_enc, &min_dc}};
   auto fns = encoders();
   fns.emplace_back(encode_block, "generic");
   for (const auto& [fn, name] : fns)
