@@ -613,19 +613,20 @@ int32_t encode_progressive(JPEG_PROPERTIES* st) {
     const int32_t tq = fr.comps[c].tq;
     if (tq < 0 || tq > 3 || !st->quant[tq].present) return JPEG_ERR_NO_QUANT;
   }
-  // the whole image's coefficients, sized in size_t and capped like every allocation; the block
-  // is kept for the next image
+  // the whole image's coefficients and the scans' statistics, sized in size_t and capped like
+  // every allocation; the block is kept for the next image
   const size_t blocks = size_t(fr.mcu_total) * size_t(fr.blocks_per_mcu);
   if (blocks > kMemoryCap / (65 * sizeof(int16_t))) return JPEG_ERR_MEMORY;
-  WorkBlock mem = take_work_block(blocks * 65 * sizeof(int16_t) + 64);
-  ScanWork* works = alloc_array<ScanWork>(size_t(count));
-  int32_t rc = 0;
-  if (!mem.p || !works) rc = JPEG_ERR_MEMORY;
+  const size_t coef_bytes = (blocks * 65 * sizeof(int16_t) + 63) & ~size_t(63);
+  WorkBlock mem = take_work_block(64 + coef_bytes + size_t(count) * sizeof(ScanWork));
+  int32_t rc = mem.p ? 0 : JPEG_ERR_MEMORY;
   CoefPlanes cp{};
+  ScanWork* works = nullptr;
   if (!rc) {
     // the block planes first, from a cache line boundary and each a multiple of 128 bytes, so that
-    // every block is two whole lines; then the DC planes
-    int16_t* at = reinterpret_cast<int16_t*>((reinterpret_cast<uintptr_t>(mem.p) + 63) & ~uintptr_t(63));
+    // every block is two whole lines; then the DC planes, then the statistics
+    char* const first = reinterpret_cast<char*>((reinterpret_cast<uintptr_t>(mem.p) + 63) & ~uintptr_t(63));
+    int16_t* at = reinterpret_cast<int16_t*>(first);
     for (int32_t c = 0; c < fr.ncomp; ++c) {
       cp.across[c] = fr.mcus_across * fr.comps[c].h;
       cp.ac[c] = at;
@@ -635,6 +636,7 @@ int32_t encode_progressive(JPEG_PROPERTIES* st) {
       cp.dc[c] = at;
       at += size_t(fr.mcu_total) * size_t(fr.comps[c].h * fr.comps[c].v);
     }
+    works = reinterpret_cast<ScanWork*>(first + coef_bytes);
     ProgScan scans[16];  // the longest script has 11
     progressive_script(fr.ncomp, st->f.jpg_color, scans);
     for (int32_t i = 0; i < count; ++i) {
@@ -651,7 +653,6 @@ int32_t encode_progressive(JPEG_PROPERTIES* st) {
   for (int32_t i = 0; !rc && i < count; ++i) rc = progressive_scan(st, cp, works[i]);
   if (!rc) rc = write_eoi_and_flush(st);
   give_back_work_block(mem);
-  release(works);
   return rc;
 }
 
