@@ -12,8 +12,9 @@
 // quality-scaled standard tables; both SSE2 (encode-both-sse2-..., in a forked child) and both with
 // SIMD (encode-both-simd-...); then the progressive q75 figures at 2048x1536 again with a second
 // process streaming through memory beside them (names ending -loaded, bench_memory_load.h), with
-// each side's page faults per encode. --ratios-only runs only the figures, --no-ratios leaves them
-// out; --digest prints digests of our files per picture, layout, setting and class.
+// each side's page faults per encode, counted in a fresh process (--page-faults). --ratios-only
+// runs only the figures, --no-ratios leaves them out; --digest prints digests of our files per
+// picture, layout, setting and class.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -215,24 +216,51 @@ std::vector<bench_rounds::Figure> encode_figures(const std::string& level, bool 
 }
 
 // The progressive q75 figures at 2048x1536 with memory streaming beside them, then each side's
-// page faults per encode.
+// page faults per encode, each side in a process of its own (page_faults).
 void loaded_figures() {
   std::vector<bench_rounds::Figure> figs;
+  std::vector<std::string> kinds;
   for (const FigureSource& src : kFigureSources)
-    if (src.w == 2048) figs.push_back(encode_figure("simd", src, figure_picture(src), false, true, 75, "-loaded"));
+    if (src.w == 2048) {
+      figs.push_back(encode_figure("simd", src, figure_picture(src), false, true, 75, "-loaded"));
+      kinds.push_back(*src.kind ? src.kind : "test");
+    }
   const char* only = std::getenv("VELDRA_BENCH_ONLY");
-  if (only &&
-      std::none_of(figs.begin(), figs.end(), [&](const auto& f) { return f.name.find(only) != std::string::npos; }))
-    return;
+  const auto wanted = [&](const bench_rounds::Figure& f) { return !only || f.name.find(only) != std::string::npos; };
+  if (std::none_of(figs.begin(), figs.end(), wanted)) return;
   {
     bench_load::MemoryStreamer streamer;
     if (!streamer.running()) std::printf("no streaming process: the -loaded figures run without it\n");
     bench_rounds::run(figs);
   }
-  for (const bench_rounds::Figure& f : figs)
-    if (!only || f.name.find(only) != std::string::npos)
-      std::printf("faults %s ours %.1f anchor %.1f per encode\n", f.name.c_str(), bench_load::faults_per_run(f.ours),
-                  bench_load::faults_per_run(f.anchor));
+  const auto faults_of = [](const std::string& kind, const char* side) {
+    double n = -1;
+    const std::string cmd = "/proc/self/exe --page-faults " + kind + " " + side;
+    std::fflush(stdout);
+    if (FILE* f = popen(cmd.c_str(), "r")) {
+      if (std::fscanf(f, "%lf", &n) != 1) n = -1;
+      pclose(f);
+    }
+    return n;
+  };
+  for (size_t i = 0; i < figs.size(); ++i)
+    if (wanted(figs[i]))
+      std::printf("faults %s ours %.1f anchor %.1f per encode\n", figs[i].name.c_str(), faults_of(kinds[i], "ours"),
+                  faults_of(kinds[i], "anchor"));
+}
+
+// --page-faults <test|photo|art> <ours|anchor>: the minor page faults per progressive q75 encode
+// of one side at 2048x1536 in this process, whose heap nothing else has used: after one encode,
+// over four. How many a side takes depends on what its process's allocator was given back before,
+// so each side is counted fresh.
+int page_faults(int argc, char** argv) {
+  if (argc < 4) return 2;
+  const std::string kind = argv[2];
+  const FigureSource src{kind == "test" ? "" : kind == "photo" ? "photo" : "art", 2048, 1536};
+  const FigurePicture pic = figure_picture(src);
+  const bench_rounds::Figure f = encode_figure("simd", src, pic, false, true, 75);
+  std::printf("%.1f\n", bench_load::faults_per_run(std::string(argv[3]) == "ours" ? f.ours : f.anchor));
+  return 0;
 }
 
 // For checking that a change keeps every kernel class's bytes: a digest of our file per picture,
@@ -401,6 +429,7 @@ int run_rows(const Level& level, int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc > 1 && std::strcmp(argv[1], "--page-faults") == 0) return page_faults(argc, argv);
   const bench_rounds::Flags flags = bench_rounds::take_flags(&argc, argv);
   if (flags.digest) {
     print_digests();
