@@ -22,6 +22,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -233,9 +234,11 @@ void loaded_figures() {
     if (!streamer.running()) std::printf("no streaming process: the -loaded figures run without it\n");
     bench_rounds::run(figs);
   }
-  const auto faults_of = [](const std::string& kind, const char* side) {
+  std::error_code ec;
+  const std::string self = std::filesystem::read_symlink("/proc/self/exe", ec).string();
+  const auto faults_of = [&](const std::string& kind, const char* side) {
     double n = -1;
-    const std::string cmd = "/proc/self/exe --page-faults " + kind + " " + side;
+    const std::string cmd = "'" + self + "' --page-faults " + kind + " " + side;
     std::fflush(stdout);
     if (FILE* f = popen(cmd.c_str(), "r")) {
       if (std::fscanf(f, "%lf", &n) != 1) n = -1;
