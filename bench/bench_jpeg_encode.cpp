@@ -194,16 +194,20 @@ bench_rounds::Figure encode_figure(const std::string& level, const FigureSource&
                            std::to_string(q) + "-" + std::to_string(w) + "x" + std::to_string(h) +
                            (kind.empty() ? "" : "-" + kind) + suffix;
   const auto px = pic.px, out = pic.out;
-  return {name, 1.0,
-          [=] {
-            bench_jpeg::pin_class(6, sse2);
-            size_t size = 0;
-            return encode_ours(*px, *out, prog, w, h, q, &size);
-          },
-          [=] {
-            size_t size = 0;
-            return encode_libjpeg(*px, prog, &size, w, h, q);
-          }};
+  bench_rounds::Figure f{name, 1.0,
+                         [=] {
+                           bench_jpeg::pin_class(6, sse2);
+                           size_t size = 0;
+                           return encode_ours(*px, *out, prog, w, h, q, &size);
+                         },
+                         [=] {
+                           size_t size = 0;
+                           return encode_libjpeg(*px, prog, &size, w, h, q);
+                         }};
+  // fifteen rounds unless VELDRA_BENCH_ROUNDS says otherwise: on a machine as busy as this one the
+  // median of nine moves by a tenth or more from one run to the next
+  f.rounds = bench_rounds::rounds_from_env(15);
+  return f;
 }
 
 std::vector<bench_rounds::Figure> encode_figures(const std::string& level, bool sse2) {
