@@ -311,7 +311,9 @@ JpegQuantFn vector_dequant_idct_of(const JPEG_DISPATCH_TABLE* t) {
 }
 
 JpegBlocksEncodeFn vector_blocks_encoder_of(const JPEG_DISPATCH_TABLE* t) {
-  return t->encode_block == fwd_encode<encode_block_v64_avx2> ? encode_blocks_v64_avx2 : nullptr;
+  if (t->encode_block == fwd_encode<encode_block_v64_avx2>) return encode_blocks_v64_avx2;
+  if (t->encode_block == fwd_encode<encode_block_v64>) return encode_blocks_v64;
+  return nullptr;
 }
 
 ProgressiveWalks progressive_walks_of(const JPEG_DISPATCH_TABLE* t) {
@@ -320,9 +322,10 @@ ProgressiveWalks progressive_walks_of(const JPEG_DISPATCH_TABLE* t) {
 }
 
 JpegQuantFn vector_fdct_quant_of(const JPEG_DISPATCH_TABLE* t) {
-  const bool pair = t->quantize_current == fwd_quant<quantize_accurate_v128> &&
-                    t->fdct_current == fwd_block<fdct_accurate_v128_avx2>;
-  return pair ? fdct_accurate_quant_v128_avx2 : nullptr;
+  if (t->quantize_current != fwd_quant<quantize_accurate_v128>) return nullptr;
+  if (t->fdct_current == fwd_block<fdct_accurate_v128_avx2>) return fdct_accurate_quant_v128_avx2;
+  if (t->fdct_current == fwd_block<fdct_accurate_v128>) return fdct_accurate_quant_v128;
+  return nullptr;
 }
 
 int32_t JpegSelectKernels(JPEG_DISPATCH_TABLE* t) {

@@ -176,49 +176,48 @@ inline void edge_pixel(EncodeKind kind, const uint8_t* row, int32_t x, int32_t v
   }
 }
 
-// The edge twin of one kind, so that the per-pixel switch folds away.
-template <EncodeKind kind>
-void edge_mcu(int32_t h, int32_t v, const uint8_t* px, ptrdiff_t step, int32_t valid_w, int32_t valid_h,
-              int16_t* blocks) {
-  alignas(32) int16_t plane[4][16 * 16];
-  const int32_t w = 8 * h, hh = 8 * v;
-  const int32_t planes = kind == EncodeKind::Gray                                   ? 1
-                         : (kind == EncodeKind::Quad || kind == EncodeKind::Split4) ? 4
-                                                                                    : 3;
+// The edge twin of one kind and sampling (h, v of 1 or 2), so that the per-pixel switch folds away
+// and the loops have fixed bounds.
+template <EncodeKind kind, int32_t h, int32_t v>
+void edge_mcu(const uint8_t* px, ptrdiff_t step, int32_t valid_w, int32_t valid_h, int16_t* blocks) {
+  constexpr int32_t planes = kind == EncodeKind::Gray                                   ? 1
+                             : (kind == EncodeKind::Quad || kind == EncodeKind::Split4) ? 4
+                                                                                        : 3;
+  alignas(32) int16_t plane[planes][16 * 16];
+  constexpr int32_t w = 8 * h, hh = 8 * v;
   valid_w = std::clamp(valid_w, 1, w);
   valid_h = std::clamp(valid_h, 1, hh);
   // the valid pixels converted one by one; short rows and missing rows repeat the last valid ones
-  for (int32_t y = 0; y < hh; ++y) {
-    if (y >= valid_h) {
-      for (int32_t c = 0; c < planes; ++c)
-        std::memcpy(plane[c] + y * w, plane[c] + (valid_h - 1) * w, w * sizeof(int16_t));
-      continue;
-    }
+  for (int32_t y = 0; y < valid_h; ++y) {
     const uint8_t* row = px + y * step;
-    for (int32_t x = 0; x < w; ++x) {
+    int16_t* at[planes];
+    for (int32_t c = 0; c < planes; ++c) at[c] = plane[c] + y * w;
+    for (int32_t x = 0; x < valid_w; ++x) {
       int16_t val[4];
-      if (x < valid_w) {
-        edge_pixel(kind, row, x, valid_w, val);
-      } else {
-        for (int32_t c = 0; c < planes; ++c) val[c] = plane[c][y * w + valid_w - 1];
-      }
-      for (int32_t c = 0; c < planes; ++c) plane[c][y * w + x] = val[c];
+      edge_pixel(kind, row, x, valid_w, val);
+      for (int32_t c = 0; c < planes; ++c) at[c][x] = val[c];
     }
+    for (int32_t c = 0; c < planes; ++c) std::fill(at[c] + valid_w, at[c] + w, at[c][valid_w - 1]);
   }
-  // full-resolution components: the first, and the fourth of the four-channel kernels
+  for (int32_t y = valid_h; y < hh; ++y)
+    for (int32_t c = 0; c < planes; ++c)
+      std::memcpy(plane[c] + y * w, plane[c] + (valid_h - 1) * w, size_t(w) * sizeof(int16_t));
+  // full-resolution components, eight samples of a block row at a time: the first, and the
+  // fourth of the four-channel kernels
   auto full = [&](const int16_t* src, int16_t* dst) {
     for (int32_t y = 0; y < hh; ++y)
-      for (int32_t x = 0; x < w; ++x) dst[((y >> 3) * h + (x >> 3)) * 64 + (y & 7) * 8 + (x & 7)] = src[y * w + x];
+      for (int32_t bx = 0; bx < h; ++bx)
+        std::memcpy(dst + ((y >> 3) * h + bx) * 64 + (y & 7) * 8, src + y * w + bx * 8, 8 * sizeof(int16_t));
   };
   full(plane[0], blocks);
-  if (planes == 1) return;
-  const int32_t n = h * v;
-  if (kind == EncodeKind::Split4) {
+  if constexpr (planes == 1) return;
+  constexpr int32_t n = h * v;
+  if constexpr (kind == EncodeKind::Split4) {
     for (int32_t c = 1; c < 4; ++c) full(plane[c], blocks + c * 64);
     return;
   }
-  const int32_t shift = n == 1 ? 0 : n == 2 ? 1 : 2;
-  const int32_t round = shift ? 1 << (shift - 1) : 0;
+  constexpr int32_t shift = n == 1 ? 0 : n == 2 ? 1 : 2;
+  constexpr int32_t round = shift ? 1 << (shift - 1) : 0;
   for (int32_t c = 1; c < 3; ++c) {
     int16_t* dst = blocks + (n + c - 1) * 64;
     for (int32_t cy = 0; cy < 8; ++cy)
@@ -229,7 +228,22 @@ void edge_mcu(int32_t h, int32_t v, const uint8_t* px, ptrdiff_t step, int32_t v
         dst[cy * 8 + cx] = static_cast<int16_t>((s + round) >> shift);
       }
   }
-  if (planes == 4) full(plane[3], blocks + (n + 2) * 64);
+  if constexpr (planes == 4) full(plane[3], blocks + (n + 2) * 64);
+}
+
+}  // namespace
+
+namespace {
+
+template <EncodeKind kind>
+void edge_of_kind(int32_t h, int32_t v, const uint8_t* px, ptrdiff_t step, int32_t valid_w, int32_t valid_h,
+                  int16_t* blocks) {
+  if (h == 2) {
+    if (v == 2) return edge_mcu<kind, 2, 2>(px, step, valid_w, valid_h, blocks);
+    return edge_mcu<kind, 2, 1>(px, step, valid_w, valid_h, blocks);
+  }
+  if (v == 2) return edge_mcu<kind, 1, 2>(px, step, valid_w, valid_h, blocks);
+  edge_mcu<kind, 1, 1>(px, step, valid_w, valid_h, blocks);
 }
 
 }  // namespace
@@ -238,13 +252,13 @@ void encode_edge(EncodeKind kind, int32_t h, int32_t v, const uint8_t* px, ptrdi
                  int32_t valid_h, int16_t* blocks) {
   using K = EncodeKind;
   switch (kind) {
-    case K::Gray: return edge_mcu<K::Gray>(h, v, px, step, valid_w, valid_h, blocks);
-    case K::Rgb: return edge_mcu<K::Rgb>(h, v, px, step, valid_w, valid_h, blocks);
-    case K::Bgr: return edge_mcu<K::Bgr>(h, v, px, step, valid_w, valid_h, blocks);
-    case K::Ycc: return edge_mcu<K::Ycc>(h, v, px, step, valid_w, valid_h, blocks);
-    case K::Ycc422: return edge_mcu<K::Ycc422>(h, v, px, step, valid_w, valid_h, blocks);
-    case K::Quad: return edge_mcu<K::Quad>(h, v, px, step, valid_w, valid_h, blocks);
-    case K::Split4: return edge_mcu<K::Split4>(h, v, px, step, valid_w, valid_h, blocks);
+    case K::Gray: return edge_of_kind<K::Gray>(h, v, px, step, valid_w, valid_h, blocks);
+    case K::Rgb: return edge_of_kind<K::Rgb>(h, v, px, step, valid_w, valid_h, blocks);
+    case K::Bgr: return edge_of_kind<K::Bgr>(h, v, px, step, valid_w, valid_h, blocks);
+    case K::Ycc: return edge_of_kind<K::Ycc>(h, v, px, step, valid_w, valid_h, blocks);
+    case K::Ycc422: return edge_of_kind<K::Ycc422>(h, v, px, step, valid_w, valid_h, blocks);
+    case K::Quad: return edge_of_kind<K::Quad>(h, v, px, step, valid_w, valid_h, blocks);
+    case K::Split4: return edge_of_kind<K::Split4>(h, v, px, step, valid_w, valid_h, blocks);
   }
 }
 

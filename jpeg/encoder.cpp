@@ -424,71 +424,106 @@ int32_t progressive_script(int32_t nc, int32_t color, ProgScan* out) {
   return n;
 }
 
-struct Coefs {
-  int16_t* data;   // blocks in zig-zag order
-  int32_t across;  // MCUs across
-  int32_t per_mcu;
+// The image's coefficients laid out as the scans read them: per component, its blocks (zig-zag
+// order) in one plane and their DC values again in a small plane of their own, each plane the
+// component's MCU-padded block grid row by row. A scan of one component reads its plane front to
+// back, the DC scans only the DC planes.
+struct CoefPlanes {
+  int16_t* ac[4];
+  int16_t* dc[4];
+  int32_t across[4];  // blocks in a row of the component's grid
 };
 
-// Block (bx, by) of component c in its own grid, inside the MCU-ordered buffer.
-inline const int16_t* coef_block(const Coefs& cf, const JpegFrameComponent& fc, int32_t bx, int32_t by) {
-  const size_t mcu = size_t(by / fc.v) * size_t(cf.across) + size_t(bx / fc.h);
-  const size_t k = size_t(fc.block_offset + (by % fc.v) * fc.h + bx % fc.h);
-  return cf.data + (mcu * size_t(cf.per_mcu) + k) * 64;
+// One scan of the script and the statistics for its tables, gathered while the coefficients are
+// made, so that the scan itself reads them once.
+struct ScanWork {
+  ProgScan sc;
+  uint32_t freq[2][257];
+  int32_t last_dc[4];
+  int32_t eob;
+  AcRefineState rs;
+};
+
+enum class ScanKind { DcFirst, DcRefine, AcFirst, AcRefine };
+inline ScanKind kind_of(const ProgScan& sc) {
+  if (sc.ss == 0 && sc.se == 0) return sc.ah == 0 ? ScanKind::DcFirst : ScanKind::DcRefine;
+  return sc.ah == 0 ? ScanKind::AcFirst : ScanKind::AcRefine;
 }
 
-// Asks for the block `ahead` values past b, when inside the buffer: its first line, or the whole
-// block for a band past the DC.
-inline void prefetch_ahead(const int16_t* b, size_t ahead, const int16_t* end, bool whole) {
-  if (size_t(end - b) <= ahead + 64) return;
-  __builtin_prefetch(b + ahead);
-  if (whole) __builtin_prefetch(b + ahead + 32);
+// Asks for the block `ahead` blocks past b, when inside its plane: its first line, or the whole
+// block for a band past the first line.
+inline void prefetch_ahead(const int16_t* b, const int16_t* end, bool whole) {
+  constexpr size_t kAhead = 16 * 64;
+  if (size_t(end - b) <= kAhead + 64) return;
+  __builtin_prefetch(b + kAhead);
+  if (whole) __builtin_prefetch(b + kAhead + 32);
 }
 
-// Calls fn(component, block) for every block a scan codes, in stream order.
+// Calls fn(component, block index in its planes) for the blocks a scan codes in MCU rows
+// [row0, row1), in stream order.
 template <class Fn>
-int32_t walk_scan(const JPEG_PROPERTIES* st, const Coefs& cf, const ProgScan& sc, Fn&& fn) {
-  const JpegFrame& fr = st->frame;
-  const size_t mcu_step = size_t(cf.per_mcu) * 64;
-  // eight MCUs ahead: the buffer is far larger than the caches, and a busy machine's other work
-  // evicts what the hardware fetches on its own
-  const size_t ahead = 8 * mcu_step;
-  const int16_t* const end = cf.data + size_t(fr.mcu_total) * mcu_step;
+int32_t walk_rows(const JpegFrame& fr, const CoefPlanes& cp, const ProgScan& sc, int32_t row0, int32_t row1, Fn&& fn) {
   if (sc.ns == 1) {
     const int32_t c = sc.comps[0];
     const JpegFrameComponent& fc = fr.comps[c];
     // a scan of one component covers its own blocks, not the MCU padding
     const int32_t cw = (fr.width * fc.h + fr.hmax - 1) / fr.hmax, chh = (fr.height * fc.v + fr.vmax - 1) / fr.vmax;
     const int32_t bw = (cw + 7) / 8, bh = (chh + 7) / 8;
-    // steps through the MCUs and their blocks with counters: a division per block cost more than its walk
-    for (int32_t by = 0; by < bh; ++by) {
-      const int16_t* row = coef_block(cf, fc, 0, by);
-      for (int32_t bx = 0, k = 0; bx < bw; ++bx) {
-        const int16_t* b = row + size_t(k) * 64;
-        prefetch_ahead(b, ahead, end, sc.se > 0);
-        int32_t rc = fn(c, b);
+    const int32_t by_end = std::min(row1 * fc.v, bh);
+    for (int32_t by = row0 * fc.v; by < by_end; ++by) {
+      const size_t first = size_t(by) * size_t(cp.across[c]);
+      for (int32_t bx = 0; bx < bw; ++bx) {
+        const int32_t rc = fn(c, first + size_t(bx));
         if (rc) return rc;
-        if (++k == fc.h) {
-          k = 0;
-          row += mcu_step;
-        }
       }
     }
     return 0;
   }
-  for (int64_t m = 0; m < fr.mcu_total; ++m) {
-    const int16_t* mcu = cf.data + size_t(m) * mcu_step;
-    for (int32_t i = 0; i < sc.ns; ++i) {
-      const JpegFrameComponent& fc = fr.comps[sc.comps[i]];
-      for (int32_t k = 0; k < fc.h * fc.v; ++k) {
-        const int16_t* b = mcu + size_t(fc.block_offset + k) * 64;
-        prefetch_ahead(b, ahead, end, sc.se > 0);
-        int32_t rc = fn(sc.comps[i], b);
-        if (rc) return rc;
+  for (int32_t row = row0; row < row1; ++row)
+    for (int32_t col = 0; col < fr.mcus_across; ++col)
+      for (int32_t i = 0; i < sc.ns; ++i) {
+        const int32_t c = sc.comps[i];
+        const JpegFrameComponent& fc = fr.comps[c];
+        for (int32_t y = 0; y < fc.v; ++y) {
+          const size_t first = size_t(row * fc.v + y) * size_t(cp.across[c]) + size_t(col) * size_t(fc.h);
+          for (int32_t x = 0; x < fc.h; ++x) {
+            const int32_t rc = fn(c, first + size_t(x));
+            if (rc) return rc;
+          }
+        }
       }
+  return 0;
+}
+
+// The statistics of every scan over MCU rows [row0, row1), just made.
+void count_rows(const JPEG_PROPERTIES* st, const CoefPlanes& cp, ScanWork* works, int32_t count, int32_t row0,
+                int32_t row1) {
+  const ProgressiveWalks walks = progressive_walks_of(st->table);
+  for (int32_t i = 0; i < count; ++i) {
+    ScanWork& w = works[i];
+    const ProgScan& sc = w.sc;
+    switch (kind_of(sc)) {
+      case ScanKind::DcFirst:
+        walk_rows(st->frame, cp, sc, row0, row1, [&](int32_t c, size_t b) {
+          count_dc_first(cp.dc[c] + b, &w.last_dc[c], sc.al, w.freq[c == 0 ? 0 : 1]);
+          return 0;
+        });
+        break;
+      case ScanKind::DcRefine: break;
+      case ScanKind::AcFirst:
+        walk_rows(st->frame, cp, sc, row0, row1, [&](int32_t c, size_t b) {
+          walks.ac_first(nullptr, nullptr, w.freq[0], cp.ac[c] + b * 64, sc.ss, sc.se, sc.al, &w.eob);
+          return 0;
+        });
+        break;
+      case ScanKind::AcRefine:
+        walk_rows(st->frame, cp, sc, row0, row1, [&](int32_t c, size_t b) {
+          walks.ac_refine(nullptr, nullptr, w.freq[0], cp.ac[c] + b * 64, sc.ss, sc.se, sc.al, &w.rs);
+          return 0;
+        });
+        break;
     }
   }
-  return 0;
 }
 
 int32_t optimal_table(JPEG_PROPERTIES* st, const uint32_t* freq, int32_t tclass, int32_t number) {
@@ -500,64 +535,74 @@ int32_t optimal_table(JPEG_PROPERTIES* st, const uint32_t* freq, int32_t tclass,
   return write_dht(&st->output, st->table, bits, vals, tclass, number);
 }
 
-int32_t progressive_scan(JPEG_PROPERTIES* st, const Coefs& cf, const ProgScan& sc) {
-  static_assert(sizeof(uint32_t) * 257 * 2 < 4096, "two frequency tables on the stack");
-  uint32_t freq[2][257] = {};
-  const bool dc_scan = sc.ss == 0 && sc.se == 0;
-  const bool many = st->frame.ncomp > 1;
+// One scan: its tables from the statistics, its header, then one pass over its coefficients.
+int32_t progressive_scan(JPEG_PROPERTIES* st, const CoefPlanes& cp, ScanWork& w) {
+  const ProgScan& sc = w.sc;
+  const JpegFrame& fr = st->frame;
+  const ScanKind kind = kind_of(sc);
   int32_t rc = 0;
-  JpegOutput* out = &st->output;
-  const ProgressiveWalks walks = progressive_walks_of(st->table);
-  int32_t last_dc[4] = {};
-  if (dc_scan && sc.ah == 0) {
-    walk_scan(st, cf, sc, [&](int32_t c, const int16_t* b) {
-      count_dc_first(b, &last_dc[c], sc.al, freq[c == 0 ? 0 : 1]);
-      return 0;
-    });
-    rc = optimal_table(st, freq[0], 0, 0);
-    if (!rc && many) rc = optimal_table(st, freq[1], 0, 1);
-  } else if (!dc_scan) {
-    const int32_t number = sc.comps[0] == 0 ? 0 : 1;
-    if (sc.ah == 0) {
-      int32_t eob = 0;
-      walk_scan(st, cf, sc, [&](int32_t, const int16_t* b) {
-        walks.ac_first(nullptr, nullptr, freq[0], b, sc.ss, sc.se, sc.al, &eob);
-        return 0;
-      });
-      count_eob_run(&eob, freq[0]);
-    } else {
-      AcRefineState rs{};
-      walk_scan(st, cf, sc, [&](int32_t, const int16_t* b) {
-        walks.ac_refine(nullptr, nullptr, freq[0], b, sc.ss, sc.se, sc.al, &rs);
-        return 0;
-      });
-      count_eob_run(&rs.eob_run, freq[0]);
-    }
-    rc = optimal_table(st, freq[0], 1, number);
+  if (kind == ScanKind::DcFirst) {
+    rc = optimal_table(st, w.freq[0], 0, 0);
+    if (!rc && fr.ncomp > 1) rc = optimal_table(st, w.freq[1], 0, 1);
+  } else if (kind != ScanKind::DcRefine) {
+    count_eob_run(kind == ScanKind::AcFirst ? &w.eob : &w.rs.eob_run, w.freq[0]);
+    rc = optimal_table(st, w.freq[0], 1, sc.comps[0] == 0 ? 0 : 1);
   }
   if (!rc) rc = write_sos(st, sc, true);
   if (rc) return rc;
-  if (dc_scan) {
-    for (int32_t& p : last_dc) p = 0;
-    if (sc.ah == 0)
-      return walk_scan(st, cf, sc, [&](int32_t c, const int16_t* b) {
-        return encode_dc_progressive(out, &st->enc_dc[c == 0 ? 0 : 1], b, &last_dc[c], sc.al);
-      });
-    return walk_scan(st, cf, sc, [&](int32_t, const int16_t* b) { return encode_dc_refine(out, b, sc.al); });
+  JpegOutput* out = &st->output;
+  if (kind == ScanKind::DcFirst) {
+    int32_t last_dc[4] = {};
+    return walk_rows(fr, cp, sc, 0, fr.mcu_rows, [&](int32_t c, size_t b) {
+      return encode_dc_progressive(out, &st->enc_dc[c == 0 ? 0 : 1], cp.dc[c] + b, &last_dc[c], sc.al);
+    });
   }
+  if (kind == ScanKind::DcRefine)
+    return walk_rows(fr, cp, sc, 0, fr.mcu_rows,
+                     [&](int32_t c, size_t b) { return encode_dc_refine(out, cp.dc[c] + b, sc.al); });
+  const ProgressiveWalks walks = progressive_walks_of(st->table);
   const JpegHuffEncode* ac = &st->enc_ac[sc.comps[0] == 0 ? 0 : 1];
-  if (sc.ah == 0) {
+  const int32_t c0 = sc.comps[0];
+  const int16_t* const end = cp.ac[c0] + size_t(cp.across[c0]) * size_t(fr.mcu_rows * fr.comps[c0].v) * 64;
+  const bool whole = sc.se > 31;
+  if (kind == ScanKind::AcFirst) {
     int32_t eob = 0;
-    rc = walk_scan(st, cf, sc, [&](int32_t, const int16_t* b) {
-      return walks.ac_first(out, ac, nullptr, b, sc.ss, sc.se, sc.al, &eob);
+    rc = walk_rows(fr, cp, sc, 0, fr.mcu_rows, [&](int32_t c, size_t b) {
+      const int16_t* zz = cp.ac[c] + b * 64;
+      prefetch_ahead(zz, end, whole);
+      return walks.ac_first(out, ac, nullptr, zz, sc.ss, sc.se, sc.al, &eob);
     });
     return rc ? rc : emit_eob_run(out, ac, &eob);
   }
   AcRefineState rs{};
-  rc = walk_scan(st, cf, sc, [&](int32_t, const int16_t* b) {
-    return walks.ac_refine(out, ac, nullptr, b, sc.ss, sc.se, sc.al, &rs);
+  rc = walk_rows(fr, cp, sc, 0, fr.mcu_rows, [&](int32_t c, size_t b) {
+    const int16_t* zz = cp.ac[c] + b * 64;
+    prefetch_ahead(zz, end, whole);
+    return walks.ac_refine(out, ac, nullptr, zz, sc.ss, sc.se, sc.al, &rs);
   });
   return rc ? rc : flush_ac_refine(out, ac, &rs);
+}
+
+// The coefficients of one MCU row into the planes.
+int32_t make_row(JPEG_PROPERTIES* st, const CoefPlanes& cp, int32_t row) {
+  const JpegFrame& fr = st->frame;
+  for (int32_t col = 0; col < fr.mcus_across; ++col) {
+    const int32_t rc = mcu_coefficients(st, col, row);
+    if (rc) return rc;
+    for (int32_t c = 0; c < fr.ncomp; ++c) {
+      const JpegFrameComponent& fc = fr.comps[c];
+      const int16_t* from = st->mcu_buf + size_t(fc.block_offset) * 64;
+      for (int32_t y = 0; y < fc.v; ++y) {
+        const size_t first = size_t(row * fc.v + y) * size_t(cp.across[c]) + size_t(col) * size_t(fc.h);
+        for (int32_t x = 0; x < fc.h; ++x, from += 64) {
+          int16_t* zz = cp.ac[c] + (first + size_t(x)) * 64;
+          block_to_zigzag(from, zz);
+          cp.dc[c][first + size_t(x)] = zz[0];
+        }
+      }
+    }
+  }
+  return 0;
 }
 
 int32_t encode_progressive(JPEG_PROPERTIES* st) {
@@ -568,28 +613,46 @@ int32_t encode_progressive(JPEG_PROPERTIES* st) {
     const int32_t tq = fr.comps[c].tq;
     if (tq < 0 || tq > 3 || !st->quant[tq].present) return JPEG_ERR_NO_QUANT;
   }
-  // the whole image's coefficients, sized in size_t and capped like every allocation
-  Coefs cf{nullptr, fr.mcus_across, fr.blocks_per_mcu};
+  // the whole image's coefficients and the scans' statistics, sized in size_t and capped like
+  // every allocation; the block is kept for the next image
   const size_t blocks = size_t(fr.mcu_total) * size_t(fr.blocks_per_mcu);
-  if (blocks > kMemoryCap / (64 * sizeof(int16_t))) return JPEG_ERR_MEMORY;
-  cf.data = alloc_array<int16_t>(blocks * 64, 32);
-  ProgScan* scans = alloc_array<ProgScan>(size_t(count));
-  int32_t rc = 0;
-  if (!cf.data || !scans) rc = JPEG_ERR_MEMORY;
+  if (blocks > kMemoryCap / (65 * sizeof(int16_t))) return JPEG_ERR_MEMORY;
+  const size_t coef_bytes = (blocks * 65 * sizeof(int16_t) + 63) & ~size_t(63);
+  WorkBlock mem = take_work_block(64 + coef_bytes + size_t(count) * sizeof(ScanWork));
+  int32_t rc = mem.p ? 0 : JPEG_ERR_MEMORY;
+  CoefPlanes cp{};
+  ScanWork* works = nullptr;
   if (!rc) {
+    // the block planes first, from a cache line boundary and each a multiple of 128 bytes, so that
+    // every block is two whole lines; then the DC planes, then the statistics
+    char* const first = reinterpret_cast<char*>((reinterpret_cast<uintptr_t>(mem.p) + 63) & ~uintptr_t(63));
+    int16_t* at = reinterpret_cast<int16_t*>(first);
+    for (int32_t c = 0; c < fr.ncomp; ++c) {
+      cp.across[c] = fr.mcus_across * fr.comps[c].h;
+      cp.ac[c] = at;
+      at += size_t(fr.mcu_total) * size_t(fr.comps[c].h * fr.comps[c].v) * 64;
+    }
+    for (int32_t c = 0; c < fr.ncomp; ++c) {
+      cp.dc[c] = at;
+      at += size_t(fr.mcu_total) * size_t(fr.comps[c].h * fr.comps[c].v);
+    }
+    works = reinterpret_cast<ScanWork*>(first + coef_bytes);
+    ProgScan scans[16];  // the longest script has 11
     progressive_script(fr.ncomp, st->f.jpg_color, scans);
+    for (int32_t i = 0; i < count; ++i) {
+      std::memset(static_cast<void*>(&works[i]), 0, sizeof works[i]);
+      works[i].sc = scans[i];
+    }
     rc = write_sof(st, true);
   }
-  for (int64_t m = 0; !rc && m < fr.mcu_total; ++m) {
-    rc = mcu_coefficients(st, static_cast<int32_t>(m % fr.mcus_across), static_cast<int32_t>(m / fr.mcus_across));
-    // kept in zig-zag order: every scan walks its band from there
-    for (int32_t k = 0; !rc && k < cf.per_mcu; ++k)
-      block_to_zigzag(st->mcu_buf + size_t(k) * 64, cf.data + (size_t(m) * size_t(cf.per_mcu) + size_t(k)) * 64);
+  // row by row, the statistics of every scan taken while the row is still in the caches
+  for (int32_t row = 0; !rc && row < fr.mcu_rows; ++row) {
+    rc = make_row(st, cp, row);
+    if (!rc) count_rows(st, cp, works, count, row, row + 1);
   }
-  for (int32_t i = 0; !rc && i < count; ++i) rc = progressive_scan(st, cf, scans[i]);
+  for (int32_t i = 0; !rc && i < count; ++i) rc = progressive_scan(st, cp, works[i]);
   if (!rc) rc = write_eoi_and_flush(st);
-  release(cf.data);
-  release(scans);
+  give_back_work_block(mem);
   return rc;
 }
 

@@ -1,7 +1,5 @@
 // Reading side of the Huffman coder: the bit reader with marker detection, symbol decoding and
 // the baseline and progressive block decoders.
-#include <emmintrin.h>
-
 #include <algorithm>
 #include <cstring>
 
@@ -13,6 +11,7 @@ namespace jcodec {
 namespace {
 
 constexpr int32_t kMarkerHit = 100;  // a marker ended the data before the bits asked for
+constexpr int16_t kZeroBlock[64] = {};
 
 inline uint32_t take_bits(JpegStream* in, int32_t n) {
   in->bits -= n;
@@ -196,18 +195,10 @@ template <bool kKeepAc, bool kZerosAfterMarker, bool kFast>
                                                                const JpegHuffDecode* dc, const JpegHuffDecode* ac,
                                                                int32_t* last_dc, int16_t* block) {
   if (kKeepAc) {
-    // eight 16-byte stores: a loop of smaller ones becomes a string store, whose start-up costs
-    // more than the block
-    const __m128i zero = _mm_setzero_si128();
-    auto* v = reinterpret_cast<__m128i*>(block);
-    _mm_storeu_si128(v, zero);
-    _mm_storeu_si128(v + 1, zero);
-    _mm_storeu_si128(v + 2, zero);
-    _mm_storeu_si128(v + 3, zero);
-    _mm_storeu_si128(v + 4, zero);
-    _mm_storeu_si128(v + 5, zero);
-    _mm_storeu_si128(v + 6, zero);
-    _mm_storeu_si128(v + 7, zero);
+    // a copy of a constant block of zeros: the compilers write it as a few wide stores, where a
+    // clearing loop or a memset of this size becomes a string store whose start-up costs more
+    // than the block
+    std::memcpy(block, kZeroBlock, sizeof kZeroBlock);
   } else {
     // a DC cut off by the end of the data is 0 here too, never what the buffer held before
     block[0] = 0;

@@ -30,6 +30,16 @@ void release_ptr(T*& p) {
   release(p);
   p = nullptr;
 }
+// Image-sized working memory that outlives the image: a block taken here comes from the one kept
+// by an earlier image when that is large enough, and goes back to be kept (up to a bound) rather
+// than released. Blocks of a test's allocation hooks are released as usual.
+struct WorkBlock {
+  void* p = nullptr;
+  size_t size = 0;
+  bool keep = false;  // from the default allocator: may be kept
+};
+WorkBlock take_work_block(size_t size);  // p null on failure
+void give_back_work_block(WorkBlock b);
 
 // ---- tables -------------------------------------------------------------------------------------
 

@@ -88,6 +88,7 @@ inline int32_t put_dc(JpegBitSink* s, const JpegHuffEncode* dc, int32_t* last_dc
   const int32_t diff = block[0] - *last_dc;
   *last_dc = block[0];
   const int32_t c = category(static_cast<uint32_t>(diff < 0 ? -diff : diff));
+  if (c > 15) return JPEG_ERR_HUFFMAN;  // a DC difference needs at most 15 bits
   int32_t rc = put_symbol<kSink>(s, dc, c);
   if (!rc && c) rc = put<kSink>(s, static_cast<uint32_t>(diff < 0 ? diff - 1 : diff), c);
   return rc;
@@ -121,6 +122,39 @@ inline uint64_t zigzag_nonzero(const int16_t* block, int16_t* zz) {
   return nonzero & ~uint64_t(1);  // the DC goes its own way
 }
 
+// The bitmap of a block's non-zero coefficients in natural order moved to zig-zag order by
+// table: entry [g][b] holds the zig-zag bits of the natural positions 8g to 8g + 7 set in b.
+struct ZigzagBits {
+  uint64_t v[8][256];
+};
+constexpr ZigzagBits make_zigzag_bits() {
+  ZigzagBits z{};
+  for (int g = 0; g < 8; ++g)
+    for (int b = 0; b < 256; ++b)
+      for (int k = 0; k < 64; ++k)
+        if (kZigzag[k] >> 3 == g && (b >> (kZigzag[k] & 7) & 1)) z.v[g][b] |= uint64_t(1) << k;
+  return z;
+}
+constexpr ZigzagBits kZigzagBits = make_zigzag_bits();
+
+// Bit k set when zig-zag coefficient k (1 to 63) is not zero, without a zig-zag copy.
+inline uint64_t nonzero_by_table(const int16_t* block) {
+  const __m128i zero = _mm_setzero_si128();
+  const auto* p = reinterpret_cast<const __m128i*>(block);
+  uint64_t natural = 0;
+  for (int i = 0; i < 4; ++i) {
+    const __m128i a = _mm_cmpeq_epi16(_mm_loadu_si128(p + 2 * i), zero);
+    const __m128i b = _mm_cmpeq_epi16(_mm_loadu_si128(p + 2 * i + 1), zero);
+    natural |= static_cast<uint64_t>(static_cast<uint32_t>(_mm_movemask_epi8(_mm_packs_epi16(a, b)))) << (16 * i);
+  }
+  natural = ~natural;
+  uint64_t zz = 0;
+  for (int g = 0; g < 8; ++g) zz |= kZigzagBits.v[g][(natural >> (8 * g)) & 0xFF];
+  return zz & ~uint64_t(1);  // the DC goes its own way
+}
+
+inline int32_t zigzag_value(const int16_t* block, int32_t k) { return block[kZigzag[k]]; }
+
 // 32 bits out of a sink whose record has room for a fully stuffed group and no 0xFF among them.
 inline bool quick_group(JpegOutput* out, uint64_t acc, bool file) {
   if (out->size - out->cur < (file ? 8u : 4u)) return false;
@@ -144,10 +178,11 @@ __attribute__((noinline)) int32_t slow_group(JpegBitSink* s) {
 template <Sink kSink>
 int32_t encode_by_bitmap(JpegOutput* out, const JpegHuffEncode* dc, const JpegHuffEncode* ac, int32_t* last_dc,
                          const int16_t* block) {
+  if (venc::direct_room(out))
+    return venc::encode_direct(out, dc, ac, last_dc, block[0], nonzero_by_table(block),
+                               [block](int32_t k) { return zigzag_value(block, k); });
   alignas(16) int16_t zz[64];
   uint64_t nonzero = zigzag_nonzero(block, zz);
-  if (venc::direct_room(out))
-    return venc::encode_direct(out, dc, ac, last_dc, block[0], nonzero, [&](int32_t k) { return zz[k]; });
   JpegBitSink s;
   bit_sink_open(&s, out);
   const bool file = kSink == Sink::File;
@@ -176,7 +211,7 @@ int32_t encode_by_bitmap(JpegOutput* out, const JpegHuffEncode* dc, const JpegHu
   const int32_t diff = block[0] - *last_dc;
   *last_dc = block[0];
   int32_t c = category(static_cast<uint32_t>(diff < 0 ? -diff : diff));
-  if (!code_and_bits(dc, c, diff, c, &field, &length)) rc = JPEG_ERR_HUFFMAN;
+  if (c > 15 || !code_and_bits(dc, c, diff, c, &field, &length)) rc = JPEG_ERR_HUFFMAN;
   else rc = put_field(field, length);
   int32_t prev = 0;
   while (!rc && nonzero) {
@@ -260,6 +295,11 @@ int32_t encode_block_v64(JpegOutput* out, const JpegHuffEncode* dc, const JpegHu
                          const int16_t* block) {
   return out->file ? encode_by_bitmap<Sink::File>(out, dc, ac, last_dc, block)
                    : encode_by_bitmap<Sink::Memory>(out, dc, ac, last_dc, block);
+}
+
+int32_t encode_blocks_v64(JpegOutput* out, const JpegBlockJob* jobs, int32_t n) {
+  return venc::encode_blocks_direct(
+      out, jobs, n, [](const int16_t* block) { return nonzero_by_table(block); }, encode_block_v64);
 }
 
 int32_t encode_block_v64x(JpegOutput* out, const JpegHuffEncode* dc, const JpegHuffEncode* ac, int32_t* last_dc,

@@ -61,23 +61,8 @@ int32_t encode_block_v64_avx2(JpegOutput* out, const JpegHuffEncode* dc, const J
 }
 
 int32_t encode_blocks_v64_avx2(JpegOutput* out, const JpegBlockJob* jobs, int32_t n) {
-  if (out->size - out->cur < static_cast<size_t>(n) * venc::kBlockRoom) {
-    for (int32_t i = 0; i < n; ++i) {
-      const int32_t rc = encode_block_v64_avx2(out, jobs[i].dc, jobs[i].ac, jobs[i].last_dc, jobs[i].block);
-      if (rc) return rc;
-    }
-    return 0;
-  }
-  venc::Direct d = venc::open_direct(out);
-  uint8_t* const start = d.p;
-  int32_t rc = 0;
-  for (int32_t i = 0; i < n && !rc; ++i) {
-    const int16_t* block = jobs[i].block;
-    rc = venc::block_direct(d, jobs[i].dc, jobs[i].ac, jobs[i].last_dc, block[0], nonzero_zigzag(block),
-                            [block](int32_t k) { return static_cast<int32_t>(block[kZigzag[k]]); });
-  }
-  venc::close_direct(out, d, start);
-  return rc;
+  return venc::encode_blocks_direct(
+      out, jobs, n, [](const int16_t* block) { return nonzero_zigzag(block); }, encode_block_v64_avx2);
 }
 
 }  // namespace jcodec

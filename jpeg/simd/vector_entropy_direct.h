@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "jpeg/internal.h"
+#include "jpeg/simd/vector_kernels.h"
 
 namespace {
 namespace venc {
@@ -106,17 +107,22 @@ inline void close_direct(JpegOutput* out, Direct& d, uint8_t* start) {
   out->acc = (d.acc << (8 - d.pending)) & 0xFF;
 }
 
-// One block into the open bits, with kBlockRoom bytes free: the DC difference, then the non-zero
-// AC coefficients of `nonzero` (bit k for zig-zag position k), value_at(k) giving each.
-template <class ValueAt>
-inline int32_t block_direct(Direct& d, const JpegHuffEncode* dc, const JpegHuffEncode* ac, int32_t* last_dc,
-                            int32_t dc_value, uint64_t nonzero, ValueAt value_at) {
-  uint64_t field;
-  uint32_t length;
-  const int32_t diff = dc_value - *last_dc;
-  *last_dc = dc_value;
-  int32_t c = category(static_cast<uint32_t>(diff < 0 ? -diff : diff));
-  int32_t prev = 0;
+// Bit k set where the non-zero coefficient at zig-zag position k follows 16 or more zeros, so
+// that ZRLs go before it (position 0, the DC, ends the run before the first AC coefficient).
+inline uint64_t after_long_runs(uint64_t nonzero) {
+  uint64_t z = ~(nonzero | 1);
+  z &= z << 1;
+  z &= z << 2;
+  z &= z << 4;
+  z &= z << 8;  // bit i: positions i - 15 to i all zero
+  return nonzero & z << 1;
+}
+
+// The AC coefficients of `nonzero` into the open bits, up to four a turn joined into one field
+// while they fit 56 bits. kLongRuns: some coefficient follows 16 zeros or more, and its ZRLs
+// go first; without, no run needs a look.
+template <bool kLongRuns, class ValueAt>
+inline bool ac_direct(Direct& d, const JpegHuffEncode* ac, uint64_t nonzero, int32_t& prev, ValueAt value_at) {
   // The next non-zero coefficient as one field, after the ZRLs its run needs; false when a code
   // is missing.
   const auto next = [&](uint64_t* f, uint32_t* len) {
@@ -124,17 +130,20 @@ inline int32_t block_direct(Direct& d, const JpegHuffEncode* dc, const JpegHuffE
     nonzero &= nonzero - 1;
     int32_t run = k - prev - 1;
     prev = k;
-    if (__builtin_expect(run >= 16, 0)) {
+    if (kLongRuns && __builtin_expect(run >= 16, 0)) {
       for (; run >= 16; run -= 16) {
-        if (!code_and_bits(ac, 0xF0, 0, 0, &field, &length)) return false;
-        put_field(d, field, length);
+        uint64_t zrl;
+        uint32_t zrl_length;
+        if (!code_and_bits(ac, 0xF0, 0, 0, &zrl, &zrl_length)) return false;
+        put_field(d, zrl, zrl_length);
       }
     }
     const int32_t v = value_at(k);
     const int32_t size = category_nonzero(static_cast<uint32_t>(v < 0 ? -v : v));
     if (size > 15) return false;  // -32768: no symbol holds its size
     const int32_t sym = (run << 4) | size;
-    if (ac->length[sym] == 0) return false;
+    // -32768 is of size 16, which no symbol holds
+    if (size > 15 || ac->length[sym] == 0) return false;
     // code and low bits in one sum: for v < 0, (code + 1) << size plus v - 1 is code << size plus
     // the size low bits of v - 1
     const int64_t sign = v >> 31;
@@ -142,22 +151,19 @@ inline int32_t block_direct(Direct& d, const JpegHuffEncode* dc, const JpegHuffE
     *len = ac->length[sym] + static_cast<uint32_t>(size);
     return true;
   };
-  if (!code_and_bits(dc, c, diff, c, &field, &length)) return JPEG_ERR_HUFFMAN;
-  put_field(d, field, length);
-  // up to four coefficients a turn, joined into one field while they fit 56 bits
   while (nonzero) {
     uint64_t g;
     uint32_t gl;
-    if (!next(&g, &gl)) return JPEG_ERR_HUFFMAN;
+    if (!next(&g, &gl)) return false;
 #pragma GCC unroll 3
     for (int i = 1; i < 4; ++i) {
       // stop at the end, and before a coefficient whose ZRLs must go first
-      if (!nonzero || static_cast<int32_t>(__builtin_ctzll(nonzero)) - prev > 16) break;
+      if (!nonzero || (kLongRuns && static_cast<int32_t>(__builtin_ctzll(nonzero)) - prev > 16)) break;
       uint64_t f;
       uint32_t l;
       if (!next(&f, &l)) {
         put_field(d, g, gl);
-        return JPEG_ERR_HUFFMAN;
+        return false;
       }
       if (__builtin_expect(gl + l <= 56, 1)) {
         g = g << l | f;
@@ -170,6 +176,26 @@ inline int32_t block_direct(Direct& d, const JpegHuffEncode* dc, const JpegHuffE
     }
     put_field(d, g, gl);
   }
+  return true;
+}
+
+// One block into the open bits, with kBlockRoom bytes free: the DC difference, then the non-zero
+// AC coefficients of `nonzero` (bit k for zig-zag position k), value_at(k) giving each.
+template <class ValueAt>
+inline int32_t block_direct(Direct& d, const JpegHuffEncode* dc, const JpegHuffEncode* ac, int32_t* last_dc,
+                            int32_t dc_value, uint64_t nonzero, ValueAt value_at) {
+  uint64_t field;
+  uint32_t length;
+  const int32_t diff = dc_value - *last_dc;
+  *last_dc = dc_value;
+  const int32_t c = category(static_cast<uint32_t>(diff < 0 ? -diff : diff));
+  if (c > 15) return JPEG_ERR_HUFFMAN;  // a DC difference needs at most 15 bits
+  if (!code_and_bits(dc, c, diff, c, &field, &length)) return JPEG_ERR_HUFFMAN;
+  put_field(d, field, length);
+  int32_t prev = 0;
+  const bool ok = after_long_runs(nonzero) ? ac_direct<true>(d, ac, nonzero, prev, value_at)
+                                           : ac_direct<false>(d, ac, nonzero, prev, value_at);
+  if (!ok) return JPEG_ERR_HUFFMAN;
   if (prev != 63) {
     if (!code_and_bits(ac, 0x00, 0, 0, &field, &length)) return JPEG_ERR_HUFFMAN;
     put_field(d, field, length);
@@ -184,6 +210,31 @@ inline int32_t encode_direct(JpegOutput* out, const JpegHuffEncode* dc, const Jp
   Direct d = open_direct(out);
   uint8_t* const start = d.p;
   const int32_t rc = block_direct(d, dc, ac, last_dc, dc_value, nonzero, value_at);
+  close_direct(out, d, start);
+  return rc;
+}
+
+// The blocks of an MCU in natural order, with the bits kept open from one block to the next (the
+// bytes of n one_block calls); nonzero(block) gives a block's bitmap in zig-zag order. Short of
+// room for all of them, one block at a time.
+template <class Nonzero, class OneBlock>
+inline int32_t encode_blocks_direct(JpegOutput* out, const jcodec::JpegBlockJob* jobs, int32_t n, Nonzero nonzero,
+                                    OneBlock one_block) {
+  if (out->size - out->cur < static_cast<size_t>(n) * kBlockRoom) {
+    for (int32_t i = 0; i < n; ++i) {
+      const int32_t rc = one_block(out, jobs[i].dc, jobs[i].ac, jobs[i].last_dc, jobs[i].block);
+      if (rc) return rc;
+    }
+    return 0;
+  }
+  Direct d = open_direct(out);
+  uint8_t* const start = d.p;
+  int32_t rc = 0;
+  for (int32_t i = 0; i < n && !rc; ++i) {
+    const int16_t* block = jobs[i].block;
+    rc = block_direct(d, jobs[i].dc, jobs[i].ac, jobs[i].last_dc, block[0], nonzero(block),
+                      [block](int32_t k) { return static_cast<int32_t>(block[jcodec::kZigzag[k]]); });
+  }
   close_direct(out, d, start);
   return rc;
 }

@@ -51,8 +51,10 @@ void idct_accurate_8x8_dequant_v128_avx2(int16_t* b, const int16_t* t);
 // The one-pass form of the table's current accurate dequantiser and 8x8 inverse DCT when they are
 // class 6's pair, else null (the decoder then calls the two slots).
 JpegQuantFn vector_dequant_idct_of(const JPEG_DISPATCH_TABLE* t);
-// fdct_accurate_v128_avx2 then quantize_accurate_v128 in one pass, for the encoder; same results
-// as the two calls. Only where vector_use_avx2() says so.
+// fdct_accurate_v128 then quantize_accurate_v128 in one pass, for the encoder; same results as
+// the two calls.
+void fdct_accurate_quant_v128(int16_t* b, const int16_t* t);
+// The same from fdct_accurate_v128_avx2. Only where vector_use_avx2() says so.
 void fdct_accurate_quant_v128_avx2(int16_t* b, const int16_t* t);
 // That one-pass form when the table's current accurate forward DCT and quantiser are its pair, else
 // null (the encoder then calls the two slots).
@@ -98,11 +100,13 @@ struct JpegBlockJob {
   const int16_t* block;
 };
 using JpegBlocksEncodeFn = int32_t (*)(JpegOutput* out, const JpegBlockJob* jobs, int32_t n);
-// n blocks by encode_block_v64_avx2's rules, the bits kept open from block to block (the bytes of
-// n calls). Only where vector_use_avx2() says so.
+// n blocks by encode_block_v64's rules, the bits kept open from block to block (the bytes of n
+// calls).
+int32_t encode_blocks_v64(JpegOutput* out, const JpegBlockJob* jobs, int32_t n);
+// The same by encode_block_v64_avx2's rules. Only where vector_use_avx2() says so.
 int32_t encode_blocks_v64_avx2(JpegOutput* out, const JpegBlockJob* jobs, int32_t n);
-// That many-block form when the table's block encoder is encode_block_v64_avx2, else null (the
-// encoder then calls the slot per block).
+// The many-block form of the table's block encoder (encode_block_v64 or its AVX2 twin), else null
+// (the encoder then calls the slot per block).
 JpegBlocksEncodeFn vector_blocks_encoder_of(const JPEG_DISPATCH_TABLE* t);
 int32_t encode_block_v64x(JpegOutput* out, const JpegHuffEncode* dc, const JpegHuffEncode* ac, int32_t* last_dc,
                           const int16_t* block);

@@ -93,6 +93,104 @@ inline void chroma8(const Pairs& s0, const Pairs& s1, int16_t* cb, int16_t* cr) 
   store8w(cr, _mm_packs_epi32(apply<Shift>(s0, coefs<F>().cr), apply<Shift>(s1, coefs<F>().cr)));
 }
 
+// ---- three-byte pixels as planes ----
+
+// Sixteen three-byte pixels (48 bytes) as their first, second and third bytes, sixteen each.
+// Interleaving the first 24 bytes with the last 24 takes byte p to byte 2p mod 47 (byte 47
+// stays), so four rounds take byte 3i + c to byte 16 (3i + c) mod 47 = 16c + i.
+inline void split3x16(const uint8_t* p, __m128i out[3]) {
+  __m128i a = load16(p), b = load16(p + 16), c = load16(p + 32);
+  for (int round = 0; round < 4; ++round) {
+    const __m128i x = _mm_unpacklo_epi8(a, _mm_srli_si128(b, 8));
+    const __m128i y = _mm_unpackhi_epi8(a, _mm_slli_si128(c, 8));
+    const __m128i z = _mm_unpacklo_epi8(b, _mm_srli_si128(c, 8));
+    a = x;
+    b = y;
+    c = z;
+  }
+  out[0] = a;
+  out[1] = b;
+  out[2] = c;
+}
+
+// A row of sixteen pixels as words, pixels 0-7 then 8-15 of each colour.
+struct RowWords {
+  __m128i r[2], g[2], b[2];
+};
+template <In F>
+inline RowWords row_words(const uint8_t* p) {
+  __m128i c[3];
+  split3x16(p, c);
+  const __m128i z = _mm_setzero_si128(), red = c[F == In::Bgr ? 2 : 0], blue = c[F == In::Bgr ? 0 : 2];
+  return RowWords{{_mm_unpacklo_epi8(red, z), _mm_unpackhi_epi8(red, z)},
+                  {_mm_unpacklo_epi8(c[1], z), _mm_unpackhi_epi8(c[1], z)},
+                  {_mm_unpacklo_epi8(blue, z), _mm_unpackhi_epi8(blue, z)}};
+}
+
+// Luma of eight pixels: 77 R + 150 G + 29 B is at most 65280, exact in 16 bits taken without
+// sign; less 32640 it lies in -32640..32640, so the arithmetic shift gives the 32-bit formula's
+// value.
+inline __m128i luma_words(__m128i r, __m128i g, __m128i b) {
+  // the weights held opaque: a product by a known constant would become a chain of shifts and adds
+  __m128i kr = _mm_set1_epi16(77), kg = _mm_set1_epi16(150), kb = _mm_set1_epi16(29);
+  asm("" : "+x"(kr), "+x"(kg), "+x"(kb));
+  const __m128i t = _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(r, kr), _mm_mullo_epi16(g, kg)),
+                                  _mm_mullo_epi16(b, kb));
+  return _mm_srai_epi16(_mm_sub_epi16(t, _mm_set1_epi16(32640)), 8);
+}
+
+// Sums of horizontal neighbours of sixteen words (two registers) as eight words.
+inline __m128i neighbour_sums(__m128i lo, __m128i hi) {
+  const __m128i one = _mm_set1_epi16(1);
+  return _mm_packs_epi32(_mm_madd_epi16(lo, one), _mm_madd_epi16(hi, one));
+}
+
+// Cb and Cr of eight sums of n pixels (Shift 9 for two, 10 for four) by the 32-bit formulas,
+// the rounding 128 n from the pair (sum of green, 1).
+template <int Shift>
+inline void chroma_words(__m128i sr, __m128i sg, __m128i sb, int16_t* cb, int16_t* cr) {
+  constexpr int32_t kRound = 1 << (Shift - 1);
+  const __m128i one = _mm_set1_epi16(1);
+  const __m128i br[2] = {_mm_unpacklo_epi16(sb, sr), _mm_unpackhi_epi16(sb, sr)};
+  const __m128i g1[2] = {_mm_unpacklo_epi16(sg, one), _mm_unpackhi_epi16(sg, one)};
+  const auto out = [&](int32_t k_br, int32_t k_g1) {
+    __m128i v[2];
+    for (int h = 0; h < 2; ++h)
+      v[h] = _mm_srai_epi32(
+          _mm_add_epi32(_mm_madd_epi16(br[h], _mm_set1_epi32(k_br)), _mm_madd_epi16(g1[h], _mm_set1_epi32(k_g1))),
+          Shift);
+    return _mm_packs_epi32(v[0], v[1]);
+  };
+  store8w(cb, out(word_pair(128, -43), word_pair(-85, kRound)));
+  store8w(cr, out(word_pair(-21, 128), word_pair(-107, kRound)));
+}
+
+// 2 x V MCUs of three-byte pixels through the planes: luma per pixel, chroma from the sums of
+// 2 x V pixels.
+template <In F, int V>
+void planar_mcu(const uint8_t* px, ptrdiff_t step, int16_t* b) {
+  for (int cy = 0; cy < 8; ++cy) {
+    RowWords w[V];
+    for (int k = 0; k < V; ++k) {
+      const int y = V * cy + k;
+      w[k] = row_words<F>(px + y * step);
+      const int at = ((y >> 3) * 128) + ((y & 7) << 3);
+      store8w(b + at, luma_words(w[k].r[0], w[k].g[0], w[k].b[0]));
+      store8w(b + at + 64, luma_words(w[k].r[1], w[k].g[1], w[k].b[1]));
+    }
+    if constexpr (V == 2) {
+      for (int h = 0; h < 2; ++h) {
+        w[0].r[h] = _mm_add_epi16(w[0].r[h], w[1].r[h]);
+        w[0].g[h] = _mm_add_epi16(w[0].g[h], w[1].g[h]);
+        w[0].b[h] = _mm_add_epi16(w[0].b[h], w[1].b[h]);
+      }
+    }
+    chroma_words<V == 2 ? 10 : 9>(neighbour_sums(w[0].r[0], w[0].r[1]), neighbour_sums(w[0].g[0], w[0].g[1]),
+                                  neighbour_sums(w[0].b[0], w[0].b[1]), b + 128 * V + cy * 8,
+                                  b + 128 * V + 64 + cy * 8);
+  }
+}
+
 template <In F>
 void h2v1_mcu(const uint8_t* px, ptrdiff_t step, int16_t* b) {
   for (int y = 0; y < 8; ++y) {
@@ -161,10 +259,10 @@ void gray_to_block_v64(const uint8_t* px, ptrdiff_t step, int16_t* b) {
 
 void rgb_to_ycc_block_v64(const uint8_t* p, ptrdiff_t s, int16_t* b) { block_mcu<In::Rgb>(p, s, b); }
 void bgr_to_ycc_block_v64(const uint8_t* p, ptrdiff_t s, int16_t* b) { block_mcu<In::Bgr>(p, s, b); }
-void rgb_to_ycc_h2v1_v64(const uint8_t* p, ptrdiff_t s, int16_t* b) { h2v1_mcu<In::Rgb>(p, s, b); }
-void bgr_to_ycc_h2v1_v64(const uint8_t* p, ptrdiff_t s, int16_t* b) { h2v1_mcu<In::Bgr>(p, s, b); }
-void rgb_to_ycc_h2v2_v64(const uint8_t* p, ptrdiff_t s, int16_t* b) { h2v2_mcu<In::Rgb>(p, s, b); }
-void bgr_to_ycc_h2v2_v64(const uint8_t* p, ptrdiff_t s, int16_t* b) { h2v2_mcu<In::Bgr>(p, s, b); }
+void rgb_to_ycc_h2v1_v64(const uint8_t* p, ptrdiff_t s, int16_t* b) { planar_mcu<In::Rgb, 1>(p, s, b); }
+void bgr_to_ycc_h2v1_v64(const uint8_t* p, ptrdiff_t s, int16_t* b) { planar_mcu<In::Bgr, 1>(p, s, b); }
+void rgb_to_ycc_h2v2_v64(const uint8_t* p, ptrdiff_t s, int16_t* b) { planar_mcu<In::Rgb, 2>(p, s, b); }
+void bgr_to_ycc_h2v2_v64(const uint8_t* p, ptrdiff_t s, int16_t* b) { planar_mcu<In::Bgr, 2>(p, s, b); }
 void ycc422_split_v64(const uint8_t* p, ptrdiff_t s, int16_t* b) { split422_mcu<false>(p, s, b); }
 void ycc422_split_v64x(const uint8_t* p, ptrdiff_t s, int16_t* b) { split422_mcu<true>(p, s, b); }
 void quad_to_ycc4_block_v64(const uint8_t* p, ptrdiff_t s, int16_t* b) { block_mcu<In::Quad>(p, s, b); }

@@ -68,37 +68,95 @@ const RowTables& row_tables() {
   return t;
 }
 
-// Row pass by paired multiply-adds, lanes = rows: out[j] = sat16((sum_i in[i] K_r[j][i] + rnd)
-// >> sh) with 32-bit sums that wrap.
-template <int kShift, bool kAligned>
-inline void row_pass(const V in[8], V out[8], const int16_t (*k)[4][2][8]) {
-  V lo[4], hi[4];
-  for (int p = 0; p < 4; ++p) {
-    lo[p] = _mm_unpacklo_epi16(in[2 * p], in[2 * p + 1]);
-    hi[p] = _mm_unpackhi_epi16(in[2 * p], in[2 * p + 1]);
+// ---- accurate forward DCT -------------------------------------------------------------------------
+
+// The forward row pass by paired multiply-adds, from rows (r[i] = row i, lanes = columns): out[j] =
+// sat16((sum_i r[i] K_r[j][i] + 2^19) >> 20) with 32-bit sums that wrap, lanes = rows. The (column
+// 2p, 2p + 1) pairs of four rows come from two rounds of interleaving, with no transpose.
+inline void row_pass_forward(const V r[8], V out[8], const int16_t (*k)[4][2][8]) {
+  V x[2][4];  // [rows 0-3, rows 4-7][pair]
+  for (int h = 0; h < 2; ++h) {
+    const V a = _mm_unpacklo_epi32(r[4 * h], r[4 * h + 1]), b = _mm_unpackhi_epi32(r[4 * h], r[4 * h + 1]);
+    const V c = _mm_unpacklo_epi32(r[4 * h + 2], r[4 * h + 3]), d = _mm_unpackhi_epi32(r[4 * h + 2], r[4 * h + 3]);
+    x[h][0] = _mm_unpacklo_epi64(a, c);
+    x[h][1] = _mm_unpackhi_epi64(a, c);
+    x[h][2] = _mm_unpacklo_epi64(b, d);
+    x[h][3] = _mm_unpackhi_epi64(b, d);
   }
-  const V rnd = _mm_set1_epi32(1 << (kShift - 1));
+  const V rnd = _mm_set1_epi32(1 << 19);
   for (int j = 0; j < 8; ++j) {
     V sl = rnd, sh = rnd;
     for (int p = 0; p < 4; ++p) {
-      sl = _mm_add_epi32(sl, _mm_madd_epi16(lo[p], load<kAligned>(k[j][p][0])));
-      sh = _mm_add_epi32(sh, _mm_madd_epi16(hi[p], load<kAligned>(k[j][p][1])));
+      sl = _mm_add_epi32(sl, _mm_madd_epi16(x[0][p], load<true>(k[j][p][0])));
+      sh = _mm_add_epi32(sh, _mm_madd_epi16(x[1][p], load<true>(k[j][p][1])));
     }
-    out[j] = _mm_packs_epi32(_mm_srai_epi32(sl, kShift), _mm_srai_epi32(sh, kShift));
+    out[j] = _mm_packs_epi32(_mm_srai_epi32(sl, 20), _mm_srai_epi32(sh, 20));
   }
 }
 
-// ---- accurate forward DCT -------------------------------------------------------------------------
+// True when every value of x lies in -16384..16383, so that sums and differences of two cannot
+// wrap (always so for blocks of pixels: the column pass keeps their values within about 8300).
+inline bool within_half_range(const V x[8]) {
+  V hi = x[0], lo = x[0];
+  for (int i = 1; i < 8; ++i) {
+    hi = _mm_max_epi16(hi, x[i]);
+    lo = _mm_min_epi16(lo, x[i]);
+  }
+  const V out = _mm_or_si128(_mm_cmpgt_epi16(hi, _mm_set1_epi16(16383)), _mm_cmplt_epi16(lo, _mm_set1_epi16(-16384)));
+  return _mm_movemask_epi8(out) == 0;
+}
 
-template <bool kAligned, bool kTableAligned>
-inline void fdct_accurate_body(int16_t* b) {
-  V x[8], y[8];
+// The same row pass on columns (x[c] = column c, lanes = rows) within half the range: row r's
+// weights repeat mirrored for the even outputs and with the opposite sign for the odd ones
+// (K_r[j][7 - i] = +-K_r[j][i]), so out[j] takes sum_{i<4} (x[i] +- x[7 - i]) K_r[j][i], half the
+// products and the same sums (the 16-bit sums are exact). Out: lanes = rows.
+inline void row_pass_folded(const V x[8], V out[8], const int16_t (*k)[4][2][8]) {
+  V pairs[2][2][2];  // [even, odd][(0, 1), (2, 3)][rows 0-3, rows 4-7]
+  for (int q = 0; q < 2; ++q) {
+    const V s0 = add(x[2 * q], x[7 - 2 * q]), s1 = add(x[2 * q + 1], x[6 - 2 * q]);
+    const V d0 = sub(x[2 * q], x[7 - 2 * q]), d1 = sub(x[2 * q + 1], x[6 - 2 * q]);
+    pairs[0][q][0] = _mm_unpacklo_epi16(s0, s1);
+    pairs[0][q][1] = _mm_unpackhi_epi16(s0, s1);
+    pairs[1][q][0] = _mm_unpacklo_epi16(d0, d1);
+    pairs[1][q][1] = _mm_unpackhi_epi16(d0, d1);
+  }
+  const V rnd = _mm_set1_epi32(1 << 19);
+  for (int j = 0; j < 8; ++j) {
+    const V(&p)[2][2] = pairs[j & 1];
+    const V sl = _mm_add_epi32(_mm_add_epi32(rnd, _mm_madd_epi16(p[0][0], load<true>(k[j][0][0]))),
+                               _mm_madd_epi16(p[1][0], load<true>(k[j][1][0])));
+    const V sh = _mm_add_epi32(_mm_add_epi32(rnd, _mm_madd_epi16(p[0][1], load<true>(k[j][0][1]))),
+                               _mm_madd_epi16(p[1][1], load<true>(k[j][1][1])));
+    out[j] = _mm_packs_epi32(_mm_srai_epi32(sl, 20), _mm_srai_epi32(sh, 20));
+  }
+}
+
+// The accurate forward DCT of b into y (rows).
+template <bool kAligned>
+inline void fdct_accurate_rows(const int16_t* b, V y[8]) {
+  V x[8];
   load_block<kAligned>(b, x);
   fdct_accurate_columns(x);
-  transpose(x);  // lanes = rows
-  row_pass<20, kTableAligned>(x, y, row_tables().fwd);
+  if (within_half_range(x)) {
+    transpose(x);  // lanes = rows
+    row_pass_folded(x, y, row_tables().fwd);
+  } else {
+    row_pass_forward(x, y, row_tables().fwd);
+  }
   transpose(y);
+}
+
+template <bool kAligned>
+inline void fdct_accurate_body(int16_t* b) {
+  V y[8];
+  fdct_accurate_rows<kAligned>(b, y);
   store_block<kAligned>(b, y);
+}
+
+// quantize_accurate's lanes on a transformed row: (mulhi(x << 3, t >> 1) + 1) >> 1.
+template <bool kAligned>
+inline V quantize_row(V x, const int16_t* t) {
+  return _mm_srai_epi16(add(mulhi(shl(x, 3), _mm_srli_epi16(load<kAligned>(t), 1)), ld(kAccurate[5])), 1);
 }
 
 // ---- accurate inverse DCT -------------------------------------------------------------------------
@@ -183,12 +241,7 @@ inline void idct_fast_flow(V c[8]) {
 
 template <bool kAligned>
 inline void quantize_accurate_body(int16_t* b, const int16_t* t) {
-  const V one = ld(kAccurate[5]);
-  for (int i = 0; i < 64; i += 8) {
-    const V r = _mm_srli_epi16(load<kAligned>(t + i), 1);
-    const V x = shl(load<kAligned>(b + i), 3);
-    store<kAligned>(b + i, _mm_srai_epi16(add(mulhi(x, r), one), 1));
-  }
+  for (int i = 0; i < 64; i += 8) store<kAligned>(b + i, quantize_row<kAligned>(load<kAligned>(b + i), t + i));
 }
 
 template <bool kAligned>
@@ -215,11 +268,22 @@ void fdct_fast_v64(int16_t* b) {
   store_block<false>(b, x);
 }
 
-void fdct_accurate_v64(int16_t* b) { fdct_accurate_body<false, true>(b); }
-void fdct_accurate_v64x(int16_t* b) { fdct_accurate_body<false, true>(b); }
+void fdct_accurate_v64(int16_t* b) { fdct_accurate_body<false>(b); }
+void fdct_accurate_v64x(int16_t* b) { fdct_accurate_body<false>(b); }
 void fdct_accurate_v128(int16_t* b) {
-  if (aligned16(b)) fdct_accurate_body<true, true>(b);
-  else fdct_accurate_body<false, true>(b);
+  if (aligned16(b)) fdct_accurate_body<true>(b);
+  else fdct_accurate_body<false>(b);
+}
+
+void fdct_accurate_quant_v128(int16_t* b, const int16_t* t) {
+  V y[8];
+  if (aligned16(b) && aligned16(t)) {
+    fdct_accurate_rows<true>(b, y);
+    for (int i = 0; i < 8; ++i) store<true>(b + 8 * i, quantize_row<true>(y[i], t + 8 * i));
+  } else {
+    fdct_accurate_rows<false>(b, y);
+    for (int i = 0; i < 8; ++i) store<false>(b + 8 * i, quantize_row<false>(y[i], t + 8 * i));
+  }
 }
 
 void idct_fast_8x8_v64(int16_t* b) {

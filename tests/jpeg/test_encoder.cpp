@@ -7,6 +7,8 @@
 #include <cstring>
 #include <functional>
 #include <optional>
+#include <thread>
+#include <vector>
 
 #include "jpeg/internal.h"
 #include "tests/jpeg/jpeg_test_util.h"
@@ -382,6 +384,36 @@ TEST(JpegEncoder, ProgressiveBufferOfAHugeImageIsRefused) {
   EXPECT_EQ(JpegCodecWrite(&p, 9), JPEG_ERR_MEMORY);
   p.state.planar = nullptr;
   JpegCodecFree(&p);
+}
+
+// The progressive writer keeps its image-sized working memory for the next image: writes that
+// grow and shrink in turn, on two threads at once, give the bytes of writes that take fresh
+// memory each time (a test's allocation hooks see every block come back, so nothing is kept
+// under them).
+TEST(JpegEncoder, ProgressiveWritesInTurnGiveTheBytesOfFreshMemory) {
+  const jt::Image sizes[] = {jt::source(200, 136, 3), jt::source(40, 24, 3), jt::source(120, 300, 3)};
+  WriteOpts opts;
+  opts.progressive = true;
+  jt::FailingAlloc fa;
+  JpegAllocHooks hooks{jt::FailingAlloc::alloc, jt::FailingAlloc::release, &fa};
+  jpeg_set_alloc_hooks(&hooks);
+  std::vector<Bytes> fresh;
+  for (const jt::Image& img : sizes) fresh.push_back(jt::write(img, opts).jpeg);
+  jpeg_set_alloc_hooks(nullptr);
+  EXPECT_EQ(fa.live, 0);
+  for (const Bytes& f : fresh) ASSERT_FALSE(f.empty());
+  int mismatches[2] = {0, 0};
+  auto writer = [&](int id) {
+    for (int i = 0; i < 9; ++i) {
+      const size_t k = size_t(i + id) % 3;
+      if (jt::write(sizes[k], opts).jpeg != fresh[k]) ++mismatches[id];
+    }
+  };
+  std::thread a(writer, 0), b(writer, 1);
+  a.join();
+  b.join();
+  EXPECT_EQ(mismatches[0], 0);
+  EXPECT_EQ(mismatches[1], 0);
 }
 
 TEST(JpegEncoder, InterruptBeforeEveryMcuResumesToTheSameBytes) {

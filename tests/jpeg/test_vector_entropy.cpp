@@ -141,38 +141,43 @@ TEST(JpegVectorEntropy, EncodersWriteTheGenericBytes) {
 // The MCU form takes six blocks a call: the generic bytes, memory and file, with the buffer's end
 // reached and a file buffer too full for six blocks; a missing code in a later block is refused.
 TEST(JpegVectorEntropy, SixBlocksAtOnceWriteTheBytesOfOneAtATime) {
-  if (!have_avx2()) GTEST_SKIP() << "no AVX2 on this processor";
+  std::vector<std::pair<JpegBlocksEncodeFn, const char*>> forms{{encode_blocks_v64, "v64"}};
+  if (have_avx2()) forms.emplace_back(encode_blocks_v64_avx2, "v64 AVX2");
   std::mt19937 rng(43);
   const auto blocks = random_blocks(rng, 600);
   const Tables k(kDcLumaBits, kDcLumaVals, kAcLumaBits, kAcLumaVals);
-  for (bool to_file : {false, true})
-    for (size_t slack : {size_t(64), size_t(5000)}) {
-      SCOPED_TRACE(testing::Message() << (to_file ? "file" : "memory") << " slack " << slack);
-      // blocks 0-3 of each six share one predictor, 4 and 5 another
-      Writer g(to_file, blocks.size() * 400, false);
-      int32_t glast[2] = {0, 0};
-      for (size_t i = 0; i < blocks.size(); ++i)
-        ASSERT_EQ(encode_block(&g.out, &k.dc_enc, &k.ac_enc, &glast[i % 6 / 4], blocks[i].data()), 0);
-      const auto want = g.bytes();
-      Writer w(to_file, want.size() + slack, true);
-      int32_t last[2] = {0, 0};
-      for (size_t i = 0; i < blocks.size(); i += 6) {
-        JpegBlockJob jobs[6];
-        for (int j = 0; j < 6; ++j) jobs[j] = {&k.dc_enc, &k.ac_enc, &last[j / 4], blocks[i + j].data()};
-        ASSERT_EQ(encode_blocks_v64_avx2(&w.out, jobs, 6), 0);
+  for (const auto& [form, name] : forms)
+    for (bool to_file : {false, true})
+      for (size_t slack : {size_t(64), size_t(5000)}) {
+        SCOPED_TRACE(testing::Message() << name << (to_file ? " file" : " memory") << " slack " << slack);
+        // blocks 0-3 of each six share one predictor, 4 and 5 another
+        Writer g(to_file, blocks.size() * 400, false);
+        int32_t glast[2] = {0, 0};
+        for (size_t i = 0; i < blocks.size(); ++i)
+          ASSERT_EQ(encode_block(&g.out, &k.dc_enc, &k.ac_enc, &glast[i % 6 / 4], blocks[i].data()), 0);
+        const auto want = g.bytes();
+        Writer w(to_file, want.size() + slack, true);
+        int32_t last[2] = {0, 0};
+        for (size_t i = 0; i < blocks.size(); i += 6) {
+          JpegBlockJob jobs[6];
+          for (int j = 0; j < 6; ++j) jobs[j] = {&k.dc_enc, &k.ac_enc, &last[j / 4], blocks[i + j].data()};
+          ASSERT_EQ(form(&w.out, jobs, 6), 0);
+        }
+        EXPECT_EQ(w.bytes(), want);
       }
-      EXPECT_EQ(w.bytes(), want);
-    }
   JpegHuffEncode no_zrl = k.ac_enc;
   no_zrl.length[0xF0] = 0;
   Block run{};
   run[kZigzag[30]] = 1;
-  Writer w(false, 1 << 16, true);
-  int32_t last = 0;
-  JpegBlockJob jobs[3] = {{&k.dc_enc, &k.ac_enc, &last, blocks[1].data()},
-                          {&k.dc_enc, &no_zrl, &last, run.data()},
-                          {&k.dc_enc, &k.ac_enc, &last, blocks[2].data()}};
-  EXPECT_EQ(encode_blocks_v64_avx2(&w.out, jobs, 3), JPEG_ERR_HUFFMAN);
+  for (const auto& [form, name] : forms) {
+    SCOPED_TRACE(name);
+    Writer w(false, 1 << 16, true);
+    int32_t last = 0;
+    JpegBlockJob jobs[3] = {{&k.dc_enc, &k.ac_enc, &last, blocks[1].data()},
+                            {&k.dc_enc, &no_zrl, &last, run.data()},
+                            {&k.dc_enc, &k.ac_enc, &last, blocks[2].data()}};
+    EXPECT_EQ(form(&w.out, jobs, 3), JPEG_ERR_HUFFMAN);
+  }
 }
 
 // Blocks of the longest codes, every coefficient set and mostly 0xFF bytes, written until the memory
@@ -334,11 +339,16 @@ TEST(JpegVectorEntropy, SymbolWithoutACodeIsRefused) {
   run[kZigzag[30]] = 1;
   Block big_dc{};
   big_dc[0] = 32767;  // difference category 15: no code in K.3
-  // -32768 is of size 16, which no symbol holds: after 14 zeros its symbol would read as ZRL, after
-  // 15 it would lie past the table
-  Block min_after_14{}, min_after_15{};
+  // sizes of 16 bits, which no symbol holds, even where the table has a code for the symbol
+  // number they would make: an AC -32768 after 14 zeros (0xF0, the ZRL) or 15 (past the table),
+  // and a DC difference of -32768 with a table that codes symbol 16
+  Block min_after_14{}, min_after_15{}, min_dc{};
   min_after_14[kZigzag[15]] = -32768;
   min_after_15[kZigzag[16]] = -32768;
+  min_dc[0] = -32768;
+  JpegHuffEncode dc16 = k.dc_enc;
+  dc16.length[16] = 16;
+  dc16.code[16] = 0xFFFE;
   struct Case {
     const JpegHuffEncode* dc;
     const JpegHuffEncode* ac;
@@ -349,14 +359,15 @@ TEST(JpegVectorEntropy, SymbolWithoutACodeIsRefused) {
                         {&k.dc_enc, &no_zrl, &run},
                         {&k.dc_enc, &k.ac_enc, &big_dc},
                         {&k.dc_enc, &k.ac_enc, &min_after_14},
-                        {&k.dc_enc, &k.ac_enc, &min_after_15}};
+                        {&k.dc_enc, &k.ac_enc, &min_after_15},
+                        {&dc16, &k.ac_enc, &min_dc}};
   auto fns = encoders();
   fns.emplace_back(encode_block, "generic");
   for (const auto& [fn, name] : fns)
     for (bool to_file : {false, true})
       for (size_t room : {256, 4096})  // the checked path and the direct one
         for (const Case& c : cases) {
-          SCOPED_TRACE(name);
+          SCOPED_TRACE(testing::Message() << name << " case " << (&c - cases));
           Writer w(to_file, room, fn != encode_block);
           int32_t last = 0;
           EXPECT_EQ(fn(&w.out, c.dc, c.ac, &last, c.block->data()), JPEG_ERR_HUFFMAN);

@@ -272,6 +272,12 @@ TEST(JpegVectorTransforms, BlockKernelsMatchTheirLaneModels) {
         // every fourth block over the whole 16-bit range: the arithmetic is defined everywhere
         fill(rng, b, n % 4 == 3 ? Range::Any : c.range);
         if (c.range == Range::Coefficients && n % 8 >= 5) keep_top(b, n % 8 != 5);
+        // nearly flat blocks of samples out to +-400, whose column sums cross the range where the
+        // forward row pass may add mirrored values in 16 bits
+        if (c.range == Range::Samples && n % 4 == 1) {
+          const int base = int(rng() % 801) - 400;
+          for (int i = 0; i < 64; ++i) b[i] = int16_t(base + int(rng() % 9) - 4);
+        }
       } else {
         const auto ex = extremes();
         std::memcpy(b, ex[(n - 100000) % ex.size()].data(), 128);
@@ -316,6 +322,7 @@ TEST(JpegVectorTransforms, QuantisersMatchTheirLaneModels) {
       {"idct_accurate_8x8_dequant_v128", idct_accurate_8x8_dequant_v128, dequant_idct_model, Range::Any, false},
       {"idct_accurate_8x8_dequant_v128 (AVX2)", idct_accurate_8x8_dequant_v128_avx2, dequant_idct_model, Range::Any,
        false},
+      {"fdct_accurate_quant_v128", fdct_accurate_quant_v128, fdct_quant_model, Range::Samples, true},
       {"fdct_accurate_quant_v128 (AVX2)", fdct_accurate_quant_v128_avx2, fdct_quant_model, Range::Samples, true},
   };
   std::mt19937 rng(32);
