@@ -60,6 +60,12 @@ class ZipCommit : public SentinelTest {
       if (e.path().filename().string().rfind(".unzip-", 0) == 0) return true;
     return false;
   }
+  // A staging folder in `folder` ("" or a name ending with '/'), its game path with a '/' after.
+  std::string stagingIn(const std::string& folder) const {
+    for (const auto& e : fs::directory_iterator(game(folder)))
+      if (e.path().filename().string().rfind(".unzip-", 0) == 0) return folder + e.path().filename().string() + "/";
+    return folder + "<no staging folder>/";
+  }
   // A game folder of the player's files alone, "sub" on a mount of its own.
   void freshFolder(bool exchange) {
     for (const auto& e : fs::directory_iterator(game(""))) fs::remove_all(e.path());
@@ -231,9 +237,7 @@ TEST_F(ZipCommit, ARecordThatCannotBeTrustedKeepsItsFolders) {
   // Killed with top.txt moved aside and the new one not yet in (the record's move, then the aside).
   ASSERT_EQ(unpackKilledAt(3, "sub,noexchange"), 128 + SIGKILL);
   ASSERT_FALSE(has("top.txt"));
-  std::string record;
-  for (const auto& e : fs::directory_iterator(game("")))
-    if (e.path().filename().string().rfind(".unzip-", 0) == 0) record = e.path().filename().string() + "/.commit";
+  const std::string record = stagingIn("") + ".commit";
   ASSERT_TRUE(has(record));
   const std::string good = get(record);
   std::string why;
@@ -290,9 +294,7 @@ TEST_F(ZipCommit, APointerCutAsItWasMadeIsSwept) {
   const std::map<std::string, std::string> before = files();
   // Killed at the record's move: the pointer in "sub" is whole, and is then cut to nothing.
   ASSERT_EQ(unpackKilledAt(1, "sub,noexchange"), 128 + SIGKILL);
-  std::string pointer;
-  for (const auto& e : fs::directory_iterator(game("sub")))
-    if (e.path().filename().string().rfind(".unzip-", 0) == 0) pointer = "sub/" + e.path().filename().string() + "/.commit-at";
+  const std::string pointer = stagingIn("sub/") + ".commit-at";
   ASSERT_TRUE(has(pointer));
   put(pointer, "");
   EXPECT_EQ(extract(failing()), 0);
