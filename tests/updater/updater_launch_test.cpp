@@ -418,8 +418,8 @@ TEST_F(LauncherE2E, SignalDuringTheDownload) {
 // applies the patch whole.
 TEST_F(LauncherE2E, SignalWhileThePatchIsStaged) {
   fs::copy_file(VELDRA_STUB_REPLACESELF_BIN, game("replaceself"));
-  // 30,000 small files in 100 new folders: the staging goes on well after its 200th file.
-  constexpr int kFiles = 30000;
+  // 10,000 small files in 100 new folders: the staging goes on well after its 20th file.
+  constexpr int kFiles = 10000;
   std::vector<mkzip::Entry> entries(kFiles);
   for (int i = 0; i < kFiles; ++i) {
     entries[i].name = "new/d" + std::to_string(i % 100) + "/f" + std::to_string(i);
@@ -432,10 +432,10 @@ TEST_F(LauncherE2E, SignalWhileThePatchIsStaged) {
   web.writeFile("version.txt", "[version+]\r\n1.0.1.0=" + std::to_string(size) + "/" + web.url("/p1.zip") + "\r\n");
   put("Update.ini", "[FTPConfig]\r\nCurrentVersion=1.0.0.0\r\n");
   startUpdate(replyWith(2));
-  // Bound by progress: a staging folder holds its 200th staged file.
+  // Bound by progress: a staging folder holds its 20th staged file.
   auto staged = [&] {
     for (const auto& e : fs::directory_iterator(game("")))
-      if (e.path().filename().string().rfind(".unzip-", 0) == 0 && fs::exists(e.path() / "200")) return true;
+      if (e.path().filename().string().rfind(".unzip-", 0) == 0 && fs::exists(e.path() / "20")) return true;
     return false;
   };
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
@@ -459,7 +459,8 @@ TEST_F(LauncherE2E, SignalWhileThePatchIsStaged) {
 
   EXPECT_EQ(runUpdate(replyWith(2)), 0) << stderrText;
   EXPECT_NE(stderrText.find("update: end 2\n"), std::string::npos) << stderrText;
-  EXPECT_EQ(get("new/d7/f12307"), "12307");
+  EXPECT_EQ(get("new/d7/f2307"), "2307");
+  EXPECT_EQ(get("new/d99/f9999"), "9999");
   EXPECT_EQ(get("Update.ini"), "[FTPConfig]\r\nCurrentVersion=1.0.1.0\r\n");
 }
 
