@@ -3,12 +3,17 @@
 // unpacked by ExtractZipToFolder; the time per file is divided by the files found written, and a
 // pass that wrote fewer than the archive holds ends the benchmark. Each figure holds N files in one
 // folder against the same N files as 1k-file archives into N/1k folders of their own (ratio near 1:
-// linear).
+// linear). Two more hold the 10k and 100k archives against Python's zipfile extractall of the
+// same archives into the same empty folder (one python3 process, asked over a pipe, so that its
+// start is not timed; target 1: at least as fast).
 #include <stdlib.h>
+#include <sys/wait.h>  // platform-test-ok
+#include <unistd.h>    // platform-test-ok
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -76,6 +81,60 @@ bool extract(int files, const std::string& folder) {
   return updater::ExtractZipToFolder(updater::ModulePath(archiveName(files)), updater::ModulePath(folder)) == 1;
 }
 
+// Python's extractall in a process of its own that unpacks what each line names: "archive\tfolder"
+// in, "done" or "failed" out.
+class PythonUnzip {
+ public:
+  PythonUnzip() {
+    static const char* const kScript =
+        "import sys, zipfile\n"
+        "for line in sys.stdin:\n"
+        "    archive, folder = line.rstrip('\\n').split('\\t')\n"
+        "    try:\n"
+        "        zipfile.ZipFile(archive).extractall(folder)\n"
+        "        print('done', flush=True)\n"
+        "    except Exception as e:\n"
+        "        print('failed', e, flush=True)\n";
+    int in[2], out[2];
+    if (pipe(in) != 0 || pipe(out) != 0) return;
+    pid_ = fork();
+    if (pid_ == 0) {
+      dup2(in[0], 0);
+      dup2(out[1], 1);
+      close(in[0]), close(in[1]), close(out[0]), close(out[1]);
+      execlp("python3", "python3", "-c", kScript, static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    close(in[0]);
+    close(out[1]);
+    to_ = fdopen(in[1], "w");
+    from_ = fdopen(out[0], "r");
+  }
+  ~PythonUnzip() {
+    if (to_) std::fclose(to_);
+    if (from_) std::fclose(from_);
+    if (pid_ > 0) waitpid(pid_, nullptr, 0);
+  }
+  PythonUnzip(const PythonUnzip&) = delete;
+  PythonUnzip& operator=(const PythonUnzip&) = delete;
+
+  bool extract(const fs::path& archive, const fs::path& folder) {
+    if (!to_ || !from_) return false;
+    std::fprintf(to_, "%s\t%s\n", archive.c_str(), folder.c_str());
+    std::fflush(to_);
+    char line[4096];
+    if (!std::fgets(line, sizeof line, from_)) return false;
+    if (std::strncmp(line, "done", 4) == 0) return true;
+    std::fprintf(stderr, "python3: %s", line);
+    return false;
+  }
+
+ private:
+  pid_t pid_ = -1;
+  FILE* to_ = nullptr;
+  FILE* from_ = nullptr;
+};
+
 bench_rounds::Figure figure(int files, int rounds = 5) {
   const int parts = files / 1000;
   bench_rounds::Figure f(
@@ -87,6 +146,16 @@ bench_rounds::Figure figure(int files, int rounds = 5) {
         return true;
       },
       0.9, rounds);
+  f.before = clearOutput;
+  return f;
+}
+
+// The archive into the empty "out/one", by ours and by Python's extractall in turn.
+bench_rounds::Figure overPython(PythonUnzip& python, int files, int rounds) {
+  bench_rounds::Figure f(
+      "zip-" + std::to_string(files / 1000) + "k-files-over-python-extractall",
+      [=] { return extract(files, "out/one"); },
+      [=, &python] { return python.extract(g_root / archiveName(files), g_root / "out" / "one"); }, 1.0, rounds);
   f.before = clearOutput;
   return f;
 }
@@ -116,7 +185,20 @@ int main() {
     std::fflush(stdout);
   }
   std::fflush(stdout);
-  bench_rounds::run({figure(2000), figure(4000), figure(8000), figure(100000, 3)}, 0.01);
+  PythonUnzip python;
+  // Both sides write every file of the archive.
+  for (const bool ours : {true, false}) {
+    clearOutput();
+    const bool ok = ours ? extract(10000, "out/one")
+                         : python.extract(g_root / archiveName(10000), g_root / "out" / "one");
+    if (!ok || filesIn("out/one") != 10000) {
+      std::fprintf(stderr, "%s did not write the 10k archive whole\n", ours ? "ours" : "python3");
+      return 1;
+    }
+  }
+  bench_rounds::run({figure(2000), figure(4000), figure(8000), figure(100000, 3), overPython(python, 10000, 7),
+                     overPython(python, 100000, 3)},
+                    0.01);
   std::error_code ec;
   fs::remove_all(g_root, ec);
   return 0;

@@ -7,8 +7,12 @@
 #include <sys/statvfs.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <filesystem>
+#include <map>
+#include <memory>
+#include <mutex>
 #include <system_error>
 
 #include "common/folder_fd.h"
@@ -50,14 +54,65 @@ std::string absoluteRoot(const std::string& root) {
   return s;
 }
 
-// The folder holding a resolved name, reached by a walk that stayed inside the game folder, and
-// the name in it: the *at() calls act on the name itself, never following it. The game folder
-// itself is named by its host path.
+// A descriptor of a folder that a caller holds open (see Folder), closed with the last user.
+struct HeldFd {
+  explicit HeldFd(int d) : fd(d) {}
+  ~HeldFd() { ::close(fd); }
+  HeldFd(const HeldFd&) = delete;
+  HeldFd& operator=(const HeldFd&) = delete;
+  const int fd;
+};
+
+// The folders callers hold open, by host path: a call on a name in one of them acts relative to
+// its descriptor, without walking the folder's path again.
+class HeldFolders {
+ public:
+  std::shared_ptr<const HeldFd> find(const std::string& host) const {
+    if (count_.load(std::memory_order_relaxed) == 0) return nullptr;
+    std::lock_guard lock(m_);
+    auto it = map_.find(host);
+    return it == map_.end() ? nullptr : it->second;
+  }
+  void add(const std::string& host, std::shared_ptr<const HeldFd> fd) {
+    std::lock_guard lock(m_);
+    map_.emplace(host, std::move(fd));
+    count_.store(map_.size(), std::memory_order_relaxed);
+  }
+  void drop(const std::string& host, const HeldFd* fd) {
+    std::lock_guard lock(m_);
+    for (auto [it, end] = map_.equal_range(host); it != end; ++it)
+      if (it->second.get() == fd) {
+        map_.erase(it);
+        break;
+      }
+    count_.store(map_.size(), std::memory_order_relaxed);
+  }
+
+ private:
+  mutable std::mutex m_;
+  std::multimap<std::string, std::shared_ptr<const HeldFd>> map_;
+  std::atomic<size_t> count_{0};
+};
+
+// The folder holding a resolved name, reached by a walk that stayed inside the game folder (or
+// held open by a caller, see Folder), and the name in it: the *at() calls act on the name itself,
+// never following it. The game folder itself is named by its host path.
 class NameAt {
  public:
-  NameAt(const common::FolderFd& folder, const std::string& root, const std::string& host) {
+  NameAt(const common::FolderFd& folder, const HeldFolders& held, const std::string& root, const std::string& host) {
     if (host == root) {
       name_ = host;
+      ok_ = true;
+      return;
+    }
+    const size_t cut = host.rfind('/');
+    const std::string parent = cut == 0 ? "/" : host.substr(0, cut);
+    if (parent == root && folder.fd() >= 0) {
+      root_ = folder.fd();
+      name_ = host.substr(cut + 1);
+      ok_ = true;
+    } else if ((held_ = held.find(parent))) {
+      name_ = host.substr(cut + 1);
       ok_ = true;
     } else {
       dir_ = folder.openParent(host, name_);
@@ -70,12 +125,14 @@ class NameAt {
   NameAt(const NameAt&) = delete;
   NameAt& operator=(const NameAt&) = delete;
   explicit operator bool() const { return ok_; }
-  int dir() const { return dir_ >= 0 ? dir_ : AT_FDCWD; }
+  int dir() const { return held_ ? held_->fd : root_ >= 0 ? root_ : dir_ >= 0 ? dir_ : AT_FDCWD; }
   const char* name() const { return name_.c_str(); }
   bool lstat(struct stat& st) const { return ::fstatat(dir(), name(), &st, AT_SYMLINK_NOFOLLOW) == 0; }
 
  private:
   int dir_ = -1;
+  int root_ = -1;  // the game folder's own
+  std::shared_ptr<const HeldFd> held_;
   std::string name_;
   bool ok_ = false;
 };
@@ -91,6 +148,47 @@ class FlockHeld final : public HeldLock {
 
  private:
   int fd_;
+};
+
+// A folder's O_PATH descriptor, reached by a walk that stayed inside, and held for the calls by
+// game path on names in it as long as this lives: new files are made in it by name, with O_EXCL,
+// so nothing there is ever followed or overwritten.
+class PosixFolder final : public Folder {
+ public:
+  PosixFolder(int fd, std::string host, common::PathResolver& resolver, HeldFolders& held)
+      : fd_(std::make_shared<const HeldFd>(fd)), host_(std::move(host)), resolver_(resolver), held_(held) {
+    held_.add(host_, fd_);
+    resolver_.hold(host_);
+  }
+  ~PosixFolder() override {
+    resolver_.release(host_);
+    held_.drop(host_, fd_.get());
+  }
+  PosixFolder(const PosixFolder&) = delete;
+  PosixFolder& operator=(const PosixFolder&) = delete;
+
+  std::unique_ptr<File> create(std::string_view name, uint32_t mode) override {
+    const std::optional<std::string> disk = diskName(name);
+    if (!disk) return failed(EINVAL), nullptr;
+    if (createRefused(host_ + "/" + *disk)) return nullptr;
+    const auto change = resolver_.beforeChange(host_);
+    int fd;
+    do fd = ::openat(fd_->fd, disk->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode & 0777);
+    while (fd < 0 && errno == EINTR);
+    if (fd < 0) {
+      const int err = errno;
+      resolver_.invalidate(host_);
+      return failed(err), nullptr;
+    }
+    resolver_.afterChange(change, "", *disk);
+    return common::madePosixFile(fd);
+  }
+
+ private:
+  std::shared_ptr<const HeldFd> fd_;
+  std::string host_;
+  common::PathResolver& resolver_;
+  HeldFolders& held_;
 };
 
 class PosixFileSystem final : public IFileSystem {
@@ -165,7 +263,7 @@ class PosixFileSystem final : public IFileSystem {
     if (!r) return failed(kOutside);
     if (r->host == r_.root()) return failed(EEXIST);
     if (createRefused(r->host)) return false;
-    NameAt at(folder_, r_.root(), r->host);
+    NameAt at(folder_, held_, r_.root(), r->host);
     const auto change = r_.beforeChange(r->parent);
     if (!at || ::mkdirat(at.dir(), at.name(), 0777) != 0) {
       const int err = errno;
@@ -179,7 +277,7 @@ class PosixFileSystem final : public IFileSystem {
   bool rmdir(std::string_view gamePath) override {
     auto r = r_.resolve(gamePath, Access::Write);
     if (!r || r->host == r_.root()) return false;
-    NameAt at(folder_, r_.root(), r->host);
+    NameAt at(folder_, held_, r_.root(), r->host);
     bool ok = at && ::unlinkat(at.dir(), at.name(), AT_REMOVEDIR) == 0;
     if (ok) {
       r_.invalidate(r->parent);
@@ -191,7 +289,7 @@ class PosixFileSystem final : public IFileSystem {
   bool remove(std::string_view gamePath) override {
     auto r = r_.resolve(gamePath, Access::Write);
     if (!r) return false;
-    NameAt at(folder_, r_.root(), r->host);
+    NameAt at(folder_, held_, r_.root(), r->host);
     struct stat st;
     if (!at || !at.lstat(st) || S_ISDIR(st.st_mode)) return false;  // files only
     const auto change = r_.beforeChange(r->parent);
@@ -205,7 +303,7 @@ class PosixFileSystem final : public IFileSystem {
     auto a = r_.resolve(from, Access::Write);
     auto b = r_.resolve(to, Access::Write);
     if (!a || !b || a->host == r_.root() || b->host == r_.root()) return false;
-    NameAt src(folder_, r_.root(), a->host), dst(folder_, r_.root(), b->host);
+    NameAt src(folder_, held_, r_.root(), a->host), dst(folder_, held_, r_.root(), b->host);
     if (!src || !dst) return false;
     struct stat st;
     const bool link = src.lstat(st) && S_ISLNK(st.st_mode);
@@ -226,7 +324,7 @@ class PosixFileSystem final : public IFileSystem {
     auto a = r_.resolve(from, Access::Write, false);
     auto b = r_.resolve(to, Access::Write, false);
     if (!a || !b || a->host == r_.root() || b->host == r_.root()) return false;
-    NameAt src(folder_, r_.root(), a->host), dst(folder_, r_.root(), b->host);
+    NameAt src(folder_, held_, r_.root(), a->host), dst(folder_, held_, r_.root(), b->host);
     struct stat sa, sb;
     if (!src || !dst || !src.lstat(sa) || !dst.lstat(sb)) return false;
     const Move move = beforeMove(*a, *b);
@@ -247,7 +345,7 @@ class PosixFileSystem final : public IFileSystem {
     auto a = r_.resolve(tmp, Access::Write);
     auto b = r_.resolve(target, Access::Write);
     if (!a || !b || a->host == r_.root() || b->host == r_.root()) return false;
-    NameAt src(folder_, r_.root(), a->host), dst(folder_, r_.root(), b->host);
+    NameAt src(folder_, held_, r_.root(), a->host), dst(folder_, held_, r_.root(), b->host);
     if (!src || !dst) return false;
     const Move move = beforeMove(*a, *b);
     // Atomic on one file system.
@@ -284,7 +382,7 @@ class PosixFileSystem final : public IFileSystem {
   bool removeLink(std::string_view gamePath) override {
     auto r = r_.resolve(gamePath, Access::Write, false);
     if (!r || r->host == r_.root()) return false;
-    NameAt at(folder_, r_.root(), r->host);
+    NameAt at(folder_, held_, r_.root(), r->host);
     struct stat st;
     if (!at || !at.lstat(st) || !S_ISLNK(st.st_mode)) return false;
     if (::unlinkat(at.dir(), at.name(), 0) != 0) return false;
@@ -294,8 +392,8 @@ class PosixFileSystem final : public IFileSystem {
 
   std::optional<FileStat> linkStat(std::string_view gamePath) override {
     auto r = r_.resolve(gamePath, Access::Read, false);
-    if (!r) return std::nullopt;
-    NameAt at(folder_, r_.root(), r->host);
+    if (!r || r->absent) return std::nullopt;
+    NameAt at(folder_, held_, r_.root(), r->host);
     struct stat st;
     if (!at || !at.lstat(st)) return std::nullopt;
     FileStat s = describe(st);
@@ -307,7 +405,7 @@ class PosixFileSystem final : public IFileSystem {
   bool setMode(std::string_view gamePath, uint32_t mode) override {
     auto r = r_.resolve(gamePath, Access::Write, false);
     if (!r) return failed(kOutside);
-    NameAt at(folder_, r_.root(), r->host);
+    NameAt at(folder_, held_, r_.root(), r->host);
     if (!at) return failed(errno);
     const int fd = ::openat(at.dir(), at.name(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) return failed(errno);
@@ -325,7 +423,7 @@ class PosixFileSystem final : public IFileSystem {
     struct timespec times[2];
     times[0].tv_sec = times[1].tv_sec = static_cast<time_t>(seconds);
     times[0].tv_nsec = times[1].tv_nsec = 0;
-    NameAt at(folder_, r_.root(), r->host);
+    NameAt at(folder_, held_, r_.root(), r->host);
     if (!at || ::utimensat(at.dir(), at.name(), times, AT_SYMLINK_NOFOLLOW) != 0) return failed(errno);
     return true;
   }
@@ -374,6 +472,14 @@ class PosixFileSystem final : public IFileSystem {
     return static_cast<uint64_t>(vfs.f_bavail) * static_cast<uint64_t>(vfs.f_frsize);
   }
 
+  std::unique_ptr<Folder> openFolder(std::string_view gamePath) override {
+    auto r = r_.resolve(gamePath, Access::Write);
+    if (!r) return failed(kOutside), nullptr;
+    const int fd = folder_.open(r->host, O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return failed(errno), nullptr;
+    return std::make_unique<PosixFolder>(fd, r->host, r_, held_);
+  }
+
   std::string lastError() override { return t_lastError; }
   std::string gameDir() override { return r_.root(); }
   std::string exePath() override { return common::executablePath(); }
@@ -418,9 +524,10 @@ class PosixFileSystem final : public IFileSystem {
     return st;
   }
 
+  // A name the listings prove missing costs no walk that fails.
   std::optional<struct stat> hostStat(std::string_view gamePath) {
     auto r = r_.resolve(gamePath, Access::Read);
-    if (!r) return std::nullopt;
+    if (!r || r->absent) return std::nullopt;
     return statOf(r->host);
   }
 
@@ -458,9 +565,32 @@ class PosixFileSystem final : public IFileSystem {
 
   common::PathResolver r_;
   const common::FolderFd& folder_;
+  HeldFolders held_;
 };
 
 }  // namespace
+
+// Read where it stands, since asking the umask call changes it for every thread meanwhile.
+uint32_t creationMask() {
+  constexpr uint32_t kUsual = 022;
+  const int fd = ::open("/proc/self/status", O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return kUsual;
+  std::string text(8192, '\0');
+  size_t have = 0;
+  for (ssize_t n; have < text.size() && (n = ::read(fd, text.data() + have, text.size() - have)) > 0;)
+    have += static_cast<size_t>(n);
+  ::close(fd);
+  text.resize(have);
+  const size_t at = text.find("\nUmask:");
+  if (at == std::string::npos) return kUsual;
+  uint32_t mask = 0;
+  size_t i = at + 8;
+  while (i < text.size() && (text[i] == '\t' || text[i] == ' ')) ++i;
+  const size_t first = i;
+  for (; i < text.size() && text[i] >= '0' && text[i] <= '7'; ++i)
+    mask = mask * 8 + static_cast<uint32_t>(text[i] - '0');
+  return i > first ? mask & 0777 : kUsual;
+}
 
 std::unique_ptr<IFileSystem> makePosixFileSystem(const std::string& rootUtf8, bool recordReadMisses) {
   return std::make_unique<PosixFileSystem>(rootUtf8, recordReadMisses);

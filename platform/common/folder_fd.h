@@ -20,6 +20,8 @@ class FolderFd {
   // The folder holding hostPath, opened as above (O_PATH), and the last part's name in it, for
   // the *at() calls that act on a name without following it. -1 for the folder itself.
   int openParent(const std::string& hostPath, std::string& name) const;
+  // The folder's own descriptor (O_PATH), -1 when it could not be opened; it stays ours.
+  int fd() const { return fd_; }
 
  private:
   int openConfined(const std::string& rel, int flags, unsigned mode, unsigned long long resolve) const;

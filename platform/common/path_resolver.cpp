@@ -170,6 +170,7 @@ std::optional<PathResolver::Entry> PathResolver::lookup(const std::string& dirHo
   auto it = cache_.find(dirHost);
   if (it != cache_.end()) {
     if (auto hit = search(it->second)) return hit;
+    if (held_.count(dirHost)) return std::nullopt;
     // A name missing from a listing that is still the folder's content is missing: no re-read.
     FolderStamp now;
     if (it->second.trusted && !ownStampExpired(it->second) && stampOf(dirHost, now) && now == it->second.stamp)
@@ -306,7 +307,8 @@ PathResolver::FolderChange PathResolver::beforeChange(const std::string& hostDir
   c.dir = hostDir;
   std::lock_guard lock(m_);
   auto it = cache_.find(hostDir);
-  c.current = it != cache_.end() && stampOf(hostDir, c.stamp) && c.stamp == it->second.stamp;
+  c.held = held_.count(hostDir) > 0;
+  c.current = it != cache_.end() && (c.held || (stampOf(hostDir, c.stamp) && c.stamp == it->second.stamp));
   return c;
 }
 
@@ -317,7 +319,9 @@ void PathResolver::afterChange(const FolderChange& change, const std::string& re
   Listing& l = it->second;
   FolderStamp now;
   // Changed by anyone else since the listing (or by another of our threads in between): read again.
-  if (!change.current || l.stamp != change.stamp || !stampOf(change.dir, now)) {
+  // A held folder's listing takes our word.
+  const bool held = change.held && held_.count(change.dir) > 0;
+  if (!change.current || (!held && (l.stamp != change.stamp || !stampOf(change.dir, now)))) {
     cache_.erase(it);
     return;
   }
@@ -329,12 +333,28 @@ void PathResolver::afterChange(const FolderChange& change, const std::string& re
     l.exact[added] = false;  // made by a create, a mkdir or a rename of a plain file: no link
     l.folded[foldAscii(added)].insert(added);
   }
+  if (held) return;
   // The new stamp cannot tell a change by someone else in the same clock tick as ours: it is
   // trusted for a short while only (see ownStampExpired), so that a run of our changes is not
   // followed by a read of the folder after each one.
   l.stamp = now;
   l.ownStamp = true;
   l.trusted = true;
+}
+
+// The listing as it stands when the hold begins is read again first: it may be older than changes
+// made behind the file layer, which no stat would tell from here on.
+void PathResolver::hold(const std::string& hostDir) {
+  std::lock_guard lock(m_);
+  if (held_[hostDir]++ == 0) cache_.erase(hostDir);
+}
+
+void PathResolver::release(const std::string& hostDir) {
+  std::lock_guard lock(m_);
+  auto it = held_.find(hostDir);
+  if (it == held_.end() || --it->second > 0) return;
+  held_.erase(it);
+  cache_.erase(hostDir);
 }
 
 void PathResolver::invalidateTree(const std::string& hostDir) {

@@ -39,6 +39,7 @@ class PathResolver {
   struct FolderChange {
     std::string dir;
     bool current = false;
+    bool held = false;  // see hold()
     FolderStamp stamp;
   };
   // recordMisses: reads that find no regular file go to plat::test::readMisses().
@@ -60,6 +61,13 @@ class PathResolver {
   void afterChange(const FolderChange& change, const std::string& removed, const std::string& added);
   // After a folder itself was renamed or removed: its listing and every listing below it.
   void invalidateTree(const std::string& hostDir);
+  // While a caller holds a folder open (see plat::Folder), its listing takes this process's
+  // word: read once, it answers a miss without a stat, and our changes are taken into it in
+  // place without one; changes made meanwhile by other processes are not seen (what we then do
+  // there fails rather than overwrites: files are made with O_EXCL, moved without replacing). The
+  // listing is read again at its first use after the last hold ends. Holds of one folder nest.
+  void hold(const std::string& hostDir);
+  void release(const std::string& hostDir);
   const std::string& root() const { return root_; }
   // The game folder's descriptor: opens below it stay inside (see FolderFd).
   const FolderFd& folder() const { return folder_; }
@@ -98,6 +106,7 @@ class PathResolver {
   std::string realRoot_;
   std::mutex m_;
   std::map<std::string, Listing> cache_;
+  std::map<std::string, int> held_;  // folders held, and how many times
   std::set<std::string> foldNoted_;
   std::atomic<bool> driveNoted_{false};
 };

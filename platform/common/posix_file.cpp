@@ -183,6 +183,15 @@ class PosixFile final : public File {
     return offset >= 0 && length > 0 && allocate(FALLOC_FL_PUNCH_HOLE, offset, length);
   }
 
+  bool setMode(uint32_t mode) override { return ::fchmod(fd_, static_cast<mode_t>(mode & 07777)) == 0; }
+
+  bool setModifiedTime(int64_t seconds) override {
+    struct timespec times[2];
+    times[0].tv_sec = times[1].tv_sec = static_cast<time_t>(seconds);
+    times[0].tv_nsec = times[1].tv_nsec = 0;
+    return ::futimens(fd_, times) == 0;
+  }
+
   bool inMemory() override {
     if (const int forced = test::filesInMemory(); forced >= 0) return forced != 0;
     struct statfs fs;
@@ -304,6 +313,11 @@ std::unique_ptr<File> adoptPosixFile(int fd, const OpenMode& mode) {
   int fl = ::fcntl(fd, F_GETFL);
   if (fl >= 0) ::fcntl(fd, F_SETFL, fl & ~O_NONBLOCK);
   return std::make_unique<PosixFile>(fd, mode.text);
+}
+
+std::unique_ptr<File> madePosixFile(int fd) {
+  if (fd < 0) return nullptr;
+  return std::make_unique<PosixFile>(fd, false);
 }
 
 }  // namespace plat::common

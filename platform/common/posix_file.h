@@ -22,5 +22,7 @@ std::unique_ptr<File> openPosixFile(const std::string& hostPath, const OpenMode&
 // The same for a descriptor opened with mode.flags | O_NONBLOCK: kept when it is a regular file,
 // else closed (nullptr with errno 0; nullptr with the open's errno for fd < 0).
 std::unique_ptr<File> adoptPosixFile(int fd, const OpenMode& mode);
+// A binary File over the descriptor of a regular file that was just made (O_CREAT | O_EXCL).
+std::unique_ptr<File> madePosixFile(int fd);
 
 }  // namespace plat::common

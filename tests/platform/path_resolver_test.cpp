@@ -409,6 +409,51 @@ TEST_F(PathResolver, RenameReplaceRemoveAndStat) {
   EXPECT_FALSE(files_->rmdir(""));  // never the game folder itself
 }
 
+// A folder held open for a run of files: each is made by its exact name with the mode asked less
+// the umask, never over a taken name (a link there is not followed); names in it reached by game
+// path in any case see what was made, put in place and removed meanwhile, without a read of the
+// folder a file; once the hold ends, a file made behind the resolver's back is found again. A
+// link that leaves the game folder is no folder to hold.
+TEST_F(PathResolver, AFolderHeldOpenForARunOfFiles) {
+  veldra_test::TempGameDir outside;
+  fs::create_directory_symlink(outside.path(), root_ / "Out");
+  fs::create_symlink(fs::path(outside.path()) / "made.txt", root_ / "System" / "Dangling");
+  EXPECT_FALSE(files_->openFolder("out"));
+  EXPECT_FALSE(files_->openFolder("system/phiz.mda"));
+  EXPECT_FALSE(files_->openFolder("none"));
+
+  ASSERT_EQ(read("system/phiz.mda"), "phiz");
+  std::unique_ptr<plat::Folder> held = files_->openFolder("SYSTEM");
+  ASSERT_TRUE(held);
+  const size_t reads = plat::test::folderReads();
+  for (int i = 0; i < 200; ++i) {
+    const std::string n = std::to_string(i);
+    std::unique_ptr<plat::File> f = held->create(".part" + n, 0751);
+    ASSERT_TRUE(f) << n;
+    ASSERT_EQ(f->write(n.data(), n.size()), n.size());
+    f.reset();
+    ASSERT_TRUE(files_->replaceFile("system\\.PART" + n, "System/Put" + n)) << n;
+  }
+  ASSERT_TRUE(files_->remove("SYSTEM/put7"));
+  EXPECT_LT(plat::test::folderReads(), reads + 5);
+  EXPECT_EQ(read("system/PUT199"), "199");
+  EXPECT_FALSE(files_->exists("system/put7"));
+  EXPECT_FALSE(files_->exists("system/.part3"));
+  EXPECT_EQ(static_cast<uint32_t>(fs::status(root_ / "System" / "Put0").permissions()) & 0777,
+            0751u & ~plat::creationMask());
+  for (const char* taken : {"Phiz.MDA", "Dangling", "Put1"}) {
+    SCOPED_TRACE(taken);
+    EXPECT_FALSE(held->create(taken, 0644));
+  }
+  EXPECT_EQ(read("system/phiz.mda"), "phiz");
+  EXPECT_EQ(read("system/put1"), "1");
+  EXPECT_TRUE(fs::is_empty(fs::path(outside.path())));
+
+  dir_.write("System/Behind.DAT", "late");
+  held.reset();
+  EXPECT_EQ(read("system/behind.dat"), "late");
+}
+
 TEST_F(PathResolver, WritesThroughALinkOutsideAreRefused) {
   veldra_test::TempGameDir outside;
   fs::create_directory_symlink(outside.path(), root_ / "Out");

@@ -36,6 +36,7 @@ class ForwardingFiles : public plat::IFileSystem {
   bool exchange(std::string_view a, std::string_view b) override { return inner_.exchange(a, b); }
   plat::LockAttempt tryLock(std::string_view p) override { return inner_.tryLock(p); }
   std::optional<uint64_t> freeBytes(std::string_view p) override { return inner_.freeBytes(p); }
+  std::unique_ptr<plat::Folder> openFolder(std::string_view p) override { return inner_.openFolder(p); }
   std::string gameDir() override { return inner_.gameDir(); }
   std::string exePath() override { return inner_.exePath(); }
   std::string lastError() override { return inner_.lastError(); }

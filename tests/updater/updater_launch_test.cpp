@@ -466,4 +466,56 @@ TEST_F(LauncherE2E, SignalDuringTheDownload) {
   EXPECT_EQ(get("Update.ini"), "[FTPConfig]\r\nCurrentVersion=1.0.1.0\r\n");
 }
 
+// SIGTERM while the patch's files are staged, before any is put in place, ends update by its
+// normal road, at once, not by the last resort five seconds on: nothing of the archive lands, its
+// staging folder and the folders made for its files go, and the version stays. The next run
+// applies the patch whole.
+TEST_F(LauncherE2E, SignalWhileThePatchIsStaged) {
+  fs::copy_file(VELDRA_STUB_REPLACESELF_BIN, game("replaceself"));
+  // 10,000 small files in 100 new folders: the staging goes on well after its 20th file.
+  constexpr int kFiles = 10000;
+  std::vector<mkzip::Entry> entries(kFiles);
+  for (int i = 0; i < kFiles; ++i) {
+    entries[i].name = "new/d" + std::to_string(i % 100) + "/f" + std::to_string(i);
+    entries[i].data = std::to_string(i);
+    entries[i].store = true;
+  }
+  std::string error;
+  ASSERT_TRUE(mkzip::writeZip(web.site() + "/p1.zip", entries, &error)) << error;
+  const auto size = fs::file_size(web.site() + "/p1.zip");
+  web.writeFile("version.txt", "[version+]\r\n1.0.1.0=" + std::to_string(size) + "/" + web.url("/p1.zip") + "\r\n");
+  put("Update.ini", "[FTPConfig]\r\nCurrentVersion=1.0.0.0\r\n");
+  startUpdate(replyWith(2));
+  // Bound by progress: a staging folder holds its 20th staged file.
+  auto staged = [&] {
+    for (const auto& e : fs::directory_iterator(game("")))
+      if (e.path().filename().string().rfind(".unzip-", 0) == 0 && fs::exists(e.path() / "20")) return true;
+    return false;
+  };
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (!staged() && veldra_test::processAlive(updatePid_) && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  ASSERT_TRUE(staged()) << get("stderr.txt");
+  const auto signalled = std::chrono::steady_clock::now();
+  veldra_test::signalProcess(updatePid_, SIGTERM);
+  const std::optional<int> status = finishUpdate(30000);
+  const auto ms =
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - signalled).count();
+  std::printf("update ended %lld ms after the signal\n", static_cast<long long>(ms));
+  EXPECT_EQ(status, 128 + SIGTERM) << stderrText;
+  EXPECT_NE(stderrText.find("update: ended from outside (status 143)\n"), std::string::npos) << stderrText;
+  EXPECT_NE(stderrText.find("ExtractZipToFolder: stopped"), std::string::npos) << stderrText;
+  EXPECT_EQ(stderrText.find("ending now"), std::string::npos) << "the last resort ended it: " << stderrText;
+  EXPECT_FALSE(has("new"));
+  for (const auto& e : fs::directory_iterator(game("")))
+    EXPECT_NE(e.path().filename().string().rfind(".unzip-", 0), 0u) << e.path();
+  EXPECT_EQ(get("Update.ini"), "[FTPConfig]\r\nCurrentVersion=1.0.0.0\r\n");
+
+  EXPECT_EQ(runUpdate(replyWith(2)), 0) << stderrText;
+  EXPECT_NE(stderrText.find("update: end 2\n"), std::string::npos) << stderrText;
+  EXPECT_EQ(get("new/d7/f2307"), "2307");
+  EXPECT_EQ(get("new/d99/f9999"), "9999");
+  EXPECT_EQ(get("Update.ini"), "[FTPConfig]\r\nCurrentVersion=1.0.1.0\r\n");
+}
+
 }  // namespace

@@ -118,6 +118,56 @@ TEST_F(ZipExtract, HostileEntriesStopWithNothingWritten) {
   }
 }
 
+// An archive that would write one of the updater's own working files (the download and its
+// resume record, their temporary names, a staging folder's own files) is refused whole before
+// anything is written, in any letter case and however the name is spelt; the working file stays
+// as the updater left it. Names near them, and the files the updater fetches anew each run, are
+// files like any other.
+TEST_F(ZipExtract, TheUpdatersOwnFilesAreRefusedWhole) {
+  const struct {
+    const char* name;
+    bool refused;
+  } cases[] = {
+      {"bin.zip", true},
+      {"BIN.ZIP", true},
+      {"./data/../Bin.Zip", true},
+      {"break.cfg", true},
+      {"Break.Bak", true},
+      {"break.cfg.tmp", true},
+      {"info.zip", true},
+      {"server.cfg.tmp", true},
+      {"version.txt.tmp", true},
+      {"Affiche01.txt.tmp", true},
+      {"download\\affiche01.txt.tmp", true},
+      {".unzip-0123456789abcdef/.folders", true},
+      {"data/bin.zip", false},
+      {"bin.zip.old", false},
+      {"break.cfg2", false},
+      {"server.cfg", false},
+      {"version.txt", false},
+      {"Patch.ini", false},
+      {"download/Affiche01.txt", false},
+      {"data/.folders", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const auto& e : fs::directory_iterator(game(""))) fs::remove_all(e.path());
+    put("break.cfg", "the download's record");
+    hp().debugLines().clear();
+    const std::string archive = zip({file("first.txt", "first"), file(c.name, "from the archive")}, "patch.zip");
+    EXPECT_EQ(ExtractZipToFolder(archive, ModulePath("")), c.refused ? 0 : 1);
+    EXPECT_EQ(has("first.txt"), !c.refused);
+    EXPECT_EQ(get("break.cfg"), "the download's record");
+    EXPECT_EQ(said("refused entry"), c.refused) << testing::PrintToString(hp().debugLines());
+    EXPECT_FALSE(said("the entry for")) << "an entry was unpacked";
+    EXPECT_TRUE(temporaries().empty());
+  }
+  // Unpacked into a folder of the game folder, such a name is none of them.
+  fs::create_directory(game("sub"));
+  EXPECT_EQ(ExtractZipToFolder(zip({file("bin.zip", "inner")}, "patch.zip"), ModulePath("sub")), 1);
+  EXPECT_EQ(get("sub/bin.zip"), "inner");
+}
+
 // A failed archive removes the files and folders it made and leaves every file it would have
 // replaced, and everything else of the player's, as it was.
 TEST_F(ZipExtract, FailedArchiveRemovesOnlyWhatItWrote) {
@@ -306,6 +356,33 @@ TEST_F(ZipExtract, WhatARunThatDiedStagedGoesWithTheNextRun) {
   EXPECT_EQ(get(pidName(0)), "player 0");
   for (const char* never : {"a.txt", "b.txt", "c.txt"}) EXPECT_FALSE(has(never)) << never;
   EXPECT_TRUE(said("did not finish"));
+}
+
+// A run killed while it stages has made folders for the archive's files; the next run removes
+// those that are still empty with the dead run's staging folder, deepest first, and leaves a made
+// folder the player has put a file into since, and every folder of the player's.
+TEST_F(ZipExtract, TheFoldersADeadRunMadeGoWithItsStagingFolder) {
+  put("data/mine.txt", "the player's");
+  zip({file("new/a/1.txt", "1"), file("new/b/2.txt", "2"), file("data/sub/3.txt", "3"), file("top.txt", "4")},
+      "dead.zip");
+  // It dies as it is about to create its fifth file: the marker, the record of its folders and
+  // two staged files are in, and it has made new, new/a, new/b and data/sub.
+  const int pid = veldra_test::startProcess(VELDRA_ZIP_UNPACK_BIN, {"dead.zip", "", "5"},
+                                            {{"VELDRA_GAME_DIR", game("")}, {"VELDRA_PLATFORM", "headless"}});
+  ASSERT_GT(pid, 0);
+  ASSERT_EQ(veldra_test::waitProcess(pid, 20000), 77);
+  for (const char* made : {"new/a", "new/b", "data/sub"}) ASSERT_TRUE(fs::is_directory(game(made))) << made;
+  put("new/b/keep.txt", "put there since");
+
+  EXPECT_EQ(extract({file("d.txt", "D")}), 1);
+  EXPECT_FALSE(has("new/a"));
+  EXPECT_FALSE(has("data/sub"));
+  EXPECT_EQ(get("new/b/keep.txt"), "put there since");
+  EXPECT_EQ(get("data/mine.txt"), "the player's");
+  EXPECT_EQ(get("d.txt"), "D");
+  for (const char* never : {"new/a/1.txt", "new/b/2.txt", "top.txt"}) EXPECT_FALSE(has(never)) << never;
+  EXPECT_TRUE(temporaries().empty());
+  EXPECT_TRUE(said("2 files and 2 folders removed")) << testing::PrintToString(hp().debugLines());
 }
 
 TEST_F(ZipExtract, BadCrcLeavesTheOldFile) {

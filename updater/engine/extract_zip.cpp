@@ -5,13 +5,18 @@
 
 #include <algorithm>
 #include <ctime>
+#include <map>
 #include <memory>
+#include <set>
+#include <unordered_map>
 #include <vector>
 
 #include "plat/cp936.h"
 #include "plat/files.h"
 #include "plat/platform.h"
+#include "updater/engine/entry_mode.h"
 #include "updater/engine/safe_path.h"
+#include "updater/engine/working_files.h"
 #include "updater/engine/zip_commit.h"
 #include "updater/engine/zip_directory.h"
 #include "updater/engine/zip_io.h"
@@ -27,8 +32,11 @@ constexpr uint32_t kTypeLink = 0120000;
 constexpr uint32_t kTypeDir = 0040000;
 constexpr uLong kDosDirBit = 0x10;
 constexpr size_t kCopyBlock = 256 * 1024;
+constexpr size_t kNameMax = 65535;
 constexpr std::string_view kStagingPrefix = STAGING_PREFIX;
 constexpr int kNameAttempts = 8;
+// Target folders held open for the run, the first so many that the archive writes to.
+constexpr size_t kHeldFoldersMax = 64;
 
 struct ZipCloser {
   void operator()(unzFile zip) const { unzClose(zip); }
@@ -45,17 +53,43 @@ bool endsWithSeparator(std::string_view name, bool utf8) {
   return last == name.size() - 1 && (name[last] == '/' || name[last] == '\\');
 }
 
-int64_t localTime(const tm_unz& d) {
-  std::tm t{};
-  t.tm_year = static_cast<int>(d.tm_year) - 1900;
-  t.tm_mon = static_cast<int>(d.tm_mon);
-  t.tm_mday = static_cast<int>(d.tm_mday);
-  t.tm_hour = static_cast<int>(d.tm_hour);
-  t.tm_min = static_cast<int>(d.tm_min);
-  t.tm_sec = static_cast<int>(d.tm_sec);
-  t.tm_isdst = -1;
-  return static_cast<int64_t>(std::mktime(&t));
+// Entries' stamps in local time. The zone is asked once for each hour the stamps fall in: every
+// question costs a look at the zone's file.
+class LocalTimes {
+ public:
+  int64_t of(const tm_unz& d) {
+    const uint64_t hour = ((uint64_t{d.tm_year} * 16 + d.tm_mon) * 32 + d.tm_mday) * 32 + d.tm_hour;
+    auto [it, added] = hours_.try_emplace(hour, 0);
+    if (added) {
+      std::tm t{};
+      t.tm_year = static_cast<int>(d.tm_year) - 1900;
+      t.tm_mon = static_cast<int>(d.tm_mon);
+      t.tm_mday = static_cast<int>(d.tm_mday);
+      t.tm_hour = static_cast<int>(d.tm_hour);
+      t.tm_isdst = -1;
+      it->second = static_cast<int64_t>(std::mktime(&t));
+    }
+    if (it->second == -1) return -1;
+    return it->second + int64_t{d.tm_min} * 60 + int64_t{d.tm_sec};
+  }
+
+ private:
+  std::unordered_map<uint64_t, int64_t> hours_;
+};
+
+std::string parentOf(const std::string& rel) {
+  const std::string_view folder = SplitFolder(rel, false).folder;
+  return std::string(folder.substr(0, folder.empty() ? 0 : folder.size() - 1));
 }
+
+// One entry as the survey found it: everything the unpacking needs but its bytes.
+struct ENTRY_PLAN {
+  std::string rel;  // its safe name
+  bool dir = false;
+  std::optional<uint32_t> unixMode;
+  uint64_t size = 0;
+  int64_t time = 0;
+};
 
 // What one archive wrote so far. Its files wait in the run's staging folders until every entry is
 // in, then each is put over its target; a failure before that (or an exception on the way)
@@ -71,9 +105,18 @@ struct Unpacking {
   // name is none of theirs, so no entry can land in it.
   std::vector<std::string> prefixed;
   CStagingArea area;
+  std::vector<ENTRY_PLAN> plans;
   std::vector<STAGED_FILE> staged;
   std::vector<std::string> madeFolders;
-  std::vector<char> name = std::vector<char>(65536 + 1, 0);
+  // Folders known to be there (made, or found), by their names relative to the folder, letters
+  // folded: each is looked for once, and no staged file may be put where one stands.
+  std::set<std::string> folders;
+  // The target folders held open (null where one could not be), by their names relative to the
+  // folder: putting a file in place there walks no path.
+  std::map<std::string, std::unique_ptr<plat::Folder>> held;
+  uint32_t umask = plat::creationMask();
+  LocalTimes times;
+  std::vector<char> name = std::vector<char>(kNameMax + 1, 0);
   std::vector<uint8_t> block = std::vector<uint8_t>(kCopyBlock);
 
   void undo() {
@@ -81,83 +124,110 @@ struct Unpacking {
     for (const STAGED_FILE& s : staged)
       if (!s.keep) fs.remove(s.tmp);
     staged.clear();
-    area.DropAll();
-    // Deepest first; a folder that holds anything else stays.
+    // Deepest first; a folder that holds anything else stays. The staging folders' records of
+    // them go after them.
     for (auto it = madeFolders.rbegin(); it != madeFolders.rend(); ++it) fs.rmdir(*it);
     madeFolders.clear();
+    area.DropAll();
   }
 };
 
-// Makes every missing folder of a relative path (its last part included when `all`).
-bool makeFolders(const std::string& folder, const std::string& rel, bool all, Unpacking& u) {
+// Makes every missing folder of a relative path (its last part included when `all`), each
+// recorded in its staging folder before it is made.
+bool makeFolders(const std::string& rel, bool all, Unpacking& u) {
   plat::IFileSystem& fs = plat::get().files();
   size_t at = 0;
   for (;;) {
     const size_t cut = rel.find('/', at);
     if (cut == std::string::npos && !all) return true;
-    const std::string path = JoinPath(folder, cut == std::string::npos ? rel : rel.substr(0, cut));
-    if (!fs.isDir(path)) {
-      if (!fs.mkdir(path)) return false;
-      u.madeFolders.push_back(path);
+    const std::string part = cut == std::string::npos ? rel : rel.substr(0, cut);
+    if (u.folders.insert(plat::cp936::asciiLower(part)).second) {
+      const std::string path = JoinPath(u.folder, part);
+      if (!fs.isDir(path)) {
+        if (!u.area.NoteFolder(part) || !fs.mkdir(path)) return false;
+        u.madeFolders.push_back(path);
+      }
     }
     if (cut == std::string::npos) return true;
     at = cut + 1;
   }
 }
 
+// A new file of its own in the staging folder, with the mode its target is to have. Made only
+// where nothing is: a name that is taken is never opened, nor ours to remove.
+std::unique_ptr<plat::File> createStaged(STAGING_FOLDER& in, uint32_t mode, uint32_t umask, std::string& tmp) {
+  plat::IFileSystem& fs = plat::get().files();
+  std::unique_ptr<plat::File> out;
+  for (int attempt = 0; !out && attempt < kNameAttempts; ++attempt) {
+    const std::string part = in.NextPart();
+    tmp = JoinPath(in.path, part);
+    out = in.held ? in.held->create(part, mode) : fs.open(tmp, "wbx");
+    if (!out && !fs.exists(tmp)) break;
+  }
+  if (!out) {
+    say("cannot create " + tmp + ": " + fs.lastError());
+    tmp.clear();
+    return nullptr;
+  }
+  // Made with the umask taken off: only bits the umask holds need a second call.
+  if ((mode & umask) != 0 || !in.held) out->setMode(mode);
+  return out;
+}
+
 // The current entry's bytes into a file of its own in the staging folder on its target's mount,
 // with the mode and time the target is to have.
-bool stageEntry(unzFile zip, const unz_file_info64& info, const std::string& target, const std::string& relFolder,
-                std::optional<uint32_t> unixMode, Unpacking& u) {
+bool stageEntry(unzFile zip, const ENTRY_PLAN& plan, const std::atomic<bool>* stop, Unpacking& u) {
   plat::IFileSystem& fs = plat::get().files();
-  std::vector<uint8_t>& block = u.block;
-  STAGING_FOLDER* const in = u.area.For(relFolder);
+  const std::string target = JoinPath(u.folder, plan.rel);
+  const std::string parent = parentOf(plan.rel);
+  if (u.held.size() < kHeldFoldersMax && !u.held.count(parent))
+    u.held.emplace(parent, fs.openFolder(JoinPath(u.folder, parent)));
+  std::optional<uint32_t> replaced;
+  if (const std::optional<plat::FileStat> st = fs.stat(target)) {
+    if (st->isDir) return say("cannot put " + target + " in place: a folder has its name"), false;
+    replaced = st->mode;
+  }
+  STAGING_FOLDER* const in = u.area.For(parent);
   if (!in) return false;
   if (unzOpenCurrentFile(zip) != UNZ_OK) return say("cannot open the entry for " + target), false;
   bool ok = true;
   std::string tmp;  // set once this run has made it
   {
-    // Made only where nothing is: a name that is taken is never opened, nor ours to remove.
-    std::unique_ptr<plat::File> out;
-    std::string name;
-    for (int attempt = 0; !out && attempt < kNameAttempts; ++attempt) {
-      name = in->NextName();
-      out = fs.open(name, "wbx");
-      if (!out && !fs.exists(name)) break;
-    }
-    if (out) {
-      tmp = name;
-    } else {
-      say("cannot create " + name + ": " + fs.lastError());
-      ok = false;
-    }
+    std::unique_ptr<plat::File> out = createStaged(
+        *in, EntryMode(plan.unixMode, replaced, SplitFolder(plan.rel, false).name, u.umask), u.umask, tmp);
+    ok = out != nullptr;
     // The reader checks the CRC only of an entry that inflates to exactly its declared size, and
     // would go on past it: the count is kept here, and a byte beyond it is never written.
     uint64_t written = 0;
     while (ok) {
-      const int n = unzReadCurrentFile(zip, block.data(), static_cast<unsigned>(block.size()));
+      if (stop && stop->load()) {
+        say("stopped in the entry for " + target + ": the program is ending");
+        ok = false;
+        break;
+      }
+      const int n = unzReadCurrentFile(zip, u.block.data(), static_cast<unsigned>(u.block.size()));
       if (n < 0) {
         say("damaged data in the entry for " + target);
         ok = false;
       } else if (n == 0) {
         break;
-      } else if (written + static_cast<uint64_t>(n) > info.uncompressed_size) {
-        say("the entry for " + target + " inflates past its declared " + std::to_string(info.uncompressed_size) +
-            " bytes");
+      } else if (written + static_cast<uint64_t>(n) > plan.size) {
+        say("the entry for " + target + " inflates past its declared " + std::to_string(plan.size) + " bytes");
         ok = false;
-      } else if (out->write(block.data(), static_cast<size_t>(n)) != static_cast<size_t>(n)) {
+      } else if (out->write(u.block.data(), static_cast<size_t>(n)) != static_cast<size_t>(n)) {
         say("cannot write " + tmp);
         ok = false;
       } else {
         written += static_cast<uint64_t>(n);
       }
     }
-    if (ok && written != info.uncompressed_size) {
+    if (ok && written != plan.size) {
       say("the entry for " + target + " inflates to " + std::to_string(written) + " bytes, not its declared " +
-          std::to_string(info.uncompressed_size));
+          std::to_string(plan.size));
       ok = false;
     }
     if (ok && !out->flush()) ok = false;
+    if (ok) out->setModifiedTime(plan.time);
   }
   // The CRC is checked here, after the whole entry was read.
   const int closed = unzCloseCurrentFile(zip);
@@ -169,10 +239,6 @@ bool stageEntry(unzFile zip, const unz_file_info64& info, const std::string& tar
     if (!tmp.empty()) fs.remove(tmp);
     return false;
   }
-  std::optional<uint32_t> replaced;
-  if (auto st = fs.stat(target); st && !st->isDir) replaced = st->mode;
-  fs.setMode(tmp, EntryMode(unixMode, replaced, SplitFolder(target, false).name));
-  fs.setModifiedTime(tmp, localTime(info.tmu_date));
   STAGED_FILE staged;
   staged.in = in;
   staged.tmp = tmp;
@@ -189,53 +255,68 @@ bool entryFits(uint64_t declared, uint64_t entryMax, const std::string& rel) {
   return false;
 }
 
-bool stageCurrent(unzFile zip, const std::string& folder, uint64_t entryMax, Unpacking& u) {
+// The current entry of the directory made into its plan; nullopt (with a line that says why) for
+// an entry that refuses the archive: a name that is not safe, a link, a staging folder's own
+// file, one of the updater's working files, a declared size over entryMax.
+std::optional<ENTRY_PLAN> planEntry(unzFile zip, const std::string& base, uint64_t entryMax, Unpacking& u) {
   unz_file_info64 info{};
-  std::vector<char>& name = u.name;
-  std::fill(name.begin(), name.end(), 0);
-  if (unzGetCurrentFileInfo64(zip, &info, name.data(), static_cast<uLong>(name.size() - 1), nullptr, 0, nullptr, 0) !=
+  if (unzGetCurrentFileInfo64(zip, &info, u.name.data(), static_cast<uLong>(kNameMax), nullptr, 0, nullptr, 0) !=
       UNZ_OK)
-    return say("cannot read an entry's header"), false;
-  const std::string_view stored(name.data(), std::min<size_t>(info.size_filename, name.size() - 1));
-  const std::optional<std::string> rel = SafeEntryName(stored, info.size_filename, (info.flag & kUtf8Flag) != 0);
-  if (!rel) return say("refused entry name \"" + std::string(stored.data()) + "\""), false;
-  std::optional<uint32_t> unixMode;
-  if ((info.version >> 8) == 3) unixMode = static_cast<uint32_t>(info.external_fa >> 16);
-  if (unixMode && (*unixMode & kTypeMask) == kTypeLink) return say("refused link entry " + *rel), false;
-  if (IsStagingMarkerPath(*rel)) return say("refused entry " + *rel + ": a staging folder's marker"), false;
-  const bool dirEntry = endsWithSeparator(stored, (info.flag & kUtf8Flag) != 0) ||
-                        (unixMode && (*unixMode & kTypeMask) == kTypeDir) ||
-                        ((info.external_fa & kDosDirBit) && info.uncompressed_size == 0);
-  if (!dirEntry && !entryFits(info.uncompressed_size, entryMax, *rel)) return false;
-  if (!makeFolders(folder, *rel, dirEntry, u)) return say("cannot make the folders of " + *rel), false;
-  if (dirEntry) return true;
-  const std::string_view relFolder = SplitFolder(*rel, false).folder;
-  return stageEntry(zip, info, JoinPath(folder, *rel),
-                    std::string(relFolder.substr(0, relFolder.empty() ? 0 : relFolder.size() - 1)), unixMode, u);
+    return say("cannot read an entry's header"), std::nullopt;
+  const std::string_view stored(u.name.data(), std::min<size_t>(info.size_filename, kNameMax));
+  const bool utf8 = (info.flag & kUtf8Flag) != 0;
+  const std::string folded = plat::cp936::asciiLower(stored);
+  if (folded.find(kStagingPrefix) != std::string::npos) u.prefixed.push_back(folded);
+  const std::optional<std::string> rel = SafeEntryName(stored, info.size_filename, utf8);
+  if (!rel) return say("refused entry name \"" + std::string(stored.substr(0, stored.find('\0'))) + "\""), std::nullopt;
+  ENTRY_PLAN plan;
+  plan.rel = *rel;
+  if ((info.version >> 8) == 3) plan.unixMode = static_cast<uint32_t>(info.external_fa >> 16);
+  if (plan.unixMode && (*plan.unixMode & kTypeMask) == kTypeLink)
+    return say("refused link entry " + *rel), std::nullopt;
+  if (IsStagingOwnFile(*rel)) return say("refused entry " + *rel + ": a staging folder's own file"), std::nullopt;
+  if (IsWorkingFilePath(base.empty() ? *rel : base + "/" + *rel))
+    return say("refused entry " + *rel + ": a working file of the updater"), std::nullopt;
+  plan.dir = endsWithSeparator(stored, utf8) || (plan.unixMode && (*plan.unixMode & kTypeMask) == kTypeDir) ||
+             ((info.external_fa & kDosDirBit) && info.uncompressed_size == 0);
+  plan.size = info.uncompressed_size;
+  if (!plan.dir && !entryFits(plan.size, entryMax, *rel)) return std::nullopt;
+  plan.time = u.times.of(info.tmu_date);
+  return plan;
 }
 
-// The archive's directory before the first entry: the sum of the declared sizes against the
-// archive's ceiling and the disk's free bytes (every file waits whole in the staging folder until
-// all are in), and the names a staging folder must not take. `entries` is the directory's own
-// count (see directoryEntries).
-bool survey(unzFile zip, uint64_t entries, uint64_t archiveMax, const std::string& zipPath, Unpacking& u) {
+// The folder the archive unpacks into, relative to the game folder ("" for the game folder).
+std::string belowGameFolder(const std::string& folder) {
+  plat::IFileSystem& fs = plat::get().files();
+  const std::string root = fs.gameDir();
+  const std::string host = fs.resolve(folder, plat::Access::Read).value_or(root);
+  if (host.size() <= root.size() + 1 || host.compare(0, root.size(), root) != 0) return {};
+  return plat::cp936::fromUtf8Name(host.substr(root.size() + (root == "/" ? 0 : 1)));
+}
+
+// The archive's directory before the first entry is written: every entry planned and held to
+// what it may be (see planEntry), the sum of the declared sizes to the archive's ceiling and
+// the disk's free bytes (every file waits whole in the staging folder until all are in), and
+// the names a staging folder must not take. `entries` is the directory's own count (see
+// directoryEntries).
+bool survey(unzFile zip, uint64_t entries, uint64_t entryMax, uint64_t archiveMax, const std::string& zipPath,
+            const std::atomic<bool>* stop, Unpacking& u) {
+  const std::string base = belowGameFolder(u.folder);
   uint64_t total = 0;
+  u.plans.reserve(static_cast<size_t>(std::min<uint64_t>(entries, 1u << 20)));
   int rc = unzGoToFirstFile(zip);
   for (uint64_t i = 0; i < entries; ++i) {
-    unz_file_info64 info{};
-    std::fill(u.name.begin(), u.name.end(), 0);
-    if (rc != UNZ_OK || unzGetCurrentFileInfo64(zip, &info, u.name.data(), static_cast<uLong>(u.name.size() - 1),
-                                                nullptr, 0, nullptr, 0) != UNZ_OK)
-      return say("cannot read the directory of " + zipPath), false;
-    if (info.uncompressed_size > archiveMax - total) {
+    if (stop && stop->load()) return say("stopped: the program is ending"), false;
+    if (rc != UNZ_OK) return say("cannot read the directory of " + zipPath), false;
+    std::optional<ENTRY_PLAN> plan = planEntry(zip, base, entryMax, u);
+    if (!plan) return false;
+    if (plan->size > archiveMax - total) {
       say("refused archive " + zipPath + ": its entries declare more than the " + std::to_string(archiveMax) +
           " bytes an archive may have");
       return false;
     }
-    total += info.uncompressed_size;
-    const std::string folded = plat::cp936::asciiLower(
-        std::string_view(u.name.data(), std::min<size_t>(info.size_filename, u.name.size() - 1)));
-    if (folded.find(kStagingPrefix) != std::string::npos) u.prefixed.push_back(folded);
+    total += plan->size;
+    u.plans.push_back(std::move(*plan));
     rc = unzGoToNextFile(zip);
   }
   const std::optional<uint64_t> free = plat::get().files().freeBytes(u.folder);
@@ -247,13 +328,27 @@ bool survey(unzFile zip, uint64_t entries, uint64_t archiveMax, const std::strin
   return true;
 }
 
+// Every entry staged, in the archive's order; a stop asked from outside is taken between two.
+bool stageAll(unzFile zip, const std::atomic<bool>* stop, Unpacking& u) {
+  u.staged.reserve(u.plans.size());
+  int rc = unzGoToFirstFile(zip);
+  for (const ENTRY_PLAN& plan : u.plans) {
+    if (stop && stop->load()) return say("stopped while staging: the program is ending"), false;
+    if (rc != UNZ_OK) return say("cannot read an entry's header"), false;
+    if (!makeFolders(plan.rel, plan.dir, u)) return say("cannot make the folders of " + plan.rel), false;
+    if (!plan.dir && !stageEntry(zip, plan, stop, u)) return false;
+    rc = unzGoToNextFile(zip);
+  }
+  return true;
+}
+
 // Every staged file over its target, in the archive's order, all or nothing. A target that is a
-// folder (one the player has, or one this archive made for other entries) fails the archive
-// before any move.
+// folder this archive made or found for other entries fails the archive before any move (one
+// the player has was refused as its file was staged).
 bool commit(Unpacking& u) {
-  plat::IFileSystem& fs = plat::get().files();
+  const size_t lead = JoinPath(u.folder, "").size();
   for (const STAGED_FILE& s : u.staged) {
-    if (!fs.isDir(s.target)) continue;
+    if (!u.folders.count(plat::cp936::asciiLower(std::string_view(s.target).substr(lead)))) continue;
     say("cannot put " + s.target + " in place: a folder has its name");
     u.undo();
     return false;
@@ -303,16 +398,8 @@ std::optional<std::string> SafeEntryName(std::string_view stored, uint64_t decla
   return SafeRelativePath(cp936);
 }
 
-uint32_t EntryMode(std::optional<uint32_t> unixMode, std::optional<uint32_t> replacedMode, std::string_view name) {
-  // Never group or world write: a patch must not leave a program any local user could change.
-  constexpr uint32_t kMask = 0755;
-  if (unixMode && (*unixMode & 0777) != 0) return *unixMode & kMask;
-  if (replacedMode) return *replacedMode & kMask;
-  const std::string base = plat::cp936::asciiLower(name);
-  return base == "main" || base == "update" || base == "replaceself" ? 0755 : 0644;
-}
-
-int ExtractZipToFolder(const std::string& zipPath, const std::string& folder, uint64_t entryMax, uint64_t archiveMax) {
+int ExtractZipToFolder(const std::string& zipPath, const std::string& folder, uint64_t entryMax, uint64_t archiveMax,
+                       const std::atomic<bool>* stop) {
   plat::IFileSystem& fs = plat::get().files();
   if (!fs.resolve(folder, plat::Access::Write) || !fs.isDir(folder)) {
     say("no folder " + folder);
@@ -339,19 +426,14 @@ int ExtractZipToFolder(const std::string& zipPath, const std::string& folder, ui
     result = 0;
   } else if (entries = directoryEntries(zipPath, global.number_entry); !entries) {
     result = 0;
-  } else if (*entries > 0 && !survey(zip.get(), *entries, archiveMax, zipPath, unpacking)) {
-    result = 0;
   } else if (*entries > 0) {
-    int rc = unzGoToFirstFile(zip.get());
-    for (uint64_t i = 0; result && i < *entries; ++i) {
-      if (rc != UNZ_OK || !stageCurrent(zip.get(), folder, entryMax, unpacking)) {
-        result = 0;
-        break;
-      }
-      rc = unzGoToNextFile(zip.get());
+    if (!survey(zip.get(), *entries, entryMax, archiveMax, zipPath, stop, unpacking) ||
+        !stageAll(zip.get(), stop, unpacking)) {
+      unpacking.undo();
+      result = 0;
+    } else if (!commit(unpacking)) {
+      result = 0;
     }
-    if (!result) unpacking.undo();
-    else if (!commit(unpacking)) result = 0;
   }
   say(zipPath + " into " + folder + (result ? ": done" : ": failed"));
   return result;

@@ -1,6 +1,7 @@
 // What a patch archive does to the game folder beyond its files: the deletions its "Patch.ini"
 // lists, and the self-replacement that ends a patch run.
 #pragma once
+#include <atomic>
 #include <string>
 #include <string_view>
 
@@ -10,9 +11,10 @@ constexpr const char* PATCH_INI = "Patch.ini";
 
 // Unpacks the archive into the folder of its path (up to its last separator), carries out the
 // "Patch.ini" the archive brought, then deletes that "Patch.ini" and the archive. 1, or 0 when
-// the unpacking failed (nothing is carried out then, and both are deleted too); a "Patch.ini" an
-// earlier archive left is deleted first, never carried out; a missing or odd one changes nothing.
-int ApplyPatchArchive(const std::string& archive);
+// the unpacking failed or was stopped by `stop` (nothing is carried out then, and both are
+// deleted too); a "Patch.ini" an earlier archive left is deleted first, never carried out; a
+// missing or odd one changes nothing.
+int ApplyPatchArchive(const std::string& archive, const std::atomic<bool>* stop = nullptr);
 
 // Section "DeleteFiles": each value, a name relative to the folder, is deleted, unless it names
 // the restart program ("ReplaceSelf.dll" or `replaceself`) or "update.ini" at the top of the

@@ -6,6 +6,7 @@
 
 #include "updater/engine/config_keys.h"
 #include "updater/engine/module_path.h"
+#include "updater/engine/working_files.h"
 #include "updater/launcher/launcher_config.h"
 #include "updater/launcher/update_dlg.h"
 #include "updater/net/small_file.h"
@@ -47,7 +48,7 @@ void CUpdateDlg::SetBuiltinServers() {
 
 int CUpdateDlg::ReadServerList() {
   // Read once and bounded: this runs on the UI thread, and the file came from the network.
-  const std::optional<std::string> text = ReadSmallFile(ModulePath("server.cfg"));
+  const std::optional<std::string> text = ReadSmallFile(ModulePath(SERVER_LIST_FILE));
   if (!text) return -1;
   int n = 0;
   for (; n < SERVER_ENTRY_MAX; ++n) {

@@ -15,6 +15,7 @@
 #include "updater/engine/safe_path.h"
 #include "updater/engine/section_file.h"
 #include "updater/engine/version_number.h"
+#include "updater/engine/working_files.h"
 #include "updater/launcher/fetch_window.h"
 #include "updater/net/fetch_limits.h"
 #include "updater/net/ftp_client.h"
@@ -25,9 +26,6 @@ namespace updater {
 
 namespace {
 
-constexpr const char* VERSION_FILE = "version.txt";
-constexpr const char* NOTICE_FILE = "Affiche01.txt";
-constexpr const char* NOTICE_COPY = "download\\Affiche01.txt";
 constexpr int64_t TOTAL_SIZE_MAX = 0x7FFFFFFF;
 
 void say(const std::string& text) { plat::get().debugOut("engine: " + text); }
@@ -52,7 +50,7 @@ bool copyOver(const std::string& from, const std::string& to) {
     const std::string dir(folder.substr(0, folder.size() - 1));  // without its separator
     if (!fs.isDir(dir)) fs.mkdir(dir);
   }
-  const std::string tmp = to + ".tmp";
+  const std::string tmp = to + std::string(WORK_SUFFIX);
   bool ok = false;
   {
     std::unique_ptr<plat::File> out = fs.open(tmp, "wb");
@@ -97,7 +95,8 @@ CUpdateEngine::CUpdateEngine(CHttpDownloader* downloader) : config_(engineFtpCon
     ownDownloader_ = std::make_unique<CHttpDownloader>(timing);
     downloader_ = ownDownloader_.get();
   }
-  applyArchive = ApplyPatchArchive;
+  // The downloader's stop (the program ending) also stops an archive while it is staged.
+  applyArchive = [this](const std::string& archive) { return ApplyPatchArchive(archive, downloader_->StopFlag()); };
 }
 
 CUpdateEngine::~CUpdateEngine() = default;
@@ -252,7 +251,7 @@ int CUpdateEngine::FetchByFtp(const std::string& localPath, const std::string& r
   // A small file: written beside its place, at most SMALL_FILE_MAX bytes, and put there only
   // whole.
   plat::IFileSystem& fs = plat::get().files();
-  const std::string tmp = localPath + ".tmp";
+  const std::string tmp = localPath + std::string(WORK_SUFFIX);
   std::unique_ptr<plat::File> file = fs.open(tmp, "wb");
   if (!file) return 0;
   CappedFile capped(*file, SMALL_FILE_MAX);

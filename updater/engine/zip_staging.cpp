@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <random>
 
+#include "plat/bytes.h"
 #include "plat/cp936.h"
 #include "plat/platform.h"
 #include "updater/engine/safe_path.h"
@@ -16,6 +17,11 @@ namespace {
 
 constexpr size_t kTokenDigits = 16;
 constexpr const char* kMarkerName = ".run";
+// The folders a run made, each a u16 length and that many bytes of its name relative to the
+// folder that holds the staging folder, in the order they were made.
+constexpr const char* kFoldersName = ".folders";
+// A record longer than this is none of ours.
+constexpr size_t kFoldersMax = size_t(64) << 20;
 constexpr size_t kStagedDigitsMax = 20;
 constexpr int kNameAttempts = 8;
 
@@ -47,6 +53,40 @@ bool hasMarker(const std::string& stagingFolder, std::string_view name) {
   return got == want;
 }
 
+// The folders a dead run recorded, empty again, removed deepest first; a record cut short by the
+// kill counts up to its last whole name (a folder is made only once its name is in).
+size_t removeMadeFolders(const std::string& folder, const std::string& stagingFolder) {
+  plat::IFileSystem& fs = plat::get().files();
+  const std::string path = JoinPath(stagingFolder, kFoldersName);
+  std::unique_ptr<plat::File> f = fs.open(path, "rb");
+  if (!f) return 0;
+  const int64_t size = f->size();
+  if (size < 0 || static_cast<uint64_t>(size) > kFoldersMax) {
+    say(path + " is no record of ours: left as it is");
+    return 0;
+  }
+  std::vector<uint8_t> bytes(static_cast<size_t>(size));
+  bytes.resize(f->read(bytes.data(), bytes.size()));
+  f.reset();
+  std::vector<std::string> made;
+  plat::ByteReader r(bytes);
+  try {
+    while (!r.empty()) {
+      const uint16_t n = r.u16("folder name length");
+      const std::span<const uint8_t> name = r.bytes(n, "folder name");
+      made.emplace_back(name.begin(), name.end());
+    }
+  } catch (const plat::MalformedInput&) {
+    // The run died while it wrote the last one: that folder was never made.
+  }
+  size_t removed = 0;
+  for (auto it = made.rbegin(); it != made.rend(); ++it) {
+    const std::optional<std::string> rel = SafeRelativePath(*it);
+    if (rel && fs.rmdir(JoinPath(folder, *rel))) ++removed;
+  }
+  return removed;
+}
+
 }  // namespace
 
 bool IsStagingFolderName(std::string_view name) {
@@ -61,12 +101,12 @@ bool IsStagedFileName(std::string_view name) {
          std::all_of(name.begin(), name.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-bool IsStagingMarkerPath(std::string_view rel) {
+bool IsStagingOwnFile(std::string_view rel) {
   const std::string folded = plat::cp936::asciiLower(rel);
   const PathParts last = SplitFolder(folded, false);
   if (last.folder.empty()) return false;
-  if (last.name != kMarkerName && last.name != COMMIT_RECORD_NAME && last.name != COMMIT_RECORD_TEMP &&
-      last.name != COMMIT_POINTER_NAME)
+  if (last.name != kMarkerName && last.name != kFoldersName && last.name != COMMIT_RECORD_NAME &&
+      last.name != COMMIT_RECORD_TEMP && last.name != COMMIT_POINTER_NAME)
     return false;
   const PathParts parent = SplitFolder(last.folder.substr(0, last.folder.size() - 1), false);
   return IsStagingFolderName(parent.name);
@@ -84,7 +124,29 @@ STAGING_FOLDER* CStagingArea::For(const std::string& relFolder) {
   if (!root.empty()) SweepDeadStaging(in);
   std::unique_ptr<STAGING_FOLDER> made = make(in);
   if (!made) return nullptr;
+  made->in = root;
   return folders_.emplace(root, std::move(made)).first->second.get();
+}
+
+bool CStagingArea::NoteFolder(const std::string& relFolder) {
+  const PathParts parts = SplitFolder(relFolder, false);
+  const std::string parent(parts.folder.substr(0, parts.folder.empty() ? 0 : parts.folder.size() - 1));
+  STAGING_FOLDER* const s = For(parent);
+  if (!s) return false;
+  plat::IFileSystem& fs = plat::get().files();
+  const std::string path = JoinPath(s->path, kFoldersName);
+  if (!s->made) {
+    s->made = fs.open(path, "wbx");
+    if (!s->made) return say("cannot create " + path + ": " + fs.lastError()), false;
+  }
+  // Below the folder that holds the staging folder: the made folder lies on its mount.
+  const std::string name = s->in.empty() ? relFolder : relFolder.substr(s->in.size() + 1);
+  if (name.size() > 0xFFFF) return say("cannot record " + relFolder + ": its name is too long"), false;
+  plat::ByteWriter w;
+  w.u16(static_cast<uint16_t>(name.size()));
+  w.bytes(name.data(), name.size());
+  if (s->made->write(w.data().data(), w.size()) != w.size()) return say("cannot write " + path), false;
+  return true;
 }
 
 std::optional<uint64_t> CStagingArea::mountOf(const std::string& relFolder) {
@@ -137,6 +199,7 @@ std::unique_ptr<STAGING_FOLDER> CStagingArea::make(const std::string& inFolder) 
     made->path = path;
     // A file system without locks: no sweep can take the folder for dead either (see the sweep).
     made->lock = fs.tryLock(path).held;
+    made->held = fs.openFolder(path);
     std::unique_ptr<plat::File> marker = fs.open(JoinPath(path, kMarkerName), "wbx");
     made->markerMade = marker != nullptr;
     const std::string text = markerText(own);
@@ -156,9 +219,14 @@ std::unique_ptr<STAGING_FOLDER> CStagingArea::make(const std::string& inFolder) 
 void CStagingArea::DropAll() {
   plat::IFileSystem& fs = plat::get().files();
   for (auto& [root, s] : folders_) {
+    s->held.reset();
+    const bool noted = s->made != nullptr;
+    s->made.reset();
     if (s->holdsRecord) {
       say(s->path + " holds a commit's record: left for the next run's sweep");
       continue;
+    }
+    if (noted) fs.remove(JoinPath(s->path, kFoldersName));
     }
     if (s->markerMade) fs.remove(JoinPath(s->path, kMarkerName));
     if (!fs.rmdir(s->path)) say(s->path + " holds more than this run staged: left");
@@ -169,17 +237,20 @@ void CStagingArea::DropAll() {
 
 namespace {
 
-// The staged files and the commit's leftovers, then the marker: a sweep cut short is taken up
-// again by the next one.
+// The staged files, the commit's leftovers and the folders the run made, then the marker: a sweep
+// cut short is taken up again by the next one.
 void clearDeadFolder(const std::string& dir) {
   plat::IFileSystem& fs = plat::get().files();
   size_t removed = 0;
   for (const plat::DirEntry& f : fs.list(dir))
     if (!f.isDir && !f.isLink && IsStagedFileName(f.nameCp936) && fs.remove(JoinPath(dir, f.nameCp936))) ++removed;
   for (std::string_view leftover : {COMMIT_RECORD_TEMP, COMMIT_POINTER_NAME}) fs.remove(JoinPath(dir, leftover));
+  const std::string holder = SplitFolder(dir, false).folder;
+  const size_t folders = removeMadeFolders(holder.substr(0, holder.empty() ? 0 : holder.size() - 1), dir);
+  fs.remove(JoinPath(dir, kFoldersName));
   const bool gone = fs.remove(JoinPath(dir, kMarkerName)) && fs.rmdir(dir);
-  say("staging folder " + dir + " of a run that did not finish: " + std::to_string(removed) + " files removed" +
-      (gone ? "" : "; it holds more, so it stays"));
+  say("staging folder " + dir + " of a run that did not finish: " + std::to_string(removed) + " files and " +
+      std::to_string(folders) + " folders removed" + (gone ? "" : "; it holds more, so it stays"));
 }
 
 void sweepDeadFolder(const std::string& dir) {

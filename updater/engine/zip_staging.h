@@ -20,27 +20,35 @@ extern uint64_t (*StagingToken)();
 // What a staging folder's name holds (letters folded): a run avoids entry names that hold it.
 constexpr std::string_view STAGING_PREFIX = ".unzip-";
 
-// Whether an archive's entry (a safe relative name) would write a staging folder's marker or a
-// commit's record: a run's marker is what tells its staging folders from anything else, and a
-// record says which files the next run moves, so no entry may write one.
-bool IsStagingMarkerPath(std::string_view rel);
+// Whether an archive's entry (a safe relative name) would write a staging folder's own file: its
+// marker, its record of the folders its run made, or a commit's record. A run's marker is what
+// tells its staging folders from anything else, and a record says which files or folders the next
+// run moves or removes, so no entry may write one.
+bool IsStagingOwnFile(std::string_view rel);
 // A staging folder's name: ".unzip-" and 16 hex digits.
 bool IsStagingFolderName(std::string_view name);
 // A staged file's name in a staging folder: digits.
 bool IsStagedFileName(std::string_view name);
 
-// A staging folder: ".unzip-" and 16 hex digits, holding the marker and the staged files "0",
-// "1", ... While the run stands it holds the folder's lock, so no sweep takes it for dead.
+// A staging folder: ".unzip-" and 16 hex digits, holding the marker, the staged files "0", "1",
+// ... and, once the run makes a folder for the archive's files, the record of the folders it
+// made, each written there before it is made. While the run stands it holds the folder's lock,
+// so no sweep takes it for dead.
 struct STAGING_FOLDER {
   std::string path;  // game path
+  std::string in;    // the folder holding it, relative to the folder the archive unpacks into
   std::unique_ptr<plat::HeldLock> lock;
+  // The folder held open: staged files are made in it by name.
+  std::unique_ptr<plat::Folder> held;
   bool markerMade = false;
   // A commit's record (or the pointer to it) stays in the folder for the next run's sweep: so
   // does the marker, and the folder.
   bool holdsRecord = false;
+  std::unique_ptr<plat::File> made;  // the record of made folders, once there is one
   uint64_t nextStaged = 0;
-  // A name in the folder for a file to come: "0", "1", ... in turn.
-  std::string NextName() { return path + "/" + std::to_string(nextStaged++); }
+  // A name for a file to come: "0", "1", ... in turn; its path in the folder.
+  std::string NextPart() { return std::to_string(nextStaged++); }
+  std::string NextName() { return path + "/" + NextPart(); }
 };
 
 // The run's staging folders below one folder, each made when the first file that needs it comes.
@@ -57,8 +65,13 @@ class CStagingArea {
   // itself): the one in the highest folder above the target that lies on the target's mount. A
   // staging folder other runs left there is swept first. Null when none can be made.
   STAGING_FOLDER* For(const std::string& relFolder);
-  // Removes every staging folder's marker and the folder (a folder that holds more, or a commit's
-  // record, stays), and gives their locks back. Staged files are the caller's to remove first.
+  // Records the folder `relFolder` (relative to the folder), about to be made for the archive's
+  // files, in the staging folder for its parent, so that a sweep removes it again, when empty,
+  // after a run that did not finish. False when it cannot be recorded.
+  bool NoteFolder(const std::string& relFolder);
+  // Removes every staging folder's marker and record of made folders and the folder (a folder that
+  // holds more, or a commit's record, stays), and gives their locks back. Staged files are the
+  // caller's to remove first.
   void DropAll();
 
  private:
@@ -74,11 +87,12 @@ class CStagingArea {
 };
 
 // Staging folders that runs which never finished (killed, or the machine stopped) left in
-// `folder`: a folder with a staging name, its marker and a free lock loses the staged files and
-// the marker, and goes when nothing else is in it. A commit such a run left half way is put back
-// first, every file where it was (see SettleDeadCommit); a folder whose files that may still need
-// stays whole. A folder whose lock is held (its run goes on, in this process or another) or
-// cannot be taken, a folder without the marker, and anything else in it stay.
+// `folder`: a folder with a staging name, its marker and a free lock loses the staged files, the
+// folders its run made that are empty again (deepest first), its record of them and the marker,
+// and goes when nothing else is in it. A commit such a run left half way is put back first, every
+// file where it was (see SettleDeadCommit); a folder whose files that may still need stays whole.
+// A folder whose lock is held (its run goes on, in this process or another) or cannot be taken, a
+// folder without the marker, and anything else in it stay.
 void SweepDeadStaging(const std::string& folder);
 
 }  // namespace updater

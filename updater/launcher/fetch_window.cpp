@@ -2,6 +2,7 @@
 
 #include "plat/platform.h"
 #include "updater/engine/progress_sink.h"
+#include "updater/engine/working_files.h"
 #include "updater/net/http_downloader.h"
 #include "updater/net/retry_pause.h"
 
@@ -20,7 +21,7 @@ bool refusedForGood(int started) { return started == HTTP_LENGTH_OUT_OF_RANGE ||
 int FetchWithinWindow(CHttpDownloader& downloader, const FetchRequest& request, const Timing& timing) {
   plat::IClock& clock = plat::get().clock();
   plat::IFileSystem& files = plat::get().files();
-  const std::string work = request.inPlace ? request.localPath : request.localPath + ".tmp";
+  const std::string work = request.inPlace ? request.localPath : request.localPath + std::string(WORK_SUFFIX);
   downloader.SetAcceptedLength(request.accepted);
   downloader.SetKeepsRecord(request.inPlace);
   const uint32_t first = clock.ms();

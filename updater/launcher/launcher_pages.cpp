@@ -3,6 +3,7 @@
 #include "plat/winmsg.h"
 #include "updater/engine/module_path.h"
 #include "updater/engine/patch_apply.h"
+#include "updater/engine/working_files.h"
 #include "updater/launcher/jpg_button.h"
 #include "updater/launcher/jpg_resource.h"
 #include "updater/launcher/launcher_config.h"
@@ -132,7 +133,7 @@ void CUpdateDlg::OnOK() {
       // The fetch may take its whole window: the kit keeps painting meanwhile.
       host->runBusy([this] {
         if (services.fetch && !services.fetch(launcherConfig().publisher + "/autoupd/server.txt",
-                                              ModulePath("server.cfg"), timing.smallFetchWindowMs))
+                                              ModulePath(SERVER_LIST_FILE), timing.smallFetchWindowMs))
           plat::get().debugOut("update: server list not fetched");
       });
       ReadServerList();

@@ -2,6 +2,7 @@
 #include "plat/platform.h"
 #include "plat/winmsg.h"
 #include "updater/engine/module_path.h"
+#include "updater/engine/working_files.h"
 #include "updater/launcher/fetch_window.h"
 #include "updater/launcher/launcher_layout.h"
 #include "updater/launcher/ui_text.h"
@@ -85,7 +86,7 @@ void CUpdateDlg::enterReady(uint8_t state) {
 void CUpdateDlg::UpdateInfoThread() {
   const std::string url = currentUpdateAddr;
   const auto once = [&] {
-    return services.fetch && services.fetch(url, ModulePath("version.txt"), timing.smallFetchWindowMs);
+    return services.fetch && services.fetch(url, ModulePath(VERSION_FILE), timing.smallFetchWindowMs);
   };
   const bool ok = once() || once();
   sink.post(ok ? UPD_UPDATE_INFO_READY : UPD_WRITE_DOOR_ERROR, 0);

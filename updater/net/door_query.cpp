@@ -11,6 +11,7 @@
 #include "updater/engine/extract_zip.h"
 #include "updater/engine/module_path.h"
 #include "updater/engine/server_lines.h"
+#include "updater/engine/working_files.h"
 #include "updater/launcher/update_dlg.h"
 #include "updater/net/fetch_limits.h"
 #include "updater/net/ftp_config.h"
@@ -21,8 +22,6 @@ namespace updater {
 namespace net = plat::net;
 
 namespace {
-
-constexpr const char* INFO_ZIP = "info.zip";
 
 // Connects within DOOR_CONNECT_ATTEMPTS tries, waiting after each failure; a failed socket is
 // closed and a new one made, so none is left behind. A set `stop` (the program is ending) ends

@@ -76,6 +76,7 @@ class CHttpDownloader {
   // running try stops within a receive wait or so and Start gives HTTP_STOPPED.
   void SetStopFlag(const std::atomic<bool>* stop) { stop_ = stop; }
   bool stopRequested() const { return stop_ != nullptr && stop_->load(); }
+  const std::atomic<bool>* StopFlag() const { return stop_; }
   const Timing& timing() const { return timing_; }
 
  private:

@@ -25,7 +25,6 @@ constexpr plat::FieldSpec kSegmentEntry[] = {
 static_assert(plat::checkLayout(kSegmentEntry, 8));
 constexpr size_t kEntrySize = 8;
 constexpr size_t kReadLimit = 1 << 20;  // far above any record a download writes
-constexpr const char* kTempName = "break.cfg.tmp";
 
 bool equalIgnoringAsciiCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
@@ -137,7 +136,7 @@ int loadResumeRecord(DOWNLOAD_RESUME_RECORD& record) {
 
 int saveResumeRecord(const DOWNLOAD_RESUME_RECORD& record) {
   plat::IFileSystem& files = plat::get().files();
-  const std::string temp = ModulePath(kTempName);
+  const std::string temp = ModulePath(DOWNLOAD_RESUME_TEMP);
   const std::vector<uint8_t> bytes = encodeResumeRecord(record);
   {
     std::unique_ptr<plat::File> f = files.open(temp, "wb");

@@ -10,6 +10,8 @@ namespace updater {
 
 constexpr const char* DOWNLOAD_RESUME_FILE = "break.cfg";
 constexpr const char* DOWNLOAD_RESUME_BACKUP = "break.bak";
+// The record is written here first and renamed over its place.
+constexpr const char* DOWNLOAD_RESUME_TEMP = "break.cfg.tmp";
 // The file whose size decides whether a record may resume, whatever file the download writes.
 constexpr const char* DOWNLOAD_RESUME_TARGET = "bin.zip";
 constexpr int32_t RESUME_URL_MAX = 1024;

@@ -101,6 +101,17 @@ class File {
     (void)length;
     return false;
   }
+  // Permission bits (07777) of the open file itself, whatever name it has by now; false where it
+  // cannot take them.
+  virtual bool setMode(uint32_t mode) {
+    (void)mode;
+    return false;
+  }
+  // Modification (and access) time of the open file itself, seconds since 1970.
+  virtual bool setModifiedTime(int64_t seconds) {
+    (void)seconds;
+    return false;
+  }
   // Whether the file still reaches `end` bytes, so that mapped bytes below it are the file's (a
   // mapping shows zeros, not a fault, between a cut and the end of its page). For mapped bytes
   // this is mostly one touch of the page after them; a stat only near a cut or the mapping's end.
@@ -141,6 +152,25 @@ struct LockAttempt {
   std::unique_ptr<HeldLock> held;  // set when taken
   bool busy = false;               // another holder (another process, or another lock here) has it
 };
+
+// A folder of the game folder held open for much work on the names in it (an archive's files
+// staged and put in place). While it lives, calls by game path on names directly in it act
+// relative to its descriptor, without walking the folder's path again, and the resolver's listing
+// of it takes this process's word: a name missing there is missing, without a stat, until the
+// hold ends, so a name another process makes there meanwhile is not seen (making a file or
+// moving one onto it then fails rather than overwrites). It stays the folder the path named when
+// it was opened.
+class Folder {
+ public:
+  virtual ~Folder() = default;
+  // A new regular file of exactly this name (one part, code page 936), open for writing, with
+  // `mode`'s permission bits (0777) less the process's umask. Null when the name is taken, by
+  // anything, or the file cannot be made (IFileSystem::lastError says why).
+  virtual std::unique_ptr<File> create(std::string_view name, uint32_t mode) = 0;
+};
+
+// The process's umask: the permission bits a new file or folder does not get.
+uint32_t creationMask();
 
 class IFileSystem {
  public:
@@ -204,6 +234,11 @@ class IFileSystem {
   virtual std::optional<uint64_t> freeBytes(std::string_view gamePath) {
     (void)gamePath;
     return std::nullopt;
+  }
+  // The folder at gamePath held open (see Folder); null when it is no folder or lies outside.
+  virtual std::unique_ptr<Folder> openFolder(std::string_view gamePath) {
+    (void)gamePath;
+    return nullptr;
   }
   virtual std::string gameDir() = 0;  // absolute host path of the game folder (UTF-8)
   virtual std::string exePath() = 0;  // absolute host path of the running program

@@ -69,16 +69,14 @@ class DyingFiles final : public veldra_test::MountFiles {
   DyingFiles(plat::IFileSystem& inner, long at, std::string mode)
       : MountFiles(inner), left_(at), mode_(std::move(mode)) {}
   std::unique_ptr<plat::File> open(std::string_view path, const char* mode) override {
-    if (mode_ != "kill" && mode && mode[0] == 'w' && left_ > 0 && --left_ == 0) {
-      if (mode_ == "pause") {
-        const std::string dir = gameDir();
-        std::ofstream(dir + "/unpack.paused") << "paused\n";
-        waitFor([&] { return std::filesystem::exists(dir + "/unpack.go"); });
-      } else {
-        std::_Exit(kDied);
-      }
-    }
+    if (mode && mode[0] == 'w') creating();
     return ForwardingFiles::open(path, mode);
+  }
+  // Files made in a held folder count as any other file made.
+  std::unique_ptr<plat::Folder> openFolder(std::string_view path) override {
+    std::unique_ptr<plat::Folder> inner = ForwardingFiles::openFolder(path);
+    if (!inner) return nullptr;
+    return std::make_unique<DyingFolder>(std::move(inner), *this);
   }
   bool exchange(std::string_view a, std::string_view b) override {
     moving(a);
@@ -108,6 +106,31 @@ class DyingFiles final : public veldra_test::MountFiles {
     if (!waitFor([] { return noted("signal 15: ending"); })) return;
     std::raise(SIGTERM);
     waitFor([] { return noted("another signal"); });
+  }
+
+  class DyingFolder final : public plat::Folder {
+   public:
+    DyingFolder(std::unique_ptr<plat::Folder> inner, DyingFiles& files) : inner_(std::move(inner)), files_(files) {}
+    std::unique_ptr<plat::File> create(std::string_view name, uint32_t mode) override {
+      files_.creating();
+      return inner_->create(name, mode);
+    }
+
+   private:
+    std::unique_ptr<plat::Folder> inner_;
+    DyingFiles& files_;
+  };
+
+  // The run is about to make a file: the Nth dies or waits (MODE "kill" counts changes instead).
+  void creating() {
+    if (mode_ == "kill" || left_ <= 0 || --left_ != 0) return;
+    if (mode_ == "pause") {
+      const std::string dir = gameDir();
+      std::ofstream(dir + "/unpack.paused") << "paused\n";
+      waitFor([&] { return std::filesystem::exists(dir + "/unpack.go"); });
+    } else {
+      std::_Exit(kDied);
+    }
   }
 
   long left_;

@@ -1,0 +1,24 @@
+// The files the updater writes in the game folder for its own work, and the test that keeps an
+// archive from writing the ones the updater deletes, overwrites or reads back as its own state.
+#pragma once
+#include <string_view>
+
+namespace updater {
+
+// Fetched each run; an archive may bring them (the next run fetches them again).
+constexpr const char* SERVER_LIST_FILE = "server.cfg";
+constexpr const char* VERSION_FILE = "version.txt";
+constexpr const char* NOTICE_FILE = "Affiche01.txt";
+constexpr const char* NOTICE_COPY = "download\\Affiche01.txt";
+// The gateway's archive: written, unpacked and deleted.
+constexpr const char* INFO_ZIP = "info.zip";
+// What a small file is written to before it is renamed over its place.
+constexpr std::string_view WORK_SUFFIX = ".tmp";
+
+// Whether `rel`, a safe name relative to the game folder ("/" between its parts), is one of the
+// updater's working files in any letter case: the downloaded archives ("bin.zip", "info.zip"),
+// the resume record ("break.cfg", "break.bak" and the record's temporary name) and the
+// temporary names of the small files it fetches.
+bool IsWorkingFilePath(std::string_view rel);
+
+}  // namespace updater
