@@ -313,10 +313,11 @@ TEST_F(LauncherE2E, Patch) {
   EXPECT_EQ(clientLines, 2);
 }
 
-// A patch that brings a new `update`, written by Python's zipfile: the commit moves the running
-// program aside into its staging folder, and still the real self-replacement program is found in
-// the game folder, waits for the updater to end and starts the new `update` there (the recording
-// stub, which says it ran in runs.txt beside itself).
+// A patch that brings a new `update`, written by Python's zipfile with the 0600 bits its writestr
+// gives: the commit moves the running program aside into its staging folder, and still the real
+// self-replacement program is found in the game folder, waits for the updater to end and starts
+// the new `update` there (the recording stub, which says it ran in runs.txt beside itself), which
+// kept the bits that let it run.
 TEST_F(LauncherE2E, APatchCarryingUpdateRestartsThroughTheSelfReplacement) {
 #ifndef VELDRA_PYTHON3_BIN
   GTEST_SKIP() << "python3 is missing";
@@ -329,7 +330,7 @@ TEST_F(LauncherE2E, APatchCarryingUpdateRestartsThroughTheSelfReplacement) {
                                                 "import sys, zipfile\n"
                                                 "with zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED) as z:\n"
                                                 "    info = zipfile.ZipInfo('update')\n"
-                                                "    info.external_attr = 0o755 << 16\n"
+                                                "    info.external_attr = 0o600 << 16\n"
                                                 "    info.compress_type = zipfile.ZIP_DEFLATED\n"
                                                 "    z.writestr(info, open(sys.argv[2], 'rb').read())\n"
                                                 "    z.writestr('new.txt', 'patched')\n",
