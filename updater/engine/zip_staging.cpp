@@ -227,7 +227,6 @@ void CStagingArea::DropAll() {
       continue;
     }
     if (noted) fs.remove(JoinPath(s->path, kFoldersName));
-    }
     if (s->markerMade) fs.remove(JoinPath(s->path, kMarkerName));
     if (!fs.rmdir(s->path)) say(s->path + " holds more than this run staged: left");
   }
