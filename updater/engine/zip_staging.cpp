@@ -244,7 +244,7 @@ void clearDeadFolder(const std::string& dir) {
   for (const plat::DirEntry& f : fs.list(dir))
     if (!f.isDir && !f.isLink && IsStagedFileName(f.nameCp936) && fs.remove(JoinPath(dir, f.nameCp936))) ++removed;
   for (std::string_view leftover : {COMMIT_RECORD_TEMP, COMMIT_POINTER_NAME}) fs.remove(JoinPath(dir, leftover));
-  const std::string holder = SplitFolder(dir, false).folder;
+  const std::string holder(SplitFolder(dir, false).folder);
   const size_t folders = removeMadeFolders(holder.substr(0, holder.empty() ? 0 : holder.size() - 1), dir);
   fs.remove(JoinPath(dir, kFoldersName));
   const bool gone = fs.remove(JoinPath(dir, kMarkerName)) && fs.rmdir(dir);
