@@ -287,6 +287,7 @@ std::optional<ENTRY_PLAN> planEntry(unzFile zip, const std::string& base, uint64
 
 // The folder the archive unpacks into, relative to the game folder ("" for the game folder).
 std::string belowGameFolder(const std::string& folder) {
+  if (folder.empty()) return {};  // the game folder itself: nothing to resolve (nor a read to count)
   plat::IFileSystem& fs = plat::get().files();
   const std::string root = fs.gameDir();
   const std::string host = fs.resolve(folder, plat::Access::Read).value_or(root);
