@@ -5,7 +5,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <thread>
@@ -43,11 +42,7 @@ int DecoderMessages::show(plat::WindowId, std::string_view textCp936, std::strin
 DecoderPlatform::DecoderPlatform() : files_(plat::makePosixFileSystem(machine_root(), true)) {}
 
 void DecoderPlatform::debugOut(std::string_view text) {
-  static const bool wanted = [] {
-    const char* v = std::getenv("VELDRA_DEBUG_OUT");
-    return v != nullptr && std::strcmp(v, "1") == 0;
-  }();
-  if (wanted) std::fprintf(stderr, "%.*s", static_cast<int>(text.size()), text.data());
+  if (plat::environment().debugOut) std::fprintf(stderr, "%.*s", static_cast<int>(text.size()), text.data());
 }
 
 void DecoderPlatform::absent(const char* what) {
