@@ -54,9 +54,12 @@ bool hasMarker(const std::string& stagingFolder, std::string_view name) {
 }
 
 // The folders a dead run recorded, empty again, removed deepest first; a record cut short by the
-// kill counts up to its last whole name (a folder is made only once its name is in).
-size_t removeMadeFolders(const std::string& folder, const std::string& stagingFolder) {
+// kill counts up to its last whole name (a folder is made only once its name is in). The names
+// are relative to the folder that holds the staging folder.
+size_t removeMadeFolders(const std::string& stagingFolder) {
   plat::IFileSystem& fs = plat::get().files();
+  const std::string_view holder = SplitFolder(stagingFolder, false).folder;
+  const std::string folder(holder.substr(0, holder.empty() ? 0 : holder.size() - 1));
   const std::string path = JoinPath(stagingFolder, kFoldersName);
   std::unique_ptr<plat::File> f = fs.open(path, "rb");
   if (!f) return 0;
@@ -244,8 +247,7 @@ void clearDeadFolder(const std::string& dir) {
   for (const plat::DirEntry& f : fs.list(dir))
     if (!f.isDir && !f.isLink && IsStagedFileName(f.nameCp936) && fs.remove(JoinPath(dir, f.nameCp936))) ++removed;
   for (std::string_view leftover : {COMMIT_RECORD_TEMP, COMMIT_POINTER_NAME}) fs.remove(JoinPath(dir, leftover));
-  const std::string holder(SplitFolder(dir, false).folder);
-  const size_t folders = removeMadeFolders(holder.substr(0, holder.empty() ? 0 : holder.size() - 1), dir);
+  const size_t folders = removeMadeFolders(dir);
   fs.remove(JoinPath(dir, kFoldersName));
   const bool gone = fs.remove(JoinPath(dir, kMarkerName)) && fs.rmdir(dir);
   say("staging folder " + dir + " of a run that did not finish: " + std::to_string(removed) + " files and " +
