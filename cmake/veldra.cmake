@@ -62,8 +62,9 @@ function(veldra_test_folder name)
   # The test files share most of their headers; batches of eight parse them once a batch.
   set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} veldra_test_support veldra_test_main)
-  # The test framework's header is most of a test file's compile time; parse it once a program.
-  target_precompile_headers(${name} PRIVATE <gtest/gtest.h>)
+  # The test framework's header is most of a test file's compile time; the support library's
+  # precompiled copy serves every test program (they share its compile flags).
+  target_precompile_headers(${name} REUSE_FROM veldra_test_support)
   # With the standard headers precompiled, gcc 12 reports its known false -Warray-bounds inside
   # std::string's operator+ and copies (the library's code inlined into the tests), which -Werror
   # would stop.
