@@ -147,20 +147,30 @@ class FreeTypeRasteriser : public IGlyphRasteriser {
     return true;
   }
 
-  // The glyphs of the printable ASCII characters and their ink box in font units.
+  // The ink box of the printable ASCII characters in font units, and the glyphs that reach
+  // within a twelfth of an em of its top or bottom: fitting the heights to the pixel grid moves an
+  // edge by less than that, so only those can overflow a cell.
   void measureAscii() {
+    struct Extent {
+      FT_UInt index;
+      FT_Pos top, bottom;
+    };
+    std::vector<Extent> all;
     for (char16_t c = 0x21; c < 0x7F; ++c) {
       const FT_UInt index = FT_Get_Char_Index(face_, c);
       if (index == 0 || FT_Load_Glyph(face_, index, FT_LOAD_NO_SCALE) != 0) continue;
       const FT_Glyph_Metrics& m = face_->glyph->metrics;
+      all.push_back({index, m.horiBearingY, m.horiBearingY - m.height});
       asciiTop_ = std::max(asciiTop_, m.horiBearingY);
       asciiBottom_ = std::min(asciiBottom_, m.horiBearingY - m.height);
-      asciiGlyphs_.push_back(index);
     }
-    if (asciiGlyphs_.empty()) {
+    if (all.empty()) {
       asciiTop_ = face_->units_per_EM;
       asciiBottom_ = 0;
     }
+    const FT_Pos margin = face_->units_per_EM / 12;
+    for (const Extent& e : all)
+      if (e.top >= asciiTop_ - margin || e.bottom <= asciiBottom_ + margin) asciiGlyphs_.push_back(e.index);
   }
 
   // A glyph's ink placed in a cell, and how far its coverage sits from fully on or off.
