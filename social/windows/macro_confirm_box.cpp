@@ -32,8 +32,8 @@ bool inside(int32_t x, int32_t y, const Button& b) {
 // the renderer breaks the lines there and reads the colour and line codes. The box is solid: the
 // scene's name labels showing through it read as part of the question or the answers.
 void draw_box(const char* text) {
-  gfx16_fill_rect(MACRO_CONFIRM_X, MACRO_CONFIRM_Y, MACRO_CONFIRM_WIDTH, MACRO_CONFIRM_HEIGHT, pixel_ops.pack_rgb(0x000000),
-                  screen_back);
+  gfx16_fill_rect(MACRO_CONFIRM_X, MACRO_CONFIRM_Y, MACRO_CONFIRM_WIDTH, MACRO_CONFIRM_HEIGHT,
+                  pixel_ops.pack_rgb(0x000000), screen_back);
   message_box_frame(MACRO_CONFIRM_X, MACRO_CONFIRM_Y, MACRO_CONFIRM_WIDTH, MACRO_CONFIRM_HEIGHT, screen_back);
   if (!emote_text || !text || !text[0]) return;
   emote_text->emote_text_draw_line(MACRO_CONFIRM_X + kTextX, MACRO_CONFIRM_Y + kTextY, kTextW, kTextH, text);

@@ -162,8 +162,8 @@ TEST_F(Stalls, SetupPricesAndOpening) {
 }
 
 // A priced cell's "sale" stays clear of what else the cell shows, a blank line between them: the
-// amount of a stack (bottom right) and a gear's level tag (top left), drawn in the game's face. Each text's pixels are where
-// two drawings of the cell differ by that text alone.
+// amount of a stack (bottom right) and a gear's level tag (top left), drawn in the game's face.
+// Each text's pixels are where two drawings of the cell differ by that text alone.
 TEST_F(Stalls, SaleWordKeepsClearOfTheAmountAndTheLevelTag) {
   if (!std::ifstream(plat::kDefaultFontPath)) GTEST_SKIP() << "fonts-wqy-zenhei is not installed";
   unsetenv("VELDRA_FONT");
