@@ -1,22 +1,31 @@
-// The glyph rasteriser on FreeType: 1-bit rows of one character, the cell's em equal to its
-// height and the baseline at floor(7h / 8), which keeps the Chinese ink of the default face
-// inside the cell. Rendered rows are kept per (code, cell, half width) so that a frame with more
-// distinct glyphs than the text module caches costs a lookup, not a render.
+// The glyph rasteriser on FreeType: 1-bit rows of one character. A double-byte character takes
+// the cell's height as its em with the baseline at floor(7h / 8), which keeps the Chinese ink of
+// the default face inside the cell. A single-byte character is scaled so that the ink of every
+// printable ASCII character, descenders included, fits the cell, and of four horizontal
+// sub-pixel placements the one with the sharpest edges is kept: in a six-column cell that is
+// what keeps the strokes of M and W apart. Rendered rows are kept per (code, cell, half width) so
+// that a frame with more distinct glyphs than the text module caches costs a lookup, not a render.
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include FT_OUTLINE_H
 
 #include <sys/stat.h>
+#include <algorithm>
 #include <cstdlib>
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "plat/cp936.h"
 #include "plat/glyphs.h"
 
 namespace plat {
 namespace {
+
+// A grey pixel counts as ink from half coverage up.
+constexpr unsigned char kInkLevel = 128;
 
 bool fileExists(const std::string& path) {
   struct stat st;
@@ -134,7 +143,130 @@ class FreeTypeRasteriser : public IGlyphRasteriser {
         return false;
       }
     }
+    measureAscii();
     return true;
+  }
+
+  // The ink box of the printable ASCII characters in font units, and the glyphs that reach
+  // within a twelfth of an em of its top or bottom: fitting the heights to the pixel grid moves an
+  // edge by less than that, so only those can overflow a cell.
+  void measureAscii() {
+    struct Extent {
+      FT_UInt index;
+      FT_Pos top, bottom;
+    };
+    std::vector<Extent> all;
+    for (char16_t c = 0x21; c < 0x7F; ++c) {
+      const FT_UInt index = FT_Get_Char_Index(face_, c);
+      if (index == 0 || FT_Load_Glyph(face_, index, FT_LOAD_NO_SCALE) != 0) continue;
+      const FT_Glyph_Metrics& m = face_->glyph->metrics;
+      all.push_back({index, m.horiBearingY, m.horiBearingY - m.height});
+      asciiTop_ = std::max(asciiTop_, m.horiBearingY);
+      asciiBottom_ = std::min(asciiBottom_, m.horiBearingY - m.height);
+    }
+    if (all.empty()) {
+      asciiTop_ = face_->units_per_EM;
+      asciiBottom_ = 0;
+    }
+    const FT_Pos margin = face_->units_per_EM / 12;
+    for (const Extent& e : all)
+      if (e.top >= asciiTop_ - margin || e.bottom <= asciiBottom_ + margin) asciiGlyphs_.push_back(e.index);
+  }
+
+  // A glyph's ink placed in a cell, and how far its coverage sits from fully on or off.
+  struct Placed {
+    GlyphRows rows;
+    bool inked = false;
+    bool clipped = false;
+    long grey = 0;
+  };
+
+  // Copies the slot's bitmap into a cell of width x height columns and rows, the pen at
+  // (0, baseline).
+  static Placed place(const FT_GlyphSlot slot, int width, int height, int baseline) {
+    Placed p;
+    const FT_Bitmap& bm = slot->bitmap;
+    const int left = slot->bitmap_left;
+    const int top = baseline - slot->bitmap_top;
+    for (unsigned r = 0; r < bm.rows; ++r) {
+      const int y = top + static_cast<int>(r);
+      const unsigned char* src = bm.buffer + static_cast<ptrdiff_t>(r) * bm.pitch;
+      for (unsigned c = 0; c < bm.width; ++c) {
+        if (bm.pixel_mode == FT_PIXEL_MODE_GRAY) p.grey += std::min<int>(src[c], 255 - src[c]);
+        if (!inkAt(bm, r, c)) continue;
+        const int x = left + static_cast<int>(c);
+        if (y < 0 || y >= height || x < 0 || x >= width) {
+          p.clipped = true;
+          continue;
+        }
+        p.rows.row[y] |= 0x80000000u >> x;
+        p.inked = true;
+      }
+    }
+    return p;
+  }
+
+  static bool inkAt(const FT_Bitmap& bm, unsigned r, unsigned c) {
+    const unsigned char* src = bm.buffer + static_cast<ptrdiff_t>(r) * bm.pitch;
+    return bm.pixel_mode == FT_PIXEL_MODE_MONO ? ((src[c >> 3] >> (7 - (c & 7))) & 1) != 0 : src[c] >= kInkLevel;
+  }
+
+  static bool rowInked(const FT_Bitmap& bm, unsigned r) {
+    for (unsigned c = 0; c < bm.width; ++c)
+      if (inkAt(bm, r, c)) return true;
+    return false;
+  }
+
+  static bool drawable(const FT_Bitmap& bm) {
+    return bm.pixel_mode == FT_PIXEL_MODE_MONO || bm.pixel_mode == FT_PIXEL_MODE_GRAY;
+  }
+
+  // Loads the glyph with its heights fitted to the pixel grid and renders it moved right by
+  // shift/64 of a pixel (a glyph that is a bitmap already is only taken unmoved).
+  bool renderShifted(FT_UInt index, FT_Pos shift) {
+    if (FT_Load_Glyph(face_, index, FT_LOAD_TARGET_LIGHT) != 0) return false;
+    const FT_GlyphSlot slot = face_->glyph;
+    if (slot->format == FT_GLYPH_FORMAT_OUTLINE) {
+      FT_Outline_Translate(&slot->outline, shift, 0);
+    } else if (shift != 0) {
+      return false;
+    }
+    return FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) == 0 && drawable(slot->bitmap);
+  }
+
+  // The em and baseline of single-byte characters in a cell of the given height: the em that
+  // fits the ASCII ink box, made smaller while the rendered ink of some character still
+  // overflows, and the baseline as low as the deepest descender allows.
+  struct HalfLayout {
+    FT_F26Dot6 em = 0;
+    int baseline = 0;
+  };
+
+  const HalfLayout& halfLayout(int height) {
+    auto it = halfLayouts_.find(height);
+    if (it != halfLayouts_.end()) return it->second;
+    const FT_Pos box = std::max<FT_Pos>(asciiTop_ - asciiBottom_, 1);
+    HalfLayout layout;
+    layout.em = std::max<FT_F26Dot6>(static_cast<FT_F26Dot6>(height) * 64 * face_->units_per_EM / box, 64);
+    layout.baseline = (7 * height) / 8;
+    for (int attempt = 0; attempt < 8; ++attempt) {
+      if (FT_Set_Char_Size(face_, 0, layout.em, 72, 72) != 0) break;
+      int up = 0, down = 0;
+      for (FT_UInt index : asciiGlyphs_) {
+        if (!renderShifted(index, 0)) continue;
+        const FT_GlyphSlot slot = face_->glyph;
+        const FT_Bitmap& bm = slot->bitmap;
+        for (unsigned r = 0; r < bm.rows; ++r) {
+          if (!rowInked(bm, r)) continue;
+          up = std::max(up, slot->bitmap_top - static_cast<int>(r));
+          down = std::max(down, static_cast<int>(r) - slot->bitmap_top + 1);
+        }
+      }
+      layout.baseline = height - down;
+      if (up + down <= height) break;
+      layout.em -= std::max<FT_F26Dot6>(layout.em / 32, 1);
+    }
+    return halfLayouts_.emplace(height, layout).first->second;
   }
 
   bool renderUncached(uint16_t code, int cellPx, bool halfWidth, GlyphRows& out) {
@@ -150,35 +282,32 @@ class FreeTypeRasteriser : public IGlyphRasteriser {
     if (!ch || *ch < 0x20) return false;
     const FT_UInt index = FT_Get_Char_Index(face_, *ch);
     if (index == 0) return false;
-    if (FT_Set_Pixel_Sizes(face_, static_cast<FT_UInt>(cellPx), static_cast<FT_UInt>(cellPx)) != 0) return false;
-    if (FT_Load_Glyph(face_, index, FT_LOAD_RENDER | FT_LOAD_TARGET_LIGHT) != 0) return false;
-    const FT_GlyphSlot slot = face_->glyph;
-    const FT_Bitmap& bm = slot->bitmap;
-    if (bm.pixel_mode != FT_PIXEL_MODE_MONO && bm.pixel_mode != FT_PIXEL_MODE_GRAY) return false;
+    const int width = std::min(halfWidth ? cellPx / 2 : cellPx, 32);
+    const int height = std::min(cellPx, 32);
 
-    int width = halfWidth ? cellPx / 2 : cellPx;
-    int height = cellPx;
-    if (width > 32) width = 32;
-    if (height > 32) height = 32;
-    const int baseline = (7 * cellPx) / 8;
-    const int left = slot->bitmap_left;
-    const int top = baseline - slot->bitmap_top;
-    bool inked = false;
-    for (unsigned r = 0; r < bm.rows; ++r) {
-      const int y = top + static_cast<int>(r);
-      if (y < 0 || y >= height) continue;
-      const unsigned char* src = bm.buffer + static_cast<ptrdiff_t>(r) * bm.pitch;
-      for (unsigned c = 0; c < bm.width; ++c) {
-        const int x = left + static_cast<int>(c);
-        if (x < 0 || x >= width) continue;
-        const bool on = bm.pixel_mode == FT_PIXEL_MODE_MONO ? ((src[c >> 3] >> (7 - (c & 7))) & 1) != 0 : src[c] >= 128;
-        if (on) {
-          out.row[y] |= 0x80000000u >> x;
-          inked = true;
-        }
+    if (!halfWidth) {
+      if (FT_Set_Pixel_Sizes(face_, static_cast<FT_UInt>(cellPx), static_cast<FT_UInt>(cellPx)) != 0) return false;
+      if (FT_Load_Glyph(face_, index, FT_LOAD_RENDER | FT_LOAD_TARGET_LIGHT) != 0) return false;
+      if (!drawable(face_->glyph->bitmap)) return false;
+      const Placed p = place(face_->glyph, width, height, (7 * cellPx) / 8);
+      out = p.rows;
+      return p.inked;
+    }
+
+    const HalfLayout& layout = halfLayout(height);
+    if (FT_Set_Char_Size(face_, 0, layout.em, 72, 72) != 0) return false;
+    // A quarter pixel apart: the placement whose ink fits and whose edges are sharpest wins.
+    std::optional<Placed> best;
+    for (FT_Pos shift = 0; shift < 64; shift += 16) {
+      if (!renderShifted(index, shift)) continue;
+      Placed p = place(face_->glyph, width, height, layout.baseline);
+      if (!best || (best->clipped && !p.clipped) || (best->clipped == p.clipped && p.grey < best->grey)) {
+        best = std::move(p);
       }
     }
-    return inked;
+    if (!best) return false;
+    out = best->rows;
+    return best->inked;
   }
 
   FreeTypeOptions options_;
@@ -188,6 +317,10 @@ class FreeTypeRasteriser : public IGlyphRasteriser {
   bool loaded_ = false;
   std::string tried_;
   std::unordered_map<uint32_t, Entry> cache_;
+  std::vector<FT_UInt> asciiGlyphs_;
+  FT_Pos asciiTop_ = 0;
+  FT_Pos asciiBottom_ = 0;
+  std::unordered_map<int, HalfLayout> halfLayouts_;
 };
 
 }  // namespace

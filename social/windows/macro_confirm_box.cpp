@@ -8,6 +8,8 @@
 #include "engine/winfont/winfont.h"
 #include "graphics/bitmap/screen_buffers.h"
 #include "graphics/frame_cmd/frame_cmd.h"
+#include "graphics/pixel_ops/pixel_ops.h"
+#include "graphics/primitives/gfx16_boxes.h"
 
 namespace {
 constexpr uint8_t kPress = 242, kPressAlt = 244, kClick = 245;
@@ -27,8 +29,11 @@ bool inside(int32_t x, int32_t y, const Button& b) {
 }
 
 // The frame round the whole box, buttons included, and the question laid out in its rectangle:
-// the renderer breaks the lines there and reads the colour and line codes.
+// the renderer breaks the lines there and reads the colour and line codes. The box is solid: the
+// scene's name labels showing through it read as part of the question or the answers.
 void draw_box(const char* text) {
+  gfx16_fill_rect(MACRO_CONFIRM_X, MACRO_CONFIRM_Y, MACRO_CONFIRM_WIDTH, MACRO_CONFIRM_HEIGHT,
+                  pixel_ops.pack_rgb(0x000000), screen_back);
   message_box_frame(MACRO_CONFIRM_X, MACRO_CONFIRM_Y, MACRO_CONFIRM_WIDTH, MACRO_CONFIRM_HEIGHT, screen_back);
   if (!emote_text || !text || !text[0]) return;
   emote_text->emote_text_draw_line(MACRO_CONFIRM_X + kTextX, MACRO_CONFIRM_Y + kTextY, kTextW, kTextH, text);

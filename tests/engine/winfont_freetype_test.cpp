@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <set>
 #include <string>
 
@@ -72,14 +73,16 @@ TEST_F(WinfontFreeType, GlyphsFitTheirCells) {
     EXPECT_LT(ia.bottom, h);
     EXPECT_LT(iz.right, h);
     EXPECT_LT(iz.bottom, h);
-    // 'A' stands on the baseline at 7h / 8; the Chinese character fills most of the cell.
-    EXPECT_GE(ia.bottom, 7 * h / 8 - 2);
-    EXPECT_LE(ia.bottom, 7 * h / 8);
+    // 'A' stands on the baseline of the small letters; the Chinese character fills most of the
+    // cell.
+    plat::GlyphRows x;
+    ASSERT_TRUE(r.render('x' << 8, h, true, x));
+    EXPECT_EQ(ia.bottom, inkOf(x).bottom);
     EXPECT_GE(ia.top, 0);
     EXPECT_GE(iz.bottom - iz.top + 1, h * 2 / 3);
     EXPECT_GE(iz.right - iz.left + 1, h / 2);
     // Thin strokes survive at every size: the name labels' 12-pixel "H" and "A" keep their bars,
-    // a row below the top and above the bottom inked across from stem to stem.
+    // a row below the top and above the bottom inked across most of the letter.
     plat::GlyphRows hh;
     ASSERT_TRUE(r.render('H' << 8, h, true, hh));
     for (const plat::GlyphRows* g : {&a, &hh}) {
@@ -89,9 +92,53 @@ TEST_F(WinfontFreeType, GlyphsFitTheirCells) {
         uint32_t bits = g->row[row];
         int run = 0, longest = 0;
         for (int c = 0; c < 32; ++c, bits <<= 1) longest = std::max(longest, run = (bits & 0x80000000u) ? run + 1 : 0);
-        bar = bar || longest >= ink.right - ink.left - 1;
+        bar = bar || longest >= (ink.right - ink.left + 1) * 2 / 3;
       }
       EXPECT_TRUE(bar) << (g == &a ? "A" : "H");
+    }
+  }
+}
+
+// What names and chat lines are written in: at every cell the game's text uses, each letter and
+// digit is a picture of its own (the 12-pixel g and q were one when the descenders were cut), the
+// descenders reach well below the baseline with the hooks of g and j kept, and M, W and w keep a
+// gap between their strokes in every row rather than filling up as blocks.
+TEST_F(WinfontFreeType, LettersAndDigitsKeepTheirShapes) {
+  plat::IGlyphRasteriser& r = plat::glyphs();
+  const std::string alphabet = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  for (int h = 12; h <= 32; h += 4) {
+    SCOPED_TRACE("cell " + std::to_string(h));
+    std::map<std::string, char> pictures;
+    std::map<char, plat::GlyphRows> glyph;
+    for (char c : alphabet) {
+      plat::GlyphRows g;
+      ASSERT_TRUE(r.render(static_cast<uint16_t>(c << 8), h, true, g)) << c;
+      glyph[c] = g;
+      const std::string key(reinterpret_cast<const char*>(g.row), sizeof g.row);
+      const auto [it, fresh] = pictures.emplace(key, c);
+      EXPECT_TRUE(fresh) << c << " draws the same as " << it->second;
+    }
+    const Ink x = inkOf(glyph['x']);
+    const int xHeight = x.bottom - x.top + 1;
+    for (char c : std::string("gjpqy")) {
+      const Ink ink = inkOf(glyph[c]);
+      EXPECT_GE(ink.bottom - x.bottom, std::max(2, xHeight * 3 / 10)) << c << " lost its descender";
+    }
+    for (char c : std::string("gj")) {
+      const Ink ink = inkOf(glyph[c]);
+      const uint32_t last = glyph[c].row[ink.bottom];
+      const int lastLeft = __builtin_clz(last);
+      EXPECT_LE(lastLeft, ink.right - 2) << c << " lost its hook";
+    }
+    for (char c : std::string("MWw")) {
+      const Ink ink = inkOf(glyph[c]);
+      for (int row = ink.top; row <= ink.bottom; ++row) {
+        const uint32_t bits = glyph[c].row[row];
+        if (bits == 0) continue;
+        const int first = __builtin_clz(bits), last = 31 - __builtin_ctz(bits);
+        const uint32_t span = (0xFFFFFFFFu >> first) & (0xFFFFFFFFu << (31 - last));
+        EXPECT_TRUE(last - first < 2 || bits != span) << c << " row " << row << " is a solid block";
+      }
     }
   }
 }

@@ -161,9 +161,9 @@ TEST_F(Stalls, SetupPricesAndOpening) {
   EXPECT_STREQ(own_stall.name, "Hero's Goods a");
 }
 
-// A priced cell's "sale" stays clear of what else the cell shows: the amount of a stack (bottom
-// right) and a gear's level tag (top left), drawn in the game's face. Each text's pixels are where
-// two drawings of the cell differ by that text alone.
+// A priced cell's "sale" stays clear of what else the cell shows, a blank line between them: the
+// amount of a stack (bottom right) and a gear's level tag (top left), drawn in the game's face.
+// Each text's pixels are where two drawings of the cell differ by that text alone.
 TEST_F(Stalls, SaleWordKeepsClearOfTheAmountAndTheLevelTag) {
   if (!std::ifstream(plat::kDefaultFontPath)) GTEST_SKIP() << "fonts-wqy-zenhei is not installed";
   unsetenv("VELDRA_FONT");
@@ -197,9 +197,18 @@ TEST_F(Stalls, SaleWordKeepsClearOfTheAmountAndTheLevelTag) {
     SCOPED_TRACE(o.what);
     const std::vector<bool> other = text(cell(o.with, 0), cell(o.without, 0));
     ASSERT_TRUE(std::find(other.begin(), other.end(), true) != other.end());
-    int shared = 0;
-    for (size_t i = 0; i < sale.size(); ++i) shared += sale[i] && other[i];
-    EXPECT_EQ(shared, 0);
+    // Not even touching: a blank row or column keeps the word apart from the other text.
+    int touching = 0;
+    for (int32_t y = 0; y < kCell; ++y)
+      for (int32_t x = 0; x < kCell; ++x) {
+        if (!sale[y * kCell + x]) continue;
+        for (int32_t dy = -1; dy <= 1; ++dy)
+          for (int32_t dx = -1; dx <= 1; ++dx) {
+            const int32_t ny = y + dy, nx = x + dx;
+            touching += ny >= 0 && ny < kCell && nx >= 0 && nx < kCell && other[ny * kCell + nx];
+          }
+      }
+    EXPECT_EQ(touching, 0);
   }
   winfont_module_free();
 }

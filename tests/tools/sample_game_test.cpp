@@ -387,6 +387,13 @@ TEST_F(SampleGame, SystemWindowsSayWhatTheyAre) {
        {1, 4, 7}},
       {"system\\mapmenu.mda", 420, 40, {"BAG", "GEAR", "GOLD", "BANK", "LOCK", "STALL"}, true, 60, {}},
       {"system\\mapmenu.mda", 190, 240, {"SEND", "CLOSE", "GROUP"}, true, 11, {}},
+      {"system\\mapmenu.mda",
+       230,
+       150,
+       {"MESSAGE", "FROM", "ID", "TIME", "X", "NEXT", "REPLY", "ADD FRIEND", "ADD GUEST"},
+       true,
+       10,
+       {}},
       // The chat channel button (a frame by channel) and the channel menu's background, which
       // names its six choices.
       {"system\\mend.mda", 6, 569, {"LOCAL"}, true, 0, {}},

@@ -175,13 +175,15 @@ TEST_F(Boxes, HintAndConfirm) {
   EXPECT_EQ(window_inputs, 1);
 }
 
-// The confirm box is framed whole, its buttons inside; the question is laid out in its rectangle
-// inside the frame (where the renderer breaks its lines: a long one once ran past the box), and the
-// buttons are named while their pictures, drawn only under the pointer, are not there.
+// The confirm box is solid (the scene's name labels once showed between its answers) and framed
+// whole, its buttons inside; the question is laid out in its rectangle inside the frame (where the
+// renderer breaks its lines: a long one once ran past the box), and the buttons are named while
+// their pictures, drawn only under the pointer, are not there.
 TEST_F(Boxes, ConfirmBoxKeepsItsQuestionInsideAndNamesItsButtons) {
   const std::string question = "Addressee: Trader ID:1002, are you sure to send?";
   confirm_box_open(question.c_str(), nullptr, nullptr);
-  bitmap16_fill(screen_back, 0);
+  const uint16_t scene = pixel_ops.pack_rgb(0xC0C0C0);
+  bitmap16_fill(screen_back, scene);
   emote->lines.clear();
   mouse(10, 10, 0);
   MODAL_BOX_HANDLER();
@@ -202,6 +204,11 @@ TEST_F(Boxes, ConfirmBoxKeepsItsQuestionInsideAndNamesItsButtons) {
   EXPECT_EQ(r.right - r.left, 242);
   EXPECT_EQ(r.bottom - r.top, 64);
   EXPECT_TRUE(r.left > left && r.right < right && r.top > top && r.bottom < bottom);
+
+  // Solid: nothing of the scene shows between the answers or round the question.
+  const uint16_t black = pixel_ops.pack_rgb(0x000000);
+  for (const auto& [x, y] : {std::pair{146, 100}, {8, 60}, {283, 20}, {146, 118}})
+    EXPECT_EQ(screen_back->rows[MACRO_CONFIRM_Y + y][MACRO_CONFIRM_X + x], black) << x << "," << y;
 
   // Below the question's rectangle (the stand-in renderer paints its lines unbroken).
   for (const int32_t x0 : {54, 175}) {

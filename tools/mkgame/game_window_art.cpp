@@ -166,6 +166,26 @@ MediaFrame messageEntry() {
   return {"system/mapmenu.mda", "f11", mdaw::img256_encode(back, g)};
 }
 
+// The message reader (230,150), object 10 of the map menu file: its title, the names of the
+// sender's fields, the text's box and its buttons, drawn only while hovered, named in the
+// background (close, next, reply and the two adds).
+MediaFrame messageReader() {
+  mdaw::Picture back = windowPicture(335, 305, "MESSAGE");
+  label(back, 14, 58, "FROM", kText, 2);
+  label(back, 239 - 6 - labelWidth("ID", 2), 58, "ID", kText, 2);
+  label(back, 14, 91, "TIME", kText, 2);
+  panelOn(back, 30, 122, 272, 136, kBoxFill, kText, "");
+  panelOn(back, 295, 11, 28, 28, kButtonFill, kText, "X");
+  panelOn(back, 223, 85, 96, 22, kButtonFill, kText, "NEXT");
+  panelOn(back, 254, 274, 63, 21, kButtonFill, kText, "REPLY");
+  panelOn(back, 132, 273, 96, 22, kButtonFill, kText, "ADD FRIEND", 1);
+  panelOn(back, 13, 273, 96, 21, kButtonFill, kText, "ADD GUEST", 1);
+  mdaw::FrameGeometry g;
+  g.box_x = 230;
+  g.box_y = 150;
+  return {"system/mapmenu.mda", "f10", mdaw::img256_encode(back, g)};
+}
+
 }  // namespace
 
 std::vector<MediaFile> gameWindowMedia() { return {systemMenu(), settings(), missionButtons(), friendList()}; }
@@ -227,7 +247,7 @@ std::vector<MediaFrame> gameWindowFrames() {
   mdaw::FrameGeometry g;
   g.box_x = 175;
   g.box_y = 100;
-  return {{"system/mapmenu.mda", "f8", mdaw::img256_encode(back, g)}, bag(), messageEntry()};
+  return {{"system/mapmenu.mda", "f8", mdaw::img256_encode(back, g)}, bag(), messageEntry(), messageReader()};
 }
 
 }  // namespace mkgame

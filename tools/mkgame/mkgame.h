@@ -89,8 +89,8 @@ struct MediaFrame {
   std::string path, frame;
   std::vector<uint8_t> data;
 };
-// The missions window's, the bag's and the message entry's pictures (frames "f8", "f60" and "f11"
-// of "system/mapmenu.mda").
+// The missions window's, the bag's, the message entry's and the message reader's pictures (frames
+// "f8", "f60", "f11" and "f10" of "system/mapmenu.mda").
 std::vector<MediaFrame> gameWindowFrames();
 // The chat channel button's pictures with the channels' names (frames "c0" to "c8" and "gm" of
 // "system/mend.mda"), the channel menu's background with the choices' words (frame "f3" of
