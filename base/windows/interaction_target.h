@@ -1,5 +1,5 @@
 // The map object or character the player last turned to: the object of the last interaction
-// request, or the player a give went to.
+// request, or the NPC a give went to.
 #pragma once
 #include <cstdint>
 

@@ -18,6 +18,7 @@
 #include "jpeg/jcodec.h"
 #include "tests/ui/game_screen_fixture.h"
 #include "tools/jpegbaseline/jpeg_baseline.h"
+#include "tools/mapwrite/mapwrite.h"
 #include "tools/reswrite/reswrite.h"
 #include "ui/window_control/window_close_all.h"
 #include "ui/window_control/window_toggles.h"
@@ -27,6 +28,7 @@
 #include "world/hud/hud_state.h"
 #include "world/map/small_map.h"
 #include "world/map/walk_grid.h"
+#include "world/scene/scene_frame.h"
 #include "world/scene/scene_walk_path.h"
 
 namespace {
@@ -127,6 +129,51 @@ TEST_F(AreaMap, ClickPlansAndSendsTheFlaggedWaypoint) {
   const int32_t last = scene_waypoints.count - 1;
   EXPECT_EQ(scene_waypoints.data[last < 10 ? last : 10].sent, 1u);
   EXPECT_EQ(walks().size(), 1u);
+}
+
+// A click walks the player to the clicked cell on drawn and generated grids: after the click the
+// server moves him to each walk request in turn and the sender sends on, every 250 ms, until the
+// route's last point has gone. The requests must stay on free cells and end at the clicked cell's
+// centre. The window maps a click (x, y) to map pixel (5 x, 6.67 y), cells of 20 x 20.
+TEST_F(AreaMap, ClickWalksToTheClickedCell) {
+  std::vector<uint16_t> wall(100 * 100, 0);
+  for (int32_t y = 20; y <= 80; ++y) wall[y * 100 + 55] = 0x8000;
+  struct Case {
+    const char* name;
+    std::vector<uint16_t> cells;
+    int32_t player_x, player_y, click_x, click_y, goal_cx, goal_cy;
+  } cases[] = {
+      {"around a wall", wall, 1010, 1010, 242, 152, 60, 50},
+      {"through a maze", mapw::grid_maze(100, 100, 4), 1030, 1030, 46, 269, 11, 89},
+      // Four cells away in a clear line, where the search towards the goal alone gives up.
+      {"in sight among scattered walls", mapw::grid_random(100, 100, 0.4, 30), 1000, 1000, 214, 164, 53, 54},
+  };
+  area_map_window_toggle();
+  ASSERT_TRUE(open(WindowKind::AreaMap));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    walk_grid_free(&scene_walk_grid);
+    ASSERT_EQ(walk_grid_create(&scene_walk_grid, 100, 100, 20, 20, c.cells.data()), 0);
+    ASSERT_EQ(c.cells[c.goal_cy * 100 + c.goal_cx], 0) << "the clicked cell is free";
+    scene_chars[player_].x = static_cast<uint16_t>(c.player_x);
+    scene_chars[player_].y = static_cast<uint16_t>(c.player_y);
+    advance(1000);
+    world->sends.clear();
+    at(kAreaX + c.click_x, kAreaY + c.click_y, 244);
+    at(kAreaX + c.click_x, kAreaY + c.click_y, 245);
+    for (int i = 0; i < 1000 && scene_waypoints.count > 0 && !scene_waypoints.data[scene_waypoints.count - 1].sent;
+         ++i) {
+      ASSERT_FALSE(walks().empty());
+      scene_chars[player_].x = static_cast<uint16_t>(walks().back().first);
+      scene_chars[player_].y = static_cast<uint16_t>(walks().back().second);
+      advance(SCENE_WAYPOINT_PACE_MS);
+      scene_walk_send_next_waypoint();
+    }
+    const std::vector<std::pair<int, int>> sent = walks();
+    ASSERT_GE(sent.size(), 2u) << "a walk of several requests";
+    for (const auto& [x, y] : sent) EXPECT_EQ(c.cells[(y / 20) * 100 + x / 20], 0) << x << "," << y;
+    EXPECT_EQ(sent.back(), std::make_pair(c.goal_cx * 20 + 10, c.goal_cy * 20 + 10));
+  }
 }
 
 TEST_F(AreaMap, ToggleKeepsTheListOnTopAndTheThirdFileNeedsLeave) {

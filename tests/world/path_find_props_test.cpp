@@ -49,17 +49,27 @@ struct GenGrid {
   }
 };
 
-enum class Kind { Random, Maze, PocketInOpen, PocketInMaze };
+enum class Kind { Open, Random, Dense, Maze, PocketInOpen, PocketInMaze, Drawn };
 
+// A row: grids of one kind and size, `seeds` of them with `routes` random routes each; a Drawn row
+// is one grid from art with one route between the given pixels.
 struct Sample {
+  const char* name;
   Kind kind;
   int32_t across, down, cw, ch, step;
+  uint32_t seeds = 300, routes = 3;
+  const char* art = nullptr;
+  int32_t sx = 0, sy = 0, gx = 0, gy = 0;
 };
 
 std::vector<uint16_t> cells_of(const Sample& s, uint32_t seed) {
   switch (s.kind) {
+    case Kind::Open:
+      return mapw::grid_random(s.across, s.down, (seed % 3) * 0.04, seed);
     case Kind::Random:
       return mapw::grid_random(s.across, s.down, 0.1 + (seed % 5) * 0.07, seed);
+    case Kind::Dense:
+      return mapw::grid_random(s.across, s.down, 0.4 + (seed % 3) * 0.05, seed);
     case Kind::Maze:
       return mapw::grid_maze(s.across, s.down, seed);
     case Kind::PocketInOpen: {
@@ -72,6 +82,8 @@ std::vector<uint16_t> cells_of(const Sample& s, uint32_t seed) {
       mapw::grid_pocket(cells, s.across, s.across / 2 - 1, s.down / 3 - 1, s.across / 2 + 5, s.down / 3 + 5);
       return cells;
     }
+    case Kind::Drawn:
+      return mapw::cells_from_art(s.art);
   }
   return {};
 }
@@ -89,71 +101,112 @@ bool pick_pixel(const GenGrid& g, std::mt19937& rng, int32_t* x, int32_t* y) {
   return false;
 }
 
-// Every route: waypoints on open cells, each a bounded step from the one before (a blocked first
+struct Tally {
+  int32_t reached = 0, unreachable = 0;
+};
+
+// One route: waypoints on open cells, each a bounded step from the one before (a blocked first
 // candidate moves the point by up to 2 x L - 1, plus the rounding) with a clear line between;
 // a goal is reached exactly when the judge can reach it, and an unreachable one gives the start
-// alone; a planned route ends at the goal cell's centre; the grid is left as it was.
+// alone; a planned route ends at the goal cell's centre; the grid is left as it was. A server
+// walk step towards a goal the judge reaches moves towards it (1), or finds no free point (-1),
+// and never falls back to the greedy walk that stops at walls.
+void check_route(const GenGrid& g, int32_t sx, int32_t sy, int32_t gx, int32_t gy, int32_t step,
+                 const std::string& name, Tally* tally) {
+  const int32_t cw = g.grid.cell_width, ch = g.grid.cell_height;
+  const int32_t scx = sx / cw, scy = sy / ch, gcx = gx / cw, gcy = gy / ch;
+  const bool reachable = g.reach(scx, scy)[static_cast<size_t>(gcy) * g.grid.width + gcx] != 0;
+  WAYPOINT_ARRAY w;
+  int32_t ox = gx, oy = gy, fx = 0, fy = 0;
+  WALK_GRID* grid = const_cast<WALK_GRID*>(&g.grid);
+  ASSERT_EQ(path_find(sx, sy, &ox, &oy, &fx, &fy, step, grid, &w), 0) << name;
+  ASSERT_TRUE(g.clean()) << name;
+  ASSERT_GE(w.count, 1) << name;
+  int32_t x = sx, y = sy;
+  for (int32_t i = 0; i < w.count; ++i) {
+    const WAYPOINT& p = w.data[i];
+    ASSERT_TRUE(g.free_pixel(p.x, p.y)) << name << " waypoint " << i;
+    ASSERT_LE(std::abs(p.x - x), 2 * step) << name << " waypoint " << i;
+    ASSERT_LE(std::abs(p.y - y), 2 * step) << name << " waypoint " << i;
+    ASSERT_EQ(walk_line_clear(x / cw, y / ch, p.x / cw, p.y / ch, grid), 0) << name << " waypoint " << i;
+    ASSERT_EQ(p.sent, 0u) << name;
+    x = p.x;
+    y = p.y;
+  }
+  const WAYPOINT& last = w.data[w.count - 1];
+  if (scx == gcx && scy == gcy) {
+    EXPECT_EQ(w.count, 1) << name;
+    return;
+  }
+  if (!reachable) {
+    ++tally->unreachable;
+    EXPECT_EQ(ox, sx) << name << ": an unreachable goal is answered with the start";
+    EXPECT_EQ(oy, sy) << name << ": an unreachable goal is answered with the start";
+    EXPECT_EQ(w.count, 1) << name;
+    EXPECT_EQ(last.x, sx) << name;
+    EXPECT_EQ(last.y, sy) << name;
+    return;
+  }
+  ++tally->reached;
+  EXPECT_EQ(ox, gx) << name << ": a reachable goal is not reached";
+  EXPECT_EQ(oy, gy) << name << ": a reachable goal is not reached";
+  EXPECT_EQ(last.x, gcx * cw + cw / 2) << name << ": a reached goal ends the route at its centre";
+  EXPECT_EQ(last.y, gcy * ch + ch / 2) << name << ": a reached goal ends the route at its centre";
+
+  int32_t tx = gx, ty = gy;
+  const int32_t stepped = walk_server_step(sx, sy, &tx, &ty, &fx, &fy, step, grid);
+  ASSERT_TRUE(g.clean()) << name;
+  EXPECT_TRUE(stepped == 1 || stepped == -1) << name << ": server step " << stepped;
+  if (stepped == 1) {
+    EXPECT_TRUE(g.free_pixel(tx, ty)) << name << ": server step to " << tx << "," << ty;
+  }
+}
+
+// Start cell (7, 3) and goal cell (3, 5) in sight of each other, four cells apart: the search that
+// steps towards the goal one neighbour at a time runs out of cells to take before it gets there.
+const char* const kInSight =
+    "###########\n"
+    "#.###....##\n"
+    "#.........#\n"
+    "#.##.#...##\n"
+    "##.....##.#\n"
+    "#....#.#..#\n"
+    "###########";
+
 TEST(PathFind, Properties) {
   const Sample samples[] = {
-      {Kind::Random, 40, 30, 10, 10, 5},      {Kind::Random, 64, 48, 16, 8, 7},
-      {Kind::Maze, 41, 31, 10, 10, 5},        {Kind::Maze, 61, 45, 16, 8, 7},
-      {Kind::PocketInOpen, 40, 30, 10, 10, 5}, {Kind::PocketInMaze, 41, 31, 4, 3, 5},
+      {"open", Kind::Open, 40, 30, 10, 10, 5},
+      {"random", Kind::Random, 40, 30, 10, 10, 5},
+      {"random, wide cells", Kind::Random, 64, 48, 16, 8, 7},
+      {"dense", Kind::Dense, 40, 30, 10, 10, 5},
+      {"dense, small cells", Kind::Dense, 33, 25, 4, 3, 5},
+      {"maze", Kind::Maze, 41, 31, 10, 10, 5},
+      {"maze, wide cells", Kind::Maze, 61, 45, 16, 8, 7},
+      {"pocket in open ground", Kind::PocketInOpen, 40, 30, 10, 10, 5},
+      {"pocket in a maze", Kind::PocketInMaze, 41, 31, 4, 3, 5},
+      {"goal in sight", Kind::Drawn, 11, 7, 10, 10, 5, 1, 1, kInSight, 75, 35, 35, 55},
   };
-  int32_t reached = 0, unreachable = 0;
+  Tally tally;
   for (const Sample& s : samples) {
     ASSERT_LT(s.across * s.down, WALK_QUEUE_NODES) << "the search could run out of queue on this grid";
-    for (uint32_t seed = 1; seed <= 50; ++seed) {
+    for (uint32_t seed = 1; seed <= s.seeds; ++seed) {
       const std::vector<uint16_t> cells = cells_of(s, seed);
       GenGrid g(cells, s.across, s.down, s.cw, s.ch);
       std::mt19937 rng(seed * 7919u + static_cast<uint32_t>(s.kind));
-      int32_t sx = 0, sy = 0, gx = 0, gy = 0;
-      if (!pick_pixel(g, rng, &sx, &sy) || !pick_pixel(g, rng, &gx, &gy)) continue;
-      const std::string name = "kind " + std::to_string(static_cast<int>(s.kind)) + " " + std::to_string(s.across) +
-                               " seed " + std::to_string(seed);
-      const int32_t scx = sx / s.cw, scy = sy / s.ch, gcx = gx / s.cw, gcy = gy / s.ch;
-      const bool reachable = g.reach(scx, scy)[static_cast<size_t>(gcy) * s.across + gcx] != 0;
-      WAYPOINT_ARRAY w;
-      int32_t ox = gx, oy = gy, fx = 0, fy = 0;
-      ASSERT_EQ(path_find(sx, sy, &ox, &oy, &fx, &fy, s.step, &g.grid, &w), 0) << name;
-      ASSERT_TRUE(g.clean()) << name;
-      ASSERT_GE(w.count, 1) << name;
-      int32_t x = sx, y = sy;
-      for (int32_t i = 0; i < w.count; ++i) {
-        const WAYPOINT& p = w.data[i];
-        ASSERT_TRUE(g.free_pixel(p.x, p.y)) << name << " waypoint " << i;
-        ASSERT_LE(std::abs(p.x - x), 2 * s.step) << name << " waypoint " << i;
-        ASSERT_LE(std::abs(p.y - y), 2 * s.step) << name << " waypoint " << i;
-        ASSERT_EQ(walk_line_clear(x / s.cw, y / s.ch, p.x / s.cw, p.y / s.ch, &g.grid), 0) << name << " waypoint " << i;
-        ASSERT_EQ(p.sent, 0u) << name;
-        x = p.x;
-        y = p.y;
-      }
-      const WAYPOINT& last = w.data[w.count - 1];
-      if (scx == gcx && scy == gcy) {
-        EXPECT_EQ(w.count, 1) << name;
-      } else if (ox == sx && oy == sy) {
-        // Not reached: the start alone. The queue outgrows every sample grid, so a goal the judge
-        // reaches is never given up on.
-        EXPECT_FALSE(reachable) << name << ": a reachable goal is not reached";
-        EXPECT_EQ(w.count, 1) << name;
-        EXPECT_EQ(last.x, sx) << name;
-        EXPECT_EQ(last.y, sy) << name;
-      } else {
-        EXPECT_TRUE(reachable) << name;
-        EXPECT_EQ(ox, gx) << name;
-        ++reached;
-        EXPECT_EQ(last.x, gcx * s.cw + s.cw / 2) << name << ": a reached goal ends the route at its centre";
-        EXPECT_EQ(last.y, gcy * s.ch + s.ch / 2) << name << ": a reached goal ends the route at its centre";
-      }
-      if (!reachable) {
-        EXPECT_EQ(ox, sx) << name << ": an unreachable goal is answered with the start";
-        ++unreachable;
+      for (uint32_t r = 0; r < s.routes; ++r) {
+        int32_t sx = s.sx, sy = s.sy, gx = s.gx, gy = s.gy;
+        if (s.kind != Kind::Drawn && (!pick_pixel(g, rng, &sx, &sy) || !pick_pixel(g, rng, &gx, &gy))) continue;
+        const std::string name = std::string(s.name) + " seed " + std::to_string(seed) + " route " +
+                                 std::to_string(r) + " from " + std::to_string(sx) + "," + std::to_string(sy) +
+                                 " to " + std::to_string(gx) + "," + std::to_string(gy);
+        check_route(g, sx, sy, gx, gy, s.step, name, &tally);
+        if (HasFatalFailure()) return;
       }
     }
   }
   // The samples must exercise both outcomes, or the table above has lost its point.
-  EXPECT_GT(reached, 100);
-  EXPECT_GT(unreachable, 20);
+  EXPECT_GT(tally.reached, 2000);
+  EXPECT_GT(tally.unreachable, 500);
 }
 
 // With VELDRA_TEST_DUMP=<folder>: pictures of routes on generated grids, one pixel a map pixel
@@ -161,8 +214,9 @@ TEST(PathFind, Properties) {
 // the goal blue), to look at.
 TEST(PathFind, Sheet) {
   if (veldra_test::dumpFolder().empty()) GTEST_SKIP() << "VELDRA_TEST_DUMP is not set";
-  const Sample samples[] = {{Kind::Random, 60, 45, 10, 10, 5}, {Kind::Maze, 61, 45, 10, 10, 5},
-                            {Kind::PocketInMaze, 61, 45, 10, 10, 5}};
+  const Sample samples[] = {{"random", Kind::Random, 60, 45, 10, 10, 5},
+                            {"maze", Kind::Maze, 61, 45, 10, 10, 5},
+                            {"pocket in a maze", Kind::PocketInMaze, 61, 45, 10, 10, 5}};
   int sheet = 0;
   for (const Sample& s : samples) {
     const std::vector<uint16_t> cells = cells_of(s, 3);

@@ -249,12 +249,50 @@ int32_t goal_search(const WALK_GRID* g, int32_t scx, int32_t scy, int32_t gcx, i
   return -1;
 }
 
+// A plain breadth-first search from the start cell over the eight neighbours of every node, in
+// direction order, within the same queue. Returns the goal's node index, or -1; *count as above.
+int32_t plain_search(const WALK_GRID* g, int32_t scx, int32_t scy, int32_t gcx, int32_t gcy, int32_t* count) {
+  WALK_NODE* nodes = queue_nodes();
+  *count = 0;
+  if (!nodes) return -1;
+  nodes[0] = WALK_NODE{scx, scy, -1, -1};
+  cell_at(g, scx, scy) |= WALK_CLOSED;
+  int32_t n = 1;
+  *count = 1;
+  if (scx == gcx && scy == gcy) return 0;
+  for (int32_t head = 0; head < n; ++head) {
+    for (int32_t d = 0; d < 8; ++d) {
+      const int32_t x = nodes[head].x + kSearchDx[d], y = nodes[head].y + kSearchDy[d];
+      uint8_t& c = cell_at(g, x, y);
+      if (c & WALK_CLOSED) continue;
+      c |= WALK_CLOSED;
+      nodes[n++] = WALK_NODE{x, y, d, head};
+      if (x == gcx && y == gcy) {
+        *count = n;
+        return n - 1;
+      }
+      if (n >= WALK_QUEUE_NODES) {
+        *count = n;
+        return -1;
+      }
+    }
+  }
+  *count = n;
+  return -1;
+}
+
 // The search with its marks cleared: the goal's node index, or -1. A goal in another region is
 // out of reach without searching (the search would fill its queue, find nothing and clear it).
+// The goal-directed search steps towards the goal one neighbour at a time in open ground and can
+// run out of nodes on cells it queued itself, even with the goal in sight; when it gives up, a
+// plain breadth-first search gives the route, so a goal that can be reached is reached.
 int32_t route_search(const WALK_GRID* g, int32_t scx, int32_t scy, int32_t gcx, int32_t gcy) {
   if (walk_grid_apart(g, scx, scy, gcx, gcy)) return -1;
   int32_t queued = 0;
-  const int32_t goal_node = goal_search(g, scx, scy, gcx, gcy, &queued);
+  int32_t goal_node = goal_search(g, scx, scy, gcx, gcy, &queued);
+  clear_queued(g, queued, WALK_CLOSED);
+  if (goal_node >= 0) return goal_node;
+  goal_node = plain_search(g, scx, scy, gcx, gcy, &queued);
   clear_queued(g, queued, WALK_CLOSED);
   return goal_node;
 }
