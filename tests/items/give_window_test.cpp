@@ -9,22 +9,18 @@
 #include "base/windows/interaction_target.h"
 #include "base/windows/window_slots.h"
 #include "items/common/item_money.h"
-#include "items/common/item_owner.h"
-#include "items/windows/bag_window.h"
 #include "items/windows/give_window.h"
 #include "tests/items/item_payloads.h"
 #include "tests/items/item_window_fixture.h"
 #include "ui/game_screen/pick_mode.h"
-#include "ui/game_screen/player_record.h"
 
 namespace give_window_test {
 
 using namespace item_test;
 using ui_test::FrameIn;
 
-constexpr uint8_t kMove = 241, kLeftPress = 244, kLeftRelease = 245, kRightRelease = 248;
-constexpr int32_t kX = 40, kY = 60;         // the give window's corner without window art
-constexpr int32_t kBagX = 420, kBagY = 40;  // the bag's
+constexpr uint8_t kLeftRelease = 245, kRightRelease = 248;
+constexpr int32_t kX = 40, kY = 60;  // the give window's corner without window art
 constexpr uint32_t kBanker = scene_test::kNpc | 7;
 
 ITEM_CONTAINERS& C() { return item_containers(); }
@@ -38,17 +34,7 @@ class GiveWindow : public ItemWindowTest {
     C().pages[0].slots[2] = slot(2001, 1, 28, 0, 1);  // locked
   }
   static void frame(const FrameIn& in = {.x = kX + 5, .y = kY + 200}) { runFrame(in); }
-  // The pointer comes over the point first, which brings the window there to the front.
-  static void at(int32_t x, int32_t y, uint8_t event) {
-    frame({.x = x, .y = y, .event = kMove});
-    frame({.x = x, .y = y, .event = event});
-  }
   static void click(int32_t x, int32_t y, uint8_t event = kLeftRelease) { at(kX + x, kY + y, event); }
-  // A page tab of the bag window beside the give window.
-  static void bagTab(int32_t page) {
-    at(kBagX + 20, kBagY + 270 + 41 * page, kLeftPress);
-    frame({.x = kBagX + 20, .y = kBagY + 270 + 41 * page, .event = kLeftRelease});
-  }
   static void clickCell(int32_t cell, uint8_t event = kLeftRelease) {
     click(26 + 40 * (cell % 6) + 5, 56 + 40 * (cell / 6) + 5, event);
   }
@@ -83,12 +69,9 @@ TEST_F(GiveWindow, ItemsAndGold) {
 // places as the cells show them and the potions of page 0 whole. The give window has no page
 // arrows of its own: where other item pickers have them, a click turns no page.
 TEST_F(GiveWindow, EntriesKeepTheirPages) {
-  item_owner.bag_grade = 1;
-  player_record_loaded = 1;
-  player_record.page_count = 1;
   C().pages[1].slots[0] = slot(3001, 1, 30);
   C().pages[1].slots[1] = slot(2001, 2, 28);
-  item_toggle_bag_window();
+  openBagOfTwoPages();
   ASSERT_GE(window_slots[WindowKind::Bag], 0);
   opened();
   click(205, 230);
