@@ -82,7 +82,10 @@ void checkSlots() {
     std::abort();
   for (const ITEM_BAG_PAGE& p : item_containers().pages)
     for (int i = 0; i < 3; ++i)
-      if (p.own_trade.group.code[i] < -1 || p.give.code[i] < -1) std::abort();
+      if (p.own_trade.group.code[i] < -1) std::abort();
+  // A give entry is free or names a bag place.
+  for (int32_t code : item_containers().give.code)
+    if (code < -1 || code >= ITEM_BAG_PAGES * ITEM_BAG_SLOTS) std::abort();
 }
 
 // Hero and Trader side by side, as the scene's entry leaves them (no looks).

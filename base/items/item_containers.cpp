@@ -59,7 +59,6 @@ ITEM_BODY& item_place_detail(const ITEM_PLACE& p) {
 void item_page_clear(ITEM_BAG_PAGE& page) {
   std::memset(static_cast<void*>(&page), 0, sizeof page);
   for (ITEM_SLOT& s : page.slots) item_slot_clear_half(s);
-  empty_offer(page.give);
   page.own_trade = ITEM_TRADE_OFFER{};
   page.partner_trade = ITEM_TRADE_OFFER{};
 }
@@ -69,6 +68,7 @@ void item_clear_pages() {
     item_page_clear(page);
     for (ITEM_SLOT& s : page.slots) item_slot_clear_word(s);
   }
+  empty_offer(g_items.give);
 }
 
 void item_clear_bags() {
@@ -111,7 +111,6 @@ void item_page_commit_working() {
   const ITEM_BAG_PAGE& w = g_items.working;
   page.selected = w.selected;
   page.chosen_amount = w.chosen_amount;
-  page.give = w.give;
   page.own_trade = w.own_trade;
   page.partner_trade = w.partner_trade;
 }

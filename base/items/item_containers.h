@@ -9,7 +9,9 @@
 #include "base/items/item_slot.h"
 #include "base/items/slot_code.h"
 
-// Up to three offered places (-1 free) with their amounts, and an amount of gold.
+// Up to three offered places (-1 free) with their amounts, and an amount of gold. The give group
+// holds bag codes (slot + 24 x page), so that each entry keeps the page it was picked on; the trade
+// offers hold slots of the page they are kept with.
 struct ITEM_OFFER_GROUP {
   int32_t code[3] = {-1, -1, -1};
   int32_t amount[3] = {0, 0, 0};
@@ -25,7 +27,6 @@ struct ITEM_BAG_PAGE {
   uint8_t loaded;
   int32_t selected;       // 0-23, -1 none
   int32_t chosen_amount;  // the amount window's value
-  ITEM_OFFER_GROUP give;
   ITEM_TRADE_OFFER own_trade;
   ITEM_TRADE_OFFER partner_trade;
   ITEM_SLOT slots[ITEM_BAG_SLOTS];
@@ -61,6 +62,7 @@ struct ITEM_CONTAINERS {
   ITEM_BAG_PAGE pages[ITEM_BAG_PAGES];
   int32_t source_page;  // the page of the picked or selected item
   ITEM_BAG_PAGE working;
+  ITEM_OFFER_GROUP give;  // the give window's, over every page
   BANK_PAGE bank[ITEM_BANK_PAGES];
   int32_t bank_page;
   int32_t bank_second_page;  // bank-to-bank moves
@@ -85,9 +87,10 @@ void item_place_store(const ITEM_PLACE& place, const ITEM_SLOT& slot);
 // The same line for a place a reply changed in place (a valid code; others tell nothing).
 void item_place_report(uint32_t code);
 
-// Empties all four bag pages (icon words -1) and sets the current page to 0.
+// Empties all four bag pages (icon words -1) and the give group, and sets the current page to 0.
 void item_clear_bags();
-// Empties all four bag pages without touching the current page (the item list).
+// Empties all four bag pages and the give group without touching the current page (the item
+// list).
 void item_clear_pages();
 // Empties one bag page as the item list does (icon halves); the page's head fields included.
 void item_page_clear(ITEM_BAG_PAGE& page);
@@ -95,8 +98,8 @@ void item_page_clear(ITEM_BAG_PAGE& page);
 // zeroes the working copy and empties its slots.
 void item_page_load_working();
 void bank_page_load_working();
-// Writes the working copy's head fields (selection, chosen amount, the three offer groups with
-// their flags) back into the current page; slots and detail copies stay.
+// Writes the working copy's head fields (selection, chosen amount, the two trade offers with their
+// flags) back into the current page; slots and detail copies stay.
 void item_page_commit_working();
 
 // A definition-shaped record of a slot: its 20 bytes as the head, the detail copy as the body.

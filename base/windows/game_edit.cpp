@@ -39,6 +39,9 @@ namespace {
 GrowArray<CEditBox*> g_list;
 bool g_routed_once = false;
 uint32_t g_last_route_time = 0;
+// The modal window the typing was last routed under: one that routes it (the NPC text inputs, the
+// shop, the market, the gold boxes) is known by its first routing; the others hold the typing.
+ModalBoxHandler g_routing_modal = nullptr;
 char g_shared_text[2048];
 char g_title_text[1024];
 
@@ -120,6 +123,14 @@ Route route_of(const CEditBox* box) {
   return Route::None;
 }
 
+// The first focused field of a routed kind: the one routing hands the typing to.
+CEditBox* first_routed_focus() {
+  for (CEditBox* box : g_list) {
+    if (box->is_focused() && route_of(box) != Route::None) return box;
+  }
+  return nullptr;
+}
+
 bool is_format_letter(uint32_t c) {
   switch (c) {
     case 'A':
@@ -185,6 +196,7 @@ void game_edit_reset_all() {
   g_list.free();
   g_routed_once = false;
   g_last_route_time = 0;
+  g_routing_modal = nullptr;
   CEditBox* boxes[] = {&command_edit, &search_name_edit, &search_id_edit, &pet_name_edit, &password_edit};
   for (CEditBox* b : boxes) {
     b->clear_text();
@@ -383,7 +395,21 @@ CEditBox* edit_list_find_focused() {
 int32_t edit_list_count() { return g_list.count; }
 CEditBox* edit_list_at(int32_t i) { return (i >= 0 && i < g_list.count) ? g_list[i] : nullptr; }
 
+CEditBox* edit_list_typing_box() {
+  if (MODAL_BOX_HANDLER && MODAL_BOX_HANDLER != g_routing_modal) return nullptr;
+  // A focused field of no routed kind (the stall name) takes the characters from its window.
+  for (CEditBox* box : g_list) {
+    if (box->is_focused()) return box;
+  }
+  return nullptr;
+}
+
+int32_t edit_draw(CEditBox* box, BITMAP16* target) {
+  return box->draw_with_caret(target, box == edit_list_typing_box());
+}
+
 bool edit_list_route_input() {
+  g_routing_modal = MODAL_BOX_HANDLER;
   if (!g_routed_once) {
     g_routed_once = true;
     g_last_route_time = frame_input.frame_time;
@@ -391,14 +417,8 @@ bool edit_list_route_input() {
   }
   if (frame_input.frame_time == g_last_route_time) return false;
   g_last_route_time = frame_input.frame_time;
-  for (int32_t i = 0; i < g_list.count; ++i) {
-    CEditBox* box = g_list[i];
-    if (!box->is_focused()) continue;
-    const Route kind = route_of(box);
-    if (kind == Route::None) continue;
-    return route(box, kind);
-  }
-  return false;
+  CEditBox* box = first_routed_focus();
+  return box ? route(box, route_of(box)) : false;
 }
 
 bool edit_name_box_input(CEditBox* box) { return route(box, Route::Standard, false); }
@@ -530,7 +550,7 @@ int32_t edit_get_count() { return password_edit.real.count; }
 int32_t edit_draw_offset(CEditBox* box, int32_t dx, int32_t dy, BITMAP16* target) {
   const CTL_RECT& b = box->base_rect;
   set_rects(box, {b.left + dx, b.top + dy, b.right + dx, b.bottom + dy});
-  return box->draw(target);
+  return edit_draw(box, target);
 }
 
 int32_t edit_draw_offset_ex(int32_t dx, int32_t dy, BITMAP16* target) {

@@ -127,6 +127,11 @@ CEditBox* edit_list_at(int32_t i);
 // Once a frame: the frame's characters and key to the focused field of a routed kind. True when
 // its last operation succeeded.
 bool edit_list_route_input();
+// The field the typing goes to: the first focused one of the list, or none while a modal window
+// that takes no typing (the NPC dialogue, the option box, a question) holds the input.
+CEditBox* edit_list_typing_box();
+// Draws a field; its caret shows only when the typing goes to it.
+int32_t edit_draw(CEditBox* box, BITMAP16* target);
 
 // The character-creation name box's routine: the standard routing of the frame's characters and
 // key, whatever the box's focus.
@@ -161,7 +166,7 @@ void list_edit_set_enter_enabled(CListAmountEdit* box, int32_t on);
 const char* edit_get_text_shared(CEditBox* box);
 // The real bytes of the global password box.
 int32_t edit_get_count();
-// The box at its base rectangle moved by (dx, dy).
+// The box at its base rectangle moved by (dx, dy), drawn as edit_draw draws it.
 int32_t edit_draw_offset(CEditBox* box, int32_t dx, int32_t dy, BITMAP16* target);
 int32_t edit_draw_offset_ex(int32_t dx, int32_t dy, BITMAP16* target);
 // As edit_draw_offset, the text in the money colour of the box's value.

@@ -376,7 +376,9 @@ int32_t CEditBox::draw_caret(BITMAP16* target) {
   return CTL_OK;
 }
 
-int32_t CEditBox::draw(BITMAP16* target) {
+int32_t CEditBox::draw(BITMAP16* target) { return draw_with_caret(target, is_focused()); }
+
+int32_t CEditBox::draw_with_caret(BITMAP16* target, bool caret) {
   if (CControl::draw(target) < 0) return CTL_FAIL;
   // Text put in before the box had its width (a window filled before its first draw) was
   // scrolled for no room at all: it shows again from the start, the caret kept in view.
@@ -412,7 +414,7 @@ int32_t CEditBox::draw(BITMAP16* target) {
     }
   }
   if (draw_text(target) < 0) return CTL_FAIL;
-  if (is_focused()) draw_caret(target);
+  if (caret) draw_caret(target);
   return CTL_OK;
 }
 

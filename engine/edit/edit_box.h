@@ -25,7 +25,10 @@ class CEditBox : public CControl {
   CControl* on_click(int32_t x, int32_t y) override;  // moves the caret to the point
   int32_t on_char(uint8_t c, int32_t a, int32_t b) override;
   int32_t on_key(uint8_t key, int32_t a, int32_t b) override;
+  // With the caret while focused.
   int32_t draw(BITMAP16* target) override;
+  // With the caret only when asked: a focused box the typing does not reach shows none.
+  int32_t draw_with_caret(BITMAP16* target, bool caret);
   int32_t load(plat::File& file) override;
   int32_t save(plat::File& file) override;
 

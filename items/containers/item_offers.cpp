@@ -47,19 +47,20 @@ bool selected(int32_t* slot, int32_t* amount) {
   return true;
 }
 
+// The give group takes the selected slot with its page: a page turned before the next pick or
+// before Give leaves it as picked.
+void give_add(bool add_all) {
+  int32_t slot, amount;
+  if (selected(&slot, &amount)) {
+    offer_add(item_containers().give, slot + item_current_bag_page() * ITEM_BAG_SLOTS, amount, add_all);
+  }
+}
+
 }  // namespace
 
-void give_offer_add_one() {
-  int32_t slot, amount;
-  if (selected(&slot, &amount)) offer_add(item_containers().working.give, slot, amount, false);
-}
-
-void give_offer_add_all() {
-  int32_t slot, amount;
-  if (selected(&slot, &amount)) offer_add(item_containers().working.give, slot, amount, true);
-}
-
-void give_offer_take(int32_t index, int32_t amount) { offer_take(item_containers().working.give, index, amount); }
+void give_offer_add_one() { give_add(false); }
+void give_offer_add_all() { give_add(true); }
+void give_offer_take(int32_t index, int32_t amount) { offer_take(item_containers().give, index, amount); }
 
 void trade_offer_add_one() {
   int32_t slot, amount;

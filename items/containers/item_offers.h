@@ -1,11 +1,12 @@
-// The offer groups of the bag page working copy: the give group and the own trade offer, both
+// The offer groups: the give group and the own trade offer of the bag page working copy, both
 // filled from the working copy's selected slot, and the two trade requests that send the offer.
 #pragma once
 #include <cstdint>
 
 // Nothing happens while no slot is selected. add one: one more unit of the selected slot (capped
 // at its amount) or a free place with 1; add all: the slot's whole amount. take: lowers the
-// amount of place 0-2; at 0 or below the place becomes free.
+// amount of place 0-2; at 0 or below the place becomes free. The give group keeps the selected
+// slot of the current page as its bag code.
 void give_offer_add_one();
 void give_offer_add_all();
 void give_offer_take(int32_t index, int32_t amount);

@@ -33,7 +33,6 @@
 #include "items/windows/tip_box.h"
 #include "plat/bytes.h"
 #include "ui/game_screen/pick_mode.h"
-#include "ui/windows/page_arrows.h"
 #include "world/scene/scene_chars.h"
 
 namespace {
@@ -56,7 +55,11 @@ constexpr WINDOW_HIT_RECT k_buttons[] = {{247, 9, 275, 37, GIVE_HIT_CLOSE}, {180
 CAmountEdit& gold_box() { return amount_edits[6]; }
 ITEM_CONTAINERS& C() { return item_containers(); }
 
-void group_empty(ITEM_OFFER_GROUP& g) { g = ITEM_OFFER_GROUP{}; }
+// The bag place of give entry i (its page and slot), false for a free entry.
+bool entry_place(int32_t i, ITEM_PLACE* place) {
+  const int32_t code = C().give.code[i];
+  return code >= 0 && item_decode_code(static_cast<uint32_t>(code), place) && place->container == ItemContainer::Bag;
+}
 
 void close_window() { window_close_self(WindowKind::Give); }
 
@@ -100,13 +103,12 @@ void give_draw() {
   }
   if (w.selected >= 0 && w.selected < ITEM_GRID_CELLS && C().source_page == bag_page)
     item_grid_draw_selection(x0 + item_grid_cell_x(w.selected), y0 + item_grid_cell_y(w.selected));
-  const ITEM_BAG_PAGE& source = C().pages[std::clamp(C().source_page, 0, ITEM_BAG_PAGES - 1)];
   for (int32_t i = 0; i < 3; ++i) {
-    const int32_t code = w.give.code[i];
-    if (code < 0 || code >= ITEM_BAG_SLOTS) continue;
+    ITEM_PLACE place;
+    if (!entry_place(i, &place)) continue;
     const int32_t x = x0 + CELL_X + CELL_STEP * i;
-    item_grid_draw_icon(x, y0 + CELL_Y, source.slots[code].icon, 0);
-    item_grid_draw_number(x + 3, y0 + 279, w.give.amount[i]);
+    item_grid_draw_icon(x, y0 + CELL_Y, item_place_slot(place).icon, 0);
+    item_grid_draw_number(x + 3, y0 + 279, C().give.amount[i]);
   }
   if (item_money.loaded) {
     char text[MONEY_TEXT_SIZE];
@@ -114,16 +116,15 @@ void give_draw() {
   }
   draw_target(x0 + 24, y0 + 327);
   amount_edit_draw(&gold_box(), x0, y0, screen_back);
-  pager_draw_arrows(x0, y0, 200, 225, 230, 225);
   const bool inside = frame_input.raw_mouse_x >= r[0] && frame_input.raw_mouse_x < r[2] &&
                       frame_input.raw_mouse_y >= r[1] && frame_input.raw_mouse_y < r[3];
   if (!inside || !tip_state.shown) return;
   const int32_t row = tip_state.shown_row;
   if (row < ITEM_GRID_CELLS) {
     tip_draw_box(1, w.slots[row]);
-  } else if (row >= TIP_ROW_CELL && row < TIP_ROW_CELL + 3) {
-    const int32_t code = w.give.code[row - TIP_ROW_CELL];
-    if (code >= 0 && code < ITEM_BAG_SLOTS) tip_draw_box(1, source.slots[code]);
+  } else if (ITEM_PLACE place;
+             row >= TIP_ROW_CELL && row < TIP_ROW_CELL + 3 && entry_place(row - TIP_ROW_CELL, &place)) {
+    tip_draw_box(1, item_place_slot(place));
   }
 }
 
@@ -132,12 +133,13 @@ void tooltip(int32_t hit) {
   int32_t row = -1;
   if (hit >= GIVE_HIT_GRID && hit < GIVE_HIT_GRID + ITEM_GRID_CELLS && w.slots[hit - GIVE_HIT_GRID].id != -1)
     row = hit - GIVE_HIT_GRID;
-  if (hit >= GIVE_HIT_CELL && hit < GIVE_HIT_CELL + 3 && w.give.code[hit - GIVE_HIT_CELL] != -1)
+  ITEM_PLACE place{};
+  if (hit >= GIVE_HIT_CELL && hit < GIVE_HIT_CELL + 3 && entry_place(hit - GIVE_HIT_CELL, &place))
     row = TIP_ROW_CELL + hit - GIVE_HIT_CELL;
   if (!tip_hover_row(row)) return;
   if (row < ITEM_GRID_CELLS) {
     tip_show_bag_item(TIP_KIND_BAG);
-  } else if (const char* text = tip_text_bag(std::clamp(C().source_page, 0, 3), w.give.code[row - TIP_ROW_CELL])) {
+  } else if (const char* text = tip_text_bag(place.page, place.slot)) {
     tip_show_text(text, TIP_TEXT_SIZE - 1, TIP_KIND_BAG);
   }
 }
@@ -148,7 +150,7 @@ bool nothing_to_give(const ITEM_OFFER_GROUP& g) {
 
 // true when the window closed.
 bool give_pressed() {
-  ITEM_OFFER_GROUP& g = C().working.give;
+  ITEM_OFFER_GROUP& g = C().give;
   hud_play_sound(SOUND_SWITCH);
   g.gold = std::max(edit_get_int(&gold_box()), 0);
   if (nothing_to_give(g)) {
@@ -188,12 +190,11 @@ void give_input() {
     window_input_end();
     return;
   }
-  ITEM_BAG_PAGE& w = C().working;
-  const ITEM_BAG_PAGE& source = C().pages[std::clamp(C().source_page, 0, ITEM_BAG_PAGES - 1)];
   for (int32_t i = 0; i < 3; ++i) {
-    const int32_t code = w.give.code[i];
-    if (code >= 0 && code < ITEM_BAG_SLOTS && source.slots[code].id != -1)
-      w.give.amount[i] = std::min(w.give.amount[i], source.slots[code].amount);
+    ITEM_PLACE place;
+    if (!entry_place(i, &place)) continue;
+    const ITEM_SLOT& s = item_place_slot(place);
+    if (s.id != -1) C().give.amount[i] = std::min(C().give.amount[i], s.amount);
   }
   const int32_t hit = give_hit(frame_input.raw_mouse_x - r.x0, frame_input.raw_mouse_y - r.y0);
   tooltip(hit);
@@ -243,8 +244,7 @@ int32_t give_hit(int32_t x, int32_t y) {
 
 int32_t give_open_window() {
   if (window_slots[WindowKind::OwnStall] >= 0) return -1;
-  for (ITEM_BAG_PAGE& p : C().pages) group_empty(p.give);
-  group_empty(C().working.give);
+  C().give = ITEM_OFFER_GROUP{};
   item_request_list_when_needed();
   tip_hide();
   if (window_slots[WindowKind::Give] >= 0) return 0;
@@ -267,12 +267,11 @@ void give_send() {
   const int32_t index = target != 0 ? scene_find_char(target) : -1;
   if (index < 0) return;
   if (scene_chars[index].kind == SCENE_KIND_NPC) interaction_target_id = target;
-  const ITEM_CONTAINERS& c = C();
-  const ITEM_OFFER_GROUP& g = c.working.give;
-  const uint32_t base = static_cast<uint32_t>(c.source_page) * ITEM_BAG_SLOTS;
+  // Each entry is the bag code of the place it was picked on: the cells show these places.
+  const ITEM_OFFER_GROUP& g = C().give;
   OFFER_RECORD record{};
   for (int i = 0; i < 3; ++i) {
-    record.code[i] = static_cast<int32_t>(static_cast<uint32_t>(g.code[i]) + base);
+    record.code[i] = g.code[i];
     record.amount[i] = g.amount[i];
   }
   record.gold = g.gold;

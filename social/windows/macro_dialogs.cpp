@@ -327,7 +327,7 @@ void macro_option_box() {
 void macro_text_input() {
   const std::optional<Button> b = input_dialog_frame(macro_text_input, text_input_finish, NPC_DIALOG_FRAME_COMMAND,
                                                      {ox() + 152, oy() + 21, 419, 125},
-                                                     [] { command_edit.draw(screen_back); });
+                                                     [] { edit_draw(&command_edit, screen_back); });
   if (b && *b != Button::None) text_input_finish(*b == Button::Confirm);
   end_frame();
 }

@@ -64,11 +64,12 @@ TEST_F(ItemContainers, ClearsAndWorkingCopies) {
   bag_page = 2;
   C().pages[1].slots[4] = slot(5, 5);
   C().pages[1].loaded = 1;
+  C().give.code[2] = 30;
   item_clear_bags();
   EXPECT_EQ(bag_page, 0);
+  EXPECT_EQ(C().give.code[2], -1);
   for (const ITEM_BAG_PAGE& p : C().pages) {
     EXPECT_EQ(p.loaded, 0);
-    EXPECT_EQ(p.give.code[2], -1);
     EXPECT_EQ(p.own_trade.group.code[0], -1);
     for (const ITEM_SLOT& s : p.slots) {
       EXPECT_EQ(s.id, -1);
@@ -88,7 +89,6 @@ TEST_F(ItemContainers, ClearsAndWorkingCopies) {
   // The commit writes the head fields into the page current at the end; slots stay.
   C().working.selected = 5;
   C().working.chosen_amount = 9;
-  C().working.give.code[0] = 3;
   C().working.own_trade.placed = 1;
   C().working.partner_trade.group.gold = 77;
   C().working.slots[3].id = 1;
@@ -96,7 +96,6 @@ TEST_F(ItemContainers, ClearsAndWorkingCopies) {
   item_page_commit_working();
   EXPECT_EQ(C().pages[2].selected, 5);
   EXPECT_EQ(C().pages[2].chosen_amount, 9);
-  EXPECT_EQ(C().pages[2].give.code[0], 3);
   EXPECT_EQ(C().pages[2].own_trade.placed, 1);
   EXPECT_EQ(C().pages[2].partner_trade.group.gold, 77);
   EXPECT_EQ(C().pages[2].slots[3].id, -1);
@@ -200,38 +199,47 @@ TEST_F(ItemContainers, SlotTake) {
 
 TEST_F(ItemContainers, Offers) {
   ITEM_BAG_PAGE& w = C().working;
+  const ITEM_OFFER_GROUP& g = C().give;
   for (int i = 0; i < 6; ++i) w.slots[i] = slot(2001 + i, 3);
+  // The give group names the places by bag code: the slot of the current page (2).
+  bag_page = 2;
   w.selected = -1;
   give_offer_add_one();
-  EXPECT_EQ(w.give.code[0], -1);  // nothing selected
+  EXPECT_EQ(g.code[0], -1);  // nothing selected
 
   w.selected = 1;
   give_offer_add_one();
   give_offer_add_one();
   give_offer_add_one();
   give_offer_add_one();  // capped at the slot's 3
-  EXPECT_EQ(w.give.code[0], 1);
-  EXPECT_EQ(w.give.amount[0], 3);
+  EXPECT_EQ(g.code[0], 49);
+  EXPECT_EQ(g.amount[0], 3);
   w.selected = 2;
   give_offer_add_all();
   w.selected = 4;
   give_offer_add_one();
-  EXPECT_EQ((std::vector<int32_t>{w.give.code[0], w.give.code[1], w.give.code[2]}), (std::vector<int32_t>{1, 2, 4}));
-  EXPECT_EQ(w.give.amount[1], 3);
+  EXPECT_EQ((std::vector<int32_t>{g.code[0], g.code[1], g.code[2]}), (std::vector<int32_t>{49, 50, 52}));
+  EXPECT_EQ(g.amount[1], 3);
   w.selected = 5;
   give_offer_add_one();  // a full group changes nothing
   give_offer_add_all();
-  EXPECT_EQ(w.give.code[2], 4);
-  EXPECT_EQ(w.give.amount[2], 1);
+  EXPECT_EQ(g.code[2], 52);
+  EXPECT_EQ(g.amount[2], 1);
 
   give_offer_take(1, 2);
-  EXPECT_EQ(w.give.amount[1], 1);
+  EXPECT_EQ(g.amount[1], 1);
   give_offer_take(1, 5);  // below 0 frees the place
-  EXPECT_EQ(w.give.code[1], -1);
-  EXPECT_EQ(w.give.amount[1], 0);
+  EXPECT_EQ(g.code[1], -1);
+  EXPECT_EQ(g.amount[1], 0);
   give_offer_take(3, 1);  // out of range
   give_offer_take(1, 1);  // a free place
-  EXPECT_EQ(w.give.amount[1], 0);
+  EXPECT_EQ(g.amount[1], 0);
+  // The same slot of another page is another place: it takes the free entry, page 2's stays.
+  bag_page = 0;
+  w.selected = 1;
+  give_offer_add_one();
+  EXPECT_EQ((std::vector<int32_t>{g.code[0], g.code[1], g.code[2]}), (std::vector<int32_t>{49, 1, 52}));
+  EXPECT_EQ((std::vector<int32_t>{g.amount[0], g.amount[1], g.amount[2]}), (std::vector<int32_t>{3, 1, 1}));
 
   // The trade offer; the pets tab offers the row's pet.
   w.selected = 0;

@@ -57,7 +57,7 @@ class ItemMessages : public ui_test::GameScreenTest {
 
 TEST_F(ItemMessages, List) {
   bag_page = 2;
-  C().pages[3].give.code[0] = 4;  // a later list empties every offer group
+  C().give.code[0] = 76;  // a later list empties every offer group
   C().pages[3].loaded = 1;
   dispatch(0x50005, 0, std::string(60, '\0'));  // the own record: the character details
   item_owner.bag_grade = 1;
@@ -73,7 +73,7 @@ TEST_F(ItemMessages, List) {
   EXPECT_EQ(C().equipped.slots[1].id, -1);     // not a bag code: skipped
   EXPECT_EQ((std::vector<int>{C().pages[0].loaded, C().pages[1].loaded, C().pages[2].loaded, C().pages[3].loaded}),
             (std::vector<int>{1, 1, 0, 0}));
-  EXPECT_EQ(C().pages[3].give.code[0], -1);
+  EXPECT_EQ(C().give.code[0], -1);
   EXPECT_EQ(C().pages[3].slots[0].icon_rest, 0xFFFF);
   const auto& lines = hp().debugLines();
   EXPECT_NE(std::find(lines.begin(), lines.end(), "item 0x5 2001 3"), lines.end());

@@ -1,6 +1,7 @@
 // Fixture of the trade, give and stall window tests: the game-screen fixture with the potion and
 // sword of the sample item table, Hero (1001) and the second player Trader (1002) side by side,
-// 5,000 gold, the four bag pages loaded, and frames through the real window lists.
+// 5,000 gold, the four bag pages loaded, frames through the real window lists, and the bag window
+// beside the window under test with its page tabs.
 #pragma once
 #include <string>
 #include <vector>
@@ -8,12 +9,17 @@
 #include "base/items/item_containers.h"
 #include "base/windows/window_manager.h"
 #include "items/common/item_money.h"
+#include "items/common/item_owner.h"
+#include "items/windows/bag_window.h"
 #include "tests/support/item_tables.h"
 #include "tests/ui/game_screen_fixture.h"
+#include "ui/game_screen/player_record.h"
 
 namespace item_test {
 
 constexpr uint32_t kTrader = 1002;
+constexpr int32_t kBagX = 420, kBagY = 40;  // the bag window's corner without window art
+constexpr uint8_t kEventMove = 241, kEventLeftPress = 244, kEventLeftRelease = 245;
 
 class ItemWindowTest : public ui_test::GameScreenTest {
  protected:
@@ -32,6 +38,23 @@ class ItemWindowTest : public ui_test::GameScreenTest {
     input(in);
     window_drag_update();
     window_lists_run(0);
+  }
+  // The pointer comes over the point first, which brings the window there to the front.
+  static void at(int32_t x, int32_t y, uint8_t event) {
+    runFrame({.x = x, .y = y, .event = kEventMove});
+    runFrame({.x = x, .y = y, .event = event});
+  }
+  // The bag window opened with its first two pages to turn.
+  static void openBagOfTwoPages() {
+    item_owner.bag_grade = 1;
+    player_record_loaded = 1;
+    player_record.page_count = 1;
+    item_toggle_bag_window();
+  }
+  // A press and release on a page tab of the bag window.
+  static void bagTab(int32_t page) {
+    at(kBagX + 20, kBagY + 270 + 41 * page, kEventLeftPress);
+    runFrame({.x = kBagX + 20, .y = kBagY + 270 + 41 * page, .event = kEventLeftRelease});
   }
   std::vector<uint32_t> sentIds() const {
     std::vector<uint32_t> out;

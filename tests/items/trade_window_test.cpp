@@ -1,5 +1,6 @@
 // The player trade through the real dispatcher and window lists: asked, opened, offers placed by
-// both sides, confirmed and closed; the refusals, the cancels and the offer bytes.
+// both sides, confirmed and closed; the refusals, the cancels, the offer bytes and the bag page
+// held under the trade.
 #include <algorithm>
 
 #include "base/items/bag_page.h"
@@ -214,6 +215,29 @@ TEST_F(TradeWindow, OfferOnPageTwoAndAmountsCut) {
   EXPECT_TRUE(amount_edits[5].is_shown());
   clickOwn(0, kRightPress);
   EXPECT_EQ(page().own_trade.group.code[0], -1);
+}
+
+// The offer's entries are slots of the page current while the trade is open, sent with that
+// page: the bag page must not turn under an open trade. With the bag window beside it, the trade
+// window holds the front, so the bag's page tab takes no click: the whole potion stack of page 0,
+// the tab of page 1, a cell that on page 1 holds a potion, the tab of page 0; the toggle sends the
+// stack of page 0 alone.
+TEST_F(TradeWindow, BagPageStaysUnderTheTrade) {
+  C().pages[1].slots[0] = slot(3001, 1, 30);
+  C().pages[1].slots[2] = slot(2001, 2, 28);
+  openBagOfTwoPages();
+  ASSERT_GE(window_slots[WindowKind::Bag], 0);
+  opened();
+
+  at(kX + 26 + 5, kY + 56 + 5, kRightPress);
+  bagTab(1);
+  EXPECT_EQ(bag_page, 0) << "the trade holds the front";
+  at(kX + 106 + 5, kY + 56 + 5, kLeftRelease);
+  bagTab(0);
+  frame();
+  at(kX + 156, kY + 257, kLeftRelease);
+  ASSERT_EQ(sentIds(), std::vector<uint32_t>{0x80004});
+  EXPECT_EQ(payloadOf(0), offer({0, -1, -1, 3, 0, 0, 0}));
 }
 
 TEST_F(TradeWindow, PetRefusals) {

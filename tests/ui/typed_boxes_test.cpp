@@ -1,8 +1,10 @@
 // What the player types shows where each box lies: the chat line on the bottom bar, clear of the
 // bar's buttons, and the fields of the windows at their places; the chat channel button at every
-// channel, its menu, and a line sent once a channel is chosen.
+// channel, its menu, and a line sent once a channel is chosen; the caret only in the box the
+// typing reaches, under the NPC's boxes and around a hidden window.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -10,7 +12,9 @@
 #include "base/net/net_link.h"
 #include "base/state/chat_input_state.h"
 #include "base/state/pet_table.h"
+#include "base/windows/confirm_box.h"
 #include "base/windows/game_edit.h"
+#include "base/windows/modal_box.h"
 #include "base/windows/window_manager.h"
 #include "base/windows/window_slots.h"
 #include "engine/input/input.h"
@@ -18,6 +22,9 @@
 #include "graphics/pixel_ops/pixel_ops.h"
 #include "items/handlers/items_handlers.h"
 #include "items/mail/mail_compose.h"
+#include "items/stall/stall_setup.h"
+#include "social/macro/confirm_box_handler.h"
+#include "social/windows/macro_dialogs.h"
 #include "tests/support/fake_net_client.h"
 #include "tests/ui/game_screen_fixture.h"
 #include "ui/game_screen/game_screen_buttons.h"
@@ -25,6 +32,7 @@
 #include "ui/hud/hud_channel_button.h"
 #include "ui/hud/hud_events.h"
 #include "ui/hud/hud_input.h"
+#include "ui/item_words.h"
 #include "ui/window_control/window_close_all.h"
 #include "ui/window_control/window_toggles.h"
 #include "ui/windows/nickname_window.h"
@@ -51,8 +59,8 @@ class TypedBoxes : public ui_test::GameScreenTest {
     edit_list_add(&chat_input_box);
     edit_activate(&chat_input_box);
   }
-  // One frame of the map as the game main task runs it; the clock moves on first, so that the
-  // typed characters are routed.
+  // One frame of the map as the game main task runs it (an open modal box in place of the HUD's
+  // input); the clock moves on first, so that the typed characters are routed.
   void frame(const FrameIn& in = {}) {
     advance(40);
     bitmap16_fill(screen_back, 0);
@@ -60,7 +68,11 @@ class TypedBoxes : public ui_test::GameScreenTest {
     input(in);
     hud_draw(screen_back);
     window_lists_run(0);
-    hud_input();
+    if (MODAL_BOX_HANDLER) {
+      MODAL_BOX_HANDLER();
+    } else {
+      hud_input();
+    }
     window_lists_run(1);
   }
   void type(const std::string& text, const FrameIn& in = {}) {
@@ -83,6 +95,26 @@ class TypedBoxes : public ui_test::GameScreenTest {
       }
     }
     return {inside, outside};
+  }
+  // Whether the box's caret, a white column after the text over the box's height, shows in some
+  // frame of 1.2 s (the blink's period is 1 s).
+  bool caretShows(CEditBox& box) {
+    box.blink_time = 0.0;  // the blink counts on this test's clock, not an earlier test's
+    for (int k = 0; k < 30; ++k) {
+      frame();
+      const CTL_RECT& r = box.caret_rect;
+      const int32_t x = r.left + box.caret_offset() + 1;
+      if (r.bottom <= r.top || x < 0 || x >= static_cast<int32_t>(screen_back->width)) continue;
+      bool whole = true;
+      for (int32_t y = std::max(r.top, 0); y < r.bottom && whole; ++y) whole = screen_back->rows[y][x] == 0xFFFF;
+      if (whole) return true;
+    }
+    return false;
+  }
+  static std::string text(CEditBox& box) {
+    char typed[256] = {};
+    box.get_text(typed, sizeof typed);
+    return typed;
   }
   veldra_test::FakeNetClient* chat = nullptr;
 };
@@ -239,6 +271,79 @@ TEST_F(TypedBoxes, WindowFieldsShowWhatIsTyped) {
     EXPECT_GT(inside, 5 * 5) << "the five digits";
     EXPECT_EQ(outside, 0);
   }
+}
+
+// The caret shows only in the field the typing reaches. The NPC dialogue, its option box and a
+// question leave the chat line its focus but take the typing themselves: no caret in the line, and
+// "abc" lands nowhere; once the box is gone the caret and the typing are back in the line. The
+// NPC's text input takes the typing into its own box, where the caret shows.
+TEST_F(TypedBoxes, CaretOnlyWhereTheTypingGoes) {
+  struct Case {
+    const char* name;
+    void (*open)();
+    CEditBox* takes;  // the modal box's own field, null: none
+  };
+  const Case cases[] = {
+      {"dialogue", [] { macro_dialog_open(0x20); }, nullptr},
+      {"options", [] { macro_dialog_open(0x21); }, nullptr},
+      {"question",
+       [] {
+         confirm_box_open("Leave the town?", {}, {});
+         MODAL_BOX_HANDLER = confirm_box_handler;
+       },
+       nullptr},
+      {"text input", [] { macro_dialog_open(0x50); }, &command_edit},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    chat_input_box.clear_text();
+    edit_activate(&chat_input_box);
+    EXPECT_TRUE(caretShows(chat_input_box));
+
+    c.open();
+    ASSERT_NE(MODAL_BOX_HANDLER, nullptr);
+    type("abc");
+    EXPECT_FALSE(caretShows(chat_input_box));
+    EXPECT_EQ(text(chat_input_box), "");
+    if (c.takes) {
+      EXPECT_TRUE(caretShows(*c.takes));
+      EXPECT_EQ(text(*c.takes), "abc");
+      edit_deactivate(c.takes);
+    }
+    // Every close of these boxes gives the chat line the focus.
+    MODAL_BOX_HANDLER = nullptr;
+    confirm_box_clear();
+    edit_activate(&chat_input_box);
+    EXPECT_TRUE(caretShows(chat_input_box));
+    type("x");
+    EXPECT_EQ(text(chat_input_box), "x");
+  }
+}
+
+// A window hidden while its field takes the typing (the own stall's set-up while the stall runs)
+// hands the typing and the caret to the chat line; shown again, both stay there.
+TEST_F(TypedBoxes, CaretFollowsTheTypingAroundAHiddenWindow) {
+  frame();
+  stall_open_setup_window();
+  ASSERT_GE(window_slots[WindowKind::OwnStall], 0);
+  CEditBox& price = amount_edits[7];
+  price.clear_text();
+  type("5");
+  EXPECT_EQ(text(price), "5");
+  EXPECT_TRUE(caretShows(price));
+  EXPECT_FALSE(caretShows(chat_input_box));
+
+  stall_set_window_hidden(true);
+  type("x");
+  EXPECT_EQ(text(chat_input_box), "x");
+  EXPECT_TRUE(caretShows(chat_input_box));
+
+  stall_set_window_hidden(false);
+  type("y");
+  EXPECT_EQ(text(chat_input_box), "xy");
+  EXPECT_EQ(text(price), "5");
+  EXPECT_TRUE(caretShows(chat_input_box));
+  EXPECT_FALSE(caretShows(price));
 }
 
 }  // namespace typed_boxes_test

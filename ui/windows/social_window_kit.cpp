@@ -2,6 +2,7 @@
 
 #include "base/game/frame_input.h"
 #include "base/sound/hud_sound.h"
+#include "base/windows/game_edit.h"
 #include "graphics/bitmap/screen_buffers.h"
 #include "ui/windows/char/char_window_art.h"
 
@@ -17,7 +18,7 @@ void social_window_draw_box(CEditBox* box, const CTL_RECT& r, const WINDOW_RECT&
   box->set_rect(at);
   box->set_text_rect(at);
   box->set_clip_rect(at);
-  if (screen_back) box->draw(screen_back);
+  if (screen_back) edit_draw(box, screen_back);
 }
 
 int32_t social_window_input_begin(const WINDOW_RECT& w, std::span<const SOCIAL_BUTTON> buttons) {
