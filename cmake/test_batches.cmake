@@ -3,8 +3,14 @@
 # Starting a test program costs far more than most of its cases (the dynamic loader maps and
 # relocates some 160 shared libraries; the sanitizers' start and leak check come on top), so one
 # process a case spent most of the test run starting programs.
+# Each test runs its program through RUNNER (tests/support/batch_run), which judges the batch by
+# every case's own result: a case that exits, crashes or outlasts TIMEOUT seconds fails the batch,
+# which names it and the cases that never ran. CTest's own time-out, a little longer, only
+# catches a runner that hangs itself. A batch whose every case skipped shows as skipped (status
+# 77); one with some skipped passes and names them in its output.
 #   BIN     the test program             OUT    the CTest file to write
 #   DIR     the tests' working folder    LABEL  their label
+#   RUNNER  the batch runner             TIMEOUT  the seconds a batch may take
 #   FILTER  a gtest filter of the cases to list (empty: all)
 #   ALONE   a gtest filter of cases that run one to a process, each a test of its own, first
 #           (the slow ones: nothing is gained by batching them, and they should start early)
@@ -42,7 +48,11 @@ function(parse_listing text out_var)
     if(line MATCHES "^([^ ].*)\\.$")
       set(suite "${CMAKE_MATCH_1}")
     elseif(line MATCHES "^  ([^ ]+)$")
-      list(APPEND names "${suite}.${CMAKE_MATCH_1}")
+      # The listing names disabled cases too; they never run, so no batch waits for them.
+      set(name "${suite}.${CMAKE_MATCH_1}")
+      if(NOT name MATCHES "(^|[./])DISABLED_")
+        list(APPEND names "${name}")
+      endif()
     endif()
   endforeach()
   set(${out_var} "${names}" PARENT_SCOPE)
@@ -54,18 +64,17 @@ if(ALONE)
 endif()
 
 string(REPLACE "|" ";" props "${PROPS}")
-set(common_props WORKING_DIRECTORY "${DIR}" LABELS "${LABEL}" ${props})
+math(EXPR ctest_timeout "${TIMEOUT} + 20")
+set(common_props WORKING_DIRECTORY "${DIR}" LABELS "${LABEL}" TIMEOUT ${ctest_timeout} SKIP_RETURN_CODE 77 ${props})
 set(script "")
 function(emit name filter cost)
-  set(line "add_test([=[${name}]=] [==[${BIN}]==] [==[--gtest_filter=${filter}]==])\n")
+  set(line "add_test([=[${name}]=] [==[${RUNNER}]==] ${TIMEOUT} [==[${BIN}]==] [==[--gtest_filter=${filter}]==])\n")
   string(APPEND line "set_tests_properties([=[${name}]=] PROPERTIES")
   foreach(p IN LISTS common_props)
     string(APPEND line " [==[${p}]==]")
   endforeach()
-  # A case alone is reported skipped when it skips; a batch passes with its skipped cases named
-  # in its output (one skipped case must not hide the others' results).
   if(cost)
-    string(APPEND line " COST ${cost} SKIP_REGULAR_EXPRESSION [==[\\[  SKIPPED \\]]==]")
+    string(APPEND line " COST ${cost}")
   endif()
   string(APPEND line ")\n")
   set(script "${script}${line}" PARENT_SCOPE)

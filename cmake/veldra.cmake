@@ -73,14 +73,17 @@ function(veldra_test_folder name)
   set(filter "")
   if(ARG_E2E)
     set(filter "-${ARG_E2E}")
-    gtest_discover_tests(${name} TEST_FILTER "${ARG_E2E}" PROPERTIES LABELS e2e ${ARG_PROPERTIES} DISCOVERY_TIMEOUT 60)
+    gtest_discover_tests(${name} TEST_FILTER "${ARG_E2E}" PROPERTIES LABELS e2e TIMEOUT ${VELDRA_TEST_TIMEOUT}
+                         ${ARG_PROPERTIES} DISCOVERY_TIMEOUT 60)
   endif()
   veldra_test_batches(${name} FILTER "${filter}" ALONE "${ARG_ALONE}" LABEL ${ARG_LABEL} PROPERTIES ${ARG_PROPERTIES})
 endfunction()
 
 # The CTest file of a test program's batches is written once the program is linked, from its own
-# list of cases, as gtest_discover_tests does for one case a test.
+# list of cases, as gtest_discover_tests does for one case a test. Each batch runs through the
+# batch runner, which stops it after VELDRA_TEST_TIMEOUT seconds.
 set(VELDRA_TEST_BATCH 16 CACHE STRING "The most test cases that run in one process")
+set(VELDRA_TEST_TIMEOUT 300 CACHE STRING "The seconds a batch of test cases may take")
 function(veldra_test_batches target)
   cmake_parse_arguments(ARG "" "FILTER;ALONE;LABEL" "PROPERTIES" ${ARGN})
   set(out "${CMAKE_CURRENT_BINARY_DIR}/${target}_batches.cmake")
@@ -89,8 +92,12 @@ function(veldra_test_batches target)
   add_custom_command(TARGET ${target} POST_BUILD BYPRODUCTS "${out}"
     COMMAND ${CMAKE_COMMAND} "-DBIN=$<TARGET_FILE:${target}>" "-DOUT=${out}" "-DDIR=${CMAKE_CURRENT_BINARY_DIR}"
             "-DLABEL=${ARG_LABEL}" "-DFILTER=${ARG_FILTER}" "-DALONE=${ARG_ALONE}" "-DPROPS=${props}"
-            "-DBATCH=${VELDRA_TEST_BATCH}" -P "${PROJECT_SOURCE_DIR}/cmake/test_batches.cmake"
+            "-DBATCH=${VELDRA_TEST_BATCH}" "-DRUNNER=$<TARGET_FILE:batch_run>" "-DTIMEOUT=${VELDRA_TEST_TIMEOUT}"
+            -P "${PROJECT_SOURCE_DIR}/cmake/test_batches.cmake"
     VERBATIM)
+  add_dependencies(${target} batch_run)
+  # A change of the script writes every program's batches again (by linking the program again).
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS "${PROJECT_SOURCE_DIR}/cmake/test_batches.cmake")
   file(WRITE "${include_file}"
     "if(EXISTS \"${out}\")\n  include(\"${out}\")\nelse()\n  add_test(${target}_NOT_BUILT ${target}_NOT_BUILT)\nendif()\n")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${include_file}")

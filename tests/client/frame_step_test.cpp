@@ -4,6 +4,7 @@
 
 #include <random>
 #include <string>
+#include <vector>
 
 #include "base/handover/replay_controls.h"
 #include "base/sound/sound_front.h"
@@ -146,6 +147,41 @@ TEST_F(FrameStep, TypedCharactersNobodyTookLastOneFrame) {
   input_add_char('r');
   frame_step();
   EXPECT_EQ(queued(), "r");
+}
+
+// The debugger's input line shows each typed character once, in the frame that brought it, also
+// when that frame dropped the characters of the frame before.
+TEST_F(FrameStep, InputDebugLineShowsWhatEachFrameBrought) {
+  struct DebugOut {
+    DebugOut() {
+      setenv("VELDRA_DEBUG_OUT", "1", 1);
+      plat::reloadEnvironment();
+    }
+    ~DebugOut() {
+      unsetenv("VELDRA_DEBUG_OUT");
+      plat::reloadEnvironment();
+    }
+  } debugOut;
+  struct Frame {
+    const char* typed;
+    const char* shown;  // the line's characters, in hex; nullptr: no line
+  };
+  const Frame frames[] = {
+      {"de", "6465"},
+      {"mo", "6D6F"},  // "de" dropped: nobody took them
+      {"", nullptr},   // "mo" dropped, nothing new
+      {"x", "78"},
+  };
+  for (const Frame& f : frames) {
+    SCOPED_TRACE(std::string("typed \"") + f.typed + "\"");
+    for (const char* c = f.typed; *c; ++c) scheduleMessage(elapsedMs(), plat::WM_CHAR, static_cast<uint8_t>(*c), 0);
+    hp().debugLines().clear();
+    frame_step();
+    std::vector<std::string> shown;
+    for (const std::string& line : hp().debugLines())
+      if (line.rfind("input key=", 0) == 0) shown.push_back(line.substr(line.find("chars=") + 6));
+    EXPECT_EQ(shown, f.shown ? std::vector<std::string>{f.shown} : std::vector<std::string>{});
+  }
 }
 
 // Polls: outside a scene once; in a scene up to 16 times with 3 ms pauses, stopping at the

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # mpa2wav.sh MPA2WAV MPAWRITE: the command-line decoder. A layer I file decodes to a 16-bit WAVE
 # of its format holding every sample, the same PCM when a tag or RIFF wraps it, and --null writes
-# nothing; a file without audio and a missing file fail with the front end's reason on stderr; a
-# bad command line is refused. It starts as a command-line program: no display, font, picture or film library is loaded.
+# nothing; a file without audio and a missing file fail with the front end's reasons on stderr and
+# nothing more; debugger lines come only under VELDRA_DEBUG_OUT=1; a bad command line is refused. It starts as a command-line program: no display, font, picture or film library is loaded.
 set -u
 mpa2wav=$1
 mpawrite=$2
@@ -41,16 +41,45 @@ done
 out=$("$mpa2wav" --null "$dir/bare.mp1" 2>&1) || report "--null failed: $out"
 [ -z "$out" ] || report "--null printed: $out"
 
-# no frame sync anywhere: a text file
-for i in $(seq 200); do echo "not audio, line $i"; done > "$dir/text.mp3"
-"$mpa2wav" "$dir/text.mp3" "$dir/text.wav" 2> "$dir/text.err"
-[ $? = 1 ] || report "a file without audio did not fail with 1"
-grep -q "^mpa2wav: cannot decode $dir/text.mp3" "$dir/text.err" || report "no failure line: $(cat "$dir/text.err")"
-grep -q "Could not open audio mpeg" "$dir/text.err" || report "the front end's reason is not on stderr: $(cat "$dir/text.err")"
+# stderr_is WHAT FILE TEXT: the whole of FILE is TEXT (each line with its line end)
+stderr_is() {
+  [ "$(cat "$2"; echo .)" = "$3." ] || report "$1: stderr was
+$(cat "$2")
+--- expected
+$3"
+}
 
-"$mpa2wav" --null "$dir/missing.mp3" 2> "$dir/missing.err"
+# no frame sync anywhere: a text file; the failure line, then the front end's reasons
+for i in $(seq 200); do echo "not audio, line $i"; done > "$dir/text.mp3"
+env -u VELDRA_DEBUG_OUT "$mpa2wav" "$dir/text.mp3" "$dir/text.wav" 2> "$dir/text.err"
+[ $? = 1 ] || report "a file without audio did not fail with 1"
+stderr_is "a file without audio" "$dir/text.err" "mpa2wav: cannot decode $dir/text.mp3
+Could not open audio mpeg
+open mp3 file $dir/text.mp3 error
+"
+
+env -u VELDRA_DEBUG_OUT "$mpa2wav" --null "$dir/missing.mp3" 2> "$dir/missing.err"
 [ $? = 1 ] || report "a missing file did not fail with 1"
-grep -q "open file $dir/missing.mp3 error" "$dir/missing.err" || report "the missing file is not named: $(cat "$dir/missing.err")"
+stderr_is "a missing file" "$dir/missing.err" "mpa2wav: cannot decode $dir/missing.mp3
+open file $dir/missing.mp3 error
+"
+
+# Debugger lines only under VELDRA_DEBUG_OUT=1, a line each: a name that matches two files but
+# for case makes the path resolver write one.
+mkdir "$dir/case"
+cp "$dir/bare.mp1" "$dir/case/tone.mp1"
+cp "$dir/bare.mp1" "$dir/case/TONE.mp1"
+for setting in unset 0 1; do
+  if [ "$setting" = unset ]; then
+    env -u VELDRA_DEBUG_OUT "$mpa2wav" --null "$dir/case/Tone.MP1" 2> "$dir/case.err" || report "Tone.MP1 did not decode"
+  else
+    VELDRA_DEBUG_OUT=$setting "$mpa2wav" --null "$dir/case/Tone.MP1" 2> "$dir/case.err" || report "Tone.MP1 did not decode"
+  fi
+  want=""
+  [ "$setting" = 1 ] && want="path resolver: $dir/case/tone.mp1 differs from TONE.mp1 only in case; using the latter
+"
+  stderr_is "VELDRA_DEBUG_OUT $setting" "$dir/case.err" "$want"
+done
 
 for args in "" "--null" "$dir/bare.mp1" "--bogus $dir/bare.mp1 $dir/x.wav" "--null $dir/bare.mp1 $dir/x.wav"; do
   # shellcheck disable=SC2086

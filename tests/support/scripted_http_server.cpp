@@ -148,6 +148,7 @@ void ScriptedHttpServer::serve(net::Socket s) {
   if (split > 0) {
     if (!sendAll(s, reply.head.data(), split, stop_)) return;
     pause(reply.headPauseMs, stop_);
+    if (stop_.load()) return;
     if (!sendAll(s, reply.head.data() + split, reply.head.size() - split, stop_)) return;
     if (!sendAll(s, reply.body.data(), firstPart, stop_)) return;
   } else {
@@ -157,6 +158,7 @@ void ScriptedHttpServer::serve(net::Socket s) {
   }
   if (firstPart < end) {
     pause(reply.pauseMs, stop_);
+    if (stop_.load()) return;  // a server going away leaves its paused answers unfinished
     if (reply.dripMs == 0) {
       sendAll(s, reply.body.data() + firstPart, end - firstPart, stop_);
     } else {

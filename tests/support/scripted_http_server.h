@@ -51,7 +51,8 @@ class ScriptedHttpServer {
   void route(const std::string& path, HttpHandler handler);
   // Starts listening; false when no port could be had.
   bool start();
-  // Closes the listener and every connection, joins the threads; afterwards connects fail.
+  // Closes the listener and every connection, joins the threads; afterwards connects fail. An
+  // answer in one of its pauses is left unfinished.
   void stop();
 
   uint16_t port() const { return port_; }

@@ -1,5 +1,5 @@
 // Entry point of every test program: fixed time zone, the game wired and its probes logged, then
-// GoogleTest.
+// GoogleTest, keeping the batch runner's record when it runs the program.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -7,6 +7,7 @@
 
 #include "client/wiring/game_wiring.h"
 #include "plat/headless.h"
+#include "tests/support/batch_run/case_record.h"
 #include "tests/support/probe_log.h"
 
 namespace {
@@ -27,5 +28,6 @@ int main(int argc, char** argv) {
   veldra_test::probe_log_install();
   ::testing::InitGoogleTest(&argc, argv);
   ::testing::UnitTest::GetInstance()->listeners().Append(new WatchdogRest);
+  veldra_test::case_record_install();
   return RUN_ALL_TESTS();
 }

@@ -493,6 +493,8 @@ void routeFallingSilent(ScriptedHttpServer& server, const std::string& content) 
   });
 }
 
+// The server goes away while every segment's answer is under way (all four have asked, and their
+// answers fall silent), or it stays silent past the stall limit: either way the wait ends failed.
 TEST_F(HttpDownload, ServerGoingAwayOrStallingEndsWait) {
   const std::string content = http_test::pattern(40000);
   for (const bool goesAway : {true, false}) {
@@ -504,7 +506,13 @@ TEST_F(HttpDownload, ServerGoingAwayOrStallingEndsWait) {
     timing.segmentStallMs = 1500;
     up::CHttpDownloader d(timing);
     ASSERT_EQ(d.Start(server.url("/f"), dir.hostPath("out.bin"), nullptr, 4), 0);
-    if (goesAway) server.stop();
+    if (goesAway) {
+      // The length query's request and the four segments'.
+      for (int i = 0; i < 2000 && server.requests("/f").size() < 5; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      ASSERT_EQ(server.requests("/f").size(), 5u);
+      server.stop();
+    }
     EXPECT_NE(d.Wait(), 0);
     d.Reset();
   }

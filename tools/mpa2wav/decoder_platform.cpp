@@ -42,7 +42,10 @@ int DecoderMessages::show(plat::WindowId, std::string_view textCp936, std::strin
 DecoderPlatform::DecoderPlatform() : files_(plat::makePosixFileSystem(machine_root(), true)) {}
 
 void DecoderPlatform::debugOut(std::string_view text) {
-  if (plat::environment().debugOut) std::fprintf(stderr, "%.*s", static_cast<int>(text.size()), text.data());
+  if (!plat::environment().debugOut) return;
+  // A line each, as the other platforms print them: the callers' texts carry no line end.
+  const char* end = !text.empty() && text.back() == '\n' ? "" : "\n";
+  std::fprintf(stderr, "%.*s%s", static_cast<int>(text.size()), text.data(), end);
 }
 
 void DecoderPlatform::absent(const char* what) {
