@@ -5,11 +5,11 @@
 // killed) fails the batch, which names it and each case that never ran. Skipped cases are named;
 // when every case skipped, the batch ends with 77, the batches' SKIP_RETURN_CODE.
 // Exit status: 0 passed, 1 failed, 2 bad command line, 77 skipped.
-#include <signal.h>
-#include <spawn.h>
-#include <sys/mman.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include <signal.h>  // platform-test-ok
+#include <spawn.h>  // platform-test-ok
+#include <sys/mman.h>  // platform-test-ok
+#include <sys/wait.h>  // platform-test-ok
+#include <unistd.h>  // platform-test-ok
 
 #include <cerrno>
 #include <cmath>

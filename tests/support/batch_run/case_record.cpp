@@ -1,8 +1,8 @@
 #include "tests/support/batch_run/case_record.h"
 
-#include <fcntl.h>
+#include <fcntl.h>  // platform-test-ok
 #include <gtest/gtest.h>
-#include <unistd.h>
+#include <unistd.h>  // platform-test-ok
 
 #include <cerrno>
 #include <cstdlib>

@@ -2,7 +2,7 @@
 // the batches (check_batches.sh); it is never registered as tests of its own. The hanging case
 // writes its process id to the file VELDRA_FAULTY_PID names, so the check can see it was stopped.
 #include <gtest/gtest.h>
-#include <unistd.h>
+#include <unistd.h>  // platform-test-ok
 
 #include <cstdio>
 #include <cstdlib>
