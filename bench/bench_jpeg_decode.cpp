@@ -32,6 +32,7 @@
 #include <jpeglib.h>
 
 #include "bench/bench_jpeg_common.h"
+#include "bench/bench_jpeg_decode_spread.h"
 #include "bench/bench_jpeg_typical.h"
 #include "bench/bench_rounds.h"
 #include "jpeg/internal.h"
@@ -634,6 +635,17 @@ std::vector<bench_rounds::Figure> decode_figures() {
       add_default_over_other(&avx2, std::string(content) + "-" + k.name, pic);
     }
   }
+  // large progressive photographs, as a camera or an editor writes them
+  for (const auto& [content, src] : {std::pair{"photo", bench_jpeg::photo_source(2048, 1536)},
+                                     std::pair{"art", bench_jpeg::art_source(2048, 1536)}}) {
+    jpegref::EncodeOpts o;
+    o.progressive = true;
+    o.quality = 85;
+    const Picture& pic = pics.emplace_back(Picture{"progressive-q85", jpegref::encode(src, o), 2048, 1536});
+    const std::string name = "decode-both-simd-" + std::string(content) + "-progressive-420-q85-2048x1536";
+    std::printf("  %-44s %.2f\n", name.c_str(), double(pic.jpeg.size()) * 8 / (2048.0 * 1536.0));
+    figs.push_back({name, 1.0, ours_unit(pic), libjpeg_unit(pic)});
+  }
   std::fflush(stdout);
   figs.insert(figs.end(), avx2.begin(), avx2.end());
   return figs;
@@ -690,6 +702,22 @@ void print_digests() {
     }
 }
 
+// --loop=<figure>,<ours|anchor|both>,<n>: n runs of one side of one figure (both: the two in
+// turn), for perf and strace.
+int loop_side(const std::string& spec) {
+  const size_t c1 = spec.find(','), c2 = spec.rfind(',');
+  if (c1 == std::string::npos || c2 == c1) return 2;
+  const std::string fig = spec.substr(0, c1), side = spec.substr(c1 + 1, c2 - c1 - 1);
+  const int n = std::atoi(spec.c_str() + c2 + 1);
+  for (const bench_rounds::Figure& f : decode_figures()) {
+    if (f.name != fig) continue;
+    for (int i = 0; i < n; ++i)
+      if (!((side == "both" ? i % 2 == 0 : side == "ours") ? f.ours : f.anchor)()) return 1;
+    return 0;
+  }
+  return 2;
+}
+
 bool has_prefix_flag(int argc, char** argv, const char* prefix) {
   for (int i = 1; i < argc; ++i)
     if (std::strncmp(argv[i], prefix, std::strlen(prefix)) == 0) return true;
@@ -738,15 +766,16 @@ int main(int argc, char** argv) {
     print_digests();
     return 0;
   }
+  if (std::string spec = take_flag(&argc, argv, "--loop="); !spec.empty()) return loop_side(spec);
   if (flags.ratios_only) {
-    bench_rounds::run(decode_figures());
+    bench_jpeg_spread::run(decode_figures());
     return 0;
   }
   if (!flags.no_ratios && !has_prefix_flag(argc, argv, "--table-out=") && !has_prefix_flag(argc, argv, "--write-jpeg=") &&
       !has_prefix_flag(argc, argv, "--callgrind=")) {
     int status = 0;
     if (!bench_rounds::rows_in_child(&status)) {
-      bench_rounds::run(decode_figures());
+      bench_jpeg_spread::run(decode_figures());
       return status;
     }
   }

@@ -619,6 +619,15 @@ int32_t decode_sequential(JPEG_PROPERTIES* st, JpegScan* sc) {
 
 // ---- progressive ----------------------------------------------------------------------------------
 
+// The walks over the coefficient buffer (a few megabytes for a picture of a few megapixels, more
+// than the caches hold) step with strides the processor's own prefetching does not follow: a
+// scan of one component takes h of every MCU's blocks. Each step asks for the blocks it will reach
+// kAheadMcus MCUs on (past the end of the buffer a prefetch does nothing).
+constexpr size_t kAheadMcus = 4;
+inline void prefetch_blocks(const int16_t* b, size_t n) {
+  for (size_t i = 0; i < n * 64; i += 32) __builtin_prefetch(b + i);  // two cache lines a block
+}
+
 // Rebuilds MCU rows [from, to] from the coefficient buffer.
 void rebuild_rows(JPEG_PROPERTIES* st, int32_t from, int32_t to) {
   const JpegFrame& fr = st->frame;
@@ -631,6 +640,7 @@ void rebuild_rows(JPEG_PROPERTIES* st, int32_t from, int32_t to) {
     for (int32_t col = 0; col < fr.mcus_across; ++col) {
       if (!mcu_visible(st, col, row)) continue;
       const int16_t* src = st->coef + (size_t(row) * fr.mcus_across + col) * bpm * 64;
+      prefetch_blocks(src + 2 * bpm * 64, bpm);
       std::memcpy(st->mcu_buf, src, bpm * 64 * sizeof(int16_t));
       PairedTransform pt{st};
       for (int32_t c = 0; c < fr.ncomp; ++c) {
@@ -712,6 +722,7 @@ int32_t decode_progressive(JPEG_PROPERTIES* st, JpegScan* sc) {
     }
     for (int32_t col = (row == row0 ? col0 : 0); col < g.across; ++col) {
       if (g.single) {
+        prefetch_blocks(row_base + size_t(hx) * 64 + kAheadMcus * bpm * 64, 1);
         int32_t rc = decode_one(row_base + size_t(hx) * 64, walk[0], &dc[0]);
         if (rc < 0) return rc;
         if (++hx == walk[0].h) {
@@ -720,6 +731,7 @@ int32_t decode_progressive(JPEG_PROPERTIES* st, JpegScan* sc) {
         }
       } else {
         int16_t* mcu = st->coef + (size_t(row) * size_t(fr.mcus_across) + size_t(col)) * bpm * 64;
+        prefetch_blocks(mcu + kAheadMcus * bpm * 64, bpm);
         for (int32_t i = 0; i < sc->ns; ++i) {
           const Walk& w = walk[i];
           int16_t* b = mcu + size_t(w.offset) * 64;
@@ -813,8 +825,28 @@ int32_t finish_image(JPEG_PROPERTIES* st) {
 
 void free_scan(JPEG_PROPERTIES* st) { release_ptr(st->scan); }
 
+// The coefficients of a progressive image come from the working block an earlier image left,
+// so that decoding one large picture after another does not take (and fault in) fresh pages for
+// each: whether the allocator hands the same pages back depends on its thresholds and on what
+// else the program allocated in between.
+bool take_coef_buffer(JPEG_PROPERTIES* st, size_t blocks) {
+  if (blocks == 0 || blocks > (kMemoryCap - 64) / (64 * sizeof(int16_t))) return false;
+  const WorkBlock b = take_work_block(64 + blocks * 64 * sizeof(int16_t));
+  if (!b.p) return false;
+  st->coef_mem = b.p;
+  st->coef_mem_size = b.size;
+  st->coef_mem_keep = b.keep;
+  // every block two whole cache lines
+  st->coef = reinterpret_cast<int16_t*>((reinterpret_cast<uintptr_t>(b.p) + 63) & ~uintptr_t(63));
+  st->coef_blocks = blocks;
+  return true;
+}
+
 void free_frame_buffers(JPEG_PROPERTIES* st) {
-  release_ptr(st->coef);
+  give_back_work_block(WorkBlock{st->coef_mem, st->coef_mem_size, st->coef_mem_keep != 0});
+  st->coef_mem = nullptr;
+  st->coef_mem_size = 0;
+  st->coef = nullptr;
   st->coef_blocks = 0;
   release_ptr(st->region_index);
   release_ptr(st->row_buffers);

@@ -187,6 +187,8 @@ void compute_switches(JPEG_PROPERTIES* st);
 int32_t select_mcu_routine(JPEG_PROPERTIES* st);
 int32_t decode_scan(JPEG_PROPERTIES* st, int32_t* marker);
 int32_t finish_image(JPEG_PROPERTIES* st);  // EOI / end of input: final passes
+// Sets coef and coef_blocks for a progressive image; false when there is no memory.
+bool take_coef_buffer(JPEG_PROPERTIES* st, size_t blocks);
 void free_frame_buffers(JPEG_PROPERTIES* st);
 void free_scan(JPEG_PROPERTIES* st);
 int32_t scale_of_mode(int32_t mode);

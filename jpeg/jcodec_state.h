@@ -354,8 +354,11 @@ struct JPEG_PROPERTIES {
   int32_t prog_scans;        // progressive scans seen
   int32_t dc_done, ac_done;  // completed DC and AC counts
   int32_t seq_done;          // components decoded by sequential scans
-  int16_t* coef;             // coefficient buffer, MCU order
+  int16_t* coef;             // coefficient buffer, MCU order, from a cache line boundary in coef_mem
   size_t coef_blocks;
+  void* coef_mem;  // the working block that holds it, kept for the next image once freed
+  size_t coef_mem_size;
+  int32_t coef_mem_keep;
   int32_t prog_built;  // rows have been rebuilt once the counts were met
   int32_t prog_dirty;  // coefficients changed after the rebuild
   int32_t pixels_written;

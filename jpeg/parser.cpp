@@ -229,14 +229,9 @@ int32_t read_sos(JPEG_PROPERTIES* st) {
     if (ss == 0 && al == 0) st->dc_done += ns;
     if (ss > 0 && se == 63 && al == 0) st->ac_done += 1;
     ++st->prog_scans;
-    if (!st->coef) {
-      const size_t blocks_total = size_t(fr.mcu_total) * size_t(fr.blocks_per_mcu);
-      st->coef = alloc_array<int16_t>(blocks_total * 64 > blocks_total ? blocks_total * 64 : 0);
-      if (!st->coef) {
-        free_scan(st);
-        return JPEG_ERR_MEMORY;
-      }
-      st->coef_blocks = blocks_total;
+    if (!st->coef && !take_coef_buffer(st, size_t(fr.mcu_total) * size_t(fr.blocks_per_mcu))) {
+      free_scan(st);
+      return JPEG_ERR_MEMORY;
     }
     if (st->prog_scans == 1) std::memset(st->coef, 0, st->coef_blocks * 64 * sizeof(int16_t));
     if (built_before) {

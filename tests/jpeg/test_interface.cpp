@@ -1,8 +1,10 @@
 // The codec interface: entry checks, error texts, version, colour description after a
-// parameter read, allocation failures, file close failures and the module registration.
+// parameter read, allocation failures, the working memory kept between images, file close
+// failures and the module registration.
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <thread>
 
 #include "jpeg/jcodec.h"
 #include "tests/jpeg/jpeg_test_util.h"
@@ -269,6 +271,49 @@ TEST(JpegInterface, EveryAllocationFailureIsMemoryErrorWithoutLeaks) {
     EXPECT_EQ(fa.live, 0) << "allocation " << n;
   }
   EXPECT_TRUE(completed);
+}
+
+// A progressive decode takes its coefficient buffer from the working memory an earlier image
+// (read or written) left. Decodes of pictures that grow and shrink in turn, one without its DC
+// scan among them (no scan clears its blocks: their coefficients are the cleared buffer's), with
+// progressive writes between them, on two threads at once, give the pixels of decodes on fresh
+// memory (a test's allocation hooks see every block come back, so nothing is kept under them).
+TEST(JpegInterface, ProgressiveDecodesInTurnGiveThePixelsOfFreshMemory) {
+  EncodeOpts o;
+  o.progressive = true;
+  std::vector<Bytes> files = {jt::encode(200, 136, o), jt::encode(40, 24, o), jt::encode(120, 300, o)};
+  // without its first scan (the DC of every component), which clears each block it decodes
+  std::vector<jt::Segment> segs = jt::split(files[2]);
+  size_t sos = 0;
+  while (sos < segs.size() && segs[sos].marker != 0xDA) ++sos;
+  ASSERT_LT(sos, segs.size());
+  segs.erase(segs.begin() + std::ptrdiff_t(sos));
+  files.push_back(jt::join(segs));
+  const jt::Image& written = jt::source(96, 80, 3);
+  jt::WriteOpts wo;
+  wo.progressive = true;
+  FailingAlloc fa;
+  JpegAllocHooks hooks{FailingAlloc::alloc, FailingAlloc::release, &fa};
+  jpeg_set_alloc_hooks(&hooks);
+  std::vector<jt::Decoded> fresh;
+  for (const Bytes& f : files) fresh.push_back(jt::decode(f));
+  jpeg_set_alloc_hooks(nullptr);
+  EXPECT_EQ(fa.live, 0);
+  for (const jt::Decoded& d : fresh) EXPECT_EQ(d.rc, 0);
+  int mismatches[2] = {0, 0};
+  auto reader = [&](int id) {
+    for (int i = 0; i < 12; ++i) {
+      const size_t k = size_t(i + id) % files.size();
+      const jt::Decoded d = jt::decode(files[k]);
+      if (d.rc != fresh[k].rc || d.img.px != fresh[k].img.px || !d.guards) ++mismatches[id];
+      if (i % 4 == 3 && jt::write(written, wo).jpeg.empty()) ++mismatches[id];
+    }
+  };
+  std::thread a(reader, 0), b(reader, 1);
+  a.join();
+  b.join();
+  EXPECT_EQ(mismatches[0], 0);
+  EXPECT_EQ(mismatches[1], 0);
 }
 
 TEST(JpegInterface, CloseFailureIsReportedAndTheTableStillReleased) {
