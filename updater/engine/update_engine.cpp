@@ -204,6 +204,7 @@ int CUpdateEngine::CheckVersion(const std::string& settingsPath, IProgressSink* 
 }
 
 int CUpdateEngine::DownloadPatches() {
+  failureNote_.clear();
   std::string lastApplied;
   bool applied = false;
   for (size_t i = 0; i < values_.size(); ++i) {
@@ -211,16 +212,16 @@ int CUpdateEngine::DownloadPatches() {
     if (sink_) sink_->OnFetchVersion(version);
     const int32_t size = std::atoi(sizeText(values_[i]).c_str());
     if (!DownloadPatch(version, urlText(values_[i]), ModulePath("bin.zip"), size)) {
-      if (applied) writeCurrentVersion(lastApplied);
+      if (applied) recordVersion(lastApplied);
       say("archive " + version + " failed");
       return 0;
     }
-    if (applied && lastApplied != version) writeCurrentVersion(lastApplied);
+    // A version that cannot be recorded ends the run: the next one would fetch it again.
+    if (applied && lastApplied != version && !recordVersion(lastApplied)) return 0;
     lastApplied = version;
     applied = true;
   }
-  writeCurrentVersion(GetTargetVersion());
-  return 1;
+  return recordVersion(GetTargetVersion()) ? 1 : 0;
 }
 
 int CUpdateEngine::DownloadPatch(const std::string& version, const std::string& url, const std::string& target,
@@ -278,9 +279,12 @@ void CUpdateEngine::GetPatchInfo(std::string& version, std::string& file, bool& 
   barrier = patchBarrier_;
 }
 
-void CUpdateEngine::writeCurrentVersion(const std::string& version) {
-  if (!plat::profile::writeString(config_.iniPath, CFtpConfig::SECTION, CFtpConfig::KEY_VERSION, version))
-    say("CurrentVersion not written to " + config_.iniPath);
+bool CUpdateEngine::recordVersion(const std::string& version) {
+  if (plat::profile::writeString(config_.iniPath, CFtpConfig::SECTION, CFtpConfig::KEY_VERSION, version)) return true;
+  say("CurrentVersion not written to " + config_.iniPath);
+  failureNote_ = "The version reached cannot be recorded in " + std::string(SplitFolder(config_.iniPath).name) +
+                 ": the file cannot be written.";
+  return false;
 }
 
 std::string ReadCurrentVersion() { return readVersionOf(ModulePath("Update.ini")); }
