@@ -261,6 +261,27 @@ TEST_F(UpdateEngine, AFailedArchiveStopsTheRun) {
   EXPECT_FALSE(dir.exists("bin.zip"));
 }
 
+// A patch run keeps a copy of the updater as it was, with its mode, for the restart to put back
+// should the updater an archive brings not start; a run with nothing to fetch keeps none.
+TEST_F(UpdateEngine, KeepsACopyOfTheUpdaterForTheRestart) {
+  for (const bool fetches : {false, true}) {
+    SCOPED_TRACE(fetches ? "an archive" : "nothing to fetch");
+    settings("1.0");
+    dir.write("update", "#!/bin/sh\nexit 0\n");
+    fs::permissions(dir.hostPath("update"), fs::perms(0750));
+    list(fetches ? std::vector<std::string>{"1.1"} : std::vector<std::string>{});
+    MemoryDownloader http;
+    http.archives["http://h/1.1.zip"] = archive("1.1");
+    CUpdateEngine engine(&http);
+    ASSERT_EQ(check(engine), 1);
+    EXPECT_EQ(engine.DownloadPatches(), 1);
+    ASSERT_EQ(dir.exists("update.old"), fetches);
+    if (!fetches) continue;
+    EXPECT_EQ(dir.read("update.old"), "#!/bin/sh\nexit 0\n");
+    EXPECT_EQ(static_cast<unsigned>(fs::status(dir.hostPath("update.old")).permissions()) & 07777, 0750u);
+  }
+}
+
 // An "Update.ini" that cannot be written (read-only, as files copied from a read-only medium
 // keep it) fails the run once its archives are in, with a note for the player that names the
 // file: a run that went on would fetch and apply the same archives at every start.

@@ -66,6 +66,18 @@ bool copyOver(const std::string& from, const std::string& to) {
   return ok;
 }
 
+// The updater as it is before the first archive, with its mode, beside it: a patch may bring one
+// that cannot start, and the restart then has this one to put back.
+void keepUpdaterCopy() {
+  plat::IFileSystem& fs = plat::get().files();
+  const std::string updater = ModulePath(UPDATER_FILE), copy = ModulePath(UPDATER_COPY);
+  const std::optional<plat::FileStat> st = fs.stat(updater);
+  if (!st || st->isDir) return;
+  std::unique_ptr<plat::File> made;
+  if (copyOver(updater, copy)) made = fs.open(copy, "rb");
+  if (!made || !made->setMode(st->mode & 0755)) say("no copy of " + updater + " kept for the restart");
+}
+
 // A file that takes at most `room` bytes: past them a write comes up short, which fails the
 // transfer writing it.
 class CappedFile final : public plat::File {
@@ -205,6 +217,7 @@ int CUpdateEngine::CheckVersion(const std::string& settingsPath, IProgressSink* 
 
 int CUpdateEngine::DownloadPatches() {
   failureNote_.clear();
+  if (!values_.empty()) keepUpdaterCopy();
   std::string lastApplied;
   bool applied = false;
   for (size_t i = 0; i < values_.size(); ++i) {

@@ -33,7 +33,8 @@ class CUpdateEngine {
   int CheckVersion(const std::string& settingsPath, IProgressSink* sink, int ftpFlag);
   // Downloads and applies every archive of the list in order, recording in "CurrentVersion"
   // the version reached. 1 when all were applied and the version recorded; 0 when one failed,
-  // or when a version reached cannot be recorded (see FailureNote).
+  // or when a version reached cannot be recorded (see FailureNote). Before the first archive a
+  // copy of `update` is kept beside it (UPDATER_COPY) for the restart to fall back on.
   int DownloadPatches();
   // Why the last DownloadPatches failed, for the player, where a download or an archive does
   // not say it: "" but for a version that cannot be recorded.
