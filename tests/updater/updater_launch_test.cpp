@@ -368,6 +368,32 @@ TEST_F(LauncherE2E, APatchCarryingUpdateRestartsThroughTheSelfReplacement) {
 #endif
 }
 
+// An "Update.ini" that cannot be written (read-only): the archive goes in, but the run ends by
+// the "Update error!" road with a line that names the file, and no restart follows.
+TEST_F(LauncherE2E, AVersionThatCannotBeRecordedIsTheFatalEnd) {
+  fs::copy_file(VELDRA_STUB_REPLACESELF_BIN, game("replaceself"));
+  put("Update.ini", "[FTPConfig]\r\nCurrentVersion=1.0.0.0\r\n");
+  fs::permissions(game("Update.ini"), fs::perms(0444));
+  mkzip::Entry added;
+  added.name = "new.txt";
+  added.data = "patched";
+  std::string error;
+  ASSERT_TRUE(mkzip::writeZip(web.site() + "/p1.zip", {added}, &error)) << error;
+  const auto size = fs::file_size(web.site() + "/p1.zip");
+  web.writeFile("version.txt", "[version+]\r\n1.0.1.0=" + std::to_string(size) + "/" + web.url("/p1.zip") + "\r\n");
+
+  EXPECT_EQ(runUpdate(replyWith(2)), 255) << stderrText;
+  EXPECT_NE(stderrText.find("[message box] Veldra Saga update client: Update error!\nThe version reached cannot be "
+                            "recorded in Update.ini"),
+            std::string::npos)
+      << stderrText;
+  EXPECT_NE(stderrText.find("update: end 10"), std::string::npos) << stderrText;
+  EXPECT_EQ(stderrText.find("self-replacement"), std::string::npos) << stderrText;
+  EXPECT_FALSE(has("runs.txt"));
+  EXPECT_EQ(get("Update.ini"), "[FTPConfig]\r\nCurrentVersion=1.0.0.0\r\n");
+  fs::permissions(game("Update.ini"), fs::perms(0644));
+}
+
 // A patch whose `update` no system can start (bytes of no program): the self-replacement program
 // finds the new one will not start, puts back the copy of the updater the patch run kept, starts
 // it, and tells the player why. The restarted updater is then stopped by the id its start gave.
