@@ -15,7 +15,8 @@
 namespace {
 
 constexpr uint32_t WAIT_FOR_UPDATER_MS = 120000;
-// The updater, and the copy of the previous one that a patch run keeps beside it.
+// The updater, and the copy of the previous one that a patch run keeps beside it (the update
+// engine's UPDATER_FILE and UPDATER_COPY; this program sits on the platform alone).
 constexpr const char* kUpdater = "update";
 constexpr const char* kUpdaterCopy = "update.old";
 constexpr const char* kCaption = "Veldra Saga update client";
