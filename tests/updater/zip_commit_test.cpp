@@ -239,17 +239,15 @@ TEST_F(ZipCommit, AKillWhileTheCommitIsUndoneLeavesOldFilesWithoutExchange) { ki
 // each under the name it had. Each target goes back one step at a time, newest first.
 class ZipCommitTwice : public ZipCommit {
  protected:
-  void killEverywhere(bool exchange) {
-    const std::vector<Entry> twice{
-        file("top.txt", "first top"),     file("dupnew.txt", "first new"),   file("CaseNew.txt", "first case"),
-        file("n1/n2/x.txt", "first x"),   file("sub/a.txt", "first a"),      file("TOP.TXT", "second top"),
-        file("dupnew.txt", "second new"), file("casenew.txt", "second case"), file("N1/n2/X.TXT", "second x"),
-        file("sub/A.TXT", "second a"),    file("n1/last.txt", "last")};
-    for (const bool refuseLast : {false, true}) {
-      SCOPED_TRACE(refuseLast ? "last move refused" : "every move taken");
-      killAtEveryChange(exchange, refuseLast, twice, true);
-      if (HasFatalFailure()) return;
-    }
+  const std::vector<Entry> twice{
+      file("top.txt", "first top"),     file("dupnew.txt", "first new"),   file("CaseNew.txt", "first case"),
+      file("n1/n2/x.txt", "first x"),   file("sub/a.txt", "first a"),      file("TOP.TXT", "second top"),
+      file("dupnew.txt", "second new"), file("casenew.txt", "second case"), file("N1/n2/X.TXT", "second x"),
+      file("sub/A.TXT", "second a"),    file("n1/last.txt", "last")};
+  // The kills, then the archive whole: each file under the name it had, with the later bytes.
+  void killEverywhere(bool exchange, bool refuseLast) {
+    killAtEveryChange(exchange, refuseLast, twice, true);
+    if (HasFatalFailure()) return;
     freshFolder(exchange);
     ASSERT_EQ(extract(twice), 1);
     EXPECT_EQ(get("top.txt"), "second top");
@@ -261,8 +259,10 @@ class ZipCommitTwice : public ZipCommit {
   }
 };
 
-TEST_F(ZipCommitTwice, AKillAtAnyStepLeavesOldOrNewFiles) { killEverywhere(true); }
-TEST_F(ZipCommitTwice, AKillAtAnyStepLeavesOldOrNewFilesWithoutExchange) { killEverywhere(false); }
+TEST_F(ZipCommitTwice, AKillAtAnyStepLeavesOldOrNewFiles) { killEverywhere(true, false); }
+TEST_F(ZipCommitTwice, AKillAtAnyStepLeavesOldOrNewFilesWithoutExchange) { killEverywhere(false, false); }
+TEST_F(ZipCommitTwice, AKillWhileTheCommitIsUndoneLeavesOldFiles) { killEverywhere(true, true); }
+TEST_F(ZipCommitTwice, AKillWhileTheCommitIsUndoneLeavesOldFilesWithoutExchange) { killEverywhere(false, true); }
 
 // The disk turns read-only half way through the commit, so the run cannot put back what it moved:
 // it leaves the commit's record (and the staged files) for the next run, which, once the disk
