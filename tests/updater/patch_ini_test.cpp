@@ -1,5 +1,5 @@
 // The deletions a patch's "Patch.ini" asks for: inside the game folder only, never the
-// self-replacement program or the updater's settings, and never through a link.
+// self-replacement program, the updater or its settings, and never through a link.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -34,7 +34,8 @@ class PatchIni : public SentinelTest {
 
 TEST_F(PatchIni, DeleteFilesTable) {
   for (const char* name :
-       {"old.txt", "ReplaceSelf.dll", "replaceself", "update.ini", "keep.txt", "sub/other.txt", "sub/replaceself"})
+       {"old.txt", "ReplaceSelf.dll", "replaceself", "update.ini", "keep.txt", "sub/other.txt", "sub/replaceself",
+        "update", "sub/update"})
     put(name, "x");
   fs::create_directory_symlink(".", game("top"));  // the game folder by another name
   put("Patch.ini",
@@ -47,13 +48,16 @@ TEST_F(PatchIni, DeleteFilesTable) {
       // The restart program under this system's name, however the value reaches it.
       "q=replaceself\r\nr=REPLACESELF\r\ns=.\\ReplaceSelf\r\nt=sub/../replaceself\r\nu=top/replaceself\r\n"
       "v=TOP\\ReplaceSelf.dll\r\nw=top/Update.ini\r\n"
+      // The updater that runs, which the restart program starts again.
+      "y1=update\r\ny2=./UPDATE\r\ny3=top\\Update\r\ny4=sub/../update\r\n"
       // Another folder's file of that name is no program of ours.
-      "x=sub/replaceself\r\n");
+      "x=sub/replaceself\r\nz=sub/update\r\n");
   updater::ApplyDeleteFiles(ModulePath(""));
   EXPECT_FALSE(has("old.txt"));
   EXPECT_FALSE(has("sub/other.txt"));
   EXPECT_FALSE(has("sub/replaceself"));
-  for (const char* kept : {"ReplaceSelf.dll", "replaceself", "update.ini", "keep.txt", "Patch.ini", "top"})
+  EXPECT_FALSE(has("sub/update"));
+  for (const char* kept : {"ReplaceSelf.dll", "replaceself", "update", "update.ini", "keep.txt", "Patch.ini", "top"})
     EXPECT_TRUE(has(kept)) << kept;
   EXPECT_TRUE(fs::is_directory(game("sub")));
 }
@@ -63,13 +67,15 @@ TEST_F(PatchIni, DeleteDirectoriesTable) {
   put("data/old/deep/b.txt", "b");
   put("data/keep.txt", "k");
   put("plain.txt", "p");
+  put("update", "u");
   put("Patch.ini",
       "[DeleteDirectorys]\r\n"
-      "a=data/old\r\nb=plain.txt\r\nc=..\r\nd=.\r\ne=\r\nf=../outside_dir\r\ng=/tmp\r\n");
+      "a=data/old\r\nb=plain.txt\r\nc=..\r\nd=.\r\ne=\r\nf=../outside_dir\r\ng=/tmp\r\nh=UPDATE\r\n");
   updater::ApplyDeleteDirectories(ModulePath(""));
   EXPECT_FALSE(has("data/old"));
   EXPECT_TRUE(has("data/keep.txt"));
   EXPECT_TRUE(has("plain.txt"));
+  EXPECT_TRUE(has("update"));
   EXPECT_TRUE(has("Patch.ini"));
 }
 

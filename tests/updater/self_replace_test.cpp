@@ -173,4 +173,45 @@ TEST_F(ReplaceSelfProgram, AGoneOrMissingPidStartsAtOnce) {
   EXPECT_EQ(runs(dir), "");
 }
 
+// An `update` that the system cannot start (bytes of no program, an empty file, a program for
+// another machine) is replaced by the copy of the previous one that the patch run kept, which
+// starts, and the player is told why; an `update` that starts leaves the copy to go. Without a
+// copy the player is told too, and nothing starts.
+TEST_F(ReplaceSelfProgram, AnUpdateThatCannotStartGivesWayToThePreviousOne) {
+  const std::string stub = dir.read("update");
+  const struct {
+    const char* label;
+    std::string bytes;  // the new update's; "" with `runs` keeps the stub
+    bool runs;
+  } cases[] = {
+      {"random bytes", std::string("\x93\x1f\xd2\x05\x7e\xc4\x00\x88\x19\xa7", 10), false},
+      {"empty", "", false},
+      {"another machine's program", std::string("\x7f" "ELF\x02\x01\x01\x00", 8) + std::string(56, '\x01'), false},
+      {"a program that starts", "", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    fs::remove(dir.hostPath("runs.txt"));
+    if (!c.runs) dir.write("update", c.bytes);
+    fs::permissions(dir.hostPath("update"), fs::perms(0755));
+    dir.write("update.old", stub);
+    fs::permissions(dir.hostPath("update.old"), fs::perms(0755));
+    // Every run here has ended before the next starts: each writes the first name.
+    const std::string said = "stderr-0.txt";
+    EXPECT_EQ(finish(start(dir.hostPath("replaceself"), {})), 0);
+    ASSERT_TRUE(waitFor([&] { return !runs(dir).empty(); }, 10000));
+    EXPECT_EQ(runs(dir).substr(0, 16), "stub_update pid ");
+    EXPECT_EQ(dir.read("update"), stub);
+    EXPECT_FALSE(dir.exists("update.old"));
+    EXPECT_EQ(dir.read(said).find("[message box]") != std::string::npos, !c.runs) << dir.read(said);
+  }
+  // No copy to fall back on.
+  fs::remove(dir.hostPath("runs.txt"));
+  dir.write("update", "");
+  EXPECT_EQ(finish(start(dir.hostPath("replaceself"), {})), 1);
+  EXPECT_NE(dir.read("stderr-0.txt").find("please install the game again"), std::string::npos);
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  EXPECT_EQ(runs(dir), "");
+}
+
 }  // namespace

@@ -6,10 +6,12 @@
 
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <vector>
 
+#include "tests/support/child_process.h"
 #include "tests/support/headless_fixture.h"
 #include "tools/mkzip/mkzip.h"
 #include "updater/engine/module_path.h"
@@ -50,6 +52,13 @@ class SentinelTest : public veldra_test::HeadlessTest {
     e.name = name;
     e.data = data;
     return e;
+  }
+
+  // A program run to its end (bounded); its exit status.
+  std::optional<int> run(const std::string& program, const std::vector<std::string>& args) {
+    const int pid = veldra_test::startProcess(program, args);
+    if (pid <= 0) return std::nullopt;
+    return veldra_test::waitProcess(pid, 20000);
   }
 
   // Every entry outside the game folder: path -> (size, mode, mtime).

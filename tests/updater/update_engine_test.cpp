@@ -261,6 +261,53 @@ TEST_F(UpdateEngine, AFailedArchiveStopsTheRun) {
   EXPECT_FALSE(dir.exists("bin.zip"));
 }
 
+// A patch run keeps a copy of the updater as it was, with its mode, for the restart to put back
+// should the updater an archive brings not start; a run with nothing to fetch keeps none.
+TEST_F(UpdateEngine, KeepsACopyOfTheUpdaterForTheRestart) {
+  for (const bool fetches : {false, true}) {
+    SCOPED_TRACE(fetches ? "an archive" : "nothing to fetch");
+    settings("1.0");
+    dir.write("update", "#!/bin/sh\nexit 0\n");
+    fs::permissions(dir.hostPath("update"), fs::perms(0750));
+    list(fetches ? std::vector<std::string>{"1.1"} : std::vector<std::string>{});
+    MemoryDownloader http;
+    http.archives["http://h/1.1.zip"] = archive("1.1");
+    CUpdateEngine engine(&http);
+    ASSERT_EQ(check(engine), 1);
+    EXPECT_EQ(engine.DownloadPatches(), 1);
+    ASSERT_EQ(dir.exists("update.old"), fetches);
+    if (!fetches) continue;
+    EXPECT_EQ(dir.read("update.old"), "#!/bin/sh\nexit 0\n");
+    EXPECT_EQ(static_cast<unsigned>(fs::status(dir.hostPath("update.old")).permissions()) & 07777, 0750u);
+  }
+}
+
+// An "Update.ini" that cannot be written (read-only, as files copied from a read-only medium
+// keep it) fails the run once its archives are in, with a note for the player that names the
+// file: a run that went on would fetch and apply the same archives at every start.
+TEST_F(UpdateEngine, AVersionThatCannotBeRecordedFailsTheRun) {
+  for (const std::vector<std::string>& versions : {std::vector<std::string>{"1.1"}, {"1.1", "1.2"}}) {
+    SCOPED_TRACE(versions.size());
+    settings("1.0");
+    fs::permissions(dir.hostPath("Update.ini"), fs::perms(0444));
+    list(versions);
+    MemoryDownloader http;
+    for (const std::string& v : versions) http.archives["http://h/" + v + ".zip"] = archive(v);
+    CUpdateEngine engine(&http);
+    ASSERT_EQ(check(engine), 1);
+    EXPECT_EQ(engine.DownloadPatches(), 0);
+    EXPECT_EQ(currentVersion(), "1.0");
+    EXPECT_NE(engine.FailureNote().find("Update.ini"), std::string::npos) << engine.FailureNote();
+    fs::permissions(dir.hostPath("Update.ini"), fs::perms(0644));
+    for (const std::string& v : versions) fs::remove(dir.hostPath(v));
+    // Once the file takes the version, the note is gone.
+    ASSERT_EQ(check(engine), 1);
+    EXPECT_EQ(engine.DownloadPatches(), 1);
+    EXPECT_EQ(engine.FailureNote(), "");
+    EXPECT_EQ(currentVersion(), versions.back());
+  }
+}
+
 TEST_F(UpdateEngine, EmptyListWritesAnEmptyVersion) {
   settings("1.0");
   list({});

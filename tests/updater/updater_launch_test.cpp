@@ -368,6 +368,76 @@ TEST_F(LauncherE2E, APatchCarryingUpdateRestartsThroughTheSelfReplacement) {
 #endif
 }
 
+// An "Update.ini" that cannot be written (read-only): the archive goes in, but the run ends by
+// the "Update error!" road with a line that names the file, and no restart follows.
+TEST_F(LauncherE2E, AVersionThatCannotBeRecordedIsTheFatalEnd) {
+  fs::copy_file(VELDRA_STUB_REPLACESELF_BIN, game("replaceself"));
+  put("Update.ini", "[FTPConfig]\r\nCurrentVersion=1.0.0.0\r\n");
+  fs::permissions(game("Update.ini"), fs::perms(0444));
+  mkzip::Entry added;
+  added.name = "new.txt";
+  added.data = "patched";
+  std::string error;
+  ASSERT_TRUE(mkzip::writeZip(web.site() + "/p1.zip", {added}, &error)) << error;
+  const auto size = fs::file_size(web.site() + "/p1.zip");
+  web.writeFile("version.txt", "[version+]\r\n1.0.1.0=" + std::to_string(size) + "/" + web.url("/p1.zip") + "\r\n");
+
+  EXPECT_EQ(runUpdate(replyWith(2)), 255) << stderrText;
+  EXPECT_NE(stderrText.find("[message box] Veldra Saga update client: Update error!\nThe version reached cannot be "
+                            "recorded in Update.ini"),
+            std::string::npos)
+      << stderrText;
+  EXPECT_NE(stderrText.find("update: end 10"), std::string::npos) << stderrText;
+  EXPECT_EQ(stderrText.find("self-replacement"), std::string::npos) << stderrText;
+  EXPECT_FALSE(has("runs.txt"));
+  EXPECT_EQ(get("Update.ini"), "[FTPConfig]\r\nCurrentVersion=1.0.0.0\r\n");
+  fs::permissions(game("Update.ini"), fs::perms(0644));
+}
+
+// A patch whose `update` no system can start (bytes of no program): the self-replacement program
+// finds the new one will not start, puts back the copy of the updater the patch run kept, starts
+// it, and tells the player why. The restarted updater is then stopped by the id its start gave.
+TEST_F(LauncherE2E, AnUpdateThatCannotStartGivesWayToThePreviousOne) {
+#ifndef VELDRA_PYTHON3_BIN
+  GTEST_SKIP() << "python3 is missing";
+#else
+  fs::copy_file(VELDRA_REPLACESELF_BIN, game("replaceself"));
+  put("Update.ini", "[FTPConfig]\r\nCurrentVersion=1.0.0.0\r\n");
+  const std::string archive = web.site() + "/p1.zip";
+  const int python = veldra_test::startProcess(VELDRA_PYTHON3_BIN,
+                                               {"-c",
+                                                "import sys, zipfile\n"
+                                                "with zipfile.ZipFile(sys.argv[1], 'w') as z:\n"
+                                                "    z.writestr('update', bytes(range(7, 250, 3)))\n"
+                                                "    z.writestr('new.txt', 'patched')\n",
+                                                archive});
+  ASSERT_EQ(veldra_test::waitProcess(python, 30000), 0);
+  web.writeFile("version.txt",
+                "[version+]\r\n1.0.1.0=" + std::to_string(fs::file_size(archive)) + "/" + web.url("/p1.zip") + "\r\n");
+
+  EXPECT_EQ(runUpdate(replyWith(2)), 0) << stderrText;
+  EXPECT_NE(stderrText.find("update: end 2\n"), std::string::npos) << stderrText;
+  EXPECT_EQ(get("new.txt"), "patched");
+  const std::string started = "replaceself: update started, pid ";
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+  while (get("stderr.txt").find(started) == std::string::npos && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  const std::string all = get("stderr.txt");
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(all, m, std::regex("replaceself: update started, pid (\\d+)"))) << all;
+  veldra_test::stopProcess(std::stoi(m[1]));
+  EXPECT_NE(all.find("[message box] Veldra Saga update client: The updater that this patch brought cannot be started"),
+            std::string::npos)
+      << all;
+  EXPECT_LT(all.find("replaceself: the previous update is back"), all.find(started)) << all;
+  std::ifstream previous(VELDRA_UPDATE_BIN, std::ios::binary);
+  EXPECT_TRUE(get("update") ==
+              std::string(std::istreambuf_iterator<char>(previous), std::istreambuf_iterator<char>()))
+      << "the previous update is not back";
+  EXPECT_FALSE(has("update.old"));
+#endif
+}
+
 TEST_F(LauncherE2E, Fatal) {
   // Two windows of tries (15 s each) against a 404.
   fs::remove(web.site() + "/version.txt");

@@ -110,17 +110,39 @@ class ZipCommit : public SentinelTest {
     if (pid > 0 && !status) veldra_test::stopProcess(pid);
     return status.value_or(-1);
   }
+  // The game folder's files and folders (as tree()) but the staging folders a kill left empty.
+  std::map<std::string, std::string> treeBesideStaging() const {
+    std::map<std::string, std::string> out;
+    for (const auto& [rel, what] : tree()) {
+      const std::string name = fs::path(rel).filename().string();
+      if (name.rfind(".unzip-", 0) == 0) EXPECT_TRUE(fs::is_empty(game(rel))) << rel;
+      else if (rel.find("/.unzip-") == std::string::npos && rel.rfind(".unzip-", 0) != 0) out[rel] = what;
+    }
+    return out;
+  }
+  // An archive unpacked by another process, "sub" on a mount of its own; its exit status.
+  int unpackApart(const std::string& archive, const std::string& disk) const {
+    const int pid = veldra_test::startProcess(VELDRA_ZIP_UNPACK_BIN, {archive, "", "0", "die", disk},
+                                              {{"VELDRA_GAME_DIR", game("")}, {"VELDRA_PLATFORM", "headless"}});
+    const std::optional<int> status = pid > 0 ? veldra_test::waitProcess(pid, 25000) : std::nullopt;
+    if (pid > 0 && !status) veldra_test::stopProcess(pid);
+    return status.value_or(-1);
+  }
   // The run killed at each change of a name in turn, from its commit's record to its last staging
   // folder; after each kill the next run (here) sweeps and then fails its own archive. Every file is
   // then the player's old one or, once a killed commit had come through, the archive's, never
-  // missing, and nothing staged is left (a folder the kill caught between its marker's removal and
-  // its own may stay empty). With `refuseLast` the commit's last move fails, so the kills also fall
-  // while the run puts back what it moved.
-  void killAtEveryChange(bool exchange, bool refuseLast) {
+  // missing, every folder the killed run made is gone again unless the commit came through, and
+  // nothing staged is left (a folder the kill caught between its marker's removal and its own may
+  // stay empty). With `refuseLast` the commit's last move fails, so the kills also fall while the
+  // run puts back what it moved.
+  // With `apart`, the next run is a process of its own, as it is for the player: this process's
+  // listings of the folders, which the fixture changes behind them, play no part in its sweep.
+  void killAtEveryChange(bool exchange, bool refuseLast) { killAtEveryChange(exchange, refuseLast, patch(), false); }
+  void killAtEveryChange(bool exchange, bool refuseLast, const std::vector<Entry>& archive, bool apart) {
     freshFolder(exchange);
     files_->moves = 0;
-    ASSERT_EQ(extract(patch()), 1);
-    const std::map<std::string, std::string> in = files();
+    ASSERT_EQ(extract(archive), 1);
+    const std::map<std::string, std::string> in = treeBesideStaging();
     const int moves = files_->moves;
     std::string disk = exchange ? "sub" : "sub,noexchange";
     if (refuseLast) disk += ",refuse=" + std::to_string(moves);
@@ -129,16 +151,22 @@ class ZipCommit : public SentinelTest {
     for (int n = 1;; ++n) {
       SCOPED_TRACE("killed at change " + std::to_string(n));
       freshFolder(exchange);
-      zip(patch());
-      const std::map<std::string, std::string> before = files();
+      zip(archive);
+      const std::map<std::string, std::string> before = treeBesideStaging();
       const int status = unpackKilledAt(n, disk);
       if (status != 128 + SIGKILL) {
         EXPECT_EQ(status, refuseLast ? 1 : 0);
         break;
       }
       ++kills;
-      ASSERT_EQ(extract(failing()), 0);
-      const std::map<std::string, std::string> now = files();
+      if (apart) {
+        zip(failing(), "next.zip");
+        ASSERT_EQ(unpackApart("next.zip", exchange ? "sub" : "sub,noexchange"), 1);
+        fs::remove(game("next.zip"));
+      } else {
+        ASSERT_EQ(extract(failing()), 0);
+      }
+      const std::map<std::string, std::string> now = treeBesideStaging();
       if (now == in) {
         cameThrough = true;
       } else {
@@ -204,6 +232,37 @@ TEST_F(ZipCommit, AKillAtAnyStepOfTheCommitLeavesOldOrNewFiles) { killAtEveryCha
 TEST_F(ZipCommit, AKillAtAnyStepOfTheCommitLeavesOldOrNewFilesWithoutExchange) { killAtEveryChange(false, false); }
 TEST_F(ZipCommit, AKillWhileTheCommitIsUndoneLeavesOldFiles) { killAtEveryChange(true, true); }
 TEST_F(ZipCommit, AKillWhileTheCommitIsUndoneLeavesOldFilesWithoutExchange) { killAtEveryChange(false, true); }
+
+// An archive that names targets twice, exactly or in another letter case (of the name or of a
+// folder), new ones and the player's, in new nested folders too: a kill at any step, also while a
+// refused last move (a new file's) is undone, leaves the player's files or the later entries' ones,
+// each under the name it had. Each target goes back one step at a time, newest first.
+class ZipCommitTwice : public ZipCommit {
+ protected:
+  const std::vector<Entry> twice{
+      file("top.txt", "first top"),     file("dupnew.txt", "first new"),   file("CaseNew.txt", "first case"),
+      file("n1/n2/x.txt", "first x"),   file("sub/a.txt", "first a"),      file("TOP.TXT", "second top"),
+      file("dupnew.txt", "second new"), file("casenew.txt", "second case"), file("N1/n2/X.TXT", "second x"),
+      file("sub/A.TXT", "second a"),    file("n1/last.txt", "last")};
+  // The kills, then the archive whole: each file under the name it had, with the later bytes.
+  void killEverywhere(bool exchange, bool refuseLast) {
+    killAtEveryChange(exchange, refuseLast, twice, true);
+    if (HasFatalFailure()) return;
+    freshFolder(exchange);
+    ASSERT_EQ(extract(twice), 1);
+    EXPECT_EQ(get("top.txt"), "second top");
+    EXPECT_EQ(get("dupnew.txt"), "second new");
+    EXPECT_EQ(get("CaseNew.txt"), "second case");
+    EXPECT_EQ(get("n1/n2/x.txt"), "second x");
+    EXPECT_EQ(get("sub/a.txt"), "second a");
+    for (const char* never : {"TOP.TXT", "casenew.txt", "N1", "sub/A.TXT"}) EXPECT_FALSE(has(never)) << never;
+  }
+};
+
+TEST_F(ZipCommitTwice, AKillAtAnyStepLeavesOldOrNewFiles) { killEverywhere(true, false); }
+TEST_F(ZipCommitTwice, AKillAtAnyStepLeavesOldOrNewFilesWithoutExchange) { killEverywhere(false, false); }
+TEST_F(ZipCommitTwice, AKillWhileTheCommitIsUndoneLeavesOldFiles) { killEverywhere(true, true); }
+TEST_F(ZipCommitTwice, AKillWhileTheCommitIsUndoneLeavesOldFilesWithoutExchange) { killEverywhere(false, true); }
 
 // The disk turns read-only half way through the commit, so the run cannot put back what it moved:
 // it leaves the commit's record (and the staged files) for the next run, which, once the disk

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <string>
@@ -28,12 +29,43 @@ using patch_test::SentinelTest;
 using updater::ExtractZipToFolder;
 using updater::ModulePath;
 
-// Files whose disk reports the free bytes a test sets (its own figure while unset).
+// A file whose first write asks the unpacking to stop, as a signal in the middle of an entry would.
+class StopOnWrite final : public plat::File {
+ public:
+  StopOnWrite(std::unique_ptr<plat::File> inner, std::atomic<bool>& stop) : inner_(std::move(inner)), stop_(stop) {}
+  size_t read(void* dst, size_t n) override { return inner_->read(dst, n); }
+  size_t write(const void* src, size_t n) override {
+    stop_ = true;
+    return inner_->write(src, n);
+  }
+  bool seek(int64_t offset, int whence) override { return inner_->seek(offset, whence); }
+  int64_t tell() override { return inner_->tell(); }
+  int64_t size() override { return inner_->size(); }
+  bool flush() override { return inner_->flush(); }
+  bool setMode(uint32_t mode) override { return inner_->setMode(mode); }
+  bool setModifiedTime(int64_t seconds) override { return inner_->setModifiedTime(seconds); }
+
+ private:
+  std::unique_ptr<plat::File> inner_;
+  std::atomic<bool>& stop_;
+};
+
+// Files whose disk reports the free bytes a test sets (its own figure while unset); with
+// `stopOnWrite`, files are made by name (no folder is held open) and the first write to one sets it.
 class DiskFiles final : public veldra_test::ForwardingFiles {
  public:
   using ForwardingFiles::ForwardingFiles;
   std::optional<uint64_t> freeBytes(std::string_view p) override { return free ? free : ForwardingFiles::freeBytes(p); }
+  std::unique_ptr<plat::File> open(std::string_view p, const char* mode) override {
+    std::unique_ptr<plat::File> f = ForwardingFiles::open(p, mode);
+    if (!f || !stopOnWrite || std::string_view(mode).find('x') == std::string_view::npos) return f;
+    return std::make_unique<StopOnWrite>(std::move(f), *stopOnWrite);
+  }
+  std::unique_ptr<plat::Folder> openFolder(std::string_view p) override {
+    return stopOnWrite ? nullptr : ForwardingFiles::openFolder(p);
+  }
   std::optional<uint64_t> free;
+  std::atomic<bool>* stopOnWrite = nullptr;
 };
 
 class DiskPlatform final : public veldra_test::ForwardingPlatform {
@@ -115,6 +147,33 @@ TEST_F(ZipExtract, HostileEntriesStopWithNothingWritten) {
     EXPECT_FALSE(has("x"));
     EXPECT_FALSE(has("link"));
     EXPECT_TRUE(temporaries().empty());
+  }
+}
+
+// A refused name is logged as it came: a character the log's code page has as itself (a UTF-8
+// name's converted, a code page 936 name's as it stands), every other byte as \xHH.
+TEST_F(ZipExtract, ARefusedNameIsLoggedReadably) {
+  const auto utf8 = [](const std::string& name) {
+    Entry e = file(name, "x");
+    e.utf8 = true;
+    return e;
+  };
+  const struct {
+    Entry entry;
+    std::string line;
+  } cases[] = {
+      {utf8("cafe\xCC\x81.txt"), "refused entry name \"cafe\\xCC\\x81.txt\""},
+      {utf8("../\xE4\xB8\xAD\xE6\x96\x87.txt"), "refused entry name \"../\xD6\xD0\xCE\xC4.txt\""},
+      {utf8("\xE4\xB8\xAD\xF0\x9F\x98\x80"), "refused entry name \"\xD6\xD0\\xF0\\x9F\\x98\\x80\""},
+      {file("../\xD6\xD0\xCE\xC4.txt", "x"), "refused entry name \"../\xD6\xD0\xCE\xC4.txt\""},
+      {file("a\x01" "b\x81", "x"), "refused entry name \"a\\x01b\\x81\""},
+      {file(std::string("x\0.txt", 6), "x"), "refused entry name \"x\\x00.txt\""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    hp().debugLines().clear();
+    EXPECT_EQ(extract({c.entry}), 0);
+    EXPECT_TRUE(said(c.line)) << testing::PrintToString(hp().debugLines());
   }
 }
 
@@ -383,6 +442,22 @@ TEST_F(ZipExtract, TheFoldersADeadRunMadeGoWithItsStagingFolder) {
   for (const char* never : {"new/a/1.txt", "new/b/2.txt", "top.txt"}) EXPECT_FALSE(has(never)) << never;
   EXPECT_TRUE(temporaries().empty());
   EXPECT_TRUE(said("2 files and 2 folders removed")) << testing::PrintToString(hp().debugLines());
+}
+
+// A stop asked in the middle of one large entry ends its unpacking there, not at its end: the
+// archive fails, nothing of it is left and the entry's file was never written whole.
+TEST_F(ZipExtract, AStopInsideOneEntryEndsIt) {
+  const std::string big(16u << 20, 'z');
+  const std::string archive = zip({file("big.bin", big)}, "big.zip");
+  std::atomic<bool> stop{false};
+  disk_->stopOnWrite = &stop;
+  hp().debugLines().clear();
+  EXPECT_EQ(ExtractZipToFolder(archive, ModulePath(""), updater::ZIP_ENTRY_MAX, updater::ZIP_ARCHIVE_MAX, &stop), 0);
+  disk_->stopOnWrite = nullptr;
+  EXPECT_TRUE(stop);
+  EXPECT_FALSE(has("big.bin"));
+  EXPECT_TRUE(said("stopped in the entry for")) << testing::PrintToString(hp().debugLines());
+  EXPECT_TRUE(temporaries().empty());
 }
 
 TEST_F(ZipExtract, BadCrcLeavesTheOldFile) {

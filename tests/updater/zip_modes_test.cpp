@@ -50,12 +50,6 @@ unsigned runnable(unsigned mode) {
 
 class ZipModes : public SentinelTest {
  protected:
-  // A program run to its end (bounded); its exit status.
-  std::optional<int> run(const std::string& program, const std::vector<std::string>& args) {
-    const int pid = veldra_test::startProcess(program, args);
-    if (pid <= 0) return std::nullopt;
-    return veldra_test::waitProcess(pid, 20000);
-  }
   std::optional<int> shell(const std::string& command) { return run("/bin/sh", {"-c", command}); }
   bool pythonZip(const std::string& zipName, const std::vector<std::string>& specs) {
 #ifdef VELDRA_PYTHON3_BIN
@@ -159,14 +153,19 @@ TEST_F(ZipModes, NewFilesAsUnzipGivesThemLessWhatIsNeverGiven) {
   EXPECT_EQ(run(game("out/replaceself"), {}), 3);
 }
 
-// Under the player's umask (077, 027), a new file that the archive gives no Unix mode gets what
-// unzip gives it; a new program still starts for its owner.
+// Under the player's umask (077, 027), a new file gets what unzip gives it, never a set-id or
+// sticky bit (where the umask takes bits, the mode is set after the file is made); a new program,
+// in any letter case, still starts for its owner.
 TEST_F(ZipModes, NewFilesHonourTheUmaskAsUnzipDoes) {
 #ifndef VELDRA_PYTHON3_BIN
   GTEST_SKIP() << "python3 is missing";
 #endif
   if (!fs::exists("/usr/bin/unzip")) GTEST_SKIP() << "Debian's unzip is missing";
-  ASSERT_TRUE(pythonZip("new.zip", {"windows.txt:0:20", "unix.txt:3:100644", "main:0:20"}));
+  const std::vector<std::string> plain{"windows.txt", "unix.txt", "setid.txt", "sticky.txt"};
+  const std::vector<std::string> programs{"main", "Update", "sub/MAIN", "ReplaceSelf"};
+  ASSERT_TRUE(pythonZip("new.zip", {"windows.txt:0:20", "unix.txt:3:100644", "setid.txt:3:106755",
+                                    "sticky.txt:3:101755", "main:0:20", "Update:3:104600", "sub/MAIN:3:100600",
+                                    "ReplaceSelf:3:102600"}));
   for (const char* umask : {"077", "027"}) {
     SCOPED_TRACE(umask);
     for (const char* folder : {"ours", "unzipped"}) fs::remove_all(game(folder));
@@ -180,10 +179,11 @@ TEST_F(ZipModes, NewFilesHonourTheUmaskAsUnzipDoes) {
                                                {"VELDRA_PLATFORM", "headless"}});
     ASSERT_GT(pid, 0);
     ASSERT_EQ(veldra_test::waitProcess(pid, 20000), 0);
-    EXPECT_EQ(modeOf("ours/windows.txt"), modeOf("unzipped/windows.txt") & 0755);
-    EXPECT_EQ(modeOf("ours/unix.txt"), modeOf("unzipped/unix.txt") & 0755);
-    EXPECT_EQ(modeOf("ours/main"), runnable(modeOf("unzipped/main") & 0755));
-    EXPECT_EQ(run(game("ours/main"), {}), 3);
+    for (const std::string& name : plain) EXPECT_EQ(modeOf("ours/" + name), modeOf("unzipped/" + name) & 0755) << name;
+    for (const std::string& name : programs) {
+      EXPECT_EQ(modeOf("ours/" + name), runnable(modeOf("unzipped/" + name) & 0755)) << name;
+      EXPECT_EQ(run(game("ours/" + name), {}), 3) << name;
+    }
   }
 }
 

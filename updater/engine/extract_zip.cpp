@@ -53,6 +53,35 @@ bool endsWithSeparator(std::string_view name, bool utf8) {
   return last == name.size() - 1 && (name[last] == '/' || name[last] == '\\');
 }
 
+// A stored name as a log line shows it: each character that the log's code page shows as itself,
+// each other byte as \xHH, so a name refused for a character the code page lacks reads as it came.
+std::string loggedName(std::string_view stored, bool utf8) {
+  static const char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  for (size_t at = 0; at < stored.size();) {
+    const uint8_t b = static_cast<uint8_t>(stored[at]);
+    size_t length = 1;
+    std::string shown;
+    if (b >= 0x20 && b < 0x7F) {
+      shown.assign(1, static_cast<char>(b));
+    } else if (utf8 && b >= 0xC2 && b <= 0xF4) {
+      length = b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
+      const std::string_view character = stored.substr(at, length);
+      const std::string cp936 = plat::cp936::fromUtf8(character);
+      if (character.size() == length && cp936.size() == 2 && plat::cp936::toUtf8(cp936) == character) shown = cp936;
+      else length = 1;
+    } else if (!utf8 && plat::cp936::isLead(b) && at + 1 < stored.size() &&
+               plat::cp936::decodeChar(b, static_cast<uint8_t>(stored[at + 1]))) {
+      length = 2;
+      shown = std::string(stored.substr(at, 2));
+    }
+    if (shown.empty()) shown = std::string("\\x") + kHex[b >> 4] + kHex[b & 15];
+    out += shown;
+    at += length;
+  }
+  return out;
+}
+
 // Entries' stamps in local time. The zone is asked once for each hour the stamps fall in: every
 // question costs a look at the zone's file.
 class LocalTimes {
@@ -268,7 +297,7 @@ std::optional<ENTRY_PLAN> planEntry(unzFile zip, const std::string& base, uint64
   const std::string folded = plat::cp936::asciiLower(stored);
   if (folded.find(kStagingPrefix) != std::string::npos) u.prefixed.push_back(folded);
   const std::optional<std::string> rel = SafeEntryName(stored, info.size_filename, utf8);
-  if (!rel) return say("refused entry name \"" + std::string(stored.substr(0, stored.find('\0'))) + "\""), std::nullopt;
+  if (!rel) return say("refused entry name \"" + loggedName(stored, utf8) + "\""), std::nullopt;
   ENTRY_PLAN plan;
   plan.rel = *rel;
   if ((info.version >> 8) == 3) plan.unixMode = static_cast<uint32_t>(info.external_fa >> 16);

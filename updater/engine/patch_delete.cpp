@@ -21,13 +21,14 @@ std::vector<std::string> sectionValues(const std::string& folder, const char* se
   return ReadPatchIniValues(JoinPath(folder, PATCH_INI), section);
 }
 
-// The restart program, under its Windows name and ours, and the updater's settings live at the
-// top of the game folder: a value that reaches one of them there is kept, whatever its letter
-// case and however it spells that folder (a link to it included).
+// The restart program, under its Windows name and ours, the updater that runs (which the restart
+// program starts again) and the updater's settings live at the top of the game folder: a value
+// that reaches one of them there is kept, whatever its letter case and however it spells that
+// folder (a link to it included).
 bool isProtected(const std::string& folder, const std::string& safe) {
   const PathParts parts = SplitFolder(safe, false);
   const std::string name = plat::cp936::asciiLower(parts.name);
-  if (name != "replaceself.dll" && name != "replaceself" && name != "update.ini") return false;
+  if (name != "replaceself.dll" && name != "replaceself" && name != "update" && name != "update.ini") return false;
   plat::IFileSystem& fs = plat::get().files();
   const std::optional<plat::FileIdentity> in = fs.identity(JoinPath(folder, parts.folder));
   const std::optional<plat::FileIdentity> top = fs.identity("");

@@ -66,6 +66,18 @@ bool copyOver(const std::string& from, const std::string& to) {
   return ok;
 }
 
+// The updater as it is before the first archive, with its mode, beside it: a patch may bring one
+// that cannot start, and the restart then has this one to put back.
+void keepUpdaterCopy() {
+  plat::IFileSystem& fs = plat::get().files();
+  const std::string updater = ModulePath(UPDATER_FILE), copy = ModulePath(UPDATER_COPY);
+  const std::optional<plat::FileStat> st = fs.stat(updater);
+  if (!st || st->isDir) return;
+  std::unique_ptr<plat::File> made;
+  if (copyOver(updater, copy)) made = fs.open(copy, "rb");
+  if (!made || !made->setMode(st->mode & 0755)) say("no copy of " + updater + " kept for the restart");
+}
+
 // A file that takes at most `room` bytes: past them a write comes up short, which fails the
 // transfer writing it.
 class CappedFile final : public plat::File {
@@ -204,6 +216,8 @@ int CUpdateEngine::CheckVersion(const std::string& settingsPath, IProgressSink* 
 }
 
 int CUpdateEngine::DownloadPatches() {
+  failureNote_.clear();
+  if (!values_.empty()) keepUpdaterCopy();
   std::string lastApplied;
   bool applied = false;
   for (size_t i = 0; i < values_.size(); ++i) {
@@ -211,16 +225,16 @@ int CUpdateEngine::DownloadPatches() {
     if (sink_) sink_->OnFetchVersion(version);
     const int32_t size = std::atoi(sizeText(values_[i]).c_str());
     if (!DownloadPatch(version, urlText(values_[i]), ModulePath("bin.zip"), size)) {
-      if (applied) writeCurrentVersion(lastApplied);
+      if (applied) recordVersion(lastApplied);
       say("archive " + version + " failed");
       return 0;
     }
-    if (applied && lastApplied != version) writeCurrentVersion(lastApplied);
+    // A version that cannot be recorded ends the run: the next one would fetch it again.
+    if (applied && lastApplied != version && !recordVersion(lastApplied)) return 0;
     lastApplied = version;
     applied = true;
   }
-  writeCurrentVersion(GetTargetVersion());
-  return 1;
+  return recordVersion(GetTargetVersion()) ? 1 : 0;
 }
 
 int CUpdateEngine::DownloadPatch(const std::string& version, const std::string& url, const std::string& target,
@@ -278,9 +292,12 @@ void CUpdateEngine::GetPatchInfo(std::string& version, std::string& file, bool& 
   barrier = patchBarrier_;
 }
 
-void CUpdateEngine::writeCurrentVersion(const std::string& version) {
-  if (!plat::profile::writeString(config_.iniPath, CFtpConfig::SECTION, CFtpConfig::KEY_VERSION, version))
-    say("CurrentVersion not written to " + config_.iniPath);
+bool CUpdateEngine::recordVersion(const std::string& version) {
+  if (plat::profile::writeString(config_.iniPath, CFtpConfig::SECTION, CFtpConfig::KEY_VERSION, version)) return true;
+  say("CurrentVersion not written to " + config_.iniPath);
+  failureNote_ = "The version reached cannot be recorded in " + std::string(SplitFolder(config_.iniPath).name) +
+                 ": the file cannot be written.";
+  return false;
 }
 
 std::string ReadCurrentVersion() { return readVersionOf(ModulePath("Update.ini")); }

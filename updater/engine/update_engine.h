@@ -32,8 +32,13 @@ class CUpdateEngine {
   // 1, or 0 when "version.txt" cannot be fetched or read.
   int CheckVersion(const std::string& settingsPath, IProgressSink* sink, int ftpFlag);
   // Downloads and applies every archive of the list in order, recording in "CurrentVersion"
-  // the version reached. 1 when all were applied, 0 when one failed.
+  // the version reached. 1 when all were applied and the version recorded; 0 when one failed,
+  // or when a version reached cannot be recorded (see FailureNote). Before the first archive a
+  // copy of `update` is kept beside it (UPDATER_COPY) for the restart to fall back on.
   int DownloadPatches();
+  // Why the last DownloadPatches failed, for the player, where a download or an archive does
+  // not say it: "" but for a version that cannot be recorded.
+  const std::string& FailureNote() const { return failureNote_; }
   // Tries until the patch window has passed: the download into `target`, then the archive
   // applied in its folder. 1, or 0 when the time ran out or the archive could not be applied.
   int DownloadPatch(const std::string& version, const std::string& url, const std::string& target, int32_t size);
@@ -54,7 +59,8 @@ class CUpdateEngine {
   std::function<int(const std::string& archive)> applyArchive;
 
  private:
-  void writeCurrentVersion(const std::string& version);
+  // "CurrentVersion" written; false (and the failure note set) when it cannot be.
+  bool recordVersion(const std::string& version);
 
   CFtpConfig& config_;
   std::vector<std::string> versions_;  // version texts, in the order they are fetched
@@ -64,6 +70,7 @@ class CUpdateEngine {
   std::string patchFile_;
   bool patchBarrier_ = false;
   int32_t totalSize_ = 0;
+  std::string failureNote_;
   IProgressSink* sink_ = nullptr;
   std::unique_ptr<CHttpDownloader> ownDownloader_;
   CHttpDownloader* downloader_ = nullptr;

@@ -12,6 +12,10 @@ constexpr const char* NOTICE_FILE = "Affiche01.txt";
 constexpr const char* NOTICE_COPY = "download\\Affiche01.txt";
 // The gateway's archive: written, unpacked and deleted.
 constexpr const char* INFO_ZIP = "info.zip";
+// The updater and the copy of it that a patch run keeps, from before its first archive until the
+// restart: the restart puts it back when the updater a patch brought cannot be started.
+constexpr const char* UPDATER_FILE = "update";
+constexpr const char* UPDATER_COPY = "update.old";
 // What a small file is written to before it is renamed over its place.
 constexpr std::string_view WORK_SUFFIX = ".tmp";
 

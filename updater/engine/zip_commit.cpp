@@ -3,7 +3,9 @@
 
 #include <algorithm>
 #include <optional>
+#include <unordered_map>
 
+#include "plat/cp936.h"
 #include "plat/platform.h"
 #include "updater/engine/safe_path.h"
 #include "updater/engine/zip_commit_record.h"
@@ -20,6 +22,15 @@ std::optional<std::string> relativeTo(const std::string& base, const std::string
   return path.substr(base.size());
 }
 
+// A file's game path with its last part spelt as on disk (the resolver takes any letter case).
+std::string nameOnDisk(const std::string& target) {
+  const std::optional<std::string> host = plat::get().files().resolve(target, plat::Access::Write);
+  if (!host) return target;
+  const size_t cut = host->rfind('/');
+  return std::string(SplitFolder(target, false).folder) +
+         plat::cp936::fromUtf8Name(cut == std::string::npos ? *host : host->substr(cut + 1));
+}
+
 // The record and the pointers of one commit, from before its first move to after its last.
 class CCommitRecord {
  public:
@@ -32,8 +43,20 @@ class CCommitRecord {
     plat::IFileSystem& fs = plat::get().files();
     std::vector<COMMIT_ENTRY> entries;
     entries.reserve(staged_.size());
+    // Targets an earlier file of this commit goes to, by their names folded as the resolver finds
+    // names: a second entry for one name replaces the first one's file, as one written after the
+    // other would, and under the same name.
+    std::unordered_map<std::string, std::string> earlier;
     for (STAGED_FILE& s : staged_) {
-      s.replaces = fs.linkStat(s.target).has_value();
+      // Every move goes by the name the file has on disk: while a replaced file is moved aside,
+      // its name in another letter case would make a new name.
+      const bool there = fs.linkStat(s.target).has_value();
+      if (there) s.target = nameOnDisk(s.target);
+      const auto [first, isFirst] = earlier.try_emplace(plat::cp936::asciiLower(s.target), s.target);
+      // A name not on disk (or on disk as that file) is the file an earlier one put there; a
+      // look-alike of it on disk is a file of its own.
+      s.replaces = there || !isFirst;
+      if (!isFirst && (!there || first->second == s.target)) s.target = first->second;
       if (s.replaces) s.aside = s.in->NextName();
       // An inode that cannot be read is 0: the next run then goes by the names alone, where they tell.
       const std::optional<plat::FileStat> st = fs.linkStat(s.tmp);

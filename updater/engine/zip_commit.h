@@ -12,7 +12,8 @@ namespace updater {
 struct STAGED_FILE {
   STAGING_FOLDER* in = nullptr;  // the staging folder on the target's mount
   std::string tmp, target;
-  // Set as the commit begins: whether the target is there (so it is replaced), where the file
+  // Set as the commit begins: whether the target is there or an earlier file of the commit goes
+  // to it (so it is replaced, and `target` takes the name that file has on disk), where the file
   // it replaces goes when the two cannot swap, and the staged file's inode.
   bool replaces = false;
   std::string aside;

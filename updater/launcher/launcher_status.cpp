@@ -17,7 +17,7 @@ void CUpdateDlg::OnUpdateStatus(uint32_t code) {
     case UPD_GET_FTP_ERROR: Fatal("GET_FTP_ERROR"); return;
     case UPD_WRITE_FTP_ERROR: Fatal("WRITE_FTP_ERROR"); return;
     case UPD_CONNECT_FTP_ERROR: Fatal("CONNECT_FTP_ERROR"); return;
-    case UPD_DOWN_FTP_ERROR: Fatal("DOWN_FTP_ERROR"); return;
+    case UPD_DOWN_FTP_ERROR: Fatal("DOWN_FTP_ERROR", engine.FailureNote()); return;
     case UPD_UPDATE_INFO_READY:
       statusText = GetUiText("GET_UPDATE_INFO");
       startWorker("VersionCheckThread", [this] { VersionCheckThread(); });

@@ -47,13 +47,15 @@ void CUpdateDlg::PosterSink::post(uint32_t code, int32_t lParam) {
   dialog_.poster_.post(plat::WM_UPDATE_STATUS, code, lParam);
 }
 
-void CUpdateDlg::ErrorBox(std::string_view key) {
-  if (host) host->messageBox(GetUiText(key), GetUiText("caption"), plat::MB_ICONHAND, true);
-  else plat::get().messageBox().show(plat::kNoWindow, GetUiText(key), GetUiText("caption"), plat::MB_ICONHAND);
+void CUpdateDlg::ErrorBox(std::string_view key, std::string_view note) {
+  std::string text = GetUiText(key);
+  if (!note.empty()) text += "\n" + std::string(note);
+  if (host) host->messageBox(text, GetUiText("caption"), plat::MB_ICONHAND, true);
+  else plat::get().messageBox().show(plat::kNoWindow, text, GetUiText("caption"), plat::MB_ICONHAND);
 }
 
-void CUpdateDlg::Fatal(std::string_view key) {
-  ErrorBox(key);
+void CUpdateDlg::Fatal(std::string_view key, std::string_view note) {
+  ErrorBox(key, note);
   CleanUp();
   openPage(DownloadPageUrl());
   end(UPDATE_END_FATAL);

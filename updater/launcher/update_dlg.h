@@ -112,10 +112,11 @@ class CUpdateDlg final : public plat::IDialog, public IProgressSink {
   // ---- the run ----
   // Runs the launcher to its end code (1, 2 or 10) in a dialog window of the kit.
   int DoModal();
-  // The error box of a key, owned by the dialog: its text under the caption, the error icon.
-  void ErrorBox(std::string_view key);
+  // The error box of a key, owned by the dialog: its text (and `note` on a line of its own,
+  // where there is one) under the caption, the error icon.
+  void ErrorBox(std::string_view key, std::string_view note = {});
   // The fatal end: the key's box, clean-up, the download page opened, end code 10.
-  void Fatal(std::string_view key);
+  void Fatal(std::string_view key, std::string_view note = {});
   // SIGTERM or SIGINT (WM_ENDSESSION): the workers are told to stop (a download keeps its bytes
   // and "break.cfg" for the next run, nothing is deleted), and the run ends with `status`; the
   // workers are joined as DoModal returns.
