@@ -17,6 +17,9 @@
 #            the player's quit, 0.
 #   signal:  SIGTERM to the command on the game screen; main ends by its normal road (the
 #            shutdown's lines in error.txt): 143.
+#   lost:    the first typed text and the first Return on the game's screens go nowhere (xdotool's
+#            stand-in drops them, as a window without the keyboard would): the road sees the game
+#            read its nudge and not them, takes each again, saying so, and plays to the quit: 0.
 #   killed:  SIGKILL to the command on the game screen. A second command into the same folder while
 #            the first runs is refused at once (1), naming the first's ids and leaving its files;
 #            after the kill the plain road into the folder stops what the first left running (main,
@@ -50,6 +53,7 @@ case $mode in
   nginx) want_code=0 want_last='^the player quit; the road reached task 100 ' ;;
   signal) want_code=143 want_last='^play: terminated; stopping the programs it started$' ;;
   killed) want_code=0 want_last='^the player quit; the road reached task 100 ' ;;
+  lost) at='' want_code=0 want_last='^the player quit; the road reached task 100 ' ;;
   deadline)
     at=''
     want_code=3
@@ -66,6 +70,20 @@ if [ "$mode" = stall ] || [ "$mode" = update ]; then
   chmod +x "$out/fakebin/xdotool"
   vars=(PATH="$out/fakebin:$PATH")
   [ "$mode" = stall ] && vars+=(VELDRA_PLAY_WAIT=3)
+fi
+if [ "$mode" = lost ]; then
+  mkdir -p "$out/fakebin"
+  cat > "$out/fakebin/xdotool" <<EOF
+#!/bin/sh
+# The first of each goes nowhere.
+case "\$*" in
+  "type --delay 80 demo") [ -e "$out/lost-type" ] || { : > "$out/lost-type"; exit 0; } ;;
+  "key Return") [ -e "$out/lost-return" ] || { : > "$out/lost-return"; exit 0; } ;;
+esac
+exec $(command -v xdotool) "\$@"
+EOF
+  chmod +x "$out/fakebin/xdotool"
+  vars=(PATH="$out/fakebin:$PATH")
 fi
 if [ "$mode" = deadline ]; then
   # The client's idle time runs much faster than the wall (the road only waits for its deadline
@@ -141,6 +159,15 @@ last=$(tail -n 1 "$out/stdout.txt")
 grep -qE "$want_last" <<< "$last" || report "scripts/play's last line \"$last\" does not match \"$want_last\""
 case $mode in
   stall) [ -s "$out/play-stall.png" ] || report "no screenshot of the stall (play-stall.png)" ;;
+  lost)
+    for what in "xdotool type --delay 80 demo" "key Return"; do
+      grep -qF "road: the game did not take \"$what\"; again" "$out/stdout.txt" || report "the road did not take \"$what\" again"
+    done
+    [ -e "$out/lost-type" ] && [ -e "$out/lost-return" ] || report "the stand-in dropped nothing"
+    # What the game read: demo, Tab, demo and one Return on the account screen, no more.
+    typed=$(sed -n '/^task enter 5 /,/^task enter 4 /s/^input .* chars=\([0-9A-F]\+\)$/\1/p' "$play_log" | tr -d '\n')
+    [ "$typed" = 64656D6F0964656D6F0D ] || report "the account screen read \"$typed\", not demo, Tab, demo, Return"
+    ;;
   display)
     grep -q '^the X display went away' "$play_log" || report "main did not say the display went away"
     grep -q '^the X display went away' <(tr -d '\r' < "$out/game/error.txt") \
