@@ -240,6 +240,8 @@ void run_frames(SelectScreen& s) {
       if (s.leave) break;
     }
     if (s.selection >= char_select_shown()) s.selection = char_select_shown() - 1;
+    // A list read after the screen opened without one: its first character, as when it came first.
+    if (s.selection < 0 && char_select_shown() > 0) s.selection = 0;
     if (s.selection >= 0) selected_char_id = char_list[static_cast<size_t>(s.selection)].id;
     on_key(s);
     draw_frame(s, blink);

@@ -92,6 +92,18 @@ TEST_F(CharacterSelect, EnterSendsTheChosenCharacterAndWaitsForTheReply) {
   EXPECT_EQ(map_already_loaded, 0);  // the chosen character's entry loads its map
 }
 
+// The list's reply read in the screen's first frame, after it opened with none: Enter takes the
+// first character as it would from a list that came before the screen.
+TEST_F(CharacterSelect, AListThatComesOnTheScreenIsChosenFromAsOneThatCameBefore) {
+  then([this] { setCharacters(2); });
+  key(kScanEnter);
+  then([] { char_selected_flag = 1; });
+  EXPECT_EQ(task_select_character(), 0);
+  const auto select = sent(MSG_SELECT_CHARACTER);
+  ASSERT_EQ(select.size(), 1u);
+  EXPECT_EQ(select[0].arg, 100);
+}
+
 TEST_F(CharacterSelect, EnterButtonAndAClickOnASlot) {
   setCharacters(4);
   press(slot_box(2));

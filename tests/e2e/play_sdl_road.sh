@@ -110,6 +110,8 @@ play_road() {
   play_check_gone "the test server" "$server"
   play_check_session
   if [ "$fail" -ne "$failed_before" ]; then
+    # The road's logs and screenshots stay for a look.
+    VELDRA_KEEP_TMP=1
     echo "--- scripts/play ($mode)"; tail -n 40 "$game_dir/stdout.txt"
     echo "--- debugger output"; grep -v '^input key=0 scan=0 event=24[15] ' "$log" | tail -n 60
     return 1

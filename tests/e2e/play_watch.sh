@@ -10,7 +10,8 @@
 #   play_wait               waits for the command's end and sets play_code; a road without progress
 #                           is reported and the command stopped by its id
 #   play_check_gone NAME PID  reports a program of the road still running and kills it by its id
-#   play_check_session      the same for every process left in the command's session
+#   play_check_session [PID]  the same for every process left in the command's session (or in the
+#                           session of an earlier command PID)
 play_pid=
 play_code=
 play_log=$game_dir/play.log
@@ -78,7 +79,7 @@ play_check_gone() {
 
 # A process that was sent its signal as the command ended gets two seconds to go.
 play_check_session() {
-  local _ stat pid left state session
+  local _ stat pid left state session leader=${1:-$play_pid}
   for _ in $(seq 20); do
     left=
     for stat in /proc/[0-9]*/stat; do
@@ -86,7 +87,7 @@ play_check_session() {
       pid=${pid%/stat}
       # The fields after the name: state, parent, group, session.
       read -r state _ _ session _ < <(sed 's/.*) //' "$stat" 2>/dev/null) || continue
-      [ "$session" = "$play_pid" ] && [ "$state" != Z ] && left="$left $pid"
+      [ "$session" = "$leader" ] && [ "$state" != Z ] && left="$left $pid"
     done
     [ -z "$left" ] && return 0
     sleep 0.1
