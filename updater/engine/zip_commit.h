@@ -12,8 +12,9 @@ namespace updater {
 struct STAGED_FILE {
   STAGING_FOLDER* in = nullptr;  // the staging folder on the target's mount
   std::string tmp, target;
-  // Set as the commit begins: whether the target is there (so it is replaced), where the file
-  // it replaces goes when the two cannot swap, and the staged file's inode.
+  // Set as the commit begins: whether the target is there (so it is replaced) and where the file
+  // it replaces goes when the two cannot swap; the staged file's inode, when the staging has not
+  // set it already (0: not known).
   bool replaces = false;
   std::string aside;
   uint64_t inode = 0;
