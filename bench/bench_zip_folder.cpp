@@ -3,9 +3,10 @@
 // unpacked by ExtractZipToFolder; the time per file is divided by the files found written, and a
 // pass that wrote fewer than the archive holds ends the benchmark. Each figure holds N files in one
 // folder against the same N files as 1k-file archives into N/1k folders of their own (ratio near 1:
-// linear). Two more hold the 10k and 100k archives against Python's zipfile extractall of the
+// linear). Four more hold the 10k and 100k archives against Python's zipfile extractall of the
 // same archives into the same empty folder (one python3 process, asked over a pipe, so that its
-// start is not timed; target 1: at least as fast).
+// start is not timed) and against Debian's unzip (`unzip -q -o`, a process per archive); target 1:
+// at least as fast. `--unpack ARCHIVE FOLDER` makes one extraction and nothing else.
 #include <stdlib.h>
 #include <sys/wait.h>  // platform-test-ok
 #include <unistd.h>    // platform-test-ok
@@ -135,6 +136,20 @@ class PythonUnzip {
   FILE* from_ = nullptr;
 };
 
+// Debian's unzip as its users run it: one process per archive, `unzip -q -o ARCHIVE -d FOLDER`.
+bool unzipExtract(const fs::path& archive, const fs::path& folder) {
+  std::fflush(stdout);
+  const pid_t pid = fork();
+  if (pid < 0) return false;
+  if (pid == 0) {
+    execlp("unzip", "unzip", "-q", "-o", archive.c_str(), "-d", folder.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  int status = 0;
+  if (waitpid(pid, &status, 0) != pid) return false;
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
 bench_rounds::Figure figure(int files, int rounds = 5) {
   const int parts = files / 1000;
   bench_rounds::Figure f(
@@ -160,9 +175,31 @@ bench_rounds::Figure overPython(PythonUnzip& python, int files, int rounds) {
   return f;
 }
 
+// The archive into the empty "out/one", by ours and by unzip in turn (unzip's start, about a
+// millisecond, is in its time).
+bench_rounds::Figure overUnzip(int files, int rounds) {
+  bench_rounds::Figure f(
+      "zip-" + std::to_string(files / 1000) + "k-files-over-unzip", [=] { return extract(files, "out/one"); },
+      [=] { return unzipExtract(g_root / archiveName(files), g_root / "out" / "one"); }, 1.0, rounds);
+  f.before = clearOutput;
+  return f;
+}
+
 }  // namespace
 
-int main() {
+// One extraction of an archive that is there, for counting what it costs from outside (strace -c
+// -f, perf, callgrind): ARCHIVE and FOLDER are paths in the current folder, which is the game
+// folder; the folder must exist.
+int unpackOnce(const char* archive, const char* folder) {
+  plat::HeadlessOptions o;
+  o.gameDir = fs::current_path().string();
+  o.watchdog = false;
+  plat::installHeadless(o);
+  return updater::ExtractZipToFolder(archive, folder) == 1 ? 0 : 1;
+}
+
+int main(int argc, char** argv) {
+  if (argc == 4 && std::strcmp(argv[1], "--unpack") == 0) return unpackOnce(argv[2], argv[3]);
   makeFixture();
   // Time per file of one pass, by the files in the folder (one pass of the largest).
   for (int files : kSizes) {
@@ -186,18 +223,21 @@ int main() {
   }
   std::fflush(stdout);
   PythonUnzip python;
-  // Both sides write every file of the archive.
-  for (const bool ours : {true, false}) {
+  // Every side writes every file of the archive.
+  for (const char* side : {"ours", "python3", "unzip"}) {
     clearOutput();
-    const bool ok = ours ? extract(10000, "out/one")
-                         : python.extract(g_root / archiveName(10000), g_root / "out" / "one");
+    const std::string who = side;
+    const fs::path archive = g_root / archiveName(10000), out = g_root / "out" / "one";
+    const bool ok = who == "ours"      ? extract(10000, "out/one")
+                    : who == "python3" ? python.extract(archive, out)
+                                       : unzipExtract(archive, out);
     if (!ok || filesIn("out/one") != 10000) {
-      std::fprintf(stderr, "%s did not write the 10k archive whole\n", ours ? "ours" : "python3");
+      std::fprintf(stderr, "%s did not write the 10k archive whole\n", side);
       return 1;
     }
   }
   bench_rounds::run({figure(2000), figure(4000), figure(8000), figure(100000, 3), overPython(python, 10000, 7),
-                     overPython(python, 100000, 3)},
+                     overPython(python, 100000, 3), overUnzip(10000, 7), overUnzip(100000, 3)},
                     0.01);
   std::error_code ec;
   fs::remove_all(g_root, ec);

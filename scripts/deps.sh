@@ -10,7 +10,7 @@ VELDRA_PACKAGES=(
   libjpeg62-turbo-dev libjpeg-turbo-progs libmpg123-dev
   libavformat-dev libavcodec-dev libswscale-dev libswresample-dev
   lame twolame mpg123 ffmpeg hyperfine
-  libminizip-dev zlib1g-dev python3
+  libminizip-dev zlib1g-dev python3 unzip
   nginx-light curl
   liblua5.4-dev
 )

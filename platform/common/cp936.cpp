@@ -6,6 +6,7 @@
 
 #include <iconv.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <memory>
@@ -210,6 +211,9 @@ std::string fromUtf8(std::string_view utf8) {
 }
 
 std::string toUtf8Name(std::string_view bytes) {
+  // ASCII is the same bytes in both.
+  if (std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+    return std::string(bytes);
   std::string out;
   out.reserve(bytes.size() * 3 / 2 + 3);
   decodeWith(
@@ -218,6 +222,8 @@ std::string toUtf8Name(std::string_view bytes) {
 }
 
 std::string fromUtf8Name(std::string_view utf8) {
+  if (std::all_of(utf8.begin(), utf8.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+    return std::string(utf8);
   std::string out;
   out.reserve(utf8.size());
   for (size_t i = 0; i < utf8.size();) {

@@ -127,6 +127,8 @@ class NameAt {
   explicit operator bool() const { return ok_; }
   int dir() const { return held_ ? held_->fd : root_ >= 0 ? root_ : dir_ >= 0 ? dir_ : AT_FDCWD; }
   const char* name() const { return name_.c_str(); }
+  // The name's folder is one a caller holds open (see Folder).
+  bool held() const { return held_ != nullptr; }
   bool lstat(struct stat& st) const { return ::fstatat(dir(), name(), &st, AT_SYMLINK_NOFOLLOW) == 0; }
 
  private:
@@ -306,7 +308,8 @@ class PosixFileSystem final : public IFileSystem {
     NameAt src(folder_, held_, r_.root(), a->host), dst(folder_, held_, r_.root(), b->host);
     if (!src || !dst) return false;
     struct stat st;
-    const bool link = src.lstat(st) && S_ISLNK(st.st_mode);
+    // A held folder's listing is this process's word (see Folder): it tells a link without a stat.
+    const bool link = src.held() ? a->lastIsLink : src.lstat(st) && S_ISLNK(st.st_mode);
     const Move move = beforeMove(*a, *b);
     int rc = ::renameat2(src.dir(), src.name(), dst.dir(), dst.name(), RENAME_NOREPLACE);
     if (rc != 0 && errno == EINVAL) {  // a file system without RENAME_NOREPLACE

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <iterator>
 #include <vector>
 
 #include "common/debug_out.h"
@@ -28,7 +29,14 @@ std::string foldAscii(std::string s) {
   return s;
 }
 
-std::string join(const std::string& dir, const std::string& name) { return dir == "/" ? dir + name : dir + "/" + name; }
+std::string join(const std::string& dir, const std::string& name) {
+  std::string out;
+  out.reserve(dir.size() + 1 + name.size());
+  out += dir;
+  if (dir != "/") out += '/';
+  out += name;
+  return out;
+}
 
 std::string realPathOf(const std::string& p) {
   char buf[PATH_MAX];
@@ -139,16 +147,13 @@ bool PathResolver::load(const std::string& dirHost, Listing& out) {
     out.exact.emplace(std::move(name), link);
   }
   closedir(d);
-  for (const auto& [name, link] : out.exact) {  // byte order: the first of two look-alikes wins
-    std::set<std::string>& alike = out.folded[foldAscii(name)];
-    alike.insert(name);
-    if (alike.size() > 1) {
-      const std::string& first = *alike.begin();
-      std::string key = join(dirHost, foldAscii(name));
-      if (foldNoted_.insert(key).second)
-        debugLine("path resolver: " + cp936::fromUtf8(join(dirHost, name)) + " differs from " + cp936::fromUtf8(first) +
-                  " only in case; using the latter");
-    }
+  out.folded.reserve(out.exact.size());
+  for (const auto& [name, link] : out.exact) out.folded[foldAscii(name)].insert(name);
+  // Byte order: the first of two look-alikes wins.
+  for (const auto& [lowered, alike] : out.folded) {
+    if (alike.size() < 2 || !foldNoted_.insert(join(dirHost, lowered)).second) continue;
+    debugLine("path resolver: " + cp936::fromUtf8(join(dirHost, *std::next(alike.begin()))) + " differs from " +
+              cp936::fromUtf8(*alike.begin()) + " only in case; using the latter");
   }
   out.readAtNs = monotonicNs();
   out.readNs = out.readAtNs - startNs;

@@ -8,6 +8,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 #include "common/folder_fd.h"
 #include "plat/files.h"
@@ -74,8 +75,9 @@ class PathResolver {
 
  private:
   struct Listing {
-    std::map<std::string, bool> exact;                    // names on disk (UTF-8) -> is a symbolic link
-    std::map<std::string, std::set<std::string>> folded;  // ASCII-lowered name -> its names, byte order
+    // Hashed: a look-up in a folder of many thousand names costs no walk through them.
+    std::unordered_map<std::string, bool> exact;  // names on disk (UTF-8) -> is a symbolic link
+    std::unordered_map<std::string, std::set<std::string>> folded;  // ASCII-lowered name -> its names, byte order
     FolderStamp stamp;
     // The stamp proves the listing complete: the folder's last change came before the clock
     // tick in which the listing was read, so any later change moves the stamp.

@@ -1,4 +1,6 @@
 // The resolver's pure part: game path text to its parts.
+#include <algorithm>
+
 #include "plat/cp936.h"
 #include "plat/files.h"
 
@@ -12,18 +14,24 @@ inline bool isSeparator(char c) { return c == '\\' || c == '/'; }
 // parts are dropped.
 std::vector<std::string> parts(std::string_view p) {
   std::vector<std::string> out;
-  std::string cur;
+  size_t start = 0;  // of the part being walked: a part is the bytes between two separators
+  const auto cut = [&](size_t end) {
+    const std::string_view part = p.substr(start, end - start);
+    if (!part.empty() && part != ".") out.emplace_back(part);
+  };
   for (size_t i = 0; i < p.size();) {
-    size_t e = cp936::next(p, i);
-    if (e == i + 1 && isSeparator(p[i])) {
-      if (!cur.empty() && cur != ".") out.push_back(std::move(cur));
-      cur.clear();
-    } else {
-      cur.append(p.substr(i, e - i));
+    // Below 0x80 a byte is a character of its own; a lead byte may take the byte after it.
+    if (static_cast<unsigned char>(p[i]) >= 0x80) {
+      i = cp936::next(p, i);
+      continue;
     }
-    i = e;
+    if (isSeparator(p[i])) {
+      cut(i);
+      start = i + 1;
+    }
+    ++i;
   }
-  if (!cur.empty() && cur != ".") out.push_back(std::move(cur));
+  cut(p.size());
   return out;
 }
 
@@ -49,9 +57,9 @@ std::vector<std::string> splitGamePath(std::string_view gamePath, std::string_vi
 
 std::optional<std::string> diskName(std::string_view partCp936) {
   // '\' reaches a name only through an unmapped pair; listed back, it would split.
-  constexpr std::string_view kNeverInName("/\\\0", 3);
   std::string name = cp936::toUtf8Name(partCp936);
-  if (name.empty() || name == "." || name == ".." || name.find_first_of(kNeverInName) != std::string::npos)
+  if (name.empty() || name == "." || name == ".." ||
+      std::any_of(name.begin(), name.end(), [](char c) { return c == '/' || c == '\\' || c == '\0'; }))
     return std::nullopt;
   return name;
 }

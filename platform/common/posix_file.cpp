@@ -131,6 +131,10 @@ class PosixFile final : public File {
     struct stat st;
     return ::fstat(fd_, &st) == 0 ? st.st_size : -1;
   }
+  uint64_t inode() override {
+    struct stat st;
+    return ::fstat(fd_, &st) == 0 ? static_cast<uint64_t>(st.st_ino) : 0;
+  }
   bool flush() override { return true; }  // nothing is buffered here
   bool truncate(int64_t length) override {
     if (length < 0) return false;

@@ -454,6 +454,28 @@ TEST_F(PathResolver, AFolderHeldOpenForARunOfFiles) {
   EXPECT_EQ(read("system/behind.dat"), "late");
 }
 
+// What moves out of a held folder keeps its kind in the listing it enters: a link is still
+// followed there, a made file keeps the number its open handle gave.
+TEST_F(PathResolver, NamesMovedOutOfAHeldFolderKeepTheirKind) {
+  dir_.write("Shared.txt", "shared");
+  fs::create_directory(root_ / "Other");
+  fs::create_symlink("../Shared.txt", root_ / "System" / "Link");
+  std::unique_ptr<plat::Folder> held = files_->openFolder("system");
+  ASSERT_TRUE(held);
+  std::unique_ptr<plat::File> made = held->create("Made", 0644);
+  ASSERT_TRUE(made);
+  const uint64_t inode = made->inode();
+  made.reset();
+  EXPECT_FALSE(files_->exists("other/none"));  // the listing of Other is read before the moves
+  ASSERT_TRUE(files_->rename("system/link", "Other/Link"));
+  ASSERT_TRUE(files_->rename("system/made", "Other/Made"));
+  EXPECT_EQ(read("other/link"), "shared");
+  const std::optional<plat::FileStat> st = files_->linkStat("other/made");
+  ASSERT_TRUE(st);
+  EXPECT_NE(inode, 0u);
+  EXPECT_EQ(st->inode, inode);
+}
+
 TEST_F(PathResolver, WritesThroughALinkOutsideAreRefused) {
   veldra_test::TempGameDir outside;
   fs::create_directory_symlink(outside.path(), root_ / "Out");

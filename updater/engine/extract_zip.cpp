@@ -221,6 +221,7 @@ bool stageEntry(unzFile zip, const ENTRY_PLAN& plan, const std::atomic<bool>* st
   if (unzOpenCurrentFile(zip) != UNZ_OK) return say("cannot open the entry for " + target), false;
   bool ok = true;
   std::string tmp;  // set once this run has made it
+  uint64_t inode = 0;
   {
     std::unique_ptr<plat::File> out = createStaged(
         *in, EntryMode(plan.unixMode, replaced, SplitFolder(plan.rel, false).name, u.umask), u.umask, tmp);
@@ -257,6 +258,8 @@ bool stageEntry(unzFile zip, const ENTRY_PLAN& plan, const std::atomic<bool>* st
     }
     if (ok && !out->flush()) ok = false;
     if (ok) out->setModifiedTime(plan.time);
+    // Read from the open file: the commit's record needs it, and no stat by name is then due.
+    if (ok) inode = out->inode();
   }
   // The CRC is checked here, after the whole entry was read.
   const int closed = unzCloseCurrentFile(zip);
@@ -272,6 +275,7 @@ bool stageEntry(unzFile zip, const ENTRY_PLAN& plan, const std::atomic<bool>* st
   staged.in = in;
   staged.tmp = tmp;
   staged.target = target;
+  staged.inode = inode;
   u.staged.push_back(std::move(staged));
   return true;
 }

@@ -59,8 +59,11 @@ class CCommitRecord {
       if (!isFirst && (!there || first->second == s.target)) s.target = first->second;
       if (s.replaces) s.aside = s.in->NextName();
       // An inode that cannot be read is 0: the next run then goes by the names alone, where they tell.
-      const std::optional<plat::FileStat> st = fs.linkStat(s.tmp);
-      s.inode = st ? st->inode : 0;
+      // The staging mostly read it from the open file.
+      if (s.inode == 0) {
+        const std::optional<plat::FileStat> st = fs.linkStat(s.tmp);
+        s.inode = st ? st->inode : 0;
+      }
       COMMIT_ENTRY e;
       const std::optional<std::string> staged = relativeTo(base_, s.tmp), target = relativeTo(base_, s.target);
       const std::optional<std::string> aside = s.replaces ? relativeTo(base_, s.aside) : std::string();

@@ -14,7 +14,8 @@ struct STAGED_FILE {
   std::string tmp, target;
   // Set as the commit begins: whether the target is there or an earlier file of the commit goes
   // to it (so it is replaced, and `target` takes the name that file has on disk), where the file
-  // it replaces goes when the two cannot swap, and the staged file's inode.
+  // it replaces goes when the two cannot swap, and the staged file's inode, when the staging has
+  // not set it already (0: not known).
   bool replaces = false;
   std::string aside;
   uint64_t inode = 0;

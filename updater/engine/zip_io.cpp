@@ -23,6 +23,15 @@ class Stream {
   explicit Stream(std::unique_ptr<plat::File> file) : file_(std::move(file)) {}
 
   size_t read(uint8_t* dst, size_t n) {
+    // The reader takes headers a byte or a few at a time: the window it read last mostly holds them.
+    if (last_ && pos_ >= last_->start &&
+        pos_ + static_cast<int64_t>(n) <= last_->start + static_cast<int64_t>(last_->bytes.size())) {
+      const uint8_t* from = last_->bytes.data() + (pos_ - last_->start);
+      if (n == 1) dst[0] = from[0];
+      else std::memcpy(dst, from, n);
+      pos_ += static_cast<int64_t>(n);
+      return n;
+    }
     size_t done = 0;
     while (done < n) {
       // Reads as large as a window go straight to the file.
@@ -75,18 +84,20 @@ class Stream {
   Window* windowAt(int64_t at) {
     ++clock_;
     for (Window& w : windows_)
-      if (at >= w.start && at < w.start + static_cast<int64_t>(w.bytes.size())) return w.used = clock_, &w;
+      if (at >= w.start && at < w.start + static_cast<int64_t>(w.bytes.size())) return w.used = clock_, last_ = &w;
     Window& w = windows_[0].used <= windows_[1].used ? windows_[0] : windows_[1];
     w.bytes.resize(kWindowBytes);
     w.bytes.resize(readAt(w.bytes.data(), kWindowBytes, at));
     w.start = at;
     w.used = clock_;
-    return w.bytes.empty() ? nullptr : &w;
+    last_ = w.bytes.empty() ? nullptr : &w;
+    return last_;
   }
 
   std::unique_ptr<plat::File> file_;
   int64_t pos_ = 0;
   Window windows_[2];
+  Window* last_ = nullptr;  // the window read from last
   uint64_t clock_ = 0;
 };
 

@@ -84,6 +84,9 @@ class File {
     (void)n;
     return nullptr;
   }
+  // The file's number on its disk (see FileStat::inode), whatever name it has by now; 0 where it
+  // cannot be read.
+  virtual uint64_t inode() { return 0; }
   // Whether the file lives in memory (tmpfs): no disk and no journal behind its pages.
   virtual bool inMemory() { return false; }
   // Gives bytes [offset, offset + length) storage now, without writing zeros and without
