@@ -179,6 +179,26 @@ class UpdaterLaunch : public patch_test::SentinelTest {
     return out;
   }
 
+  // The game at 1.0.0.0 with the real self-replacement program beside it, and the web site
+  // offering 1.0.1.0 as p1.zip, which Python's zipfile writes: `script` gets the archive's path,
+  // then `args`.
+  void offerPythonPatch(const std::string& script, const std::vector<std::string>& args) {
+#ifdef VELDRA_PYTHON3_BIN
+    fs::copy_file(VELDRA_REPLACESELF_BIN, game("replaceself"));
+    put("Update.ini", "[FTPConfig]\r\nCurrentVersion=1.0.0.0\r\n");
+    const std::string archive = web.site() + "/p1.zip";
+    std::vector<std::string> all = {"-c", script, archive};
+    all.insert(all.end(), args.begin(), args.end());
+    const int python = veldra_test::startProcess(VELDRA_PYTHON3_BIN, all);
+    ASSERT_EQ(veldra_test::waitProcess(python, 30000), 0);
+    web.writeFile("version.txt", "[version+]\r\n1.0.1.0=" + std::to_string(fs::file_size(archive)) + "/" +
+                                     web.url("/p1.zip") + "\r\n");
+#else
+    (void)script;
+    (void)args;
+#endif
+  }
+
   std::string stderrText;
   int clientLines = -1;
   int lastUpdatePid = -1;
@@ -322,22 +342,14 @@ TEST_F(LauncherE2E, APatchCarryingUpdateRestartsThroughTheSelfReplacement) {
 #ifndef VELDRA_PYTHON3_BIN
   GTEST_SKIP() << "python3 is missing";
 #else
-  fs::copy_file(VELDRA_REPLACESELF_BIN, game("replaceself"));
-  put("Update.ini", "[FTPConfig]\r\nCurrentVersion=1.0.0.0\r\n");
-  const std::string archive = web.site() + "/p1.zip";
-  const int python = veldra_test::startProcess(VELDRA_PYTHON3_BIN,
-                                               {"-c",
-                                                "import sys, zipfile\n"
-                                                "with zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED) as z:\n"
-                                                "    info = zipfile.ZipInfo('update')\n"
-                                                "    info.external_attr = 0o600 << 16\n"
-                                                "    info.compress_type = zipfile.ZIP_DEFLATED\n"
-                                                "    z.writestr(info, open(sys.argv[2], 'rb').read())\n"
-                                                "    z.writestr('new.txt', 'patched')\n",
-                                                archive, VELDRA_STUB_UPDATE_BIN});
-  ASSERT_EQ(veldra_test::waitProcess(python, 30000), 0);
-  web.writeFile("version.txt",
-                "[version+]\r\n1.0.1.0=" + std::to_string(fs::file_size(archive)) + "/" + web.url("/p1.zip") + "\r\n");
+  offerPythonPatch("import sys, zipfile\n"
+                   "with zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED) as z:\n"
+                   "    info = zipfile.ZipInfo('update')\n"
+                   "    info.external_attr = 0o600 << 16\n"
+                   "    info.compress_type = zipfile.ZIP_DEFLATED\n"
+                   "    z.writestr(info, open(sys.argv[2], 'rb').read())\n"
+                   "    z.writestr('new.txt', 'patched')\n",
+                   {VELDRA_STUB_UPDATE_BIN});
 
   EXPECT_EQ(runUpdate(replyWith(2)), 0) << stderrText;
   EXPECT_NE(stderrText.find("update: end 2\n"), std::string::npos) << stderrText;
@@ -401,19 +413,11 @@ TEST_F(LauncherE2E, AnUpdateThatCannotStartGivesWayToThePreviousOne) {
 #ifndef VELDRA_PYTHON3_BIN
   GTEST_SKIP() << "python3 is missing";
 #else
-  fs::copy_file(VELDRA_REPLACESELF_BIN, game("replaceself"));
-  put("Update.ini", "[FTPConfig]\r\nCurrentVersion=1.0.0.0\r\n");
-  const std::string archive = web.site() + "/p1.zip";
-  const int python = veldra_test::startProcess(VELDRA_PYTHON3_BIN,
-                                               {"-c",
-                                                "import sys, zipfile\n"
-                                                "with zipfile.ZipFile(sys.argv[1], 'w') as z:\n"
-                                                "    z.writestr('update', bytes(range(7, 250, 3)))\n"
-                                                "    z.writestr('new.txt', 'patched')\n",
-                                                archive});
-  ASSERT_EQ(veldra_test::waitProcess(python, 30000), 0);
-  web.writeFile("version.txt",
-                "[version+]\r\n1.0.1.0=" + std::to_string(fs::file_size(archive)) + "/" + web.url("/p1.zip") + "\r\n");
+  offerPythonPatch("import sys, zipfile\n"
+                   "with zipfile.ZipFile(sys.argv[1], 'w') as z:\n"
+                   "    z.writestr('update', bytes(range(7, 250, 3)))\n"
+                   "    z.writestr('new.txt', 'patched')\n",
+                   {});
 
   EXPECT_EQ(runUpdate(replyWith(2)), 0) << stderrText;
   EXPECT_NE(stderrText.find("update: end 2\n"), std::string::npos) << stderrText;
