@@ -20,10 +20,13 @@
 #   lost:    the first typed text and the first Return on the game's screens go nowhere (xdotool's
 #            stand-in drops them, as a window without the keyboard would): the road sees the game
 #            read its nudge and not them, takes each again, saying so, and plays to the quit: 0.
-#   killed:  SIGKILL to the command on the game screen. A second command into the same folder while
-#            the first runs is refused at once (1), naming the first's ids and leaving its files;
-#            after the kill the plain road into the folder stops what the first left running (main,
-#            the test server, nginx, Xvfb, the driver), saying so, and plays to the quit: 0.
+#   killed FOLDER: the road held on the game screen in FOLDER. A second command into the same
+#            folder while the first runs is refused at once (1), naming the first's ids and leaving
+#            its files; then SIGKILL to the first command. Its programs stay running, and the
+#            folder (with their ids in killed.ids) stays for killed-next.
+#   killed-next FOLDER: the plain road into the folder that killed left stops what the killed run
+#            left running (main, the test server, nginx, Xvfb, the driver), saying so, and plays to
+#            the quit: 0.
 #   deadline: the --shop road (on the headless backend) against the demo's server script, which
 #            never opens a shop: the road waits at the bag until its event script's deadline
 #            closes the client, whose system menu then quits; not the player's quit but a stall,
@@ -31,6 +34,10 @@
 set -u
 mode=$1
 bin=$2
+case $mode in
+  killed) e2e_carry="first ${3:?the folder to leave for killed-next}" ;;
+  killed-next) e2e_carry="next ${3:?the folder that killed left}" ;;
+esac
 source "$(dirname "$0")/game_dir.sh"
 source "$(dirname "$0")/headless_main.sh"
 repo=$(cd "$(dirname "$0")/../.." && pwd)
@@ -52,7 +59,8 @@ case $mode in
   server) want_code=3 want_last='^the road stalled \(the test server ended\)' ;;
   nginx) want_code=0 want_last='^the player quit; the road reached task 100 ' ;;
   signal) want_code=143 want_last='^play: terminated; stopping the programs it started$' ;;
-  killed) want_code=0 want_last='^the player quit; the road reached task 100 ' ;;
+  killed) ;;
+  killed-next) at='' want_code=0 want_last='^the player quit; the road reached task 100 ' ;;
   lost) at='' want_code=0 want_last='^the player quit; the road reached task 100 ' ;;
   deadline)
     at=''
@@ -95,20 +103,24 @@ if [ "$at" = held ]; then
   : > "$out/hold"
   vars+=(VELDRA_PLAY_HOLD="$out/hold")
 fi
-play_start "${vars[@]}" -- "${options[@]}"
-
 main_pid() { sed -n 's/^update: client started, .* pid \([0-9]*\)$/\1/p' "$play_log" 2>/dev/null; }
-if [ "$at" = held ]; then
-  play_watch "grep -q '^the road holds on the map while ' '$out/stdout.txt'" || report "the road was not held on the map"
-elif [ -n "$at" ]; then
-  play_wait_line "$at" || report "the road did not reach \"$at\""
+if [ "$mode" = killed-next ]; then
+  # The ids of the killed run's programs and of its command ($first), read while it ran.
+  source "$out/killed.ids" || exit 1
+else
+  play_start "${vars[@]}" -- "${options[@]}"
+  if [ "$at" = held ]; then
+    play_watch "grep -q '^the road holds on the map while ' '$out/stdout.txt'" || report "the road was not held on the map"
+  elif [ -n "$at" ]; then
+    play_wait_line "$at" || report "the road did not reach \"$at\""
+  fi
+  # The ids of the road's programs, read while it runs.
+  update=$(cat "$out/play.update.pid" 2>/dev/null)
+  main=$(main_pid)
+  server=$(cat "$out/play.pid" 2>/dev/null)
+  xvfb=$(cat "$out/play.xvfb.pid" 2>/dev/null)
+  nginx=$(cat "$out/web/nginx.pid" 2>/dev/null)
 fi
-# The ids of the road's programs, read while it runs.
-update=$(cat "$out/play.update.pid" 2>/dev/null)
-main=$(main_pid)
-server=$(cat "$out/play.pid" 2>/dev/null)
-xvfb=$(cat "$out/play.xvfb.pid" 2>/dev/null)
-nginx=$(cat "$out/web/nginx.pid" 2>/dev/null)
 # Each program the mode ends must be known, or the test would pass without ending it.
 case $mode in
   update) [ -n "$update" ] || report "no id of update" ;;
@@ -145,8 +157,20 @@ case $mode in
     kill -9 "$first"
     wait "$first" 2>/dev/null
     # The hold stays: the killed road's driver cannot end the game before the next run comes.
-    play_start -- 
+    printf 'update=%q main=%q server=%q xvfb=%q nginx=%q first=%q\n' \
+      "$update" "$main" "$server" "$xvfb" "$nginx" "$first" > "$out/killed.ids"
+    if [ "$fail" -eq 0 ]; then
+      echo "scripts/play held on the map: a second run refused, then the first killed with SIGKILL"
+      exit 0
+    fi
+    # No next test comes: what the killed run left running goes here.
+    for id in "$update" "$main" "$server" "$xvfb" "$nginx"; do play_check_gone "the killed run's program" "$id"; done
+    play_check_session "$first"
+    echo "--- scripts/play (killed)"; tail -n 20 "$out/stdout.txt"
+    echo "--- the second scripts/play"; cat "$out/second.txt"
+    exit 1
     ;;
+  killed-next) play_start -- ;;
 esac
 play_wait
 code=$play_code
@@ -180,7 +204,7 @@ case $mode in
       grep -qF '(the road waited for "window open bag")' <<< "$last" || report "the step is not the bag's"
     fi
     ;;
-  killed)
+  killed-next)
     for pair in "main $main" "the test server $server" "Xvfb $xvfb" "nginx $nginx" "the xdotool driver [0-9]+"; do
       grep -qE "^play: an earlier run into $out was killed and left ${pair% *} \(pid ${pair##* }\) running; stopping it$" \
         "$out/stdout.txt" || report "the next scripts/play did not say it stopped the killed run's ${pair% *} (${pair##* })"
@@ -198,7 +222,7 @@ play_check_gone "the test server" "$server"
 play_check_gone Xvfb "$xvfb"
 play_check_gone nginx "$nginx"
 play_check_session
-[ "$mode" = killed ] && play_check_session "$first"
+[ "$mode" = killed-next ] && play_check_session "$first"
 if [ "$fail" -ne 0 ]; then
   # The road's logs and screenshots stay for a look.
   VELDRA_KEEP_TMP=1

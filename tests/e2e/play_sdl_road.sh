@@ -13,12 +13,19 @@
 # scaled 1.6 times and centred between two black bands of 32 rows, the clicks land where the
 # scaled picture shows their points, and the settings window's MENU opens the system menu. The
 # full-screen choice stays with its own run: the game folder holds no settings file afterwards, as
-# before it. Then, on the same output folder with a player's own full-screen settings in the game
-# folder, the plain road as above: it plays in a window to the player's quit, the earlier run's
-# screenshot of full screen is gone, and the player's settings file is back afterwards.
+# before it. With FOLDER (play_sdl_road.sh BIN full-screen FOLDER) the road plays there, and the
+# folder stays for the next test.
+# play_sdl_road.sh BIN after-full-screen FOLDER: on the output folder the full-screen road left,
+# with a player's own full-screen settings in the game folder, the plain road as above: it plays
+# in a window to the player's quit, the earlier run's screenshot of full screen is gone, and the
+# player's settings file is back afterwards.
 set -u
 bin=$1
 mode=${2:-windowed}
+case $mode in
+  full-screen) [ -n "${3:-}" ] && e2e_carry="first $3" ;;
+  after-full-screen) e2e_carry="next ${3:?the folder of the full-screen road}" ;;
+esac
 source "$(dirname "$0")/game_dir.sh"
 source "$(dirname "$0")/headless_main.sh"
 repo=$(cd "$(dirname "$0")/../.." && pwd)
@@ -123,18 +130,26 @@ play_road() {
   fi
 }
 
-play_road "$mode" || exit 1
-if [ "$mode" = full-screen ]; then
-  # The folder had no settings file before the run, and has none after it.
-  settings=$game_dir/game/veldra.cfg
-  [ -e "$settings" ] && report "the full-screen run left its settings in the game folder"
+if [ "$mode" = after-full-screen ]; then
+  # The full-screen road's leftover, which this run must clear.
+  [ -s "$game_dir/play-full-screen.png" ] || report "the folder holds no screenshot of the full-screen road before"
   # A player's own choice of full screen (the sample's settings, full screen at offset 20): the
   # driven road plays from the sample's settings all the same, and puts the player's back.
+  settings=$game_dir/game/veldra.cfg
   "$bin/mkgame" "$game_dir/player" > /dev/null || report "mkgame failed"
   printf '\001' | dd of="$game_dir/player/veldra.cfg" bs=1 seek=20 conv=notrunc status=none
   cp "$game_dir/player/veldra.cfg" "$settings"
   play_road windowed
   [ -e "$game_dir/play-full-screen.png" ] && report "the full-screen run's screenshot outlived the next run"
   cmp -s "$game_dir/player/veldra.cfg" "$settings" || report "the player's settings file was not put back after the run"
-  [ "$fail" -eq 0 ] || exit 1
+else
+  play_road "$mode" || exit 1
+  # The folder had no settings file before the run, and has none after it.
+  if [ "$mode" = full-screen ] && [ -e "$game_dir/game/veldra.cfg" ]; then
+    report "the full-screen run left its settings in the game folder"
+  fi
+fi
+if [ "$fail" -ne 0 ]; then
+  VELDRA_KEEP_TMP=1
+  exit 1
 fi
