@@ -179,6 +179,12 @@ TEST_F(ReplaceSelfProgram, AGoneOrMissingPidStartsAtOnce) {
 // copy the player is told too, and nothing starts.
 TEST_F(ReplaceSelfProgram, AnUpdateThatCannotStartGivesWayToThePreviousOne) {
   const std::string stub = dir.read("update");
+  // The stub that the case before started may still be running from `update`: a running program
+  // cannot be written over (ETXTBSY), but its name can be removed, as a patch replaces it.
+  const auto replace = [&](const char* name, const std::string& bytes) {
+    fs::remove(dir.hostPath(name));
+    dir.write(name, bytes);
+  };
   const struct {
     const char* label;
     std::string bytes;  // the new update's; "" with `runs` keeps the stub
@@ -192,9 +198,9 @@ TEST_F(ReplaceSelfProgram, AnUpdateThatCannotStartGivesWayToThePreviousOne) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
     fs::remove(dir.hostPath("runs.txt"));
-    if (!c.runs) dir.write("update", c.bytes);
+    if (!c.runs) replace("update", c.bytes);
     fs::permissions(dir.hostPath("update"), fs::perms(0755));
-    dir.write("update.old", stub);
+    replace("update.old", stub);
     fs::permissions(dir.hostPath("update.old"), fs::perms(0755));
     // Every run here has ended before the next starts: each writes the first name.
     const std::string said = "stderr-0.txt";
@@ -207,7 +213,7 @@ TEST_F(ReplaceSelfProgram, AnUpdateThatCannotStartGivesWayToThePreviousOne) {
   }
   // No copy to fall back on.
   fs::remove(dir.hostPath("runs.txt"));
-  dir.write("update", "");
+  replace("update", "");
   EXPECT_EQ(finish(start(dir.hostPath("replaceself"), {})), 1);
   EXPECT_NE(dir.read("stderr-0.txt").find("please install the game again"), std::string::npos);
   std::this_thread::sleep_for(std::chrono::milliseconds(200));
