@@ -346,71 +346,78 @@ std::string background_jpeg() {
 // the window is closed while the box waits; the screens' files are missing here (only the
 // start-up media and, where a screen reads it before its first box, its background are in the
 // folder). The player's own quits stay normal ends (the menu's and the queue's suites).
-TEST_F(ClientStart, ScreensThatCannotGoOnEndTheRunFailed) {
-  const char* const kNoServer = "Unable to connect to the designated server, please run update.exe";
-  const struct {
-    int32_t task;
-    const char* what;
-    const char* box;         // the line of the box the screen waits on; null: it shows none
-    const char* background;  // written first, so that the screen reaches its box
-    bool oneLine;            // one server line handed over (not available: nothing connects)
-  } screens[] = {
-      {5, "account input: no server lines", kNoServer, nullptr, false},
-      {5, "account input: no pictures", "Unable to launch system\\Button.mda file", "SYSTEM/c1meu008.jpg", true},
-      {1, "title: no pictures", "Unable to launch system\\Button.mda file", nullptr, false},
-      {2, "main menu: no pictures", "Unable to launch system\\Button.mda file", nullptr, false},
-      {3, "announcements: no pictures", "Unable to launch system\\Button.mda file", nullptr, false},
-      {4, "server select: no server lines", nullptr, nullptr, false},
-      {4, "server select: no pictures", "Unable to launch system\\Button.mda file", nullptr, true},
-      {11, "line select: no server lines", nullptr, nullptr, false},
-      {7, "character select opening: no pictures", "Unable to launch system\\button.mda file", nullptr, false},
-      {6, "character select: no pictures", "Unable to launch system\\Leader.mda file", "system/c1meu011.JPG", false},
-      {8, "character create: no pictures", "Unable to launch system\\Leader.mda file", "system/c1meu012.JPG", false},
-  };
-  for (const auto& screen : screens) {
-    for (bool closeOnTheBox : {false, true}) {
-      if (closeOnTheBox && !screen.box) continue;
-      SCOPED_TRACE(std::string(screen.what) +
-                   (closeOnTheBox ? ", the window closed on the box" : ", the box answered"));
-      TearDown();
-      SetUp();
-      if (screen.background) {
+constexpr const char* kNoServer = "Unable to connect to the designated server, please run update.exe";
+struct ScreenEnd {
+  const char* name;  // the test's own
+  int32_t task;
+  const char* what;
+  const char* box;         // the line of the box the screen waits on; null: it shows none
+  const char* background;  // written first, so that the screen reaches its box
+  bool oneLine;            // one server line handed over (not available: nothing connects)
+};
+const ScreenEnd kScreenEnds[] = {
+    {"AccountNoServerLines", 5, "account input: no server lines", kNoServer, nullptr, false},
+    {"AccountNoPictures", 5, "account input: no pictures", "Unable to launch system\\Button.mda file", "SYSTEM/c1meu008.jpg", true},
+    {"TitleNoPictures", 1, "title: no pictures", "Unable to launch system\\Button.mda file", nullptr, false},
+    {"MainMenuNoPictures", 2, "main menu: no pictures", "Unable to launch system\\Button.mda file", nullptr, false},
+    {"AnnouncementsNoPictures", 3, "announcements: no pictures", "Unable to launch system\\Button.mda file", nullptr, false},
+    {"ServerSelectNoServerLines", 4, "server select: no server lines", nullptr, nullptr, false},
+    {"ServerSelectNoPictures", 4, "server select: no pictures", "Unable to launch system\\Button.mda file", nullptr, true},
+    {"LineSelectNoServerLines", 11, "line select: no server lines", nullptr, nullptr, false},
+    {"CharacterSelectOpeningNoPictures", 7, "character select opening: no pictures", "Unable to launch system\\button.mda file", nullptr, false},
+    {"CharacterSelectNoPictures", 6, "character select: no pictures", "Unable to launch system\\Leader.mda file", "system/c1meu011.JPG", false},
+    {"CharacterCreateNoPictures", 8, "character create: no pictures", "Unable to launch system\\Leader.mda file", "system/c1meu012.JPG", false},
+};
+// One test a screen: each plays the whole start twice, which is long under the sanitizers.
+class ClientStartScreenEnd : public ClientStart, public ::testing::WithParamInterface<ScreenEnd> {};
+
+TEST_P(ClientStartScreenEnd, EndsTheRunFailed) {
+  const ScreenEnd& screen = GetParam();
+  for (bool closeOnTheBox : {false, true}) {
+    if (closeOnTheBox && !screen.box) continue;
+    SCOPED_TRACE(std::string(screen.what) +
+                 (closeOnTheBox ? ", the window closed on the box" : ", the box answered"));
+    TearDown();
+    SetUp();
+    if (screen.background) {
 #if VELDRA_HAVE_JPEGREF
-        dir.write(screen.background, background_jpeg());
+      dir.write(screen.background, background_jpeg());
 #else
-        continue;  // no JPEG writer in this build
+      GTEST_SKIP() << "no JPEG writer in this build";
 #endif
-      }
-      task_table_first_task(screen.task);
-      if (screen.oneLine) {
-        SERVER_LINE_RECORD line{};
-        std::snprintf(line.name, sizeof line.name, "Line 1");
-        line.line_id = 101;
-        line.address = plat::ipv4NetworkOrder(127, 0, 0, 1);
-        server_lines_store(0, line, 1);
-      }
-      if (closeOnTheBox) {
-        // Nothing answers the box: once it waits, the close is the only way out of it.
-        scheduleClose(20000);
-      } else {
-        // Whatever box a screen shows on its way out is answered.
-        for (uint32_t at = 100; at <= 20000; at += 100) {
-          plat::ScriptEvent click;
-          click.atMs = at;
-          click.message = plat::WM_LBUTTONUP;
-          click.lParam = (300 << 16) | 400;
-          headless().schedule(click);
-        }
-      }
-      EXPECT_EQ(runClient(), -1);
-      const std::string log = logText();
-      EXPECT_EQ(log.find("Game Exit OK"), std::string::npos) << log;
-      const std::string end = "\nGame Exit Failed (status -1)\nSOUND module free OKay.\n";
-      EXPECT_NE(log.find(screen.box ? "\n" + std::string(screen.box) + end : end), std::string::npos) << log;
-      EXPECT_TRUE(log.ends_with("SYSTEM module free OKay.\n")) << log;
     }
+    task_table_first_task(screen.task);
+    if (screen.oneLine) {
+      SERVER_LINE_RECORD line{};
+      std::snprintf(line.name, sizeof line.name, "Line 1");
+      line.line_id = 101;
+      line.address = plat::ipv4NetworkOrder(127, 0, 0, 1);
+      server_lines_store(0, line, 1);
+    }
+    if (closeOnTheBox) {
+      // Nothing answers the box: once it waits, the close is the only way out of it.
+      scheduleClose(20000);
+    } else {
+      // Whatever box a screen shows on its way out is answered.
+      for (uint32_t at = 100; at <= 20000; at += 100) {
+        plat::ScriptEvent click;
+        click.atMs = at;
+        click.message = plat::WM_LBUTTONUP;
+        click.lParam = (300 << 16) | 400;
+        headless().schedule(click);
+      }
+    }
+    EXPECT_EQ(runClient(), -1);
+    const std::string log = logText();
+    EXPECT_EQ(log.find("Game Exit OK"), std::string::npos) << log;
+    const std::string end = "\nGame Exit Failed (status -1)\nSOUND module free OKay.\n";
+    EXPECT_NE(log.find(screen.box ? "\n" + std::string(screen.box) + end : end), std::string::npos) << log;
+    EXPECT_TRUE(log.ends_with("SYSTEM module free OKay.\n")) << log;
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Screens, ClientStartScreenEnd, ::testing::ValuesIn(kScreenEnds),
+                         [](const ::testing::TestParamInfo<ScreenEnd>& info) { return std::string(info.param.name); });
 
 TEST_F(ClientStart, MacroLoadRunsLastInPreInitAndItsResultIsIgnored) {
   static bool settings_loaded_first = false;
