@@ -102,3 +102,12 @@ function(veldra_test_batches target)
     "if(EXISTS \"${out}\")\n  include(\"${out}\")\nelse()\n  add_test(${target}_NOT_BUILT ${target}_NOT_BUILT)\nendif()\n")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${include_file}")
 endfunction()
+
+# The sanitizers' and the fuzzer's compile options, as the top CMakeLists adds them, taken out of
+# the current folder's options (and so of the folders added below it from here on): for code that
+# only feeds or drives the code under test, which the sanitizers still watch through their runtime.
+function(veldra_uninstrumented_folder)
+  get_directory_property(opts COMPILE_OPTIONS)
+  list(REMOVE_ITEM opts -fsanitize=fuzzer-no-link -fsanitize=address,undefined -fno-sanitize-recover=all)
+  set_directory_properties(PROPERTIES COMPILE_OPTIONS "${opts}")
+endfunction()
