@@ -103,11 +103,11 @@ function(veldra_test_batches target)
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${include_file}")
 endfunction()
 
-# The sanitizers' and the fuzzer's compile options, as the top CMakeLists adds them, taken out of
-# the current folder's options (and so of the folders added below it from here on): for code that
-# only feeds or drives the code under test, which the sanitizers still watch through their runtime.
+# The sanitizers' and the fuzzer's compile options (the top CMakeLists names them) taken out of the
+# current folder's options (and so of the folders added below it from here on): for code that only
+# feeds or drives the code under test, which the sanitizers still watch through their runtime.
 function(veldra_uninstrumented_folder)
   get_directory_property(opts COMPILE_OPTIONS)
-  list(REMOVE_ITEM opts -fsanitize=fuzzer-no-link -fsanitize=address,undefined -fno-sanitize-recover=all)
+  list(REMOVE_ITEM opts ${VELDRA_SANITIZE_OPTIONS} ${VELDRA_FUZZ_OPTIONS})
   set_directory_properties(PROPERTIES COMPILE_OPTIONS "${opts}")
 endfunction()
