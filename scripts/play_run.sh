@@ -5,20 +5,16 @@
 # start (that run's files stay as they are), and what a killed run left running is stopped before
 # anything else happens (its main would hold the game folder's program busy).
 
-# alive PID: the process exists and is not a zombie.
-alive() {
-  local state
-  state=$(sed 's/.*) //' "/proc/$1/stat" 2>/dev/null | cut -d' ' -f1)
-  [ -n "$state" ] && [ "$state" != Z ]
-}
+source "$(dirname "${BASH_SOURCE[0]}")/proc.sh"
 
 # start_of PID: the boot's id and the process's start time (clock ticks since the boot; the 20th
 # field after the name); nothing for a process that is gone.
 start_of() {
-  local ticks boot
-  ticks=$(sed 's/.*) //' "/proc/$1/stat" 2>/dev/null | cut -d' ' -f20)
-  boot=$(cat /proc/sys/kernel/random/boot_id 2>/dev/null)
-  [ -n "$ticks" ] && echo "$boot/$ticks"
+  local fields boot=
+  proc_fields "$1" || return 1
+  read -ra fields <<< "$proc_fields"
+  { read -r boot < /proc/sys/kernel/random/boot_id; } 2>/dev/null
+  [ -n "${fields[19]:-}" ] && echo "$boot/${fields[19]}"
 }
 
 # run_record NAME PID: one more program of this run; one already gone is not written.
@@ -42,7 +38,7 @@ stop_pid() {
   kill "$1" 2>/dev/null || return 0
   for _ in $(seq "${2:-30}"); do
     alive "$1" || return 0
-    sleep 0.1
+    nap 0.1
   done
   kill -9 "$1" 2>/dev/null
   return 0

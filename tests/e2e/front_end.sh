@@ -47,7 +47,7 @@ start_server() {
   server_pid=$!
   for _ in $(seq 100); do
     [ -s "$game_dir/ports" ] && break
-    sleep 0.05
+    nap 0.05
   done
   world_port=$(awk '$1 == "world" { print $2 }' "$game_dir/ports" 2>/dev/null)
   [ -n "$world_port" ] || { echo "testserver did not listen"; cat "$game_dir/server.out"; exit 1; }

@@ -14,7 +14,11 @@ case $e2e_carry_role in
   *) echo "e2e_carry \"$e2e_carry\": neither first nor next"; exit 2 ;;
 esac
 game_dir=$(printf '%s' "$game_dir" | sed 's#//*#/#g')
+# The FIFO of the polls' pauses (nap in scripts/proc.sh): beside the folder, not in it, where the
+# programs under test list and open what they find.
+nap_fifo=$game_dir.nap
 cleanup() {
+  rm -f "$nap_fifo"
   if [ "$e2e_carry_role" = first ]; then
     echo "left $game_dir for the next test"
   elif [ "${VELDRA_KEEP_TMP:-}" = 1 ]; then

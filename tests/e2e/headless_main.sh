@@ -22,12 +22,7 @@ run_headless() {
   ( exec_headless "$@" )
 }
 
-# alive PID: the process exists and is not a zombie.
-alive() {
-  local state
-  state=$(sed 's/.*) //' "/proc/$1/stat" 2>/dev/null | cut -d' ' -f1)
-  [ -n "$state" ] && [ "$state" != Z ]
-}
+source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/proc.sh"
 
 # is_program PID PATH: the process runs the program at PATH (process ids can be reused).
 is_program() {

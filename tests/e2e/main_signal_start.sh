@@ -29,7 +29,7 @@ for run in "TERM 15 log" "INT 2 log" "TERM 15 task" "INT 2 task" "HUP 1 log"; do
       log) [ -s "$game_dir/error.txt" ] && break ;;
       task) grep -q '^task enter 0 ' "$game_dir/stderr.txt" 2>/dev/null && break ;;
     esac
-    sleep 0.005
+    nap 0.005
   done
   start=$(now_ms)
   kill -"$name" "$pid"

@@ -39,14 +39,18 @@ play_progress() {
 # play_watch CONDITION: polls until the command evaluates true (0), the command ended (1) or the
 # road stood still too long (2).
 play_watch() {
-  local last=-1 now still=0 limit=$((${VELDRA_E2E_STALL:-45} * 10))
+  local last=-1 now still=0 tenths=0
   while :; do
     eval "$1" && return 0
     alive "$play_pid" || return 1
-    now=$(play_progress)
-    if [ "$now" = "$last" ]; then still=$((still + 1)); else still=0; last=$now; fi
-    [ "$still" -ge "$limit" ] && return 2
-    sleep 0.1
+    # The progress once a second: it costs two processes.
+    if [ $((tenths % 10)) = 0 ]; then
+      now=$(play_progress)
+      if [ "$now" = "$last" ]; then still=$((still + 1)); else still=0; last=$now; fi
+      [ "$still" -ge "${VELDRA_E2E_STALL:-45}" ] && return 2
+    fi
+    tenths=$((tenths + 1))
+    nap 0.1
   done
 }
 
@@ -62,7 +66,7 @@ play_wait() {
     report "the road made no progress for ${VELDRA_E2E_STALL:-45} s; scripts/play stopped"
     kill "$play_pid" 2>/dev/null
     # Its own clean-up is bounded (main gets 8 s); then it goes at once.
-    for _ in $(seq 300); do alive "$play_pid" || break; sleep 0.1; done
+    for _ in $(seq 300); do alive "$play_pid" || break; nap 0.1; done
     kill -9 "$play_pid" 2>/dev/null
   fi
   wait "$play_pid"
@@ -86,11 +90,12 @@ play_check_session() {
       pid=${stat#/proc/}
       pid=${pid%/stat}
       # The fields after the name: state, parent, group, session.
-      read -r state _ _ session _ < <(sed 's/.*) //' "$stat" 2>/dev/null) || continue
+      proc_fields "$pid" || continue
+      read -r state _ _ session _ <<< "$proc_fields"
       [ "$session" = "$leader" ] && [ "$state" != Z ] && left="$left $pid"
     done
     [ -z "$left" ] && return 0
-    sleep 0.1
+    nap 0.1
   done
   for pid in $left; do play_check_gone "a process of scripts/play's session" "$pid"; done
 }

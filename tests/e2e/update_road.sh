@@ -25,7 +25,7 @@ start_gateway() {
   server_pid=$!
   for _ in $(seq 200); do
     grep -q '^gateway ' "$game_dir/ports" 2>/dev/null && break
-    sleep 0.05
+    nap 0.05
   done
   gateway_port=$(awk '$1 == "gateway" { print $2 }' "$game_dir/ports" 2>/dev/null)
   [ -n "$gateway_port" ] || { echo "testserver did not listen"; cat "$game_dir/server.out"; exit 1; }
@@ -50,7 +50,7 @@ wait_client() {
   [ -n "$pid" ] || return 0
   for _ in $(seq $(($2 * 20))); do
     alive "$pid" || { client_pid=; return 0; }
-    sleep 0.05
+    nap 0.05
   done
   echo "the client $pid still ran after $2 s"
   is_program "$pid" "$game_dir/main" && kill "$pid" 2>/dev/null
@@ -70,7 +70,7 @@ wait_gateway() {
       echo "testserver ended with $code"
       return 1
     fi
-    sleep 0.05
+    nap 0.05
   done
   echo "testserver still ran after $1 s"
   return 1

@@ -23,7 +23,7 @@ first_pid=$!
 # The first copy is in its gateway query once testserver has accepted it.
 for _ in $(seq 400); do
   grep -q 'gateway CONNECT' "$game_dir/transcript.txt" 2>/dev/null && break
-  sleep 0.05
+  nap 0.05
 done
 fail=0
 grep -q 'gateway CONNECT' "$game_dir/transcript.txt" || { echo "the first update never connected"; fail=1; }
