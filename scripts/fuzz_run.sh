@@ -12,14 +12,17 @@
 # its runs and its coverage after the seeds and at the end; returns non-zero if any target failed.
 VELDRA_FUZZ_TIMEOUT=${VELDRA_FUZZ_TIMEOUT:-15}
 export VELDRA_FUZZ_TIMEOUT
+source "$(dirname "${BASH_SOURCE[0]}")/proc.sh"
 veldra_fuzz_one() {
-  local bin=$1 seconds=$2 runs=$3 keep=$4 logs=$5 n corpus work seeds stop log rc pid watcher
+  local bin=$1 seconds=$2 runs=$3 keep=$4 logs=$5 n corpus work seeds stop log rc pid watcher nap_fifo
   n=$(basename "$bin")
   corpus="fuzz/corpus/$n"
   log="$logs/$n.log"
   : >"$log"
   work=$(mktemp -d)
   stop=$(mktemp -d)
+  # The watcher's pauses (nap), in a folder that goes with the target.
+  nap_fifo=$stop/nap
   [ -d "$corpus" ] && cp -r "$corpus"/. "$work"/
   # Generated seeds are replayed from their own folder: libFuzzer writes its finds only into the
   # first, so --keep merges no seed into the corpus unless fuzzing grew it.
@@ -40,9 +43,9 @@ veldra_fuzz_one() {
   # After the replay (libFuzzer's INITED line), <seconds> of fuzzing, then the stop file; libFuzzer
   # then ends as it does at its own bounds (final statistics, exit handlers).
   (
-    while kill -0 "$pid" 2>/dev/null && ! grep -q 'INITED' "$log"; do sleep 0.2; done
+    while kill -0 "$pid" 2>/dev/null && ! grep -q 'INITED' "$log"; do nap 0.2; done
     end=$((SECONDS + seconds))
-    while kill -0 "$pid" 2>/dev/null && [ $SECONDS -lt $end ]; do sleep 0.2; done
+    while kill -0 "$pid" 2>/dev/null && [ $SECONDS -lt $end ]; do nap 0.2; done
     echo stop >"$stop/stop"  # libFuzzer stops on a stop file that is not empty
   ) &
   watcher=$!
@@ -87,7 +90,7 @@ veldra_fuzz_targets() {
   mkdir -p "$logs"
   # The targets may change their working folder as they set up: give them the folder by its full path.
   logs=$(cd "$logs" && pwd)
-  export -f veldra_fuzz_one
+  export -f veldra_fuzz_one nap
   printf '%s\n' "${bins[@]}" |
     xargs -P "$(veldra_jobs)" -I{} bash -c 'veldra_fuzz_one "$@"' _ {} "$seconds" "$runs" "$keep" "$logs"
 }
