@@ -54,6 +54,9 @@ int stream_open(const char* name) {
   }
   if (!name || state.decoder->open(name, state.info) != plat::VideoOpen::Ok) {
     sys_log(1, "MMStream OpenFile failed");
+    // Why, where the decoder knows (its libraries could not be loaded).
+    const std::string why = state.decoder->takeError();
+    if (!why.empty()) sys_log(1, why.c_str());
     release_all();
     return 0;
   }

@@ -1,17 +1,15 @@
 // libav*'s text for one of its error codes, for the log lines of the film decoder and its sound
 // track. Built with libav* only.
 #pragma once
-extern "C" {
-#include <libavutil/error.h>
-}
-
 #include <string>
+
+#include "common/libav_library.h"
 
 namespace plat::common {
 
 inline std::string avErrorText(int code) {
   char text[AV_ERROR_MAX_STRING_SIZE] = {};
-  av_strerror(code, text, sizeof text);
+  lav().av_strerror(code, text, sizeof text);
   return text;
 }
 

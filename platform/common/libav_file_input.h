@@ -1,15 +1,12 @@
 // A file of the game folder as libavformat reads it: through the file layer, so its open meets
 // the game folder's wall like every other (a host path handed to libavformat would be opened
-// again, behind it). Built with libav* only.
+// again, behind it). Built with libav* only, used once libAv() has answered.
 #pragma once
-extern "C" {
-#include <libavformat/avformat.h>
-}
-
 #include <memory>
 #include <string>
 #include <string_view>
 
+#include "common/libav_library.h"
 #include "plat/files.h"
 
 namespace plat::common {
@@ -20,11 +17,11 @@ class FileInput {
   bool open(IFileSystem& fs, std::string_view winPath) {
     file_ = fs.open(winPath, "rb");
     if (!file_) return false;
-    auto* buffer = static_cast<uint8_t*>(av_malloc(kBuffer));
+    auto* buffer = static_cast<uint8_t*>(lav().av_malloc(kBuffer));
     if (buffer)
-      avio_ = avio_alloc_context(buffer, kBuffer, 0, file_.get(), &FileInput::read, nullptr, &FileInput::seek);
+      avio_ = lav().avio_alloc_context(buffer, kBuffer, 0, file_.get(), &FileInput::read, nullptr, &FileInput::seek);
     if (!avio_) {
-      av_free(buffer);
+      lav().av_free(buffer);
       file_.reset();
     }
     return avio_ != nullptr;
@@ -32,10 +29,10 @@ class FileInput {
   // The open file as a format context reading through this input (the name only hints at the
   // format, by its extension); null, with the input closed again, when libavformat cannot.
   AVFormatContext* openFormat(std::string_view winPath) {
-    AVFormatContext* fmt = avformat_alloc_context();
+    AVFormatContext* fmt = lav().avformat_alloc_context();
     if (fmt) {
       fmt->pb = avio_;
-      if (avformat_open_input(&fmt, std::string(winPath).c_str(), nullptr, nullptr) == 0) return fmt;
+      if (lav().avformat_open_input(&fmt, std::string(winPath).c_str(), nullptr, nullptr) == 0) return fmt;
       // A failed open has freed the context.
     }
     close();
@@ -44,8 +41,8 @@ class FileInput {
   // After the format context that used it has closed.
   void close() {
     if (avio_) {
-      av_freep(&avio_->buffer);
-      avio_context_free(&avio_);
+      lav().av_freep(&avio_->buffer);
+      lav().avio_context_free(&avio_);
     }
     file_.reset();
   }

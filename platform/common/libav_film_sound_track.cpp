@@ -3,12 +3,6 @@
 
 #if VELDRA_HAVE_LIBAV
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libswresample/swresample.h>
-}
-
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -16,6 +10,7 @@ extern "C" {
 
 #include "common/libav_error.h"
 #include "common/libav_file_input.h"
+#include "common/libav_library.h"
 #include "plat/audio.h"
 
 namespace plat::common {
@@ -29,33 +24,33 @@ class LibavSoundTrack final : public PcmSource {
  public:
   explicit LibavSoundTrack(std::shared_ptr<TrackNote> note) : note_(std::move(note)) {}
   ~LibavSoundTrack() override {
-    swr_free(&swr_);
-    av_frame_free(&frame_);
-    av_packet_free(&pkt_);
-    avcodec_free_context(&ctx_);
-    if (fmt_) avformat_close_input(&fmt_);
+    lav().swr_free(&swr_);
+    lav().av_frame_free(&frame_);
+    lav().av_packet_free(&pkt_);
+    lav().avcodec_free_context(&ctx_);
+    if (fmt_) lav().avformat_close_input(&fmt_);
   }
 
   // True with the track ready; false with none (why stays empty) or one that cannot be decoded.
   bool open(IFileSystem& fs, const std::string& winPath, std::string& why) {
     if (!input_.open(fs, winPath) || !(fmt_ = input_.openFormat(winPath))) return false;
-    if (avformat_find_stream_info(fmt_, nullptr) < 0) return false;
-    stream_ = av_find_best_stream(fmt_, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
+    if (lav().avformat_find_stream_info(fmt_, nullptr) < 0) return false;
+    stream_ = lav().av_find_best_stream(fmt_, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
     if (stream_ < 0) return false;
     for (unsigned i = 0; i < fmt_->nb_streams; ++i)
       if (static_cast<int>(i) != stream_) fmt_->streams[i]->discard = AVDISCARD_ALL;
     AVStream* s = fmt_->streams[stream_];
-    const AVCodec* codec = avcodec_find_decoder(s->codecpar->codec_id);
+    const AVCodec* codec = lav().avcodec_find_decoder(s->codecpar->codec_id);
     if (!codec) {
       why = "no decoder for its format (tag 0x" + hex(s->codecpar->codec_tag) + ")";
       return false;
     }
-    ctx_ = avcodec_alloc_context3(codec);
-    if (!ctx_ || avcodec_parameters_to_context(ctx_, s->codecpar) < 0) {
+    ctx_ = lav().avcodec_alloc_context3(codec);
+    if (!ctx_ || lav().avcodec_parameters_to_context(ctx_, s->codecpar) < 0) {
       why = "its decoder cannot be made";
       return false;
     }
-    if (const int rc = avcodec_open2(ctx_, codec, nullptr); rc < 0) {
+    if (const int rc = lav().avcodec_open2(ctx_, codec, nullptr); rc < 0) {
       why = "its decoder refuses it: " + avErrorText(rc);
       return false;
     }
@@ -63,8 +58,8 @@ class LibavSoundTrack final : public PcmSource {
       why = "it has no sample rate or no channels";
       return false;
     }
-    pkt_ = av_packet_alloc();
-    frame_ = av_frame_alloc();
+    pkt_ = lav().av_packet_alloc();
+    frame_ = lav().av_frame_alloc();
     if (!pkt_ || !frame_) {
       why = "out of memory";
       return false;
@@ -99,13 +94,13 @@ class LibavSoundTrack final : public PcmSource {
   // The next read starts at film time ms.
   bool seek(int64_t ms) {
     if (ms > 0) {
-      const int64_t ts = av_rescale_q(ms, AVRational{1, 1000}, timeBase_) + firstPts_;
-      if (av_seek_frame(fmt_, stream_, ts, AVSEEK_FLAG_BACKWARD) < 0) return false;
-    } else if (started_ && av_seek_frame(fmt_, stream_, firstPts_, AVSEEK_FLAG_BACKWARD) < 0) {
+      const int64_t ts = lav().av_rescale_q(ms, AVRational{1, 1000}, timeBase_) + firstPts_;
+      if (lav().av_seek_frame(fmt_, stream_, ts, AVSEEK_FLAG_BACKWARD) < 0) return false;
+    } else if (started_ && lav().av_seek_frame(fmt_, stream_, firstPts_, AVSEEK_FLAG_BACKWARD) < 0) {
       return false;
     }
-    avcodec_flush_buffers(ctx_);
-    swr_free(&swr_);
+    lav().avcodec_flush_buffers(ctx_);
+    lav().swr_free(&swr_);
     pending_.clear();
     pendingAt_ = 0;
     ended_ = draining_ = false;
@@ -132,10 +127,10 @@ class LibavSoundTrack final : public PcmSource {
     pending_.clear();
     pendingAt_ = 0;
     for (;;) {
-      const int rc = avcodec_receive_frame(ctx_, frame_);
+      const int rc = lav().avcodec_receive_frame(ctx_, frame_);
       if (rc == 0) {
         const bool ok = convert(frame_);
-        av_frame_unref(frame_);
+        lav().av_frame_unref(frame_);
         if (!ok || !pending_.empty()) return;
         continue;
       }
@@ -145,39 +140,39 @@ class LibavSoundTrack final : public PcmSource {
         return;
       }
       if (rc != AVERROR(EAGAIN)) return fail("decode: " + avErrorText(rc));
-      const int got = av_read_frame(fmt_, pkt_);
+      const int got = lav().av_read_frame(fmt_, pkt_);
       if (got == AVERROR_EOF) {
-        avcodec_send_packet(ctx_, nullptr);
+        lav().avcodec_send_packet(ctx_, nullptr);
         draining_ = true;
         continue;
       }
       if (got < 0) return fail("read: " + avErrorText(got));
       if (pkt_->stream_index == stream_) {
-        const int sent = avcodec_send_packet(ctx_, pkt_);
+        const int sent = lav().avcodec_send_packet(ctx_, pkt_);
         // A damaged packet is skipped, as the picture's are.
         if (sent < 0 && sent != AVERROR_INVALIDDATA) {
-          av_packet_unref(pkt_);
+          lav().av_packet_unref(pkt_);
           return fail("decode: " + avErrorText(sent));
         }
       }
-      av_packet_unref(pkt_);
+      lav().av_packet_unref(pkt_);
     }
   }
 
   // A frame (null: the resampler's tail) into pending_ as stereo 16-bit frames; false on failure.
   bool convert(const AVFrame* f) {
     if (f && !sameInput(f)) {
-      swr_free(&swr_);
+      lav().swr_free(&swr_);
       AVChannelLayout stereo = AV_CHANNEL_LAYOUT_STEREO;
       AVChannelLayout in{};
       if (f->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC || f->ch_layout.nb_channels <= 0)
-        av_channel_layout_default(&in, std::max(1, f->ch_layout.nb_channels));
-      else if (av_channel_layout_copy(&in, &f->ch_layout) < 0) return fail("out of memory"), false;
-      const int rc = swr_alloc_set_opts2(&swr_, &stereo, AV_SAMPLE_FMT_S16, static_cast<int>(kMixRate), &in,
+        lav().av_channel_layout_default(&in, std::max(1, f->ch_layout.nb_channels));
+      else if (lav().av_channel_layout_copy(&in, &f->ch_layout) < 0) return fail("out of memory"), false;
+      const int rc = lav().swr_alloc_set_opts2(&swr_, &stereo, AV_SAMPLE_FMT_S16, static_cast<int>(kMixRate), &in,
                                          static_cast<AVSampleFormat>(f->format), f->sample_rate, 0, nullptr);
-      av_channel_layout_uninit(&in);
-      if (rc < 0 || swr_init(swr_) < 0) {
-        swr_free(&swr_);
+      lav().av_channel_layout_uninit(&in);
+      if (rc < 0 || lav().swr_init(swr_) < 0) {
+        lav().swr_free(&swr_);
         return fail("the resampler refuses the track's format"), false;
       }
       inFormat_ = f->format;
@@ -185,11 +180,11 @@ class LibavSoundTrack final : public PcmSource {
       inChannels_ = f->ch_layout.nb_channels;
     }
     if (!swr_) return true;
-    const int room = swr_get_out_samples(swr_, f ? f->nb_samples : 0);
+    const int room = lav().swr_get_out_samples(swr_, f ? f->nb_samples : 0);
     if (room <= 0) return true;
     out_.resize(static_cast<size_t>(room) * kFrameBytes);
     uint8_t* planes[1] = {out_.data()};
-    const int n = swr_convert(swr_, planes, room, f ? const_cast<const uint8_t**>(f->extended_data) : nullptr,
+    const int n = lav().swr_convert(swr_, planes, room, f ? const_cast<const uint8_t**>(f->extended_data) : nullptr,
                               f ? f->nb_samples : 0);
     if (n < 0) return fail("resampling: " + avErrorText(n)), false;
     size_t skip = 0;
@@ -200,7 +195,7 @@ class LibavSoundTrack final : public PcmSource {
       if (pts == AV_NOPTS_VALUE) {
         aligning_ = false;
       } else {
-        const int64_t at = av_rescale_q(pts - firstPts_, timeBase_, AVRational{1, static_cast<int>(kMixRate)});
+        const int64_t at = lav().av_rescale_q(pts - firstPts_, timeBase_, AVRational{1, static_cast<int>(kMixRate)});
         if (at + n <= fromFrame_) return true;  // wholly before the start: the next frame aligns
         if (at < fromFrame_) skip = static_cast<size_t>(fromFrame_ - at);
         else pending_.assign(static_cast<size_t>(std::min(at - fromFrame_, kMaxLeadFrames)) * kFrameBytes, 0);
@@ -238,8 +233,13 @@ class LibavSoundTrack final : public PcmSource {
 
 std::unique_ptr<PcmSource> openFilmSoundTrack(IFileSystem& fs, const std::string& winPath, int64_t fromMs,
                                               const std::shared_ptr<TrackNote>& note) {
-  auto track = std::make_unique<LibavSoundTrack>(note);
   std::string why;
+  // Its destructor calls libav*: made only once the libraries are there.
+  if (!libAv(&why)) {
+    note->set("film sound track not played: " + why);
+    return nullptr;
+  }
+  auto track = std::make_unique<LibavSoundTrack>(note);
   if (!track->open(fs, winPath, why)) {
     if (!why.empty()) note->set("film sound track not played: " + why);
     return nullptr;

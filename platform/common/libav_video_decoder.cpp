@@ -10,13 +10,6 @@
 
 #if VELDRA_HAVE_LIBAV
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libavutil/imgutils.h>
-#include <libswscale/swscale.h>
-}
-
 #include <algorithm>
 #include <condition_variable>
 #include <deque>
@@ -28,6 +21,7 @@ extern "C" {
 #include "common/film_sound_track.h"
 #include "common/libav_error.h"
 #include "common/libav_file_input.h"
+#include "common/libav_library.h"
 #include "common/source_stream.h"
 #include "plat/audio.h"
 #include "plat/files.h"
@@ -36,6 +30,8 @@ extern "C" {
 
 namespace plat {
 namespace {
+
+using common::lav;
 
 constexpr size_t kQueueFrames = 4;
 
@@ -56,15 +52,17 @@ bool sameMasks(PixelMasks a, PixelMasks b) { return a.red == b.red && a.green ==
 struct Converter {
   SwsContext* sws = nullptr;
   std::vector<uint8_t> scratch;
-  ~Converter() { sws_freeContext(sws); }
+  ~Converter() {
+    if (sws) lav().sws_freeContext(sws);
+  }
 
   void scale(AVFrame* f, int32_t w, int32_t h, AVPixelFormat dstFmt, uint8_t* dst, int32_t pitch) {
-    sws = sws_getCachedContext(sws, f->width, f->height, static_cast<AVPixelFormat>(f->format), w, h, dstFmt,
+    sws = lav().sws_getCachedContext(sws, f->width, f->height, static_cast<AVPixelFormat>(f->format), w, h, dstFmt,
                                SWS_BILINEAR, nullptr, nullptr, nullptr);
     if (!sws) return;
     uint8_t* planes[4] = {dst, nullptr, nullptr, nullptr};
     int strides[4] = {pitch, 0, 0, 0};
-    sws_scale(sws, f->data, f->linesize, 0, f->height, planes, strides);
+    lav().sws_scale(sws, f->data, f->linesize, 0, f->height, planes, strides);
   }
 
   // The whole frame, w x h, into out in the masks' layout: libswscale writes 565 and 555 itself;
@@ -89,37 +87,36 @@ struct Converter {
 
 class LibavVideoDecoder final : public IVideoDecoder {
  public:
-  LibavVideoDecoder() {
-    // libav*'s own notes (format guesses, converter remarks) would go to stderr.
-    static const bool quiet = [] {
-      av_log_set_level(AV_LOG_ERROR);
-      return true;
-    }();
-    (void)quiet;
-  }
   ~LibavVideoDecoder() override { close(); }
 
   VideoOpen open(std::string_view winPath, VideoInfo& info) override {
     close();
     info = VideoInfo{};
     IFileSystem& fs = get().files();
-    if (!fs.isFile(winPath) || !input_.open(fs, winPath)) return VideoOpen::NotFound;
+    if (!fs.isFile(winPath)) return VideoOpen::NotFound;
+    std::string why;
+    if (!common::libAv(&why)) {
+      std::lock_guard<std::mutex> lock(m_);
+      error_ = "films cannot be decoded here: " + why;
+      return VideoOpen::CannotOpen;
+    }
+    if (!input_.open(fs, winPath)) return VideoOpen::NotFound;
     fmt_ = input_.openFormat(winPath);
     if (!fmt_) return VideoOpen::CannotOpen;
-    if (avformat_find_stream_info(fmt_, nullptr) < 0) return fail(info);
-    info.hasAudio = av_find_best_stream(fmt_, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0) >= 0;
-    const int v = av_find_best_stream(fmt_, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+    if (lav().avformat_find_stream_info(fmt_, nullptr) < 0) return fail(info);
+    info.hasAudio = lav().av_find_best_stream(fmt_, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0) >= 0;
+    const int v = lav().av_find_best_stream(fmt_, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
     if (v >= 0) {
       AVStream* s = fmt_->streams[v];
-      const AVCodec* codec = avcodec_find_decoder(s->codecpar->codec_id);
+      const AVCodec* codec = lav().avcodec_find_decoder(s->codecpar->codec_id);
       if (!codec || s->codecpar->width <= 0 || s->codecpar->height <= 0) return fail(info);
-      ctx_ = avcodec_alloc_context3(codec);
-      if (!ctx_ || avcodec_parameters_to_context(ctx_, s->codecpar) < 0 || avcodec_open2(ctx_, codec, nullptr) < 0)
+      ctx_ = lav().avcodec_alloc_context3(codec);
+      if (!ctx_ || lav().avcodec_parameters_to_context(ctx_, s->codecpar) < 0 || lav().avcodec_open2(ctx_, codec, nullptr) < 0)
         return fail(info);
       stream_ = v;
       timeBase_ = s->time_base;
-      const AVRational rate = av_guess_frame_rate(fmt_, s, nullptr);
-      frameMs_ = rate.num > 0 && rate.den > 0 ? std::max<int64_t>(1, av_rescale(1000, rate.den, rate.num)) : 40;
+      const AVRational rate = lav().av_guess_frame_rate(fmt_, s, nullptr);
+      frameMs_ = rate.num > 0 && rate.den > 0 ? std::max<int64_t>(1, lav().av_rescale(1000, rate.den, rate.num)) : 40;
       firstPts_ = s->start_time != AV_NOPTS_VALUE ? s->start_time : 0;
       videoFitSize(s->codecpar->width, s->codecpar->height, w_, h_);
       info.hasVideo = true;
@@ -129,7 +126,7 @@ class LibavVideoDecoder final : public IVideoDecoder {
     if (fmt_->duration != AV_NOPTS_VALUE && fmt_->duration > 0) {
       duration_ = static_cast<uint32_t>(fmt_->duration / 1000);
     } else if (v >= 0 && fmt_->streams[v]->duration != AV_NOPTS_VALUE) {
-      duration_ = static_cast<uint32_t>(av_rescale_q(fmt_->streams[v]->duration, timeBase_, AVRational{1, 1000}));
+      duration_ = static_cast<uint32_t>(lav().av_rescale_q(fmt_->streams[v]->duration, timeBase_, AVRational{1, 1000}));
     }
     info.durationMs = duration_;
     winPath_ = std::string(winPath);
@@ -174,7 +171,7 @@ class LibavVideoDecoder final : public IVideoDecoder {
     for (int32_t y = 0; y < h && w > 0; ++y)
       std::copy_n(d.px.data() + static_cast<size_t>(y) * w_, w,
                   reinterpret_cast<uint16_t*>(base + static_cast<int64_t>(r.top + y) * pitch) + r.left);
-    av_frame_free(&d.frame);
+    lav().av_frame_free(&d.frame);
     recycle(d);
     return VideoFrame::Ok;
   }
@@ -198,7 +195,7 @@ class LibavVideoDecoder final : public IVideoDecoder {
                       dst24 + static_cast<int64_t>(r.top + y) * pitch + static_cast<int64_t>(r.left) * 3);
       }
     }
-    av_frame_free(&f);
+    lav().av_frame_free(&f);
     return VideoFrame::Ok;
   }
 
@@ -232,8 +229,8 @@ class LibavVideoDecoder final : public IVideoDecoder {
       thread_.join();
     }
     clearQueue();
-    if (ctx_) avcodec_free_context(&ctx_);
-    if (fmt_) avformat_close_input(&fmt_);
+    if (ctx_) lav().avcodec_free_context(&ctx_);
+    if (fmt_) lav().avformat_close_input(&fmt_);
     input_.close();
     haveMasks_ = false;
     stream_ = -1;
@@ -319,7 +316,7 @@ class LibavVideoDecoder final : public IVideoDecoder {
       if (queue_.front().ms + frameMs_ > filmNow()) break;
       cv_.wait(lock, [&] { return queue_.size() >= 2 || eof_; });
       if (queue_.size() < 2 || queue_[1].ms > filmNow()) break;
-      av_frame_free(&queue_.front().frame);
+      lav().av_frame_free(&queue_.front().frame);
       queue_.pop_front();
       cv_.notify_all();
     }
@@ -337,7 +334,7 @@ class LibavVideoDecoder final : public IVideoDecoder {
   }
 
   void clearQueue() {
-    for (Decoded& d : queue_) av_frame_free(&d.frame);
+    for (Decoded& d : queue_) lav().av_frame_free(&d.frame);
     queue_.clear();
   }
 
@@ -364,13 +361,13 @@ class LibavVideoDecoder final : public IVideoDecoder {
   // Pushes one decoded frame, waiting for room; false when told to quit or to seek.
   bool push(AVFrame* f, int64_t dropBefore) {
     const int64_t pts = f->best_effort_timestamp != AV_NOPTS_VALUE ? f->best_effort_timestamp : f->pts;
-    const int64_t ms = pts == AV_NOPTS_VALUE ? 0 : av_rescale_q(pts - firstPts_, timeBase_, AVRational{1, 1000});
+    const int64_t ms = pts == AV_NOPTS_VALUE ? 0 : lav().av_rescale_q(pts - firstPts_, timeBase_, AVRational{1, 1000});
     if (ms + frameMs_ <= dropBefore) return true;
     Decoded d;
     d.ms = ms;
-    d.frame = av_frame_alloc();
+    d.frame = lav().av_frame_alloc();
     if (!d.frame) throw std::runtime_error("out of memory");
-    av_frame_move_ref(d.frame, f);
+    lav().av_frame_move_ref(d.frame, f);
     std::unique_lock<std::mutex> lock(m_);
     if (haveMasks_) {
       if (!spare_.empty()) {
@@ -385,7 +382,7 @@ class LibavVideoDecoder final : public IVideoDecoder {
     }
     cv_.wait(lock, [&] { return quit_ || seekTo_ >= 0 || queue_.size() < kQueueFrames; });
     if (quit_ || seekTo_ >= 0) {
-      av_frame_free(&d.frame);
+      lav().av_frame_free(&d.frame);
       return false;
     }
     queue_.push_back(std::move(d));
@@ -394,19 +391,19 @@ class LibavVideoDecoder final : public IVideoDecoder {
   }
 
   void decodeAll() {
-    AVPacket* pkt = av_packet_alloc();
-    AVFrame* frame = av_frame_alloc();
+    AVPacket* pkt = lav().av_packet_alloc();
+    AVFrame* frame = lav().av_frame_alloc();
     if (!pkt || !frame) {
-      av_packet_free(&pkt);
-      av_frame_free(&frame);
+      lav().av_packet_free(&pkt);
+      lav().av_frame_free(&frame);
       throw std::runtime_error("out of memory");
     }
     struct Free {
       AVPacket*& p;
       AVFrame*& f;
       ~Free() {
-        av_packet_free(&p);
-        av_frame_free(&f);
+        lav().av_packet_free(&p);
+        lav().av_frame_free(&f);
       }
     } release{pkt, frame};
     int64_t dropBefore = -1;
@@ -420,9 +417,9 @@ class LibavVideoDecoder final : public IVideoDecoder {
           seekTo_ = -1;
           eof_ = false;
           lock.unlock();
-          const int64_t ts = av_rescale_q(target, AVRational{1, 1000}, timeBase_) + firstPts_;
-          av_seek_frame(fmt_, stream_, ts, AVSEEK_FLAG_BACKWARD);
-          avcodec_flush_buffers(ctx_);
+          const int64_t ts = lav().av_rescale_q(target, AVRational{1, 1000}, timeBase_) + firstPts_;
+          lav().av_seek_frame(fmt_, stream_, ts, AVSEEK_FLAG_BACKWARD);
+          lav().avcodec_flush_buffers(ctx_);
           dropBefore = target;
           draining = false;
         }
@@ -435,41 +432,41 @@ class LibavVideoDecoder final : public IVideoDecoder {
         cv_.wait(lock, [&] { return quit_ || seekTo_ >= 0; });
         continue;
       }
-      const int rc = av_read_frame(fmt_, pkt);
+      const int rc = lav().av_read_frame(fmt_, pkt);
       if (rc < 0 && rc != AVERROR_EOF) throw std::runtime_error("read: " + common::avErrorText(rc));
       if (rc == AVERROR_EOF) {
-        avcodec_send_packet(ctx_, nullptr);
+        lav().avcodec_send_packet(ctx_, nullptr);
         draining = true;
         drain(frame, dropBefore);
         continue;
       }
       if (pkt->stream_index == stream_) {
         for (;;) {
-          const int s = avcodec_send_packet(ctx_, pkt);
+          const int s = lav().avcodec_send_packet(ctx_, pkt);
           if (s == AVERROR(EAGAIN)) {
             if (!drain(frame, dropBefore)) break;
             continue;
           }
           if (s < 0 && s != AVERROR_INVALIDDATA) {
-            av_packet_unref(pkt);
+            lav().av_packet_unref(pkt);
             throw std::runtime_error("decode: " + common::avErrorText(s));
           }
           break;
         }
         drain(frame, dropBefore);
       }
-      av_packet_unref(pkt);
+      lav().av_packet_unref(pkt);
     }
   }
 
   // Hands every frame the codec has ready to the queue; false when a quit or seek came.
   bool drain(AVFrame* frame, int64_t dropBefore) {
     for (;;) {
-      const int rc = avcodec_receive_frame(ctx_, frame);
+      const int rc = lav().avcodec_receive_frame(ctx_, frame);
       if (rc == AVERROR(EAGAIN) || rc == AVERROR_EOF) return true;
       if (rc < 0) throw std::runtime_error("decode: " + common::avErrorText(rc));
       if (!push(frame, dropBefore)) {
-        av_frame_unref(frame);
+        lav().av_frame_unref(frame);
         return false;
       }
     }

@@ -1,10 +1,15 @@
 // The libav* film decoder on aviwrite films, on the fake clock.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
 #include <vector>
 
 #include "plat/platform.h"
 #include "plat/video.h"
+#include "tests/support/child_process.h"
 #include "tests/support/headless_fixture.h"
 #include "tools/aviwrite/aviwrite.h"
 
@@ -157,6 +162,40 @@ TEST_F(VideoPlayback, DecoderRefusals) {
   EXPECT_EQ(off->open("ok.avi", info), plat::VideoOpen::CannotOpen);
   EXPECT_EQ(off->open("gone.avi", info), plat::VideoOpen::NotFound);
   EXPECT_TRUE(untouchedOutside({0, 0, 0, 0}));
+}
+
+// libav* is loaded at the first film: where its libraries cannot be loaded, the program still
+// runs, and each film is skipped (CannotOpen) with the loader's reason for the log. This process
+// has them, so the case runs again in a child whose library path leads first to a folder where
+// every libavutil.so.N is no library at all.
+TEST_F(VideoPlayback, WithoutLoadableLibrariesAFilmIsSkippedWithTheReason) {
+  if (!plat::videoDecodingBuilt()) GTEST_SKIP() << "built with VELDRA_VIDEO off";
+  film("ok.avi", {});
+  if (std::getenv("VELDRA_TEST_LIBAV_BROKEN")) {
+    auto d = plat::makeLibavVideoDecoder();
+    plat::VideoInfo info;
+    EXPECT_EQ(d->open("gone.avi", info), plat::VideoOpen::NotFound);
+    EXPECT_EQ(d->open("ok.avi", info), plat::VideoOpen::CannotOpen);
+    EXPECT_FALSE(info.hasVideo);
+    const std::string why = d->takeError();
+    EXPECT_EQ(why.rfind("films cannot be decoded here: ", 0), 0u) << why;
+    EXPECT_NE(why.find("libavutil.so."), std::string::npos) << why;
+    EXPECT_EQ(d->start(), plat::kVideoStartNoBuffers);
+    EXPECT_EQ(d->open("ok.avi", info), plat::VideoOpen::CannotOpen) << "the same answer again";
+    return;
+  }
+  const std::filesystem::path libs = dir.hostPath("libs");
+  std::filesystem::create_directories(libs);
+  for (int major = 50; major < 80; ++major)
+    std::ofstream(libs / ("libavutil.so." + std::to_string(major))) << "not a library\n";
+  const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+  const int pid = veldra_test::startProcess(
+      self, {self, "--gtest_filter=VideoPlayback.WithoutLoadableLibrariesAFilmIsSkippedWithTheReason"},
+      {{"VELDRA_TEST_LIBAV_BROKEN", "1"}, {"LD_LIBRARY_PATH", libs.string()}});
+  ASSERT_GT(pid, 0);
+  const std::optional<int> status = veldra_test::waitProcess(pid, 25000);
+  if (!status) veldra_test::stopProcess(pid);
+  EXPECT_EQ(status, 0) << "the child's case failed (its output is above)";
 }
 
 TEST(VideoFit, ScalesDownKeepingTheAspect) {
