@@ -136,7 +136,7 @@ if [ "$mode" = after-full-screen ]; then
   # A player's own choice of full screen (the sample's settings, full screen at offset 20): the
   # driven road plays from the sample's settings all the same, and puts the player's back.
   settings=$game_dir/game/veldra.cfg
-  "$bin/mkgame" "$game_dir/player" > /dev/null || report "mkgame failed"
+  "$bin/mkgame" "$game_dir/player" ${VELDRA_SAMPLE_GAME:+--from "$VELDRA_SAMPLE_GAME"} > /dev/null || report "mkgame failed"
   printf '\001' | dd of="$game_dir/player/veldra.cfg" bs=1 seek=20 conv=notrunc status=none
   cp "$game_dir/player/veldra.cfg" "$settings"
   play_road windowed

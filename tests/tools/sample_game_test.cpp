@@ -321,6 +321,26 @@ TEST_F(SampleGame, Refuses) {
   const Bytes& chat = bytesOf("res/chat.res");
   EXPECT_EQ(game.read("res/chat.res"), std::string(chat.begin(), chat.end()));
 
+  // A copy (mkgame --from) is read back byte for byte, the marker left out; written again, it keeps
+  // the settings of the folder it goes into as ever. A folder without the marker is not read.
+  const std::vector<mkgame::GameFile> back = mkgame::readGame(game.path());
+  EXPECT_EQ(back.size(), files().size() + 1);  // error.txt, a file of the game's own
+  for (const mkgame::GameFile& f : files()) {
+    if (f.path == "veldra.cfg") continue;
+    EXPECT_TRUE(std::any_of(back.begin(), back.end(),
+                            [&](const mkgame::GameFile& b) { return b.path == f.path && b.bytes == f.bytes; }))
+        << f.path;
+  }
+  EXPECT_FALSE(std::any_of(back.begin(), back.end(), [](const mkgame::GameFile& b) { return b.path == mkgame::kMarker; }));
+  veldra_test::TempGameDir copy;
+  mkgame::writeGame(copy.path(), back);
+  EXPECT_EQ(copy.read("veldra.cfg"), "the player's");
+  EXPECT_EQ(copy.read("res/chat.res"), std::string(chat.begin(), chat.end()));
+  copy.write("veldra.cfg", "another player's");
+  mkgame::writeGame(copy.path(), back);
+  EXPECT_EQ(copy.read("veldra.cfg"), "another player's");
+  EXPECT_THROW(mkgame::readGame(other.path()), std::runtime_error);
+
   // Nothing lands outside the folder.
   veldra_test::TempGameDir wall;
   fs::create_directories(wall.path() + "/in");

@@ -206,6 +206,26 @@ void writeFiles(const std::string& hostDir, const std::vector<GameFile>& files) 
   }
 }
 
+std::vector<GameFile> readGame(const std::string& hostDir) {
+  std::error_code ec;
+  if (!fs::exists(fs::path(hostDir) / kMarker, ec))
+    throw std::runtime_error(hostDir + " was not made by mkgame (no " + kMarker + ")");
+  std::vector<GameFile> files;
+  for (fs::recursive_directory_iterator it(hostDir, ec), end; !ec && it != end; it.increment(ec)) {
+    if (!it->is_regular_file(ec)) continue;
+    const std::string rel = it->path().lexically_relative(hostDir).generic_string();
+    if (rel == kMarker) continue;
+    std::ifstream in(it->path(), std::ios::binary);
+    GameFile f{rel, std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>())};
+    if (!in.good() && !in.eof()) throw std::runtime_error("cannot read " + it->path().string());
+    files.push_back(std::move(f));
+  }
+  if (ec) throw std::runtime_error("cannot list " + hostDir + ": " + ec.message());
+  // In one order, whatever the listing's.
+  std::sort(files.begin(), files.end(), [](const GameFile& a, const GameFile& b) { return a.path < b.path; });
+  return files;
+}
+
 void writeGame(const std::string& hostDir, const std::vector<GameFile>& files) {
   std::error_code ec;
   const bool empty = !fs::exists(hostDir, ec) || (fs::is_directory(hostDir, ec) && fs::is_empty(hostDir, ec));

@@ -60,6 +60,11 @@ std::vector<GameFile> gameFiles(const std::string& startupDir);
 // Writes the files under a host folder (made as needed) through the game's file layer, so that
 // nothing lands outside it; throws std::runtime_error.
 void writeFiles(const std::string& hostDir, const std::vector<GameFile>& files);
+// The files of a sample folder mkgame made before (its marker left out), each under its path there,
+// to be written again elsewhere: a test run makes the folder once and each test copies it, which
+// under the sanitizers is seconds quicker than making it again. Throws std::runtime_error for a
+// folder without the marker or a file that cannot be read.
+std::vector<GameFile> readGame(const std::string& hostDir);
 // The sample folder: refuses (std::runtime_error, nothing written) a non-empty folder without
 // the marker; rewrites the generated files but keeps the player's (kKeptFiles) when they exist;
 // writes the marker last.
