@@ -1,20 +1,13 @@
 // jpeg_fixtures <folder>: writes the source pictures and scan scripts, then makes every JPEG of
 // the fixture set with cjpeg and jpegtran and its reference decodes with djpeg. The files are
 // built in <folder>.part and renamed at the end, so a failed run leaves no half-made folder.
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
-#include <cerrno>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -27,34 +20,10 @@ using namespace jpegfix;
 
 namespace {
 
-extern "C" char** environ;
-
-// One command line (words apart by spaces, the program first) run in the folder with its standard
-// error into `err`, started directly: a shell in between doubled the programs started, and a
-// start is what most of this run's time went to. True when it ran and exited 0.
-bool run_in(const fs::path& dir, const std::string& line, const fs::path& err) {
-  std::vector<std::string> words;
-  std::istringstream in(line);
-  for (std::string w; in >> w;) words.push_back(w);
-  if (words.empty()) return false;
-  std::vector<char*> argv;
-  for (std::string& w : words) argv.push_back(w.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
-  posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  pid_t pid = -1;
-  const int started = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (started != 0) {
-    std::ofstream(err) << words[0] << ": cannot start: " << std::strerror(started) << "\n";
-    return false;
-  }
-  int status = 0;
-  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-  }
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+std::string quote(const std::string& s) {
+  std::string q = "'";
+  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return q + "'";
 }
 
 bool write_file(const fs::path& p, const std::string& text) {
@@ -71,7 +40,8 @@ bool run_all(const fs::path& dir, const std::vector<std::string>& cmds) {
   auto worker = [&](unsigned id) {
     const fs::path err = dir / ("stderr." + std::to_string(id));
     for (size_t i = next++; i < cmds.size(); i = next++) {
-      if (!run_in(dir, cmds[i], err)) {
+      const std::string line = "cd " + quote(dir.string()) + " && " + cmds[i] + " 2>" + quote(err.string());
+      if (std::system(line.c_str()) != 0) {
         ok = false;
         std::ifstream in(err);
         std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
