@@ -7,9 +7,15 @@
 # $proc_fields; fails for a process that is gone. The name may hold spaces and ") ", so the fields
 # start after the last ") ".
 proc_fields() {
-  local line
+  local line=
   [ -n "$1" ] || return 1
-  { read -r line < "/proc/$1/stat"; } 2>/dev/null || return 1
+  if ! { read -r line < "/proc/$1/stat"; } 2>/dev/null || [ -z "$line" ]; then
+    # Read again by a program of its own before the process counts as gone: once, on a loaded
+    # machine, the shell's read came back without the line of a process that still ran.
+    [ -e "/proc/$1/stat" ] || return 1
+    line=$(cat "/proc/$1/stat" 2>/dev/null) || return 1
+    [ -n "$line" ] || return 1
+  fi
   proc_fields=${line##*) }
 }
 
