@@ -10,8 +10,9 @@ proc_fields() {
   local line=
   [ -n "$1" ] || return 1
   if ! { read -r line < "/proc/$1/stat"; } 2>/dev/null || [ -z "$line" ]; then
-    # Read again by a program of its own before the process counts as gone: once, on a loaded
-    # machine, the shell's read came back without the line of a process that still ran.
+    # Read again by a program of its own before the process counts as gone: on a loaded machine a
+    # road once took its running test server for gone (the cause was not found), and a wrong
+    # "gone" stalls the road.
     [ -e "/proc/$1/stat" ] || return 1
     line=$(cat "/proc/$1/stat" 2>/dev/null) || return 1
     [ -n "$line" ] || return 1

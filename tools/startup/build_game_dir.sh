@@ -10,8 +10,4 @@ game=$2
 here=$(cd "$(dirname "$0")" && pwd)
 [ -x "$bin/mkgame" ] || { echo "build_game_dir.sh: $bin/mkgame is missing (build the mkgame target)" >&2; exit 1; }
 mkdir -p "$game"
-if [ -n "${VELDRA_SAMPLE_GAME:-}" ]; then
-  "$bin/mkgame" "$game" --from "$VELDRA_SAMPLE_GAME" > /dev/null
-else
-  "$bin/mkgame" "$game" --startup "$here" > /dev/null
-fi
+"$bin/mkgame" "$game" --startup "$here" ${VELDRA_SAMPLE_GAME:+--from "$VELDRA_SAMPLE_GAME"} > /dev/null
