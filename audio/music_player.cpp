@@ -39,7 +39,7 @@ void music_player_reset() {
   plat::setPcmSourceOpener(music_source_open);
 }
 
-const ModuleReset k_reset("music player", music_player_reset);
+MODULE_RESET("music player", music_player_reset);
 
 // Installed when the program starts; the reset puts it back after a test replaced it.
 const bool k_opener_installed = [] {

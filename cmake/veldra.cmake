@@ -1,10 +1,17 @@
 # Each subsystem folder is one static library made of every .cpp below it, so that a new
-# source file needs no CMake edit. Folders named in EXCLUDE (sub-libraries) are left out.
+# source file needs no CMake edit. Folders named in EXCLUDE (sub-libraries) are left out. Sources
+# in the folders named in ALONE compile one to a unit: the windows and screens there follow one
+# pattern and give their file-local parts the same names (k_controls, kDefaultRect, act).
 function(veldra_library name)
-  cmake_parse_arguments(ARG "NO_PCH" "" "DEPS;EXCLUDE;PRIVATE_DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "NO_PCH" "" "DEPS;EXCLUDE;PRIVATE_DEPS;ALONE" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
   foreach(ex IN LISTS ARG_EXCLUDE)
     list(FILTER srcs EXCLUDE REGEX "^${CMAKE_CURRENT_SOURCE_DIR}/${ex}/")
+  endforeach()
+  foreach(dir IN LISTS ARG_ALONE)
+    set(alone ${srcs})
+    list(FILTER alone INCLUDE REGEX "^${CMAKE_CURRENT_SOURCE_DIR}/${dir}/")
+    set_source_files_properties(${alone} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
   endforeach()
   if(NOT srcs)
     message(FATAL_ERROR "library ${name} has no sources")
@@ -24,9 +31,14 @@ endfunction()
 function(veldra_common_pch target)
   target_precompile_headers(${target} PRIVATE <algorithm> <array> <cstddef> <cstdint> <cstdio> <cstdlib> <cstring>
                             <functional> <memory> <string> <string_view> <utility> <vector>)
-  # With the standard headers precompiled, gcc 12 no longer treats their inlined code as system
-  # code and reports its known false -Warray-bounds / -Wstringop-* inside std::string, which
-  # -Werror would stop. The clang tree keeps these checks, and its sanitizers catch real overflows.
+  veldra_no_false_string_warnings(${target})
+endfunction()
+
+# With the standard headers precompiled, or several sources compiled as one, gcc 12 no longer
+# treats the library's inlined code as system code and reports its known false -Warray-bounds /
+# -Wstringop-* inside std::string, which -Werror would stop. The clang tree keeps these checks,
+# and its sanitizers catch real overflows.
+function(veldra_no_false_string_warnings target)
   target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-array-bounds -Wno-stringop-overflow -Wno-stringop-overread>)
 endfunction()
 
@@ -59,16 +71,11 @@ function(veldra_test_folder name)
     set(ARG_LABEL unit)
   endif()
   add_executable(${name} ${srcs})
-  # The test files share most of their headers; batches of eight parse them once a batch.
-  set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} veldra_test_support veldra_test_main)
   # The test framework's header is most of a test file's compile time; the support library's
   # precompiled copy serves every test program (they share its compile flags).
   target_precompile_headers(${name} REUSE_FROM veldra_test_support)
-  # With the standard headers precompiled, gcc 12 reports its known false -Warray-bounds inside
-  # std::string's operator+ and copies (the library's code inlined into the tests), which -Werror
-  # would stop.
-  target_compile_options(${name} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-array-bounds -Wno-stringop-overflow -Wno-stringop-overread>)
+  veldra_no_false_string_warnings(${name})
   # The support library's main() sets TZ=UTC and the headless platform for every test.
   set(filter "")
   if(ARG_E2E)

@@ -25,7 +25,7 @@ bool stall_window_is_hidden() {
   return id >= 0 && window_is_hidden(id, 0);
 }
 
-static const ModuleReset k_reset("item words", [] {
+MODULE_RESET("item words", [] {
   mail_new_waiting = 0;
   stall_browse_owner = 0;
 });

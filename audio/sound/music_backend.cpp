@@ -23,4 +23,4 @@ int32_t music_backend_select(int32_t mode) {
   return mode;
 }
 
-static const ModuleReset k_reset("music back end", music_backend_reset);
+MODULE_RESET("music back end", music_backend_reset);

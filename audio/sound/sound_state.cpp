@@ -23,4 +23,4 @@ void sound_reset() {
 
 }  // namespace
 
-static const ModuleReset k_reset("SOUND", sound_reset);
+MODULE_RESET("SOUND", sound_reset);

@@ -15,7 +15,7 @@ void chat_input_box_init() {
 void chat_input_box_destroy() { chat_input_box.clear_text(); }
 
 namespace {
-const ModuleReset k_reset("chat input", chat_input_box_init);
+MODULE_RESET("chat input", chat_input_box_init);
 }  // namespace
 
 int32_t CChatInputBox::on_enter() { return base_hooks.chat_line_entered ? base_hooks.chat_line_entered(this) : CTL_OK; }

@@ -6,4 +6,4 @@ CHAT_LINK_QUEUE chat_link_queue;
 
 void chat_link_queue_reset() { chat_link_queue = CHAT_LINK_QUEUE{}; }
 
-static const ModuleReset k_reset("chat link queue", chat_link_queue_reset);
+MODULE_RESET("chat link queue", chat_link_queue_reset);

@@ -104,7 +104,7 @@ void chat_log_view_rebuild() {
   v.cursor = v.count;
 }
 
-static const ModuleReset k_reset("chat log", [] {
+MODULE_RESET("chat log", [] {
   chat_log_reset();
   chat_panel_hold = 0;
 });

@@ -4,4 +4,4 @@
 
 int32_t chat_panel_visible_lines = 4;
 
-static const ModuleReset k_reset("chat panel lines", [] { chat_panel_visible_lines = 4; });
+MODULE_RESET("chat panel lines", [] { chat_panel_visible_lines = 4; });

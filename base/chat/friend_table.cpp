@@ -60,7 +60,7 @@ void friend_display_rebuild() {
   }
 }
 
-static const ModuleReset k_reset("friend table", [] {
+MODULE_RESET("friend table", [] {
   friend_table_reset();
   friend_display_rebuild();
   friend_details = free_record();

@@ -45,4 +45,4 @@ const char* chat_format_timestamp(uint32_t time) {
   return g_timestamp;
 }
 
-static const ModuleReset k_reset("message history", msg_history_reset);
+MODULE_RESET("message history", msg_history_reset);

@@ -89,4 +89,4 @@ bool filter_bad_words(char* text, bool test_only) {
   return false;
 }
 
-static const ModuleReset k_reset("bad word provider", [] { filter_bad_words_set_provider(nullptr); });
+MODULE_RESET("bad word provider", [] { filter_bad_words_set_provider(nullptr); });

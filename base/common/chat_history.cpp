@@ -57,4 +57,4 @@ void chat_line_history_browse_to_newest() { g_history.browse_index = g_history.w
 
 void chat_line_history_reset() { g_history = ChatHistory{}; }
 
-static const ModuleReset k_reset("chat line history", chat_line_history_reset);
+MODULE_RESET("chat line history", chat_line_history_reset);

@@ -70,4 +70,4 @@ int settings_apply() {
   return net_send_chat(MSG_SETTINGS_OPTIONS, 0, block.data(), static_cast<uint32_t>(block.size()));
 }
 
-static const ModuleReset k_reset("settings", [] { settings = SETTINGS_RECORD{}; });
+MODULE_RESET("settings", [] { settings = SETTINGS_RECORD{}; });

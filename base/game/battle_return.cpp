@@ -10,4 +10,4 @@ void battle_return_reset() {
   battle_resume_word = 0;
 }
 
-static const ModuleReset k_reset("battle return", battle_return_reset);
+MODULE_RESET("battle return", battle_return_reset);

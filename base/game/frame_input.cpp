@@ -4,4 +4,4 @@
 
 FRAME_INPUT frame_input = {};
 
-static const ModuleReset k_reset("frame input", [] { frame_input = FRAME_INPUT{}; });
+MODULE_RESET("frame input", [] { frame_input = FRAME_INPUT{}; });

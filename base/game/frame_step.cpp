@@ -116,4 +116,4 @@ void frame_step_reset() {
   frame_input.frame_ms = 0;
 }
 
-static const ModuleReset k_reset("frame step", frame_step_reset);
+MODULE_RESET("frame step", frame_step_reset);

@@ -22,4 +22,4 @@ int32_t game_leave_to_login() {
   return result;
 }
 
-static const ModuleReset k_reset("game leave mode", [] { game_leave_mode = {0, GAME_LEAVE_NONE}; });
+MODULE_RESET("game leave mode", [] { game_leave_mode = {0, GAME_LEAVE_NONE}; });

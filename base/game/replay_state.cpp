@@ -4,4 +4,4 @@
 
 uint8_t replaying = 0;
 
-static const ModuleReset k_reset("replaying", [] { replaying = 0; });
+MODULE_RESET("replaying", [] { replaying = 0; });

@@ -4,4 +4,4 @@
 
 int32_t system_mda = -1;
 
-static const ModuleReset k_reset("system mda", [] { system_mda = -1; });
+MODULE_RESET("system mda", [] { system_mda = -1; });

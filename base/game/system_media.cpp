@@ -103,4 +103,4 @@ void system_media_free() {
   system_media.clear();
 }
 
-static const ModuleReset k_reset("system media", system_media_free);
+MODULE_RESET("system media", system_media_free);

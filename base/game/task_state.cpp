@@ -23,7 +23,7 @@ void task_state_reset() {
 }
 
 // The dispatcher's words at program start (task_state_reset above is the start-up task's, narrower).
-static const ModuleReset k_reset("task state", [] {
+MODULE_RESET("task state", [] {
   task_current_row = 0;
   link_lost_word = 0;
   reconnect_host = 0;

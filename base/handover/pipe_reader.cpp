@@ -180,4 +180,4 @@ void handover_reset() {
   handover_parent_window = plat::kNoWindow;
 }
 
-static const ModuleReset k_reset("hand-over reader", handover_reset);
+MODULE_RESET("hand-over reader", handover_reset);

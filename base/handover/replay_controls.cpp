@@ -14,4 +14,4 @@ void replay_controls_reset() {
   replay_progress_published.store(0, std::memory_order_relaxed);
 }
 
-static const ModuleReset k_reset("replay controls", replay_controls_reset);
+MODULE_RESET("replay controls", replay_controls_reset);

@@ -31,7 +31,7 @@ void server_lines_clear() {
   server_lines.count = 0;
 }
 
-static const ModuleReset k_reset("server lines", [] {
+MODULE_RESET("server lines", [] {
   std::lock_guard lock(server_lines_mutex());
   server_lines = SERVER_LINE_TABLE{};
 });

@@ -4,4 +4,4 @@
 
 int32_t bag_page = 0;
 
-static const ModuleReset k_reset("bag page", [] { bag_page = 0; });
+MODULE_RESET("bag page", [] { bag_page = 0; });

@@ -23,7 +23,7 @@ void containers_reset() {
   for (ITEM_SLOT& s : g_items.storage.slots) item_slot_clear_half(s);
   item_page_clear(g_items.working);
 }
-const ModuleReset k_reset("item containers", containers_reset);
+MODULE_RESET("item containers", containers_reset);
 
 int32_t current_bank_page() {
   const int32_t p = g_items.bank_page;

@@ -50,7 +50,7 @@ void build_index() {
   g_table.index_current = true;
 }
 
-const ModuleReset k_reset("item definitions", item_defs_clear);
+MODULE_RESET("item definitions", item_defs_clear);
 
 }  // namespace
 

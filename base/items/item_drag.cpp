@@ -12,7 +12,7 @@ void item_drag_end() {
 
 bool item_is_dragging() { return item_drag.active != 0; }
 
-static const ModuleReset k_reset("item drag", [] {
+MODULE_RESET("item drag", [] {
   item_drag = ITEM_DRAG{};
   item_drag_end();
   item_drag.gear_place = -1;

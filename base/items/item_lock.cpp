@@ -4,4 +4,4 @@
 
 uint8_t item_lock_mode = 0;
 
-static const ModuleReset k_reset("item lock mode", [] { item_lock_mode = 0; });
+MODULE_RESET("item lock mode", [] { item_lock_mode = 0; });

@@ -32,5 +32,5 @@ void timed_states_reset() {
 }
 
 namespace {
-const ModuleReset k_reset("timed states", timed_states_reset);
+MODULE_RESET("timed states", timed_states_reset);
 }  // namespace

@@ -100,4 +100,4 @@ void net_dispatch_reset() {
   net_msg_pending_reset();
 }
 
-static const ModuleReset k_reset("world dispatcher", net_dispatch_reset);
+MODULE_RESET("world dispatcher", net_dispatch_reset);

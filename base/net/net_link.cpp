@@ -208,4 +208,4 @@ int net_poll_links() {
 
 void net_link_reset() { net_link = kInitialState; }
 
-static const ModuleReset k_reset("net links", net_link_reset);
+MODULE_RESET("net links", net_link_reset);

@@ -104,4 +104,4 @@ net_msg::Handler net_msg_swap_handler(MSG_ID id, net_msg::Handler handler) {
 
 void net_msg_table_reset() { net_msg_rows_in_use = g_own_rows.data(); }
 
-static const ModuleReset k_reset("message table", net_msg_table_reset);
+MODULE_RESET("message table", net_msg_table_reset);

@@ -37,4 +37,4 @@ std::vector<uint32_t> net_msg_pending_ids() {
 
 void net_msg_pending_reset() { g_drops.clear(); }
 
-static const ModuleReset k_reset("pending drops", net_msg_pending_reset);
+MODULE_RESET("pending drops", net_msg_pending_reset);

@@ -263,7 +263,7 @@ void res_tables_reset() {
   g.npc_sub.free();
 }
 
-static const ModuleReset k_reset("res tables", res_tables_reset);
+MODULE_RESET("res tables", res_tables_reset);
 
 int32_t res_chat_word_count() { return g.chat.count; }
 const char* res_chat_word(int32_t i) {

@@ -91,4 +91,4 @@ void sound_stop_all() {
   }
 }
 
-static const ModuleReset k_reset("sound effect channels", sound_front_reset);
+MODULE_RESET("sound effect channels", sound_front_reset);

@@ -14,4 +14,4 @@ void music_state_reset() {
   music_event_flag = 0;
 }
 
-static const ModuleReset k_reset("music", music_state_reset);
+MODULE_RESET("music", music_state_reset);

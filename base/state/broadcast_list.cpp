@@ -28,4 +28,4 @@ void broadcast_list_remove(uint32_t id) {
   if (at >= 0) broadcast_list.remove(at);
 }
 
-static const ModuleReset k_reset("broadcast list", [] { broadcast_list.free(); });
+MODULE_RESET("broadcast list", [] { broadcast_list.free(); });

@@ -12,7 +12,7 @@ uint32_t player_search_result[7] = {0xFFFFFFFFu};
 
 bool client_debug_switch_set() { return debug_flags[DEBUG_FLAG_MODE] || record_state.hold || record_state.capture; }
 
-static const ModuleReset k_reset("core handler state", [] {
+MODULE_RESET("core handler state", [] {
   server_clock = {};
   position_message_count = 0;
   player_posture = 0;

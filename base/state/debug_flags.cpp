@@ -4,6 +4,6 @@
 
 uint8_t debug_flags[DEBUG_FLAGS] = {};
 
-static const ModuleReset k_reset("debug flags", [] {
+MODULE_RESET("debug flags", [] {
   for (uint8_t& f : debug_flags) f = 0;
 });

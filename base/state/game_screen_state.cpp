@@ -6,4 +6,4 @@ GAME_SCREEN_STATE game_screen_state = {0, 0, 0, 0};
 
 void game_screen_state_reset() { game_screen_state = {0, 0, 0, 0}; }
 
-static const ModuleReset k_reset("game screen state", game_screen_state_reset);
+MODULE_RESET("game screen state", game_screen_state_reset);

@@ -4,4 +4,4 @@
 
 GAME_SCREEN_WORDS game_screen_words = {0, 0, -1, 0};
 
-static const ModuleReset k_reset("game screen words", [] { game_screen_words = {0, 0, -1, 0}; });
+MODULE_RESET("game screen words", [] { game_screen_words = {0, 0, -1, 0}; });

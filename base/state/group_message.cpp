@@ -16,5 +16,5 @@ int32_t check_group_message_limit() {
   return -2;
 }
 
-static const ModuleReset k_reset("group message flags",
+MODULE_RESET("group message flags",
                                  [] { std::memset(group_message_flags, 0, sizeof group_message_flags); });

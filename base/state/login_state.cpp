@@ -18,5 +18,5 @@ void login_state_reset() {
   nickname_accepted_flag = 0;
   selected_char_id = 0;
 }
-const ModuleReset k_reset("login state", login_state_reset);
+MODULE_RESET("login state", login_state_reset);
 }  // namespace

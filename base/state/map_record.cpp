@@ -67,7 +67,7 @@ std::string map_state_char_name() {
   return name;
 }
 
-static const ModuleReset k_reset("map state", [] {
+MODULE_RESET("map state", [] {
   map_state = {};
   map_npcs.clear();
 });

@@ -42,4 +42,4 @@ int32_t set_mouse_cursor(int32_t shape) {
 }
 
 // The handles belong to the platform of the run that loaded them: they are only forgotten.
-static const ModuleReset k_reset("mouse cursor", [] { mouse_cursor_state = MOUSE_CURSOR_STATE{{}, -1}; });
+MODULE_RESET("mouse cursor", [] { mouse_cursor_state = MOUSE_CURSOR_STATE{{}, -1}; });

@@ -99,7 +99,7 @@ void party_applicant_remove(uint32_t id) {
   compact(party_tables.applicants, PARTY_APPLICANTS);
 }
 
-static const ModuleReset k_reset("party tables", [] {
+MODULE_RESET("party tables", [] {
   party_members_reset();
   party_applicants_reset();
 });

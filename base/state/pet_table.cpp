@@ -21,4 +21,4 @@ void pet_state_reset() {
   pet_slot_list = {};
 }
 
-static const ModuleReset k_reset("pet table", pet_state_reset);
+MODULE_RESET("pet table", pet_state_reset);

@@ -27,5 +27,5 @@ void player_base_set(int i, uint32_t value) {
 }
 
 namespace {
-const ModuleReset k_reset("player state", player_state_reset);
+MODULE_RESET("player state", player_state_reset);
 }  // namespace

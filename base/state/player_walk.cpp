@@ -11,4 +11,4 @@ void player_walk_stop() {
   player_walk.next_waypoint = 0;
 }
 
-static const ModuleReset k_reset("player walk", [] { player_walk = PLAYER_WALK{}; });
+MODULE_RESET("player walk", [] { player_walk = PLAYER_WALK{}; });

@@ -89,4 +89,4 @@ void quest_remove(uint32_t id) {
   if (quest_state.scroll >= count) quest_state.scroll = count > 0 ? count - 1 : 0;
 }
 
-static const ModuleReset k_reset("quest tables", quest_tables_reset);
+MODULE_RESET("quest tables", quest_tables_reset);

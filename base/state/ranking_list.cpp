@@ -41,7 +41,7 @@ void ranking_list_insert(const RANKING_RECORD& record) {
   ranking_list.insert(index, record);
 }
 
-static const ModuleReset k_reset("ranking list", [] {
+MODULE_RESET("ranking list", [] {
   ranking_list.free();
   full_logged = false;
 });

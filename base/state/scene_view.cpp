@@ -5,4 +5,4 @@
 int32_t scene_zoom_level = 0;
 int32_t scene_in_scene = 0;
 
-static const ModuleReset k_reset("scene view", [] { scene_zoom_level = scene_in_scene = 0; });
+MODULE_RESET("scene view", [] { scene_zoom_level = scene_in_scene = 0; });

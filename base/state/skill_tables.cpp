@@ -39,4 +39,4 @@ std::string skill_name(uint16_t id) {
   return {};
 }
 
-static const ModuleReset k_reset("skill tables", skill_tables_reset);
+MODULE_RESET("skill tables", skill_tables_reset);

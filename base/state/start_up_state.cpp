@@ -12,7 +12,7 @@ int32_t start_up_data_init() {
   return start_up_data.bitmap ? 0 : -1;
 }
 
-static const ModuleReset k_reset("start-up state", [] {
+MODULE_RESET("start-up state", [] {
   bitmap16_free(&start_up_data.bitmap);
   start_up_data = START_UP_DATA{};
 });

@@ -28,4 +28,4 @@ int32_t title_index_by_id(uint16_t id) {
   return -1;
 }
 
-static const ModuleReset k_reset("title table", [] { title_table = TITLE_TABLE{}; });
+MODULE_RESET("title table", [] { title_table = TITLE_TABLE{}; });

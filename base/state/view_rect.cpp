@@ -10,4 +10,4 @@ SCENE_VIEW_RECT& scene_view_rect() { return g_view_rect; }
 
 void scene_view_rect_reset() { g_view_rect = SCENE_VIEW_RECT{}; }
 
-static const ModuleReset k_reset("scene view rect", scene_view_rect_reset);
+MODULE_RESET("scene view rect", scene_view_rect_reset);

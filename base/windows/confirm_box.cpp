@@ -20,4 +20,4 @@ void confirm_box_open(const char* question, ConfirmCallback yes, ConfirmCallback
   MODAL_BOX_HANDLER = base_hooks.confirm_box_modal;
 }
 
-static const ModuleReset k_reset("confirm box", confirm_box_clear);
+MODULE_RESET("confirm box", confirm_box_clear);

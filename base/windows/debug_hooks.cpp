@@ -43,4 +43,4 @@ int64_t debug_hook_calls(int32_t hook_id) {
 
 void debug_hooks_reset() { g_hooks.clear(); }
 
-static const ModuleReset k_reset("debug hooks", debug_hooks_reset);
+MODULE_RESET("debug hooks", debug_hooks_reset);

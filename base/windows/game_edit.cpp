@@ -224,7 +224,7 @@ void game_edit_reset_all() {
   }
 }
 
-const ModuleReset k_reset("game edit boxes", game_edit_reset_all);
+MODULE_RESET("game edit boxes", game_edit_reset_all);
 
 }  // namespace
 

@@ -36,7 +36,7 @@ void hit_map_write_off() {
   sprite_draw_state.highlight_bitmap = nullptr;
 }
 
-static const ModuleReset k_reset("hit map", [] {
+MODULE_RESET("hit map", [] {
   hit_map_write_off();
   bitmap16_free(&screen_hit_map);
 });

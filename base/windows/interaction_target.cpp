@@ -4,4 +4,4 @@
 
 uint32_t interaction_target_id = 0;
 
-static const ModuleReset k_reset("interaction target", [] { interaction_target_id = 0; });
+MODULE_RESET("interaction target", [] { interaction_target_id = 0; });

@@ -74,7 +74,7 @@ void message_window_input() {
   frame_input.event_code = 0;
 }
 
-static const ModuleReset k_reset("message windows", [] {
+MODULE_RESET("message windows", [] {
   message_slots_clear();
   message_cascade_x = message_cascade_y = 0;
 });

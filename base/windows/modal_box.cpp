@@ -4,4 +4,4 @@
 
 ModalBoxHandler MODAL_BOX_HANDLER = nullptr;
 
-static const ModuleReset k_reset("modal box", [] { MODAL_BOX_HANDLER = nullptr; });
+MODULE_RESET("modal box", [] { MODAL_BOX_HANDLER = nullptr; });

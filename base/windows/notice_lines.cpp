@@ -10,4 +10,4 @@ NOTICE_LINES& notice_lines() { return g_notice_lines; }
 
 void notice_lines_clear() { g_notice_lines = NOTICE_LINES{}; }
 
-static const ModuleReset k_reset("notice lines", notice_lines_clear);
+MODULE_RESET("notice lines", notice_lines_clear);

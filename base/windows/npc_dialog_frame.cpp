@@ -22,7 +22,7 @@ void reset() {
   npc_dialog_frame = kStart;
 }
 
-const ModuleReset k_reset("npc dialog frame", reset);
+MODULE_RESET("npc dialog frame", reset);
 
 }  // namespace
 

@@ -6,7 +6,7 @@
 PANEL_ORIGIN chat_log_window_origin = {0, 0};
 PANEL_ORIGIN message_panel_origin = {0, 0};
 
-static const ModuleReset k_reset("panel origins", [] {
+MODULE_RESET("panel origins", [] {
   chat_log_window_origin = {0, 0};
   message_panel_origin = {0, 0};
 });

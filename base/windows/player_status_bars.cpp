@@ -6,4 +6,4 @@ PLAYER_STATUS_BARS player_status_bars = {0, 0};
 
 void player_status_bars_reset() { player_status_bars = {0, 0}; }
 
-static const ModuleReset k_reset("status bars", player_status_bars_reset);
+MODULE_RESET("status bars", player_status_bars_reset);

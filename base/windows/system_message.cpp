@@ -57,4 +57,4 @@ void system_message_from_payload(const uint8_t* payload, size_t length) {
   show_system_message(buffer, 0);
 }
 
-static const ModuleReset k_reset("system message", [] { system_message_deadline = 0; });
+MODULE_RESET("system message", [] { system_message_deadline = 0; });

@@ -18,7 +18,7 @@ void tip_reset() {
   tip_state = TIP_STATE{};
   tip_state.hovered_row = tip_state.shown_row = TIP_NO_ROW;
 }
-const ModuleReset k_reset("tooltip", tip_reset);
+MODULE_RESET("tooltip", tip_reset);
 }  // namespace
 
 void tip_hide() {

@@ -341,4 +341,4 @@ void window_manager_reset() {
   window_drag = WINDOW_DRAG{-1, 0, 0, 0};
 }
 
-static const ModuleReset k_reset("window manager", window_manager_reset);
+MODULE_RESET("window manager", window_manager_reset);

@@ -22,4 +22,4 @@ WINDOW_SLOTS window_slots = all_closed();
 
 void window_slots_reset() { window_slots = all_closed(); }
 
-static const ModuleReset k_reset("window slots", window_slots_reset);
+MODULE_RESET("window slots", window_slots_reset);

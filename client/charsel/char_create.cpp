@@ -354,4 +354,4 @@ int32_t task_create_character() {
   return result;
 }
 
-static const ModuleReset k_reset("character create", char_create_reset);
+MODULE_RESET("character create", char_create_reset);

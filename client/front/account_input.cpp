@@ -394,7 +394,7 @@ int32_t task_account_input() {
   return result;
 }
 
-static const ModuleReset k_reset("account input", [] {
+MODULE_RESET("account input", [] {
   release_screen();
   std::memset(login_account_name, 0, sizeof login_account_name);
 });

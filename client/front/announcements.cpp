@@ -236,4 +236,4 @@ int32_t task_system_broadcast() {
   return 0;
 }
 
-static const ModuleReset k_reset("announcements", release_screen);
+MODULE_RESET("announcements", release_screen);

@@ -136,7 +136,7 @@ void broadcast_ticker_run() {
   gfx16_blit(s.strip.left, s.strip.top, strip, screen_back);
 }
 
-static const ModuleReset k_reset("broadcast ticker", [] {
+MODULE_RESET("broadcast ticker", [] {
   broadcast_ticker_free_strip();
   ticker_strip = TICKER_STRIP_DEFAULT;
   broadcast_ticker = BROADCAST_TICKER{};

@@ -196,4 +196,4 @@ int32_t task_select_mainfunction() {
   return result;
 }
 
-static const ModuleReset k_reset("main menu", release_menu);
+MODULE_RESET("main menu", release_menu);

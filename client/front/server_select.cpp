@@ -260,7 +260,7 @@ int32_t task_server_select() {
   return result;
 }
 
-static const ModuleReset k_reset("server select", [] {
+MODULE_RESET("server select", [] {
   release_files();
   clear_state();
   std::memset(current_server_name, 0, sizeof current_server_name);

@@ -89,4 +89,4 @@ int32_t task_show_title() {
   return 0;
 }
 
-static const ModuleReset k_reset("title screen", release_title);
+MODULE_RESET("title screen", release_title);

@@ -56,4 +56,4 @@ int32_t task_game_login() {
   return 0;
 }
 
-static const ModuleReset k_reset("game login", [] { map_already_loaded = 0; });
+MODULE_RESET("game login", [] { map_already_loaded = 0; });

@@ -39,7 +39,7 @@
 #include "world/hud/hud_state.h"
 
 uint32_t (*game_main_frame_step)() = frame_step;
-static const ModuleReset k_reset("game main step", [] { game_main_frame_step = frame_step; });
+MODULE_RESET("game main step", [] { game_main_frame_step = frame_step; });
 
 namespace {
 

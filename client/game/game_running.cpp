@@ -4,4 +4,4 @@
 
 int32_t game_running = 0;
 
-static const ModuleReset k_reset("game running", [] { game_running = 0; });
+MODULE_RESET("game running", [] { game_running = 0; });

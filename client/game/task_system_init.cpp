@@ -228,7 +228,7 @@ int32_t task_system_initialize() {
   return 0;
 }
 
-static const ModuleReset k_reset("system init task", [] {
+MODULE_RESET("system init task", [] {
   g_initialised = false;
   std::memset(task_system_state_block, 0, sizeof task_system_state_block);
   std::memset(system_colours, 0, sizeof system_colours);

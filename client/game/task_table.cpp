@@ -135,4 +135,4 @@ int32_t task_run_current() {
   return task_current_row;
 }
 
-static const ModuleReset k_reset("task table", task_table_reset);
+MODULE_RESET("task table", task_table_reset);

@@ -97,4 +97,4 @@ void client_shutdown() {
   }
 }
 
-static const ModuleReset k_reset("client start calls", client_start_calls_reset);
+MODULE_RESET("client start calls", client_start_calls_reset);

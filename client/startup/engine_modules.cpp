@@ -46,4 +46,4 @@ void engine_module_table_reset() {
   for (int i = 0; i < ENGINE_MODULE_COUNT; ++i) engine_module_table[i] = PROGRAM_ROWS[i];
 }
 
-static const ModuleReset k_reset("engine module table", engine_module_table_reset);
+MODULE_RESET("engine module table", engine_module_table_reset);

@@ -35,4 +35,4 @@ std::string sys_take_handed_over_fatal_error() {
   return text;
 }
 
-static const ModuleReset k_reset("fatal handover", fatal_handover_reset);
+MODULE_RESET("fatal handover", fatal_handover_reset);

@@ -166,4 +166,4 @@ void sys_log_reset() {
   log_state = LogState{};
 }
 
-static const ModuleReset k_reset("log", sys_log_reset);
+MODULE_RESET("log", sys_log_reset);

@@ -143,4 +143,4 @@ void pak_reset() {
   pak_cache_destroy();
 }
 
-static const ModuleReset k_reset("PAK", pak_reset);
+MODULE_RESET("PAK", pak_reset);

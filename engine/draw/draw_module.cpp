@@ -75,4 +75,4 @@ void draw_reset() {
   draw_grab_slot = nullptr;
 }
 
-static const ModuleReset k_reset("DRAW", draw_reset);
+MODULE_RESET("DRAW", draw_reset);

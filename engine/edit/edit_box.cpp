@@ -20,7 +20,7 @@ namespace {
 uint8_t g_pending = 0;
 int32_t g_pending_count = 0;
 
-const ModuleReset k_reset("edit box", edit_pending_reset);
+MODULE_RESET("edit box", edit_pending_reset);
 
 bool key_down(uint8_t vk) { return plat::get().events().keyState(vk) < 0; }
 

@@ -117,7 +117,7 @@ void emote_module_reset() {
   emote_glyph_size = 12;
   text_layout_reset_parser();
 }
-const ModuleReset k_reset("EMOTE", emote_module_reset);
+MODULE_RESET("EMOTE", emote_module_reset);
 
 }  // namespace
 

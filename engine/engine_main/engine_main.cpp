@@ -193,4 +193,4 @@ void engine_reset() {
   sys_module_reset();
 }
 
-static const ModuleReset k_reset("engine main", engine_reset);
+MODULE_RESET("engine main", engine_reset);

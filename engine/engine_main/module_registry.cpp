@@ -60,4 +60,4 @@ void engine_free_modules() {
 int sys_module_free_count() { return filled(tables.free); }
 int sys_module_notify_count() { return filled(tables.notify); }
 
-static const ModuleReset k_reset("module tables", sys_module_reset);
+MODULE_RESET("module tables", sys_module_reset);

@@ -228,4 +228,4 @@ void ime_module_reset() {
   g().candidate_open = 0;
 }
 
-static const ModuleReset k_reset("IME", ime_module_reset);
+MODULE_RESET("IME", ime_module_reset);

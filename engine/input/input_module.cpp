@@ -59,4 +59,4 @@ int input_debug_line() {
   return 1;
 }
 
-static const ModuleReset k_reset("INPUT", input_module_reset);
+MODULE_RESET("INPUT", input_module_reset);

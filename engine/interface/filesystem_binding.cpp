@@ -52,4 +52,4 @@ plat::IVFileSystem* filesystem_interface() { return g_binding.fs; }
 
 void filesystem_binding_reset() { g_binding = FileSystemBinding{}; }
 
-static const ModuleReset k_reset("file system binding", filesystem_binding_reset);
+MODULE_RESET("file system binding", filesystem_binding_reset);

@@ -41,4 +41,4 @@ plat::CreateInterfaceFn module_get_factory(plat::ModuleHandle module) {
 
 void interface_registry_reset() { interface_list_head = nullptr; }
 
-static const ModuleReset k_reset("interface registry", interface_registry_reset);
+MODULE_RESET("interface registry", interface_registry_reset);

@@ -124,4 +124,4 @@ void system_module_reset() {
   state.locale[0] = 0;
 }
 
-static const ModuleReset k_reset("SYSTEM", system_module_reset);
+MODULE_RESET("SYSTEM", system_module_reset);

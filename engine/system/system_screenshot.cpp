@@ -17,14 +17,15 @@ void sys_save_screenshot() {
   const long seconds = static_cast<long>(p.clock().wallTime());
   char path[sizeof(st.screenshot_path)];
   const size_t size = sizeof(path);
-  std::snprintf(path, size, "%s\\screenshots\\CAP%ld.BMP", st.working_folder, seconds);
+  // A name cut short by a folder too long for it would save somewhere else: no picture then.
+  bool fits = std::snprintf(path, size, "%s\\screenshots\\CAP%ld.BMP", st.working_folder, seconds) < static_cast<int>(size);
   // Two screenshots in one second would share a name and the first would be lost: the later
   // ones get "_2", "_3" and so on.
-  for (int n = 2; n <= kMaxSuffix && p.files().exists(path); ++n) {
-    std::snprintf(path, size, "%s\\screenshots\\CAP%ld_%d.BMP", st.working_folder, seconds, n);
+  for (int n = 2; fits && n <= kMaxSuffix && p.files().exists(path); ++n) {
+    fits = std::snprintf(path, size, "%s\\screenshots\\CAP%ld_%d.BMP", st.working_folder, seconds, n) < static_cast<int>(size);
   }
   // The path is what the player is told was saved: kept only when the file was written.
-  if (bmp_save(screen_back, path) == 0) std::snprintf(st.screenshot_path, size, "%s", path);
+  if (fits && bmp_save(screen_back, path) == 0) std::snprintf(st.screenshot_path, size, "%s", path);
   ++st.screenshot_count;
 }
 

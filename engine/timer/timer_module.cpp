@@ -57,4 +57,4 @@ void timer_module_reset() {
   for (auto& counter : timer_ticks) counter.store(0, std::memory_order_relaxed);
 }
 
-static const ModuleReset k_reset("TIMER", timer_module_reset);
+MODULE_RESET("TIMER", timer_module_reset);

@@ -152,7 +152,7 @@ void reset_input() {
   input_clear_key();
 }
 
-const ModuleReset k_reset("VIDEO", video_reset);
+MODULE_RESET("VIDEO", video_reset);
 
 }  // namespace
 

@@ -100,4 +100,4 @@ void font_set_face_name(const char* name) {
 uint16_t font_convert_big5(uint16_t code) { return code; }
 uint16_t font_convert_gb(uint16_t code) { return code; }
 
-static const ModuleReset k_reset("WINFONT", winfont_reset);
+MODULE_RESET("WINFONT", winfont_reset);

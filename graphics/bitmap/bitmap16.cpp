@@ -202,4 +202,4 @@ void bitmap16a_flip_y(BITMAP16A* bitmap) {
   }
 }
 
-static const ModuleReset k_reset("bitmap allocation failures", [] { bitmap_alloc_fail_at(0); });
+MODULE_RESET("bitmap allocation failures", [] { bitmap_alloc_fail_at(0); });

@@ -178,4 +178,4 @@ int32_t mda_run_command(int32_t handle, const char* command, int32_t x, int32_t 
   return result;
 }
 
-static const ModuleReset k_reset("MDA interpreter", mda_interpreter_reset);
+MODULE_RESET("MDA interpreter", mda_interpreter_reset);

@@ -31,4 +31,4 @@ void map_effect_list_clear() {
   map_effect_list.free();
 }
 
-static const ModuleReset k_reset("map effects", map_effect_list_clear);
+MODULE_RESET("map effects", map_effect_list_clear);

@@ -4,4 +4,4 @@
 
 SCENE_VIEW_ORIGIN scene_view_origin = {0, 0};
 
-static const ModuleReset k_reset("scene view origin", [] { scene_view_origin = {0, 0}; });
+MODULE_RESET("scene view origin", [] { scene_view_origin = {0, 0}; });

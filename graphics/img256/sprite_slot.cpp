@@ -160,4 +160,4 @@ void sprite_slots_free_all() {
   for (SPRITE_SLOT& s : sprite_slots) free_slot(s);
 }
 
-static const ModuleReset k_reset("sprite slots", sprite_slots_free_all);
+MODULE_RESET("sprite slots", sprite_slots_free_all);

@@ -74,4 +74,4 @@ bool mask_set_hit(const MASK_SET& set, int64_t map_x, int64_t map_y) {
   return false;
 }
 
-static const ModuleReset k_reset("sprite draw state", sprite_draw_state_reset);
+MODULE_RESET("sprite draw state", sprite_draw_state_reset);

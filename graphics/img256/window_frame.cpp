@@ -31,6 +31,6 @@ void draw_window_frame(int32_t x, int32_t y, int32_t w, int32_t h, BITMAP16* bit
   tile(right, bottom, WINDOW_FRAME_BOTTOM_RIGHT);
 }
 
-static const ModuleReset k_reset("window frame images", [] {
+MODULE_RESET("window frame images", [] {
   for (Img256Frame& f : window_frame_images) f = Img256Frame();
 });

@@ -111,4 +111,4 @@ int jpeg_decode(const uint8_t* data, size_t size, int32_t x, int32_t y, int32_t 
   return codec.free(&p) != 0 ? 1 : 0;
 }
 
-static const ModuleReset k_reset("JPG codec", jpg_codec_reset);
+MODULE_RESET("JPG codec", jpg_codec_reset);

@@ -16,19 +16,19 @@ namespace {
 
 constexpr char kMagic[MDA_MAGIC_SIZE] = "VORN MEDIA FILE";
 
-enum class Failure { None, NotMda, Memory };
+enum class LoadFailure { None, NotMda, Memory };
 
 // The frame table from offset 40, each frame inside the file, and every image frame's head and
 // stream. The file's own sizes are not trusted: a file that fails is refused as a whole.
-Failure read_frames(MDA_ENTRY& e) {
-  if (e.frame_count < 1) return Failure::None;
+LoadFailure read_frames(MDA_ENTRY& e) {
+  if (e.frame_count < 1) return LoadFailure::None;
   const uint64_t table_end = MDA_HEAD_SIZE + uint64_t{static_cast<uint32_t>(e.frame_count)} * MDA_FRAME_RECORD_SIZE;
-  if (table_end > e.data_size) return Failure::NotMda;
+  if (table_end > e.data_size) return LoadFailure::NotMda;
   const size_t n = static_cast<size_t>(e.frame_count);
   e.frames = static_cast<MDA_FRAME_RECORD*>(gfx_block_alloc(n * sizeof(MDA_FRAME_RECORD)));
-  if (!e.frames) return Failure::Memory;
+  if (!e.frames) return LoadFailure::Memory;
   e.images = static_cast<Img256Frame*>(gfx_block_alloc(n * sizeof(Img256Frame)));
-  if (!e.images) return Failure::Memory;
+  if (!e.images) return LoadFailure::Memory;
   for (size_t i = 0; i < n; ++i) new (&e.images[i]) Img256Frame();
   plat::ByteReader r(e.data + MDA_HEAD_SIZE, n * MDA_FRAME_RECORD_SIZE);
   for (size_t i = 0; i < n; ++i) {
@@ -36,24 +36,24 @@ Failure read_frames(MDA_ENTRY& e) {
     r.copy(f.name, MDA_FRAME_NAME_SIZE, "frame name");
     f.offset = r.u32("frame offset");
     f.size = r.u32("frame size");
-    if (uint64_t{f.offset} + f.size > e.data_size) return Failure::NotMda;
+    if (uint64_t{f.offset} + f.size > e.data_size) return LoadFailure::NotMda;
     uint8_t* data = e.data + f.offset;
     if (mda_frame_kind(data, f.size) == MDA_FRAME_IMAGE && img256_open(data, f.size, &e.images[i]) != 0) {
-      return Failure::NotMda;
+      return LoadFailure::NotMda;
     }
   }
-  return Failure::None;
+  return LoadFailure::None;
 }
 
 // Everything after the entry was added; the entry is filled in e and stored by the caller.
-Failure fill_entry(MDA_ENTRY& e, const char* path, int* long_names) {
+LoadFailure fill_entry(MDA_ENTRY& e, const char* path, int* long_names) {
   const int64_t length = file_length(path);
-  if (length < static_cast<int64_t>(MDA_HEAD_SIZE)) return Failure::NotMda;
-  if (length > static_cast<int64_t>(UINT32_MAX)) return Failure::Memory;
+  if (length < static_cast<int64_t>(MDA_HEAD_SIZE)) return LoadFailure::NotMda;
+  if (length > static_cast<int64_t>(UINT32_MAX)) return LoadFailure::Memory;
   e.data = static_cast<uint8_t*>(gfx_block_alloc(static_cast<size_t>(length)));
-  if (!e.data) return Failure::Memory;
+  if (!e.data) return LoadFailure::Memory;
   auto file = plat::get().files().open(path, "rb");
-  if (!file || file->read(e.data, static_cast<size_t>(length)) != static_cast<size_t>(length)) return Failure::NotMda;
+  if (!file || file->read(e.data, static_cast<size_t>(length)) != static_cast<size_t>(length)) return LoadFailure::NotMda;
   e.data_size = static_cast<uint32_t>(length);
 
   plat::ByteReader head(e.data, MDA_HEAD_SIZE);
@@ -62,15 +62,15 @@ Failure fill_entry(MDA_ENTRY& e, const char* path, int* long_names) {
   const int32_t script_flag = head.i32("script_flag");
   e.frame_table_offset = head.u32("frame_table");
   e.script_offset = head.u32("script");
-  if (e.frame_count < 0) return Failure::NotMda;
+  if (e.frame_count < 0) return LoadFailure::NotMda;
   e.command_count = mda_count_commands(e.data, e.data_size, e.script_offset);
   e.last_frame = -1;
 
-  const Failure frames = read_frames(e);
-  if (frames != Failure::None) return frames;
-  if (script_flag >= 1 && mda_compile_into(e, long_names) != 0) return Failure::Memory;
+  const LoadFailure frames = read_frames(e);
+  if (frames != LoadFailure::None) return frames;
+  if (script_flag >= 1 && mda_compile_into(e, long_names) != 0) return LoadFailure::Memory;
   e.index = mda_index_build(e);
-  return e.index ? Failure::None : Failure::Memory;
+  return e.index ? LoadFailure::None : LoadFailure::Memory;
 }
 
 // Who hears a load's complaints: the box, for the game's own loads; for callers that must never
@@ -145,19 +145,19 @@ int load(const char* path, int32_t* out_id, Complaints to) {
   MDA_ENTRY e = mda_table.entries[index];
   copy_path(e.file_name, path);
   int long_names = 0;
-  Failure failure;
+  LoadFailure failure;
   try {
     failure = fill_entry(e, path, &long_names);
   } catch (const plat::MalformedInput&) {
-    failure = Failure::NotMda;
+    failure = LoadFailure::NotMda;
   }
   // No box has run since the entry was added, so index still names it.
-  if (failure != Failure::None) {
+  if (failure != LoadFailure::None) {
     // A failed load leaves no entry behind: its id was never handed out.
     mda_entry_free_blocks(e);
     mda_table_remove_at(&mda_table, index);
     mda_table.count = mda_table.entries.count;
-    if (failure == Failure::Memory) {
+    if (failure == LoadFailure::Memory) {
       complain(to, "Unable to collocate memory");
     } else {
       complain(to, "%s is not MDA file", path);

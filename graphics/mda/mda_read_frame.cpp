@@ -9,33 +9,33 @@
 
 namespace {
 
-enum class Failure { None, Check, Memory };
+enum class FrameFailure { None, Check, Memory };
 
 // The frame's bytes after the same checks as a load: table and frame inside the file, an image
 // frame's head and stream whole.
-Failure read_checked(plat::File& file, int64_t file_size, uint32_t table_offset, int32_t count, int32_t frame,
+FrameFailure read_checked(plat::File& file, int64_t file_size, uint32_t table_offset, int32_t count, int32_t frame,
                      uint8_t** out, uint32_t* size) {
   const uint64_t table_bytes = uint64_t{static_cast<uint32_t>(count)} * MDA_FRAME_RECORD_SIZE;
-  if (table_offset + table_bytes > static_cast<uint64_t>(file_size)) return Failure::Check;
+  if (table_offset + table_bytes > static_cast<uint64_t>(file_size)) return FrameFailure::Check;
   auto* table = static_cast<uint8_t*>(gfx_block_alloc(static_cast<size_t>(table_bytes)));
-  if (!table) return Failure::Memory;
+  if (!table) return FrameFailure::Memory;
   const bool got = file.seek(table_offset, 0) && file.read(table, table_bytes) == table_bytes;
   plat::ByteReader r(table, static_cast<size_t>(table_bytes));
   r.skip(static_cast<size_t>(frame) * MDA_FRAME_RECORD_SIZE + MDA_FRAME_NAME_SIZE, "frame record");
   const uint32_t offset = r.u32("frame offset"), bytes = r.u32("frame size");
   gfx_block_free(table);
-  if (!got || uint64_t{offset} + bytes > static_cast<uint64_t>(file_size)) return Failure::Check;
+  if (!got || uint64_t{offset} + bytes > static_cast<uint64_t>(file_size)) return FrameFailure::Check;
   auto* data = static_cast<uint8_t*>(gfx_block_alloc(bytes));
-  if (!data) return Failure::Memory;
+  if (!data) return FrameFailure::Memory;
   Img256Frame view;
   if (!file.seek(offset, 0) || file.read(data, bytes) != bytes ||
       (mda_frame_kind(data, bytes) == MDA_FRAME_IMAGE && img256_open(data, bytes, &view) != 0)) {
     gfx_block_free(data);
-    return Failure::Check;
+    return FrameFailure::Check;
   }
   *out = data;
   if (size) *size = bytes;
-  return Failure::None;
+  return FrameFailure::None;
 }
 
 }  // namespace
@@ -66,15 +66,15 @@ int mda_read_frame_sized(const char* path, int32_t frame, uint8_t** out, uint32_
     mda_message("Read mda frame no error (%d/%d)", frame, count);
     return -2;
   }
-  Failure failure;
+  FrameFailure failure;
   try {
     failure = read_checked(*file, file->size(), table_offset, count, frame, out, size);
   } catch (const plat::MalformedInput&) {
-    failure = Failure::Check;
+    failure = FrameFailure::Check;
   }
-  if (failure == Failure::Memory) mda_message("Unable to collocate memory");
-  if (failure == Failure::Check) mda_message("%s file check error", path);
-  return failure == Failure::None ? 0 : -2;
+  if (failure == FrameFailure::Memory) mda_message("Unable to collocate memory");
+  if (failure == FrameFailure::Check) mda_message("%s file check error", path);
+  return failure == FrameFailure::None ? 0 : -2;
 }
 
 int mda_read_frame(const char* path, int32_t frame, uint8_t** out) {

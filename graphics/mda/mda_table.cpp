@@ -106,4 +106,4 @@ void mda_object_release(int32_t* handle) {
   *handle = -1;
 }
 
-static const ModuleReset k_reset("MDA table", mda_table_reset);
+MODULE_RESET("MDA table", mda_table_reset);

@@ -17,4 +17,4 @@ void* gfx_block_alloc(size_t n) {
 
 void gfx_block_free(void* block) { std::free(block); }
 
-static const ModuleReset k_reset("block allocation failures", [] { gfx_alloc_fail_at(0); });
+MODULE_RESET("block allocation failures", [] { gfx_alloc_fail_at(0); });

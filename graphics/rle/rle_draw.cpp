@@ -9,16 +9,11 @@
 #include "graphics/bitmap/bitmap16.h"
 #include "graphics/pixel_ops/pixel_ops.h"
 #include "graphics/rle/rle.h"
+#include "graphics/rle/rle_words.h"
 
 namespace {
 
 constexpr int kShadowScale = 22;
-
-uint16_t load16(const uint8_t* p) {
-  uint16_t v;
-  std::memcpy(&v, p, 2);
-  return v;
-}
 
 // Sprite rows are short: fixed 16-byte moves (inlined) beat a library call of variable size.
 inline void copy_pixels(uint8_t* d, const uint8_t* s, size_t n) {
@@ -57,7 +52,7 @@ void walk(const RLE_IMAGE* img, int32_t r0, int32_t r1, V& v) {
     while (col < w) {
       const uint8_t count = p[0], code = p[1];
       if (count) {
-        v.fill(r, col, count, code, load16(p + 2));
+        v.fill(r, col, count, code, rle_load16(p + 2));
         col += count;
         p += 4;
       } else if (code == 0) {
@@ -285,7 +280,7 @@ struct Placer {
     if constexpr (Op::kCopyLiterals) {
       copy_pixels(reinterpret_cast<uint8_t*>(row + c0), src, static_cast<size_t>(c1 - c0) * 2);
     } else {
-      for (int32_t tx = c0; tx < c1; ++tx, src += 2) op.lit(row + tx, load16(src), tx, ty);
+      for (int32_t tx = c0; tx < c1; ++tx, src += 2) op.lit(row + tx, rle_load16(src), tx, ty);
     }
   }
 };
@@ -364,7 +359,7 @@ struct ScaledPlacer {
   }
   void lit(int32_t r, int32_t col, int32_t n, const uint8_t* px) {
     each_block_pixel(r, col, n, [&](int32_t i, uint16_t* d, int32_t tx, int32_t ty) {
-      op.lit(d, load16(px + 2 * (i - col)), tx, ty);
+      op.lit(d, rle_load16(px + 2 * (i - col)), tx, ty);
     });
   }
 };

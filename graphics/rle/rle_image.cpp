@@ -12,6 +12,7 @@
 #include "graphics/primitives/bitmap8.h"
 #include "graphics/primitives/gfx16.h"
 #include "graphics/rle/rle.h"
+#include "graphics/rle/rle_words.h"
 #include "graphics/rle/stream_source.h"
 #include "plat/bytes.h"
 #include "plat/files.h"
@@ -23,12 +24,6 @@ constexpr int64_t kMaxSide = BITMAP16_MAX_SIZE;
 // far beyond any sprite; this keeps a hostile size from allocating gigabytes.
 constexpr uint64_t kMaxStream = 256ull << 20;
 
-uint16_t load16(const uint8_t* p) {
-  uint16_t v;
-  std::memcpy(&v, p, 2);
-  return v;
-}
-void store16(uint8_t* p, uint16_t v) { std::memcpy(p, &v, 2); }
 
 uint64_t image_bytes(uint64_t height, uint64_t stream) { return (12 + 4 * height + stream + 3) & ~uint64_t{3}; }
 
@@ -39,7 +34,7 @@ void convert_stream(const uint8_t* src, uint8_t* dst, uint32_t size, uint16_t (*
     const uint8_t count = src[at], code = src[at + 1];
     if (count) {
       if (at + 4 > size) return;
-      store16(dst + at + 2, fn(load16(src + at + 2)));
+      rle_store16(dst + at + 2, fn(rle_load16(src + at + 2)));
       at += 4;
     } else if (code == 0) {
       at += 2;
@@ -50,7 +45,7 @@ void convert_stream(const uint8_t* src, uint8_t* dst, uint32_t size, uint16_t (*
     } else {
       const uint32_t end = at + 2 + 2u * code;
       if (end > size) return;
-      for (uint32_t p = at + 2; p < end; p += 2) store16(dst + p, fn(load16(src + p)));
+      for (uint32_t p = at + 2; p < end; p += 2) rle_store16(dst + p, fn(rle_load16(src + p)));
       at = end;
     }
   }

@@ -15,7 +15,7 @@
 namespace {
 
 int32_t g_used_slot = -1;
-const ModuleReset k_reset("item use", [] { g_used_slot = -1; });
+MODULE_RESET("item use", [] { g_used_slot = -1; });
 
 // Items that ask before they are used.
 bool asks_first(int32_t id) {

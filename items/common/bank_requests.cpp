@@ -12,7 +12,7 @@ int32_t bank_storage_kind = 0;
 
 namespace {
 
-const ModuleReset k_reset("bank state", [] {
+MODULE_RESET("bank state", [] {
   bank_state = BANK_STATE{0, 0, -1};
   bank_storage_kind = 0;
 });

@@ -15,7 +15,7 @@
 namespace {
 
 GrowArray<SCENE_NAME_RECORD> g_scenes;
-const ModuleReset k_reset("scene names", [] { g_scenes.free(); });
+MODULE_RESET("scene names", [] { g_scenes.free(); });
 
 // The file's bytes, or false when it does not open.
 bool read_whole(const char* path, std::vector<uint8_t>* out) {

@@ -4,4 +4,4 @@
 
 ITEM_MONEY item_money = {};
 
-static const ModuleReset k_reset("item money", [] { item_money = ITEM_MONEY{}; });
+MODULE_RESET("item money", [] { item_money = ITEM_MONEY{}; });

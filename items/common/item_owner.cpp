@@ -4,4 +4,4 @@
 
 ITEM_OWNER item_owner = {};
 
-static const ModuleReset k_reset("item owner", [] { item_owner = ITEM_OWNER{}; });
+MODULE_RESET("item owner", [] { item_owner = ITEM_OWNER{}; });

@@ -19,7 +19,7 @@ struct USE_THROTTLE {
   uint32_t last;  // frame time of the last use request sent
 };
 USE_THROTTLE g_use = {0, 0};
-const ModuleReset k_reset("item use throttle", [] { g_use = {0, 0}; });
+MODULE_RESET("item use throttle", [] { g_use = {0, 0}; });
 
 constexpr uint32_t USE_INTERVAL_MS = 100;
 

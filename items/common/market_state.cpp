@@ -8,7 +8,7 @@ MARKET_STATE market;
 namespace {
 constexpr uint32_t MSG_MARKET_TRADE = 0x180003;
 constexpr uint32_t MSG_MARKET_ORDER = 0x180004;
-const ModuleReset k_reset("ingot market", market_reset);
+MODULE_RESET("ingot market", market_reset);
 }  // namespace
 
 void market_reset() {

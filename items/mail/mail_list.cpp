@@ -8,7 +8,7 @@
 
 namespace {
 MAIL_LIST g_mail;
-const ModuleReset k_reset("mail list", [] {
+MODULE_RESET("mail list", [] {
   g_mail.mails.free();
   g_mail.selection[0] = g_mail.selection[1] = -1;
 });

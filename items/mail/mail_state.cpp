@@ -12,7 +12,7 @@ void mail_state_reset() {
   mail_compose_state_clear();
   mail_new_waiting = 0;
 }
-const ModuleReset k_reset("mail state", mail_state_reset);
+MODULE_RESET("mail state", mail_state_reset);
 }  // namespace
 
 void mail_compose_state_clear() {

@@ -17,4 +17,4 @@ void shop_flags_reset() {
   shop_refresh_marks = {0, 0};
 }
 
-static const ModuleReset k_reset("shop flags", shop_flags_reset);
+MODULE_RESET("shop flags", shop_flags_reset);

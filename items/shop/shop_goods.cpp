@@ -12,4 +12,4 @@ void shop_goods_clear() {
   for (ITEM_SLOT& row : shop_goods.rows) row = ITEM_SLOT{};
 }
 
-static const ModuleReset k_reset("shop goods", shop_goods_clear);
+MODULE_RESET("shop goods", shop_goods_clear);

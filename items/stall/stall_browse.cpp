@@ -62,7 +62,7 @@ void goods_reset() {
   stall_goods.selected = -1;
   stall_browse_owner = 0;
 }
-const ModuleReset k_reset("stall goods", goods_reset);
+MODULE_RESET("stall goods", goods_reset);
 
 bool pets_tab() { return stall_goods.tab == 1; }
 int32_t row_count() { return pets_tab() ? stall_goods.pet_count : stall_goods.item_count; }

@@ -11,7 +11,7 @@ void stall_price_clear(int32_t slot) {
   --stall_prices.count;
 }
 
-static const ModuleReset k_reset("stall prices", [] {
+MODULE_RESET("stall prices", [] {
   stall_prices = STALL_PRICES{};
   stall_own_open = 0;
 });

@@ -64,7 +64,7 @@ void stall_reset() {
   own_stall = OWN_STALL{};
   own_stall.selected = 0;
 }
-const ModuleReset k_reset("own stall", stall_reset);
+MODULE_RESET("own stall", stall_reset);
 
 bool pets_tab() { return own_stall.tab == STALL_TAB_PETS; }
 

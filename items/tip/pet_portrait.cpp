@@ -21,7 +21,7 @@ struct Portrait {
 };
 Portrait g;
 
-const ModuleReset k_reset("pet portrait", [] {
+MODULE_RESET("pet portrait", [] {
   tip_pet_look = -1;
   g = Portrait{};
 });

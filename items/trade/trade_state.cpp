@@ -4,4 +4,4 @@
 
 TRADE_STATE trade_state = {0, 0, 0};
 
-static const ModuleReset k_reset("trade state", [] { trade_state = {0, 0, 0}; });
+MODULE_RESET("trade state", [] { trade_state = {0, 0, 0}; });

@@ -31,7 +31,7 @@ constexpr CTL_RECT BOX_RECT = {65, 42, 211, 59};
 CAmountEdit& box() { return amount_edits[1]; }
 
 void amount_reset() { amount_window = AMOUNT_WINDOW{0, 1, 0, -1, -1, -1, -1}; }
-const ModuleReset k_reset("amount window", amount_reset);
+MODULE_RESET("amount window", amount_reset);
 
 void amount_draw() {
   int32_t r[4];

@@ -68,7 +68,7 @@ constexpr int32_t k_tab_y[4] = {262, 303, 344, 385};
 // The item id of the last link put into the chat line.
 int32_t g_link_item = -1;
 
-const ModuleReset k_reset("bag window", [] {
+MODULE_RESET("bag window", [] {
   bag_pages_unlocked = 0;
   g_link_item = -1;
 });

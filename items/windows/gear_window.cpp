@@ -46,7 +46,7 @@ void gear_clear() {
   gear = GEAR_STATE{};
   gear_roll = 0;
 }
-const ModuleReset k_reset("gear window", gear_clear);
+MODULE_RESET("gear window", gear_clear);
 
 void draw_results(int32_t x, int32_t y) {
   if (gear.state == GEAR_ROLLING && frame_input.frame_time - gear.result_time >= GEAR_ROLL_MS)

@@ -25,7 +25,7 @@ constexpr const char* SOUND = "EFC\\button03.wav";
 constexpr int32_t BOX_W = 200, BOX_H = 175;
 constexpr CTL_RECT AMOUNT_RECT = {68, 115, 170, 131};
 
-const ModuleReset k_reset("gold boxes", [] { gold_boxes = GOLD_BOXES{0, 0}; });
+MODULE_RESET("gold boxes", [] { gold_boxes = GOLD_BOXES{0, 0}; });
 
 enum Hit { HIT_NONE, HIT_CLOSE, HIT_LEFT, HIT_RIGHT };
 

@@ -56,7 +56,7 @@ void mall_reset() {
   mall.bought_at = 0;
   mall.bought_in_gold_ingots = 0;
 }
-const ModuleReset k_reset("item mall", mall_reset);
+MODULE_RESET("item mall", mall_reset);
 
 CAmountEdit& amount_box() { return amount_edits[0]; }
 

@@ -46,7 +46,7 @@ constexpr const char* SOUND_CLICK = "EFC\\button01.wav";
 constexpr const char* SOUND_SWITCH = "EFC\\button03.wav";
 
 void shops_reset() { shop_windows = SHOP_WINDOWS{{-1, 0, 0}, {-1, 0, 0}, 0, 0, 0, 0, -1, 0}; }
-const ModuleReset k_reset("shop windows", shops_reset);
+MODULE_RESET("shop windows", shops_reset);
 
 CAmountEdit& amount_box() { return amount_edits[0]; }
 ITEM_CONTAINERS& C() { return item_containers(); }

@@ -330,7 +330,7 @@ void trade_input() {
   window_input_end();
 }
 
-const ModuleReset k_reset("trade window", [] {});
+MODULE_RESET("trade window", [] {});
 
 }  // namespace
 

@@ -73,7 +73,7 @@ void add_line(int32_t channel, const CHAT_WIRE_LINE& line, const char* label) {
   chat_log_file_line(label, line.name.c_str(), line.text.c_str());
 }
 
-void notice(const char* text) { chat_log_add(CH_MESSAGE, 0, nullptr, text, 0); }
+void receive_notice(const char* text) { chat_log_add(CH_MESSAGE, 0, nullptr, text, 0); }
 
 }  // namespace
 
@@ -82,7 +82,7 @@ void chat_on_party(uint32_t, int32_t arg, net_msg::Payload payload) { on_said(ar
 
 void chat_on_trade_rule(uint32_t, int32_t arg, net_msg::Payload payload) {
   if (arg == -1) {
-    notice(CHAT_TRADE_RULE_NOTICE);
+    receive_notice(CHAT_TRADE_RULE_NOTICE);
     return;
   }
   if (payload.empty()) return;
@@ -143,8 +143,8 @@ void chat_on_mail_refused(uint32_t, int32_t arg, net_msg::Payload) {
 }
 
 void chat_on_muted(uint32_t, int32_t arg, net_msg::Payload) {
-  if (arg == -8) notice(CHAT_MUTED);
-  else if (arg == -7) notice(CHAT_UNMUTE_HINT);
+  if (arg == -8) receive_notice(CHAT_MUTED);
+  else if (arg == -7) receive_notice(CHAT_UNMUTE_HINT);
 }
 
 // The argument goes back on the world link; a login retry waiting on the word (2) is done.

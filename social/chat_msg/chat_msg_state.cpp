@@ -14,7 +14,7 @@ void chat_msg_state_reset() {
   chat_msg_state.chat_file = env && std::strcmp(env, "1") == 0 ? 1 : 0;
 }
 
-static const ModuleReset k_reset("chat link state", chat_msg_state_reset);
+MODULE_RESET("chat link state", chat_msg_state_reset);
 
 int32_t CALL_PENDING_COUNT = 0;
 

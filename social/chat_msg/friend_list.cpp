@@ -21,7 +21,7 @@ constexpr const char* kTitles[4][kTitleSteps] = {
 };
 char g_title[32];
 
-void notice(const char* text) { chat_log_add(CHAT_CHANNEL_MESSAGE, 0, nullptr, text, 0); }
+void friend_notice(const char* text) { chat_log_add(CHAT_CHANNEL_MESSAGE, 0, nullptr, text, 0); }
 
 int32_t first_free_slot() {
   for (int32_t i = 0; i < FRIEND_RECORDS; ++i)
@@ -64,7 +64,7 @@ void friend_request_add(uint32_t id, int32_t kind) {
   }
   char line[96];
   std::snprintf(line, sizeof line, "#Y%s#N is already your friend! #47", friend_table[slot].name);
-  notice(line);
+  friend_notice(line);
   std::snprintf(line, sizeof line, "%s is already your friend!", friend_table[slot].name);
   message_window_open(line);
 }
@@ -79,7 +79,7 @@ void friend_on_added(const FRIEND_RECORD& record) {
   if (record.kind == 1) std::snprintf(line, sizeof line, "#9 You have added #Y%s#N as a guest! #21", record.name);
   else if (record.kind == 2) std::snprintf(line, sizeof line, "You have blocked #Y%s#N! #83", record.name);
   else std::snprintf(line, sizeof line, "#9 You have added #Y%s#N as a friend! #21", record.name);
-  notice(line);
+  friend_notice(line);
   std::snprintf(line, sizeof line, "You have added %s as a friend!", record.name);
   message_window_open(line);
   friend_display_rebuild();
@@ -118,7 +118,7 @@ void friend_on_online_state(uint32_t id, uint8_t state) {
   char line[128];
   if (state == 0) std::snprintf(line, sizeof line, "#R Your %s#Y%s#R left the game! #N#8", title, f.name);
   else std::snprintf(line, sizeof line, "#G Your %s#Y%s#G enters the game! #9#N", title, f.name);
-  notice(line);
+  friend_notice(line);
   friend_display_rebuild();
 }
 

@@ -35,7 +35,7 @@ void reset_all() {
   guild_notice_flag = 0;
 }
 
-const ModuleReset k_reset("guild", reset_all);
+MODULE_RESET("guild", reset_all);
 
 constexpr const char* kTitles[] = {"Leader", "Commander", "General", "Senior", "Senior",  "Senior", "Knight",
                                    "Knight", "Knight",    "Knight",  "",       "Warrior", "Soldier"};

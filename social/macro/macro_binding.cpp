@@ -28,7 +28,7 @@ struct MacroBinding {
 };
 MacroBinding g_binding;
 
-const ModuleReset k_reset("macro binding", [] { g_binding = MacroBinding{}; });
+MODULE_RESET("macro binding", [] { g_binding = MacroBinding{}; });
 
 // Macro files come from the disk first, then the current archive.
 std::optional<std::string> read_macro_file(const char* name) {

@@ -49,7 +49,7 @@ MacroArgs args_of(plat::MacroCallContext* ctx) { return MacroArgs(macro_bound_sy
 
 // Whether the help box's first frame since it was last closed was reported to the debugger.
 bool g_help_box_reported = false;
-const ModuleReset k_reset("macro help box", [] { g_help_box_reported = false; });
+MODULE_RESET("macro help box", [] { g_help_box_reported = false; });
 
 int64_t mouse_x() { return frame_input.mouse_x; }
 int64_t mouse_y() { return frame_input.mouse_y; }

@@ -52,7 +52,7 @@ void release(KeptMedia& kept) {
   kept = KeptMedia{};
 }
 
-const ModuleReset k_reset("macro media", [] { g_media = MacroMedia{}; });
+MODULE_RESET("macro media", [] { g_media = MacroMedia{}; });
 
 }  // namespace
 

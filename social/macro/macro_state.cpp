@@ -30,7 +30,7 @@ void macro_state_clear() {
   macro_state = MACRO_STATE{};
 }
 
-const ModuleReset k_reset("macro state", macro_state_clear);
+MODULE_RESET("macro state", macro_state_clear);
 
 }  // namespace
 

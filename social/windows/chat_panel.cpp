@@ -24,7 +24,7 @@
 #include "social/chat_log/chat_text_measure.h"
 
 int32_t chat_panel_rect[4] = {};
-static const ModuleReset k_reset("chat panel rectangle", [] {
+MODULE_RESET("chat panel rectangle", [] {
   for (int32_t& v : chat_panel_rect) v = 0;
 });
 

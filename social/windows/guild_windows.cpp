@@ -133,7 +133,7 @@ void send_for_selected(ManageButton button) {
   }
 }
 
-const ModuleReset k_reset("guild windows", [] { guild_windows = GUILD_WINDOW_STATE{0, 0, -1}; });
+MODULE_RESET("guild windows", [] { guild_windows = GUILD_WINDOW_STATE{0, 0, -1}; });
 
 }  // namespace
 

@@ -43,7 +43,7 @@ constexpr int kHighlightColour = 5;
 // Without its frame file the dialogue still has a clickable area of this size.
 constexpr int32_t kFallbackWidth = 600, kFallbackHeight = 180;
 
-const ModuleReset k_reset("macro dialogs", [] { macro_dialog = MACRO_DIALOG_STATE{}; });
+MODULE_RESET("macro dialogs", [] { macro_dialog = MACRO_DIALOG_STATE{}; });
 
 int32_t ox() { return npc_dialog_frame.x; }
 int32_t oy() { return npc_dialog_frame.y; }

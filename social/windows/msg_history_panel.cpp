@@ -49,7 +49,7 @@ int32_t gather(int32_t cursor) {
   return n;
 }
 
-const ModuleReset k_reset("message history view", [] { msg_history_view = MSG_HISTORY_VIEW{}; });
+MODULE_RESET("message history view", [] { msg_history_view = MSG_HISTORY_VIEW{}; });
 
 }  // namespace
 

@@ -10,7 +10,7 @@ namespace {
 constexpr size_t k_max_calls = 8192;
 std::vector<LOGGED_CALL> g_calls;
 std::string g_failing;
-const ModuleReset k_reset("call log", call_log_clear);
+MODULE_RESET("call log", call_log_clear);
 }  // namespace
 
 void call_log_add(const char* name, int64_t a, int64_t b, int64_t c, std::string text) {

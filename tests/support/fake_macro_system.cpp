@@ -25,7 +25,7 @@ const MacroArg* argOf(plat::MacroCallContext* ctx, int32_t i) {
 
 FakeMacroSystem g_fake;
 
-void* fakeFactory(const char* name, int* rc) {
+void* macroFactory(const char* name, int* rc) {
   if (name && std::strcmp(name, plat::kMacroSystemInterface) == 0) {
     if (rc) *rc = 0;
     plat::IMacroSystem* sys = &g_fake;
@@ -39,7 +39,7 @@ void* fakeFactory(const char* name, int* rc) {
 
 FakeMacroSystem& FakeMacroSystem::install() {
   g_fake = FakeMacroSystem{};
-  plat::get().modules().add({plat::kMacroSystemModule, fakeFactory, {}});
+  plat::get().modules().add({plat::kMacroSystemModule, macroFactory, {}});
   return g_fake;
 }
 

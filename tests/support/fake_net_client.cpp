@@ -12,7 +12,7 @@ std::vector<std::unique_ptr<FakeNetClient>> g_made;
 int g_calls = 0;
 int g_failFrom = -1;
 
-void* fakeFactory(const char* name, int* rc) {
+void* netFactory(const char* name, int* rc) {
   const int call = g_calls++;
   if (!name || std::strcmp(name, plat::kNetClientInterface) != 0 || (g_failFrom >= 0 && call >= g_failFrom)) {
     if (rc) *rc = 1;
@@ -87,7 +87,7 @@ int FakeNetClient::buildLoginBlock(const char* account, const char* password, ui
 
 void FakeNetModule::install() {
   clear();
-  plat::get().modules().add({plat::kNetClientModule, fakeFactory, {}});
+  plat::get().modules().add({plat::kNetClientModule, netFactory, {}});
 }
 
 void FakeNetModule::clear() {

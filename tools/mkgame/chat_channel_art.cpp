@@ -12,8 +12,7 @@ namespace mkgame {
 
 namespace {
 
-const mdaw::Rgba kButtonFill = rgb(0x30405A), kPressedFill = rgb(0x8080D0), kGmFill = rgb(0xA02828),
-                 kText = rgb(0xF0E6C8), kBright = rgb(0xFFFFFF), kClear = rgb(0, 0);
+const mdaw::Rgba kGmFill = rgb(0xA02828), kClear = rgb(0, 0);
 
 const char* const kChannels[] = {"LOCAL", "PARTY", "WHISPER", "GUILD", "TRADE", "WORLD", "SYSTEM"};
 

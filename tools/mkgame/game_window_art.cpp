@@ -17,8 +17,7 @@ namespace mkgame {
 
 namespace {
 
-const mdaw::Rgba kWindowFill = rgb(0x203050), kButtonFill = rgb(0x30405A), kHoverFill = rgb(0x5060A0),
-                 kPressedFill = rgb(0x8080D0), kBoxFill = rgb(0x101828), kText = rgb(0xF0E6C8), kBright = rgb(0xFFFFFF);
+const mdaw::Rgba kWindowFill = rgb(0x203050), kHoverFill = rgb(0x5060A0), kBoxFill = rgb(0x101828);
 
 // A window's background: the panel, its title at the top.
 mdaw::Picture windowPicture(int w, int h, const std::string& title) {

@@ -8,6 +8,9 @@
 namespace mkgame {
 
 mdaw::Rgba rgb(uint32_t rrggbb, uint8_t alpha = 255);
+// The windows' shared colours: buttons, a pressed button, text and its highlight.
+inline const mdaw::Rgba kButtonFill = rgb(0x30405A), kPressedFill = rgb(0x8080D0), kText = rgb(0xF0E6C8),
+                        kBright = rgb(0xFFFFFF);
 // A w x h panel: fill, a 2-pixel border, the label (A-Z, 0-9, space, '-', '+') centred at scale
 // inside the border with a blank column and row on each side; throws std::runtime_error when the
 // label does not fit so.

@@ -50,7 +50,7 @@ MDA_BUTTON& game_screen_button(int i) {
   return game_screen_buttons.top_right[i - HUD_CHAT_CHANNEL_BUTTONS];
 }
 
-static const ModuleReset k_reset("game screen buttons", [] {
+MODULE_RESET("game screen buttons", [] {
   game_screen_buttons = GAME_SCREEN_BUTTONS{};
   for (MDA_BUTTON& b : settings_window_buttons) b = MDA_BUTTON{};
 });

@@ -29,7 +29,7 @@ void pick_mode_end() {
   set_mouse_cursor(0);
 }
 
-static const ModuleReset k_reset("pick mode", [] {
+MODULE_RESET("pick mode", [] {
   PICK_MODE = PICK_NONE;
   pick_attack_target = 0;
   pick_give_target = 0;

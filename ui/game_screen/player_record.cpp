@@ -5,7 +5,7 @@
 PLAYER_RECORD player_record{};
 int32_t player_record_loaded = 0;
 
-static const ModuleReset k_reset("player record", [] {
+MODULE_RESET("player record", [] {
   player_record = PLAYER_RECORD{};
   player_record_loaded = 0;
 });

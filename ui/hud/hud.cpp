@@ -56,7 +56,7 @@ constexpr int32_t kScrollButtonId = 25;
 struct SHOWN_CELL {
   int32_t x = -1, y = -1;
 } g_shown_cell;
-const ModuleReset k_reset("hud shown cell", [] { g_shown_cell = SHOWN_CELL{}; });
+MODULE_RESET("hud shown cell", [] { g_shown_cell = SHOWN_CELL{}; });
 
 void tell_cell(int32_t x, int32_t y) {
   if (x == g_shown_cell.x && y == g_shown_cell.y) return;

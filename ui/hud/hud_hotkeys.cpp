@@ -35,10 +35,10 @@ constexpr uint8_t kKeyTab = 9, kKeyEnter = 13, kKeyUp = 72, kKeyDown = 80, kKeyF
 constexpr uint8_t kScanEscape = 155;
 constexpr int32_t kF5Slot = 4;
 constexpr uint32_t kPingGapMs = 30000;
-constexpr uint32_t kAutoMs = 600000;
-constexpr int32_t kLinesMin = 3, kLinesMax = 23;
+constexpr uint32_t kHotkeyAutoMs = 600000;
+constexpr int32_t kHotkeyLinesMin = 3, kHotkeyLinesMax = 23;
 constexpr int32_t kChannels = 6;
-constexpr uint32_t kPetBusyBits = 0x16;
+constexpr uint32_t kHotkeyPetBusyBits = 0x16;
 
 struct HotkeyMemory {
   bool pinged = false;
@@ -47,8 +47,8 @@ struct HotkeyMemory {
 HotkeyMemory g;
 
 bool battle() { return in_battle_flag != 0; }
-void player(int32_t code) { battle_select_command(BATTLE_WHO_PLAYER, code, 1); }
-void pet(int32_t code) { battle_select_command(BATTLE_WHO_PET, code, 1); }
+void press_player(int32_t code) { battle_select_command(BATTLE_WHO_PLAYER, code, 1); }
+void press_pet(int32_t code) { battle_select_command(BATTLE_WHO_PET, code, 1); }
 bool has_pet() { return battle_own_pet_slot() >= 0; }
 
 void quick_spell(int32_t who, int32_t skill) {
@@ -59,7 +59,7 @@ bool alt_key(char c) {
   const bool b = battle();
   switch (c) {
     case 'A':
-      if (b) player(0);
+      if (b) press_player(0);
       else hud_start_pick_mode(HUD_PICK_ATTACK);
       return true;
     case 'B':
@@ -69,11 +69,11 @@ bool alt_key(char c) {
       if (!b) attribute_window_toggle();
       return true;
     case 'D':
-      if (b) player(4);
+      if (b) press_player(4);
       else world_map_window_toggle();
       return true;
     case 'E':
-      if (b) player(2);
+      if (b) press_player(2);
       else window_kind_toggle(WindowKind::Bag);
       return true;
     case 'F': friend_list_toggle(); return true;
@@ -87,8 +87,8 @@ bool alt_key(char c) {
       return true;
     case 'Q':
       if (b) {
-        player(9);
-        battle_turn.auto_end_time = frame_input.frame_time + kAutoMs;
+        press_player(9);
+        battle_turn.auto_end_time = frame_input.frame_time + kHotkeyAutoMs;
       } else {
         mission_window_toggle();
       }
@@ -98,10 +98,10 @@ bool alt_key(char c) {
         pet_window_toggle();
       } else if (has_pet()) {
         const FIGHT_UNIT& u = fight_units[battle_own_pet_slot()];
-        if (u.in_use && (u.flags & kPetBusyBits) == 0) {
-          pet(6);
+        if (u.in_use && (u.flags & kHotkeyPetBusyBits) == 0) {
+          press_pet(6);
         } else {
-          player(10);
+          press_player(10);
         }
       }
       return true;
@@ -110,32 +110,32 @@ bool alt_key(char c) {
       else settings_window_toggle();
       return true;
     case 'T':
-      if (b) player(3);
+      if (b) press_player(3);
       else party_window_toggle();
       return true;
     case 'V':
-      if (b) player(1);
+      if (b) press_player(1);
       else spell_list_window_toggle();
       return true;
     case 'W':
-      if (b) player(11);
+      if (b) press_player(11);
       return b;
     case 'X':
       if (!b) hud_start_pick_mode(HUD_PICK_TRADE);
       return true;
     case 'Z':
       if (!b) return false;
-      pet(4);
-      player(5);
+      press_pet(4);
+      press_player(5);
       return true;
     case '+':
     case '=':
-      if (chat_panel_visible_lines < kLinesMax) ++chat_panel_visible_lines;
+      if (chat_panel_visible_lines < kHotkeyLinesMax) ++chat_panel_visible_lines;
       chat_panel_fit_lines();
       return true;
     case '-':
     case '_':
-      if (chat_panel_visible_lines > kLinesMin) --chat_panel_visible_lines;
+      if (chat_panel_visible_lines > kHotkeyLinesMin) --chat_panel_visible_lines;
       chat_panel_fit_lines();
       return true;
     case ',':
@@ -153,12 +153,12 @@ bool alt_key(char c) {
 bool ctrl_key(char c) {
   if (!battle() || !has_pet()) return false;
   switch (c) {
-    case 'A': pet(0); return true;
-    case 'V': pet(1); return true;
-    case 'E': pet(2); return true;
-    case 'T': pet(3); return true;
-    case 'D': pet(4); return true;
-    case 'W': pet(12); return true;
+    case 'A': press_pet(0); return true;
+    case 'V': press_pet(1); return true;
+    case 'E': press_pet(2); return true;
+    case 'T': press_pet(3); return true;
+    case 'D': press_pet(4); return true;
+    case 'W': press_pet(12); return true;
     case 'S': quick_spell(BATTLE_WHO_PET, PET_DEFAULT_SPELL); return true;
     default: return false;
   }
@@ -234,4 +234,4 @@ bool hud_hotkeys() {
   return true;
 }
 
-static const ModuleReset k_reset("hud hotkeys", [] { g = HotkeyMemory{}; });
+MODULE_RESET("hud hotkeys", [] { g = HotkeyMemory{}; });

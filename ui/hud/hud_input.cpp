@@ -211,4 +211,4 @@ void hud_input() {
   if (used) input_clear_key();
 }
 
-static const ModuleReset k_reset("hud input", [] { g_memory = InputMemory{}; });
+MODULE_RESET("hud input", [] { g_memory = InputMemory{}; });

@@ -54,4 +54,4 @@ void hud_tooltip_reset() {
   for (AreaRest& r : g_rest) r = AreaRest{};
 }
 
-static const ModuleReset k_reset("hud tooltips", hud_tooltip_reset);
+MODULE_RESET("hud tooltips", hud_tooltip_reset);

@@ -104,4 +104,4 @@ void hud_update_notices() {
   send_chat_link();
 }
 
-static const ModuleReset k_reset("hud notices", [] { g = NoticeMemory{}; });
+MODULE_RESET("hud notices", [] { g = NoticeMemory{}; });

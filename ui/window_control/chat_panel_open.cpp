@@ -9,7 +9,7 @@
 
 namespace {
 uint8_t g_placed = 0;
-const ModuleReset k_reset("chat panel opener", [] { g_placed = 0; });
+MODULE_RESET("chat panel opener", [] { g_placed = 0; });
 }  // namespace
 
 void chat_panel_open() {

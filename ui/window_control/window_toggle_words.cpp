@@ -7,4 +7,4 @@ uint8_t trade_request_pending = 0;
 
 void window_toggle_words_reset() { trade_request_pending = 0; }
 
-static const ModuleReset k_reset("window toggle words", window_toggle_words_reset);
+MODULE_RESET("window toggle words", window_toggle_words_reset);

@@ -39,7 +39,7 @@ constexpr WINDOW_RECT kRect = {96, 148, 504, 452};
 constexpr int32_t kSearchLimit = 5;
 constexpr int32_t kCharWidth = 6;  // label centring: pixels per shown character
 
-const ModuleReset k_reset("area map window", [] { area_map_pulse = {250, 0}; });
+MODULE_RESET("area map window", [] { area_map_pulse = {250, 0}; });
 
 int32_t cells(int32_t v, int32_t cell) { return cell > 0 ? v / cell : 0; }
 int32_t scaled(int32_t v, float factor) { return static_cast<int32_t>(static_cast<float>(v) * factor); }

@@ -41,7 +41,7 @@ struct FRIEND_ART {
 };
 FRIEND_ART g_art;
 
-const ModuleReset k_reset("friend list window", [] {
+MODULE_RESET("friend list window", [] {
   FRIEND_TAB = 0;
   g_art = FRIEND_ART{};
 });

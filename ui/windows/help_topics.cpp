@@ -14,7 +14,7 @@ namespace {
 constexpr std::string_view kLineBreak = "#E#L";
 constexpr size_t kListPage = 16;
 
-const ModuleReset k_reset("help window", [] { help_state = HELP_STATE{}; });
+MODULE_RESET("help window", [] { help_state = HELP_STATE{}; });
 
 const RES_HELP_ENTRY* entry(int32_t i) { return res_help_entry(i); }
 bool top_level(const RES_HELP_ENTRY* e) { return e->parent_id == 0; }

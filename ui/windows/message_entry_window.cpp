@@ -47,7 +47,7 @@ constexpr SOCIAL_BUTTON k_group_buttons[] = {
     {{43, 232, 64, 253, G_DOWN}, 9, 10, nullptr, -1, -1, 0},
 };
 
-const ModuleReset k_reset("group message window", [] { group_message_top = 0; });
+MODULE_RESET("group message window", [] { group_message_top = 0; });
 
 const FRIEND_DISPLAY_LIST& friends() { return friend_display[0]; }
 

@@ -27,7 +27,7 @@ enum : int32_t { CONTROL_OK = 0, CONTROL_CANCEL = 1 };
 constexpr WINDOW_HIT_RECT k_controls[] = {{63, 67, 126, 88, CONTROL_OK}, {154, 67, 217, 88, CONTROL_CANCEL}};
 constexpr int32_t k_hover_frames[] = {27, 29};
 
-const ModuleReset k_reset("nickname window", [] { NICKNAME_PROMPT[0] = '\0'; });
+MODULE_RESET("nickname window", [] { NICKNAME_PROMPT[0] = '\0'; });
 
 void send_nickname() {
   char text[kTextBytes] = {};

@@ -55,7 +55,7 @@ struct Look {
 constexpr Look k_looks[] = {
     {WALK, 16, 275, 28, 27}, {CLOSE, 80, 275, 30, 29}, {PAGE_UP, 144, 275, 7, 8}, {PAGE_DOWN, 166, 275, 9, 10}};
 
-const ModuleReset k_reset("npc list window", [] {
+MODULE_RESET("npc list window", [] {
   npc_list_top = 0;
   npc_list_selected = -1;
 });

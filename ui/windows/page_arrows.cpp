@@ -64,7 +64,7 @@ void pager_draw_arrows(int32_t x, int32_t y, int32_t dx1, int32_t dy1, int32_t d
   button(page_arrow_next_frame, int64_t{x} + dx2, int64_t{y} + dy2, bag_page >= highest, +1);
 }
 
-static const ModuleReset k_reset("page arrows", [] {
+MODULE_RESET("page arrows", [] {
   page_arrow_media = -1;
   page_arrow_prev_frame = 0;
   page_arrow_next_frame = 0;

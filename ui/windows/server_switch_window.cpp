@@ -39,7 +39,7 @@ void reset() {
   for (int32_t& r : server_switch.rows) r = -1;
   server_switch.selected = -1;
 }
-const ModuleReset k_reset("server switch window", reset);
+MODULE_RESET("server switch window", reset);
 
 WINDOW_HIT_RECT row_rect(int32_t k) {
   const int32_t top = k_row_tops[k % 5];

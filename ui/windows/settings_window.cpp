@@ -102,7 +102,7 @@ void restore(WindowCloseBy by) {
 // Its closed function restores the copy: only OK makes the copy the record first.
 void close_window() { window_close_self(WindowKind::Settings); }
 
-const ModuleReset k_reset("settings window", [] {
+MODULE_RESET("settings window", [] {
   settings_window = SETTINGS_WINDOW_STATE{};
   g_art = SETTINGS_ART{};
 });

@@ -20,7 +20,7 @@ namespace {
 
 constexpr int32_t kPage = 6, kRowStep = 21, kRowWidth = 139, kRowHeight = 18;
 
-const ModuleReset k_reset("tabbed list", [] { tabbed_list_tab = 0; });
+MODULE_RESET("tabbed list", [] { tabbed_list_tab = 0; });
 
 FRIEND_DISPLAY_LIST* current(int32_t tab) { return tab >= 0 && tab < FRIEND_KINDS ? &friend_display[tab] : nullptr; }
 

@@ -21,7 +21,7 @@ constexpr WINDOW_HIT_RECT k_close[] = {{499, 0, 527, 28, 0}};
 // A bitmap of its own: nothing else draws into it while the window is open.
 BITMAP16* g_picture = nullptr;
 
-const ModuleReset k_reset("world map window", [] { bitmap16_free(&g_picture); });
+MODULE_RESET("world map window", [] { bitmap16_free(&g_picture); });
 
 }  // namespace
 

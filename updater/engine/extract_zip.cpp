@@ -20,6 +20,7 @@
 #include "updater/engine/zip_commit.h"
 #include "updater/engine/zip_directory.h"
 #include "updater/engine/zip_io.h"
+#include "updater/engine/zip_say.h"
 #include "updater/engine/zip_staging.h"
 
 namespace updater {
@@ -42,7 +43,6 @@ struct ZipCloser {
   void operator()(unzFile zip) const { unzClose(zip); }
 };
 
-void say(const std::string& text) { plat::get().debugOut("ExtractZipToFolder: " + text); }
 
 // A folder entry's name ends with a separator; in code page 936 a trail byte 0x5C is none.
 bool endsWithSeparator(std::string_view name, bool utf8) {
@@ -194,7 +194,7 @@ std::unique_ptr<plat::File> createStaged(STAGING_FOLDER& in, uint32_t mode, uint
     if (!out && !fs.exists(tmp)) break;
   }
   if (!out) {
-    say("cannot create " + tmp + ": " + fs.lastError());
+    zip_say("cannot create " + tmp + ": " + fs.lastError());
     tmp.clear();
     return nullptr;
   }
@@ -213,12 +213,12 @@ bool stageEntry(unzFile zip, const ENTRY_PLAN& plan, const std::atomic<bool>* st
     u.held.emplace(parent, fs.openFolder(JoinPath(u.folder, parent)));
   std::optional<uint32_t> replaced;
   if (const std::optional<plat::FileStat> st = fs.stat(target)) {
-    if (st->isDir) return say("cannot put " + target + " in place: a folder has its name"), false;
+    if (st->isDir) return zip_say("cannot put " + target + " in place: a folder has its name"), false;
     replaced = st->mode;
   }
   STAGING_FOLDER* const in = u.area.For(parent);
   if (!in) return false;
-  if (unzOpenCurrentFile(zip) != UNZ_OK) return say("cannot open the entry for " + target), false;
+  if (unzOpenCurrentFile(zip) != UNZ_OK) return zip_say("cannot open the entry for " + target), false;
   bool ok = true;
   std::string tmp;  // set once this run has made it
   uint64_t inode = 0;
@@ -231,28 +231,28 @@ bool stageEntry(unzFile zip, const ENTRY_PLAN& plan, const std::atomic<bool>* st
     uint64_t written = 0;
     while (ok) {
       if (stop && stop->load()) {
-        say("stopped in the entry for " + target + ": the program is ending");
+        zip_say("stopped in the entry for " + target + ": the program is ending");
         ok = false;
         break;
       }
       const int n = unzReadCurrentFile(zip, u.block.data(), static_cast<unsigned>(u.block.size()));
       if (n < 0) {
-        say("damaged data in the entry for " + target);
+        zip_say("damaged data in the entry for " + target);
         ok = false;
       } else if (n == 0) {
         break;
       } else if (written + static_cast<uint64_t>(n) > plan.size) {
-        say("the entry for " + target + " inflates past its declared " + std::to_string(plan.size) + " bytes");
+        zip_say("the entry for " + target + " inflates past its declared " + std::to_string(plan.size) + " bytes");
         ok = false;
       } else if (out->write(u.block.data(), static_cast<size_t>(n)) != static_cast<size_t>(n)) {
-        say("cannot write " + tmp);
+        zip_say("cannot write " + tmp);
         ok = false;
       } else {
         written += static_cast<uint64_t>(n);
       }
     }
     if (ok && written != plan.size) {
-      say("the entry for " + target + " inflates to " + std::to_string(written) + " bytes, not its declared " +
+      zip_say("the entry for " + target + " inflates to " + std::to_string(written) + " bytes, not its declared " +
           std::to_string(plan.size));
       ok = false;
     }
@@ -264,7 +264,7 @@ bool stageEntry(unzFile zip, const ENTRY_PLAN& plan, const std::atomic<bool>* st
   // The CRC is checked here, after the whole entry was read.
   const int closed = unzCloseCurrentFile(zip);
   if (ok && closed != UNZ_OK) {
-    say(closed == UNZ_CRCERROR ? "CRC error in the entry for " + target : "cannot close the entry for " + target);
+    zip_say(closed == UNZ_CRCERROR ? "CRC error in the entry for " + target : "cannot close the entry for " + target);
     ok = false;
   }
   if (!ok) {
@@ -283,7 +283,7 @@ bool stageEntry(unzFile zip, const ENTRY_PLAN& plan, const std::atomic<bool>* st
 // An entry's declared size against the ceiling, before anything of it is written.
 bool entryFits(uint64_t declared, uint64_t entryMax, const std::string& rel) {
   if (declared <= entryMax) return true;
-  say("refused entry " + rel + ": it declares " + std::to_string(declared) + " bytes, more than the " +
+  zip_say("refused entry " + rel + ": it declares " + std::to_string(declared) + " bytes, more than the " +
       std::to_string(entryMax) + " an entry may have");
   return false;
 }
@@ -295,21 +295,21 @@ std::optional<ENTRY_PLAN> planEntry(unzFile zip, const std::string& base, uint64
   unz_file_info64 info{};
   if (unzGetCurrentFileInfo64(zip, &info, u.name.data(), static_cast<uLong>(kNameMax), nullptr, 0, nullptr, 0) !=
       UNZ_OK)
-    return say("cannot read an entry's header"), std::nullopt;
+    return zip_say("cannot read an entry's header"), std::nullopt;
   const std::string_view stored(u.name.data(), std::min<size_t>(info.size_filename, kNameMax));
   const bool utf8 = (info.flag & kUtf8Flag) != 0;
   const std::string folded = plat::cp936::asciiLower(stored);
   if (folded.find(kStagingPrefix) != std::string::npos) u.prefixed.push_back(folded);
   const std::optional<std::string> rel = SafeEntryName(stored, info.size_filename, utf8);
-  if (!rel) return say("refused entry name \"" + loggedName(stored, utf8) + "\""), std::nullopt;
+  if (!rel) return zip_say("refused entry name \"" + loggedName(stored, utf8) + "\""), std::nullopt;
   ENTRY_PLAN plan;
   plan.rel = *rel;
   if ((info.version >> 8) == 3) plan.unixMode = static_cast<uint32_t>(info.external_fa >> 16);
   if (plan.unixMode && (*plan.unixMode & kTypeMask) == kTypeLink)
-    return say("refused link entry " + *rel), std::nullopt;
-  if (IsStagingOwnFile(*rel)) return say("refused entry " + *rel + ": a staging folder's own file"), std::nullopt;
+    return zip_say("refused link entry " + *rel), std::nullopt;
+  if (IsStagingOwnFile(*rel)) return zip_say("refused entry " + *rel + ": a staging folder's own file"), std::nullopt;
   if (IsWorkingFilePath(base.empty() ? *rel : base + "/" + *rel))
-    return say("refused entry " + *rel + ": a working file of the updater"), std::nullopt;
+    return zip_say("refused entry " + *rel + ": a working file of the updater"), std::nullopt;
   plan.dir = endsWithSeparator(stored, utf8) || (plan.unixMode && (*plan.unixMode & kTypeMask) == kTypeDir) ||
              ((info.external_fa & kDosDirBit) && info.uncompressed_size == 0);
   plan.size = info.uncompressed_size;
@@ -340,12 +340,12 @@ bool survey(unzFile zip, uint64_t entries, uint64_t entryMax, uint64_t archiveMa
   u.plans.reserve(static_cast<size_t>(std::min<uint64_t>(entries, 1u << 20)));
   int rc = unzGoToFirstFile(zip);
   for (uint64_t i = 0; i < entries; ++i) {
-    if (stop && stop->load()) return say("stopped: the program is ending"), false;
-    if (rc != UNZ_OK) return say("cannot read the directory of " + zipPath), false;
+    if (stop && stop->load()) return zip_say("stopped: the program is ending"), false;
+    if (rc != UNZ_OK) return zip_say("cannot read the directory of " + zipPath), false;
     std::optional<ENTRY_PLAN> plan = planEntry(zip, base, entryMax, u);
     if (!plan) return false;
     if (plan->size > archiveMax - total) {
-      say("refused archive " + zipPath + ": its entries declare more than the " + std::to_string(archiveMax) +
+      zip_say("refused archive " + zipPath + ": its entries declare more than the " + std::to_string(archiveMax) +
           " bytes an archive may have");
       return false;
     }
@@ -355,7 +355,7 @@ bool survey(unzFile zip, uint64_t entries, uint64_t entryMax, uint64_t archiveMa
   }
   const std::optional<uint64_t> free = plat::get().files().freeBytes(u.folder);
   if (free && total > *free) {
-    say("refused archive " + zipPath + ": its entries declare " + std::to_string(total) + " bytes, more than the " +
+    zip_say("refused archive " + zipPath + ": its entries declare " + std::to_string(total) + " bytes, more than the " +
         std::to_string(*free) + " free on the disk");
     return false;
   }
@@ -367,9 +367,9 @@ bool stageAll(unzFile zip, const std::atomic<bool>* stop, Unpacking& u) {
   u.staged.reserve(u.plans.size());
   int rc = unzGoToFirstFile(zip);
   for (const ENTRY_PLAN& plan : u.plans) {
-    if (stop && stop->load()) return say("stopped while staging: the program is ending"), false;
-    if (rc != UNZ_OK) return say("cannot read an entry's header"), false;
-    if (!makeFolders(plan.rel, plan.dir, u)) return say("cannot make the folders of " + plan.rel), false;
+    if (stop && stop->load()) return zip_say("stopped while staging: the program is ending"), false;
+    if (rc != UNZ_OK) return zip_say("cannot read an entry's header"), false;
+    if (!makeFolders(plan.rel, plan.dir, u)) return zip_say("cannot make the folders of " + plan.rel), false;
     if (!plan.dir && !stageEntry(zip, plan, stop, u)) return false;
     rc = unzGoToNextFile(zip);
   }
@@ -383,7 +383,7 @@ bool commit(Unpacking& u) {
   const size_t lead = JoinPath(u.folder, "").size();
   for (const STAGED_FILE& s : u.staged) {
     if (!u.folders.count(plat::cp936::asciiLower(std::string_view(s.target).substr(lead)))) continue;
-    say("cannot put " + s.target + " in place: a folder has its name");
+    zip_say("cannot put " + s.target + " in place: a folder has its name");
     u.undo();
     return false;
   }
@@ -406,14 +406,14 @@ bool commit(Unpacking& u) {
 std::optional<uint64_t> directoryEntries(const std::string& zipPath, uint64_t libraryCount) {
   std::string why;
   const std::optional<ZIP_DIRECTORY> d = ReadZipDirectory(zipPath, why);
-  if (!d) return say("refused archive " + zipPath + ": " + why), std::nullopt;
+  if (!d) return zip_say("refused archive " + zipPath + ": " + why), std::nullopt;
   if (!ZipCountAgrees(*d)) {
-    say("refused archive " + zipPath + ": its end record counts " + std::to_string(d->recorded) +
+    zip_say("refused archive " + zipPath + ": its end record counts " + std::to_string(d->recorded) +
         " entries, its central directory holds " + std::to_string(d->walked));
     return std::nullopt;
   }
   if (libraryCount != d->recorded) {
-    say("refused archive " + zipPath + ": the zip library reads a count of " + std::to_string(libraryCount) +
+    zip_say("refused archive " + zipPath + ": the zip library reads a count of " + std::to_string(libraryCount) +
         " entries, its end records say " + std::to_string(d->recorded));
     return std::nullopt;
   }
@@ -436,7 +436,7 @@ int ExtractZipToFolder(const std::string& zipPath, const std::string& folder, ui
                        const std::atomic<bool>* stop) {
   plat::IFileSystem& fs = plat::get().files();
   if (!fs.resolve(folder, plat::Access::Write) || !fs.isDir(folder)) {
-    say("no folder " + folder);
+    zip_say("no folder " + folder);
     return 0;
   }
   SweepDeadStaging(folder);
@@ -448,7 +448,7 @@ int ExtractZipToFolder(const std::string& zipPath, const std::string& folder, ui
     std::string why;
     const std::optional<ZIP_DIRECTORY> d = ReadZipDirectory(zipPath, why);
     const bool empty = d && d->walked == 0 && d->recorded == 0;
-    say(empty ? zipPath + " holds no entries" : "cannot open " + zipPath);
+    zip_say(empty ? zipPath + " holds no entries" : "cannot open " + zipPath);
     return empty ? 1 : 0;
   }
   unz_global_info64 global{};
@@ -456,7 +456,7 @@ int ExtractZipToFolder(const std::string& zipPath, const std::string& folder, ui
   int result = 1;
   Unpacking unpacking(folder);
   if (unzGetGlobalInfo64(zip.get(), &global) != UNZ_OK) {
-    say("cannot read the directory of " + zipPath);
+    zip_say("cannot read the directory of " + zipPath);
     result = 0;
   } else if (entries = directoryEntries(zipPath, global.number_entry); !entries) {
     result = 0;
@@ -469,7 +469,7 @@ int ExtractZipToFolder(const std::string& zipPath, const std::string& folder, ui
       result = 0;
     }
   }
-  say(zipPath + " into " + folder + (result ? ": done" : ": failed"));
+  zip_say(zipPath + " into " + folder + (result ? ": done" : ": failed"));
   return result;
 }
 

@@ -14,7 +14,7 @@ namespace updater {
 
 namespace {
 
-void say(const std::string& text) { plat::get().debugOut("patch: " + text); }
+void patch_say(const std::string& text) { plat::get().debugOut("patch: " + text); }
 
 // Values of every key of the section, in file order.
 std::vector<std::string> sectionValues(const std::string& folder, const char* section) {
@@ -41,7 +41,7 @@ template <class Act>
 void forEachSafeValue(const std::string& folder, const char* section, Act act) {
   for (const std::string& value : sectionValues(folder, section)) {
     if (const std::optional<std::string> safe = SafeRelativePath(value)) act(*safe);
-    else say(std::string(section) + " value refused: \"" + value + "\"");
+    else patch_say(std::string(section) + " value refused: \"" + value + "\"");
   }
 }
 
@@ -51,14 +51,14 @@ void ApplyDeleteFiles(const std::string& folder) {
   forEachSafeValue(folder, "DeleteFiles", [&](const std::string& safe) {
     if (isProtected(folder, safe)) return;
     const bool removed = plat::get().files().remove(JoinPath(folder, safe));
-    say("delete " + safe + (removed ? "" : ": not deleted"));
+    patch_say("delete " + safe + (removed ? "" : ": not deleted"));
   });
 }
 
 void ApplyDeleteDirectories(const std::string& folder) {
   forEachSafeValue(folder, "DeleteDirectorys", [&](const std::string& safe) {
     const int removed = DeleteDirectoryTree(JoinPath(folder, safe));
-    say("delete folder " + safe + (removed ? "" : ": not deleted"));
+    patch_say("delete folder " + safe + (removed ? "" : ": not deleted"));
   });
 }
 

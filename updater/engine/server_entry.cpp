@@ -19,7 +19,7 @@ void copyText(char* field, size_t capacity, std::string_view text, size_t keep) 
 }
 
 void chosen_reset() { g_chosen = SERVER_ENTRY{}; }
-const ModuleReset k_reset("UPDATER_CHOSEN_SERVER", chosen_reset);
+MODULE_RESET("UPDATER_CHOSEN_SERVER", chosen_reset);
 
 }  // namespace
 

@@ -9,7 +9,7 @@ namespace {
 ServerLineTable g_lines;
 
 void lines_reset() { g_lines = ServerLineTable{}; }
-const ModuleReset k_reset("UPDATER_SERVER_LINES", lines_reset);
+MODULE_RESET("UPDATER_SERVER_LINES", lines_reset);
 
 }  // namespace
 

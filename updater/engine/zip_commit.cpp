@@ -9,12 +9,11 @@
 #include "plat/platform.h"
 #include "updater/engine/safe_path.h"
 #include "updater/engine/zip_commit_record.h"
+#include "updater/engine/zip_say.h"
 
 namespace updater {
 
 namespace {
-
-void say(const std::string& text) { plat::get().debugOut("ExtractZipToFolder: " + text); }
 
 // `path` relative to `base` (a folder that ends with '/', or "" for the game folder itself).
 std::optional<std::string> relativeTo(const std::string& base, const std::string& path) {
@@ -67,7 +66,7 @@ class CCommitRecord {
       COMMIT_ENTRY e;
       const std::optional<std::string> staged = relativeTo(base_, s.tmp), target = relativeTo(base_, s.target);
       const std::optional<std::string> aside = s.replaces ? relativeTo(base_, s.aside) : std::string();
-      if (!staged || !target || !aside) return say("cannot record " + s.target + " for the commit"), false;
+      if (!staged || !target || !aside) return zip_say("cannot record " + s.target + " for the commit"), false;
       e.staged = *staged;
       e.aside = *aside;
       e.target = *target;
@@ -83,7 +82,7 @@ class CCommitRecord {
       p.recordFolder = recordFolder;
       f->holdsRecord = rel && WriteOwnFile(JoinPath(f->path, COMMIT_POINTER_NAME), EncodeCommitPointer(p));
       if (!f->holdsRecord) {
-        say("cannot write the commit's pointer in " + f->path);
+        zip_say("cannot write the commit's pointer in " + f->path);
         Drop();
         return false;
       }
@@ -92,7 +91,7 @@ class CCommitRecord {
     const bool written = WriteOwnFile(temp, EncodeCommitRecord(entries));
     in_.holdsRecord = written && fs.rename(temp, path());
     if (!in_.holdsRecord) {
-      say("cannot write the commit's record in " + in_.path);
+      zip_say("cannot write the commit's record in " + in_.path);
       if (written) fs.remove(temp);
       Drop();
       return false;
@@ -103,7 +102,7 @@ class CCommitRecord {
   // The record first, so a run that dies after it leaves what the moves made; then the pointers.
   bool Drop() {
     plat::IFileSystem& fs = plat::get().files();
-    if (in_.holdsRecord && !fs.remove(path())) return say("cannot remove the commit's record " + path()), false;
+    if (in_.holdsRecord && !fs.remove(path())) return zip_say("cannot remove the commit's record " + path()), false;
     in_.holdsRecord = false;
     for (STAGING_FOLDER* f : pointed_)
       f->holdsRecord = f->holdsRecord && !fs.remove(JoinPath(f->path, COMMIT_POINTER_NAME));
@@ -140,7 +139,7 @@ bool place(STAGED_FILE& s) {
       s.placed = STAGED_FILE::Placed::Aside;
       s.old = s.aside;
       s.keep = true;
-      say("cannot put " + s.target + " back: its old file is " + s.aside);
+      zip_say("cannot put " + s.target + " back: its old file is " + s.aside);
     }
     return false;
   }
@@ -160,7 +159,7 @@ void undo(std::vector<STAGED_FILE>& staged, size_t moved) {
       continue;
     }
     s.keep = s.placed != STAGED_FILE::Placed::New;
-    say("cannot put " + s.target + " back" + (s.keep ? ": its old file is " + s.old : ""));
+    zip_say("cannot put " + s.target + " back" + (s.keep ? ": its old file is " + s.old : ""));
   }
 }
 
@@ -171,7 +170,7 @@ void settle(std::vector<STAGED_FILE>& staged, CCommitRecord& record) {
     return s.keep || s.placed == STAGED_FILE::Placed::New;
   });
   if (allBack && record.Drop()) return;
-  say("what could not be put back is left, with the commit's record, for the next run");
+  zip_say("what could not be put back is left, with the commit's record, for the next run");
   for (STAGED_FILE& s : staged) s.keep = true;
 }
 
@@ -179,15 +178,15 @@ void settle(std::vector<STAGED_FILE>& staged, CCommitRecord& record) {
 
 bool CommitStaged(std::vector<STAGED_FILE>& staged, STAGING_FOLDER* recordIn) {
   const plat::EndHold hold;
-  if (!hold.held()) return say("the program is being ended: nothing is put in place"), false;
+  if (!hold.held()) return zip_say("the program is being ended: nothing is put in place"), false;
   if (staged.empty()) return true;
-  if (!recordIn) return say("no staging folder for the commit's record"), false;
+  if (!recordIn) return zip_say("no staging folder for the commit's record"), false;
   CCommitRecord record(staged, *recordIn);
   if (!record.Write()) return false;
   plat::IFileSystem& fs = plat::get().files();
   for (size_t i = 0; i < staged.size(); ++i) {
     if (place(staged[i])) continue;
-    say("cannot put " + staged[i].target + " in place; the " + std::to_string(i) + " files already moved go back");
+    zip_say("cannot put " + staged[i].target + " in place; the " + std::to_string(i) + " files already moved go back");
     undo(staged, i);
     settle(staged, record);
     return false;

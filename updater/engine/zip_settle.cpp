@@ -6,6 +6,7 @@
 #include "updater/engine/safe_path.h"
 #include "updater/engine/zip_commit.h"
 #include "updater/engine/zip_commit_record.h"
+#include "updater/engine/zip_say.h"
 
 namespace updater {
 
@@ -15,7 +16,6 @@ namespace {
 constexpr uint64_t kRecordMax = uint64_t{256} << 20;
 constexpr uint64_t kPointerMax = 4096;
 
-void say(const std::string& text) { plat::get().debugOut("ExtractZipToFolder: " + text); }
 
 // Whether the name itself (a link is not followed) is that file.
 bool isFile(const std::string& path, uint64_t inode) {
@@ -35,7 +35,7 @@ bool putBack(const std::string& base, const COMMIT_ENTRY& e) {
   if (e.aside.empty()) {
     // A new target: only the staged file itself goes, not a file someone put there since.
     if (!isFile(target, e.inode) || fs.remove(target)) return true;
-    say("cannot remove " + target + ", which a commit that did not finish put there");
+    zip_say("cannot remove " + target + ", which a commit that did not finish put there");
     return false;
   }
   const std::string aside = JoinPath(base, e.aside);
@@ -45,13 +45,13 @@ bool putBack(const std::string& base, const COMMIT_ENTRY& e) {
   // Not moved, or put back already: the staged file is still itself. A staged file that cannot be
   // told from the target's old one (its inode lost) is left with the whole folder.
   else if (!there(staged) || isFile(staged, e.inode)) return true;
-  else return say("cannot tell the new " + target + " from its old file " + staged), false;
+  else return zip_say("cannot tell the new " + target + " from its old file " + staged), false;
   if (!there(old)) {
-    say("the old file of " + target + " is gone: the new one stays");
+    zip_say("the old file of " + target + " is gone: the new one stays");
     return true;
   }
   if (fs.replaceFile(old, target)) return true;
-  say("cannot put " + target + " back from " + old);
+  zip_say("cannot put " + target + " back from " + old);
   return false;
 }
 
@@ -64,18 +64,18 @@ bool rollBack(const std::string& base, const std::string& stagingDir, std::vecto
   std::string why = "it cannot be read";
   const std::optional<std::vector<COMMIT_ENTRY>> entries = bytes ? ParseCommitRecord(*bytes, why) : std::nullopt;
   if (!entries) {
-    say("the commit record " + recordPath + " is refused (" + why + "): its folder stays as it is");
+    zip_say("the commit record " + recordPath + " is refused (" + why + "): its folder stays as it is");
     return false;
   }
   size_t left = 0;
   for (auto it = entries->rbegin(); it != entries->rend(); ++it)
     if (!putBack(base, *it)) ++left;
   if (left > 0 || !fs.remove(recordPath)) {
-    say("a commit that did not finish is not all put back (" + std::to_string(left) + " files): " + stagingDir +
+    zip_say("a commit that did not finish is not all put back (" + std::to_string(left) + " files): " + stagingDir +
         " stays for the next run");
     return false;
   }
-  say("a commit that did not finish is put back: " + std::to_string(entries->size()) + " files as they were");
+  zip_say("a commit that did not finish is put back: " + std::to_string(entries->size()) + " files as they were");
   for (const COMMIT_ENTRY& e : *entries)
     for (const std::string* name : {&e.staged, &e.aside}) {
       if (name->empty()) continue;
@@ -106,7 +106,7 @@ bool recordStands(const std::string& base, const std::string& pointerPath) {
   const std::optional<COMMIT_POINTER> p = bytes ? ParseCommitPointer(*bytes, why) : std::nullopt;
   const std::optional<std::string> top = p ? up(base, p->levels) : std::nullopt;
   if (!top) {
-    say("the commit pointer " + pointerPath + " is refused (" + why + "): its folder stays as it is");
+    zip_say("the commit pointer " + pointerPath + " is refused (" + why + "): its folder stays as it is");
     return true;
   }
   return there(JoinPath(JoinPath(*top, p->recordFolder), COMMIT_RECORD_NAME));
@@ -119,7 +119,7 @@ bool SettleDeadCommit(const std::string& stagingDir, std::vector<std::string>& o
   if (there(JoinPath(stagingDir, COMMIT_RECORD_NAME))) return rollBack(base, stagingDir, others);
   const std::string pointer = JoinPath(stagingDir, COMMIT_POINTER_NAME);
   if (!there(pointer) || !recordStands(base, pointer)) return true;
-  say(stagingDir + " holds files of a commit whose record stands: left for that record's sweep");
+  zip_say(stagingDir + " holds files of a commit whose record stands: left for that record's sweep");
   return false;
 }
 

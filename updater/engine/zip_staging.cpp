@@ -10,6 +10,7 @@
 #include "updater/engine/safe_path.h"
 #include "updater/engine/zip_commit.h"
 #include "updater/engine/zip_commit_record.h"
+#include "updater/engine/zip_say.h"
 
 namespace updater {
 
@@ -30,7 +31,6 @@ uint64_t randomToken() {
   return uint64_t{rd()} << 32 | rd();
 }
 
-void say(const std::string& text) { plat::get().debugOut("ExtractZipToFolder: " + text); }
 
 std::string stagingName(uint64_t token) {
   static constexpr char kHex[] = "0123456789abcdef";
@@ -65,7 +65,7 @@ size_t removeMadeFolders(const std::string& stagingFolder) {
   if (!f) return 0;
   const int64_t size = f->size();
   if (size < 0 || static_cast<uint64_t>(size) > kFoldersMax) {
-    say(path + " is no record of ours: left as it is");
+    zip_say(path + " is no record of ours: left as it is");
     return 0;
   }
   std::vector<uint8_t> bytes(static_cast<size_t>(size));
@@ -140,15 +140,15 @@ bool CStagingArea::NoteFolder(const std::string& relFolder) {
   const std::string path = JoinPath(s->path, kFoldersName);
   if (!s->made) {
     s->made = fs.open(path, "wbx");
-    if (!s->made) return say("cannot create " + path + ": " + fs.lastError()), false;
+    if (!s->made) return zip_say("cannot create " + path + ": " + fs.lastError()), false;
   }
   // Below the folder that holds the staging folder: the made folder lies on its mount.
   const std::string name = s->in.empty() ? relFolder : relFolder.substr(s->in.size() + 1);
-  if (name.size() > 0xFFFF) return say("cannot record " + relFolder + ": its name is too long"), false;
+  if (name.size() > 0xFFFF) return zip_say("cannot record " + relFolder + ": its name is too long"), false;
   plat::ByteWriter w;
   w.u16(static_cast<uint16_t>(name.size()));
   w.bytes(name.data(), name.size());
-  if (s->made->write(w.data().data(), w.size()) != w.size()) return say("cannot write " + path), false;
+  if (s->made->write(w.data().data(), w.size()) != w.size()) return zip_say("cannot write " + path), false;
   return true;
 }
 
@@ -195,7 +195,7 @@ std::unique_ptr<STAGING_FOLDER> CStagingArea::make(const std::string& inFolder) 
     const std::string path = JoinPath(inFolder, own);
     if (!fs.mkdir(path)) {
       if (fs.exists(path)) continue;
-      say("cannot make " + path + ": " + fs.lastError());
+      zip_say("cannot make " + path + ": " + fs.lastError());
       return nullptr;
     }
     auto made = std::make_unique<STAGING_FOLDER>();
@@ -207,7 +207,7 @@ std::unique_ptr<STAGING_FOLDER> CStagingArea::make(const std::string& inFolder) 
     made->markerMade = marker != nullptr;
     const std::string text = markerText(own);
     if (!marker || marker->write(text.data(), text.size()) != text.size() || !marker->flush()) {
-      say("cannot write the marker of " + path);
+      zip_say("cannot write the marker of " + path);
       marker.reset();
       if (made->markerMade) fs.remove(JoinPath(path, kMarkerName));
       fs.rmdir(path);
@@ -215,7 +215,7 @@ std::unique_ptr<STAGING_FOLDER> CStagingArea::make(const std::string& inFolder) 
     }
     return made;
   }
-  say("no free name for a staging folder in " + inFolder);
+  zip_say("no free name for a staging folder in " + inFolder);
   return nullptr;
 }
 
@@ -226,12 +226,12 @@ void CStagingArea::DropAll() {
     const bool noted = s->made != nullptr;
     s->made.reset();
     if (s->holdsRecord) {
-      say(s->path + " holds a commit's record: left for the next run's sweep");
+      zip_say(s->path + " holds a commit's record: left for the next run's sweep");
       continue;
     }
     if (noted) fs.remove(JoinPath(s->path, kFoldersName));
     if (s->markerMade) fs.remove(JoinPath(s->path, kMarkerName));
-    if (!fs.rmdir(s->path)) say(s->path + " holds more than this run staged: left");
+    if (!fs.rmdir(s->path)) zip_say(s->path + " holds more than this run staged: left");
   }
   // The locks go with the folders, after them.
   folders_.clear();
@@ -250,19 +250,19 @@ void clearDeadFolder(const std::string& dir) {
   const size_t folders = removeMadeFolders(dir);
   fs.remove(JoinPath(dir, kFoldersName));
   const bool gone = fs.remove(JoinPath(dir, kMarkerName)) && fs.rmdir(dir);
-  say("staging folder " + dir + " of a run that did not finish: " + std::to_string(removed) + " files and " +
+  zip_say("staging folder " + dir + " of a run that did not finish: " + std::to_string(removed) + " files and " +
       std::to_string(folders) + " folders removed" + (gone ? "" : "; it holds more, so it stays"));
 }
 
 void sweepDeadFolder(const std::string& dir) {
   plat::IFileSystem& fs = plat::get().files();
   if (!hasMarker(dir, SplitFolder(dir, false).name)) {
-    say(dir + " has no staging marker: left as it is");
+    zip_say(dir + " has no staging marker: left as it is");
     return;
   }
   const plat::LockAttempt lock = fs.tryLock(dir);
   if (!lock.held) {
-    say(dir + (lock.busy ? " is staged by a run that goes on: left" : " cannot be locked: left"));
+    zip_say(dir + (lock.busy ? " is staged by a run that goes on: left" : " cannot be locked: left"));
     return;
   }
   std::vector<std::string> others;

@@ -22,7 +22,7 @@ void config_reset() {
   std::lock_guard lock(g_mutex);
   g_config.reset();
 }
-const ModuleReset k_reset("UPDATER_LAUNCHER_CONFIG", config_reset);
+MODULE_RESET("UPDATER_LAUNCHER_CONFIG", config_reset);
 
 std::string text(const char* value, std::string fallback) {
   auto v = plat::get().registry().readString(plat::Hive::LocalMachine, LAUNCHER_CONFIG_KEY, value);

@@ -11,7 +11,7 @@ CFtpConfig g_engineFtp;
 
 void resetEngineFtp() { g_engineFtp = CFtpConfig{}; }
 
-const ModuleReset k_reset("updater ftp settings", resetEngineFtp);
+MODULE_RESET("updater ftp settings", resetEngineFtp);
 
 }  // namespace
 

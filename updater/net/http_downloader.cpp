@@ -23,7 +23,7 @@ constexpr size_t kCopyBlock = 1 << 20;
 // downloads in a row never report closer together than the report period.
 std::atomic<uint32_t> g_lastReportMs{0};
 void reportStampReset() { g_lastReportMs.store(0); }
-const ModuleReset k_reset("UPDATER_HTTP_REPORT", reportStampReset);
+MODULE_RESET("UPDATER_HTTP_REPORT", reportStampReset);
 
 void debugLine(const std::string& text) { plat::get().debugOut("http: " + text); }
 

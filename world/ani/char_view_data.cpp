@@ -55,7 +55,7 @@ LAYER_VIEW_DATA layer_view_read(plat::ByteReader& r) {
 }
 void layer_view_write(plat::ByteWriter& w, const LAYER_VIEW_DATA& rec) { plat::writeFields(w, rec, walkLayer); }
 
-static const ModuleReset k_reset("char view data", [] {
+MODULE_RESET("char view data", [] {
   ani_control_head = ANI_CONTROL_HEAD{};
   std::vector<CHAR_VIEW_DATA>().swap(char_view_data);
   std::vector<LAYER_VIEW_DATA>().swap(layer_view_data);

@@ -196,7 +196,7 @@ void auto_fight_step() {
   }
 }
 
-static const ModuleReset k_reset("auto fight", [] {
+MODULE_RESET("auto fight", [] {
   AUTO_FIGHT_STATE = 0;
   auto_fight_data = AUTO_FIGHT_DATA{};
   auto_fight_timers = AUTO_FIGHT_TIMERS{};

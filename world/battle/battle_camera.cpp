@@ -81,7 +81,7 @@ void battle_camera_step() {
   clamp_origin(v, &c.origin_x, &c.origin_y);
 }
 
-static const ModuleReset k_reset("battle camera", [] {
+MODULE_RESET("battle camera", [] {
   battle_camera = BATTLE_CAMERA{};
   battle_default_camera = BATTLE_DEFAULT_CAMERA{};
 });

@@ -12,7 +12,7 @@ BattlePlayFrame battle_play_frame = battle_play_frame_default;
 
 namespace {
 constexpr uint32_t kCutMs = 4000;
-const ModuleReset k_reset("battle play frame", [] { battle_play_frame = battle_play_frame_default; });
+MODULE_RESET("battle play frame", [] { battle_play_frame = battle_play_frame_default; });
 }  // namespace
 
 bool battle_play_frame_default(uint32_t /*wait_ms*/) {

@@ -4,4 +4,4 @@
 
 BATTLE_COMMAND_STATE battle_command_state{};
 
-static const ModuleReset k_reset("battle command state", [] { battle_command_state = BATTLE_COMMAND_STATE{}; });
+MODULE_RESET("battle command state", [] { battle_command_state = BATTLE_COMMAND_STATE{}; });

@@ -351,7 +351,7 @@ void battle_compose_hint(int32_t who, const BATTLE_COMMAND& c, char (&command_li
   text_field_set(target_line, line);
 }
 
-static const ModuleReset k_reset("battle commands", [] {
+MODULE_RESET("battle commands", [] {
   battle_commands_reset();
   for (auto& l : battle_hint_lines) l[0] = '\0';
 });

@@ -316,7 +316,7 @@ void battle_draw_frame(BITMAP16* target) {
   }
 }
 
-static const ModuleReset k_reset("battle draw", [] {
+MODULE_RESET("battle draw", [] {
   mda_object_release(&g.box_handle);
   g = DrawState{};
   battle_darken_levels[0] = battle_darken_levels[1] = 0;

@@ -20,7 +20,7 @@ constexpr uint32_t kStepMs = 45;
 constexpr uint32_t kSortedStepMs = 30;  // effects among the units step faster
 constexpr int32_t kEnded = 3;
 
-const ModuleReset k_reset("battle effects", battle_effects_clear);
+MODULE_RESET("battle effects", battle_effects_clear);
 
 void draw_layer(uint32_t layer, BITMAP16* target) {
   for (int32_t i = 0; i < BATTLE_EFFECT_SLOTS; ++i)

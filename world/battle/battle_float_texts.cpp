@@ -19,4 +19,4 @@ void battle_clear_float_texts() {
   for (BATTLE_FLOAT_TEXT& t : battle_float_texts) t = BATTLE_FLOAT_TEXT{};
 }
 
-static const ModuleReset k_reset("battle float texts", battle_clear_float_texts);
+MODULE_RESET("battle float texts", battle_clear_float_texts);

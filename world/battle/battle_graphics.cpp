@@ -116,7 +116,7 @@ void battle_free_graphics() {
   scene_full_redraw_word = 1;
 }
 
-static const ModuleReset k_reset("battle graphics", [] {
+MODULE_RESET("battle graphics", [] {
   bitmap16_free(&battle_graphics.background);
   battle_graphics = BATTLE_GRAPHICS{};
   scene_full_redraw_word = 0;

@@ -217,7 +217,7 @@ void battle_draw_overlays(BITMAP16* target) {
   step_extra_handles(now);
 }
 
-static const ModuleReset k_reset("battle overlays", [] {
+MODULE_RESET("battle overlays", [] {
   battle_banner_reset();
   g_timers = OverlayTimers{};
 });

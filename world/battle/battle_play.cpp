@@ -27,7 +27,7 @@ constexpr int32_t kBannerEnd = 400;
 bool g_cut = false;
 bool g_hit_told = false;  // the action's first hit went to the debugger output
 
-const ModuleReset k_reset("battle playback", [] {
+MODULE_RESET("battle playback", [] {
   g_cut = false;
   battle_play_banner_x = -1;
 });

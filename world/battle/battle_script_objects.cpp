@@ -4,4 +4,4 @@
 
 std::vector<BATTLE_SCRIPT_OBJECT> battle_script_objects;
 
-static const ModuleReset k_reset("battle script objects", [] { battle_script_objects.clear(); });
+MODULE_RESET("battle script objects", [] { battle_script_objects.clear(); });

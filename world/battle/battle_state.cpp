@@ -5,7 +5,7 @@
 BATTLE_ACTION_DATA battle_action_data;
 BATTLE_CORE_STATE battle_core_state;
 
-static const ModuleReset k_reset("battle state", [] {
+MODULE_RESET("battle state", [] {
   battle_action_data = BATTLE_ACTION_DATA{};
   battle_core_state = BATTLE_CORE_STATE{};
 });

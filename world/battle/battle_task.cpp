@@ -27,7 +27,7 @@ struct BattleRun {
 };
 BattleRun g_run;
 
-const ModuleReset k_reset("battle task", [] { battle_task_stop(); });
+MODULE_RESET("battle task", [] { battle_task_stop(); });
 
 // Runs the task from where it waits until it waits again or ends; an exception it ended with
 // comes out here.

@@ -37,4 +37,4 @@ void battle_turn_reset() {
   PET_DEFAULT_SPELL = -1;
 }
 
-static const ModuleReset k_reset("battle turn", battle_turn_reset);
+MODULE_RESET("battle turn", battle_turn_reset);

@@ -18,4 +18,4 @@ void battle_words_reset() {
   battle_round_end_byte = 0;
 }
 
-static const ModuleReset k_reset("battle words", battle_words_reset);
+MODULE_RESET("battle words", battle_words_reset);

@@ -50,7 +50,7 @@ void fight_units_clear() {
   battle_clear_spectators();
 }
 
-static const ModuleReset k_reset("fight units", [] {
+MODULE_RESET("fight units", [] {
   fight_units_clear();
   in_battle_flag = 0;
 });

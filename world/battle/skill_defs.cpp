@@ -62,7 +62,7 @@ int32_t battle_skill_animation(int32_t skill) {
 void battle_skill_def_set(int32_t skill, const BATTLE_SKILL_DEF& def) { defs()[skill] = def; }
 void battle_skill_name_set(int32_t skill, const std::string& name) { names()[skill] = name; }
 
-static const ModuleReset k_reset("battle skill definitions", [] {
+MODULE_RESET("battle skill definitions", [] {
   defs().clear();
   names().clear();
 });

@@ -106,4 +106,4 @@ void hud_media_reset() {
   g = HudMedia{};
 }
 
-static const ModuleReset k_reset("hud media", hud_media_reset);
+MODULE_RESET("hud media", hud_media_reset);

@@ -18,4 +18,4 @@ void hud_state_reset() {
   for (QUICK_SKILL_SLOT& s : QUICK_SKILL_SLOTS) s = {QUICK_SKILL_OWNER_NONE, QUICK_SKILL_NONE};
 }
 
-static const ModuleReset k_reset("hud state", hud_state_reset);
+MODULE_RESET("hud state", hud_state_reset);

@@ -42,4 +42,4 @@ int32_t map_images_hit(int32_t x, int32_t y, int32_t w, int32_t h) {
   return map_image_hits.empty() ? -2 : 0;
 }
 
-static const ModuleReset k_reset("map image hits", [] { std::vector<int32_t>().swap(map_image_hits); });
+MODULE_RESET("map image hits", [] { std::vector<int32_t>().swap(map_image_hits); });

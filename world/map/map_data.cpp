@@ -27,7 +27,7 @@ void map_control_free() {
 }
 
 // Bitmaps go with the process state; media handles with the media table's own reset.
-static const ModuleReset k_reset("map data", [] {
+MODULE_RESET("map data", [] {
   for (BITMAP16*& b : map_layers) bitmap16_free(&b);
   bitmap16_free(&map_control_bitmap);
   for (MAP_PAGE_SLOT& s : map_record.pages) bitmap16_free(&s.bitmap);

@@ -219,4 +219,4 @@ void map_compose_view(BITMAP16* destination, BITMAP16* work, int32_t x, int32_t 
   for (uint32_t r = 0; r < h; ++r) std::memcpy(destination->rows[r], work->rows[r], w * 2);
 }
 
-static const ModuleReset k_reset("map pages", [] { std::vector<uint8_t>().swap(page_rgb); });
+MODULE_RESET("map pages", [] { std::vector<uint8_t>().swap(page_rgb); });

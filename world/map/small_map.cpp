@@ -83,7 +83,7 @@ void map_build_small_map() {
   }
 }
 
-static const ModuleReset k_reset("small map", [] {
+MODULE_RESET("small map", [] {
   bitmap16_free(&small_map.bitmap);
   small_map = SMALL_MAP{};
   small_map.file_index = -1;

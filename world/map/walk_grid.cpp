@@ -53,7 +53,7 @@ void walk_grid_reset_border(WALK_GRID* grid) {
   }
 }
 
-static const ModuleReset k_reset("walk grid", [] {
+MODULE_RESET("walk grid", [] {
   walk_grid_free(&scene_walk_grid);
   fail_next_alloc = false;
 });

@@ -586,7 +586,7 @@ int32_t walk_server_step(int32_t x, int32_t y, int32_t* tx, int32_t* ty, int32_t
 
 void walk_search_fail_queue(bool fail) { fail_queue = fail; }
 
-static const ModuleReset k_reset("walk search", [] { fail_queue = false; });
+MODULE_RESET("walk search", [] { fail_queue = false; });
 
 void waypoint_array_grow(WAYPOINT_ARRAY* array, int32_t extra) { array->grow(extra); }
 

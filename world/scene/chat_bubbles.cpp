@@ -73,4 +73,4 @@ void chat_bubbles_reset() {
   chat_bubbles_clear();
 }
 
-static const ModuleReset k_reset("chat bubbles", chat_bubbles_reset);
+MODULE_RESET("chat bubbles", chat_bubbles_reset);

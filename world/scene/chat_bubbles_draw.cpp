@@ -110,4 +110,4 @@ void scene_draw_chat_bubbles(BITMAP16* dest) {
   }
 }
 
-static const ModuleReset k_reset("chat bubble tick", [] { tick_state = {}; });
+MODULE_RESET("chat bubble tick", [] { tick_state = {}; });

@@ -65,7 +65,7 @@ void depth_list_free() {
 
 void depth_list_alloc_fail_at(int32_t n) { g_fail_at = n; }
 
-static const ModuleReset k_reset("depth list", [] {
+MODULE_RESET("depth list", [] {
   depth_list_free();
   g_fail_at = 0;
 });

@@ -11,4 +11,4 @@ void extra_media_reset() {
   battle_effects_clear();
 }
 
-static const ModuleReset k_reset("extra media", extra_media_reset);
+MODULE_RESET("extra media", extra_media_reset);

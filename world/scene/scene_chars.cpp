@@ -193,4 +193,4 @@ void scene_set_char_posture(int32_t index, int8_t posture) {
   scene_build_frame_tracks(index);
 }
 
-static const ModuleReset k_reset("scene characters", scene_reset);
+MODULE_RESET("scene characters", scene_reset);

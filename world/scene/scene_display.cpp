@@ -14,7 +14,7 @@ bool scene_display_labels_others() {
   return scene_display.mode != SCENE_DISPLAY_HIDE_OTHERS && scene_display.mode != SCENE_DISPLAY_BODIES_ONLY;
 }
 
-static const ModuleReset k_reset("scene display", [] {
+MODULE_RESET("scene display", [] {
   scene_display = {1, 0, SCENE_DISPLAY_ALL};
   scene_hover_blink_time = 0;
 });

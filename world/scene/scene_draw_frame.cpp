@@ -150,7 +150,7 @@ void scene_draw_frame(BITMAP16* target) {
   }
 }
 
-static const ModuleReset k_reset("scene drawing", [] {
+MODULE_RESET("scene drawing", [] {
   scene_media_run = scene_media_run_default;
   g_look_error_shown = false;
 });

@@ -78,5 +78,5 @@ void draw_layer(uint32_t layer, BITMAP16* target) {
 void scene_draw_effect_slots_behind(BITMAP16* target) { draw_layer(SCENE_EFFECT_BEHIND, target); }
 void scene_draw_effect_slots_front(BITMAP16* target) { draw_layer(SCENE_EFFECT_FRONT, target); }
 
-static const ModuleReset k_reset("scene effects", scene_effects_reset);
+MODULE_RESET("scene effects", scene_effects_reset);
 static const bool k_started = (scene_effects_reset(), true);

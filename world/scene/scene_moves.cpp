@@ -83,4 +83,4 @@ void scene_click_char(uint32_t id) {
   }
 }
 
-static const ModuleReset k_reset("scene player refresh", [] { g_refresh = {}; });
+MODULE_RESET("scene player refresh", [] { g_refresh = {}; });

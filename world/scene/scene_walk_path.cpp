@@ -55,4 +55,4 @@ void scene_walk_send_next_waypoint() {
   send_waypoint(player, next_to_send(anchor));
 }
 
-static const ModuleReset k_reset("scene waypoints", [] { scene_waypoints.free(); });
+MODULE_RESET("scene waypoints", [] { scene_waypoints.free(); });

@@ -218,4 +218,4 @@ int32_t scene_follow_owner_step(int32_t index) {
   return seen("scene_follow_owner_step", index, follow_step(index));
 }
 
-static const ModuleReset k_reset("scene step observer", [] { g_observer = nullptr; });
+MODULE_RESET("scene step observer", [] { g_observer = nullptr; });

@@ -9,4 +9,4 @@ void scene_words_reset() {
   scene_words.status_bar.index = 0xFFFF;
 }
 
-static const ModuleReset k_reset("scene words", scene_words_reset);
+MODULE_RESET("scene words", scene_words_reset);

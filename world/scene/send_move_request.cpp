@@ -18,4 +18,4 @@ int send_move_request(int32_t index, uint16_t x, uint16_t y, uint8_t flag) {
   return net_send_world(MSG_MOVE_REQUEST, static_cast<int32_t>(r.id), w.data().data(), static_cast<uint32_t>(w.size()));
 }
 
-static const ModuleReset k_reset("move request", [] { player_walk_request_time = 0; });
+MODULE_RESET("move request", [] { player_walk_request_time = 0; });

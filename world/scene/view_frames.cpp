@@ -14,4 +14,4 @@ void view_frame_free_tables(VIEW_FRAME& frame) {
   for (std::vector<int32_t>& t : frame.tables) std::vector<int32_t>().swap(t);
 }
 
-static const ModuleReset k_reset("view frames", [] { view_frames.clear(); });
+MODULE_RESET("view frames", [] { view_frames.clear(); });

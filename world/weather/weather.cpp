@@ -233,4 +233,4 @@ void weather_update() {
   if (w.rain_state == 0 && w.snow_state == 0 && w.thunder_state == 0 && w.cloud_state == 0) w.flags = 0;
 }
 
-static const ModuleReset k_reset("weather", weather_reset);
+MODULE_RESET("weather", weather_reset);

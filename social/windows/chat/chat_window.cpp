@@ -298,7 +298,7 @@ void chat_window_destroy() {
   w.cursor = 0;
 }
 
-static const ModuleReset k_reset("chat window", [] {
+MODULE_RESET("chat window", [] {
   CHAT_WINDOW& w = g_window;
   release_drawing();
   w.cursor = 0;  // the platform's cursors go with the platform

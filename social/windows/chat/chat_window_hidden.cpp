@@ -4,4 +4,4 @@
 
 uint8_t chat_window_hidden = 0;
 
-static const ModuleReset k_reset("chat window hidden", [] { chat_window_hidden = 0; });
+MODULE_RESET("chat window hidden", [] { chat_window_hidden = 0; });

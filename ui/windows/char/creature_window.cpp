@@ -122,4 +122,4 @@ void creature_window_input() {
   window_input_end();
 }
 
-static const ModuleReset k_reset("creature window", [] { CREATURE_PICTURE_TIMER = 0; });
+MODULE_RESET("creature window", [] { CREATURE_PICTURE_TIMER = 0; });

@@ -188,4 +188,4 @@ void pet_stars_window_input() {
   window_input_end();
 }
 
-static const ModuleReset k_reset("pet panels", panels_reset);
+MODULE_RESET("pet panels", panels_reset);

@@ -71,4 +71,4 @@ void pet_picture_draw(int32_t look, int32_t x, int32_t y, uint32_t* timer) {
   if (screen_back) mda_run_command(handle, kCommand, x, y, screen_back, mode, 0, 0, 0);
 }
 
-static const ModuleReset k_reset("pet picture", picture_reset);
+MODULE_RESET("pet picture", picture_reset);

@@ -186,4 +186,4 @@ void pet_view_draw(const WINDOW_RECT& r, const PET_VIEW_STYLE& style) {
   edit_draw_offset(&pet_name_edit, r.x0, r.y0, screen_back);
 }
 
-static const ModuleReset k_reset("pet view", view_reset);
+MODULE_RESET("pet view", view_reset);

@@ -224,4 +224,4 @@ void spell_list_window_input() {
   window_input_end();
 }
 
-static const ModuleReset k_reset("spell list", spell_list_reset);
+MODULE_RESET("spell list", spell_list_reset);

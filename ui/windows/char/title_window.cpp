@@ -45,7 +45,7 @@ constexpr WINDOW_HIT_RECT k_controls[] = {
 // Hover and pressed frames by control.
 constexpr int32_t k_frames[][2] = {{1, 2}, {7, 8}, {9, 10}, {27, 28}, {85, 86}};
 
-const ModuleReset k_reset("title window", [] { title_list_top = 0; });
+MODULE_RESET("title window", [] { title_list_top = 0; });
 
 CTitleEdit& box() { return title_edits[0]; }
 
