@@ -17,7 +17,9 @@ void sys_save_screenshot() {
   const long seconds = static_cast<long>(p.clock().wallTime());
   char path[sizeof(st.screenshot_path)];
   const size_t size = sizeof(path);
-  // A name cut short by a folder too long for it would save somewhere else: no picture then.
+  // The working folder (under SYS_PATH_SIZE) always leaves room for the name; gcc cannot see that
+  // through the state and reports a cut, so a cut name is refused here rather than saved elsewhere.
+  static_assert(sizeof(path) >= SYS_PATH_SIZE + 48, "the folder, \\screenshots\\CAP, a long, _10000.BMP");
   bool fits = std::snprintf(path, size, "%s\\screenshots\\CAP%ld.BMP", st.working_folder, seconds) < static_cast<int>(size);
   // Two screenshots in one second would share a name and the first would be lost: the later
   // ones get "_2", "_3" and so on.
