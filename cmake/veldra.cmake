@@ -25,6 +25,22 @@ function(veldra_library name)
   veldra_link_check(${name})
 endfunction()
 
+# Compiles the given sources of a target CMAKE_UNITY_BUILD_BATCH_SIZE to a unit, in units of their
+# own named <prefix>_1, <prefix>_2, ...: a target built so takes units only from the groups it is
+# given (set_target_properties(... UNITY_BUILD_MODE GROUP)), and a source in no group compiles
+# alone. For a library whose objects programs take apart (a unit's objects come as one).
+function(veldra_unity_groups prefix)
+  set(n 0)
+  set(group 0)
+  foreach(src IN LISTS ARGN)
+    if(n EQUAL 0)
+      math(EXPR group "${group} + 1")
+    endif()
+    set_source_files_properties(${src} PROPERTIES UNITY_GROUP ${prefix}_${group})
+    math(EXPR n "(${n} + 1) % ${CMAKE_UNITY_BUILD_BATCH_SIZE}")
+  endforeach()
+endfunction()
+
 # The standard headers nearly every source opens, parsed once a target instead of once a source.
 # Targets whose sources carry their own code-generation flags (the codecs' vector kernels) opt out:
 # a precompiled header must be made with the flags of every source that takes it.
@@ -75,6 +91,9 @@ function(veldra_test_folder name)
   # The test framework's header is most of a test file's compile time; the support library's
   # precompiled copy serves every test program (they share its compile flags).
   target_precompile_headers(${name} REUSE_FROM veldra_test_support)
+  # Test files share most of what they read (the framework, fakes, fixtures): in units of 32 they
+  # compile in some three quarters of the processor time they take eight to a unit.
+  set_target_properties(${name} PROPERTIES UNITY_BUILD_BATCH_SIZE 32)
   veldra_no_false_string_warnings(${name})
   # The support library's main() sets TZ=UTC and the headless platform for every test.
   set(filter "")

@@ -5,9 +5,9 @@
 #include <string_view>
 
 #include "base/chat/chat_panel_lines.h"
+#include "base/common/text_field.h"
 #include "core/reset/module_resets.h"
 #include "core/settings/settings.h"
-#include "plat/cp936.h"
 #include "plat/platform.h"
 
 CHAT_LOG chat_log = {};
@@ -19,13 +19,6 @@ namespace {
 constexpr int32_t kKeyUp = 72, kKeyDown = 80;
 constexpr int32_t kViewSpare = 7;
 constexpr int32_t kPanelLinesAtReset = 4;
-
-void copy_cut(char* out, size_t size, const char* text) {
-  const std::string_view s = text ? std::string_view(text) : std::string_view();
-  const size_t n = plat::cp936::wholeLength(s, size - 1);
-  if (n) std::memcpy(out, s.data(), n);  // an absent text has no bytes to copy
-  out[n] = '\0';
-}
 
 void empty_line(CHAT_LINE& line) {
   line = CHAT_LINE{};
@@ -63,8 +56,8 @@ void chat_log_add(int32_t channel, uint32_t sender, const char* name, const char
   CHAT_LINE& line = chat_log.lines[chat_log.head];
   line.channel = channel;
   line.sender = sender;
-  copy_cut(line.name, sizeof line.name, name);
-  copy_cut(line.text, sizeof line.text, text);
+  text_copy_cut(line.name, sizeof line.name, name);
+  text_copy_cut(line.text, sizeof line.text, text);
   line.attachment = attachment;
   line.seq = ++chat_log.next_seq;
   chat_log.head = chat_log_next(chat_log.head);

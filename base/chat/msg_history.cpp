@@ -5,20 +5,14 @@
 #include <ctime>
 #include <string_view>
 
+#include "base/common/text_field.h"
 #include "core/reset/module_resets.h"
-#include "plat/cp936.h"
 
 MSG_HISTORY msg_history = {};
 
 void msg_history_reset() { std::memset(&msg_history, 0, sizeof msg_history); }
 
 namespace {
-void copy_cut(char* out, size_t size, const char* text) {
-  const std::string_view s = text ? std::string_view(text) : std::string_view();
-  const size_t n = plat::cp936::wholeLength(s, size - 1);
-  std::memcpy(out, s.data(), n);
-  out[n] = '\0';
-}
 char g_timestamp[128];
 }  // namespace
 
@@ -27,8 +21,8 @@ void msg_history_add(uint32_t sender, uint32_t recipient, uint32_t time, const c
   r.sender_id = sender;
   r.recipient_id = recipient;
   r.time = time;
-  copy_cut(r.name, sizeof r.name, name);
-  copy_cut(r.text, sizeof r.text, text);
+  text_copy_cut(r.name, sizeof r.name, name);
+  text_copy_cut(r.text, sizeof r.text, text);
   msg_history.head = (msg_history.head + 1) % MSG_HISTORY_RECORDS;
   if (msg_history.head == msg_history.tail) msg_history.tail = (msg_history.tail + 1) % MSG_HISTORY_RECORDS;
 }

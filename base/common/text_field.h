@@ -17,6 +17,15 @@ void text_field_set(char (&field)[N], std::string_view text) {
   std::memset(field + n, 0, N - n);
 }
 
+// A C string (nullptr: none) into out, size bytes: cut to size - 1 bytes on a character boundary,
+// then a NUL.
+inline void text_copy_cut(char* out, size_t size, const char* text) {
+  const std::string_view s = text ? std::string_view(text) : std::string_view();
+  const size_t n = plat::cp936::wholeLength(s, size - 1);
+  if (n != 0) std::memcpy(out, s.data(), n);  // an absent text has no bytes to copy
+  out[n] = '\0';
+}
+
 // A field's text up to its NUL (or the whole field when it has none).
 template <size_t N>
 std::string_view text_field_view(const char (&field)[N]) {

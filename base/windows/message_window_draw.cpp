@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr uint32_t kYellow = 0xFFFF00;
+constexpr uint32_t kTextYellow = 0xFFFF00;
 constexpr int32_t kPiece = 8;
 
 void piece(int32_t x, int32_t y, WindowFramePiece p) { img256_draw(x, y, &window_frame_images[p], screen_back); }
@@ -54,7 +54,7 @@ void message_window_draw() {
   MESSAGE_SLOT& s = message_slots[slot];
   if (screen_back) {
     tile_frame(rect[0], rect[1], rect[2] - rect[0], rect[3] - rect[1]);
-    font_set_table_color(0, pixel_ops.pack_rgb(kYellow));
+    font_set_table_color(0, pixel_ops.pack_rgb(kTextYellow));
     font_draw_text(0, 0, "~Z1", 1, screen_back);
     font_draw_text(rect[0] + 16, rect[1] + 16, s.text, 1, screen_back);
     font_set_table_color(0, system_colours[0]);

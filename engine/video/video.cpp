@@ -16,7 +16,7 @@
 
 namespace {
 
-VIDEO_STATE state;
+VIDEO_STATE g_video;
 
 constexpr int32_t DDERR_INVALIDRECT = static_cast<int32_t>(0x88760096u);
 constexpr int32_t DDERR_INVALIDPIXELFORMAT = static_cast<int32_t>(0x88760091u);
@@ -25,9 +25,9 @@ constexpr int32_t E_POINTER = static_cast<int32_t>(0x80004003u);
 constexpr int32_t MS_E_SAMPLEALLOC = plat::kVideoStartNoBuffers;
 
 void release_all() {
-  if (state.decoder) state.decoder->close();
-  state.decoder.reset();
-  state.info = plat::VideoInfo{};
+  if (g_video.decoder) g_video.decoder->close();
+  g_video.decoder.reset();
+  g_video.info = plat::VideoInfo{};
 }
 
 // The failed sample's code by name.
@@ -44,26 +44,26 @@ void log_sample_failure(int32_t code) {
 
 // 1 with the file open, 0 after a failure (logged, everything released).
 int stream_open(const char* name) {
-  state.bits = 0;
-  state.ended = false;
-  state.decoder = plat::makeVideoDecoder();
-  if (!state.decoder) {
+  g_video.bits = 0;
+  g_video.ended = false;
+  g_video.decoder = plat::makeVideoDecoder();
+  if (!g_video.decoder) {
     sys_log(1, "IAMMutiMediaStream create failed");
     release_all();
     return 0;
   }
-  if (!name || state.decoder->open(name, state.info) != plat::VideoOpen::Ok) {
+  if (!name || g_video.decoder->open(name, g_video.info) != plat::VideoOpen::Ok) {
     sys_log(1, "MMStream OpenFile failed");
     // Why, where the decoder knows (its libraries could not be loaded).
-    const std::string why = state.decoder->takeError();
+    const std::string why = g_video.decoder->takeError();
     if (!why.empty()) sys_log(1, why.c_str());
     release_all();
     return 0;
   }
-  state.duration_ms = state.decoder->durationMs();
-  state.bits = VIDEO_BIT_OPEN;
+  g_video.duration_ms = g_video.decoder->durationMs();
+  g_video.bits = VIDEO_BIT_OPEN;
   // A sound track that will not be heard is said here, once; the film plays on silent.
-  const std::string note = state.decoder->takeError();
+  const std::string note = g_video.decoder->takeError();
   if (!note.empty()) sys_log(1, note.c_str());
   return 1;
 }
@@ -73,7 +73,7 @@ int stream_open(const char* name) {
 plat::Rect centred_rect() {
   const int32_t sw = sys_get_screen_width() > 0 ? sys_get_screen_width() : SCREEN_WIDTH;
   const int32_t sh = sys_get_screen_height() > 0 ? sys_get_screen_height() : SCREEN_HEIGHT;
-  const int32_t w = std::clamp(state.info.width, 0, sw), h = std::clamp(state.info.height, 0, sh);
+  const int32_t w = std::clamp(g_video.info.width, 0, sw), h = std::clamp(g_video.info.height, 0, sh);
   plat::Rect r;
   r.left = (sw - w) / 2;
   r.top = (sh - h) / 2;
@@ -85,22 +85,22 @@ plat::Rect centred_rect() {
 // The sample on DRAW's memory surface; surface names the surface in the texts. 0, or -1 after a
 // failure (logged, everything released).
 int make_sample(const char* surface, plat::Rect* out) {
-  if (!state.info.hasVideo) {
+  if (!g_video.info.hasVideo) {
     sys_log(1, "MMStream GetMediaStream failed");
     release_all();
-    state.bits = 0;
+    g_video.bits = 0;
     return -1;
   }
-  state.rect = centred_rect();
-  if (out) *out = state.rect;
+  g_video.rect = centred_rect();
+  if (out) *out = g_video.rect;
   BITMAP16* memory = draw_memory_surface();
   if (!memory) {
     sys_log_printf(1, "%s didn't initialized", surface);
     release_all();
-    state.bits = 0;
+    g_video.bits = 0;
     return -1;
   }
-  const plat::Rect& r = state.rect;
+  const plat::Rect& r = g_video.rect;
   int32_t code = 0;
   if (r.width() <= 0 || r.height() <= 0 || r.left < 0 || r.top < 0 || r.right > static_cast<int32_t>(memory->width) ||
       r.bottom > static_cast<int32_t>(memory->height)) {
@@ -110,21 +110,21 @@ int make_sample(const char* surface, plat::Rect* out) {
   } else if (memory->height == 0 || !memory->rows[0]) {
     code = E_POINTER;
   } else {
-    code = state.decoder->start();
+    code = g_video.decoder->start();
   }
   if (code != 0) {
     log_sample_failure(code);
     release_all();
-    state.bits = 0;
+    g_video.bits = 0;
     return -1;
   }
-  state.bits |= VIDEO_BIT_RUNNING;
+  g_video.bits |= VIDEO_BIT_RUNNING;
   return 0;
 }
 
 int stream_start(plat::Rect* out) {
-  if (!(state.bits & VIDEO_BIT_OPEN)) return -2;
-  if (state.bits & VIDEO_BIT_RUNNING) return 0;
+  if (!(g_video.bits & VIDEO_BIT_OPEN)) return -2;
+  if (g_video.bits & VIDEO_BIT_RUNNING) return 0;
   return make_sample("lpDDSMemory7", out);
 }
 
@@ -133,17 +133,17 @@ int stream_start(plat::Rect* out) {
 plat::VideoFrame render_frame() {
   BITMAP16* memory = draw_memory_surface();
   if (!memory) return plat::VideoFrame::NoFrame;
-  const plat::VideoFrame got = state.decoder->next(memory->rows[0], static_cast<int32_t>(memory->pitch),
-                                                   plat::get().display().masks(), state.rect);
-  if (got == plat::VideoFrame::End && !state.ended) {
-    state.ended = true;
-    const std::string error = state.decoder->takeError();
+  const plat::VideoFrame got = g_video.decoder->next(memory->rows[0], static_cast<int32_t>(memory->pitch),
+                                                   plat::get().display().masks(), g_video.rect);
+  if (got == plat::VideoFrame::End && !g_video.ended) {
+    g_video.ended = true;
+    const std::string error = g_video.decoder->takeError();
     if (!error.empty()) sys_log(1, error.c_str());
   }
-  const plat::VideoTimes t = state.decoder->times();
-  state.sample_start = t.startMs;
-  state.sample_end = t.endMs;
-  state.sample_current = t.currentMs;
+  const plat::VideoTimes t = g_video.decoder->times();
+  g_video.sample_start = t.startMs;
+  g_video.sample_end = t.endMs;
+  g_video.sample_current = t.currentMs;
   return got;
 }
 
@@ -156,7 +156,7 @@ MODULE_RESET("VIDEO", video_reset);
 
 }  // namespace
 
-VIDEO_STATE& video_state() { return state; }
+VIDEO_STATE& video_state() { return g_video; }
 
 int video_open(const char* name, plat::Rect* rect) {
   if (!stream_open(name)) return -2;
@@ -164,30 +164,30 @@ int video_open(const char* name, plat::Rect* rect) {
 }
 
 int video_update(BITMAP16* target, int mode) {
-  if (!(state.bits & VIDEO_BIT_RUNNING) || !state.decoder) return -2;
+  if (!(g_video.bits & VIDEO_BIT_RUNNING) || !g_video.decoder) return -2;
   if (render_frame() != plat::VideoFrame::Ok) return -2;
-  const plat::Rect& r = state.rect;
+  const plat::Rect& r = g_video.rect;
   draw_copy_memory_surface(target, r.left, r.top, r.right, r.bottom, mode);
   return 0;
 }
 
-int video_at_end() { return state.ended ? 1 : 0; }
+int video_at_end() { return g_video.ended ? 1 : 0; }
 
 int video_close() {
   release_all();
-  state.bits = 0;
+  g_video.bits = 0;
   return 0;
 }
 
 void video_seek(int64_t ms) {
-  if (!(state.bits & VIDEO_BIT_RUNNING) || !state.decoder) return;
+  if (!(g_video.bits & VIDEO_BIT_RUNNING) || !g_video.decoder) return;
   if (ms < 0) ms = 0;
-  if (ms >= state.duration_ms) ms = std::max<int64_t>(state.duration_ms - 1, 0);
-  state.ended = false;
-  state.decoder->seekMs(ms);
+  if (ms >= g_video.duration_ms) ms = std::max<int64_t>(g_video.duration_ms - 1, 0);
+  g_video.ended = false;
+  g_video.decoder->seekMs(ms);
 }
 
-void video_set_overlay(VideoOverlayFn overlay) { state.overlay = overlay; }
+void video_set_overlay(VideoOverlayFn overlay) { g_video.overlay = overlay; }
 
 int video_play_modal(int32_t, int32_t, int32_t, int32_t, const char* name, int abortable) {
   reset_input();
@@ -200,9 +200,9 @@ int video_play_modal(int32_t, int32_t, int32_t, int32_t, const char* name, int a
     sys_pump_messages();
     if (abortable && (static_cast<int8_t>(input_get_scan_code()) == -101 || input_get_event() == -8)) break;
     bitmap16_clear(screen_back);
-    const plat::Rect& r = state.rect;
+    const plat::Rect& r = g_video.rect;
     draw_copy_memory_surface(screen_back, r.left, r.top, r.right, r.bottom, 1);
-    if (state.overlay) state.overlay(screen_back);
+    if (g_video.overlay) g_video.overlay(screen_back);
     if (draw_present_slot) draw_present_slot(screen_back);
   }
   video_close();
@@ -212,5 +212,5 @@ int video_play_modal(int32_t, int32_t, int32_t, int32_t, const char* name, int a
 
 void video_reset() {
   video_close();
-  state = VIDEO_STATE{};
+  g_video = VIDEO_STATE{};
 }

@@ -23,7 +23,7 @@ constexpr uint32_t MSG_TRADE_CANCEL = 0x80003;
 
 ITEM_BAG_PAGE& current_page() { return item_containers().pages[std::clamp(bag_page, 0, ITEM_BAG_PAGES - 1)]; }
 
-void say(const char* line) { plat::get().debugOut(line); }
+void debug_say(const char* line) { plat::get().debugOut(line); }
 
 void offer_empty(ITEM_TRADE_OFFER& offer) { offer = ITEM_TRADE_OFFER{}; }
 
@@ -58,7 +58,7 @@ void trade_on_cancel(uint32_t, int32_t result, net_msg::Payload) {
 void trade_on_offer_placed(uint32_t, int32_t, net_msg::Payload) {
   current_page().own_trade.placed = 1;
   item_containers().working.own_trade.placed = 1;
-  say("trade placed own");
+  debug_say("trade placed own");
 }
 
 void trade_on_partner_offer(uint32_t, int32_t arg, net_msg::Payload payload) {
@@ -73,7 +73,7 @@ void trade_on_partner_offer(uint32_t, int32_t arg, net_msg::Payload payload) {
   offer.placed = 1;
   current_page().partner_trade = offer;
   item_containers().working.partner_trade = offer;
-  say("trade placed partner");
+  debug_say("trade placed partner");
 }
 
 void trade_on_offer_withdrawn(uint32_t, int32_t who, net_msg::Payload) {

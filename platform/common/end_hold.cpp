@@ -9,7 +9,7 @@ namespace plat {
 
 namespace {
 
-std::mutex g_mutex;
+std::mutex g_hold_mutex;
 int g_holds = 0;
 // Set once the forced end is decided: from then on no hold is given.
 bool g_ending = false;
@@ -17,25 +17,25 @@ bool g_ending = false;
 }  // namespace
 
 EndHold::EndHold() {
-  std::lock_guard lock(g_mutex);
+  std::lock_guard lock(g_hold_mutex);
   held_ = !g_ending;
   if (held_) ++g_holds;
 }
 
 EndHold::~EndHold() {
   if (!held_) return;
-  std::lock_guard lock(g_mutex);
+  std::lock_guard lock(g_hold_mutex);
   --g_holds;
 }
 
 bool common::endHeld() {
-  std::lock_guard lock(g_mutex);
+  std::lock_guard lock(g_hold_mutex);
   return g_holds > 0;
 }
 
 bool common::endNowUnlessHeld(int status, const char* note) {
   {
-    std::lock_guard lock(g_mutex);
+    std::lock_guard lock(g_hold_mutex);
     if (g_holds > 0) return false;
     g_ending = true;
   }
@@ -44,7 +44,7 @@ bool common::endNowUnlessHeld(int status, const char* note) {
     endNow(status);
   } catch (...) {
     // Only a test's exit comes back (as an exception): the process goes on, and so may holds.
-    std::lock_guard lock(g_mutex);
+    std::lock_guard lock(g_hold_mutex);
     g_ending = false;
     throw;
   }

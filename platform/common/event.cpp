@@ -17,7 +17,7 @@ namespace plat {
 
 namespace {
 
-std::mutex g_mutex;
+std::mutex g_event_mutex;
 std::condition_variable g_changed;
 int g_busy = 0;              // owed settings plus woken threads not yet waiting again
 std::vector<Event*> g_owed;  // events whose setting is owed (handedOver_)
@@ -27,7 +27,7 @@ struct ThreadToken {
   bool held = false;
   ~ThreadToken() {
     if (!held) return;
-    std::lock_guard<std::mutex> lock(g_mutex);
+    std::lock_guard<std::mutex> lock(g_event_mutex);
     --g_busy;
     g_changed.notify_all();
   }
@@ -36,7 +36,7 @@ thread_local ThreadToken t_token;
 
 void forgetOwed(Event* e) { g_owed.erase(std::remove(g_owed.begin(), g_owed.end(), e), g_owed.end()); }
 
-// Under g_mutex: this thread is about to wait, so it is no longer busy.
+// Under g_event_mutex: this thread is about to wait, so it is no longer busy.
 void giveBackToken() {
   if (!t_token.held) return;
   t_token.held = false;
@@ -70,19 +70,19 @@ struct EventAccessImpl {
 };
 
 void EventAccess::markAwaited(Event& e) {
-  std::lock_guard<std::mutex> lock(g_mutex);
+  std::lock_guard<std::mutex> lock(g_event_mutex);
   e.awaited_ = true;
 }
 
 void EventAccess::unmarkAwaited(Event& e) {
-  std::lock_guard<std::mutex> lock(g_mutex);
+  std::lock_guard<std::mutex> lock(g_event_mutex);
   e.awaited_ = false;
   if (e.waiters_ == 0) EventAccessImpl::dropOwed(e);
 }
 
 bool waitWokenThreadsIdle(uint32_t ms) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-  std::unique_lock<std::mutex> lock(g_mutex);
+  std::unique_lock<std::mutex> lock(g_event_mutex);
   const auto idle = [] { return g_busy - (t_token.held ? 1 : 0) <= 0; };
   if (g_changed.wait_until(lock, deadline, idle)) return true;
   // Nobody came for these in time (a slow thread, most likely): write off this round's settings
@@ -100,12 +100,12 @@ bool waitWokenThreadsIdle(uint32_t ms) {
 Event::Event(bool initiallySet) : signalled_(initiallySet) {}
 
 Event::~Event() {
-  std::lock_guard<std::mutex> lock(g_mutex);
+  std::lock_guard<std::mutex> lock(g_event_mutex);
   common::EventAccessImpl::dropOwed(*this);
 }
 
 void Event::set() {
-  std::lock_guard<std::mutex> lock(g_mutex);
+  std::lock_guard<std::mutex> lock(g_event_mutex);
   if (signalled_) return;
   signalled_ = true;
   if (waiters_ > 0 || awaited_) {
@@ -117,13 +117,13 @@ void Event::set() {
 }
 
 void Event::reset() {
-  std::lock_guard<std::mutex> lock(g_mutex);
+  std::lock_guard<std::mutex> lock(g_event_mutex);
   signalled_ = false;
   common::EventAccessImpl::dropOwed(*this);
 }
 
 bool Event::isSet() const {
-  std::lock_guard<std::mutex> lock(g_mutex);
+  std::lock_guard<std::mutex> lock(g_event_mutex);
   return signalled_;
 }
 
@@ -137,7 +137,7 @@ int waitAny(std::span<Event* const> events, uint32_t ms) {
   for (Event* e : events)
     if (!e) return -1;
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-  std::unique_lock<std::mutex> lock(g_mutex);
+  std::unique_lock<std::mutex> lock(g_event_mutex);
   giveBackToken();
   for (Event* e : events) ++e->waiters_;
   int found = -1;

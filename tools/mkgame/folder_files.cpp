@@ -18,7 +18,6 @@ namespace {
 // Line 1 of group 100100: the line the handover's first line names.
 constexpr int32_t kSampleServerId = 100101;
 
-std::vector<uint8_t> bytesOf(const std::string& t) { return std::vector<uint8_t>(t.begin(), t.end()); }
 
 std::vector<uint8_t> settingsFile() {
   SETTINGS_RECORD s = settings_defaults();

@@ -10,8 +10,6 @@ namespace mkgame {
 
 namespace {
 
-std::vector<uint8_t> bytesOf(const std::string& t) { return std::vector<uint8_t>(t.begin(), t.end()); }
-
 // Run every frame on the game screen. Event 10 is the first character typed into the chat line:
 // a help box explains the line until its close button is clicked.
 constexpr const char* kMainMap =

@@ -12,6 +12,9 @@
 
 namespace mkgame {
 
+// A text's bytes as they are.
+inline std::vector<uint8_t> bytesOf(const std::string& t) { return std::vector<uint8_t>(t.begin(), t.end()); }
+
 struct GameFile {
   std::string path;  // relative, '/' separators, lower-case folders
   std::vector<uint8_t> bytes;

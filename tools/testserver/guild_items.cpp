@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "social/guild/guild_records.h"
+#include "tools/testserver/script_words.h"
 
 namespace testserver {
 
@@ -29,13 +30,6 @@ void text(char (&field)[N], std::string s) {
   if (s.size() >= 2 && s.front() == '"' && s.back() == '"') s = s.substr(1, s.size() - 2);
   std::memset(field, 0, N);
   std::memcpy(field, s.data(), std::min(s.size(), N - 1));
-}
-
-template <class R, class Walk>
-std::vector<uint8_t> bytesOf(const R& r, Walk walk) {
-  plat::ByteWriter w;
-  plat::writeFields(w, r, walk);
-  return std::vector<uint8_t>(w.data().begin(), w.data().end());
 }
 
 }  // namespace
@@ -64,7 +58,7 @@ std::optional<std::vector<uint8_t>> guildItem(const std::string& kind, const std
     text(g.name2, f[7]);
     text(g.name3, f[8]);
     text(g.notice, f[9]);
-    return bytesOf(g, GUILD_INFO_WALK);
+    return recordBytes(g, GUILD_INFO_WALK);
   }
   if (kind == "gmember") {
     const auto f = fields(4, "gmember:ID,NAME,POS,ONLINE");
@@ -73,14 +67,14 @@ std::optional<std::vector<uint8_t>> guildItem(const std::string& kind, const std
     text(m.name, f[1]);
     m.position = u8(f[2]);
     m.online = u8(f[3]);
-    return bytesOf(m, GUILD_MEMBER_WALK);
+    return recordBytes(m, GUILD_MEMBER_WALK);
   }
   if (kind == "gapplicant" || kind == "gleft") {
     const auto f = fields(2, "gapplicant:ID,NAME");
     GUILD_APPLICANT a{};
     a.id = u32(f[0]);
     text(a.name, f[1]);
-    return bytesOf(a, GUILD_APPLICANT_WALK);
+    return recordBytes(a, GUILD_APPLICANT_WALK);
   }
   if (kind == "gdetail") {
     const auto f = fields(8, "gdetail:ID,NAME,A,B,RACE,NUM,POS,ONLINE");
@@ -93,7 +87,7 @@ std::optional<std::vector<uint8_t>> guildItem(const std::string& kind, const std
     d.number = i32(f[5]);
     d.position = u8(f[6]);
     d.online = u8(f[7]);
-    return bytesOf(d, GUILD_MEMBER_DETAIL_WALK);
+    return recordBytes(d, GUILD_MEMBER_DETAIL_WALK);
   }
   if (kind == "gcard") {
     const auto f = fields(9, "gcard:BASE,NAME,A,B,ID,RACE,N1,N2,TIME");
@@ -107,7 +101,7 @@ std::optional<std::vector<uint8_t>> guildItem(const std::string& kind, const std
     c.number1 = i32(f[6]);
     c.number2 = i32(f[7]);
     c.time = u32(f[8]);
-    return bytesOf(c, GUILD_CARD_WALK);
+    return recordBytes(c, GUILD_CARD_WALK);
   }
   if (kind == "glist") {
     const auto f = fields(5, "glist:ID,NAME,NAME2,NUM,KEY");
@@ -117,7 +111,7 @@ std::optional<std::vector<uint8_t>> guildItem(const std::string& kind, const std
     text(e.name2, f[2]);
     e.number = u8(f[3]);
     e.key = i32(f[4]);
-    return bytesOf(e, GUILD_LIST_ENTRY_WALK);
+    return recordBytes(e, GUILD_LIST_ENTRY_WALK);
   }
   return std::nullopt;
 }

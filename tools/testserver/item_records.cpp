@@ -1,12 +1,10 @@
 #include "tools/testserver/item_records.h"
 
+#include "tools/testserver/script_words.h"
+
 namespace testserver {
 
 namespace {
-
-void le(std::vector<uint8_t>& out, uint64_t v, int bytes) {
-  for (int i = 0; i < bytes; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
-}
 
 void group(std::vector<uint8_t>& out, const ItemEffectGroup& g, int places) {
   for (int i = 0; i < places; ++i) le(out, static_cast<uint16_t>(g.code[i]), 2);

@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "plat/bytes.h"
+#include "tools/testserver/script_words.h"
 
 namespace testserver {
 
@@ -12,13 +13,6 @@ std::string bounded(const ChatText& text, const std::string& field, size_t max, 
   std::string s = text(field);
   if (s.size() > max) throw std::invalid_argument(std::string(what) + " holds at most " + std::to_string(max) + " bytes");
   return s;
-}
-
-bool option(const std::string& t, const char* key, std::string& value) {
-  const std::string prefix = std::string(key) + "=";
-  if (t.rfind(prefix, 0) != 0) return false;
-  value = t.substr(prefix.size());
-  return true;
 }
 
 // ITEM:AMOUNT, the amount 1 to 255.

@@ -5,28 +5,11 @@
 #include "items/common/market_state.h"
 #include "items/windows/mall_window.h"
 #include "plat/bytes.h"
+#include "tools/testserver/script_words.h"
 
 namespace testserver {
 
 namespace {
-
-std::vector<std::string> split(const std::string& value, char by) {
-  std::vector<std::string> out;
-  size_t start = 0;
-  for (;;) {
-    const size_t at = value.find(by, start);
-    out.push_back(value.substr(start, at == std::string::npos ? std::string::npos : at - start));
-    if (at == std::string::npos) return out;
-    start = at + 1;
-  }
-}
-
-template <class R, class Walk>
-std::vector<uint8_t> bytesOf(const R& r, Walk walk) {
-  plat::ByteWriter w;
-  plat::writeFields(w, r, walk);
-  return std::vector<uint8_t>(w.data().begin(), w.data().end());
-}
 
 float factorOf(const std::string& t) {
   size_t used = 0;
@@ -50,17 +33,17 @@ std::vector<std::pair<uint16_t, uint16_t>> effectsOf(const std::vector<std::stri
 std::vector<uint8_t> marketRowBytes(const WorldMarketRow& r) {
   MARKET_ROW row{r.order, (static_cast<uint32_t>(r.units) & 0x3FFFu) | ((static_cast<uint32_t>(r.price) & 0x1FFFFu) << 14) |
                               (r.buy ? 0x80000000u : 0u)};
-  return bytesOf(row, MARKET_ROW_WALK);
+  return recordBytes(row, MARKET_ROW_WALK);
 }
 
 std::vector<uint8_t> orderBytes(uint8_t flags, int32_t units, int32_t price, uint32_t time) {
   MARKET_ORDER o{flags, static_cast<uint16_t>(units), static_cast<uint16_t>(price), time};
-  return bytesOf(o, MARKET_ORDER_WALK);
+  return recordBytes(o, MARKET_ORDER_WALK);
 }
 
 std::vector<uint8_t> mallRowBytes(const WorldMallRow& r) {
   MALL_ROW row{r.item, r.category, r.price, 0, r.factor};
-  return bytesOf(row, MALL_ROW_WALK);
+  return recordBytes(row, MALL_ROW_WALK);
 }
 
 std::vector<uint8_t> gearResultBytes(const std::vector<std::pair<uint16_t, uint16_t>>& effects, bool shortForm) {
@@ -101,7 +84,7 @@ std::optional<std::vector<uint8_t>> marketItem(const std::string& kind, const st
     const auto f = fields(5, "mallrow:ID,CATEGORY,PRICE,VALUE,FACTOR");
     MALL_ROW row{u32(f[0]), static_cast<uint16_t>(number(f[1], 0, 0xFFFF)), static_cast<uint16_t>(number(f[2], 0, 0xFFFF)),
                  u32(f[3]), factorOf(f[4])};
-    return bytesOf(row, MALL_ROW_WALK);
+    return recordBytes(row, MALL_ROW_WALK);
   }
   if (kind == "gearres") return gearResultBytes(effectsOf(split(value, ','), number), false);
   return std::nullopt;

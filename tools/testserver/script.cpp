@@ -16,6 +16,7 @@
 #include "tools/itemwrite/itemwrite.h"
 #include "tools/testserver/item_records.h"
 #include "tools/testserver/mail_items.h"
+#include "tools/testserver/script_words.h"
 
 namespace testserver {
 
@@ -76,10 +77,6 @@ Link link(const std::string& t, int lineNo) {
   if (t == "world") return Link::World;
   if (t == "chat") return Link::Chat;
   throw ScriptError(lineNo, "unknown link \"" + t + "\"");
-}
-
-void le(std::vector<uint8_t>& out, uint64_t v, int bytes) {
-  for (int i = 0; i < bytes; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
 }
 
 int hexDigit(char c) {
@@ -393,14 +390,6 @@ std::string name(const std::string& t, int lineNo, size_t max, const char* what,
     throw ScriptError(lineNo, std::string(what) + " must be " + (mayBeEmpty ? "0" : "1") + " to " +
                                   std::to_string(max) + " bytes");
   return v;
-}
-
-// "key=value" options after the fixed fields.
-bool option(const std::string& t, const char* key, std::string& value) {
-  const std::string prefix = std::string(key) + "=";
-  if (t.rfind(prefix, 0) != 0) return false;
-  value = t.substr(prefix.size());
-  return true;
 }
 
 // world npc ID NAME LOOK X Y [dir=D] [mode=M] [title=T] | world player ID NAME LOOK X Y [class=C]

@@ -4,28 +4,11 @@
 #include <stdexcept>
 
 #include "plat/bytes.h"
+#include "tools/testserver/script_words.h"
 
 namespace testserver {
 
 namespace {
-
-std::vector<std::string> split(const std::string& s, char sep) {
-  std::vector<std::string> out;
-  size_t at = 0;
-  while (true) {
-    const size_t next = s.find(sep, at);
-    out.push_back(s.substr(at, next == std::string::npos ? std::string::npos : next - at));
-    if (next == std::string::npos) return out;
-    at = next + 1;
-  }
-}
-
-bool option(const std::string& t, const char* key, std::string& value) {
-  const std::string prefix = std::string(key) + "=";
-  if (t.rfind(prefix, 0) != 0) return false;
-  value = t.substr(prefix.size());
-  return true;
-}
 
 constexpr const char* kTradeForm = "world trade ID offer=CODE:AMOUNT[,CODE:AMOUNT...] [gold=N] [confirm]";
 constexpr const char* kGiveForm = "world give ID accept|refuse";

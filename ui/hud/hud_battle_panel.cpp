@@ -37,11 +37,6 @@ constexpr int32_t kNoHover[] = {109, 119};
 constexpr uint32_t kAutoMs = 600000;
 constexpr uint32_t kPetBusyBits = 0x16;
 
-bool player_unit_present() {
-  const int32_t s = battle_turn.player_slot;
-  return s >= 0 && s < FIGHT_UNITS && fight_units[s].in_use != 0;
-}
-
 // The pet's unit may take its own command: on the player's side, in use, not held by a status.
 bool pet_unit_free() {
   const int32_t s = battle_own_pet_slot();
@@ -98,12 +93,12 @@ void hud_draw_battle_panel_hover(int32_t id, BITMAP16* target) {
 }
 
 void battle_panel_press(int32_t id) {
-  if (id == 106 && !player_unit_present()) {
+  if (id == 106 && !battle_player_unit_present()) {
     req_scene_status();
     player(5);
     return;
   }
-  if (!player_unit_present()) return;
+  if (!battle_player_unit_present()) return;
   switch (id) {
     case 100: char_stat_grid_toggle(); break;
     case 110:  // the battle pet's grid: it becomes the shown pet

@@ -39,11 +39,6 @@ uint32_t shown_pet_id() {
   return slot >= 0 ? pet_table[slot].id : 0;
 }
 
-bool player_unit_present() {
-  const int32_t s = battle_turn.player_slot;
-  return s >= 0 && s < FIGHT_UNITS && fight_units[s].in_use != 0;
-}
-
 }  // namespace
 
 bool hud_quick_slot_key(int32_t slot) {
@@ -63,7 +58,7 @@ bool hud_quick_slot_key(int32_t slot) {
       return true;
     }
   }
-  if (!in_battle_flag || s.owner == QUICK_SKILL_OWNER_NONE || s.skill == QUICK_SKILL_NONE || !player_unit_present()) {
+  if (!in_battle_flag || s.owner == QUICK_SKILL_OWNER_NONE || s.skill == QUICK_SKILL_NONE || !battle_player_unit_present()) {
     return false;
   }
   if (s.owner == QUICK_SKILL_OWNER_PLAYER) {

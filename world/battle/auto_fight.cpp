@@ -23,7 +23,6 @@ AUTO_FIGHT_TIMERS auto_fight_timers{};
 namespace {
 
 constexpr uint8_t kCodeSkill = 1;
-constexpr uint8_t kCodeDefend = 4;
 constexpr uint8_t kCodeEscape = 5;
 constexpr uint8_t kCodeHealHp = 7;
 constexpr uint8_t kCodeHealMp = 8;
@@ -123,7 +122,7 @@ void choose_battle_command() {
   battle_command_store(BATTLE_WHO_PLAYER, kCodeSkill, me.id);
   command.target = target;
   command.argument = skill;
-  if (pet >= 0) battle_command_store(BATTLE_WHO_PET, kCodeDefend, fight_units[pet].id);
+  if (pet >= 0) battle_command_store(BATTLE_WHO_PET, BATTLE_CODE_DEFEND, fight_units[pet].id);
 }
 
 // The active pet's record, or null without a pet out.

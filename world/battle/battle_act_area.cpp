@@ -48,11 +48,10 @@ int32_t event_percent(int32_t event) {
   }
 }
 
-int32_t clamp_view(int32_t view) { return view < 0 ? 0 : (view >= BATTLE_VIEWS ? BATTLE_VIEWS - 1 : view); }
 
 // The step's camera; its view comes from the file and is held to the table.
 void step_camera(const VIEW_FRAME& f) {
-  const int32_t view = clamp_view(f.values[STEP_VIEW]);
+  const int32_t view = battle_clamp_view(f.values[STEP_VIEW]);
   int32_t ox = 0, oy = 0;
   battle_view_origin_for(view, f.values[STEP_X], f.values[STEP_Y], &ox, &oy);
   battle_set_view(view, ox, oy);
@@ -145,7 +144,7 @@ BattleTask area_skill(const BATTLE_PLAYING& a, Numbers numbers, bool pan, bool b
     const int32_t count = targets_of(a, numbers, targets);
     if (pan && !view_frames.empty()) {
       const VIEW_FRAME& first = view_frames.front();
-      co_await battle_camera_pan(clamp_view(first.values[STEP_VIEW]), first.values[STEP_X], first.values[STEP_Y],
+      co_await battle_camera_pan(battle_clamp_view(first.values[STEP_VIEW]), first.values[STEP_X], first.values[STEP_Y],
                                  kPanFrames);
     }
     if (banner) co_await battle_banner_slide_in();

@@ -16,7 +16,6 @@
 namespace {
 
 constexpr int32_t kFirstEnemySlot = 10;
-constexpr uint8_t kCodeDefend = 4;
 
 const char* name_of(int32_t slot) { return slot >= 0 ? fight_units[slot].name : ""; }
 
@@ -34,7 +33,7 @@ void defend_next(int32_t who) {
   BATTLE_COMMAND_SIDE& s = battle_commands.side[who];
   s.sent_copy = BATTLE_COMMAND{BATTLE_CODE_NONE, 0, 0, BATTLE_ARGUMENT_NONE};
   s.sent = 0;
-  s.current.code = kCodeDefend;
+  s.current.code = BATTLE_CODE_DEFEND;
 }
 
 uint32_t unit_id_at(int32_t slot) { return battle_slot_in_use(slot) ? fight_units[slot].id : 0; }

@@ -27,7 +27,6 @@ struct ViewTable {
 };
 const ViewTable k_views;
 
-int32_t clamp_view(int32_t view) { return std::clamp(view, 0, BATTLE_VIEWS - 1); }
 
 void clamp_origin(const BATTLE_VIEW& v, int32_t* x, int32_t* y) {
   *x = std::max(0, std::min(*x, BATTLE_FIELD_WIDTH - v.width));
@@ -44,7 +43,7 @@ int32_t step_toward(int32_t value, int32_t goal) { return value < goal ? value +
 
 }  // namespace
 
-const BATTLE_VIEW& battle_view(int32_t view) { return k_views.views[clamp_view(view)]; }
+const BATTLE_VIEW& battle_view(int32_t view) { return k_views.views[battle_clamp_view(view)]; }
 
 int32_t battle_camera_scale_x() { return battle_view(battle_camera.view).scale_x; }
 int32_t battle_camera_scale_y() { return battle_view(battle_camera.view).scale_y; }
@@ -57,7 +56,7 @@ int32_t battle_camera_screen_y(int32_t y) {
 }
 
 void battle_set_view(int32_t view, int32_t origin_x, int32_t origin_y) {
-  battle_camera.view = clamp_view(view);
+  battle_camera.view = battle_clamp_view(view);
   clamp_origin(battle_view(battle_camera.view), &origin_x, &origin_y);
   battle_camera.origin_x = origin_x;
   battle_camera.origin_y = origin_y;
@@ -71,7 +70,7 @@ void battle_view_origin_for(int32_t view, int32_t x, int32_t y, int32_t* origin_
 
 void battle_camera_step() {
   BATTLE_CAMERA& c = battle_camera;
-  c.view = clamp_view(step_toward(c.view, battle_turn.camera_target_view));
+  c.view = battle_clamp_view(step_toward(c.view, battle_turn.camera_target_view));
   const BATTLE_VIEW& v = battle_view(c.view);
   // The goal held to the field first: a step toward a goal beyond it ends at its edge all the same.
   c.origin_x = step_toward(c.origin_x,

@@ -7,6 +7,9 @@
 constexpr int32_t BATTLE_VIEWS = 200;
 constexpr int32_t BATTLE_VIEW_DEFAULT = 67;  // 800 x 450: the field 1:1
 
+// A view index brought into the table.
+inline int32_t battle_clamp_view(int32_t view) { return view < 0 ? 0 : (view >= BATTLE_VIEWS ? BATTLE_VIEWS - 1 : view); }
+
 struct BATTLE_VIEW {
   int32_t width, height;
   int32_t zoom;              // percent for the media drawer

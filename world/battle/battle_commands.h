@@ -45,6 +45,10 @@ struct BATTLE_COMMANDS {
 };
 extern BATTLE_COMMANDS battle_commands;
 
+// The command code of Defend (the player's own, and the pet's when the automatic fight keeps it
+// back).
+constexpr uint8_t BATTLE_CODE_DEFEND = 4;
+
 // Stores a code in the side's current record (0 player, 1 pet) with its actor: a code other than
 // the record's forgets the target and the argument.
 void battle_command_store(int32_t side, uint8_t code, uint32_t actor);

@@ -20,6 +20,11 @@ int32_t battle_own_pet_slot() {
   return player / kSideSize == pet / kSideSize ? pet : -1;
 }
 
+bool battle_player_unit_present() {
+  const int32_t s = battle_turn.player_slot;
+  return s >= 0 && s < FIGHT_UNITS && fight_units[s].in_use != 0;
+}
+
 void battle_log_linef(const char* format, ...) {
   char line[BATTLE_LOG_LINE_SIZE * 2];
   va_list args;

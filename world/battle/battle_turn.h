@@ -52,6 +52,9 @@ extern int32_t PET_DEFAULT_SPELL;
 // 10..19), else -1: a slot on the other side names an enemy, never the pet.
 int32_t battle_own_pet_slot();
 
+// The player's own fight unit is in the fight (its slot valid and in use).
+bool battle_player_unit_present();
+
 // Formats the battle log line, cut on a character boundary.
 void battle_log_linef(const char* format, ...) __attribute__((format(printf, 1, 2)));
 

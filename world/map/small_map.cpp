@@ -17,7 +17,7 @@ SMALL_MAP small_map = {};
 
 namespace {
 
-constexpr uint16_t kFillColour = 0;
+constexpr uint16_t kSmallMapFill = 0;
 
 // The small-map picture files and the indexes each holds.
 struct PictureFile {
@@ -71,7 +71,7 @@ void map_build_small_map() {
   small_map.py = height * 0.0033333334f;
   if (!small_map.bitmap) small_map.bitmap = bitmap16_create(SMALL_MAP_WIDTH, SMALL_MAP_HEIGHT);
   if (!small_map.bitmap) return;
-  bitmap16_fill(small_map.bitmap, kFillColour);
+  bitmap16_fill(small_map.bitmap, kSmallMapFill);
   small_map.file_index = -1;
   const int32_t index = map_state.values[0];
   for (const PictureFile& f : kFiles) {
