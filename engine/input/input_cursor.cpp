@@ -14,8 +14,6 @@ namespace {
 
 INPUT_SOFT_CURSOR& sc() { return input_state().cursor; }
 
-bool slot_ok(int32_t slot) { return slot >= 0 && slot < INPUT_CURSOR_SLOTS; }
-
 constexpr int CURSOR_TICK_COUNTER = 11;
 
 void free_slot(int32_t slot) {
@@ -75,7 +73,7 @@ void input_cursor_free() {
 }
 
 int input_load_cursor_frames(int32_t slot, const char* path) {
-  if (!slot_ok(slot)) return -2;
+  if (!input_cursor_slot_ok(slot)) return -2;
   free_slot(slot);
   CAKE_NODE* head = nullptr;
   if (cake_load_frames_pak(path, &head) != 0 || !head) return -2;
@@ -85,7 +83,7 @@ int input_load_cursor_frames(int32_t slot, const char* path) {
 }
 
 int input_copy_cursor_frames(int32_t slot, const CAKE_NODE* source, int32_t count) {
-  if (!slot_ok(slot)) return -2;
+  if (!input_cursor_slot_ok(slot)) return -2;
   free_slot(slot);
   CAKE_NODE* head = cake_new_frame_node();
   if (!head) return -2;
@@ -109,7 +107,7 @@ void cursor_draw_into(int32_t x, int32_t y, uint16_t* pixels, int32_t pitch, int
   INPUT_SOFT_CURSOR& c = sc();
   const INPUT_MOUSE& m = input_state().mouse;
   const int32_t slot = m.current_slot;
-  if (!slot_ok(slot) || !c.lists[slot] || !c.current[slot]) return;
+  if (!input_cursor_slot_ok(slot) || !c.lists[slot] || !c.current[slot]) return;
   const CAKE_FRAME* frame = c.current[slot]->frame;
   if (!frame || !frame->rle || !pixels) return;
   const RLE_IMAGE* image = frame->rle;

@@ -9,6 +9,7 @@ struct BITMAP16;
 struct CAKE_NODE;
 
 constexpr int INPUT_CURSOR_SLOTS = 64;
+inline bool input_cursor_slot_ok(int32_t slot) { return slot >= 0 && slot < INPUT_CURSOR_SLOTS; }
 constexpr int INPUT_CURSOR_SAVE_SIZE = 64;  // the save-under bitmap is 64 x 64
 
 // Shows the system cursor unless the module already did (the argument is ignored).

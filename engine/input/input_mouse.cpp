@@ -27,8 +27,6 @@ enum : uint8_t {
   EV_MOVE_MIDDLE = 255
 };
 
-bool mouse_slot_ok(int32_t slot) { return slot >= 0 && slot < INPUT_CURSOR_SLOTS; }
-
 // The button or move message's event code; 0 for other messages.
 uint8_t button_event(uint32_t message, uint16_t flags) {
   switch (message) {
@@ -165,7 +163,7 @@ void input_show_cursor(int32_t /*ignored*/) {
 
 void input_select_cursor(int32_t slot) {
   INPUT_MOUSE& m = ms();
-  if (!mouse_slot_ok(slot) || slot == m.current_slot) return;
+  if (!input_cursor_slot_ok(slot) || slot == m.current_slot) return;
   m.current_cursor = m.slots[slot];
   m.current_slot = static_cast<int16_t>(slot);
 }
@@ -173,13 +171,13 @@ void input_select_cursor(int32_t slot) {
 void input_set_cursor_shape(plat::CursorId cursor) { ms().client_cursor = cursor; }
 
 int input_set_cursor_slot(int32_t slot, plat::CursorId cursor) {
-  if (!mouse_slot_ok(slot)) return -1;
+  if (!input_cursor_slot_ok(slot)) return -1;
   ms().slots[slot] = cursor;
   return 0;
 }
 
 void input_set_cursor_hotspot(int32_t slot, int32_t x, int32_t y) {
-  if (!mouse_slot_ok(slot)) return;
+  if (!input_cursor_slot_ok(slot)) return;
   ms().hot_x[slot] = x;
   ms().hot_y[slot] = y;
 }

@@ -9,6 +9,33 @@ namespace plat::sdl {
 
 void note(const std::string& text) { std::fprintf(stderr, "%s\n", text.c_str()); }
 
+namespace {
+
+// Where the X display named in DISPLAY cannot be opened, SDL settles for its off-screen driver,
+// whose windows nobody sees: the program would run on unseen. A display that refused the
+// connection for a moment (a loaded machine) is asked again for up to 3 s, as a person would start
+// the program again; the log says how it went. A driver asked for by name is left as it is.
+void openNamedDisplay() {
+  const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+  const char* display = SDL_getenv("DISPLAY");
+  if ((asked && *asked) || !display || !*display || windowsSeen()) return;
+  int attempts = 1;
+  for (; attempts <= 10 && !windowsSeen(); ++attempts) {
+    SDL_Delay(300);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) break;
+  }
+  if (windowsSeen()) {
+    note("SDL video: the display " + std::string(display) + " opened at attempt " + std::to_string(attempts));
+  } else {
+    const char* driver = SDL_WasInit(SDL_INIT_VIDEO) ? SDL_GetCurrentVideoDriver() : nullptr;
+    note("SDL video: the display " + std::string(display) + " cannot be opened; its windows go to " +
+         (driver ? driver : "no driver") + ", where nobody sees them");
+  }
+}
+
+}  // namespace
+
 SdlPlatform::SdlPlatform()
     : mainThread_(std::this_thread::get_id()),
       windows_(*this),
@@ -29,6 +56,9 @@ SdlPlatform::SdlPlatform()
   // program that no longer pumps never sees.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
+    openNamedDisplay();
+  }
+  if (SDL_WasInit(SDL_INIT_VIDEO) != 0) {
     video_ = true;
     watchDisplay();
   } else {

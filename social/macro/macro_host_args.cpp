@@ -3,6 +3,10 @@
 #include <cmath>
 #include <limits>
 
+#include "social/macro/macro_system.h"
+
+MacroArgs macro_args_of(plat::MacroCallContext* ctx) { return MacroArgs(macro_bound_system(), ctx); }
+
 std::optional<int32_t> macro_number_to_int(double value) {
   if (!std::isfinite(value)) return std::nullopt;
   const double t = std::trunc(value);

@@ -33,5 +33,8 @@ class MacroArgs {
   plat::MacroCallContext* ctx_;
 };
 
+// The arguments of a call to a host function of the bound macro system.
+MacroArgs macro_args_of(plat::MacroCallContext* ctx);
+
 // The conversion on its own: nullopt for NaN and the infinities.
 std::optional<int32_t> macro_number_to_int(double value);

@@ -45,8 +45,6 @@ constexpr int kItemNameColour = 2;
 constexpr size_t kSectionMax = 1023;
 constexpr float kEmoteSpeed = 0.07f;
 
-MacroArgs args_of(plat::MacroCallContext* ctx) { return MacroArgs(macro_bound_system(), ctx); }
-
 // Whether the help box's first frame since it was last closed was reported to the debugger.
 bool g_help_box_reported = false;
 MODULE_RESET("macro help box", [] { g_help_box_reported = false; });
@@ -150,7 +148,7 @@ std::optional<std::string> help_section(const std::string& file, int32_t n) {
 }  // namespace
 
 int32_t marco_get_button_item_result(plat::MacroCallContext* ctx) {
-  const MacroArgs a = args_of(ctx);
+  const MacroArgs a = macro_args_of(ctx);
   const char* text = a.count() == 5 ? a.string(2) : nullptr;
   int32_t index = -1, xyf[3] = {};
   if (!text || !a.number(1, index) || !a.numbers(3, xyf) || index < 0 || index >= ITEM_ICON_COUNT) {
@@ -175,7 +173,7 @@ int32_t marco_get_button_item_result(plat::MacroCallContext* ctx) {
 }
 
 int32_t marco_show_message_text(plat::MacroCallContext* ctx) {
-  const MacroArgs a = args_of(ctx);
+  const MacroArgs a = macro_args_of(ctx);
   const bool shape = a.count() == 5;
   const char* title = shape ? a.string(1) : nullptr;
   const char* text = shape ? a.string(2) : nullptr;
@@ -212,7 +210,7 @@ int32_t marco_show_message_text(plat::MacroCallContext* ctx) {
 }
 
 int32_t marco_show_message_text_ext(plat::MacroCallContext* ctx) {
-  const MacroArgs a = args_of(ctx);
+  const MacroArgs a = macro_args_of(ctx);
   const char* file = a.count() == 5 ? a.string(1) : nullptr;
   int32_t v[4] = {};  // icon, x, y, section
   if (!file || !a.numbers(2, v)) {
@@ -255,7 +253,7 @@ int32_t marco_show_message_text_ext(plat::MacroCallContext* ctx) {
 }
 
 int32_t marco_get_button_result(plat::MacroCallContext* ctx) {
-  const MacroArgs a = args_of(ctx);
+  const MacroArgs a = macro_args_of(ctx);
   const char* text = a.count() == 4 ? a.string(1) : nullptr;
   int32_t v[3] = {};  // x, y, mode
   if (!text || !a.numbers(2, v)) {
@@ -282,7 +280,7 @@ int32_t marco_get_button_result(plat::MacroCallContext* ctx) {
 }
 
 int32_t marco_draw_box(plat::MacroCallContext* ctx) {
-  const MacroArgs a = args_of(ctx);
+  const MacroArgs a = macro_args_of(ctx);
   int32_t v[6] = {};  // x, y, w, h, level, colour
   if (a.count() != 6 || !a.numbers(1, v)) return 1;
   const int64_t x = v[0], y = v[1], w = v[2], h = v[3];
@@ -296,7 +294,7 @@ int32_t marco_draw_box(plat::MacroCallContext* ctx) {
 }
 
 int32_t marco_draw_text(plat::MacroCallContext* ctx) {
-  const MacroArgs a = args_of(ctx);
+  const MacroArgs a = macro_args_of(ctx);
   const char* text = a.count() == 5 ? a.string(3) : nullptr;
   int32_t xy[2] = {}, size_colour[2] = {};
   if (!text || !a.numbers(1, xy) || !a.numbers(4, size_colour)) return 1;
@@ -307,7 +305,7 @@ int32_t marco_draw_text(plat::MacroCallContext* ctx) {
 }
 
 int32_t marco_draw_icon(plat::MacroCallContext* ctx) {
-  const MacroArgs a = args_of(ctx);
+  const MacroArgs a = macro_args_of(ctx);
   const char* file = a.count() == 4 ? a.string(3) : nullptr;
   const char* command = a.count() == 4 ? a.string(4) : nullptr;
   int32_t xy[2] = {};
@@ -317,7 +315,7 @@ int32_t marco_draw_icon(plat::MacroCallContext* ctx) {
 }
 
 int32_t marco_draw_hint_message(plat::MacroCallContext* ctx) {
-  const MacroArgs a = args_of(ctx);
+  const MacroArgs a = macro_args_of(ctx);
   const char* text = a.count() == 10 ? a.string(10) : nullptr;
   int32_t v[9] = {};  // x, y, w, h, the hint rectangle, mode
   if (!text || !a.numbers(1, v)) return 1;

@@ -14,14 +14,12 @@
 
 namespace {
 
-MacroArgs state_args_of(plat::MacroCallContext* ctx) { return MacroArgs(macro_bound_system(), ctx); }
-
 bool in(int32_t v, int32_t lo, int32_t hi) { return v >= lo && v <= hi; }
 
 // The setters of the script's integer tables: (index, value), stored when the index is in the
 // table; nothing pushed.
 int32_t set_indexed(plat::MacroCallContext* ctx, int32_t* table, int32_t count) {
-  const MacroArgs a = state_args_of(ctx);
+  const MacroArgs a = macro_args_of(ctx);
   int32_t iv[2] = {};
   if (a.count() == 2 && a.numbers(1, iv) && in(iv[0], 0, count - 1)) table[iv[0]] = iv[1];
   return 1;
@@ -30,7 +28,7 @@ int32_t set_indexed(plat::MacroCallContext* ctx, int32_t* table, int32_t count) 
 // Rows 19 to 22: a value of the running window's rectangle while the asked window is open.
 int32_t window_value(plat::MacroCallContext* ctx, int which_value) {
   constexpr int32_t kNone = 9999;
-  const MacroArgs a = state_args_of(ctx);
+  const MacroArgs a = macro_args_of(ctx);
   int32_t which = -1;
   int32_t value = kNone;
   if (a.count() == 1 && a.number(1, which) && (which == 0 || which == 1) && window_current_id != -1) {
@@ -48,7 +46,7 @@ int32_t window_value(plat::MacroCallContext* ctx, int which_value) {
 }  // namespace
 
 int32_t marco_get_state_var(plat::MacroCallContext* ctx) {
-  const MacroArgs a = state_args_of(ctx);
+  const MacroArgs a = macro_args_of(ctx);
   int32_t n = 0;
   if (a.count() != 1 || !a.number(1, n)) {
     a.push(-1);
@@ -59,7 +57,7 @@ int32_t marco_get_state_var(plat::MacroCallContext* ctx) {
 }
 
 int32_t marco_set_state_var(plat::MacroCallContext* ctx) {
-  const MacroArgs a = state_args_of(ctx);
+  const MacroArgs a = macro_args_of(ctx);
   int32_t nv[2] = {};
   if (a.count() == 2 && a.numbers(1, nv) && in(nv[0], 0, MACRO_FLAG_COUNT - 1)) {
     macro_state.flags[nv[0]] = nv[1] == 1 ? 1 : 0;
@@ -71,7 +69,7 @@ int32_t marco_set_state_var(plat::MacroCallContext* ctx) {
 }
 
 int32_t marco_get_int_var(plat::MacroCallContext* ctx) {
-  const MacroArgs a = state_args_of(ctx);
+  const MacroArgs a = macro_args_of(ctx);
   int32_t i = -1;
   const bool ok = a.count() == 1 && a.number(1, i) && in(i, 0, MACRO_INT_COUNT - 1);
   a.push(ok ? macro_state.ints[i] : -1);
@@ -81,20 +79,20 @@ int32_t marco_get_int_var(plat::MacroCallContext* ctx) {
 int32_t marco_set_int_var(plat::MacroCallContext* ctx) { return set_indexed(ctx, macro_state.ints, MACRO_INT_COUNT); }
 
 int32_t marco_get_key(plat::MacroCallContext* ctx) {
-  const MacroArgs a = state_args_of(ctx);
+  const MacroArgs a = macro_args_of(ctx);
   if (frame_input.key_code != 0 && window_slots[WindowKind::SpellList] < 0) a.push(frame_input.key_code);
   return 1;
 }
 
 int32_t marco_get_fast_key(plat::MacroCallContext* ctx) {
-  const MacroArgs a = state_args_of(ctx);
+  const MacroArgs a = macro_args_of(ctx);
   const uint8_t key = frame_input.scan_code;
   a.push(key >= 0x30 && key <= 0x39 ? key - 0x30 : -1);
   return 1;
 }
 
 int32_t marco_set_fight_command(plat::MacroCallContext* ctx) {
-  const MacroArgs a = state_args_of(ctx);
+  const MacroArgs a = macro_args_of(ctx);
   const char* word = a.count() == 3 ? a.string(1) : nullptr;
   int32_t id_side[2] = {};
   if (!word || !a.numbers(2, id_side) || !in_battle_flag) return 1;
@@ -127,7 +125,7 @@ int32_t marco_set_fight_command(plat::MacroCallContext* ctx) {
 }
 
 int32_t marco_exec_file(plat::MacroCallContext* ctx) {
-  const MacroArgs a = state_args_of(ctx);
+  const MacroArgs a = macro_args_of(ctx);
   const char* file = a.count() == 1 ? a.string(1) : nullptr;
   if (file) macro_exec_file(file, 0);
   return 1;
@@ -138,7 +136,7 @@ int32_t marco_set_exec_result(plat::MacroCallContext* ctx) {
 }
 
 int32_t marco_get_exec_result(plat::MacroCallContext* ctx) {
-  const MacroArgs a = state_args_of(ctx);
+  const MacroArgs a = macro_args_of(ctx);
   int32_t i = -1;
   if (a.count() == 1 && a.number(1, i) && in(i, 0, MACRO_RESULT_COUNT - 1)) a.push(macro_state.results[i]);
   return 1;

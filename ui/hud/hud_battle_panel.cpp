@@ -34,15 +34,6 @@ const HUD_BATTLE_BUTTON HUD_BATTLE_BUTTONS[HUD_BATTLE_BUTTON_COUNT] = {
 namespace {
 
 constexpr int32_t kNoHover[] = {109, 119};
-constexpr uint32_t kAutoMs = 600000;
-constexpr uint32_t kPetBusyBits = 0x16;
-
-// The pet's unit may take its own command: on the player's side, in use, not held by a status.
-bool pet_unit_free() {
-  const int32_t s = battle_own_pet_slot();
-  return s >= 0 && fight_units[s].in_use != 0 && (fight_units[s].flags & kPetBusyBits) == 0;
-}
-
 void player(int32_t code) { battle_select_command(BATTLE_WHO_PLAYER, code, 1); }
 void pet(int32_t code) { battle_select_command(BATTLE_WHO_PET, code, 1); }
 
@@ -120,7 +111,7 @@ void battle_panel_press(int32_t id) {
     case 114: pet(3); break;
     case 115: pet(4); break;
     case 116:
-      if (pet_unit_free()) {
+      if (battle_own_pet_free()) {
         pet(6);
       } else {
         player(10);
@@ -131,7 +122,7 @@ void battle_panel_press(int32_t id) {
     case 120: pet_command_menu_toggle(); break;
     case 121:
       player(9);
-      battle_turn.auto_end_time = frame_input.frame_time + kAutoMs;
+      battle_turn.auto_end_time = frame_input.frame_time + BATTLE_AUTO_FIGHT_MS;
       break;
     case 122: player(11); break;
     case 123: pet(12); break;

@@ -35,10 +35,8 @@ constexpr uint8_t kKeyTab = 9, kKeyEnter = 13, kKeyUp = 72, kKeyDown = 80, kKeyF
 constexpr uint8_t kScanEscape = 155;
 constexpr int32_t kF5Slot = 4;
 constexpr uint32_t kPingGapMs = 30000;
-constexpr uint32_t kHotkeyAutoMs = 600000;
 constexpr int32_t kHotkeyLinesMin = 3, kHotkeyLinesMax = 23;
 constexpr int32_t kChannels = 6;
-constexpr uint32_t kHotkeyPetBusyBits = 0x16;
 
 struct HotkeyMemory {
   bool pinged = false;
@@ -88,7 +86,7 @@ bool alt_key(char c) {
     case 'Q':
       if (b) {
         press_player(9);
-        battle_turn.auto_end_time = frame_input.frame_time + kHotkeyAutoMs;
+        battle_turn.auto_end_time = frame_input.frame_time + BATTLE_AUTO_FIGHT_MS;
       } else {
         mission_window_toggle();
       }
@@ -97,8 +95,7 @@ bool alt_key(char c) {
       if (!b) {
         pet_window_toggle();
       } else if (has_pet()) {
-        const FIGHT_UNIT& u = fight_units[battle_own_pet_slot()];
-        if (u.in_use && (u.flags & kHotkeyPetBusyBits) == 0) {
+        if (battle_own_pet_free()) {
           press_pet(6);
         } else {
           press_player(10);

@@ -29,8 +29,6 @@ enum StepTable { OBJ_MEDIA = 0, OBJ_COMMAND = 1, OBJ_MODE = 2, OBJ_ZOOM = 3, OBJ
 constexpr int32_t kPanFrames = 3;
 constexpr int32_t kEvenRise = 80, kOddRise = 40;
 constexpr uint32_t kNumberMs = 2000;
-constexpr uint32_t kDrainMs = 1000;
-constexpr int32_t kDrainRise = 50;
 constexpr int32_t kGroundFirst = 44, kGroundLast = 59;
 constexpr const char* kGroundEffect = "ANI\\effect0.mda";
 
@@ -47,7 +45,6 @@ int32_t event_percent(int32_t event) {
     default: return 0;
   }
 }
-
 
 // The step's camera; its view comes from the file and is held to the table.
 void step_camera(const VIEW_FRAME& f) {
@@ -166,7 +163,7 @@ BattleTask area_skill(const BATTLE_PLAYING& a, Numbers numbers, bool pan, bool b
     }
     const FIGHT_UNIT& u = fight_units[actor];
     if (drains > 0)
-      battle_float_number(u.x, u.y - kDrainRise, static_cast<int32_t>(std::min<int64_t>(drains, INT32_MAX)), kDrainMs);
+      battle_float_number(u.x, u.y - BATTLE_DRAIN_NUMBER_RISE, static_cast<int32_t>(std::min<int64_t>(drains, INT32_MAX)), BATTLE_DRAIN_NUMBER_MS);
   }
   co_await battle_camera_back();
 }

@@ -15,8 +15,6 @@ namespace {
 
 constexpr const char* kItemEffect = "ani\\skl001.mda";
 constexpr const char* kCaptureEffect = "system\\catchpet.MDA";
-constexpr uint32_t kSkillDrainMs = 1000;
-constexpr int32_t kSkillDrainRise = 50;
 constexpr uint32_t kFullMs = 2000;
 
 bool effect_running(int32_t slot) {
@@ -59,7 +57,7 @@ BattleTask skill(const BATTLE_PLAYING& a, bool banner, bool numbers) {
   co_await battle_play_pose(actor, FIGHT_POSE_CAST, 0);
   if (!path.empty()) co_await effect_at_target(path.c_str(), target, numbers, a.data.damage);
   FIGHT_UNIT& u = fight_units[actor];
-  if (numbers && a.data.drain > 0) battle_float_number(u.x, u.y - kSkillDrainRise, a.data.drain, kSkillDrainMs);
+  if (numbers && a.data.drain > 0) battle_float_number(u.x, u.y - BATTLE_DRAIN_NUMBER_RISE, a.data.drain, BATTLE_DRAIN_NUMBER_MS);
   u.pose = FIGHT_POSE_STAND;
   fight_units[target].pose = FIGHT_POSE_STAND;
   co_await battle_camera_back();

@@ -49,6 +49,9 @@ int32_t battle_hit_share(int32_t damage, int32_t percent);
 
 // "%d" in the big rising font at (x, y).
 void battle_float_number(int32_t x, int32_t y, int32_t value, uint32_t duration_ms);
+// A drain's number: shown this long, this far above the unit.
+constexpr uint32_t BATTLE_DRAIN_NUMBER_MS = 1000;
+constexpr int32_t BATTLE_DRAIN_NUMBER_RISE = 50;
 // "H" and the share of the damage over the unit, which takes its hurt pose.
 void battle_show_hit(int32_t slot, int32_t damage, int32_t percent);
 

@@ -20,6 +20,11 @@ int32_t battle_own_pet_slot() {
   return player / kSideSize == pet / kSideSize ? pet : -1;
 }
 
+bool battle_own_pet_free() {
+  const int32_t s = battle_own_pet_slot();
+  return s >= 0 && fight_units[s].in_use != 0 && (fight_units[s].flags & FIGHT_FLAGS_PET_HELD) == 0;
+}
+
 bool battle_player_unit_present() {
   const int32_t s = battle_turn.player_slot;
   return s >= 0 && s < FIGHT_UNITS && fight_units[s].in_use != 0;

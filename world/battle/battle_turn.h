@@ -52,6 +52,12 @@ extern int32_t PET_DEFAULT_SPELL;
 // 10..19), else -1: a slot on the other side names an enemy, never the pet.
 int32_t battle_own_pet_slot();
 
+// How long the automatic fight runs once started (Alt+Q, or the battle panel's button), in ms.
+constexpr uint32_t BATTLE_AUTO_FIGHT_MS = 600000;
+
+// The pet's unit may take its own command: on the player's side, in use, not held by a status.
+bool battle_own_pet_free();
+
 // The player's own fight unit is in the fight (its slot valid and in use).
 bool battle_player_unit_present();
 

@@ -20,6 +20,8 @@ constexpr uint32_t FIGHT_FLAG_UNTARGETABLE = 0x4;
 constexpr uint32_t FIGHT_FLAG_FROZEN = 0x200;
 constexpr uint32_t FIGHT_FLAG_DOWN = 0x8000;
 constexpr uint32_t FIGHT_FLAG_LEAVING = 0x80000;
+// The statuses that keep a pet from taking a command of its own.
+constexpr uint32_t FIGHT_FLAGS_PET_HELD = 0x16;
 
 // Unit types.
 constexpr uint32_t FIGHT_TYPE_PLAYER = 1;
