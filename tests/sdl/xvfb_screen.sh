@@ -34,9 +34,9 @@ pixel() {
     sed -n 's/^\([0-9A-F]\{6\}\)$/#\1/p'
 }
 # wait_line TEXT: until the program's output has a line starting with TEXT or it ended (a cap of
-# 120 s for a program that hangs).
+# 60 s for a program that hangs, within the test's time, so that the output is shown).
 wait_line() {
-  for _ in $(seq 1200); do
+  for _ in $(seq 600); do
     grep -q "^$1" "$work/out.txt" && return 0
     kill -0 "$prog_pid" 2>/dev/null || break
     sleep 0.1
@@ -48,6 +48,12 @@ wait_line() {
 fail=0
 finish() {
   touch "$VELDRA_SMOKE_DONE"
+  # A program that hangs is stopped after 30 s, and its output shown all the same.
+  for _ in $(seq 300); do
+    kill -0 "$prog_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -0 "$prog_pid" 2>/dev/null && { echo "$1 did not end; stopped"; kill -KILL "$prog_pid"; }
   wait "$prog_pid"
   local code=$?
   prog_pid=

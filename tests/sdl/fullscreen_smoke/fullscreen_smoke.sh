@@ -53,6 +53,7 @@ if wait_line "full screen"; then
 else
   echo "the program never went full screen"
   fail=1
+  finish sdl_fullscreen_smoke
 fi
 if wait_line windowed; then
   expect windowed 102 82 $red 897 82 $green 102 677 $blue 897 677 $white 500 380 $grey \

@@ -45,9 +45,9 @@ done
 [ -n "$started" ] || { echo "no free display number was found for the late X server"; exit 1; }
 export DISPLAY=":$n"
 # wait_line TEXT: until the program's output has a line starting with TEXT or it ended (a cap of
-# 120 s for a program that hangs).
+# 60 s for a program that hangs, within the test's time, so that the output is shown).
 wait_line() {
-  for _ in $(seq 1200); do
+  for _ in $(seq 600); do
     grep -q "^$1" "$work/out.txt" && return 0
     kill -0 "$prog_pid" 2>/dev/null || break
     sleep 0.1
@@ -83,6 +83,11 @@ if [ "$fail" -ne 0 ]; then
 fi
 wait_line windowed || { echo "the program never went back to a window"; fail=1; }
 touch "$VELDRA_SMOKE_DONE"
+for _ in $(seq 300); do
+  kill -0 "$prog_pid" 2>/dev/null || break
+  sleep 0.1
+done
+kill -0 "$prog_pid" 2>/dev/null && { echo "sdl_fullscreen_smoke did not end; stopped"; kill -KILL "$prog_pid"; }
 wait "$prog_pid"
 code=$?
 prog_pid=
