@@ -4,7 +4,8 @@
 # shot takes one picture of the screen and pixel X Y reads a pixel of it as #RRGGBB; a failed check
 # sets fail=1, and finish ends the wrapper. Every wait is bounded by the program's progress (its
 # output, its end) with a cap for a program that hangs, never by a short timer: the program keeps
-# its window until finish makes the file VELDRA_SMOKE_DONE names.
+# its window until finish makes the file VELDRA_SMOKE_DONE names. A wrapper that sets
+# xvfb_late=1 before sourcing starts its X server itself (and puts its id in xvfb_pid).
 work=$(mktemp -d "${TMPDIR:-/tmp}/veldra-xvfb.XXXXXX")
 xvfb_pid=
 prog_pid=
@@ -14,14 +15,16 @@ xvfb_cleanup() {
   rm -rf "$work"
 }
 trap xvfb_cleanup EXIT
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3> "$work/display" >/dev/null 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 300); do
-  [ -s "$work/display" ] && break
-  sleep 0.1
-done
-[ -s "$work/display" ] || { echo "Xvfb did not start"; exit 1; }
-export DISPLAY=:$(head -n 1 "$work/display")
+if [ "${xvfb_late:-0}" != 1 ]; then
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3> "$work/display" >/dev/null 2>&1 &
+  xvfb_pid=$!
+  for _ in $(seq 300); do
+    [ -s "$work/display" ] && break
+    sleep 0.1
+  done
+  [ -s "$work/display" ] || { echo "Xvfb did not start"; exit 1; }
+  export DISPLAY=:$(head -n 1 "$work/display")
+fi
 # No leak report here: what the X and D-Bus libraries keep at exit shows with stacks that the
 # suppressions cannot match (their frames have no frame pointers). The window code's own memory is
 # checked by the headless tests.
