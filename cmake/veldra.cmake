@@ -76,9 +76,11 @@ endfunction()
 # and any further test PROPERTIES given as name/value pairs (e.g. FIXTURES_REQUIRED). E2E names a
 # gtest filter of whole-program runs in the folder, which carry the label e2e instead and run one
 # case to a test. The other cases run a suite's cases to a process (cmake/test_batches.cmake);
-# ALONE names a gtest filter of slow cases that run one to a process all the same, started first.
+# ALONE names a gtest filter of slow cases that run one to a process all the same, started first;
+# WAITS one of suites that mostly wait (for servers, child programs, time-outs): their tests take
+# one CTest slot, not two (veldra_weigh_tests).
 function(veldra_test_folder name)
-  cmake_parse_arguments(ARG "" "LABEL;E2E;ALONE" "DEPS;PROPERTIES" ${ARGN})
+  cmake_parse_arguments(ARG "" "LABEL;E2E;ALONE;WAITS" "DEPS;PROPERTIES" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(NOT srcs)
     return()
@@ -102,7 +104,31 @@ function(veldra_test_folder name)
     gtest_discover_tests(${name} TEST_FILTER "${ARG_E2E}" PROPERTIES LABELS e2e TIMEOUT ${VELDRA_TEST_TIMEOUT}
                          ${ARG_PROPERTIES} DISCOVERY_TIMEOUT 60)
   endif()
-  veldra_test_batches(${name} FILTER "${filter}" ALONE "${ARG_ALONE}" LABEL ${ARG_LABEL} PROPERTIES ${ARG_PROPERTIES})
+  veldra_test_batches(${name} FILTER "${filter}" ALONE "${ARG_ALONE}" WAITS "${ARG_WAITS}" LABEL ${ARG_LABEL}
+                      PROPERTIES ${ARG_PROPERTIES})
+endfunction()
+
+# CTest's slots: scripts/test gives CTest two a processor. A test that keeps a processor busy asks
+# for both (PROCESSORS 2); a whole-program run on the real clock (label e2e), which mostly waits
+# for its servers and its own pauses, takes one, so that another test uses the processor meanwhile.
+# Run so, two processors hold two busy tests, or one and two runs, or four runs, and no more.
+set(VELDRA_BUSY_SLOTS 2)
+# veldra_weigh_tests(): called by every test folder that adds tests of its own (add_test); at the
+# folder's end, each of them without the label e2e and without a PROCESSORS of its own asks for
+# both slots. tests/CMakeLists.txt refuses a folder with tests that does not call it.
+function(veldra_weigh_tests)
+  set_property(DIRECTORY PROPERTY VELDRA_WEIGHED ON)
+  cmake_language(DEFER CALL _veldra_weigh_folder_tests)
+endfunction()
+function(_veldra_weigh_folder_tests)
+  get_property(tests DIRECTORY PROPERTY TESTS)
+  foreach(t IN LISTS tests)
+    get_test_property(${t} LABELS labels)
+    get_test_property(${t} PROCESSORS slots)
+    if(NOT "e2e" IN_LIST labels AND NOT slots)
+      set_tests_properties(${t} PROPERTIES PROCESSORS ${VELDRA_BUSY_SLOTS})
+    endif()
+  endforeach()
 endfunction()
 
 # The CTest file of a test program's batches is written once the program is linked, from its own
@@ -111,13 +137,14 @@ endfunction()
 set(VELDRA_TEST_BATCH 16 CACHE STRING "The most test cases that run in one process")
 set(VELDRA_TEST_TIMEOUT 300 CACHE STRING "The seconds a batch of test cases may take")
 function(veldra_test_batches target)
-  cmake_parse_arguments(ARG "" "FILTER;ALONE;LABEL" "PROPERTIES" ${ARGN})
+  cmake_parse_arguments(ARG "" "FILTER;ALONE;WAITS;LABEL" "PROPERTIES" ${ARGN})
   set(out "${CMAKE_CURRENT_BINARY_DIR}/${target}_batches.cmake")
   set(include_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_batches_include.cmake")
   list(JOIN ARG_PROPERTIES "|" props)
   add_custom_command(TARGET ${target} POST_BUILD BYPRODUCTS "${out}"
     COMMAND ${CMAKE_COMMAND} "-DBIN=$<TARGET_FILE:${target}>" "-DOUT=${out}" "-DDIR=${CMAKE_CURRENT_BINARY_DIR}"
-            "-DLABEL=${ARG_LABEL}" "-DFILTER=${ARG_FILTER}" "-DALONE=${ARG_ALONE}" "-DPROPS=${props}"
+            "-DLABEL=${ARG_LABEL}" "-DFILTER=${ARG_FILTER}" "-DALONE=${ARG_ALONE}" "-DWAITS=${ARG_WAITS}"
+            "-DBUSY_SLOTS=${VELDRA_BUSY_SLOTS}" "-DPROPS=${props}"
             "-DBATCH=${VELDRA_TEST_BATCH}" "-DRUNNER=$<TARGET_FILE:batch_run>" "-DTIMEOUT=${VELDRA_TEST_TIMEOUT}"
             -P "${PROJECT_SOURCE_DIR}/cmake/test_batches.cmake"
     VERBATIM)
