@@ -21,14 +21,17 @@ report() {
 }
 
 timeout_s=6
+# Hangs mostly waits; of Skips only one case is said to.
 "$cmake" "-DBIN=$faulty" "-DOUT=$dir/batches.cmake" "-DDIR=$dir" -DLABEL=unit -DFILTER= "-DALONE=Alone.*" -DPROPS= \
-  -DBATCH=16 "-DRUNNER=$runner" "-DTIMEOUT=$timeout_s" -P "$batches" || { echo "the batches' script failed"; exit 1; }
+  "-DWAITS=Hangs.*:Skips.First" -DBUSY_SLOTS=2 -DBATCH=16 "-DRUNNER=$runner" "-DTIMEOUT=$timeout_s" -P "$batches" \
+  || { echo "the batches' script failed"; exit 1; }
 echo 'include("batches.cmake")' > "$dir/CTestTestfile.cmake"
 
 # Every test carries the skip status and a time-out, 20 s over the runner's, so that a bare
-# `ctest -R` is bounded even should the runner hang.
+# `ctest -R` is bounded even should the runner hang; a test takes one CTest slot only if every case
+# of it mostly waits.
 "$ctest" --test-dir "$dir" --show-only=json-v1 > "$dir/tests.json" || report "ctest --show-only failed"
-python3 - "$dir/tests.json" "$timeout_s" <<'EOF' || report "a test lacks its time-out or skip status"
+python3 - "$dir/tests.json" "$timeout_s" <<'EOF' || report "a test lacks its time-out, skip status or slots"
 import json, sys
 tests = json.load(open(sys.argv[1]))["tests"]
 names = sorted(t["name"] for t in tests)
@@ -39,6 +42,8 @@ for t in tests:
     props = {p["name"]: p["value"] for p in t.get("properties", [])}
     if float(props.get("TIMEOUT", 0)) != float(sys.argv[2]) + 20 or str(props.get("SKIP_RETURN_CODE")) != "77":
         sys.exit(f"{t['name']}: {props}")
+    if props.get("PROCESSORS", 1) != (1 if t["name"] == "Hangs" else 2):
+        sys.exit(f"{t['name']}: PROCESSORS {props.get('PROCESSORS', 1)}")
 EOF
 
 # run NAME: runs that one test; its log is $dir/NAME.log
