@@ -15,8 +15,8 @@
 #   ALONE   a gtest filter of cases that run one to a process, each a test of its own, first
 #           (the slow ones: nothing is gained by batching them, and they should start early)
 #   BUSY_SLOTS  the CTest slots a test that keeps a processor busy takes (cmake/veldra.cmake,
-#           veldra_weigh_tests); a test of the label e2e, or of only cases that WAITS (a gtest
-#           filter of cases that mostly wait) names, takes one. Without it, every test takes one.
+#           veldra_weigh_tests); a test of only cases that WAITS (a gtest filter of cases that
+#           mostly wait) names takes one. Without it, every test takes one.
 #   PROPS   further test properties, name|value|name|value
 #   BATCH   the most cases in one process
 cmake_minimum_required(VERSION 3.25)
@@ -90,7 +90,7 @@ function(emit name cases cost)
   foreach(p IN LISTS common_props)
     string(APPEND line " [==[${p}]==]")
   endforeach()
-  if(BUSY_SLOTS AND NOT LABEL STREQUAL "e2e")
+  if(BUSY_SLOTS)
     set(slots 1)
     foreach(c IN LISTS cases)
       if(NOT c IN_LIST wait_names)
