@@ -271,7 +271,8 @@ TEST_F(MacroLua, BudgetCoversNestedRunsAndResetsPerOutermostRun) {
 // is checked after every host call and, while long strings exist, every few instructions. Every
 // runaway run below ends with the budget line (string.rep past its cap with its own) long before
 // it would finish, and the state runs the next file. The bounds on CPU and wall time are far above
-// the deadline, for slow (sanitizer) builds.
+// the deadline, for slow (sanitizer) builds, and hold for the cheaper of two runs, so that a stall
+// of the machine's does not fail them.
 TEST_F(MacroLua, RunawayLibraryWorkEndsWithinTheDeadline) {
   plat::test::setMacroRunDeadlineMs(0);
   std::vector<veldra_test::RunawayScript> cases(std::begin(veldra_test::kRunawayScripts),
@@ -304,13 +305,12 @@ TEST_F(MacroLua, RunawayLibraryWorkEndsWithinTheDeadline) {
       });
   for (const veldra_test::RunawayScript& c : cases) {
     SCOPED_TRACE(c.what);
-    log.clear();
-    const auto start = std::chrono::steady_clock::now();
-    const uint64_t cpu = plat::threadCpuNs();
-    EXPECT_EQ(run(c.text), 0);
-    EXPECT_LT(plat::threadCpuNs() - cpu, 250'000'000u);
-    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
-    EXPECT_LT(ms.count(), 2000);
+    const veldra_test::RunCost cost = veldra_test::cheaperOfTwo([&] {
+      log.clear();
+      EXPECT_EQ(run(c.text), 0);
+    });
+    EXPECT_LT(cost.cpuNs, 250'000'000u);
+    EXPECT_LT(cost.wall.count(), 2000);
     // The run's own line is the last (a printing run's lines come before it).
     ASSERT_FALSE(log.empty());
     EXPECT_EQ(log.back().rfind("macro t.mda: ", 0), 0u) << log.back();

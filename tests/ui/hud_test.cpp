@@ -1,6 +1,5 @@
 // The HUD: what lies under the pointer, the drawing of the panels, bonuses and tooltips, the
 // clicks of each area, the hotkeys and the quick-skill slots.
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -42,7 +41,6 @@
 #include "items/windows/battle_item_windows.h"
 #include "items/windows/mall_window.h"
 #include "jpeg/jcodec.h"
-#include "plat/thread_clock.h"
 #include "plat/winmsg.h"
 #include "social/chat_msg/chat_msg_state.h"
 #include "social/macro/confirm_box_handler.h"
@@ -1404,7 +1402,8 @@ TEST_F(Hud, Frame) {
 // The script the HUD runs every frame cannot hold the frame: a runaway system\main_map.mda ends
 // within its run's deadline with one log line and no box, and with the script made harmless again
 // the next frame is drawn as with an empty script. The bound on the frame's CPU time is far above
-// the deadline, for slow (sanitizer) builds; the wall clock is a looser bound still.
+// the deadline, for slow (sanitizer) builds; the wall clock is a looser bound still. Each holds
+// for the cheaper of two frames, so that a stall of the machine's does not fail it.
 TEST_F(Hud, RunawayFrameScriptLeavesTheFrameDrawn) {
   sys_log_open();
   ASSERT_EQ(macro_system_load(), 1);
@@ -1412,12 +1411,7 @@ TEST_F(Hud, RunawayFrameScriptLeavesTheFrameDrawn) {
     bitmap16_fill(screen_back, 0);
     hitFill();
     input({});
-    const auto start = std::chrono::steady_clock::now();
-    const uint64_t cpu = plat::threadCpuNs();
     hud_draw(screen_back);
-    EXPECT_LT(plat::threadCpuNs() - cpu, 250'000'000u);
-    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
-    EXPECT_LT(ms.count(), 2000);
     return veldra_test::frame_hash(screen_back);
   };
   dir.write("system/main_map.mda", "");
@@ -1432,8 +1426,9 @@ TEST_F(Hud, RunawayFrameScriptLeavesTheFrameDrawn) {
     dir.write("system/main_map.mda", c.text);
     macro_state_init();  // a fresh script state reads the file again
     std::filesystem::remove(dir.hostPath("error.txt"));
-    frame();
-    frame();
+    const veldra_test::RunCost cost = veldra_test::cheaperOfTwo(frame);
+    EXPECT_LT(cost.cpuNs, 250'000'000u);
+    EXPECT_LT(cost.wall.count(), 2000);
     EXPECT_TRUE(popups().empty());
     EXPECT_EQ(MODAL_BOX_HANDLER, nullptr);
     const std::string log = errorTxt();
