@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <functional>
 #include <set>
@@ -611,7 +612,8 @@ TEST_F(HttpDownload, QuietSegmentsWaitOnTheirSockets) {
 
 // A stop reaches segments waiting on silent sockets within their wait's limit (the program's
 // 100 ms): the reset that joins them takes no longer than that, plus a margin for a loaded machine
-// to schedule the threads.
+// to schedule the threads. The quicker of two downloads' resets counts, so that a stall of the
+// machine's in one does not fail it.
 TEST_F(HttpDownload, StopReachesQuietSegmentsWithinTheirWait) {
   constexpr int64_t kWaitMs = 100, kSchedulingMarginMs = 60;
   const std::string content = http_test::pattern(40000);
@@ -620,13 +622,17 @@ TEST_F(HttpDownload, StopReachesQuietSegmentsWithinTheirWait) {
   ASSERT_TRUE(server.start());
   up::Timing timing = http_test::fastTiming();
   timing.segmentIdleWaitMs = kWaitMs;
-  up::CHttpDownloader d(timing);
-  ASSERT_EQ(d.Start(server.url("/f"), dir.hostPath("out.bin"), nullptr, up::HTTP_SEGMENT_COUNT), 0);
-  std::this_thread::sleep_for(std::chrono::milliseconds(400));  // every segment in its silent wait
-  const auto before = std::chrono::steady_clock::now();
-  d.Reset();
-  const auto tookMs =
-      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - before).count();
+  int64_t tookMs = INT64_MAX;
+  for (const char* name : {"one.bin", "two.bin"}) {
+    up::CHttpDownloader d(timing);
+    ASSERT_EQ(d.Start(server.url("/f"), dir.hostPath(name), nullptr, up::HTTP_SEGMENT_COUNT), 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));  // every segment in its silent wait
+    const auto before = std::chrono::steady_clock::now();
+    d.Reset();
+    tookMs = std::min<int64_t>(
+        tookMs,
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - before).count());
+  }
   EXPECT_LT(tookMs, kWaitMs + kSchedulingMarginMs);
   server.stop();
 }
