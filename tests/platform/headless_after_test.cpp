@@ -256,13 +256,15 @@ TEST_F(HeadlessFastClock, TheOwnersSleepsAreShortenedAndCountedWhole) {
   EXPECT_LT(steady_clock::now() - wall, milliseconds(1000));
   EXPECT_GE(c.ms() - before, 2000u);
 
-  before = c.ms();
+  // The clock's reads lie within the wall's, so that a preemption between them cannot make the
+  // clock count more than the wall did.
   wall = steady_clock::now();
+  before = c.ms();
   std::this_thread::sleep_for(milliseconds(40));
-  const auto waited = std::chrono::duration_cast<milliseconds>(steady_clock::now() - wall).count();
   const uint32_t worked = c.ms() - before;
+  const auto waited = std::chrono::duration_cast<milliseconds>(steady_clock::now() - wall).count();
   EXPECT_GE(worked, 40u);
-  EXPECT_LT(worked, waited + 20);
+  EXPECT_LE(worked, waited + 1);  // whole milliseconds on both sides
 
   wall = steady_clock::now();
   std::thread other([&c] { c.sleepMs(60); });
