@@ -1,6 +1,6 @@
 // Macro scripts that would hold the game for good if only Lua instructions were counted: each
 // loops a library call that does its work in C, a step on long strings, a print, or loops
-// forever. `line` is a part of the one log line the run ends with.
+// forever. `line` is a part of the one log line the run ends with. Also what such a run costs.
 #pragma once
 
 #include <algorithm>
