@@ -21,6 +21,7 @@
 #include "plat/thread_clock.h"
 #include "tests/support/cpu_pin.h"
 #include "tests/support/headless_fixture.h"
+#include "tests/support/run_cost.h"
 #include "tests/support/runaway_scripts.h"
 
 namespace macro_lua_test {

@@ -1,13 +1,7 @@
 // Macro scripts that would hold the game for good if only Lua instructions were counted: each
 // loops a library call that does its work in C, a step on long strings, a print, or loops
-// forever. `line` is a part of the one log line the run ends with. Also what such a run costs.
+// forever. `line` is a part of the one log line the run ends with.
 #pragma once
-
-#include <algorithm>
-#include <chrono>
-#include <cstdint>
-
-#include "plat/thread_clock.h"
 
 namespace veldra_test {
 
@@ -62,28 +56,5 @@ inline constexpr RunawayScript kRunawayHostScripts[] = {
      "local i = 0 while true do i = i + 1 marco_draw_icon(0, 0, 'system\\\\none' .. i .. '.mda', 'MainCommand0') end",
      "instruction budget"},
 };
-
-// What a runaway run costs, as the cheaper of two runs: its thread's CPU time and the wall time. A
-// stall that is not the run's own (a virtual processor the host took away still counts as the
-// thread's time, and so does a page fault that waits for the kernel to reclaim memory) hits one
-// run, not both; a run that its deadline does not end is slow both times.
-struct RunCost {
-  uint64_t cpuNs;
-  std::chrono::milliseconds wall;
-};
-
-template <class Run>
-RunCost cheaperOfTwo(Run&& run) {
-  RunCost best{UINT64_MAX, std::chrono::milliseconds::max()};
-  for (int i = 0; i < 2; ++i) {
-    const auto start = std::chrono::steady_clock::now();
-    const uint64_t cpu = plat::threadCpuNs();
-    run();
-    best.cpuNs = std::min(best.cpuNs, plat::threadCpuNs() - cpu);
-    best.wall = std::min(best.wall, std::chrono::duration_cast<std::chrono::milliseconds>(
-                                        std::chrono::steady_clock::now() - start));
-  }
-  return best;
-}
 
 }  // namespace veldra_test

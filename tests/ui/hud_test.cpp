@@ -50,6 +50,7 @@
 #include "tests/client/fake_emote.h"
 #include "tests/support/frame_hash.h"
 #include "tests/support/ppm_dump.h"
+#include "tests/support/run_cost.h"
 #include "tests/support/runaway_scripts.h"
 #include "tests/ui/game_screen_fixture.h"
 #include "tools/jpegbaseline/jpeg_baseline.h"
