@@ -279,14 +279,21 @@ std::string HeadlessPlatformImpl::takeCanvasDumpName() {
 }
 
 void HeadlessPlatformImpl::dumpScreen() {
-  std::string name;
+  std::string name, done;
   {
     std::lock_guard<std::mutex> lock(recordMutex_);
     if (dumpName_.empty() || clock_.elapsed() < dumpAt_) return;
     name = std::to_string(++dumps_) + "-" + dumpName_ + ".ppm";
-    if (++screenDumps_ >= options_.dumpFrames) dumpName_.clear();
+    if (++screenDumps_ >= options_.dumpFrames) done = std::exchange(dumpName_, std::string());
   }
   display_.dumpPpm(options_.dumpDir + "/" + name);
+  // A road that compares a screen's frames waits for this line (AFTER) before it moves on, however
+  // slowly the frames came.
+  if (!done.empty()) {
+    const std::string line = "headless: dumps of " + done + " done";
+    pump_.onDebugLine(line);
+    common::debugOutToStderr(line);
+  }
 }
 
 void HeadlessPlatformImpl::inject(const Msg& m) {

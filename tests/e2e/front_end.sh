@@ -325,18 +325,20 @@ case $road in
     ;;
   TickerRoad)
     # In the game with an event notice that started long ago and never ends: the ticker scrolls
-    # it through its strip, and the game's frames differ there and nowhere else.
+    # it through its strip, and the game's frames differ there and nowhere else. The road leaves
+    # once the frames are dumped, however slowly they came.
     in_game=1
     need_handlers $road_handlers event_on_notice
     start_server ticker.txt
+    dump_frames=12
     {
       enter_game
-      close_after 'task enter 100' 3000
+      echo 'AFTER headless: dumps of task100 done'
+      quit_game 200
     } > "$game_dir/road.script"
     want_tasks='0 5 4 7 6 10 100'
     want_transcript='world RECV 0x19000b|world SEND 0xf0008 arg=0 len=524'
     want_stderr=''
-    dump_frames=8
     ;;
   HudRoad)
     # The game screen with hud.txt: a click on the ground walks, a click on the merchant (120 px
@@ -578,32 +580,51 @@ if [ -n "${refused_transcript:-}" ] && grep -F -- "$refused_transcript" "$game_d
   report "the transcript holds \"$refused_transcript\""
 fi
 
-# The ticker's strip (200, 8)-(640, 28) of the game's frames, one after another: the text moves in
-# it from each frame to the next, and no pixel outside it changes but the chat line's blinking caret
-# (61, 567)-(406, 588).
+# The ticker's strip (200, 8)-(640, 28) of the game's frames, one after another, once the screen
+# has come up: the text moves in it from frame to frame, and no pixel outside it changes but the
+# chat line's blinking caret (61, 567)-(406, 588). The frames are dumped from 1.5 s after the game's
+# entry; on a loaded machine the panels may come a frame or two later, so the frames compared start
+# at the first that already looks, outside the strip, as the last does, and at least 8 of them must.
+# The ticker moves a whole pixel per 15 ms since its last step, and the frames are paced 31 ms
+# apart; a stall before one frame's step leaves the next step short, and that frame stands still.
+# Two such stalls are let pass; a ticker that moves only every other frame, or not at all, stands
+# still in half the pairs or more.
+strip_diff() {  # strip_diff A B: the bytes that differ inside the strip, then outside it and the caret
+  # cmp counts bytes from 1; the PPM head "P6\n800 600\n255\n" is 15 bytes, 3 bytes a pixel.
+  cmp -l "$dump_dir/$1" "$dump_dir/$2" | awk '{
+      p = int(($1 - 16) / 3); x = p % 800; y = int(p / 800)
+      if (x >= 200 && x < 640 && y >= 8 && y < 28) i++
+      else if (!(x >= 61 && x < 406 && y >= 567 && y < 588)) o++
+    } END { print i + 0, o + 0 }'
+}
 strip_check() {
-  local frames prev= f pair inside outside moved=0 pairs=0
+  local frames prev= f inside outside moved=0 pairs=0 still_allowed=2 first=0
   mapfile -t frames < <(cd "$dump_dir" && ls -- *-task100.ppm 2>/dev/null | sort -n)
   if [ "${#frames[@]}" -lt "$dump_frames" ]; then
     report "${#frames[@]} frames of the game dumped, expected $dump_frames"
     return
   fi
-  for f in "${frames[@]}"; do
+  while [ "$first" -lt $((${#frames[@]} - 1)) ]; do
+    read -r inside outside <<< "$(strip_diff "${frames[first]}" "${frames[-1]}")"
+    [ "$outside" -eq 0 ] && break
+    first=$((first + 1))
+  done
+  if [ $((${#frames[@]} - first)) -lt 8 ]; then
+    report "only the last $((${#frames[@]} - first)) of ${#frames[@]} frames look alike outside the ticker's strip"
+    return
+  fi
+  for f in "${frames[@]:first}"; do
     if [ -n "$prev" ]; then
-      # cmp counts bytes from 1; the PPM head "P6\n800 600\n255\n" is 15 bytes, 3 bytes a pixel.
-      pair=$(cmp -l "$dump_dir/$prev" "$dump_dir/$f" | awk '{
-          p = int(($1 - 16) / 3); x = p % 800; y = int(p / 800)
-          if (x >= 200 && x < 640 && y >= 8 && y < 28) i++
-          else if (!(x >= 61 && x < 406 && y >= 567 && y < 588)) o++
-        } END { print i + 0, o + 0 }')
-      read -r inside outside <<< "$pair"
+      read -r inside outside <<< "$(strip_diff "$prev" "$f")"
       pairs=$((pairs + 1))
       [ "$inside" -gt 0 ] && moved=$((moved + 1))
       [ "$outside" -eq 0 ] || report "$prev to $f: $outside bytes changed outside the ticker's strip"
     fi
     prev=$f
   done
-  [ "$moved" -eq "$pairs" ] || report "the ticker's strip changed between $moved of $pairs frame pairs"
+  echo "STRIP first $first moved $moved of $pairs"
+  [ "$((pairs - moved))" -le "$still_allowed" ] ||
+    report "the ticker's strip changed between $moved of $pairs frame pairs"
 }
 [ "$road" = TickerRoad ] && strip_check
 

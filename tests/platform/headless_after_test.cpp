@@ -440,12 +440,18 @@ class HeadlessScreenDumpFrames : public HeadlessAfter {
 };
 
 // With several frames per screen, the ones presented right after the settled one follow it, each
-// numbered on; the next screen starts its own count.
+// numbered on; the next screen starts its own count. The last one's line opens a road's gate.
 TEST_F(HeadlessScreenDumpFrames, FramesFollowTheSettledOne) {
   openScreen();
+  hp().scheduleScript(plat::EventScript::parse("AFTER headless: dumps of task100 done\n0 WM_USER 9\n"));
   plat::get().debugOut("task enter 100 TASK_GAME_MAIN");
   hp().fakeClock().advance(1600);
-  for (uint16_t c : {0xF800, 0x07E0, 0x001F, 0xFFFF}) presentColour(c);
+  for (uint16_t c : {0xF800, 0x07E0}) presentColour(c);
+  EXPECT_TRUE(pump(5).empty());
+  for (uint16_t c : {0x001F, 0xFFFF}) presentColour(c);
+  const std::vector<std::pair<uint32_t, uint32_t>> released = pump(5);
+  ASSERT_EQ(released.size(), 1u);
+  EXPECT_EQ(released[0].first, 9u);
   EXPECT_EQ(dir.read("1-task100.ppm").substr(15, 3), std::string("\xff\0\0", 3));
   EXPECT_EQ(dir.read("2-task100.ppm").substr(15, 3), std::string("\0\xff\0", 3));
   EXPECT_EQ(dir.read("3-task100.ppm").substr(15, 3), std::string("\0\0\xff", 3));

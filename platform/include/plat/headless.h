@@ -92,7 +92,8 @@ struct HeadlessOptions {
   // screen's pictures are due). After each
   // "chat ..." line the next canvas a window presents goes there as <n>-canvas-chat-....ppm.
   std::string dumpDir;
-  // VELDRA_TEST_DUMP_FRAMES: that many frames presented one after another from there.
+  // VELDRA_TEST_DUMP_FRAMES: that many frames presented one after another from there; after the
+  // last, the debugger-output line "headless: dumps of task<id> done" (a road's AFTER gate).
   uint32_t dumpFrames = 1;
   bool audioDevice = true;  // false: the machine has no audio device
 };
