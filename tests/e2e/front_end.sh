@@ -622,7 +622,7 @@ strip_check() {
     fi
     prev=$f
   done
-  echo "STRIP first $first moved $moved of $pairs"
+  echo "$road: frames $((first + 1)) to ${#frames[@]} compared; the strip moved in $moved of $pairs pairs"
   [ "$((pairs - moved))" -le "$still_allowed" ] ||
     report "the ticker's strip changed between $moved of $pairs frame pairs"
 }
