@@ -74,7 +74,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       }
       break;
   }
-  if (std::memcmp(before.data(), g.cells, cells) != 0) std::abort();
+  // A grid of no cells (a map of zero rows or columns) has nothing to compare, and an empty
+  // vector's data may be null.
+  if (cells != 0 && std::memcmp(before.data(), g.cells, cells) != 0) std::abort();
   for (const WAYPOINT& w : waypoints) {
     // A start standing on the outer ring is kept as the one waypoint (the ring is no wall).
     if (!free_pixel(g, w.x, w.y) && !(waypoints.count == 1 && w.x == sx && w.y == sy)) std::abort();
