@@ -288,7 +288,8 @@ void HeadlessPlatformImpl::dumpScreen() {
   }
   display_.dumpPpm(options_.dumpDir + "/" + name);
   // A road that compares a screen's frames waits for this line (AFTER) before it moves on, however
-  // slowly the frames came.
+  // slowly the frames came. The line is the backend's, not the game's: it opens gates and goes to
+  // stderr, but does not pass through debugOut, where it would cue or name a picture.
   if (!done.empty()) {
     const std::string line = "headless: dumps of " + done + " done";
     pump_.onDebugLine(line);

@@ -93,7 +93,8 @@ struct HeadlessOptions {
   // "chat ..." line the next canvas a window presents goes there as <n>-canvas-chat-....ppm.
   std::string dumpDir;
   // VELDRA_TEST_DUMP_FRAMES: that many frames presented one after another from there; after the
-  // last, the debugger-output line "headless: dumps of task<id> done" (a road's AFTER gate).
+  // last, the line "headless: dumps of NAME done", NAME as in the pictures' file names (a road's
+  // AFTER gate).
   uint32_t dumpFrames = 1;
   bool audioDevice = true;  // false: the machine has no audio device
 };
