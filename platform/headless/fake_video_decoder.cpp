@@ -24,9 +24,10 @@ VideoOpen FakeVideoDecoder::open(std::string_view winPath, VideoInfo& info) {
   ++record_->opens;
   record_->lastPath = std::string(winPath);
   info = VideoInfo{};
+  const char* said = o_.openResult != VideoOpen::Ok ? o_.openError : o_.soundNote;
+  error_ = said ? said : "";
   if (o_.openResult != VideoOpen::Ok) return o_.openResult;
   open_ = true;
-  error_ = o_.soundNote ? o_.soundNote : "";
   if (o_.hasVideo) videoFitSize(o_.width, o_.height, w_, h_);
   info.width = o_.hasVideo ? w_ : 0;
   info.height = o_.hasVideo ? h_ : 0;

@@ -59,6 +59,12 @@ TEST_F(VideoPlayback, Roads) {
       {"decoder cannot be made", nullptr, -2, "IAMMutiMediaStream create failed"},
       {"file not found", [](auto& o) { o.openResult = plat::VideoOpen::NotFound; }, -2, "MMStream OpenFile failed"},
       {"file unreadable", [](auto& o) { o.openResult = plat::VideoOpen::CannotOpen; }, -2, "MMStream OpenFile failed"},
+      {"film libraries missing",
+       [](auto& o) {
+         o.openResult = plat::VideoOpen::CannotOpen;
+         o.openError = "films cannot be decoded here: libavutil.so.59: cannot open shared object file";
+       },
+       -2, "films cannot be decoded here: libavutil.so.59: cannot open shared object file"},
       {"no video stream", [](auto& o) { o.hasVideo = false; }, -1, "MMStream GetMediaStream failed"},
       {"empty frame", [](auto& o) { o.width = 0; }, -1, "DDERR_INVALIDRECT"},
       {"no thread", [](auto& o) { o.startCode = plat::kVideoStartNoBuffers; }, -1, "MS_E_SAMPLEALLOC"},

@@ -36,6 +36,9 @@ TEST(Cp936, SingleBytesAndUnmappedAreas) {
   EXPECT_FALSE(cp::decodeByte(0x81));
   EXPECT_EQ(cp::decode("\x80"), u"\u20AC");
   EXPECT_EQ(cp::encode(u"\u20AC"), "\x80");
+  // A name of ASCII and the euro byte is not plain ASCII: the euro goes to disk as "€".
+  EXPECT_EQ(cp::toUtf8Name("\x80.txt"), "\xE2\x82\xAC.txt");
+  EXPECT_EQ(cp::fromUtf8Name("\xE2\x82\xAC.txt"), "\x80.txt");
   EXPECT_EQ(cp::decode("\xFF" "a"), u"\uFFFDa");
   // User-defined areas stay unmapped.
   for (auto [lead, trail] : {std::pair{0xAA, 0xA1}, {0xAF, 0xFE}, {0xF8, 0xA1}, {0xFE, 0xFE}, {0xA1, 0x40}, {0xA7, 0xA0}})

@@ -133,7 +133,11 @@ TEST_F(VideoPlayback, DecoderScalesALargeFilmAndNeverWritesOutsideItsRectangle) 
   EXPECT_EQ(info.width, 800);
   EXPECT_EQ(info.height, 600);
   ASSERT_EQ(d->start(), 0);
-  ASSERT_EQ(next(*d, {0, 0, 800, 600}), plat::VideoFrame::Ok);
+  // The converter made for the first frame has remarks of its own: libav*'s notes stay off stderr.
+  testing::internal::CaptureStderr();
+  const plat::VideoFrame first = next(*d, {0, 0, 800, 600});
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  ASSERT_EQ(first, plat::VideoFrame::Ok);
   // Block (0, 0) of the film still leads the picture; the far corner holds the last block.
   EXPECT_TRUE(closePixel(at(2, 2), plat::videoPack16(aviwrite::patternColour(0, 0, 0), k565), k565));
   EXPECT_TRUE(closePixel(at(797, 597), plat::videoPack16(aviwrite::patternColour(0, 1023, 767), k565), k565));

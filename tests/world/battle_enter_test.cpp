@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/game/battle_return.h"
@@ -272,8 +273,11 @@ TEST_F(BattleEnterLeave, CameraAndTextLength) {
   battle_set_view(67, -5, 2000);
   EXPECT_EQ(battle_camera.origin_x, 0);
   EXPECT_EQ(battle_camera.origin_y, 450);
-  battle_set_view(500, 100, 100);  // the view is clamped to the table
-  EXPECT_EQ(battle_camera.view, 199);
+  // The view is clamped to the table's 200 entries.
+  for (auto [asked, taken] : {std::pair{-1, 0}, {200, 199}, {500, 199}}) {
+    battle_set_view(asked, 100, 100);
+    EXPECT_EQ(battle_camera.view, taken) << asked;
+  }
   int32_t ox = 0, oy = 0;
   battle_view_origin_for(67, 1590, 10, &ox, &oy);
   EXPECT_EQ(ox, 800);

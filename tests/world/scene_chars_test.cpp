@@ -142,9 +142,15 @@ TEST_F(SceneChars, Steps) {
     uint16_t to_x, to_y;
     int8_t stored;
   } cases[] = {
-      {105, 105, 3, -2, 105, 105, 0},      // into the blocked cell: nothing moves
+      {105, 105, 3, -2, 105, 105, -1},     // into the blocked cell: nothing moves
+      {105, 105, 0, 0, 105, 98, 0},        // up
       {105, 105, 1, 0, 105, 112, 1},       // down
+      {105, 105, 2, 0, 98, 105, 2},        // left
+      {95, 95, 3, 0, 102, 95, 3},          // right
       {105, 105, 4, 0, 112, 98, 4},        // up and right
+      {105, 105, 5, 0, 98, 112, 5},        // down and left
+      {105, 105, 6, 0, 98, 98, 6},         // up and left
+      {105, 105, 7, 0, 112, 112, 7},       // down and right
       {3, 3, 6, 0, 65532, 65532, 6},       // across the 16-bit edge, outside the map: taken
       {65533, 10, 3, 0, 4, 10, 3},         // and back in from the other side
   };
@@ -152,7 +158,7 @@ TEST_F(SceneChars, Steps) {
     SCOPED_TRACE(testing::Message() << c.x << "," << c.y << " dir " << c.direction);
     scene_chars[i].x = c.x;
     scene_chars[i].y = c.y;
-    scene_chars[i].direction = 0;
+    scene_chars[i].direction = -1;  // none of the eight, so every stored one shows
     EXPECT_EQ(scene_step_char(i, c.direction), c.result);
     EXPECT_EQ(scene_chars[i].x, c.to_x);
     EXPECT_EQ(scene_chars[i].y, c.to_y);

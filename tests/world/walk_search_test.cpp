@@ -325,7 +325,8 @@ TEST(PathFind, QueueWithoutMemory) {
 
 // One-cell-wide serpentines: a small one is walked end to end; one holding more free cells than
 // the queue puts its far end out of the search's reach, so the route is the start alone. Both
-// leave the grid clean.
+// leave the grid clean. The large one fills the queue to its last node in both searches: a write
+// past it shows only in the sanitizer build, so keep it beyond the queue.
 TEST(PathFind, SerpentineAndQueueLimit) {
   struct Case {
     const char* name;

@@ -102,6 +102,7 @@ class FakeVideoDecoder : public IVideoDecoder {
     int32_t startCode = 0;
     int32_t failAtFrame = -1;         // the decoding "thread" fails here: End, with an error text
     const char* soundNote = nullptr;  // what takeError says after open (a track not heard)
+    const char* openError = nullptr;  // what takeError says after a refused open
   };
   // What every fake decoder made by a factory did; tests read it.
   struct Record {
