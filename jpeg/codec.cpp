@@ -73,6 +73,18 @@ bool pixel_mode(int32_t mode) {
   return mode == 2 || mode == 3 || (mode >= 6 && mode <= 9) || (mode >= 12 && mode <= 21);
 }
 
+// The number of components a stream of the colour has; "other" takes any.
+bool stream_count_fits(int32_t j, int32_t jch) {
+  switch (j) {
+    case JPEG_COLOR_GRAY: return jch == 1;
+    case JPEG_COLOR_RGB:
+    case JPEG_COLOR_YCBCR: return jch == 3;
+    case JPEG_COLOR_QUAD:
+    case JPEG_COLOR_YCC4: return jch == 4;
+    default: return true;
+  }
+}
+
 bool read_pair_allowed(int32_t j, int32_t d, int32_t ch) {
   switch (j) {
     case JPEG_COLOR_GRAY:
@@ -98,7 +110,7 @@ bool write_pair_allowed(int32_t d, int32_t ch, int32_t j, int32_t jch) {
              (ch == 4 && j == JPEG_COLOR_YCBCR);
     case JPEG_COLOR_BGR: return ch == 3 && (j == JPEG_COLOR_GRAY || j == JPEG_COLOR_RGB || j == JPEG_COLOR_YCBCR);
     case JPEG_COLOR_QUAD: return ch == 4 && (j == JPEG_COLOR_QUAD || j == JPEG_COLOR_YCC4);
-    case JPEG_COLOR_YCBCR: return j == JPEG_COLOR_YCBCR;
+    case JPEG_COLOR_YCBCR: return ch == 3 && j == JPEG_COLOR_YCBCR;
     case JPEG_COLOR_OTHER: return j == JPEG_COLOR_OTHER && ch >= jch;
     default: return false;
   }
@@ -144,7 +156,7 @@ int32_t entry_checks(const JPEG_IMAGE_PROPS* p, int32_t mode) {
   if (pixel_mode(mode) && !planar && mode != 20 && mode != 21) {
     bool ok = write ? write_pair_allowed(p->dib_color, p->dib_channels, p->jpg_color, p->jpg_channels)
                     : read_pair_allowed(p->jpg_color, p->dib_color, p->dib_channels);
-    if (!ok) return JPEG_ERR_PROPS;
+    if (!ok || !stream_count_fits(p->jpg_color, p->jpg_channels)) return JPEG_ERR_PROPS;
   }
   if (p->state.dct_method != 0 && p->state.dct_method != 1) return JPEG_ERR_PROPS;
   if (p->state.row_buffer_switch && planar) return JPEG_ERR_PROPS;
@@ -224,7 +236,8 @@ int32_t finish_read(JPEG_IMAGE_PROPS* p, int32_t mode) {
   p->jpg_color = st.f.jpg_color;
   p->dib_color = st.f.dib_color;
   p->dib_channels = st.f.dib_channels;
-  p->dib_subsampling = st.f.dib_subsampling;
+  // dib_subsampling stays the caller's: a later read into a B,G,R buffer with the same record
+  // must not inherit the 4:2:2 layout chosen here for a YCbCr one.
   if (!rc && (mode == 2 || mode == 4 || mode == 6)) rc = close_file(&st);
   return rc;
 }

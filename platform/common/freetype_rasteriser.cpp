@@ -3,7 +3,9 @@
 // the default face inside the cell. A single-byte character is scaled so that the ink of every
 // printable ASCII character, descenders included, fits the cell, and of four horizontal
 // sub-pixel placements the one with the sharpest edges is kept: in a six-column cell that is
-// what keeps the strokes of M and W apart. Rendered rows are kept per (code, cell, half width) so
+// what keeps the strokes of M and W apart. A thin diagonal there covers its pixels by less than
+// half, so pieces of a letter or digit that the threshold left apart are joined again through the
+// pixel between them the stroke covers most. Rendered rows are kept per (code, cell, half width) so
 // that a frame with more distinct glyphs than the text module caches costs a lookup, not a render.
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
@@ -24,8 +26,10 @@
 namespace plat {
 namespace {
 
-// A grey pixel counts as ink from half coverage up.
+// A grey pixel counts as ink from half coverage up; one between two pieces of ink joins them
+// from kJoinLevel up (the gap between the dot of an i and its stem stays below it).
 constexpr unsigned char kInkLevel = 128;
+constexpr unsigned char kJoinLevel = 96;
 
 bool fileExists(const std::string& path) {
   struct stat st;
@@ -173,12 +177,14 @@ class FreeTypeRasteriser : public IGlyphRasteriser {
       if (e.top >= asciiTop_ - margin || e.bottom <= asciiBottom_ + margin) asciiGlyphs_.push_back(e.index);
   }
 
-  // A glyph's ink placed in a cell, and how far its coverage sits from fully on or off.
+  // A glyph's ink placed in a cell, how far its coverage sits from fully on or off, and the
+  // coverage of each cell pixel.
   struct Placed {
     GlyphRows rows;
     bool inked = false;
     bool clipped = false;
     long grey = 0;
+    unsigned char level[32][32] = {};
   };
 
   // Copies the slot's bitmap into a cell of width x height columns and rows, the pen at
@@ -192,10 +198,13 @@ class FreeTypeRasteriser : public IGlyphRasteriser {
       const int y = top + static_cast<int>(r);
       const unsigned char* src = bm.buffer + static_cast<ptrdiff_t>(r) * bm.pitch;
       for (unsigned c = 0; c < bm.width; ++c) {
-        if (bm.pixel_mode == FT_PIXEL_MODE_GRAY) p.grey += std::min<int>(src[c], 255 - src[c]);
-        if (!inkAt(bm, r, c)) continue;
+        const bool grey = bm.pixel_mode == FT_PIXEL_MODE_GRAY;
+        if (grey) p.grey += std::min<int>(src[c], 255 - src[c]);
         const int x = left + static_cast<int>(c);
-        if (y < 0 || y >= height || x < 0 || x >= width) {
+        const bool inside = y >= 0 && y < height && x >= 0 && x < width;
+        if (inside && grey) p.level[y][x] = src[c];
+        if (!inkAt(bm, r, c)) continue;
+        if (!inside) {
           p.clipped = true;
           continue;
         }
@@ -204,6 +213,54 @@ class FreeTypeRasteriser : public IGlyphRasteriser {
       }
     }
     return p;
+  }
+
+  static bool isInk(const GlyphRows& rows, int x, int y) { return ((rows.row[y] << x) & 0x80000000u) != 0; }
+
+  // Joins pieces of ink one pixel apart: of the pixels touching two pieces, the one covered most
+  // (at least kJoinLevel) is inked, until no such pixel is left.
+  static void joinPieces(Placed& p, int width, int height) {
+    for (;;) {
+      int piece[32][32];
+      int pieces = 0;
+      for (auto& row : piece)
+        for (int& v : row) v = -1;
+      for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+          if (!isInk(p.rows, x, y) || piece[y][x] >= 0) continue;
+          std::vector<std::pair<int, int>> todo{{x, y}};
+          piece[y][x] = pieces;
+          while (!todo.empty()) {
+            const auto [cx, cy] = todo.back();
+            todo.pop_back();
+            for (int ny = std::max(cy - 1, 0); ny <= std::min(cy + 1, height - 1); ++ny)
+              for (int nx = std::max(cx - 1, 0); nx <= std::min(cx + 1, width - 1); ++nx)
+                if (isInk(p.rows, nx, ny) && piece[ny][nx] < 0) {
+                  piece[ny][nx] = pieces;
+                  todo.push_back({nx, ny});
+                }
+          }
+          ++pieces;
+        }
+      int bestX = -1, bestY = -1, bestLevel = kJoinLevel - 1;
+      for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+          if (isInk(p.rows, x, y) || p.level[y][x] <= bestLevel) continue;
+          int first = -1;
+          bool two = false;
+          for (int ny = std::max(y - 1, 0); ny <= std::min(y + 1, height - 1); ++ny)
+            for (int nx = std::max(x - 1, 0); nx <= std::min(x + 1, width - 1); ++nx) {
+              const int k = piece[ny][nx];
+              if (k < 0) continue;
+              if (first < 0) first = k;
+              two = two || k != first;
+            }
+          if (!two) continue;
+          bestX = x, bestY = y, bestLevel = p.level[y][x];
+        }
+      if (bestX < 0) return;
+      p.rows.row[bestY] |= 0x80000000u >> bestX;
+    }
   }
 
   static bool inkAt(const FT_Bitmap& bm, unsigned r, unsigned c) {
@@ -306,6 +363,9 @@ class FreeTypeRasteriser : public IGlyphRasteriser {
       }
     }
     if (!best) return false;
+    // Letters and digits only: the dot of a ! or ? may lie as close to its stroke.
+    const char16_t c = *ch;
+    if ((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) joinPieces(*best, width, height);
     out = best->rows;
     return best->inked;
   }

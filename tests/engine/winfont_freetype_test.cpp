@@ -7,6 +7,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "engine/winfont/winfont.h"
 #include "graphics/bitmap/bitmap16.h"
@@ -99,10 +100,37 @@ TEST_F(WinfontFreeType, GlyphsFitTheirCells) {
   }
 }
 
+// The 8-connected pieces of a glyph's ink.
+int piecesOf(const plat::GlyphRows& g) {
+  bool seen[32][32] = {};
+  auto on = [&g](int x, int y) { return x >= 0 && x < 32 && y >= 0 && y < 32 && ((g.row[y] << x) & 0x80000000u); };
+  int pieces = 0;
+  for (int y = 0; y < 32; ++y)
+    for (int x = 0; x < 32; ++x) {
+      if (!on(x, y) || seen[y][x]) continue;
+      ++pieces;
+      std::vector<std::pair<int, int>> todo{{x, y}};
+      seen[y][x] = true;
+      while (!todo.empty()) {
+        const auto [cx, cy] = todo.back();
+        todo.pop_back();
+        for (int dy = -1; dy <= 1; ++dy)
+          for (int dx = -1; dx <= 1; ++dx)
+            if (on(cx + dx, cy + dy) && !seen[cy + dy][cx + dx]) {
+              seen[cy + dy][cx + dx] = true;
+              todo.push_back({cx + dx, cy + dy});
+            }
+      }
+    }
+  return pieces;
+}
+
 // What names and chat lines are written in: at every cell the game's text uses, each letter and
 // digit is a picture of its own (the 12-pixel g and q were one when the descenders were cut), the
-// descenders reach well below the baseline with the hooks of g and j kept, and M, W and w keep a
-// gap between their strokes in every row rather than filling up as blocks.
+// descenders reach well below the baseline with the hooks of g and j kept, M, W and w keep a
+// gap between their strokes in every row rather than filling up as blocks, and every letter and
+// digit is drawn in one piece (the 12-pixel v, y and N broke where their diagonals cover a pixel
+// by less than half), the dots of i and j apart.
 TEST_F(WinfontFreeType, LettersAndDigitsKeepTheirShapes) {
   plat::IGlyphRasteriser& r = plat::glyphs();
   const std::string alphabet = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
@@ -117,6 +145,7 @@ TEST_F(WinfontFreeType, LettersAndDigitsKeepTheirShapes) {
       const std::string key(reinterpret_cast<const char*>(g.row), sizeof g.row);
       const auto [it, fresh] = pictures.emplace(key, c);
       EXPECT_TRUE(fresh) << c << " draws the same as " << it->second;
+      EXPECT_EQ(piecesOf(g), c == 'i' || c == 'j' ? 2 : 1) << c;
     }
     const Ink x = inkOf(glyph['x']);
     const int xHeight = x.bottom - x.top + 1;

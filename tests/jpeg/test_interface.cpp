@@ -116,6 +116,7 @@ TEST(JpegInterface, ColourPairMatrix) {
       {
         Record r;
         r.p.jpg_color = j;
+        r.p.jpg_channels = natural(j);
         r.p.dib_color = d;
         r.p.dib_channels = natural(d);
         r.p.dib_subsampling = 0;
@@ -141,6 +142,43 @@ TEST(JpegInterface, ColourPairMatrix) {
   r.p.jpg_bytes = r.out.data();
   r.p.jpg_size_bytes = int32_t(r.out.size());
   EXPECT_EQ(JpegCodecWrite(&r.p, 9), JPEG_SUCCESS);
+}
+
+TEST(JpegInterface, ColourPairsCountTheStreamsComponents) {
+  // A pair holds only with the stream's components of its colour (grey 1, R,G,B and YCbCr 3, the
+  // four-channel colours 4) and, written from YCbCr, three buffer bytes; each row passes every
+  // other check.
+  struct Case {
+    const char* name;
+    int write, dib_color, dib_channels, jpg_color, jpg_channels, expected;
+  };
+  const Case cases[] = {
+      {"grey into a three-component grey stream", 1, 4, 1, 4, 3, JPEG_ERR_PROPS},
+      {"R,G,B into a one-component YCbCr stream", 1, 1, 3, 3, 1, JPEG_ERR_PROPS},
+      {"B,G,R into a one-component R,G,B stream", 1, 2, 3, 1, 1, JPEG_ERR_PROPS},
+      {"four channels into a three-component stream", 1, 5, 4, 5, 3, JPEG_ERR_PROPS},
+      {"a four-byte YCbCr buffer", 1, 3, 4, 3, 3, JPEG_ERR_PROPS},
+      {"grey into a three-component YCbCr stream", 1, 4, 1, 3, 3, JPEG_SUCCESS},
+      {"other, 4 bytes into 2 components", 1, 255, 4, 255, 2, JPEG_SUCCESS},
+      {"a grey stream said to have 3 components", 0, 4, 1, 4, 3, JPEG_ERR_PROPS},
+      {"a four-channel stream said to have 3", 0, 5, 4, 6, 3, JPEG_ERR_PROPS},
+      {"a YCbCr stream said to have 4", 0, 2, 3, 3, 4, JPEG_ERR_PROPS},
+      {"a grey stream of 1 into B,G,R", 0, 2, 3, 4, 1, JPEG_ERR_MEMORY},  // passes, then ends the garbage
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Record r;
+    r.p.dib_color = c.dib_color;
+    r.p.dib_channels = c.dib_channels;
+    r.p.jpg_color = c.jpg_color;
+    r.p.jpg_channels = c.jpg_channels;
+    r.p.jpg_subsampling = 0;
+    if (c.write) {
+      r.p.jpg_bytes = r.out.data();
+      r.p.jpg_size_bytes = int32_t(r.out.size());
+    }
+    EXPECT_EQ(c.write ? JpegCodecWrite(&r.p, 9) : JpegCodecRead(&r.p, 3), c.expected);
+  }
 }
 
 TEST(JpegInterface, ErrorTexts) {
@@ -201,7 +239,7 @@ TEST(JpegInterface, ParameterReadDescribesTheColour) {
     EncodeOpts opts;
     int ch;
     int dib_color_in;
-    int jpg_color, dib_color, dib_channels, dib_subsampling;
+    int jpg_color, dib_color, dib_channels;
   };
   EncodeOpts cmyk, ycck, rgb, ycc, gray;
   cmyk.h0 = cmyk.v0 = 1;
@@ -209,12 +247,12 @@ TEST(JpegInterface, ParameterReadDescribesTheColour) {
   rgb.rgb = true;
   gray.grayscale = true;
   const Case cases[] = {
-      {"Adobe CMYK", cmyk, 4, 2, JPEG_COLOR_QUAD, JPEG_COLOR_QUAD, 4, 0},
-      {"Adobe YCCK", ycck, 4, 2, JPEG_COLOR_YCC4, JPEG_COLOR_QUAD, 4, 0},
-      {"Adobe RGB", rgb, 3, 2, JPEG_COLOR_RGB, JPEG_COLOR_BGR, 3, 0},
-      {"JFIF YCbCr", ycc, 3, 2, JPEG_COLOR_YCBCR, JPEG_COLOR_BGR, 3, 0},
-      {"grey", gray, 3, 2, JPEG_COLOR_GRAY, JPEG_COLOR_BGR, 3, 0},
-      {"YCbCr into a YCbCr buffer", ycc, 3, 3, JPEG_COLOR_YCBCR, JPEG_COLOR_YCBCR, 3, 2},
+      {"Adobe CMYK", cmyk, 4, 2, JPEG_COLOR_QUAD, JPEG_COLOR_QUAD, 4},
+      {"Adobe YCCK", ycck, 4, 2, JPEG_COLOR_YCC4, JPEG_COLOR_QUAD, 4},
+      {"Adobe RGB", rgb, 3, 2, JPEG_COLOR_RGB, JPEG_COLOR_BGR, 3},
+      {"JFIF YCbCr", ycc, 3, 2, JPEG_COLOR_YCBCR, JPEG_COLOR_BGR, 3},
+      {"grey", gray, 3, 2, JPEG_COLOR_GRAY, JPEG_COLOR_BGR, 3},
+      {"YCbCr into a YCbCr buffer", ycc, 3, 3, JPEG_COLOR_YCBCR, JPEG_COLOR_YCBCR, 3},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -228,11 +266,34 @@ TEST(JpegInterface, ParameterReadDescribesTheColour) {
     EXPECT_EQ(p.jpg_color, c.jpg_color);
     EXPECT_EQ(p.dib_color, c.dib_color);
     EXPECT_EQ(p.dib_channels, c.dib_channels);
-    EXPECT_EQ(p.dib_subsampling, c.dib_subsampling);
+    EXPECT_EQ(p.dib_subsampling, 0);  // the buffer's layout is the caller's
     EXPECT_EQ(p.jpg_width, 16);
     EXPECT_EQ(p.jpg_height, 8);
     JpegCodecFree(&p);
   }
+}
+
+TEST(JpegInterface, ARecordReadForAYCbCrBufferReadsIntoBGR) {
+  // The parameters read for a YCbCr buffer, then the picture into a B,G,R buffer with the same
+  // record: the same pixels as a record that asked for B,G,R from the start.
+  Bytes jpeg = jt::encode(16, 8, EncodeOpts{}, 3);
+  jt::Decoded want = jt::decode(jpeg, 3, {3, JPEG_COLOR_BGR, 0, false});
+  ASSERT_EQ(want.rc, 0);
+  JPEG_IMAGE_PROPS p{};
+  ASSERT_EQ(JpegCodecInit(&p), 0);
+  p.jpg_bytes = jpeg.data();
+  p.jpg_size_bytes = int32_t(jpeg.size());
+  p.dib_color = JPEG_COLOR_YCBCR;
+  ASSERT_EQ(JpegCodecRead(&p, 1), 0);
+  jt::Dib dib(16, 8, {3, JPEG_COLOR_BGR, 0, false});
+  p.dib_bytes = dib.data();
+  p.dib_width = 16;
+  p.dib_height = 8;
+  p.dib_color = JPEG_COLOR_BGR;
+  EXPECT_EQ(JpegCodecRead(&p, 3), 0);
+  JpegCodecFree(&p);
+  EXPECT_TRUE(dib.guards_intact());
+  EXPECT_TRUE(dib.image().px == want.img.px);
 }
 
 using jt::FailingAlloc;

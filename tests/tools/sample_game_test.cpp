@@ -20,6 +20,7 @@
 #include "base/windows/modal_box.h"
 #include "core/settings/settings.h"
 #include "engine/interface/filesystem_binding.h"
+#include "engine/winfont/winfont.h"
 #include "graphics/bitmap/bitmap16.h"
 #include "graphics/bitmap/screen_buffers.h"
 #include "graphics/bmp/bmp.h"
@@ -30,6 +31,7 @@
 #include "items/common/item_bin.h"
 #include "jpeg/jcodec.h"
 #include "plat/cursor.h"
+#include "plat/glyphs.h"
 #include "plat/platform.h"
 #include "plat/video.h"
 #include "social/macro/macro_state.h"
@@ -537,6 +539,55 @@ TEST_F(SampleGame, EmotePicturesSayTheirNames) {
     EXPECT_TRUE(found) << word;
   }
   bitmap16_free(&target);
+}
+
+// The battle panel writes the HP and MP figures in white from a row above their bars (bar at
+// +46, figures at +45; +63 and +62), so their top rows lie on the bars' border: every pixel of a
+// figure stands out from the bar under it (a light border hid those rows).
+TEST_F(SampleGame, BattleFiguresReadOverTheirBars) {
+  if (!std::ifstream(plat::kDefaultFontPath)) GTEST_SKIP() << "fonts-wqy-zenhei is not installed";
+  font_set_face_kind(4);
+  winfont_module_init();
+  int32_t handle = -1;
+  ASSERT_EQ(mda_load_file("system\\fightmenu.mda", &handle), 0);
+  const auto luma = [](uint16_t px) {
+    int r = 0, g = 0, b = 0;
+    pixel_ops.unpack(px, &r, &g, &b);
+    return 2 * r + 5 * g + b;
+  };
+  const uint16_t panel = static_cast<uint16_t>(pixel_ops.pack_rgb(0x302418));
+  const struct {
+    int32_t frame, figure_x;      // the figures' x from the bar's
+  } bars[] = {{1, 14}, {2, 12}};  // the HP bar, the MP bar
+  for (const auto& c : bars) {
+    SCOPED_TRACE(c.frame);
+    const Img256Frame* bar = mda_frame_image(mda_find_by_id(handle), c.frame);
+    ASSERT_NE(bar, nullptr);
+    BITMAP16* under = bitmap16_create(160, 32);
+    BITMAP16* drawn = bitmap16_create(160, 32);
+    BITMAP16* alone = bitmap16_create(160, 32);
+    for (BITMAP16* b : {under, drawn}) {
+      bitmap16_fill(b, panel);
+      img256_draw(10 + bar->hot_x(), 10 + bar->hot_y(), bar, b);
+    }
+    bitmap16_fill(alone, 0);
+    for (BITMAP16* b : {drawn, alone}) {
+      font_draw_text(0, 0, "~Z1~C0", 1, nullptr);
+      font_draw_text(10 + c.figure_x, 9, "120/120", 1, b);
+    }
+    int ink = 0, faint = 0;
+    for (int32_t y = 0; y < 32; ++y)
+      for (int32_t x = 0; x < 160; ++x) {
+        if (!alone->rows[y][x]) continue;
+        ++ink;
+        faint += luma(drawn->rows[y][x]) - luma(under->rows[y][x]) < 2040 / 3;
+      }
+    EXPECT_GT(ink, 30);
+    EXPECT_EQ(faint, 0);
+    bitmap16_free(&under);
+    bitmap16_free(&drawn);
+    bitmap16_free(&alone);
+  }
 }
 
 }  // namespace sample_game_test

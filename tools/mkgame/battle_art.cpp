@@ -49,8 +49,11 @@ mdaw::MdaFile menu() {
   mdaw::Picture panel = box(800, 150, 0x302418, "BATTLE");
   fill(panel, 474, 3, 324, 43, rgb(0xA09A8C));
   frameAt(f, "panel", panel, 0, 450);
-  frameAt(f, "hpbar", box(100, 8, 0xC03030, ""));
-  frameAt(f, "mpbar", box(100, 8, 0x3050C0, ""));
+  // The HP and MP figures are written over their bars from a row above them: a dark border keeps
+  // the figures' top rows readable.
+  const mdaw::Rgba edge = rgb(0x181008);
+  frameAt(f, "hpbar", mkgame::panel(100, 8, rgb(0xC03030), edge, ""));
+  frameAt(f, "mpbar", mkgame::panel(100, 8, rgb(0x3050C0), edge, ""));
   frameAt(f, "timebar", box(100, 8, 0xC0C040, ""));
   static const char* kIcons[14] = {"A", "S", "I", "P", "D", "E", "C", "H", "M", "Q", "X", "Y", "Z", "W"};
   for (int i = 0; i < 14; ++i) frameAt(f, std::string("icon") + std::to_string(i), box(24, 24, 0x405060, kIcons[i]));
