@@ -4,7 +4,7 @@
 # is, and run under CTest. Each batch a case ended early fails and names that case and every case
 # that never ran; a hang is stopped within the test's own time-out, its process gone; a failure
 # fails its batch even when the process ends with 0; a batch of skipped cases shows as skipped; a
-# batch with some names them and passes.
+# batch with some names them and passes. The same holds for a filter of patterns.
 set -u
 cmake=$1
 ctest=$2
@@ -109,6 +109,15 @@ expect FailsQuietly Failed "batch_run: failed: FailsQuietly.Fails" "exited with 
 run Passes
 expect Passes Passed "!batch_run:"
 
+# A filter of patterns, as a further pass of a program's suites gives the runner
+# (veldra_batch_test): the program's own plan names the cases that never ran.
+before=$reports
+"$runner" "$timeout_s" "$faulty" '--gtest_filter=Exits.*:SomeSkip.*' > "$dir/Patterns.log" 2>&1
+rc=$?
+[ "$rc" = 1 ] || report "Patterns: status $rc"
+holds Patterns "batch_run: ended during: Exits.Quits" "batch_run: not run: Exits.After" \
+  "batch_run: not run: SomeSkip.Runs" "batch_run: not run: SomeSkip.Skipped" "!not run: Exits.Before"
+[ "$reports" = "$before" ] || { echo "--- Patterns"; cat "$dir/Patterns.log"; }
 
 if [ "$fail" -ne 0 ]; then
   echo "batches: FAILED"
