@@ -156,6 +156,22 @@ function(veldra_test_batches target)
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${include_file}")
 endfunction()
 
+# veldra_batch_test(NAME PROGRAM target [SECONDS s] ARGS arg...): one test that runs a test
+# program with arguments of its own (a further pass of its suites, another processor class, a
+# gtest filter) through the batch runner, judged as a batch is: a case that ends the process or
+# never runs fails it, a failure fails it whatever the exit status, skipped cases are named. The
+# runner stops it after SECONDS (VELDRA_TEST_TIMEOUT unless given); CTest's time-out is 20 s
+# longer, as for the batches.
+function(veldra_batch_test name)
+  cmake_parse_arguments(ARG "" "PROGRAM;SECONDS" "ARGS" ${ARGN})
+  if(NOT ARG_SECONDS)
+    set(ARG_SECONDS ${VELDRA_TEST_TIMEOUT})
+  endif()
+  math(EXPR ctest_timeout "${ARG_SECONDS} + 20")
+  add_test(NAME ${name} COMMAND batch_run ${ARG_SECONDS} $<TARGET_FILE:${ARG_PROGRAM}> ${ARG_ARGS})
+  set_tests_properties(${name} PROPERTIES LABELS unit TIMEOUT ${ctest_timeout} SKIP_RETURN_CODE 77)
+endfunction()
+
 # The sanitizers' and the fuzzer's compile options (the top CMakeLists names them) taken out of the
 # current folder's options (and so of the folders added below it from here on): for code that only
 # feeds or drives the code under test, which the sanitizers still watch through their runtime.

@@ -1,10 +1,13 @@
-// The transform kernels against double-precision references.
+// The transform kernels against double-precision references, and the inverse ones bit for bit
+// against their integer arithmetic (idct_reference).
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iterator>
 #include <random>
 
 #include "jpeg/internal.h"
+#include "tests/jpeg/idct_reference.h"
 
 namespace {
 
@@ -121,6 +124,102 @@ TEST(JpegTransforms, InverseTransformsAgainstTheReference) {
     EXPECT_LT(acc.mse(), 0.06) << lo;
     EXPECT_LE(fast.peak, 5) << lo;
     EXPECT_LT(std::abs(fast.mean()), 0.1) << lo;
+  }
+}
+
+// Every inverse transform bit for bit against its integer arithmetic written out apart from the
+// kernel (idct_reference), on blocks shaped as decoders meet them; the one-pass forms of the
+// decoder against the plain dequantiser and the transform, on their output.
+TEST(JpegTransforms, InverseTransformsFollowTheirArithmetic) {
+  using Ref = bool (*)(int16_t*);
+  struct Kernel {
+    const char* name;
+    void (*kernel)(int16_t*);
+    void (*one_pass)(int16_t*, const int16_t*);
+    Ref ref;
+    int n;  // the output's side
+  };
+  namespace r = idct_reference;
+  const Kernel kernels[] = {
+      {"idct_fast_8x8", idct_fast_8x8, nullptr, r::fast_8x8, 8},
+      {"idct_fast_4x4", idct_fast_4x4, nullptr, r::fast_4x4, 4},
+      {"idct_fast_2x2", idct_fast_2x2, nullptr, r::fast_2x2, 2},
+      {"idct_fast_1x1", idct_fast_1x1, nullptr, r::fast_1x1, 1},
+      {"idct_accurate_8x8", idct_accurate_8x8, nullptr, r::accurate_8x8, 8},
+      {"idct_accurate_4x4", idct_accurate_4x4, nullptr, r::accurate_4x4, 4},
+      {"idct_accurate_2x2", idct_accurate_2x2, nullptr, r::accurate_2x2, 2},
+      {"idct_accurate_1x1", idct_accurate_1x1, nullptr, r::accurate_1x1, 1},
+      {"idct_accurate_8x8_dequant", nullptr, idct_accurate_8x8_dequant, r::accurate_8x8, 8},
+      {"idct_accurate_4x4_dequant", nullptr, idct_accurate_4x4_dequant, r::accurate_4x4, 4},
+      {"idct_accurate_2x2_dequant", nullptr, idct_accurate_2x2_dequant, r::accurate_2x2, 2},
+  };
+  // Runs the kernel on the block (its table q for a one-pass form): true when it gives what the
+  // arithmetic states. Where that leaves 32 bits it states nothing: the kernel still runs, under
+  // the sanitizers' eyes in their tree, and stated says so.
+  auto follows = [](const Kernel& k, int16_t* b, const int16_t* q, bool& stated) {
+    alignas(32) int16_t want[64];
+    std::copy(b, b + 64, want);
+    if (k.one_pass) r::dequantize_plain(want, q);
+    stated = k.ref(want);
+    if (k.one_pass) k.one_pass(b, q);
+    else k.kernel(b);
+    // the one-pass forms leave the block around their output as they please
+    for (int i = 0; i < 64; ++i)
+      if ((!k.one_pass || (i / 8 < k.n && i % 8 < k.n)) && b[i] != want[i]) return !stated;
+    return true;
+  };
+  constexpr int kBlocks = 4000;
+  for (const Kernel& k : kernels) {
+    SCOPED_TRACE(k.name);
+    std::mt19937 rng(120);
+    constexpr int kKinds = int(std::size(r::kMagnitudes));
+    int compared[kKinds] = {}, bad = 0;
+    for (int n = 0; n < kBlocks && bad < 3; ++n) {
+      const int m = n % kKinds;
+      alignas(32) int16_t b[64];
+      int16_t q[80] = {};
+      r::random_block(rng, r::kMagnitudes[m], b);
+      if (k.one_pass) {
+        // steps of 8-bit tables over the quantised values of such coefficients; at the whole
+        // range, steps of 16-bit tables whose products wrap
+        for (int i = 0; i < 64; ++i) {
+          const bool wide = r::kMagnitudes[m] == 32767;
+          q[i] = int16_t(wide ? rng() : 1 + rng() % 255);
+          if (!wide) b[i] = int16_t(b[i] / q[i]);
+        }
+      }
+      bool stated = false;
+      if (!follows(k, b, q, stated)) {
+        ++bad;
+        ADD_FAILURE() << "block " << n << ", magnitude " << r::kMagnitudes[m];
+      }
+      compared[m] += stated;
+    }
+    // each magnitude holds the kernel on blocks enough (the largest, crafted, on the fewest: a
+    // tenth for the 8x8 transforms)
+    for (int c : compared) EXPECT_GE(c, kBlocks / kKinds / 20);
+    // Crafted first rows of one magnitude in every sign pattern: their column results (four times
+    // the values) lie about the bounds within which the reduced transforms keep 32 bits, with the
+    // signs that make the row pass's sums largest among them.
+    int16_t ones[80];
+    std::fill(ones, ones + 80, int16_t(1));
+    for (int v : {6000, 6500, 8000, 32767})
+      for (int signs = 0; signs < 256; ++signs) {
+        alignas(32) int16_t b[64] = {};
+        for (int col = 0; col < 8; ++col) b[col] = int16_t((signs >> col) & 1 ? -v : v);
+        bool stated = false;
+        ASSERT_TRUE(follows(k, b, ones, stated)) << v << ", signs " << signs;
+      }
+  }
+  // the single-sample transforms at every DC
+  for (const Kernel& k : kernels) {
+    if (k.n != 1) continue;
+    for (int dc = -32768; dc <= 32767; ++dc) {
+      int16_t b[64] = {int16_t(dc)}, want[64] = {int16_t(dc)};
+      k.kernel(b);
+      k.ref(want);
+      ASSERT_EQ(b[0], want[0]) << k.name << " " << dc;
+    }
   }
 }
 

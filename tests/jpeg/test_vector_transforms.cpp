@@ -1,6 +1,7 @@
 // The vector transforms, quantisers and dequantisers against scalar models of their lane
 // arithmetic (written here from the flows, apart from the kernels), bit for bit, and against
-// double-precision transforms within pinned bounds.
+// double-precision transforms within pinned bounds; every class's inverse transform slots against
+// the arithmetic of the kernels they hold.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,6 +15,8 @@
 #include "jpeg/internal.h"
 #include "jpeg/jcodec_cpu.h"
 #include "jpeg/simd/vector_kernels.h"
+#include "tests/jpeg/idct_reference.h"
+#include "tests/jpeg/jpeg_test_util.h"
 
 namespace test_vector_transforms {
 
@@ -291,6 +294,65 @@ TEST(JpegVectorTransforms, BlockKernelsMatchTheirLaneModels) {
       }
     }
   }
+}
+
+// Each inverse transform slot of every class's table, with each member set, against the arithmetic
+// of the kernel the class map puts there: the 8x8 slots of classes 3 to 6 against their lane
+// models, every other slot against the generic arithmetic (idct_reference).
+TEST(JpegVectorTransforms, InverseSlotsOfEveryClassFollowTheirArithmetic) {
+  using Ref = bool (*)(int16_t*);
+  namespace r = idct_reference;
+  const Ref fast_lanes = [](int16_t* b) {
+    idct_fast_model(b);
+    return true;
+  };
+  const Ref accurate_lanes = [](int16_t* b) {
+    idct_accurate_model(b);
+    return true;
+  };
+  struct Slot {
+    const char* name;
+    JpegBlockFn JPEG_DISPATCH_TABLE::*slot;
+    Ref generic, vector;
+  };
+  const Slot slots[] = {
+      {"idct_fast_8x8", &JPEG_DISPATCH_TABLE::idct_fast_8x8, r::fast_8x8, fast_lanes},
+      {"idct_fast_4x4", &JPEG_DISPATCH_TABLE::idct_fast_4x4, r::fast_4x4, r::fast_4x4},
+      {"idct_fast_2x2", &JPEG_DISPATCH_TABLE::idct_fast_2x2, r::fast_2x2, r::fast_2x2},
+      {"idct_fast_1x1", &JPEG_DISPATCH_TABLE::idct_fast_1x1, r::fast_1x1, r::fast_1x1},
+      {"idct_accurate_8x8", &JPEG_DISPATCH_TABLE::idct_accurate_8x8, r::accurate_8x8, accurate_lanes},
+      {"idct_accurate_4x4", &JPEG_DISPATCH_TABLE::idct_accurate_4x4, r::accurate_4x4, r::accurate_4x4},
+      {"idct_accurate_2x2", &JPEG_DISPATCH_TABLE::idct_accurate_2x2, r::accurate_2x2, r::accurate_2x2},
+      {"idct_accurate_1x1", &JPEG_DISPATCH_TABLE::idct_accurate_1x1, r::accurate_1x1, r::accurate_1x1},
+  };
+  for (int cls = 0; cls <= 6; ++cls)
+    for (const jt::MemberSet set : {jt::MemberSet::Sse2, jt::MemberSet::Avx2}) {
+      if (set == jt::MemberSet::Avx2 && (cls != 6 || !jpeg_avx2_available())) continue;  // class 6's own
+      const jt::ClassScope scope(cls, set);
+      JPEG_IMAGE_PROPS p{};
+      ASSERT_EQ(JpegCodecInit(&p), 0);
+      for (const Slot& s : slots) {
+        SCOPED_TRACE(std::string(s.name) + ", class " + std::to_string(cls) +
+                     (set == jt::MemberSet::Avx2 ? ", AVX2 members" : ""));
+        const JpegBlockFn kernel = p.state.table->*s.slot;
+        const Ref ref = cls >= 3 ? s.vector : s.generic;
+        std::mt19937 rng(140);
+        int bad = 0;
+        for (int n = 0; n < 400 && bad < 3; ++n) {
+          alignas(32) int16_t b[64], want[64];
+          r::random_block(rng, r::kMagnitudes[n % 4], b);
+          std::memcpy(want, b, sizeof want);
+          if (!ref(want)) continue;  // past 32 bits: no result stated
+          kernel(b);
+          if (std::memcmp(want, b, sizeof want) != 0) {
+            ++bad;
+            ADD_FAILURE() << "block " << n;
+          }
+        }
+        p.state.table->kernel_leave();
+      }
+      EXPECT_EQ(JpegCodecFree(&p), 0);
+    }
 }
 
 // The decoder's one-pass form: the dequantiser's products, then the accurate inverse DCT.

@@ -2,8 +2,9 @@
 // batch by what each case reported (case_record.h), not by the exit status alone. Every case the
 // filter names one by one and every case the program planned must end with a result: a case that
 // ends the process (an exit, a crash) or is still running after SECONDS (the program is then
-// killed) fails the batch, which names it and each case that never ran. Skipped cases are named;
-// when every case skipped, the batch ends with 77, the batches' SKIP_RETURN_CODE.
+// killed) fails the batch, which names it and each case that never ran. A case that reported a
+// failure fails the batch whatever status the process ended with. Skipped cases are named; when
+// every case skipped, the batch ends with 77, the batches' SKIP_RETURN_CODE.
 // Exit status: 0 passed, 1 failed, 2 bad command line, 77 skipped.
 #include <signal.h>  // platform-test-ok
 #include <spawn.h>  // platform-test-ok
@@ -189,27 +190,31 @@ int main(int argc, char** argv) {
   std::fflush(stdout);
 
   const Outcome o = read_record(record, named);
-  std::vector<std::string> skipped, unrun;
+  std::vector<std::string> skipped, failed, unrun;
   for (const std::string& name : o.cases) {
     const auto r = o.result.find(name);
     if (r == o.result.end()) {
       if (name != o.running) unrun.push_back(name);
     } else if (r->second == "skipped") {
       skipped.push_back(name);
+    } else if (r->second != "ok") {
+      failed.push_back(name);
     }
   }
   const size_t unreported = unrun.size() + (o.running.empty() ? 0 : 1);
 
   for (const std::string& name : skipped) std::printf("batch_run: skipped: %s\n", name.c_str());
+  for (const std::string& name : failed) std::printf("batch_run: failed: %s\n", name.c_str());
   if (timed_out) std::printf("batch_run: %s was still running after %g s and was stopped\n", shown, limit);
   else if (stopped) std::printf("batch_run: %s was stopped from outside and %s\n", shown, describe(status).c_str());
-  else if (status != 0 || unreported > 0) std::printf("batch_run: %s %s\n", shown, describe(status).c_str());
+  else if (status != 0 || unreported > 0 || !failed.empty())
+    std::printf("batch_run: %s %s\n", shown, describe(status).c_str());
   if (!o.running.empty()) std::printf("batch_run: ended during: %s\n", o.running.c_str());
   for (const std::string& name : unrun) std::printf("batch_run: not run: %s\n", name.c_str());
   if (o.cases.empty()) std::printf("batch_run: no case was named or planned\n");
 
   int verdict = 0;
-  if (timed_out || stopped || status != 0 || unreported > 0 || o.cases.empty()) {
+  if (timed_out || stopped || status != 0 || unreported > 0 || !failed.empty() || o.cases.empty()) {
     verdict = 1;
     if (unreported > 0) std::printf("batch_run: %zu of %zu cases have no result\n", unreported, o.cases.size());
   } else if (skipped.size() == o.cases.size()) {

@@ -2,8 +2,9 @@
 # check_batches.sh CMAKE CTEST BATCHES RUNNER FAULTY: a program whose cases exit, crash, hang, fail
 # and skip (faulty_cases.cpp), registered by the batches' script (BATCHES) as every test program
 # is, and run under CTest. Each batch a case ended early fails and names that case and every case
-# that never ran; a hang is stopped within the test's own time-out, its process gone; a batch of
-# skipped cases shows as skipped; a batch with some names them and passes.
+# that never ran; a hang is stopped within the test's own time-out, its process gone; a failure
+# fails its batch even when the process ends with 0; a batch of skipped cases shows as skipped; a
+# batch with some names them and passes. The same holds for a filter of patterns.
 set -u
 cmake=$1
 ctest=$2
@@ -35,7 +36,7 @@ python3 - "$dir/tests.json" "$timeout_s" <<'EOF' || report "a test lacks its tim
 import json, sys
 tests = json.load(open(sys.argv[1]))["tests"]
 names = sorted(t["name"] for t in tests)
-want = ["Alone.Quits", "Crashes", "Exits", "Fails", "Hangs", "Passes", "Skips", "SomeSkip"]
+want = ["Alone.Quits", "Crashes", "Exits", "Fails", "FailsQuietly", "Hangs", "Passes", "Skips", "SomeSkip"]
 if names != want:
     sys.exit(f"tests {names}, expected {want}")
 for t in tests:
@@ -50,13 +51,10 @@ EOF
 run() {
   VELDRA_FAULTY_PID="$dir/hang.pid" "$ctest" --test-dir "$dir" -R "^$1\$" -V > "$dir/$1.log" 2>&1
 }
-# expect NAME STATUS [LINE...]: the test ended with STATUS (Passed, Failed, Skipped) and its
-# output holds every LINE; a LINE starting with ! must not be there.
-expect() {
-  local name=$1 status=$2 line before=$reports
-  shift 2
-  grep -Eq "Test +#[0-9]+: $name \.+ *(\*\*\*)?$status " "$dir/$name.log" ||
-    report "$name: not $status: $(grep -E 'Test +#' "$dir/$name.log")"
+# holds NAME [LINE...]: the log of NAME holds every LINE; a LINE starting with ! must not be there.
+holds() {
+  local name=$1 line
+  shift
   for line in "$@"; do
     if [ "${line:0:1}" = "!" ]; then
       grep -Fq -- "${line:1}" "$dir/$name.log" && report "$name: the output holds \"${line:1}\""
@@ -64,6 +62,15 @@ expect() {
       grep -Fq -- "$line" "$dir/$name.log" || report "$name: no \"$line\" in the output"
     fi
   done
+}
+# expect NAME STATUS [LINE...]: the test ended with STATUS (Passed, Failed, Skipped) and its
+# output holds every LINE (as holds).
+expect() {
+  local name=$1 status=$2 before=$reports
+  shift 2
+  grep -Eq "Test +#[0-9]+: $name \.+ *(\*\*\*)?$status " "$dir/$name.log" ||
+    report "$name: not $status: $(grep -E 'Test +#' "$dir/$name.log")"
+  holds "$name" "$@"
   if [ "$reports" != "$before" ]; then
     echo "--- $name"
     cat "$dir/$name.log"
@@ -95,9 +102,22 @@ expect Skips Skipped "batch_run: skipped: Skips.First" "batch_run: skipped: Skip
 run SomeSkip
 expect SomeSkip Passed "batch_run: skipped: SomeSkip.Skipped" "!skipped: SomeSkip.Runs"
 run Fails
-expect Fails Failed "exited with status 1" "!no result" "!not run"
+expect Fails Failed "exited with status 1" "batch_run: failed: Fails.Fails" "!failed: Fails.After" "!no result" \
+  "!not run"
+run FailsQuietly
+expect FailsQuietly Failed "batch_run: failed: FailsQuietly.Fails" "exited with status 0" "!failed: FailsQuietly.After"
 run Passes
 expect Passes Passed "!batch_run:"
+
+# A filter of patterns, as a further pass of a program's suites gives the runner
+# (veldra_batch_test): the program's own plan names the cases that never ran.
+before=$reports
+"$runner" "$timeout_s" "$faulty" '--gtest_filter=Exits.*:SomeSkip.*' > "$dir/Patterns.log" 2>&1
+rc=$?
+[ "$rc" = 1 ] || report "Patterns: status $rc"
+holds Patterns "batch_run: ended during: Exits.Quits" "batch_run: not run: Exits.After" \
+  "batch_run: not run: SomeSkip.Runs" "batch_run: not run: SomeSkip.Skipped" "!not run: Exits.Before"
+[ "$reports" = "$before" ] || { echo "--- Patterns"; cat "$dir/Patterns.log"; }
 
 if [ "$fail" -ne 0 ]; then
   echo "batches: FAILED"

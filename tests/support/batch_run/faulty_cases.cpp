@@ -39,6 +39,13 @@ TEST(SomeSkip, Skipped) { GTEST_SKIP() << "nothing to do"; }
 TEST(Fails, Fails) { ADD_FAILURE() << "a plain failure"; }
 TEST(Fails, After) {}
 
+// A failure the process's status hides: an exit hook ends it with 0 after the run.
+TEST(FailsQuietly, Fails) {
+  std::atexit([] { std::_Exit(0); });
+  ADD_FAILURE() << "a failure under an exit status of 0";
+}
+TEST(FailsQuietly, After) {}
+
 TEST(Passes, One) {}
 TEST(Passes, Two) {}
 
