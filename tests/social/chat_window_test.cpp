@@ -437,7 +437,7 @@ TEST_F(ChatWindow, Platform) {
   ASSERT_EQ(chat_window_create(0, 3), 0);
   EXPECT_EQ(chat_window_get().cursor, 0u);
   EXPECT_EQ(hp().windowTitle(chat_window_get().window), plat::cp936::fromUtf8("チャット"));
-  EXPECT_NE(tab_bytes(), tabs0);
+  EXPECT_TRUE(tab_bytes() != tabs0) << "the tabs keep the first language's labels";
 }
 
 }  // namespace
