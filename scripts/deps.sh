@@ -4,7 +4,7 @@ VELDRA_PACKAGES=(
   cmake ninja-build g++ pkg-config ccache mold
   libsdl2-dev libgtest-dev libgmock-dev libbenchmark-dev
   clang-14 libclang-rt-14-dev clang-tools-14 jq xdg-utils
-  xvfb xauth x11-utils xdotool imagemagick vsftpd
+  xvfb xauth x11-utils xdotool imagemagick vsftpd openbox
   liblzo2-dev
   libfreetype-dev libfontconfig-dev fonts-wqy-zenhei
   libjpeg62-turbo-dev libjpeg-turbo-progs libmpg123-dev

@@ -62,6 +62,7 @@ void Translator::feed(const RawEvent& e) {
       break;
     case K::Restored:
     case K::Shown:
+    case K::Resized:
       if (target(e.window) != kNoWindow) {
         Size s = host_.windowClientSize(e.window);
         queue(e.window, WM_SIZE, SIZE_RESTORED, makeLParam(s.w, s.h));

@@ -40,7 +40,8 @@ struct RawEvent {
     Minimised,
     Restored,
     Shown,
-    Moved,  // point: the client area's new screen position
+    Moved,    // point: the client area's new screen position
+    Resized,  // a sizable window's client area has a new size
     Exposed,
     DropBegin,
     DropFile,  // text: the file name, UTF-8

@@ -27,9 +27,10 @@ class HeadlessWindows final : public IWindowSystem {
  public:
   struct Rec {
     WindowDesc desc;
-    Point pos;
+    Point pos;  // the outer corner
     bool minimised = false;
     bool hidden = false;
+    bool held = false;  // the player drags it: the program's moves and sizes are refused
     bool destroying = false;
   };
 
@@ -41,6 +42,7 @@ class HeadlessWindows final : public IWindowSystem {
   void setTitle(WindowId w, std::string_view titleCp936) override;
   void show(WindowId w, ShowMode mode) override;
   void move(WindowId w, Point topLeft) override;
+  void resize(WindowId w, Size client) override;
   Rect windowRect(WindowId w) override;
   Rect clientRect(WindowId w) override;
   Point clientToScreen(WindowId w, Point pt) override;
@@ -54,6 +56,7 @@ class HeadlessWindows final : public IWindowSystem {
   WindowId mainWindow() override;
   std::string lastError() override { return lastError_; }
   int32_t defWindowProc(const Msg& m) override;
+  FrameMetrics frameMetrics() override;
   // Keeps the last canvas of each window: its FNV-1a hash over the source rectangle's pixels and
   // how many were presented.
   bool presentCanvas(WindowId w, const Canvas24& canvas, Rect source) override;
@@ -67,10 +70,13 @@ class HeadlessWindows final : public IWindowSystem {
 
   // Test controls.
   void setMinimised(WindowId w, bool minimised);
+  void hold(WindowId w, bool held);
   void focus(WindowId w, bool on);
   void setCreateFails(bool fails) { createFails_ = fails; }
   std::map<WindowId, Presented> presented_;
   const Rec* rec(WindowId w) const;
+  // The client area's corner on the screen, inside the frame.
+  Point clientOrigin(const Rec& r) const;
   WindowProc procOf(WindowId w) const;
   // The title as last set, code page 936.
   std::string title(WindowId w) const;
@@ -238,6 +244,7 @@ class HeadlessPlatformImpl final : public HeadlessPlatform, public common::Trans
     fakeProcesses_ = false;
   }
   void setMinimised(WindowId w, bool minimised) override { windows_.setMinimised(w, minimised); }
+  void holdWindow(WindowId w, bool held) override { windows_.hold(w, held); }
   void setFocus(WindowId w, bool focus) override { windows_.focus(w, focus); }
   uint64_t drains() const override { return pump_.drains(); }
   HeadlessOptions& options() override { return options_; }

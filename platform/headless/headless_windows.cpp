@@ -1,4 +1,5 @@
 // Headless windows: records whose state the test controls.
+#include <algorithm>
 #include <string>
 
 #include "common/window_close.h"
@@ -10,6 +11,22 @@
 namespace plat::headless_impl {
 
 using common::RawEvent;
+
+namespace {
+
+bool framed(const WindowDesc& d) { return !d.borderless && !d.fullscreen; }
+
+// As SDL keeps a sizable window: within its limits, a zero limit none.
+Size withinLimits(const WindowDesc& d, Size s) {
+  if (!d.sizable) return s;
+  if (d.minClient.w > 0) s.w = std::max(s.w, d.minClient.w);
+  if (d.minClient.h > 0) s.h = std::max(s.h, d.minClient.h);
+  if (d.maxClient.w > 0) s.w = std::min(s.w, d.maxClient.w);
+  if (d.maxClient.h > 0) s.h = std::min(s.h, d.maxClient.h);
+  return s;
+}
+
+}  // namespace
 
 WindowId HeadlessWindows::create(const WindowDesc& desc) {
   if (createFails_) {
@@ -23,14 +40,15 @@ WindowId HeadlessWindows::create(const WindowDesc& desc) {
   WindowId id = next_++;
   Rec r;
   r.desc = desc;
+  r.desc.client = withinLimits(desc, desc.client);
   r.hidden = desc.hidden;
-  if (desc.pos) {
-    r.pos = *desc.pos;
-  } else {
-    Rect a = workArea();
-    r.pos = Point{a.left + (a.width() - desc.client.w) / 2, a.top + (a.height() - desc.client.h) / 2};
-  }
   recs_[id] = r;
+  if (desc.pos) {
+    recs_[id].pos = *desc.pos;
+  } else {
+    const Rect a = workArea(), outer = windowRect(id);
+    recs_[id].pos = Point{a.left + (a.width() - outer.width()) / 2, a.top + (a.height() - outer.height()) / 2};
+  }
   if (main_ == kNoWindow) main_ = id;
   if (!r.hidden) {
     // As on a desktop: shown, focused, then exposed.
@@ -86,15 +104,27 @@ void HeadlessWindows::show(WindowId w, ShowMode mode) {
 
 void HeadlessWindows::move(WindowId w, Point topLeft) {
   auto it = recs_.find(w);
-  if (it == recs_.end()) return;
+  if (it == recs_.end() || it->second.held) return;
   it->second.pos = topLeft;
-  p_.translator().feed(RawEvent{RawEvent::Kind::Moved, w, topLeft});
+  p_.translator().feed(RawEvent{RawEvent::Kind::Moved, w, clientOrigin(it->second)});
+}
+
+// The player's drags come here too: a desktop keeps them within the same limits.
+void HeadlessWindows::resize(WindowId w, Size client) {
+  auto it = recs_.find(w);
+  if (it == recs_.end() || !it->second.desc.sizable || it->second.held) return;
+  const Size s = withinLimits(it->second.desc, client);
+  if (s.w == it->second.desc.client.w && s.h == it->second.desc.client.h) return;
+  it->second.desc.client = s;
+  p_.translator().feed(RawEvent{RawEvent::Kind::Resized, w});
 }
 
 Rect HeadlessWindows::windowRect(WindowId w) {
   const Rec* r = rec(w);
   if (!r) return {};
-  return Rect{r->pos.x, r->pos.y, r->pos.x + r->desc.client.w, r->pos.y + r->desc.client.h};
+  const FrameMetrics f = framed(r->desc) ? p_.options().frame : FrameMetrics{0, 0, 0};
+  return Rect{r->pos.x, r->pos.y, r->pos.x + r->desc.client.w + 2 * f.frameW,
+              r->pos.y + f.caption + r->desc.client.h + 2 * f.frameH};
 }
 
 Rect HeadlessWindows::clientRect(WindowId w) {
@@ -105,13 +135,25 @@ Rect HeadlessWindows::clientRect(WindowId w) {
 
 Point HeadlessWindows::clientToScreen(WindowId w, Point pt) {
   const Rec* r = rec(w);
-  return r ? Point{pt.x + r->pos.x, pt.y + r->pos.y} : pt;
+  if (!r) return pt;
+  const Point c = clientOrigin(*r);
+  return Point{pt.x + c.x, pt.y + c.y};
 }
 
 Point HeadlessWindows::screenToClient(WindowId w, Point pt) {
   const Rec* r = rec(w);
-  return r ? Point{pt.x - r->pos.x, pt.y - r->pos.y} : pt;
+  if (!r) return pt;
+  const Point c = clientOrigin(*r);
+  return Point{pt.x - c.x, pt.y - c.y};
 }
+
+Point HeadlessWindows::clientOrigin(const Rec& r) const {
+  if (!framed(r.desc)) return r.pos;
+  const FrameMetrics& f = p_.options().frame;
+  return Point{r.pos.x + f.frameW, r.pos.y + f.caption + f.frameH};
+}
+
+IWindowSystem::FrameMetrics HeadlessWindows::frameMetrics() { return p_.options().frame; }
 
 Rect HeadlessWindows::workArea() {
   Size s = screenSize();
@@ -147,6 +189,11 @@ void HeadlessWindows::setMinimised(WindowId w, bool minimised) {
   if (it == recs_.end() || it->second.minimised == minimised) return;
   it->second.minimised = minimised;
   p_.translator().feed(RawEvent{minimised ? RawEvent::Kind::Minimised : RawEvent::Kind::Restored, w});
+}
+
+void HeadlessWindows::hold(WindowId w, bool held) {
+  auto it = recs_.find(w);
+  if (it != recs_.end()) it->second.held = held;
 }
 
 void HeadlessWindows::focus(WindowId w, bool on) {

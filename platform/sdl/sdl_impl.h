@@ -41,6 +41,7 @@ class SdlWindows final : public IWindowSystem {
   void setTitle(WindowId w, std::string_view titleCp936) override;
   void show(WindowId w, ShowMode mode) override;
   void move(WindowId w, Point topLeft) override;
+  void resize(WindowId w, Size client) override;
   Rect windowRect(WindowId w) override;
   Rect clientRect(WindowId w) override;
   Point clientToScreen(WindowId w, Point pt) override;
@@ -66,6 +67,8 @@ class SdlWindows final : public IWindowSystem {
   // The pump saw window w take the keyboard; pumped() after each look at SDL's queue.
   void focusGained(WindowId w);
   void pumped();
+  // A sizable window's client size read again (SDL says it changed).
+  void sized(WindowId w);
 
  private:
   struct Win {

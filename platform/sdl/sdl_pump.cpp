@@ -52,6 +52,14 @@ void SdlPump::translate(const SDL_Event& e) {
         case SDL_WINDOWEVENT_RESTORED: q.push(RawEvent{K::Restored, w}); break;
         case SDL_WINDOWEVENT_SHOWN: q.push(RawEvent{K::Shown, w}); break;
         case SDL_WINDOWEVENT_MOVED: q.push(RawEvent{K::Moved, w, Point{e.window.data1, e.window.data2}}); break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED: {
+          // Only a sizable window hears of its size; the others' changes are SDL's own scaling.
+          const WindowDesc* d = p_.sdlWindows().desc(w);
+          if (!d || !d->sizable) break;
+          p_.sdlWindows().sized(w);
+          q.push(RawEvent{K::Resized, w});
+          break;
+        }
         case SDL_WINDOWEVENT_EXPOSED: q.push(RawEvent{K::Exposed, w}); break;
         case SDL_WINDOWEVENT_LEAVE: q.push(RawEvent{K::PointerLeave, w}); break;
         default: break;

@@ -1,6 +1,8 @@
-// Windows on SDL2: not resizable; the caller places them (centring included).
+// Windows on SDL2: sized by the player only where made sizable; the caller places them (centring
+// included) by their outer corner.
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "common/window_close.h"
 #include "plat/canvas24.h"
@@ -24,6 +26,7 @@ WindowId SdlWindows::create(const WindowDesc& d) {
   Uint32 flags = d.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
   if (d.borderless) flags |= SDL_WINDOW_BORDERLESS;
   if (d.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  if (d.sizable) flags |= SDL_WINDOW_RESIZABLE;
   // The top-most style is not reproduced: on a desktop it only gets in the player's way.
   int x = d.pos ? d.pos->x : static_cast<int>(SDL_WINDOWPOS_CENTERED);
   int y = d.pos ? d.pos->y : static_cast<int>(SDL_WINDOWPOS_CENTERED);
@@ -41,6 +44,16 @@ WindowId SdlWindows::create(const WindowDesc& d) {
   Win w;
   w.sdl = win;
   w.desc = d;
+  if (d.sizable) {
+    // SDL keeps the window within these itself, for the player's drags and for resize().
+    constexpr int kNoLimit = 16384;
+    if (d.minClient.w > 0 || d.minClient.h > 0)
+      SDL_SetWindowMinimumSize(win, std::max(d.minClient.w, 1), std::max(d.minClient.h, 1));
+    if (d.maxClient.w > 0 || d.maxClient.h > 0)
+      SDL_SetWindowMaximumSize(win, d.maxClient.w > 0 ? d.maxClient.w : kNoLimit,
+                               d.maxClient.h > 0 ? d.maxClient.h : kNoLimit);
+    SDL_GetWindowSize(win, &w.desc.client.w, &w.desc.client.h);
+  }
   wins_[id] = w;
   if (main_ == kNoWindow) {
     main_ = id;
@@ -139,8 +152,29 @@ void SdlWindows::pumped() {
   }
 }
 
+// SDL places the client area; a window manager's frame lies round it. Before the window manager
+// has framed the window SDL knows no borders, and the window manager then puts the frame's corner
+// where the client was asked to be: the outer corner lands at topLeft either way.
 void SdlWindows::move(WindowId w, Point topLeft) {
-  if (SDL_Window* win = sdlWindow(w)) SDL_SetWindowPosition(win, topLeft.x, topLeft.y);
+  SDL_Window* win = sdlWindow(w);
+  if (!win) return;
+  int top = 0, left = 0, bottom = 0, right = 0;
+  if (SDL_GetWindowBordersSize(win, &top, &left, &bottom, &right) != 0) top = left = 0;
+  SDL_SetWindowPosition(win, topLeft.x + left, topLeft.y + top);
+}
+
+void SdlWindows::resize(WindowId w, Size client) {
+  auto it = wins_.find(w);
+  if (it == wins_.end() || !it->second.desc.sizable) return;
+  SDL_SetWindowSize(it->second.sdl, client.w, client.h);
+  // SDL has kept it within the limits; SIZE_CHANGED brings WM_SIZE.
+  sized(w);
+}
+
+void SdlWindows::sized(WindowId w) {
+  auto it = wins_.find(w);
+  if (it == wins_.end() || !it->second.desc.sizable) return;
+  SDL_GetWindowSize(it->second.sdl, &it->second.desc.client.w, &it->second.desc.client.h);
 }
 
 Rect SdlWindows::windowRect(WindowId w) {
@@ -234,12 +268,29 @@ int32_t SdlWindows::defWindowProc(const Msg& m) {
   return 0;
 }
 
+namespace {
+
+// The window's surface straight on the window: one SDL makes through a renderer makes the X window
+// again, which a window manager then places afresh (by its frame, so it creeps) and which forgets
+// its size limits.
+SDL_Surface* unrenderedSurface(SDL_Window* win) {
+  const char* had = SDL_GetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION);
+  const std::string kept = had ? had : "";
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  SDL_Surface* surface = SDL_GetWindowSurface(win);
+  if (had) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, kept.c_str());
+  else SDL_ResetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION);
+  return surface;
+}
+
+}  // namespace
+
 // Through the window's own surface: the chat window is not the display's window, so it never
 // touches the renderer of the main window.
 bool SdlWindows::presentCanvas(WindowId w, const Canvas24& canvas, Rect source) {
   SDL_Window* win = sdlWindow(w);
   if (!win) return false;
-  SDL_Surface* surface = SDL_GetWindowSurface(win);
+  SDL_Surface* surface = unrenderedSurface(win);
   if (!surface) return false;
   const int32_t width = std::min({source.width(), surface->w, canvas.width() - source.left});
   const int32_t height = std::min({source.height(), surface->h, canvas.height() - source.top});

@@ -25,6 +25,7 @@ class FakeEmote : public IEmoteText {
     bool outlined;    // the ticker-drawing byte was set
   };
   std::vector<Call> layouts, lines;
+  std::vector<int32_t> strips;  // the x of each button strip drawn: its lit button's, 0 for none
   int clears = 0, flushes = 0;
 
   int32_t emote_text_layout(const char* text, plat::Rect* rect, int32_t, plat::Canvas24*, uint8_t) override {
@@ -35,6 +36,11 @@ class FakeEmote : public IEmoteText {
     return 0;
   }
   void emote_text_clear() override { ++clears; }
+  int32_t emote_text_draw_emote(int32_t x, int32_t, int32_t, int32_t, int32_t, uint8_t, uint8_t,
+                                const PIXEL_BLOCK24*) override {
+    strips.push_back(x);
+    return 0;
+  }
   int32_t emote_text_draw_line(int32_t x, int32_t y, int32_t w, int32_t h, const char* text) override {
     lines.push_back({text, {x, y, x + w, y + h}, emote_outline != 0});
     pending_.push_back(lines.back());

@@ -427,6 +427,55 @@ TEST_F(HeadlessPlatform, StartRecordsFocusCoalescingAndCreateFailure) {
   EXPECT_EQ(plat::get().windows().windowRect(a).left, (1024 - 800) / 2);
 }
 
+// A window manager's frame round the windows that are not borderless: windows are placed by
+// their outer corner and the client sits inside; only a sizable window changes its size, within
+// its limits, and says so with WM_SIZE.
+TEST_F(HeadlessPlatform, FramesPlacementAndSizing) {
+  hp().options().frame = plat::IWindowSystem::FrameMetrics{3, 2, 18};
+  plat::IWindowSystem& ws = plat::get().windows();
+  const plat::WindowId fixed = makeWindow();
+  plat::WindowDesc d;
+  d.proc = recordProc;
+  d.client = plat::Size{200, 100};
+  d.sizable = true;
+  d.minClient = plat::Size{120, 100};
+  d.maxClient = plat::Size{300, 100};
+  const plat::WindowId sizable = ws.create(d);
+  d.borderless = true;
+  d.sizable = false;
+  const plat::WindowId bare = ws.create(d);
+  drain();
+
+  ws.move(fixed, {100, 50});
+  const plat::Rect r = ws.windowRect(fixed);
+  EXPECT_EQ((std::vector<int32_t>{r.left, r.top, r.right, r.bottom}), (std::vector<int32_t>{100, 50, 906, 672}));
+  EXPECT_EQ(ws.clientToScreen(fixed, {0, 0}).x, 103);
+  EXPECT_EQ(ws.screenToClient(fixed, {103, 70}).y, 0);
+  auto got = drain();
+  ASSERT_EQ(ids(got), (std::vector<uint32_t>{plat::WM_MOVE}));
+  EXPECT_EQ(got[0].lParam, (70 << 16) | 103) << "WM_MOVE gives the client's corner";
+  ws.move(bare, {100, 50});
+  EXPECT_EQ(ws.clientToScreen(bare, {0, 0}).x, 100);
+  drain();
+
+  ws.resize(fixed, {1000, 700});
+  ws.resize(bare, {250, 100});
+  EXPECT_EQ(ws.clientRect(fixed).width(), 800);
+  EXPECT_EQ(ws.clientRect(bare).width(), 200);
+  EXPECT_TRUE(drain().empty());
+  const struct { int32_t asked, got; } sizes[] = {{250, 250}, {50, 120}, {900, 300}};
+  for (const auto& c : sizes) {
+    ws.resize(sizable, {c.asked, 400});
+    EXPECT_EQ(ws.clientRect(sizable).width(), c.got) << c.asked;
+    EXPECT_EQ(ws.clientRect(sizable).height(), 100) << c.asked;
+    got = drain();
+    ASSERT_EQ(ids(got), (std::vector<uint32_t>{plat::WM_SIZE})) << c.asked;
+    EXPECT_EQ(got[0].lParam, (100 << 16) | c.got);
+  }
+  ws.resize(sizable, {300, 100});
+  EXPECT_TRUE(drain().empty()) << "the same size again says nothing";
+}
+
 // ---- display ---------------------------------------------------------------------------------
 
 // An 800 x 600 frame as the display keeps it.

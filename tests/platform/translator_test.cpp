@@ -49,6 +49,7 @@ TEST_F(MessageTranslator, WindowEventsBecomeTheirRecords) {
       {RawEvent(K::Minimised, 1), 1, plat::WM_SIZE, plat::SIZE_MINIMIZED, 0},
       {RawEvent(K::Restored, 1), 1, plat::WM_SIZE, plat::SIZE_RESTORED, (600 << 16) | 800},
       {RawEvent(K::Shown, 2), 2, plat::WM_SIZE, plat::SIZE_RESTORED, (600 << 16) | 800},
+      {RawEvent(K::Resized, 2), 2, plat::WM_SIZE, plat::SIZE_RESTORED, (600 << 16) | 800},
       {RawEvent(K::Moved, 1, {-5, 30}), 1, plat::WM_MOVE, 0, (30 << 16) | 0xFFFB},
       {RawEvent(K::Exposed, 2), 2, plat::WM_PAINT, 0, 0},
   };

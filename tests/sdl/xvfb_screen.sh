@@ -1,6 +1,7 @@
 # Sourced by the SDL smoke wrappers: a temporary folder $work and a 1280 x 1024 Xvfb screen (no
 # window manager) on a display that Xvfb picks itself, as DISPLAY; at exit the program whose id
-# the wrapper put in prog_pid and the Xvfb are stopped by their ids and the folder goes.
+# the wrapper put in prog_pid, a window manager whose id it put in wm_pid and the Xvfb are stopped
+# by their ids and the folder goes.
 # shot takes one picture of the screen and pixel X Y reads a pixel of it as #RRGGBB; a failed check
 # sets fail=1, and finish ends the wrapper. Every wait is bounded by the program's progress (its
 # output, its end) with a cap for a program that hangs, never by a short timer: the program keeps
@@ -9,8 +10,10 @@
 work=$(mktemp -d "${TMPDIR:-/tmp}/veldra-xvfb.XXXXXX")
 xvfb_pid=
 prog_pid=
+wm_pid=
 xvfb_cleanup() {
   [ -n "$prog_pid" ] && kill "$prog_pid" 2>/dev/null
+  [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
   rm -rf "$work"
 }

@@ -10,6 +10,7 @@
 #include "base/chat/chat_link_queue.h"
 #include "base/state/chat_input_state.h"
 #include "graphics/bmp/bmp_format.h"
+#include "plat/cp936.h"
 #include "plat/winmsg.h"
 #include "social/windows/chat/chat_window.h"
 #include "social/windows/chat/chat_window_hidden.h"
@@ -53,31 +54,65 @@ std::string bmp(int32_t w, int32_t h, uint16_t bits, uint8_t r = 10, uint8_t g =
 
 TEST(ChatWindowLogic, Placement) {
   const CHAT_WINDOW_FRAME f{4, 4, 19};
+  constexpr int32_t kMin = CHAT_WINDOW_MIN_W + 8;
   const struct {
     const char* name;
     plat::Rect main, own;
-    int32_t screen;
+    int32_t screen, min_w;
     plat::Rect to;
     bool resized;
   } cases[] = {
-      {"main at the left edge: right", {0, 10, 808, 633}, {900, 0, 1128, 627}, 1280, {808, 10, 1036, 637}, false},
-      {"room right, window right of the middle", {300, 0, 1108, 623}, {1000, 0, 1228, 627}, 1920, {1108, 0, 1336, 627}, false},
-      {"window left of the middle: left", {300, 0, 1108, 623}, {100, 0, 328, 627}, 1920, {72, 0, 300, 627}, false},
-      {"right clamped", {50, 0, 1200, 623}, {0, 0, 228, 627}, 1280, {1200, 0, 1280, 627}, true},
-      {"left clamped", {150, 5, 958, 628}, {0, 0, 228, 627}, 1000, {0, 5, 150, 632}, true},
+      // clang-format off
+      {"main at the left edge: right", {0, 10, 808, 633}, {900, 0, 1128, 627}, 1280, kMin, {808, 10, 1036, 637}, false},
+      {"room right, window right of the middle", {300, 0, 1108, 623}, {1000, 0, 1228, 627}, 1920, kMin, {1108, 0, 1336, 627}, false},
+      {"window left of the middle: left", {300, 0, 1108, 623}, {100, 0, 328, 627}, 1920, kMin, {72, 0, 300, 627}, false},
+      {"right clamped: narrower", {110, 0, 910, 600}, {910, 0, 1062, 600}, 1024, CHAT_WINDOW_MIN_W, {910, 0, 1024, 600}, true},
+      {"right, less room than the narrowest: on the screen", {50, 0, 1200, 623}, {0, 0, 228, 627}, 1280, kMin, {1160, 0, 1280, 627}, true},
+      {"left clamped: narrower", {150, 5, 958, 628}, {0, 0, 228, 627}, 1000, kMin, {0, 5, 150, 632}, true},
+      {"left, less room than the narrowest: on the screen", {110, 5, 918, 628}, {0, 0, 228, 627}, 1000, kMin, {0, 5, 120, 632}, true},
+      // clang-format on
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const CHAT_WINDOW_PLACE p = chat_window_placement(c.main, c.own, c.screen, f);
+    const CHAT_WINDOW_PLACE p = chat_window_placement(c.main, c.own, c.screen, f, c.min_w);
     EXPECT_EQ((std::vector<int32_t>{p.rect.left, p.rect.top, p.rect.right, p.rect.bottom}),
               (std::vector<int32_t>{c.to.left, c.to.top, c.to.right, c.to.bottom}));
     EXPECT_EQ(p.resized, c.resized);
   }
-  // The size at creation: 220 and the frames, less when the screen has no room, never below 160.
+  // The size at creation: 220 and the frames, less when the screen has no room, never below the
+  // narrowest.
   EXPECT_EQ(chat_window_initial_rect({0, 0, 800, 623}, 1280, f).width(), 228);
   EXPECT_EQ(chat_window_initial_rect({0, 0, 800, 623}, 1000, f).width(), 192);
-  EXPECT_EQ(chat_window_initial_rect({480, 0, 1280, 623}, 1280, f).width(), 160);
+  EXPECT_EQ(chat_window_initial_rect({480, 0, 1280, 623}, 1280, f).width(), kMin);
   EXPECT_EQ(chat_window_initial_rect({0, 0, 800, 623}, 1280, f).height(), 19 + 600 + 8);
+}
+
+// Every language's texts as code page 936 bytes of the same words written in UTF-8.
+TEST(ChatWindowLogic, LanguageTexts) {
+  const struct {
+    const char *title, *notice, *tabs[CHAT_WINDOW_TABS];
+  } rows[] = {
+      {"CHAT WINDOW",
+       "#R Chat target is #N(#Y%s#N)#G%d",
+       {"Local", "Party", "PM", "Guild", "Market", "World", "System", "Info", "FD", "GM"}},
+      {"聊天界面",
+       "#R私聊对象设定为#N(#Y%s#N)#G%d",
+       {"当前", "队伍", "私聊", "公会", "经济", "世界", "系统", "讯息", "FD", "GM"}},
+      {"聊天界面",
+       "#R私聊對象設定為#N(#Y%s#N)#G%d",
+       {"當前", "隊伍", "私聊", "公會", "經濟", "世界", "系統", "訊息", "FD", "GM"}},
+      {"チャット",
+       "#Rチャット相手の設定は#N(#Y%s#N)#G%d",
+       {"現在", "チーム", "内緒", "ギルド", "経済", "世界", "INFO", "INFO", "FD", "GM"}},
+  };
+  for (int language = 0; language < 4; ++language) {
+    SCOPED_TRACE(language);
+    const auto& r = rows[language];
+    EXPECT_EQ(std::string(CHAT_WINDOW_TITLES[language]), plat::cp936::fromUtf8(r.title));
+    EXPECT_EQ(std::string(CHAT_TARGET_NOTICES[language]), plat::cp936::fromUtf8(r.notice));
+    for (int i = 0; i < CHAT_WINDOW_TABS; ++i)
+      EXPECT_EQ(std::string(CHAT_TAB_LABELS[language][i]), plat::cp936::fromUtf8(r.tabs[i])) << i;
+  }
 }
 
 TEST(ChatWindowLogic, Hover) {
@@ -264,6 +299,79 @@ TEST_F(ChatWindow, BackgroundsAndProcedure) {
   EXPECT_TRUE(plat::get().windows().exists(chat_window_get().window));
 }
 
+// The player sizes the window by its border within its limits, and the panes are laid out again
+// at once at the new width; the placement keeps it beside the main window and on the screen,
+// narrowing it. A window manager's frame lies round both windows: the chat window's outer corner
+// goes to the main window's outer top right.
+TEST_F(ChatWindow, SizedByThePlayerAndNarrowedByTheScreen) {
+  hp().options().screen = plat::Size{1920, 1080};
+  hp().options().frame = plat::IWindowSystem::FrameMetrics{4, 4, 19};
+  plat::IWindowSystem& ws = hp().windows();
+  const plat::WindowId main = ws.mainWindow();
+  ws.move(main, {200, 0});  // outer 200..1008
+  ASSERT_EQ(chat_window_create(0, 0), 0);
+  const plat::WindowId id = chat_window_get().window;
+  chat_window_hidden = 0;
+  chat_window_show(1);
+  chat_log_add(5, kBob, "Bob", "hi all", 0);
+  const auto outer = [&] {
+    const plat::Rect r = ws.windowRect(id);
+    return std::vector<int32_t>{r.left, r.top, r.right, r.bottom};
+  };
+  const auto pump = [] {
+    plat::Msg m;
+    while (plat::get().events().peek(m)) plat::get().events().dispatch(m);
+  };
+  pump();
+  update();
+  EXPECT_EQ(outer(), (std::vector<int32_t>{1008, 0, 1236, 627}));
+  EXPECT_EQ(ws.clientToScreen(id, {0, 0}).x, 1012);
+
+  const struct {
+    const char* what;
+    int32_t asked;             // the client width the player drags to; 0: the main window moves to main_x
+    int32_t main_x, client_w;  // the chat window's client width after it
+    std::vector<int32_t> outer;
+  } steps[] = {
+      {"wider", 250, 200, 250, {1008, 0, 1266, 627}},
+      {"never narrower than the tabs and buttons", 50, 200, CHAT_WINDOW_MIN_W, {1008, 0, 1128, 627}},
+      {"at most the background's width", 900, 200, 760, {1008, 0, 1776, 627}},
+      {"the screen's edge narrows it", 0, 700, 404, {1508, 0, 1920, 627}},
+      {"less room than the narrowest: against the edge", 0, 1000, CHAT_WINDOW_MIN_W, {1800, 0, 1920, 627}},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.what);
+    if (step.asked) ws.resize(id, {step.asked, 600});
+    else ws.move(main, {step.main_x, 0});
+    pump();
+    const size_t laid = fake->layouts.size();
+    update();
+    EXPECT_EQ(ws.clientRect(id).width(), step.client_w);
+    EXPECT_EQ(ws.clientRect(id).height(), 600);
+    EXPECT_EQ(outer(), step.outer);
+    ASSERT_GT(fake->layouts.size(), laid) << "laid out again";
+    EXPECT_EQ(fake->layouts.back().rect.width(), step.client_w - CHAT_LABEL_W);
+  }
+
+  // A window manager refuses the placement while the player still holds the window he dragged
+  // away; once he lets go the window goes back beside the main one.
+  ws.move(id, {1500, 300});
+  hp().holdWindow(id, true);
+  pump();
+  update();
+  EXPECT_EQ(outer()[0], 1500);
+  hp().holdWindow(id, false);
+  update();
+  EXPECT_EQ(outer(), (std::vector<int32_t>{1800, 0, 1920, 627}));
+
+  // Closed and shown again it keeps its width and its place.
+  chat_window_show(0);
+  chat_window_show(1);
+  pump();
+  update();
+  EXPECT_EQ(outer(), (std::vector<int32_t>{1800, 0, 1920, 627}));
+}
+
 // The chat window on the headless platform's own pump: its cursor through the default procedure,
 // showing without focus, presents, a real double click and keys handing the focus back.
 TEST_F(ChatWindow, Platform) {
@@ -303,15 +411,33 @@ TEST_F(ChatWindow, Platform) {
   update();
   EXPECT_NE(hp().canvasHash(id), first) << "the new background was presented";
 
+  // A button under the pointer is lit until the pointer leaves the window.
+  hp().scheduleScript(plat::EventScript::parse("IN 2\n0 MOVE 50 580\n"));
+  pump();
+  update();
+  EXPECT_EQ(fake->strips.back(), CHAT_BUTTON_X[1]);
+  hp().scheduleScript(plat::EventScript::parse("IN 2\n0 LEAVE\n"));
+  pump();
+  update();
+  EXPECT_EQ(fake->strips.back(), 0);
+
   hp().setFocus(id, true);
   send(plat::WM_KEYDOWN);
   EXPECT_TRUE(hp().windows().hasFocus(main)) << "keys hand the focus back to the main window";
 
-  // A missing cursor file keeps the arrow: the window is made all the same.
+  // A missing cursor file keeps the arrow: the window is made all the same, here in the third
+  // language, whose title it shows and whose labels its tabs draw.
+  const auto tab_bytes = [] {
+    const plat::Canvas24& t = *chat_window_get().tabs;
+    return std::vector<uint8_t>(t.row(0), t.row(0) + t.stride() * size_t(t.height()));
+  };
+  const std::vector<uint8_t> tabs0 = tab_bytes();
   chat_window_destroy();
   std::remove(dir.hostPath("system/chat/chat_curor.ani").c_str());
-  ASSERT_EQ(chat_window_create(0, 0), 0);
+  ASSERT_EQ(chat_window_create(0, 3), 0);
   EXPECT_EQ(chat_window_get().cursor, 0u);
+  EXPECT_EQ(hp().windowTitle(chat_window_get().window), plat::cp936::fromUtf8("チャット"));
+  EXPECT_TRUE(tab_bytes() != tabs0) << "the tabs keep the first language's labels";
 }
 
 }  // namespace

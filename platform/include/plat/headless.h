@@ -74,6 +74,9 @@ struct HeadlessOptions {
   uint64_t maxDrains = 10000;
   uint64_t maxFakeMs = 10 * 60 * 1000;
   Size screen{1024, 768};
+  // The frame a window manager draws round every window that is neither borderless nor full
+  // screen (frameMetrics() gives it); none by default, as on an X server without one.
+  IWindowSystem::FrameMetrics frame{0, 0, 0};
   SystemInfo systemInfo{"HeadlessTest",     1000, true, 1024ull << 20, 512ull << 20, "headless", "player",
                         "02-00-00-00-00-01"};  // a locally administered address; "" for none
   EventScript script;
@@ -186,6 +189,9 @@ class HeadlessPlatform : public Platform {
   virtual void setProcessList(std::optional<std::vector<ProcessEntry>> list) = 0;
   virtual void useRealProcessList() = 0;
   virtual void setMinimised(WindowId w, bool minimised) = 0;
+  // While held (as a window manager holds a window the player drags by its frame) the window
+  // refuses the program's moves and sizes.
+  virtual void holdWindow(WindowId w, bool held) = 0;
   // The window's title as last set, code page 936 bytes.
   virtual std::string windowTitle(WindowId w) const = 0;
   virtual void setFocus(WindowId w, bool focus) = 0;

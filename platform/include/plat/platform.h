@@ -70,6 +70,10 @@ struct WindowDesc {
   // The window's own cursor (0: none): the default procedure shows it for WM_SETCURSOR over the
   // client area, as a window class's cursor.
   CursorId cursor = 0;
+  // A border the player drags to size the window, its client area kept within these sizes (0: no
+  // limit that way); each new size comes as WM_SIZE. Other windows keep the size they are made with.
+  bool sizable = false;
+  Size minClient{0, 0}, maxClient{0, 0};
 };
 
 enum class ShowMode { Normal, NoActivate, Hide, Minimise, Restore };
@@ -92,8 +96,12 @@ struct IWindowSystem {
   virtual bool exists(WindowId w) = 0;
   virtual void setTitle(WindowId w, std::string_view titleCp936) = 0;
   virtual void show(WindowId w, ShowMode mode) = 0;
+  // Puts the window's outer corner (its frame's, where a window manager draws one) at topLeft.
   virtual void move(WindowId w, Point topLeft) = 0;
-  virtual Rect windowRect(WindowId w) = 0;
+  // A sizable window's client area becomes `client`, within its limits, and WM_SIZE follows; other
+  // windows keep their size.
+  virtual void resize(WindowId w, Size client) = 0;
+  virtual Rect windowRect(WindowId w) = 0;  // the outer rectangle, frame included
   virtual Rect clientRect(WindowId w) = 0;  // always (0,0)-(w,h) of the logical client area
   virtual Point clientToScreen(WindowId w, Point p) = 0;
   virtual Point screenToClient(WindowId w, Point p) = 0;

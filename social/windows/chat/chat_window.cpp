@@ -3,6 +3,7 @@
 
 #include <cstdio>
 
+#include "base/game/frame_input.h"
 #include "base/windows/message_box.h"
 #include "core/reset/module_resets.h"
 #include "core/settings/settings.h"
@@ -12,16 +13,30 @@
 #include "social/windows/chat/chat_window_hidden.h"
 #include "social/windows/chat/chat_window_layout.h"
 
-const char* const CHAT_WINDOW_TITLES[4] = {"CHAT WINDOW", "\xC1\xC4\xCC\xEC\xBD\xE7\xC3\xE6",
-                                           "\xC1\xC4\xCC\xEC\xBD\xE7\xC3\xE6", "chat"};
-const char* const CHAT_TARGET_NOTICES[4] = {"#R Chat target is #N(#Y%s#N)#G%d", "#R Chat target is #N(#Y%s#N)#G%d",
-                                            "#R Chat target is #N(#Y%s#N)#G%d", "#R Chat target is #N(#Y%s#N)#G%d"};
+// The rows of the four languages, each in code page 936 as every game text is.
+// clang-format off
+const char* const CHAT_WINDOW_TITLES[4] = {
+    "CHAT WINDOW",
+    "\xC1\xC4\xCC\xEC\xBD\xE7\xC3\xE6",
+    "\xC1\xC4\xCC\xEC\xBD\xE7\xC3\xE6",
+    "\xA5\xC1\xA5\xE3\xA5\xC3\xA5\xC8",
+};
+const char* const CHAT_TARGET_NOTICES[4] = {
+    "#R Chat target is #N(#Y%s#N)#G%d",
+    "#R\xCB\xBD\xC1\xC4\xB6\xD4\xCF\xF3\xC9\xE8\xB6\xA8\xCE\xAA#N(#Y%s#N)#G%d",
+    "#R\xCB\xBD\xC1\xC4\x8C\xA6\xCF\xF3\xD4\x4F\xB6\xA8\x9E\xE9#N(#Y%s#N)#G%d",
+    "#R\xA5\xC1\xA5\xE3\xA5\xC3\xA5\xC8\xCF\xE0\xCA\xD6\xA4\xCE\xD4\x4F\xB6\xA8\xA4\xCF#N(#Y%s#N)#G%d",
+};
 const char* const CHAT_TAB_LABELS[4][CHAT_WINDOW_TABS] = {
     {"Local", "Party", "PM", "Guild", "Market", "World", "System", "Info", "FD", "GM"},
-    {"Local", "Party", "PM", "Guild", "Market", "World", "System", "Info", "FD", "GM"},
-    {"Local", "Party", "PM", "Guild", "Market", "World", "System", "Info", "FD", "GM"},
-    {"Local", "Party", "PM", "Guild", "Market", "World", "INFO", "INFO", "FD", "GM"},
+    {"\xB5\xB1\xC7\xB0", "\xB6\xD3\xCE\xE9", "\xCB\xBD\xC1\xC4", "\xB9\xAB\xBB\xE1", "\xBE\xAD\xBC\xC3",
+     "\xCA\xC0\xBD\xE7", "\xCF\xB5\xCD\xB3", "\xD1\xB6\xCF\xA2", "FD", "GM"},
+    {"\xAE\x94\xC7\xB0", "\xEA\xA0\xCE\xE9", "\xCB\xBD\xC1\xC4", "\xB9\xAB\x95\xFE", "\xBD\x9B\x9D\xFA",
+     "\xCA\xC0\xBD\xE7", "\xCF\xB5\xBD\x79", "\xD3\x8D\xCF\xA2", "FD", "GM"},
+    {"\xAC\x46\xD4\xDA", "\xA5\xC1\xA9\x60\xA5\xE0", "\xC4\xDA\xBE\x77", "\xA5\xAE\xA5\xEB\xA5\xC9",
+     "\xBD\x55\x9C\x67", "\xCA\xC0\xBD\xE7", "INFO", "INFO", "FD", "GM"},
 };
+// clang-format on
 const uint32_t CHAT_TAB_COLOURS[CHAT_WINDOW_TABS] = {
     plat::rgb24(128, 255, 128), plat::rgb24(255, 102, 0), plat::rgb24(255, 255, 255), plat::rgb24(128, 128, 255),
     plat::rgb24(255, 255, 0),   plat::rgb24(255, 0, 255), plat::rgb24(255, 0, 0),     plat::rgb24(255, 0, 0),
@@ -79,7 +94,7 @@ void chat_window_draw_tabs() {
     w.tabs->fill(plat::Rect{0, y, CHAT_TAB_W, y + CHAT_TAB_H}, kTabFill);
     w.tabs->fill(plat::Rect{2, y + 2, CHAT_TAB_W - 2, y + CHAT_TAB_H - 2}, kTabInner);
     w.tabs->frame(plat::Rect{0, y, CHAT_TAB_W, y + CHAT_TAB_H}, kTabFrame);
-    const char* label = CHAT_TAB_LABELS[0][i];
+    const char* label = CHAT_TAB_LABELS[chat_window_values.language][i];
     const int32_t x = std::string_view(label).size() < 6 ? 7 : 2;
     w.tabs->text(x, y + 3, label, 0);
     w.tabs->text(x - 1, y + 2, label, CHAT_TAB_COLOURS[i]);
@@ -117,25 +132,39 @@ void read_rects() {
   w.client_rect = windows().clientRect(w.window);
 }
 
+void player_moved() {
+  chat_window_values.place_pending = 1;
+  chat_window_values.player_moved = frame_input.frame_time;
+}
+
 }  // namespace
 
-void chat_window_place(bool forced) {
+bool chat_window_place(bool forced) {
   CHAT_WINDOW& w = g_window;
-  if (!w.window) return;
+  if (!w.window) return false;
   const plat::WindowId main = windows().mainWindow();
   const plat::Rect m = windows().windowRect(main);
   if (!forced && m.left == w.main_rect.left && m.top == w.main_rect.top && m.right == w.main_rect.right &&
       m.bottom == w.main_rect.bottom)
-    return;
+    return false;
   w.main_rect = m;
+  // Read again: the window manager's frame is known only once it has framed the window.
+  read_rects();
   const CHAT_WINDOW_FRAME f{chat_window_values.frame.frameW, chat_window_values.frame.frameH,
                             chat_window_values.frame.caption};
-  const CHAT_WINDOW_PLACE p = chat_window_placement(m, w.window_rect, w.screen_w, f);
+  const int32_t frame_x = w.window_rect.width() - w.client_rect.width();
+  const CHAT_WINDOW_PLACE p = chat_window_placement(m, w.window_rect, w.screen_w, f, CHAT_WINDOW_MIN_W + frame_x);
   if (p.resized) chat_window_values.resized = 1;
+  // Only what changed: a window manager busy with the player's drag is asked nothing it already
+  // did.
+  const bool size = p.rect.width() != w.window_rect.width();
+  const bool move = p.rect.left != w.window_rect.left || p.rect.top != w.window_rect.top;
   chat_window_values.placing = 1;
-  windows().move(w.window, plat::Point{p.rect.left, p.rect.top});
+  if (size) windows().resize(w.window, plat::Size{p.rect.width() - frame_x, w.client_rect.height()});
+  if (move) windows().move(w.window, plat::Point{p.rect.left, p.rect.top});
   chat_window_values.placing = 0;
   read_rects();
+  return size || move;
 }
 
 int32_t chat_window_create(uintptr_t, int32_t language) {
@@ -156,6 +185,11 @@ int32_t chat_window_create(uintptr_t, int32_t language) {
   plat::WindowDesc d;
   d.titleCp936 = CHAT_WINDOW_TITLES[chat_window_values.language];
   d.client = plat::Size{r.width() - 2 * f.frame_w, CHAT_WINDOW_CLIENT_H};
+  // The player sizes it by its border: as wide as the background at most, never taller or
+  // shorter.
+  d.sizable = true;
+  d.minClient = plat::Size{CHAT_WINDOW_MIN_W, CHAT_WINDOW_CLIENT_H};
+  d.maxClient = plat::Size{CHAT_WINDOW_MAX_W, CHAT_WINDOW_CLIENT_H};
   d.pos = plat::Point{r.left, r.top};
   d.proc = chat_window_wndproc;
   d.owner = main;
@@ -241,10 +275,21 @@ int32_t chat_window_wndproc(const plat::Msg& m) {
     case plat::WM_MOVE:
       // A move the placement did not make is the player's: the window is put back beside the
       // main one.
-      if (!chat_window_values.placing) chat_window_values.place_pending = 1;
+      if (!chat_window_values.placing) player_moved();
       return 0;
     case plat::WM_ERASEBKGND: return 0;
-    case plat::WM_SIZE: read_rects(); return 0;
+    case plat::WM_SIZE: {
+      const int32_t was = w.client_rect.width();
+      read_rects();
+      // The player sized it: the panes are laid out again at once, and the window goes back
+      // beside the main one within the screen.
+      if (w.client_rect.width() != was) {
+        chat_window_values.resized = 1;
+        chat_window_values.last_update = 0;
+        player_moved();
+      }
+      return 0;
+    }
     case plat::WM_PAINT:
       if (w.back)
         windows().presentCanvas(w.window, *w.back, plat::Rect{0, 0, w.client_rect.width(), w.client_rect.height()});
@@ -253,6 +298,10 @@ int32_t chat_window_wndproc(const plat::Msg& m) {
     case plat::WM_MOUSEMOVE:
       w.pointer = point();
       w.cursor_inside = 1;
+      return 0;
+    case plat::WM_NCMOUSEMOVE:
+      // The pointer left the client area: no button stays lit.
+      w.cursor_inside = 0;
       return 0;
     case plat::WM_LBUTTONDOWN:
       w.left_click = 1;

@@ -21,6 +21,7 @@ constexpr int32_t CHAT_PANE_SPLIT = 220;  // System lines above, the rest below
 constexpr int32_t CHAT_PANE_BOTTOM_ROOM = 25;
 constexpr int32_t CHAT_CLICK_BOTTOM = 575;
 constexpr uint32_t CHAT_WINDOW_UPDATE_MS = 100;
+constexpr uint32_t CHAT_WINDOW_PLACE_RETRY_MS = 5000;
 constexpr int32_t CHAT_WINDOW_UPPER = 0, CHAT_WINDOW_LOWER = 1;
 
 // One shown line: where its label comes from, which ring entry it is (index and sequence number,
@@ -60,12 +61,13 @@ struct CHAT_WINDOW {
 
 // The values beside the record, program-wide.
 struct CHAT_WINDOW_VALUES {
-  int32_t language;  // 0 English; 1 to 3 are table data only
+  int32_t language;  // 0 English, the game's; rows 1 to 3 of the texts for the others
   uint8_t shown;
   uint8_t small_screen;
   uint8_t resized;
   uint8_t placing;        // our own move is under way
-  uint8_t place_pending;  // the player moved the window: place it again
+  uint8_t place_pending;  // the player moved or sized the window: place it again
+  uint32_t player_moved;  // the frame time the player last moved or sized it
   uint8_t hold_seen;      // the ring's hold flag at the last update
   uint32_t last_update;
   int32_t background;  // 0..4
@@ -75,7 +77,8 @@ struct CHAT_WINDOW_VALUES {
 extern CHAT_WINDOW_VALUES chat_window_values;
 CHAT_WINDOW& chat_window_get();
 
-// The texts of language row 0 (rows 1 to 3 are kept as bytes).
+// The texts by language (0 English, 1 Simplified Chinese, 2 Traditional Chinese, 3 Japanese), all
+// in code page 936 as every game text is.
 extern const char* const CHAT_WINDOW_TITLES[4];
 extern const char* const CHAT_TARGET_NOTICES[4];
 extern const char* const CHAT_TAB_LABELS[4][CHAT_WINDOW_TABS];
@@ -101,9 +104,10 @@ bool chat_window_next_background();
 void chat_window_destroy();
 
 // Parts of the update: the placement beside the main window (forced, or when the main window
-// moved), the background and tab canvases redrawn, and the panes filled from the ring back from
-// its view cursor (records reused when ring index and sequence number match).
-void chat_window_place(bool forced);
+// moved; true when it asked the window system for a move or a size), the background and tab
+// canvases redrawn, and the panes filled from the ring back from its view cursor (records reused
+// when ring index and sequence number match).
+bool chat_window_place(bool forced);
 void chat_window_compose_background();
 void chat_window_draw_tabs();
 void chat_window_fill_panes();

@@ -125,8 +125,16 @@ void chat_window_fill_panes() {
 void chat_window_update() {
   CHAT_WINDOW& w = chat_window_get();
   if (!w.window || !w.back || !emote_text) return;
-  chat_window_place(chat_window_values.place_pending != 0);
-  chat_window_values.place_pending = 0;
+  // A window manager refuses moves while the player still drags the window: the placement is
+  // asked again each frame until nothing is left to change, for a while after the player's last
+  // move or size.
+  if (chat_window_values.place_pending) {
+    if (!chat_window_place(true) ||
+        frame_input.frame_time - chat_window_values.player_moved > CHAT_WINDOW_PLACE_RETRY_MS)
+      chat_window_values.place_pending = 0;
+  } else {
+    chat_window_place(false);
+  }
   // Clearing the hold flag empties the panes: they refill from the newest line.
   if (chat_window_values.hold_seen && !chat_panel_hold)
     for (CHAT_PANE& p : w.panes) p.count = 0;
