@@ -40,6 +40,7 @@ namespace {
 constexpr uint32_t MSG_GIVE = 0x70007;
 constexpr uint8_t EVENT_HOVER = 0, EVENT_MOVED = 241, EVENT_LEFT_HELD = 242, EVENT_LEFT_RELEASE = 245,
                   EVENT_RIGHT_RELEASE = 248;
+constexpr uint8_t KEY_ESCAPE = 155;
 constexpr const char* SOUND_CLICK = "EFC\\button01.wav";
 constexpr const char* SOUND_SWITCH = "EFC\\button03.wav";
 constexpr const char* TEXT_NOTHING = "No item or gold to give! ";
@@ -223,6 +224,10 @@ void give_input() {
       close_window();
       closed = true;
     }
+  }
+  if (!closed && frame_input.scan_code == KEY_ESCAPE) {
+    close_window();
+    closed = true;
   }
   if (!closed) item_page_commit_working();
   window_input_end();
