@@ -193,9 +193,7 @@ void give_input() {
   }
   for (int32_t i = 0; i < 3; ++i) {
     ITEM_PLACE place;
-    if (!entry_place(i, &place)) continue;
-    const ITEM_SLOT& s = item_place_slot(place);
-    if (s.id != -1) C().give.amount[i] = std::min(C().give.amount[i], s.amount);
+    if (entry_place(i, &place) && C().pages[place.page].loaded) offer_cut(C().give, i, item_place_slot(place));
   }
   const int32_t hit = give_hit(frame_input.raw_mouse_x - r.x0, frame_input.raw_mouse_y - r.y0);
   tooltip(hit);

@@ -281,8 +281,7 @@ void frame_checks() {
   const ITEM_BAG_PAGE& source = C().pages[std::clamp(C().source_page, 0, ITEM_BAG_PAGES - 1)];
   for (int32_t i = 0; i < 3; ++i) {
     const int32_t code = g.code[i];
-    if (code < 0 || code >= ITEM_BAG_SLOTS || source.slots[code].id == -1) continue;
-    g.amount[i] = std::min(g.amount[i], source.slots[code].amount);
+    if (code >= 0 && code < ITEM_BAG_SLOTS && source.loaded) offer_cut(g, i, source.slots[code]);
   }
 }
 
