@@ -112,6 +112,11 @@ TEST_F(WindowManager, Run) {
        0, {1, 2, 0}, {{0, 0}}, 0},
       {"a click on a plain window beside two bit-0 windows is used up", {aFront, kB, cFront}, 120, 120, 245, false,
        -1, false, 2, {0, 1, 2}, {}, 0},
+      // The system menu has bit 0 too: opened over the amount window, it keeps the front.
+      {"the system menu beside a bit-0 window takes its click", {aFront, cFront}, 250, 250, 245, false, 1, false,
+       1, {0, 1}, {{1, 245}}, 245},
+      {"the system menu keeps the front from a bit-0 window", {aFront, cFront}, 20, 20, 245, false, 1, false,
+       1, {0, 1}, {}, 0},
       {"the system-menu slot overrides the clicked window", {kA, kB, kC}, 20, 20, 245, false, 1, false,
        1, {0, 2, 1}, {}, 0},
       {"minimised: nothing drawn, input delivered", {kA, kB, kC}, 250, 250, 245, true, -1, false,
