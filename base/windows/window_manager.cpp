@@ -267,10 +267,17 @@ void window_lists_run(uint8_t topmost) {
       }
     }
   }
-  for (WINDOW_ENTRY* e = h->next; e != h; e = e->next) {
-    if (shown(*e) && (e->user & 1) && e->id != candidate) {
-      candidate = e->id;
-      changed = true;
+  // Windows with user bit 0 stand in front of the others: a press on one of them raises it as on
+  // any window, and every other frame brings the front-most of them forward and uses the event up.
+  // Two of them raised in turn would take each other's every click.
+  const WINDOW_ENTRY* pressed = candidate >= 0 ? find(topmost, candidate) : nullptr;
+  if (!pressed || !(pressed->user & 1)) {
+    for (WINDOW_ENTRY* e = h->prev; e != h; e = e->prev) {
+      if (shown(*e) && (e->user & 1)) {
+        candidate = e->id;
+        changed = true;
+        break;
+      }
     }
   }
   if (window_slots[WindowKind::SystemMenu] != -1) candidate = window_slots[WindowKind::SystemMenu];

@@ -11,7 +11,7 @@ struct WINDOW_ENTRY {
   WINDOW_ENTRY* next;
   WINDOW_ENTRY* prev;
   int32_t id;
-  uint32_t user;           // bit 0: always takes the front when the list runs
+  uint32_t user;           // bit 0: stands in front of the windows without it
   int32_t x0, y0, x1, y1;  // x1 and y1 exclusive
   WindowCallback draw;
   WindowCallback input;

@@ -80,6 +80,12 @@ void trade_offer_take(int32_t index, int32_t amount) {
   offer_take(item_containers().working.own_trade.group, index, amount);
 }
 
+void offer_cut(ITEM_OFFER_GROUP& g, int32_t index, const ITEM_SLOT& place) {
+  if (index < 0 || index > 2 || g.code[index] == -1) return;
+  const int32_t count = place.id == -1 ? 0 : std::max(place.amount, 0);
+  if (g.amount[index] > count) offer_take(g, index, g.amount[index] - count);
+}
+
 void trade_send_cancel() {
   if (trade_state.partner_id != 0) net_send_world(MSG_TRADE_CANCEL, 0, nullptr, 0);
 }

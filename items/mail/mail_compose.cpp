@@ -165,7 +165,7 @@ void compose_input() {
       if (!taken && hit >= 0) act(hit);
     }
   } else if (close) {
-    mail_compose_close();
+    window_close_self(WindowKind::MailCompose);
   }
   window_input_end();
 }

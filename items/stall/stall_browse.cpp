@@ -125,9 +125,10 @@ void browse_draw() {
   }
 }
 
-void close_window(bool tell) {
-  stall_browse_close();
-  if (tell) net_send_world(MSG_STALL_LEAVE, 0, nullptr, 0);
+// Every close from the window tells the server that the player left, Escape's too.
+void close_window() {
+  window_close_self(WindowKind::StallBrowse);
+  net_send_world(MSG_STALL_LEAVE, 0, nullptr, 0);
 }
 
 void tooltip(int32_t hit) {
@@ -208,7 +209,7 @@ void browse_input() {
     edit_activate_at(&amount_box(), frame_input.raw_mouse_x, frame_input.raw_mouse_y);
     if (hit == BROWSE_HIT_CLOSE) {
       hud_play_sound(SOUND_CLICK);
-      close_window(true);
+      close_window();
     } else if (hit == BROWSE_HIT_BUY) {
       buy();
     } else if (hit == BROWSE_HIT_TAB_ITEMS || hit == BROWSE_HIT_TAB_PETS) {
@@ -222,10 +223,10 @@ void browse_input() {
       select_row(hit - BROWSE_HIT_GRID, true);
     } else if (hit < 0) {
       hud_play_sound(SOUND_CLICK);
-      close_window(true);
+      close_window();
     }
   }
-  if (frame_input.scan_code == KEY_CLOSE && window_slots[WindowKind::StallBrowse] >= 0) close_window(false);
+  if (frame_input.scan_code == KEY_CLOSE && window_slots[WindowKind::StallBrowse] >= 0) close_window();
   window_input_end();
 }
 

@@ -36,6 +36,7 @@ namespace {
 
 constexpr uint32_t MSG_STALL_CLOSE = 0x120002;
 constexpr uint8_t EVENT_HOVER = 0, EVENT_MOVED = 241, EVENT_LEFT_HELD = 242, EVENT_LEFT_RELEASE = 245;
+constexpr uint8_t KEY_ESCAPE = 155;
 constexpr uint32_t STATE_BUSY = 0x01 | 0x08;
 constexpr const char* SOUND_CLICK = "EFC\\button01.wav";
 constexpr CTL_RECT NAME_BOX = {27, 242, 153, 258};
@@ -202,6 +203,18 @@ void cell_click(int32_t cell) {
   hud_play_sound(SOUND_CLICK);
 }
 
+// The close control and Escape: while the stall runs the window only hides; else it closes and
+// tells the server. True when it closed.
+bool close_pressed() {
+  if (stall_own_open) {
+    stall_set_window_hidden(true);
+    return false;
+  }
+  window_close_self(WindowKind::OwnStall);
+  net_send_world(MSG_STALL_CLOSE, 0, nullptr, 0);
+  return true;
+}
+
 void setup_input() {
   WINDOW_RECT r{};
   if (!window_input_begin(&r)) return;
@@ -217,14 +230,8 @@ void setup_input() {
     edit_activate_at(&name_box, frame_input.raw_mouse_x, frame_input.raw_mouse_y);
     edit_activate_at(&price_box(), frame_input.raw_mouse_x, frame_input.raw_mouse_y);
     if (hit == STALL_HIT_CLOSE) {
-      if (stall_own_open) {
-        stall_set_window_hidden(true);
-      } else {
-        hud_play_sound(SOUND_CLICK);
-        window_close_self(WindowKind::OwnStall);
-        net_send_world(MSG_STALL_CLOSE, 0, nullptr, 0);
-        closed = true;
-      }
+      if (!stall_own_open) hud_play_sound(SOUND_CLICK);
+      closed = close_pressed();
     } else if (hit == STALL_HIT_OPEN) {
       open_or_close_stall();
     } else if (hit == STALL_HIT_PRICE) {
@@ -236,6 +243,7 @@ void setup_input() {
       cell_click(hit - STALL_HIT_GRID);
     }
   }
+  if (!closed && frame_input.scan_code == KEY_ESCAPE) closed = close_pressed();
   if (!closed) item_page_commit_working();
   window_input_end();
 }

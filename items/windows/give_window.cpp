@@ -40,6 +40,7 @@ namespace {
 constexpr uint32_t MSG_GIVE = 0x70007;
 constexpr uint8_t EVENT_HOVER = 0, EVENT_MOVED = 241, EVENT_LEFT_HELD = 242, EVENT_LEFT_RELEASE = 245,
                   EVENT_RIGHT_RELEASE = 248;
+constexpr uint8_t KEY_ESCAPE = 155;
 constexpr const char* SOUND_CLICK = "EFC\\button01.wav";
 constexpr const char* SOUND_SWITCH = "EFC\\button03.wav";
 constexpr const char* TEXT_NOTHING = "No item or gold to give! ";
@@ -192,9 +193,7 @@ void give_input() {
   }
   for (int32_t i = 0; i < 3; ++i) {
     ITEM_PLACE place;
-    if (!entry_place(i, &place)) continue;
-    const ITEM_SLOT& s = item_place_slot(place);
-    if (s.id != -1) C().give.amount[i] = std::min(C().give.amount[i], s.amount);
+    if (entry_place(i, &place) && C().pages[place.page].loaded) offer_cut(C().give, i, item_place_slot(place));
   }
   const int32_t hit = give_hit(frame_input.raw_mouse_x - r.x0, frame_input.raw_mouse_y - r.y0);
   tooltip(hit);
@@ -223,6 +222,10 @@ void give_input() {
       close_window();
       closed = true;
     }
+  }
+  if (!closed && frame_input.scan_code == KEY_ESCAPE) {
+    close_window();
+    closed = true;
   }
   if (!closed) item_page_commit_working();
   window_input_end();

@@ -121,7 +121,7 @@ void box_input() {
   if (event == EVENT_LEFT_RELEASE && hit >= 0) {
     act(hit);
   } else if (close) {
-    mail_box_close();
+    window_close_self(WindowKind::MailBox);
   }
   window_input_end();
 }

@@ -137,7 +137,7 @@ void read_input() {
   if (event == EVENT_LEFT_RELEASE && hit >= 0) {
     act(hit);
   } else if (close) {
-    mail_read_close();
+    window_close_self(WindowKind::MailRead);
   }
   window_input_end();
 }

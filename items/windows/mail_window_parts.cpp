@@ -41,6 +41,5 @@ bool mail_window_input_common(const WINDOW_RECT& r, int32_t hit, const WINDOW_HI
   if (button && look >= 0 && (event == EVENT_HOVER || event == EVENT_MOVED || event == EVENT_LEFT_HELD))
     item_window_button(look, r.x0 + button->x0, r.y0 + button->y0);
   if (event == EVENT_LEFT_HELD && hit < 0) window_start_drag(r);
-  return (event == EVENT_RIGHT_RELEASE && hit < 0) || frame_input.scan_code == KEY_CLOSE ||
-         frame_input.key_code == KEY_CLOSE;
+  return (event == EVENT_RIGHT_RELEASE && hit < 0) || frame_input.scan_code == KEY_CLOSE;
 }

@@ -15,6 +15,7 @@
 namespace {
 
 constexpr uint8_t EVENT_LEFT_HELD = 242, EVENT_LEFT_RELEASE = 245, EVENT_RIGHT_RELEASE = 248;
+constexpr uint8_t KEY_ESCAPE = 155;
 constexpr const char* SOUND_CLICK = "EFC\\button01.wav";
 
 constexpr WINDOW_HIT_RECT k_controls[] = {
@@ -90,7 +91,7 @@ void orders_input() {
       case MARKET_ORDERS_HIT_CLOSE: window_close_self(WindowKind::MarketOrders); break;
       default: break;
     }
-  } else if (event == EVENT_RIGHT_RELEASE) {
+  } else if (event == EVENT_RIGHT_RELEASE || frame_input.scan_code == KEY_ESCAPE) {
     hud_play_sound(SOUND_CLICK);
     window_close_self(WindowKind::MarketOrders);
   }

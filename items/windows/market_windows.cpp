@@ -26,6 +26,7 @@ namespace {
 
 constexpr uint32_t MSG_OWN_ORDERS = 0x190006;
 constexpr uint8_t EVENT_LEFT_RELEASE = 245, EVENT_RIGHT_RELEASE = 248;
+constexpr uint8_t KEY_ESCAPE = 155;
 constexpr uint32_t OWN_STATE_CLOSES = 0x08;
 constexpr int32_t BOX_LIMIT = 10000, BOX_LENGTH = 10;
 constexpr const char* SOUND_SCROLL = "EFC\\button02.wav";
@@ -179,7 +180,7 @@ void order_window_run(bool buy) {
     } else if (hit == MARKET_ORDER_HIT_CONFIRM) {
       order_confirm(buy);
     }
-  } else if (event == EVENT_RIGHT_RELEASE && hit < 0) {
+  } else if ((event == EVENT_RIGHT_RELEASE && hit < 0) || frame_input.scan_code == KEY_ESCAPE) {
     close(true, true);
   }
   if ((MODAL_BOX_HANDLER == market_sell_window_run || MODAL_BOX_HANDLER == market_buy_window_run) && own_state_closes())
@@ -381,7 +382,8 @@ void market_window_run() {
     } else if (hit == MARKET_HIT_CLOSE || hit == MARKET_HIT_CROSS) {
       close(true, false);
     }
-  } else if (event == EVENT_RIGHT_RELEASE && (hit < 0 || hit >= MARKET_HIT_OFFER_ROW)) {
+  } else if ((event == EVENT_RIGHT_RELEASE && (hit < 0 || hit >= MARKET_HIT_OFFER_ROW)) ||
+             frame_input.scan_code == KEY_ESCAPE) {
     close(true, false);
   }
   if (MODAL_BOX_HANDLER == market_window_run && own_state_closes()) close(true, false);

@@ -45,6 +45,7 @@ constexpr uint32_t MSG_TRADE_CANCEL = 0x80003;
 constexpr uint32_t MSG_TRADE_CONFIRM = 0x80007;
 constexpr uint8_t EVENT_HOVER = 0, EVENT_MOVED = 241, EVENT_LEFT_HELD = 242, EVENT_LEFT_RELEASE = 245,
                   EVENT_RIGHT_PRESS = 247;
+constexpr uint8_t KEY_ESCAPE = 155;
 constexpr const char* SOUND_CLICK = "EFC\\button01.wav";
 constexpr const char* SOUND_SWITCH = "EFC\\button03.wav";
 constexpr CTL_RECT GOLD_BOX = {181, 249, 266, 265};
@@ -280,8 +281,7 @@ void frame_checks() {
   const ITEM_BAG_PAGE& source = C().pages[std::clamp(C().source_page, 0, ITEM_BAG_PAGES - 1)];
   for (int32_t i = 0; i < 3; ++i) {
     const int32_t code = g.code[i];
-    if (code < 0 || code >= ITEM_BAG_SLOTS || source.slots[code].id == -1) continue;
-    g.amount[i] = std::min(g.amount[i], source.slots[code].amount);
+    if (code >= 0 && code < ITEM_BAG_SLOTS && source.loaded) offer_cut(g, i, source.slots[code]);
   }
 }
 
@@ -325,6 +325,8 @@ void trade_input() {
       trade_offer_take(hit - TRADE_HIT_OWN, 999);
     }
   }
+  // Escape asks as the close button does; the server's cancel closes the window.
+  if (frame_input.scan_code == KEY_ESCAPE) trade_send_cancel();
   (void)closed;
   if (window_slots[WindowKind::Trade] >= 0) item_page_commit_working();
   window_input_end();

@@ -22,8 +22,9 @@ constexpr const char* GUILD_SOUND_CLOSE = "EFC\\button01.wav";
 constexpr const char* GUILD_SOUND_SCROLL = "EFC\\button02.wav";
 constexpr const char* GUILD_SOUND_ACTION = "EFC\\button03.wav";
 
-// Input event codes of the window system.
+// Input event codes of the window system, and Escape's key code, which closes as the close event does.
 constexpr uint8_t GUILD_EVENT_PRESS = 242, GUILD_EVENT_CLICK = 245, GUILD_EVENT_CLOSE = 248;
+constexpr uint8_t GUILD_KEY_ESCAPE = 155;
 
 // "MainCommand<n>" of the interface media at (x, y) on the back buffer.
 void guild_draw_command(int32_t n, int32_t x, int32_t y);

@@ -197,7 +197,7 @@ void guild_info_window_input() {
     } else if (hit < 0) {
       window_start_drag(r);
     }
-  } else if (e == GUILD_EVENT_CLOSE) {
+  } else if (e == GUILD_EVENT_CLOSE || frame_input.scan_code == GUILD_KEY_ESCAPE) {
     guild_sound(GUILD_SOUND_CLOSE);
     window_close_self(WindowKind::Guild);
   } else if (e == GUILD_EVENT_CLICK) {
@@ -277,7 +277,7 @@ void guild_manage_window_input() {
       }
     });
     if (hit < 0 && (mx < kMemberListX || mx >= kMemberListX + kListWidth)) window_start_drag(r);
-  } else if (e == GUILD_EVENT_CLOSE) {
+  } else if (e == GUILD_EVENT_CLOSE || frame_input.scan_code == GUILD_KEY_ESCAPE) {
     guild_sound(GUILD_SOUND_CLOSE);
     window_close_self(WindowKind::GuildSecond);
   } else if (e == GUILD_EVENT_CLICK) {

@@ -91,7 +91,7 @@ struct RunCase {
 const Win kA{0, 0, 100, 100, 0, 0}, kB{50, 50, 150, 150, 0, 0}, kC{200, 200, 300, 300, 0, 0};
 
 TEST_F(WindowManager, Run) {
-  const Win aFront{0, 0, 100, 100, 1, 0};
+  const Win aFront{0, 0, 100, 100, 1, 0}, cFront{200, 200, 300, 300, 1, 0};
   const Win normal{0, 0, 200, 200, 0, 0}, popUp{50, 50, 150, 150, 0, 1};
   const std::vector<RunCase> cases = {
       {"click on a back window raises it and is used up", {kA, kB, kC}, 20, 20, 245, false, -1, false,
@@ -104,6 +104,19 @@ TEST_F(WindowManager, Run) {
        2, {0, 1, 2}, {}, 243},
       {"bit 0 forces its window to the front", {aFront, kB, kC}, 250, 250, 245, false, -1, false,
        0, {1, 2, 0}, {}, 0},
+      // Two windows with bit 0 (an amount asked for, a trade asked by another player) stand in
+      // front of the rest and answer the pointer in turn, as plain windows do among themselves.
+      {"of two bit-0 windows, the front one takes a click", {aFront, kB, cFront}, 250, 250, 245, false, -1, false,
+       2, {0, 1, 2}, {{2, 245}}, 245},
+      {"of two bit-0 windows, a click raises the back one", {aFront, kB, cFront}, 20, 20, 245, false, -1, false,
+       0, {1, 2, 0}, {{0, 0}}, 0},
+      {"a click on a plain window beside two bit-0 windows is used up", {aFront, kB, cFront}, 120, 120, 245, false,
+       -1, false, 2, {0, 1, 2}, {}, 0},
+      // The system menu has bit 0 too: opened over the amount window, it keeps the front.
+      {"the system menu beside a bit-0 window takes its click", {aFront, cFront}, 250, 250, 245, false, 1, false,
+       1, {0, 1}, {{1, 245}}, 245},
+      {"the system menu keeps the front from a bit-0 window", {aFront, cFront}, 20, 20, 245, false, 1, false,
+       1, {0, 1}, {}, 0},
       {"the system-menu slot overrides the clicked window", {kA, kB, kC}, 20, 20, 245, false, 1, false,
        1, {0, 2, 1}, {}, 0},
       {"minimised: nothing drawn, input delivered", {kA, kB, kC}, 250, 250, 245, true, -1, false,

@@ -146,6 +146,29 @@ TEST_F(GiveWindow, CellsTakeBackAndRightClicks) {
   EXPECT_TRUE(world->sends.empty());
 }
 
+// The potions put into the give window, then moved to another slot in the bag window beside it:
+// the entry's place holds nothing after the move's reply, so the entry is freed, its cell empty,
+// and Give has nothing to send.
+TEST_F(GiveWindow, AnEntryWhosePlaceTheBagEmptiedIsFreed) {
+  openBagOfTwoPages();
+  opened();
+  clickCell(0, kRightRelease);
+  ASSERT_EQ(C().give.amount[0], 3);
+  for (int32_t slot : {0, 5}) {
+    at(kBagX + 44 + 40 * slot + 5, kBagY + 268 + 5, kEventLeftPress);
+    runFrame({.x = kBagX + 44 + 40 * slot + 5, .y = kBagY + 268 + 5, .event = kLeftRelease});
+  }
+  ASSERT_EQ(sentIds(), std::vector<uint32_t>{0x70004});
+  dispatch(0x70004, 2, placed(0, slot(-1, 0)) + placed(5, slot(2001, 3, 28)));
+  at(kX + 5, kY + 200, 0);
+  EXPECT_EQ(C().give.code[0], -1);
+  EXPECT_EQ(C().give.amount[0], 0);
+  world->sends.clear();
+  clickGive();
+  EXPECT_EQ(popups(), std::vector<std::string>{"No item or gold to give! "});
+  EXPECT_TRUE(world->sends.empty());
+}
+
 TEST_F(GiveWindow, TargetGoneAndNpcTarget) {
   opened();
   scene_remove_char(kTrader);

@@ -213,6 +213,8 @@ TEST_F(Market, Closing) {
       {"market close", 0x5d, {.x = kMx + 140, .y = kMy + 378, .event = kLeftRelease}},
       {"market cross", 0x5d, {.x = kMx + 285, .y = kMy + 20, .event = kLeftRelease}},
       {"market right click", 0x5d, {.x = kMx + 5, .y = kMy + 5, .event = kRightRelease}},
+      {"order Escape", 0x5c, {.x = kOx + 20, .y = kOy + 200, .key = 27, .scan = 155}},
+      {"market Escape", 0x5d, {.x = kMx + 5, .y = kMy + 5, .key = 27, .scan = 155}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -222,7 +224,7 @@ TEST_F(Market, Closing) {
     EXPECT_EQ(MODAL_BOX_HANDLER, nullptr);
     EXPECT_EQ(frame_input.event_code, 0);
   }
-  EXPECT_EQ(sounds("EFC\\button03.wav"), 6);
+  EXPECT_EQ(sounds("EFC\\button03.wav"), 8);
   // The own character's state bit 0x08 closes the market windows too.
   addPlayer();
   frame_input.own_scene_index = scene_find_char(scene_test::kPlayerId);

@@ -141,9 +141,14 @@ TEST_F(Stalls, SetupPricesAndOpening) {
   EXPECT_EQ(payloadOf(0), expected);
   EXPECT_EQ(stall_own_open, 1);
 
-  // While open the close button only hides the window; the own id's reply marks the player.
+  // While open Escape and the close button only hide the window; the own id's reply marks the
+  // player.
+  frame(kSetupX, {.key = 27, .scan = kKeyClose});
+  EXPECT_TRUE(stall_window_is_hidden());
+  stall_set_window_hidden(false);
   setup(250, 20);
   EXPECT_TRUE(stall_window_is_hidden());
+  EXPECT_EQ(sentIds(), std::vector<uint32_t>{0x120001});
   EXPECT_GE(window_slots[WindowKind::OwnStall], 0);
   dispatch(0x120001, static_cast<int32_t>(scene_test::kPlayerId));
   EXPECT_EQ(chatLines().back(), "set up shop successfully");
@@ -379,9 +384,10 @@ TEST_F(Stalls, DetailsAndClosing) {
   browse(5, 300, kRightRelease);
   EXPECT_EQ(sentIds(), std::vector<uint32_t>{0x120005});
   EXPECT_LT(window_slots[WindowKind::StallBrowse], 0);
+  // Escape closes it as the close button does: the server hears that the player left.
   openBrowse(stallRow(0, 28, 10, 4), 1);
   browse(5, 300, 0, kKeyClose);
-  EXPECT_TRUE(world->sends.empty());
+  EXPECT_EQ(sentIds(), std::vector<uint32_t>{0x120005});
   EXPECT_LT(window_slots[WindowKind::StallBrowse], 0);
 }
 

@@ -215,6 +215,51 @@ TEST_F(TradeWindow, OfferOnPageTwoAndAmountsCut) {
   EXPECT_TRUE(amount_edits[5].is_shown());
   clickOwn(0, kRightPress);
   EXPECT_EQ(page().own_trade.group.code[0], -1);
+
+  // The stack offered again, then moved away in the bag: its emptied place frees the entry.
+  clickCell(4, kRightPress);
+  ASSERT_EQ(page().own_trade.group.amount[0], 5);
+  dispatch(0x70004, 2, placed(52, slot(-1, 0)) + placed(57, slot(2001, 5, 28)));
+  frame();
+  EXPECT_EQ(page().own_trade.group.code[0], -1);
+  EXPECT_EQ(page().own_trade.group.amount[0], 0);
+}
+
+// An ask that comes while the amount window is open: both windows keep the front over the rest,
+// and each answers the pointer in turn. The trade, newest, takes a click first; a click raises the
+// amount window, the next one gives its box the typing, and Enter splits; then Escape over the
+// trade asks for its cancel, and the server's cancel closes it.
+TEST_F(TradeWindow, BesideTheAmountWindowBothAnswer) {
+  openBagOfTwoPages();
+  at(kBagX + 49, kBagY + 273, kEventMove);
+  runFrame({.x = kBagX + 49, .y = kBagY + 273, .event = kEventLeftPress, .ctrl = 1});
+  ASSERT_GE(window_slots[WindowKind::AmountEntry], 0);
+  opened();
+
+  clickCell(0);
+  EXPECT_EQ(page().own_trade.group.amount[0], 1) << "the trade takes the click";
+
+  int32_t amount[4], trade[4];
+  uint32_t state = 0;
+  ASSERT_EQ(window_get_rect(window_slots[WindowKind::AmountEntry], amount, &state, 0), 0);
+  ASSERT_EQ(window_get_rect(window_slots[WindowKind::Trade], trade, &state, 0), 0);
+  const int32_t bx = amount[0] + 200, by = amount[1] + 50;  // the amount box's right end
+  ASSERT_TRUE(bx >= trade[2] || by >= trade[3]) << "the point lies under the trade window";
+  runFrame({.x = bx, .y = by, .event = kLeftRelease});
+  EXPECT_NE(edit_list_find_focused(), &amount_edits[1]) << "the raising click is used up";
+  runFrame({.x = bx, .y = by, .event = kLeftRelease});
+  EXPECT_EQ(edit_list_find_focused(), &amount_edits[1]);
+  amount_edits[1].insert_text("2");
+  runFrame({.x = bx, .y = by, .key = 13, .scan = 141});
+  ASSERT_EQ(sentIds(), std::vector<uint32_t>{0x70019});
+  EXPECT_EQ(world->sends[0].arg, 2);
+  EXPECT_LT(window_slots[WindowKind::AmountEntry], 0);
+
+  runFrame({.x = kX + 5, .y = kY + 200, .key = 27, .scan = 155});
+  EXPECT_EQ(sentIds(), (std::vector<uint32_t>{0x70019, 0x80003}));
+  EXPECT_GE(window_slots[WindowKind::Trade], 0) << "open until the server's cancel";
+  dispatch(0x80003, 0);
+  EXPECT_LT(window_slots[WindowKind::Trade], 0);
 }
 
 // The offer's entries are slots of the page current while the trade is open, sent with that

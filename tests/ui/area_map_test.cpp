@@ -73,9 +73,8 @@ class AreaMap : public ui_test::GameScreenTest {
     for (int32_t i = 0; i < res_npc_count(); ++i) map_npcs.push_back(i);
   }
 
-  static void at(int32_t x, int32_t y, uint8_t event, uint8_t key = 0) {
-    input(FrameIn{.x = x, .y = y, .event = event});
-    frame_input.key_code = key;
+  static void at(int32_t x, int32_t y, uint8_t event, uint8_t scan = 0) {
+    input(FrameIn{.x = x, .y = y, .event = event, .key = ui_test::keyCodeOf(scan), .scan = scan});
     window_lists_run(0);
   }
   std::vector<std::pair<int, int>> walks() const {
@@ -290,7 +289,7 @@ TEST_F(AreaMap, NpcListRowsPagingAndSecondClickWalk) {
   EXPECT_EQ(walks().size(), 1u);
   // Tab stays for the hotkey; Escape closes.
   at(kListX + 100, kListY + 60, 0, 137);
-  EXPECT_EQ(frame_input.key_code, 137);
+  EXPECT_EQ(frame_input.key_code, 9);
   at(kListX + 100, kListY + 60, 0, 155);
   EXPECT_FALSE(open(WindowKind::NpcList));
   EXPECT_EQ(npc_list_selected, -1);

@@ -38,6 +38,18 @@ struct FrameIn {
   uint8_t alt = 0, ctrl = 0;
 };
 
+// The key-code byte the keyboard gives beside a key's scan-code byte (the extended code): Escape
+// 155 comes with 27, Enter 141 with 13, Tab 137 with 9. A window that read the wrong byte would
+// pass a test that put the same code in both.
+constexpr uint8_t keyCodeOf(uint8_t scan) {
+  switch (scan) {
+    case 155: return 27;
+    case 141: return 13;
+    case 137: return 9;
+    default: return 0;
+  }
+}
+
 class GameScreenTest : public scene_test::SceneTest {
  protected:
   void SetUp() override {

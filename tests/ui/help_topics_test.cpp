@@ -138,8 +138,8 @@ class HelpWindowScreen : public ui_test::GameScreenTest {
       if (edit_list_at(i) == &help_search_edit) return true;
     return false;
   }
-  static void at(int32_t x, int32_t y, uint8_t event, uint8_t key = 0) {
-    ui_test::windowEventAt(WindowKind::Help, x, y, event, key);
+  static void at(int32_t x, int32_t y, uint8_t event, uint8_t scan = 0) {
+    ui_test::windowEventAt(WindowKind::Help, x, y, event, scan);
   }
 };
 

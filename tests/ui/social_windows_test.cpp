@@ -57,8 +57,8 @@ class SocialWindows : public ui_test::GameScreenTest {
     GameScreenTest::TearDown();
   }
   // The point relative to the kind's window, after a press that raises it.
-  static void at(WindowKind kind, int32_t x, int32_t y, uint8_t event, uint8_t key = 0) {
-    ui_test::windowEventAt(kind, x, y, event, key);
+  static void at(WindowKind kind, int32_t x, int32_t y, uint8_t event, uint8_t scan = 0) {
+    ui_test::windowEventAt(kind, x, y, event, scan);
   }
   static bool open(WindowKind k) { return window_slots[k] >= 0; }
   std::vector<uint32_t> sent_ids() const {

@@ -38,6 +38,7 @@
 #include "tools/jpegbaseline/jpeg_baseline.h"
 #include "ui/game_screen/pick_mode.h"
 #include "ui/hud/hud.h"
+#include "ui/hud/hud_input.h"
 #include "ui/window_control/window_close_all.h"
 #include "ui/window_control/window_toggles.h"
 #include "ui/windows/area_map_window.h"
@@ -309,8 +310,9 @@ class WindowKindCloses : public ui_test::GameScreenTest {
 
   static bool open(WindowKind kind) { return window_slots[kind] >= 0; }
 
-  // One frame of the kind's list with the mouse at a point of its window.
-  static void frame(WindowKind kind, bool centre, uint8_t event, uint8_t key) {
+  // One frame of the kind's list with the mouse at a point of its window and a key (its scan-code
+  // byte) as the keyboard gives it.
+  static void frame(WindowKind kind, bool centre, uint8_t event, uint8_t scan) {
     const uint8_t list = window_list_of(window_slots[kind]);
     int32_t r[4];
     uint32_t state = 0;
@@ -318,8 +320,8 @@ class WindowKindCloses : public ui_test::GameScreenTest {
     input(ui_test::FrameIn{.x = centre ? (r[0] + r[2]) / 2 : r[0] + 2,
                            .y = centre ? (r[1] + r[3]) / 2 : r[1] + 2,
                            .event = event,
-                           .key = key,
-                           .scan = key});
+                           .key = ui_test::keyCodeOf(scan),
+                           .scan = scan});
     window_lists_run(list);
   }
 
@@ -418,6 +420,41 @@ class WindowKindCloses : public ui_test::GameScreenTest {
 
 TEST_F(WindowKindCloses, EveryKindUndoesWhatItHeldOnEveryRoad) {
   for (size_t k = 0; k < WINDOW_KIND_COUNT; ++k) check(static_cast<WindowKind>(k));
+}
+
+// Escape with the pointer over a window closes it, as the right click beside its controls does,
+// and goes no further: the HUD's Escape, which opens the system menu once no window is open, does
+// not take the same key. The kinds that stay open, each with what it does instead.
+TEST_F(WindowKindCloses, EscapeOverAWindowClosesIt) {
+  const struct {
+    WindowKind kind;
+    const char* instead;
+  } kStays[] = {
+      {WindowKind::Trade, "asks the server to cancel the trade, whose reply closes it"},
+      {WindowKind::AmountEntry, "stays until OK, Enter or Cancel"},
+      {WindowKind::Nickname, "closes only by its Cancel"},
+      {WindowKind::ChatPanel, "is the chat's panel, which only hints and moves"},
+  };
+  int opened = 0;
+  for (size_t k = 0; k < WINDOW_KIND_COUNT; ++k) {
+    const WindowKind kind = static_cast<WindowKind>(k);
+    fresh();
+    if (!open_alone(kind)) continue;
+    ++opened;
+    frame(kind, true, 0, kEscape);
+    const auto stays = std::find_if(std::begin(kStays), std::end(kStays),
+                                    [&](const auto& s) { return s.kind == kind; });
+    if (stays == std::end(kStays)) {
+      EXPECT_FALSE(open(kind)) << WINDOW_KIND_NAMES[k] << " stays open";
+      hud_hotkeys();
+      EXPECT_TRUE(kind == WindowKind::SystemMenu || window_slots[WindowKind::SystemMenu] < 0)
+          << WINDOW_KIND_NAMES[k] << " leaves its Escape to the HUD, which opens the system menu";
+    } else {
+      EXPECT_TRUE(open(kind)) << WINDOW_KIND_NAMES[k] << " closes, where it " << stays->instead;
+    }
+  }
+  fresh();
+  EXPECT_EQ(opened, static_cast<int>(WINDOW_KIND_COUNT)) << "kinds whose opener opened nothing went unchecked";
 }
 
 // Every closed function is missed by name: with it taken out of the table, a road leaves what the

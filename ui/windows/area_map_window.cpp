@@ -195,6 +195,6 @@ void area_map_window_input() {
     area_map_click_y = my;
     area_map_walk_to(scaled(mx, small_map.px), scaled(my, small_map.py));
   }
-  if (event == EVENT_RIGHT_RELEASE || frame_input.key_code == KEY_ESCAPE) close_area_map();
+  if (event == EVENT_RIGHT_RELEASE || frame_input.scan_code == KEY_ESCAPE) close_area_map();
   window_input_end();
 }

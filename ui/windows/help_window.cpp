@@ -170,7 +170,7 @@ void help_window_input() {
     hud_play_sound("EFC\\button01.wav");
     if (hit >= 0) act(hit);
   }
-  if ((event == EVENT_RIGHT_RELEASE || frame_input.key_code == KEY_ESCAPE) && window_slots[WindowKind::Help] >= 0)
+  if ((event == EVENT_RIGHT_RELEASE || frame_input.scan_code == KEY_ESCAPE) && window_slots[WindowKind::Help] >= 0)
     close_help();
   window_input_end();
 }

@@ -154,7 +154,7 @@ void npc_list_window_input() {
   }
   if (event == EVENT_LEFT_RELEASE && hit >= 0) act(hit);
   if (event == EVENT_RIGHT_RELEASE) close_list(true);
-  const uint8_t key = frame_input.key_code;
+  const uint8_t key = frame_input.scan_code;
   if (key == KEY_ESCAPE) close_list(false);
   // Tab stays for the HUD's hotkey, which toggles the area map.
   if (key == kKeyTab) return;

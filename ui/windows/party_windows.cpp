@@ -118,7 +118,7 @@ void run_input(WindowKind kind, std::span<const WINDOW_HIT_RECT> buttons, int32_
   draw_look(w, looks, hit, event);
   if (event == EVENT_LEFT_HELD && drags(hit)) window_start_drag(w);
   if (event == EVENT_LEFT_RELEASE && hit >= 0) act(hit);
-  if ((event == EVENT_RIGHT_RELEASE || frame_input.key_code == KEY_ESCAPE) && window_slots[kind] >= 0)
+  if ((event == EVENT_RIGHT_RELEASE || frame_input.scan_code == KEY_ESCAPE) && window_slots[kind] >= 0)
     window_close_self(kind);
   window_input_end();
 }

@@ -40,7 +40,7 @@ int32_t social_window_input_begin(const WINDOW_RECT& w, std::span<const SOCIAL_B
 }
 
 bool social_window_close_event() {
-  return frame_input.event_code == EVENT_RIGHT_RELEASE || frame_input.key_code == KEY_ESCAPE;
+  return frame_input.event_code == EVENT_RIGHT_RELEASE || frame_input.scan_code == KEY_ESCAPE;
 }
 
 void social_window_click_sound(int32_t kind) {

@@ -53,7 +53,7 @@ void world_map_window_input() {
   if (on_close && event == EVENT_LEFT_RELEASE) {
     hud_play_sound("EFC\\button01.wav");
     window_close_self(WindowKind::WorldMap);
-  } else if (event == EVENT_RIGHT_RELEASE || frame_input.key_code == KEY_ESCAPE) {
+  } else if (event == EVENT_RIGHT_RELEASE || frame_input.scan_code == KEY_ESCAPE) {
     window_close_self(WindowKind::WorldMap);
   }
   window_input_end();
