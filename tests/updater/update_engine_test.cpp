@@ -283,10 +283,11 @@ TEST_F(UpdateEngine, KeepsACopyOfTheUpdaterForTheRestart) {
 }
 
 // An "Update.ini" that cannot be written (read-only, as files copied from a read-only medium
-// keep it) fails the run once its archives are in, with a note for the player that names the
-// file: a run that went on would fetch and apply the same archives at every start.
+// keep it) fails the run at the first version it cannot record, with a note for the player that
+// names the file: a run that went on would fetch and apply the same archives at every start.
 TEST_F(UpdateEngine, AVersionThatCannotBeRecordedFailsTheRun) {
-  for (const std::vector<std::string>& versions : {std::vector<std::string>{"1.1"}, {"1.1", "1.2"}}) {
+  for (const std::vector<std::string>& versions :
+       {std::vector<std::string>{"1.1"}, {"1.1", "1.2"}, {"1.1", "1.2", "1.3"}}) {
     SCOPED_TRACE(versions.size());
     settings("1.0");
     fs::permissions(dir.hostPath("Update.ini"), fs::perms(0444));
@@ -298,6 +299,8 @@ TEST_F(UpdateEngine, AVersionThatCannotBeRecordedFailsTheRun) {
     EXPECT_EQ(engine.DownloadPatches(), 0);
     EXPECT_EQ(currentVersion(), "1.0");
     EXPECT_NE(engine.FailureNote().find("Update.ini"), std::string::npos) << engine.FailureNote();
+    // The second archive's success is where the first version is written: nothing after it is fetched.
+    EXPECT_EQ(http.fetched.size(), std::min<size_t>(versions.size(), 2));
     fs::permissions(dir.hostPath("Update.ini"), fs::perms(0644));
     for (const std::string& v : versions) fs::remove(dir.hostPath(v));
     // Once the file takes the version, the note is gone.

@@ -168,6 +168,7 @@ TEST_F(ZipExtract, ARefusedNameIsLoggedReadably) {
       {file("../\xD6\xD0\xCE\xC4.txt", "x"), "refused entry name \"../\xD6\xD0\xCE\xC4.txt\""},
       {file("a\x01" "b\x81", "x"), "refused entry name \"a\\x01b\\x81\""},
       {file(std::string("x\0.txt", 6), "x"), "refused entry name \"x\\x00.txt\""},
+      {file("a\x7F" "b", "x"), "refused entry name \"a\\x7Fb\""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.line);
