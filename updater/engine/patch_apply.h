@@ -17,8 +17,9 @@ constexpr const char* PATCH_INI = "Patch.ini";
 int ApplyPatchArchive(const std::string& archive, const std::atomic<bool>* stop = nullptr);
 
 // Section "DeleteFiles": each value, a name relative to the folder, is deleted, unless it names
-// the restart program ("ReplaceSelf.dll" or `replaceself`), the updater `update` or "update.ini"
-// at the top of the game folder, in any letter case. Values that are empty, absolute or leave the
+// the restart program ("ReplaceSelf.dll" or `replaceself`), the updater `update`, its copy
+// `update.old` (and that copy's temporary name) or "update.ini" at the top of the game folder, in
+// any letter case. Values that are empty, absolute or leave the
 // folder are refused; failures are ignored.
 void ApplyDeleteFiles(const std::string& folder);
 // Section "DeleteDirectorys": each value is a folder deleted with DeleteDirectoryTree.

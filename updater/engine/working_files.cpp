@@ -19,7 +19,7 @@ std::vector<std::string> workingFiles() {
   for (const std::string& name :
        {std::string(DOWNLOAD_RESUME_TARGET), std::string(DOWNLOAD_RESUME_FILE), std::string(DOWNLOAD_RESUME_BACKUP),
         std::string(DOWNLOAD_RESUME_TEMP), std::string(INFO_ZIP), SERVER_LIST_FILE + suffix, VERSION_FILE + suffix,
-        NOTICE_FILE + suffix, NOTICE_COPY + suffix})
+        NOTICE_FILE + suffix, NOTICE_COPY + suffix, std::string(UPDATER_COPY), UPDATER_COPY + suffix})
     out.push_back(plat::cp936::asciiLower(SafeRelativePath(name).value_or(name)));
   return out;
 }
@@ -29,6 +29,9 @@ std::vector<std::string> workingFiles() {
 bool IsWorkingFilePath(std::string_view rel) {
   static const std::vector<std::string> names = workingFiles();
   const std::string folded = plat::cp936::asciiLower(rel);
+  // A folder under such a name would keep the updater from writing its file there.
+  for (size_t cut = folded.find('/'); cut != std::string::npos; cut = folded.find('/', cut + 1))
+    if (std::find(names.begin(), names.end(), std::string_view(folded).substr(0, cut)) != names.end()) return true;
   return std::find(names.begin(), names.end(), folded) != names.end();
 }
 
