@@ -160,14 +160,17 @@ class UpdaterLaunch : public patch_test::SentinelTest {
       if (line.rfind(name, 0) == 0) return line.substr(name.size());
     return "<missing>";
   }
-  static std::string replyWith(int lines) {
+  // The gateway's reply: `lines` lines and an empty archive, or the archive at the host path
+  // `zipFile` (read as the script is parsed).
+  static std::string replyWith(int lines, const std::string& zipFile = "") {
     std::string s = "expect gateway connect within 20000\nsend gateway reply i32:" + std::to_string(lines);
     for (int i = 1; i <= lines; ++i)
       s += " line:\"Line " + std::to_string(i) + "\"," + std::to_string(100100 + i) + ",10.0.0." +
            std::to_string(i) + "," + std::to_string(7000 + i) + "," + std::to_string(10 * i) + ",1";
     const std::string zip = gateway_test::emptyZip();
-    return s + " lstr:\"127.0.0.1\" lstr:\"/pub\" lhex:" + gateway_test::hex(Bytes(zip.begin(), zip.end())) +
-           "\nclose gateway\n";
+    const std::string archive =
+        zipFile.empty() ? "lhex:" + gateway_test::hex(Bytes(zip.begin(), zip.end())) : "lfile:" + zipFile;
+    return s + " lstr:\"127.0.0.1\" lstr:\"/pub\" " + archive + "\nclose gateway\n";
   }
   static Bytes expectedLines(int lines) {
     Bytes out;
@@ -440,6 +443,76 @@ TEST_F(LauncherE2E, AnUpdateThatCannotStartGivesWayToThePreviousOne) {
       << "the previous update is not back";
   EXPECT_FALSE(has("update.old"));
 #endif
+}
+
+// The gateway's archive comes on every launch that reaches the gateway, with no copy kept and no
+// restart after it. One that brings `update` is refused whole: the updater stays and the client
+// starts. A kill while its files are staged leaves the game folder as it was, and the next launch
+// sweeps what the dead run staged and starts the client. One that brings `main` has its `main`
+// started.
+TEST_F(LauncherE2E, TheGatewaysArchiveKeepsTheUpdater) {
+  const std::string updater = get("update"), client = get("main");
+  mkzip::Entry script;
+  script.name = "main";
+  script.data = "#!/bin/sh\necho ran > main-ran.txt\n";
+  script.unixMode = 0755;
+  mkzip::Entry junk;
+  junk.name = "Update";
+  junk.data = std::string("\x93\x1f\xd2\x05\x7e\xc4\x00\x88", 8);
+  // Files of zeros that deflate to a few hundred bytes: staged for long enough to be killed in.
+  std::vector<mkzip::Entry> bulk(200);
+  for (size_t i = 0; i < bulk.size(); ++i) {
+    bulk[i].name = "data/z" + std::to_string(i);
+    bulk[i].data.assign(256 * 1024, '\0');
+  }
+  const auto reply = [&](const std::vector<mkzip::Entry>& entries) {
+    std::string error;
+    EXPECT_TRUE(mkzip::writeZip(game("reply.zip"), entries, &error)) << error;
+    return replyWith(2, game("reply.zip"));
+  };
+
+  std::vector<mkzip::Entry> withUpdate = bulk;
+  withUpdate.push_back(script);
+  withUpdate.push_back(junk);
+  EXPECT_EQ(runUpdate(reply(withUpdate)), 0) << stderrText;
+  EXPECT_NE(stderrText.find("refused entry Update: a file the updater keeps"), std::string::npos) << stderrText;
+  EXPECT_EQ(clientLines, 2);
+  EXPECT_TRUE(get("update") == updater);
+  EXPECT_TRUE(get("main") == client);
+  EXPECT_FALSE(has("data"));
+  EXPECT_FALSE(has("main-ran.txt"));
+
+  bulk.push_back(script);
+  startUpdate(reply(bulk));
+  // Files are being staged (a folder just made, before its marker, is a step of its own).
+  const auto staging = [&] {
+    for (const auto& e : fs::directory_iterator(game("")))
+      if (e.path().filename().string().rfind(".unzip-", 0) == 0 && fs::exists(e.path() / "5")) return true;
+    return false;
+  };
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (!staging() && veldra_test::processAlive(updatePid_) && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  ASSERT_TRUE(staging()) << get("stderr.txt");
+  veldra_test::signalProcess(updatePid_, SIGKILL);
+  finishUpdate(20000);
+  // All or nothing, whichever step the kill met.
+  const bool in = has("data/z0");
+  for (size_t i = 0; i + 1 < bulk.size(); ++i) EXPECT_EQ(has("data/z" + std::to_string(i)), in) << i;
+  EXPECT_EQ(get("main") == client, !in);
+  std::printf("the kill left the archive %s\n", in ? "in" : "out");
+  EXPECT_TRUE(get("update") == updater);
+
+  EXPECT_EQ(runUpdate(replyWith(2)), 0) << stderrText;
+  EXPECT_EQ(clientLines, 2);
+  EXPECT_TRUE(get("update") == updater);
+  for (const auto& e : fs::directory_iterator(game("")))
+    EXPECT_NE(e.path().filename().string().rfind(".unzip-", 0), 0u) << e.path();
+
+  EXPECT_EQ(runUpdate(reply({script})), 0) << stderrText;
+  EXPECT_EQ(clientLines, 2);
+  EXPECT_TRUE(has("main-ran.txt"));
+  EXPECT_TRUE(get("update") == updater);
 }
 
 TEST_F(LauncherE2E, Fatal) {

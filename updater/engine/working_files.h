@@ -25,5 +25,8 @@ constexpr std::string_view WORK_SUFFIX = ".tmp";
 // temporary name), the temporary names of the small files it fetches, and the copy of the
 // updater with its temporary name.
 bool IsWorkingFilePath(std::string_view rel);
+// Whether `rel`, taken as above, is the updater `update` or the restart program (`replaceself`,
+// "ReplaceSelf.dll") at the top of the game folder, or lies in a folder of such a name.
+bool IsUpdaterProgramPath(std::string_view rel);
 
 }  // namespace updater
