@@ -97,7 +97,7 @@ class UpdaterLaunch : public patch_test::SentinelTest {
                                             {"VELDRA_HEADLESS_SKIP_FILE", game("run.skip")},
                                             {"VELDRA_GAME_DIR", dir.hostPath("game")},
                                             {"VELDRA_DEBUG_OUT", "1"},
-                                            {"VELDRA_EVENT_SCRIPT", VELDRA_LAUNCHER_EVENTS}},
+                                            {"VELDRA_EVENT_SCRIPT", events}},
                                            game("stderr.txt"));
     EXPECT_GT(updatePid_, 0);
     lastUpdatePid = updatePid_;
@@ -205,6 +205,7 @@ class UpdaterLaunch : public patch_test::SentinelTest {
   std::string stderrText;
   int clientLines = -1;
   int lastUpdatePid = -1;
+  std::string events = VELDRA_LAUNCHER_EVENTS;  // the launcher's walk
   veldra_test::NginxFixture web;
 
  protected:
@@ -409,38 +410,72 @@ TEST_F(LauncherE2E, AVersionThatCannotBeRecordedIsTheFatalEnd) {
   fs::permissions(game("Update.ini"), fs::perms(0644));
 }
 
-// A patch whose `update` no system can start (bytes of no program): the self-replacement program
-// finds the new one will not start, puts back the copy of the updater the patch run kept, starts
-// it, and tells the player why. The restarted updater is then stopped by the id its start gave.
-TEST_F(LauncherE2E, AnUpdateThatCannotStartGivesWayToThePreviousOne) {
+// A patch whose `update` no system can start (bytes of no program) is refused where its files
+// are staged: the "Update error!" box says why, nothing of the archive lands, the version and the
+// updater stay, no copy is left and no restart follows. The next plain launch starts the updater,
+// which runs (and meets the same refusal).
+TEST_F(LauncherE2E, AnUpdateThatCannotStartIsRefusedWhereItIsStaged) {
 #ifndef VELDRA_PYTHON3_BIN
   GTEST_SKIP() << "python3 is missing";
 #else
   offerPythonPatch("import sys, zipfile\n"
                    "with zipfile.ZipFile(sys.argv[1], 'w') as z:\n"
-                   "    z.writestr('update', bytes(range(7, 250, 3)))\n"
-                   "    z.writestr('new.txt', 'patched')\n",
+                   "    z.writestr('new.txt', 'patched')\n"
+                   "    z.writestr('update', bytes(range(7, 250, 3)))\n",
                    {});
+  const std::string updater = get("update");
+  for (int launch = 0; launch < 2; ++launch) {
+    SCOPED_TRACE(launch);
+    EXPECT_EQ(runUpdate(replyWith(2)), 255) << stderrText;
+    EXPECT_NE(stderrText.find("update: page 3\n"), std::string::npos) << stderrText;
+    EXPECT_NE(stderrText.find("[message box] Veldra Saga update client: Update error!\nThe updater that this patch "
+                              "brings cannot be started on this system (Exec format error)"),
+              std::string::npos)
+        << stderrText;
+    EXPECT_EQ(stderrText.find("self-replacement"), std::string::npos) << stderrText;
+    EXPECT_FALSE(has("new.txt"));
+    EXPECT_FALSE(has("update.old"));
+    EXPECT_TRUE(get("update") == updater) << "the updater was replaced";
+    EXPECT_EQ(get("Update.ini"), "[FTPConfig]\r\nCurrentVersion=1.0.0.0\r\n");
+  }
+#endif
+}
 
-  EXPECT_EQ(runUpdate(replyWith(2)), 0) << stderrText;
-  EXPECT_NE(stderrText.find("update: end 2\n"), std::string::npos) << stderrText;
-  EXPECT_EQ(get("new.txt"), "patched");
-  const std::string started = "replaceself: update started, pid ";
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
-  while (get("stderr.txt").find(started) == std::string::npos && std::chrono::steady_clock::now() < deadline)
+// SIGTERM while the launcher waits on the page after a patch that brought a new `update` (one
+// that starts: here the program itself): the run ends with the copy of the previous updater
+// beside the new one, and the next plain launch starts the new one, which removes the copy and,
+// the version being recorded, reaches the client.
+TEST_F(LauncherE2E, ASignalAfterThePatchLeavesAnUpdaterThatRuns) {
+#ifndef VELDRA_PYTHON3_BIN
+  GTEST_SKIP() << "python3 is missing";
+#else
+  offerPythonPatch("import sys, zipfile\n"
+                   "with zipfile.ZipFile(sys.argv[1], 'w') as z:\n"
+                   "    z.writestr('new.txt', 'patched')\n"
+                   "    z.write(sys.argv[2], 'update')\n",
+                   {VELDRA_UPDATE_BIN});
+  // The launcher's walk without its last press: it waits on the patched page.
+  std::ifstream walk(VELDRA_LAUNCHER_EVENTS);
+  std::string text((std::istreambuf_iterator<char>(walk)), std::istreambuf_iterator<char>());
+  text.erase(text.find("AFTER update: ready 2"));
+  put("walk.events", text);
+  events = game("walk.events");
+  startUpdate(replyWith(2));
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (get("stderr.txt").find("update: ready 2\n") == std::string::npos && veldra_test::processAlive(updatePid_) &&
+         std::chrono::steady_clock::now() < deadline)
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  const std::string all = get("stderr.txt");
-  std::smatch m;
-  ASSERT_TRUE(std::regex_search(all, m, std::regex("replaceself: update started, pid (\\d+)"))) << all;
-  veldra_test::stopProcess(std::stoi(m[1]));
-  EXPECT_NE(all.find("[message box] Veldra Saga update client: The updater that this patch brought cannot be started"),
-            std::string::npos)
-      << all;
-  EXPECT_LT(all.find("replaceself: the previous update is back"), all.find(started)) << all;
-  std::ifstream previous(VELDRA_UPDATE_BIN, std::ios::binary);
-  EXPECT_TRUE(get("update") ==
-              std::string(std::istreambuf_iterator<char>(previous), std::istreambuf_iterator<char>()))
-      << "the previous update is not back";
+  ASSERT_NE(get("stderr.txt").find("update: ready 2\n"), std::string::npos) << get("stderr.txt");
+  veldra_test::signalProcess(updatePid_, SIGTERM);
+  EXPECT_EQ(finishUpdate(30000), 128 + SIGTERM) << stderrText;
+  EXPECT_EQ(get("new.txt"), "patched");
+  EXPECT_TRUE(has("update.old"));
+  EXPECT_EQ(get("Update.ini"), "[FTPConfig]\r\nCurrentVersion=1.0.1.0\r\n");
+
+  events = VELDRA_LAUNCHER_EVENTS;
+  EXPECT_EQ(runUpdate(replyWith(2)), 0) << stderrText;
+  EXPECT_NE(stderrText.find("update: end 1\n"), std::string::npos) << stderrText;
+  EXPECT_EQ(clientLines, 2);
   EXPECT_FALSE(has("update.old"));
 #endif
 }
