@@ -310,7 +310,8 @@ std::optional<ENTRY_PLAN> planEntry(unzFile zip, const std::string& base, uint64
     return zip_say("refused link entry " + *rel), std::nullopt;
   if (IsStagingOwnFile(*rel)) return zip_say("refused entry " + *rel + ": a staging folder's own file"), std::nullopt;
   const std::string inGame = base.empty() ? *rel : base + "/" + *rel;
-  if (IsWorkingFilePath(inGame)) return zip_say("refused entry " + *rel + ": a working file of the updater"), std::nullopt;
+  if (IsWorkingFilePath(inGame))
+    return zip_say("refused entry " + *rel + ": a working file of the updater"), std::nullopt;
   if (u.rules && u.rules->refusedName && u.rules->refusedName(inGame))
     return zip_say("refused entry " + *rel + ": a file the updater keeps"), std::nullopt;
   plan.dir = endsWithSeparator(stored, utf8) || (plan.unixMode && (*plan.unixMode & kTypeMask) == kTypeDir) ||

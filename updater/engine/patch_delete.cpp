@@ -29,8 +29,9 @@ std::vector<std::string> sectionValues(const std::string& folder, const char* se
 // live at the top of the game folder: a value that reaches one of them there is kept, whatever its
 // letter case and however it spells that folder (a link to it included).
 bool isProtected(const std::string& folder, const std::string& safe) {
-  static const std::string kept[] = {"replaceself.dll", "replaceself", UPDATER_FILE, UPDATER_COPY,
-                                     UPDATER_COPY + std::string(WORK_SUFFIX), "update.ini"};
+  static const std::string kept[] = {
+      "replaceself.dll", "replaceself", UPDATER_FILE, UPDATER_COPY, UPDATER_COPY + std::string(WORK_SUFFIX),
+      "update.ini"};
   const PathParts parts = SplitFolder(safe, false);
   const std::string name = plat::cp936::asciiLower(parts.name);
   if (std::find(std::begin(kept), std::end(kept), name) == std::end(kept)) return false;
