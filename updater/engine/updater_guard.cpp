@@ -77,9 +77,10 @@ void CUpdaterGuard::End() {
 }
 
 void RemoveUpdaterCopy() {
+  // Files only: a folder of that name is no copy of ours.
   plat::IFileSystem& fs = plat::get().files();
   for (const std::string& name : {std::string(UPDATER_COPY), UPDATER_COPY + std::string(WORK_SUFFIX)})
-    if (fs.isFile(ModulePath(name))) fs.remove(ModulePath(name));
+    fs.remove(ModulePath(name));
 }
 
 }  // namespace updater
