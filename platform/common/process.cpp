@@ -101,6 +101,8 @@ class PosixProcess final : public IProcess {
     return pid;
   }
 
+  StartCheck checkStart(std::string_view program) override { return probeStart(hostProgram(program)); }
+
   bool waitExit(int pid, uint32_t timeoutMs) override {
     if (pid <= 0) return false;
     const int fd = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));

@@ -5,6 +5,8 @@
 #include <utility>
 #include <vector>
 
+#include "plat/platform.h"
+
 namespace plat::common {
 
 struct ChildSpec {
@@ -19,5 +21,10 @@ struct ChildSpec {
 // posix_spawn; the child is reaped by a detached waiter so no zombie is left. The process id,
 // or nullopt with *error set.
 std::optional<int> spawnChild(const ChildSpec& spec, std::string* error = nullptr);
+
+// Whether the kernel starts the program at the host path `program`: a child that asks to be
+// traced executes it and is stopped by the trap that follows, before the program's first
+// instruction, then killed. Unknown where tracing is refused (a sandbox's rule).
+StartCheck probeStart(const std::string& program);
 
 }  // namespace plat::common

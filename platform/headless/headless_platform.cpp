@@ -76,6 +76,7 @@ class HeadlessProcess final : public IProcess {
  public:
   HeadlessProcess(HeadlessPlatformImpl& p, std::unique_ptr<IProcess> real) : p_(p), real_(std::move(real)) {}
   std::optional<int> spawn(const SpawnSpec& spec) override { return real_->spawn(spec); }
+  StartCheck checkStart(std::string_view program) override { return real_->checkStart(program); }
   int countRunning(std::string_view exePath) override { return real_->countRunning(exePath); }
   bool waitExit(int pid, uint32_t timeoutMs) override { return real_->waitExit(pid, timeoutMs); }
   uint32_t currentId() override { return real_->currentId(); }

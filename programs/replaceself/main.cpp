@@ -2,8 +2,9 @@
 // the updater's process id: it waits for that process to end, then starts `update` beside it
 // again. The patch has already renamed the new files into place (Linux lets a running program's
 // file be replaced), so nothing is left to move here, unless the `update` a patch brought cannot
-// be started at all (not a program, empty, built for another system): the copy of the previous
-// one that the patch run kept then goes back in its place and starts, and the player is told.
+// be started at all (not a program, empty, built for another system), which the patch run lets in
+// only where the system would not let it be tried: the copy of the previous one that the patch run
+// kept then goes back in its place and starts, and the player is told.
 #include <cstdint>
 #include <cstdlib>
 #include <optional>

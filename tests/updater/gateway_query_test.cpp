@@ -10,6 +10,7 @@
 #include "plat/sockets.h"
 #include "tests/tools/running_server.h"
 #include "tests/updater/gateway_fixture.h"
+#include "tools/mkzip/mkzip.h"
 #include "updater/net/gateway_reply.h"
 
 namespace {
@@ -129,6 +130,42 @@ TEST_F(GatewayQuery, InfoZipThatCannotBeCreated) {
   EXPECT_EQ(query(raw(reply(validBody())) + "close gateway\n"), updater::DOOR_BAD_ARCHIVE);
   EXPECT_EQ(tableBytes(), concat({kLineA, kLineB}));
   EXPECT_FALSE(infoZipHandedOver());
+}
+
+// The reply's archive is unpacked into the game folder on every launch that reaches the gateway,
+// with no copy kept and no restart after it: it may not write the updater that runs, the restart
+// program or the updater's working files (an archive that names one, in any letter case, as a
+// file or a folder, is refused whole), while the client `main` and other files are its to bring.
+TEST_F(GatewayQuery, InfoZipKeepsTheUpdatersOwnPrograms) {
+  const struct {
+    const char* name;
+    bool refused;
+  } cases[] = {
+      {"update", true},          {"UPDATE", true},     {"Update/readme.txt", true}, {"replaceself", true},
+      {"ReplaceSelf.dll", true}, {"update.old", true}, {"break.cfg", true},         {"main", false},
+      {"data/update", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const char* own : {"update", "replaceself", "main"}) dir.write(own, std::string("own ") + own);
+    std::filesystem::remove(dir.hostPath("readme.txt"));
+    mkzip::Entry readme, named;
+    readme.name = "readme.txt";
+    readme.data = "from the gateway";
+    named.name = c.name;
+    named.data = "from the gateway";
+    std::string error;
+    ASSERT_TRUE(mkzip::writeZip(dir.hostPath("reply.zip"), {readme, named}, &error)) << error;
+    const std::string zip = dir.read("reply.zip");
+    std::filesystem::remove(dir.hostPath("reply.zip"));
+    hp().debugLines().clear();
+    const Bytes body = concat({le32(2), kLineA, kLineB, block("127.0.0.1"), block("/pub"), block(zip)});
+    EXPECT_EQ(query(raw(reply(body)) + "close gateway\n"), updater::DOOR_OK);
+    EXPECT_EQ(dir.exists("readme.txt"), !c.refused);
+    for (const char* own : {"update", "replaceself"}) EXPECT_EQ(dir.read(own), std::string("own ") + own);
+    EXPECT_EQ(dir.read("main"), std::string(c.refused || std::string(c.name) != "main" ? "own main" : "from the gateway"));
+    EXPECT_FALSE(dir.exists("info.zip"));
+  }
 }
 
 // The worker: a failure is tried once more; the post carries only the outcome.

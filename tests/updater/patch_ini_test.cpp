@@ -35,7 +35,7 @@ class PatchIni : public SentinelTest {
 TEST_F(PatchIni, DeleteFilesTable) {
   for (const char* name :
        {"old.txt", "ReplaceSelf.dll", "replaceself", "update.ini", "keep.txt", "sub/other.txt", "sub/replaceself",
-        "update", "sub/update"})
+        "update", "sub/update", "update.old", "update.old.tmp", "sub/update.old"})
     put(name, "x");
   fs::create_directory_symlink(".", game("top"));  // the game folder by another name
   put("Patch.ini",
@@ -50,6 +50,8 @@ TEST_F(PatchIni, DeleteFilesTable) {
       "v=TOP\\ReplaceSelf.dll\r\nw=top/Update.ini\r\n"
       // The updater that runs, which the restart program starts again.
       "y1=update\r\ny2=./UPDATE\r\ny3=top\\Update\r\ny4=sub/../update\r\n"
+      // The copy of the updater a patch run keeps for the restart, and its temporary name.
+      "o1=update.old\r\no2=UPDATE.OLD\r\no3=top/Update.Old\r\no4=update.old.tmp\r\no5=sub/update.old\r\n"
       // Another folder's file of that name is no program of ours.
       "x=sub/replaceself\r\nz=sub/update\r\n");
   updater::ApplyDeleteFiles(ModulePath(""));
@@ -57,7 +59,9 @@ TEST_F(PatchIni, DeleteFilesTable) {
   EXPECT_FALSE(has("sub/other.txt"));
   EXPECT_FALSE(has("sub/replaceself"));
   EXPECT_FALSE(has("sub/update"));
-  for (const char* kept : {"ReplaceSelf.dll", "replaceself", "update", "update.ini", "keep.txt", "Patch.ini", "top"})
+  EXPECT_FALSE(has("sub/update.old"));
+  for (const char* kept : {"ReplaceSelf.dll", "replaceself", "update", "update.ini", "keep.txt", "Patch.ini", "top",
+                           "update.old", "update.old.tmp"})
     EXPECT_TRUE(has(kept)) << kept;
   EXPECT_TRUE(fs::is_directory(game("sub")));
 }

@@ -16,7 +16,10 @@
 #include "tests/support/child_process.h"
 #include "tests/support/forwarding_platform.h"
 #include "tests/support/headless_fixture.h"
+#include "tools/mkzip/mkzip.h"
 #include "updater/engine/patch_apply.h"
+#include "updater/engine/updater_guard.h"
+#include "updater/engine/zip_commit.h"
 
 namespace {
 
@@ -108,6 +111,31 @@ TEST_F(SelfReplace, AProgramThatCannotStartFails) {
   EXPECT_EQ(updater::StartSelfReplace("nosuch.dll", 4242), 0);
   // Without a pid the result is 1 whatever happened, as the shell's open gives it.
   EXPECT_EQ(updater::StartSelfReplace("nosuch.dll", 0), 1);
+}
+
+// Where the new updater cannot be tried (these process services cannot stop a program before it
+// runs), the one an archive brings goes in untried, and the previous one waits beside it, with its
+// mode, for the restart to put back.
+TEST_F(SelfReplace, AnUntriedUpdaterGoesInWithTheCopyBesideIt) {
+  const std::string previous = "#!/bin/sh\nexit 0\n", junk("\x93\x1f\xd2\x05", 4);
+  dir.write("update", previous);
+  fs::permissions(dir.hostPath("update"), fs::perms(0750));
+  mkzip::Entry e;
+  e.name = "update";
+  e.data = junk;
+  std::string error;
+  ASSERT_TRUE(mkzip::writeZip(dir.hostPath("bin.zip"), {e}, &error)) << error;
+  updater::CUpdaterGuard guard;
+  guard.Begin();
+  updater::ZipRules rules;
+  rules.beforeCommit = [&](const std::vector<updater::STAGED_FILE>& staged) { return guard.Admit(staged); };
+  const int applied = updater::ApplyPatchArchive("bin.zip", nullptr, &rules);
+  guard.ArchiveDone(applied != 0);
+  guard.End();
+  EXPECT_EQ(applied, 1);
+  EXPECT_EQ(dir.read("update"), junk);
+  EXPECT_EQ(dir.read("update.old"), previous);
+  EXPECT_EQ(static_cast<unsigned>(fs::status(dir.hostPath("update.old")).permissions()) & 07777, 0750u);
 }
 
 // The real program in a folder of its own beside a stub `update`.

@@ -4,15 +4,18 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <memory>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "plat/test.h"
 #include "tests/support/child_process.h"
 #include "tests/support/headless_fixture.h"
 #include "tests/support/nginx_fixture.h"
@@ -261,32 +264,130 @@ TEST_F(UpdateEngine, AFailedArchiveStopsTheRun) {
   EXPECT_FALSE(dir.exists("bin.zip"));
 }
 
-// A patch run keeps a copy of the updater as it was, with its mode, for the restart to put back
-// should the updater an archive brings not start; a run with nothing to fetch keeps none.
-TEST_F(UpdateEngine, KeepsACopyOfTheUpdaterForTheRestart) {
-  for (const bool fetches : {false, true}) {
-    SCOPED_TRACE(fetches ? "an archive" : "nothing to fetch");
+// An archive of these entries, made with mkzip.
+std::string zipOf(const std::vector<mkzip::Entry>& entries, const std::string& where) {
+  std::string error;
+  EXPECT_TRUE(mkzip::writeZip(where, entries, &error)) << error;
+  std::ifstream in(where, std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  fs::remove(where);
+  return bytes;
+}
+
+mkzip::Entry entry(const std::string& name, const std::string& data) {
+  mkzip::Entry e;
+  e.name = name;
+  e.data = data;
+  return e;
+}
+
+// The updater a patch brings is tried where it is staged, before any file of its archive is put
+// in place, without running any of it. One the system cannot start (bytes of no program, an empty
+// file, a program for another machine, a script whose interpreter is missing) refuses the
+// archive, with a note for the player: the updater that runs stays, with no copy beside it, and
+// the version too. One that starts goes in, and the previous one waits beside it with its mode for
+// the restart to fall back on; an archive that brings none keeps no copy.
+TEST_F(UpdateEngine, TheUpdaterAPatchBringsMustStart) {
+  const std::string previous = "#!/bin/sh\nexit 0\n";
+  std::ifstream stub(VELDRA_STUB_UPDATE_BIN, std::ios::binary);
+  const std::string program((std::istreambuf_iterator<char>(stub)), std::istreambuf_iterator<char>());
+  // Tried, never run: a run would leave its mark.
+  const std::string marking = "#!/bin/sh\necho ran > '" + dir.hostPath("ran.txt") + "'\n";
+  const struct {
+    const char* label;
+    std::optional<std::string> update;  // the archive's, beside "1.1"
+    bool starts;
+  } cases[] = {
+      {"no update in the archive", std::nullopt, true},
+      {"a script that starts", marking, true},
+      {"this machine's program", program, true},
+      {"random bytes", std::string("\x93\x1f\xd2\x05\x7e\xc4\x00\x88\x19\xa7", 10), false},
+      {"an empty file", "", false},
+      {"another machine's program", std::string("\x7f" "ELF\x02\x01\x01\x00", 8) + std::string(56, '\x01'), false},
+      {"a missing interpreter", "#!/nonexistent/veldra-sh\nexit 0\n", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
     settings("1.0");
-    dir.write("update", "#!/bin/sh\nexit 0\n");
+    fs::remove(dir.hostPath("1.1"));
+    fs::remove(dir.hostPath("update.old"));
+    dir.write("update", previous);
     fs::permissions(dir.hostPath("update"), fs::perms(0750));
-    list(fetches ? std::vector<std::string>{"1.1"} : std::vector<std::string>{});
+    list({"1.1"});
+    std::vector<mkzip::Entry> entries = {entry("1.1", "from 1.1")};
+    if (c.update) entries.push_back(entry("UPDATE", *c.update));
     MemoryDownloader http;
-    http.archives["http://h/1.1.zip"] = archive("1.1");
+    http.archives["http://h/1.1.zip"] = zipOf(entries, dir.hostPath("source.zip"));
     CUpdateEngine engine(&http);
     ASSERT_EQ(check(engine), 1);
-    EXPECT_EQ(engine.DownloadPatches(), 1);
-    ASSERT_EQ(dir.exists("update.old"), fetches);
-    if (!fetches) continue;
-    EXPECT_EQ(dir.read("update.old"), "#!/bin/sh\nexit 0\n");
+    EXPECT_EQ(engine.DownloadPatches(), c.starts ? 1 : 0);
+    EXPECT_EQ(currentVersion(), c.starts ? "1.1" : "1.0");
+    EXPECT_EQ(dir.exists("1.1"), c.starts);
+    EXPECT_TRUE(dir.read("update") == (c.starts && c.update ? *c.update : previous)) << "update is not as it should be";
+    EXPECT_EQ(engine.FailureNote().find("cannot be started") != std::string::npos, !c.starts) << engine.FailureNote();
+    EXPECT_FALSE(dir.exists("ran.txt")) << "the new updater ran";
+    EXPECT_EQ(dir.exists("update.old"), c.starts && c.update.has_value());
+    if (!dir.exists("update.old")) continue;
+    EXPECT_EQ(dir.read("update.old"), previous);
     EXPECT_EQ(static_cast<unsigned>(fs::status(dir.hostPath("update.old")).permissions()) & 07777, 0750u);
   }
 }
 
+// The copy is kept only while the updater it stands for is replaced: an archive whose files
+// cannot all go in after the copy was made (a file where the archive makes a folder), or one for
+// which no copy can be made (a full disk), leaves the updater as it was and no copy beside it.
+// Once an archive has replaced the updater, a later one that fails leaves the copy (the next
+// start of the new updater removes it).
+TEST_F(UpdateEngine, TheCopyOfTheUpdaterStaysOnlyBesideAReplacedOne) {
+  const std::string previous = "#!/bin/sh\nexit 0\n", sound = "#!/bin/sh\nexit 3\n";
+  mkzip::Entry bad = entry("1.2", "from 1.2");
+  bad.badCrc = true;
+  const struct {
+    const char* label;
+    std::vector<std::vector<mkzip::Entry>> archives;
+    bool diskFull;
+    bool replaced;
+  } cases[] = {
+      {"a file and a folder of one name",
+       {{entry("update", sound), entry("x", "file"), entry("x/inner.txt", "in")}}, false, false},
+      {"no room for the copy", {{entry("update", sound), entry("1.1", "from 1.1")}}, true, false},
+      {"a later archive fails", {{entry("update", sound)}, {entry("1.2", "from 1.2"), bad}}, false, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    settings("1.0");
+    fs::remove(dir.hostPath("update.old"));
+    fs::remove_all(dir.hostPath("x"));
+    dir.write("update", previous);
+    fs::permissions(dir.hostPath("update"), fs::perms(0755));
+    std::vector<std::string> versions;
+    MemoryDownloader http;
+    for (size_t i = 0; i < c.archives.size(); ++i) {
+      versions.push_back("1." + std::to_string(i + 1));
+      http.archives["http://h/" + versions.back() + ".zip"] = zipOf(c.archives[i], dir.hostPath("source.zip"));
+    }
+    list(versions);
+    if (c.diskFull) plat::test::setCreateFailure(dir.hostPath("update.old"), ENOSPC);
+    CUpdateEngine engine(&http);
+    ASSERT_EQ(check(engine), 1);
+    EXPECT_EQ(engine.DownloadPatches(), 0);
+    plat::test::setCreateFailure("", 0);
+    EXPECT_EQ(dir.read("update"), c.replaced ? sound : previous);
+    EXPECT_EQ(dir.exists("update.old"), c.replaced);
+    EXPECT_FALSE(dir.exists("update.old.tmp"));
+    EXPECT_FALSE(dir.exists("1.1"));
+    if (c.diskFull) {
+      EXPECT_NE(engine.FailureNote().find("No copy"), std::string::npos) << engine.FailureNote();
+    }
+  }
+}
+
 // An "Update.ini" that cannot be written (read-only, as files copied from a read-only medium
-// keep it) fails the run once its archives are in, with a note for the player that names the
-// file: a run that went on would fetch and apply the same archives at every start.
+// keep it) fails the run at the first version it cannot record, with a note for the player that
+// names the file: a run that went on would fetch and apply the same archives at every start.
 TEST_F(UpdateEngine, AVersionThatCannotBeRecordedFailsTheRun) {
-  for (const std::vector<std::string>& versions : {std::vector<std::string>{"1.1"}, {"1.1", "1.2"}}) {
+  for (const std::vector<std::string>& versions :
+       {std::vector<std::string>{"1.1"}, {"1.1", "1.2"}, {"1.1", "1.2", "1.3"}}) {
     SCOPED_TRACE(versions.size());
     settings("1.0");
     fs::permissions(dir.hostPath("Update.ini"), fs::perms(0444));
@@ -298,6 +399,8 @@ TEST_F(UpdateEngine, AVersionThatCannotBeRecordedFailsTheRun) {
     EXPECT_EQ(engine.DownloadPatches(), 0);
     EXPECT_EQ(currentVersion(), "1.0");
     EXPECT_NE(engine.FailureNote().find("Update.ini"), std::string::npos) << engine.FailureNote();
+    // The second archive's success is where the first version is written: nothing after it is fetched.
+    EXPECT_EQ(http.fetched.size(), std::min<size_t>(versions.size(), 2));
     fs::permissions(dir.hostPath("Update.ini"), fs::perms(0644));
     for (const std::string& v : versions) fs::remove(dir.hostPath(v));
     // Once the file takes the version, the note is gone.

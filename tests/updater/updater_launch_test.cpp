@@ -97,7 +97,7 @@ class UpdaterLaunch : public patch_test::SentinelTest {
                                             {"VELDRA_HEADLESS_SKIP_FILE", game("run.skip")},
                                             {"VELDRA_GAME_DIR", dir.hostPath("game")},
                                             {"VELDRA_DEBUG_OUT", "1"},
-                                            {"VELDRA_EVENT_SCRIPT", VELDRA_LAUNCHER_EVENTS}},
+                                            {"VELDRA_EVENT_SCRIPT", events}},
                                            game("stderr.txt"));
     EXPECT_GT(updatePid_, 0);
     lastUpdatePid = updatePid_;
@@ -160,14 +160,17 @@ class UpdaterLaunch : public patch_test::SentinelTest {
       if (line.rfind(name, 0) == 0) return line.substr(name.size());
     return "<missing>";
   }
-  static std::string replyWith(int lines) {
+  // The gateway's reply: `lines` lines and an empty archive, or the archive at the host path
+  // `zipFile` (read as the script is parsed).
+  static std::string replyWith(int lines, const std::string& zipFile = "") {
     std::string s = "expect gateway connect within 20000\nsend gateway reply i32:" + std::to_string(lines);
     for (int i = 1; i <= lines; ++i)
       s += " line:\"Line " + std::to_string(i) + "\"," + std::to_string(100100 + i) + ",10.0.0." +
            std::to_string(i) + "," + std::to_string(7000 + i) + "," + std::to_string(10 * i) + ",1";
     const std::string zip = gateway_test::emptyZip();
-    return s + " lstr:\"127.0.0.1\" lstr:\"/pub\" lhex:" + gateway_test::hex(Bytes(zip.begin(), zip.end())) +
-           "\nclose gateway\n";
+    const std::string archive =
+        zipFile.empty() ? "lhex:" + gateway_test::hex(Bytes(zip.begin(), zip.end())) : "lfile:" + zipFile;
+    return s + " lstr:\"127.0.0.1\" lstr:\"/pub\" " + archive + "\nclose gateway\n";
   }
   static Bytes expectedLines(int lines) {
     Bytes out;
@@ -202,6 +205,7 @@ class UpdaterLaunch : public patch_test::SentinelTest {
   std::string stderrText;
   int clientLines = -1;
   int lastUpdatePid = -1;
+  std::string events = VELDRA_LAUNCHER_EVENTS;  // the launcher's walk
   veldra_test::NginxFixture web;
 
  protected:
@@ -406,40 +410,144 @@ TEST_F(LauncherE2E, AVersionThatCannotBeRecordedIsTheFatalEnd) {
   fs::permissions(game("Update.ini"), fs::perms(0644));
 }
 
-// A patch whose `update` no system can start (bytes of no program): the self-replacement program
-// finds the new one will not start, puts back the copy of the updater the patch run kept, starts
-// it, and tells the player why. The restarted updater is then stopped by the id its start gave.
-TEST_F(LauncherE2E, AnUpdateThatCannotStartGivesWayToThePreviousOne) {
+// A patch whose `update` no system can start (bytes of no program) is refused where its files
+// are staged: the "Update error!" box says why, nothing of the archive lands, the version and the
+// updater stay, no copy is left and no restart follows. The next plain launch starts the updater,
+// which runs (and meets the same refusal).
+TEST_F(LauncherE2E, AnUpdateThatCannotStartIsRefusedWhereItIsStaged) {
 #ifndef VELDRA_PYTHON3_BIN
   GTEST_SKIP() << "python3 is missing";
 #else
   offerPythonPatch("import sys, zipfile\n"
                    "with zipfile.ZipFile(sys.argv[1], 'w') as z:\n"
-                   "    z.writestr('update', bytes(range(7, 250, 3)))\n"
-                   "    z.writestr('new.txt', 'patched')\n",
+                   "    z.writestr('new.txt', 'patched')\n"
+                   "    z.writestr('update', bytes(range(7, 250, 3)))\n",
                    {});
+  const std::string updater = get("update");
+  for (int launch = 0; launch < 2; ++launch) {
+    SCOPED_TRACE(launch);
+    EXPECT_EQ(runUpdate(replyWith(2)), 255) << stderrText;
+    EXPECT_NE(stderrText.find("update: page 3\n"), std::string::npos) << stderrText;
+    EXPECT_NE(stderrText.find("[message box] Veldra Saga update client: Update error!\nThe updater that this patch "
+                              "brings cannot be started on this system (Exec format error)"),
+              std::string::npos)
+        << stderrText;
+    EXPECT_EQ(stderrText.find("self-replacement"), std::string::npos) << stderrText;
+    EXPECT_FALSE(has("new.txt"));
+    EXPECT_FALSE(has("update.old"));
+    EXPECT_TRUE(get("update") == updater) << "the updater was replaced";
+    EXPECT_EQ(get("Update.ini"), "[FTPConfig]\r\nCurrentVersion=1.0.0.0\r\n");
+  }
+#endif
+}
 
-  EXPECT_EQ(runUpdate(replyWith(2)), 0) << stderrText;
-  EXPECT_NE(stderrText.find("update: end 2\n"), std::string::npos) << stderrText;
-  EXPECT_EQ(get("new.txt"), "patched");
-  const std::string started = "replaceself: update started, pid ";
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
-  while (get("stderr.txt").find(started) == std::string::npos && std::chrono::steady_clock::now() < deadline)
+// SIGTERM while the launcher waits on the page after a patch that brought a new `update` (one
+// that starts: here the program itself): the run ends with the copy of the previous updater
+// beside the new one, and the next plain launch starts the new one, which removes the copy and,
+// the version being recorded, reaches the client.
+TEST_F(LauncherE2E, ASignalAfterThePatchLeavesAnUpdaterThatRuns) {
+#ifndef VELDRA_PYTHON3_BIN
+  GTEST_SKIP() << "python3 is missing";
+#else
+  offerPythonPatch("import sys, zipfile\n"
+                   "with zipfile.ZipFile(sys.argv[1], 'w') as z:\n"
+                   "    z.writestr('new.txt', 'patched')\n"
+                   "    z.write(sys.argv[2], 'update')\n",
+                   {VELDRA_UPDATE_BIN});
+  // The launcher's walk without its last press: it waits on the patched page.
+  std::ifstream walk(VELDRA_LAUNCHER_EVENTS);
+  std::string text((std::istreambuf_iterator<char>(walk)), std::istreambuf_iterator<char>());
+  text.erase(text.find("AFTER update: ready 2"));
+  put("walk.events", text);
+  events = game("walk.events");
+  startUpdate(replyWith(2));
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (get("stderr.txt").find("update: ready 2\n") == std::string::npos && veldra_test::processAlive(updatePid_) &&
+         std::chrono::steady_clock::now() < deadline)
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  const std::string all = get("stderr.txt");
-  std::smatch m;
-  ASSERT_TRUE(std::regex_search(all, m, std::regex("replaceself: update started, pid (\\d+)"))) << all;
-  veldra_test::stopProcess(std::stoi(m[1]));
-  EXPECT_NE(all.find("[message box] Veldra Saga update client: The updater that this patch brought cannot be started"),
-            std::string::npos)
-      << all;
-  EXPECT_LT(all.find("replaceself: the previous update is back"), all.find(started)) << all;
-  std::ifstream previous(VELDRA_UPDATE_BIN, std::ios::binary);
-  EXPECT_TRUE(get("update") ==
-              std::string(std::istreambuf_iterator<char>(previous), std::istreambuf_iterator<char>()))
-      << "the previous update is not back";
+  ASSERT_NE(get("stderr.txt").find("update: ready 2\n"), std::string::npos) << get("stderr.txt");
+  veldra_test::signalProcess(updatePid_, SIGTERM);
+  EXPECT_EQ(finishUpdate(30000), 128 + SIGTERM) << stderrText;
+  EXPECT_EQ(get("new.txt"), "patched");
+  EXPECT_TRUE(has("update.old"));
+  EXPECT_EQ(get("Update.ini"), "[FTPConfig]\r\nCurrentVersion=1.0.1.0\r\n");
+
+  events = VELDRA_LAUNCHER_EVENTS;
+  EXPECT_EQ(runUpdate(replyWith(2)), 0) << stderrText;
+  EXPECT_NE(stderrText.find("update: end 1\n"), std::string::npos) << stderrText;
+  EXPECT_EQ(clientLines, 2);
   EXPECT_FALSE(has("update.old"));
 #endif
+}
+
+// The gateway's archive comes on every launch that reaches the gateway, with no copy kept and no
+// restart after it. One that brings `update` is refused whole: the updater stays and the client
+// starts. A kill while its files are staged leaves the game folder as it was, and the next launch
+// sweeps what the dead run staged and starts the client. One that brings `main` has its `main`
+// started.
+TEST_F(LauncherE2E, TheGatewaysArchiveKeepsTheUpdater) {
+  const std::string updater = get("update"), client = get("main");
+  mkzip::Entry script;
+  script.name = "main";
+  script.data = "#!/bin/sh\necho ran > main-ran.txt\n";
+  script.unixMode = 0755;
+  mkzip::Entry junk;
+  junk.name = "Update";
+  junk.data = std::string("\x93\x1f\xd2\x05\x7e\xc4\x00\x88", 8);
+  // Files of zeros that deflate to a few hundred bytes: staged for long enough to be killed in.
+  std::vector<mkzip::Entry> bulk(200);
+  for (size_t i = 0; i < bulk.size(); ++i) {
+    bulk[i].name = "data/z" + std::to_string(i);
+    bulk[i].data.assign(256 * 1024, '\0');
+  }
+  const auto reply = [&](const std::vector<mkzip::Entry>& entries) {
+    std::string error;
+    EXPECT_TRUE(mkzip::writeZip(game("reply.zip"), entries, &error)) << error;
+    return replyWith(2, game("reply.zip"));
+  };
+
+  std::vector<mkzip::Entry> withUpdate = bulk;
+  withUpdate.push_back(script);
+  withUpdate.push_back(junk);
+  EXPECT_EQ(runUpdate(reply(withUpdate)), 0) << stderrText;
+  EXPECT_NE(stderrText.find("refused entry Update: a file the updater keeps"), std::string::npos) << stderrText;
+  EXPECT_EQ(clientLines, 2);
+  EXPECT_TRUE(get("update") == updater);
+  EXPECT_TRUE(get("main") == client);
+  EXPECT_FALSE(has("data"));
+  EXPECT_FALSE(has("main-ran.txt"));
+
+  bulk.push_back(script);
+  startUpdate(reply(bulk));
+  // Files are being staged (a folder just made, before its marker, is a step of its own).
+  const auto staging = [&] {
+    for (const auto& e : fs::directory_iterator(game("")))
+      if (e.path().filename().string().rfind(".unzip-", 0) == 0 && fs::exists(e.path() / "5")) return true;
+    return false;
+  };
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (!staging() && veldra_test::processAlive(updatePid_) && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  ASSERT_TRUE(staging()) << get("stderr.txt");
+  veldra_test::signalProcess(updatePid_, SIGKILL);
+  finishUpdate(20000);
+  // All or nothing, whichever step the kill met.
+  const bool in = has("data/z0");
+  for (size_t i = 0; i + 1 < bulk.size(); ++i) EXPECT_EQ(has("data/z" + std::to_string(i)), in) << i;
+  EXPECT_EQ(get("main") == client, !in);
+  std::printf("the kill left the archive %s\n", in ? "in" : "out");
+  EXPECT_TRUE(get("update") == updater);
+
+  EXPECT_EQ(runUpdate(replyWith(2)), 0) << stderrText;
+  EXPECT_EQ(clientLines, 2);
+  EXPECT_TRUE(get("update") == updater);
+  for (const auto& e : fs::directory_iterator(game("")))
+    EXPECT_NE(e.path().filename().string().rfind(".unzip-", 0), 0u) << e.path();
+
+  EXPECT_EQ(runUpdate(reply({script})), 0) << stderrText;
+  EXPECT_EQ(clientLines, 2);
+  EXPECT_TRUE(has("main-ran.txt"));
+  EXPECT_TRUE(get("update") == updater);
 }
 
 TEST_F(LauncherE2E, Fatal) {

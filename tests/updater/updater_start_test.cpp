@@ -120,11 +120,17 @@ TEST_F(UpdaterStart, SecondCopy) {
 
 // A run of another copy of the program (another path, which the process list does not count)
 // holds the game folder's lock: this one refuses as a second copy does, and runs once it is free.
+// The copy of the updater that a patch run keeps stays for the run that holds the folder; one a
+// run left behind goes as the next run starts, since an updater that starts needs none.
 TEST_F(UpdaterStart, AnotherRunHoldsTheGameFolder) {
+  dir.write("update.old", "the previous updater");
+  dir.write("update.old.tmp", "part of it");
   plat::LockAttempt other = hp().files().tryLock("");
   ASSERT_TRUE(other.held);
   EXPECT_EQ(run(1), 0);
   expectRefused();
+  EXPECT_TRUE(dir.exists("update.old"));
+  EXPECT_TRUE(dir.exists("update.old.tmp"));
   // The run holds the lock while its launcher runs, and gives it back.
   other.held.reset();
   CUpdateApp app;
@@ -135,6 +141,8 @@ TEST_F(UpdaterStart, AnotherRunHoldsTheGameFolder) {
   };
   EXPECT_EQ(app.InitInstance(), 2);
   EXPECT_TRUE(busyDuring);
+  EXPECT_FALSE(dir.exists("update.old"));
+  EXPECT_FALSE(dir.exists("update.old.tmp"));
   EXPECT_EQ(hp().boxes().size(), 1u);
   EXPECT_TRUE(hp().files().tryLock("").held);
 }

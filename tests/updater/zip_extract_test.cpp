@@ -168,6 +168,7 @@ TEST_F(ZipExtract, ARefusedNameIsLoggedReadably) {
       {file("../\xD6\xD0\xCE\xC4.txt", "x"), "refused entry name \"../\xD6\xD0\xCE\xC4.txt\""},
       {file("a\x01" "b\x81", "x"), "refused entry name \"a\\x01b\\x81\""},
       {file(std::string("x\0.txt", 6), "x"), "refused entry name \"x\\x00.txt\""},
+      {file("a\x7F" "b", "x"), "refused entry name \"a\\x7Fb\""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.line);
@@ -178,14 +179,16 @@ TEST_F(ZipExtract, ARefusedNameIsLoggedReadably) {
 }
 
 // An archive that would write one of the updater's own working files (the download and its
-// resume record, their temporary names, a staging folder's own files) is refused whole before
-// anything is written, in any letter case and however the name is spelt; the working file stays
-// as the updater left it. Names near them, and the files the updater fetches anew each run, are
-// files like any other.
+// resume record, their temporary names, the copy of the updater a patch run keeps, a staging
+// folder's own files), or a folder under such a name, is refused whole before anything is
+// written, in any letter case and however the name is spelt; the working file stays as the
+// updater left it. Names near them, and the files the updater fetches anew each run, are files
+// like any other.
 TEST_F(ZipExtract, TheUpdatersOwnFilesAreRefusedWhole) {
   const struct {
     const char* name;
     bool refused;
+    mkzip::Kind kind = mkzip::Kind::File;
   } cases[] = {
       {"bin.zip", true},
       {"BIN.ZIP", true},
@@ -199,7 +202,15 @@ TEST_F(ZipExtract, TheUpdatersOwnFilesAreRefusedWhole) {
       {"Affiche01.txt.tmp", true},
       {"download\\affiche01.txt.tmp", true},
       {".unzip-0123456789abcdef/.folders", true},
+      {"update.old", true},
+      {"Update.OLD", true},
+      {"update.old.tmp", true},
+      {"UPDATE.OLD/readme.txt", true},
+      {"Update.old", true, mkzip::Kind::Dir},
+      {"bin.zip/readme.txt", true},
       {"data/bin.zip", false},
+      {"data/update.old", false},
+      {"update.older", false},
       {"bin.zip.old", false},
       {"break.cfg2", false},
       {"server.cfg", false},
@@ -213,7 +224,9 @@ TEST_F(ZipExtract, TheUpdatersOwnFilesAreRefusedWhole) {
     for (const auto& e : fs::directory_iterator(game(""))) fs::remove_all(e.path());
     put("break.cfg", "the download's record");
     hp().debugLines().clear();
-    const std::string archive = zip({file("first.txt", "first"), file(c.name, "from the archive")}, "patch.zip");
+    mkzip::Entry entry = file(c.name, c.kind == mkzip::Kind::Dir ? "" : "from the archive");
+    entry.kind = c.kind;
+    const std::string archive = zip({file("first.txt", "first"), entry}, "patch.zip");
     EXPECT_EQ(ExtractZipToFolder(archive, ModulePath("")), c.refused ? 0 : 1);
     EXPECT_EQ(has("first.txt"), !c.refused);
     EXPECT_EQ(get("break.cfg"), "the download's record");

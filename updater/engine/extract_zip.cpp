@@ -144,6 +144,7 @@ struct Unpacking {
   // folder: putting a file in place there walks no path.
   std::map<std::string, std::unique_ptr<plat::Folder>> held;
   uint32_t umask = plat::creationMask();
+  const ZipRules* rules = nullptr;
   LocalTimes times;
   std::vector<char> name = std::vector<char>(kNameMax + 1, 0);
   std::vector<uint8_t> block = std::vector<uint8_t>(kCopyBlock);
@@ -308,8 +309,11 @@ std::optional<ENTRY_PLAN> planEntry(unzFile zip, const std::string& base, uint64
   if (plan.unixMode && (*plan.unixMode & kTypeMask) == kTypeLink)
     return zip_say("refused link entry " + *rel), std::nullopt;
   if (IsStagingOwnFile(*rel)) return zip_say("refused entry " + *rel + ": a staging folder's own file"), std::nullopt;
-  if (IsWorkingFilePath(base.empty() ? *rel : base + "/" + *rel))
+  const std::string inGame = base.empty() ? *rel : base + "/" + *rel;
+  if (IsWorkingFilePath(inGame))
     return zip_say("refused entry " + *rel + ": a working file of the updater"), std::nullopt;
+  if (u.rules && u.rules->refusedName && u.rules->refusedName(inGame))
+    return zip_say("refused entry " + *rel + ": a file the updater keeps"), std::nullopt;
   plan.dir = endsWithSeparator(stored, utf8) || (plan.unixMode && (*plan.unixMode & kTypeMask) == kTypeDir) ||
              ((info.external_fa & kDosDirBit) && info.uncompressed_size == 0);
   plan.size = info.uncompressed_size;
@@ -433,7 +437,7 @@ std::optional<std::string> SafeEntryName(std::string_view stored, uint64_t decla
 }
 
 int ExtractZipToFolder(const std::string& zipPath, const std::string& folder, uint64_t entryMax, uint64_t archiveMax,
-                       const std::atomic<bool>* stop) {
+                       const std::atomic<bool>* stop, const ZipRules* rules) {
   plat::IFileSystem& fs = plat::get().files();
   if (!fs.resolve(folder, plat::Access::Write) || !fs.isDir(folder)) {
     zip_say("no folder " + folder);
@@ -455,6 +459,7 @@ int ExtractZipToFolder(const std::string& zipPath, const std::string& folder, ui
   std::optional<uint64_t> entries;
   int result = 1;
   Unpacking unpacking(folder);
+  unpacking.rules = rules;
   if (unzGetGlobalInfo64(zip.get(), &global) != UNZ_OK) {
     zip_say("cannot read the directory of " + zipPath);
     result = 0;
@@ -462,7 +467,8 @@ int ExtractZipToFolder(const std::string& zipPath, const std::string& folder, ui
     result = 0;
   } else if (*entries > 0) {
     if (!survey(zip.get(), *entries, entryMax, archiveMax, zipPath, stop, unpacking) ||
-        !stageAll(zip.get(), stop, unpacking)) {
+        !stageAll(zip.get(), stop, unpacking) ||
+        (rules && rules->beforeCommit && !rules->beforeCommit(unpacking.staged))) {
       unpacking.undo();
       result = 0;
     } else if (!commit(unpacking)) {

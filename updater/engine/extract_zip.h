@@ -2,13 +2,27 @@
 #pragma once
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "updater/net/fetch_limits.h"
 
 namespace updater {
+
+struct STAGED_FILE;
+
+// What one caller holds an archive to beyond the checks every archive gets.
+struct ZipRules {
+  // A name (relative to the game folder, "/" between its parts) that refuses the archive before
+  // anything is written, as a working file's does.
+  bool (*refusedName)(std::string_view rel) = nullptr;
+  // Every staged file, once all are in and before the first is put in place; false refuses the
+  // archive (its staged files go, as on any failure).
+  std::function<bool(const std::vector<STAGED_FILE>&)> beforeCommit;
+};
 
 // 1 when every entry was written, else 0. The folder must exist. The entries are the central
 // directory's, however many; an end record whose count is not the directory's is refused before
@@ -25,9 +39,10 @@ namespace updater {
 // at all: a failed archive removes what it made (its staged files, the staging folders and the
 // folders it made) and leaves every file it would have replaced as it was. Staging folders that
 // runs which did not finish left are emptied of what they staged and removed first. The current
-// folder never changes.
+// folder never changes. `rules`, where given, adds its own refusals.
 int ExtractZipToFolder(const std::string& zipPath, const std::string& folder, uint64_t entryMax = ZIP_ENTRY_MAX,
-                       uint64_t archiveMax = ZIP_ARCHIVE_MAX, const std::atomic<bool>* stop = nullptr);
+                       uint64_t archiveMax = ZIP_ARCHIVE_MAX, const std::atomic<bool>* stop = nullptr,
+                       const ZipRules* rules = nullptr);
 
 // An entry's stored name made safe: code page 936 bytes, or UTF-8 (utf8Flag) converted to them.
 // `declaredLength` is the name's length field; a name whose text is shorter (an embedded NUL) is

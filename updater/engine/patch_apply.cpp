@@ -15,7 +15,7 @@ constexpr uint32_t ARCHIVE_DELETE_WAIT_MS = 10;
 
 }  // namespace
 
-int ApplyPatchArchive(const std::string& archive, const std::atomic<bool>* stop) {
+int ApplyPatchArchive(const std::string& archive, const std::atomic<bool>* stop, const ZipRules* rules) {
   const std::string_view own = SplitFolder(archive).folder;
   const std::string folder = own.empty() ? ModulePath("") : std::string(own);
   plat::IFileSystem& fs = plat::get().files();
@@ -25,7 +25,7 @@ int ApplyPatchArchive(const std::string& archive, const std::atomic<bool>* stop)
   fs.remove(ini);
   const bool oldIniGone = !fs.linkStat(ini);
   if (!oldIniGone) plat::get().debugOut("patch: an earlier " + ini + " cannot be removed; none is carried out");
-  const int extracted = ExtractZipToFolder(archive, folder, ZIP_ENTRY_MAX, ZIP_ARCHIVE_MAX, stop);
+  const int extracted = ExtractZipToFolder(archive, folder, ZIP_ENTRY_MAX, ZIP_ARCHIVE_MAX, stop, rules);
   // A list of deletions is a small file; one over the ceiling is not read.
   const std::optional<plat::FileStat> brought = fs.stat(ini);
   const bool iniFits = !brought || int64_t(brought->size) <= SMALL_FILE_MAX;

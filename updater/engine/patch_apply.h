@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "updater/engine/extract_zip.h"
+
 namespace updater {
 
 constexpr const char* PATCH_INI = "Patch.ini";
@@ -13,12 +15,14 @@ constexpr const char* PATCH_INI = "Patch.ini";
 // "Patch.ini" the archive brought, then deletes that "Patch.ini" and the archive. 1, or 0 when
 // the unpacking failed or was stopped by `stop` (nothing is carried out then, and both are
 // deleted too); a "Patch.ini" an earlier archive left is deleted first, never carried out; a
-// missing or odd one changes nothing.
-int ApplyPatchArchive(const std::string& archive, const std::atomic<bool>* stop = nullptr);
+// missing or odd one changes nothing. `rules` goes to the unpacking.
+int ApplyPatchArchive(const std::string& archive, const std::atomic<bool>* stop = nullptr,
+                      const ZipRules* rules = nullptr);
 
 // Section "DeleteFiles": each value, a name relative to the folder, is deleted, unless it names
-// the restart program ("ReplaceSelf.dll" or `replaceself`), the updater `update` or "update.ini"
-// at the top of the game folder, in any letter case. Values that are empty, absolute or leave the
+// the restart program ("ReplaceSelf.dll" or `replaceself`), the updater `update`, its copy
+// `update.old` (and that copy's temporary name) or "update.ini" at the top of the game folder, in
+// any letter case. Values that are empty, absolute or leave the
 // folder are refused; failures are ignored.
 void ApplyDeleteFiles(const std::string& folder);
 // Section "DeleteDirectorys": each value is a folder deleted with DeleteDirectoryTree.

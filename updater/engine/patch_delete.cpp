@@ -1,5 +1,7 @@
 // The deletions of "Patch.ini": values come from the network, so each is made safe, and the
 // tree delete never follows a link out of the tree.
+#include <algorithm>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -9,6 +11,7 @@
 #include "updater/engine/patch_apply.h"
 #include "updater/engine/patch_ini.h"
 #include "updater/engine/safe_path.h"
+#include "updater/engine/working_files.h"
 
 namespace updater {
 
@@ -22,13 +25,16 @@ std::vector<std::string> sectionValues(const std::string& folder, const char* se
 }
 
 // The restart program, under its Windows name and ours, the updater that runs (which the restart
-// program starts again) and the updater's settings live at the top of the game folder: a value
-// that reaches one of them there is kept, whatever its letter case and however it spells that
-// folder (a link to it included).
+// program starts again), the copy of it that the restart falls back on and the updater's settings
+// live at the top of the game folder: a value that reaches one of them there is kept, whatever its
+// letter case and however it spells that folder (a link to it included).
 bool isProtected(const std::string& folder, const std::string& safe) {
+  static const std::string kept[] = {
+      "replaceself.dll", "replaceself", UPDATER_FILE, UPDATER_COPY, UPDATER_COPY + std::string(WORK_SUFFIX),
+      "update.ini"};
   const PathParts parts = SplitFolder(safe, false);
   const std::string name = plat::cp936::asciiLower(parts.name);
-  if (name != "replaceself.dll" && name != "replaceself" && name != "update" && name != "update.ini") return false;
+  if (std::find(std::begin(kept), std::end(kept), name) == std::end(kept)) return false;
   plat::IFileSystem& fs = plat::get().files();
   const std::optional<plat::FileIdentity> in = fs.identity(JoinPath(folder, parts.folder));
   const std::optional<plat::FileIdentity> top = fs.identity("");

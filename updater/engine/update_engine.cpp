@@ -9,6 +9,8 @@
 #include "plat/files.h"
 #include "plat/platform.h"
 #include "plat/profile.h"
+#include "updater/engine/extract_zip.h"
+#include "updater/engine/file_copy.h"
 #include "updater/engine/module_path.h"
 #include "updater/engine/patch_apply.h"
 #include "updater/engine/progress_sink.h"
@@ -16,6 +18,7 @@
 #include "updater/engine/section_file.h"
 #include "updater/engine/version_number.h"
 #include "updater/engine/working_files.h"
+#include "updater/engine/zip_commit.h"
 #include "updater/launcher/fetch_window.h"
 #include "updater/net/fetch_limits.h"
 #include "updater/net/ftp_client.h"
@@ -39,43 +42,6 @@ std::string sizeText(const std::string& value) { return value.substr(0, value.fi
 std::string urlText(const std::string& value) {
   const size_t slash = value.find('/');
   return slash == std::string::npos ? std::string() : value.substr(slash + 1);
-}
-
-// Copies a fetched file over its place in the game folder, through a temporary file.
-bool copyOver(const std::string& from, const std::string& to) {
-  plat::IFileSystem& fs = plat::get().files();
-  std::unique_ptr<plat::File> in = fs.open(from, "rb");
-  if (!in) return false;
-  if (const std::string_view folder = SplitFolder(to).folder; !folder.empty()) {
-    const std::string dir(folder.substr(0, folder.size() - 1));  // without its separator
-    if (!fs.isDir(dir)) fs.mkdir(dir);
-  }
-  const std::string tmp = to + std::string(WORK_SUFFIX);
-  bool ok = false;
-  {
-    std::unique_ptr<plat::File> out = fs.open(tmp, "wb");
-    if (out) {
-      std::vector<uint8_t> block(64 * 1024);
-      ok = true;
-      for (size_t n; ok && (n = in->read(block.data(), block.size())) > 0;) ok = out->write(block.data(), n) == n;
-      ok = ok && out->flush();
-    }
-  }
-  ok = ok && fs.replaceFile(tmp, to);
-  if (!ok) fs.remove(tmp);
-  return ok;
-}
-
-// The updater as it is before the first archive, with its mode, beside it: a patch may bring one
-// that cannot start, and the restart then has this one to put back.
-void keepUpdaterCopy() {
-  plat::IFileSystem& fs = plat::get().files();
-  const std::string updater = ModulePath(UPDATER_FILE), copy = ModulePath(UPDATER_COPY);
-  const std::optional<plat::FileStat> st = fs.stat(updater);
-  if (!st || st->isDir) return;
-  std::unique_ptr<plat::File> made;
-  if (copyOver(updater, copy)) made = fs.open(copy, "rb");
-  if (!made || !made->setMode(st->mode & 0755)) say("no copy of " + updater + " kept for the restart");
 }
 
 // A file that takes at most `room` bytes: past them a write comes up short, which fails the
@@ -108,7 +74,11 @@ CUpdateEngine::CUpdateEngine(CHttpDownloader* downloader) : config_(engineFtpCon
     downloader_ = ownDownloader_.get();
   }
   // The downloader's stop (the program ending) also stops an archive while it is staged.
-  applyArchive = [this](const std::string& archive) { return ApplyPatchArchive(archive, downloader_->StopFlag()); };
+  applyArchive = [this](const std::string& archive) {
+    ZipRules rules;
+    rules.beforeCommit = [this](const std::vector<STAGED_FILE>& staged) { return updaterGuard_.Admit(staged); };
+    return ApplyPatchArchive(archive, downloader_->StopFlag(), &rules);
+  };
 }
 
 CUpdateEngine::~CUpdateEngine() = default;
@@ -136,7 +106,7 @@ int CUpdateEngine::CheckVersion(const std::string& settingsPath, IProgressSink* 
       return 0;
     }
     if (FetchByFtp(ModulePath(NOTICE_FILE), NOTICE_FILE)) {
-      if (!copyOver(ModulePath(NOTICE_FILE), ModulePath(NOTICE_COPY))) say("notice not copied");
+      if (!CopyFileOver(ModulePath(NOTICE_FILE), ModulePath(NOTICE_COPY))) say("notice not copied");
       p.files().remove(ModulePath(NOTICE_FILE));
     }
   }
@@ -217,24 +187,29 @@ int CUpdateEngine::CheckVersion(const std::string& settingsPath, IProgressSink* 
 
 int CUpdateEngine::DownloadPatches() {
   failureNote_.clear();
-  if (!values_.empty()) keepUpdaterCopy();
-  std::string lastApplied;
-  bool applied = false;
-  for (size_t i = 0; i < values_.size(); ++i) {
-    const std::string& version = versions_[i];
-    if (sink_) sink_->OnFetchVersion(version);
-    const int32_t size = std::atoi(sizeText(values_[i]).c_str());
-    if (!DownloadPatch(version, urlText(values_[i]), ModulePath("bin.zip"), size)) {
-      if (applied) recordVersion(lastApplied);
-      say("archive " + version + " failed");
-      return 0;
+  updaterGuard_.Begin();
+  const int result = [this] {
+    std::string lastApplied;
+    bool applied = false;
+    for (size_t i = 0; i < values_.size(); ++i) {
+      const std::string& version = versions_[i];
+      if (sink_) sink_->OnFetchVersion(version);
+      const int32_t size = std::atoi(sizeText(values_[i]).c_str());
+      if (!DownloadPatch(version, urlText(values_[i]), ModulePath("bin.zip"), size)) {
+        if (applied) recordVersion(lastApplied);
+        say("archive " + version + " failed");
+        return 0;
+      }
+      // A version that cannot be recorded ends the run: the next one would fetch it again.
+      if (applied && lastApplied != version && !recordVersion(lastApplied)) return 0;
+      lastApplied = version;
+      applied = true;
     }
-    // A version that cannot be recorded ends the run: the next one would fetch it again.
-    if (applied && lastApplied != version && !recordVersion(lastApplied)) return 0;
-    lastApplied = version;
-    applied = true;
-  }
-  return recordVersion(GetTargetVersion()) ? 1 : 0;
+    return recordVersion(GetTargetVersion()) ? 1 : 0;
+  }();
+  updaterGuard_.End();
+  if (!result && failureNote_.empty()) failureNote_ = updaterGuard_.Refusal();
+  return result;
 }
 
 int CUpdateEngine::DownloadPatch(const std::string& version, const std::string& url, const std::string& target,
@@ -257,6 +232,7 @@ int CUpdateEngine::DownloadPatch(const std::string& version, const std::string& 
     return 0;
   }
   const int applied = applyArchive(target);
+  updaterGuard_.ArchiveDone(applied != 0);
   say("archive " + version + (applied ? " applied" : " not applied"));
   return applied;
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "updater/engine/timing.h"
+#include "updater/engine/updater_guard.h"
 #include "updater/net/ftp_config.h"
 
 namespace updater {
@@ -33,11 +34,12 @@ class CUpdateEngine {
   int CheckVersion(const std::string& settingsPath, IProgressSink* sink, int ftpFlag);
   // Downloads and applies every archive of the list in order, recording in "CurrentVersion"
   // the version reached. 1 when all were applied and the version recorded; 0 when one failed,
-  // or when a version reached cannot be recorded (see FailureNote). Before the first archive a
-  // copy of `update` is kept beside it (UPDATER_COPY) for the restart to fall back on.
+  // or when a version reached cannot be recorded (see FailureNote). An archive that brings an
+  // `update` the system cannot start is refused, and one that replaces `update` keeps a copy of
+  // the one it replaces (see CUpdaterGuard).
   int DownloadPatches();
   // Why the last DownloadPatches failed, for the player, where a download or an archive does
-  // not say it: "" but for a version that cannot be recorded.
+  // not say it: "" but for a version that cannot be recorded or an `update` refused.
   const std::string& FailureNote() const { return failureNote_; }
   // Tries until the patch window has passed: the download into `target`, then the archive
   // applied in its folder. 1, or 0 when the time ran out or the archive could not be applied.
@@ -55,7 +57,8 @@ class CUpdateEngine {
   const std::vector<std::string>& values() const { return values_; }
 
   Timing timing;
-  // Applies a downloaded archive: ApplyPatchArchive unless a test replaces it.
+  // Applies a downloaded archive: ApplyPatchArchive, with the updater's guard, unless a test
+  // replaces it.
   std::function<int(const std::string& archive)> applyArchive;
 
  private:
@@ -71,6 +74,7 @@ class CUpdateEngine {
   bool patchBarrier_ = false;
   int32_t totalSize_ = 0;
   std::string failureNote_;
+  CUpdaterGuard updaterGuard_;
   IProgressSink* sink_ = nullptr;
   std::unique_ptr<CHttpDownloader> ownDownloader_;
   CHttpDownloader* downloader_ = nullptr;

@@ -19,10 +19,14 @@ constexpr const char* UPDATER_COPY = "update.old";
 // What a small file is written to before it is renamed over its place.
 constexpr std::string_view WORK_SUFFIX = ".tmp";
 
-// Whether `rel`, a safe name relative to the game folder ("/" between its parts), is one of the
-// updater's working files in any letter case: the downloaded archives ("bin.zip", "info.zip"),
-// the resume record ("break.cfg", "break.bak" and the record's temporary name) and the
-// temporary names of the small files it fetches.
+// Whether `rel`, a safe name relative to the game folder ("/" between its parts), or a folder it
+// lies in, is one of the updater's working files in any letter case: the downloaded archives
+// ("bin.zip", "info.zip"), the resume record ("break.cfg", "break.bak" and the record's
+// temporary name), the temporary names of the small files it fetches, and the copy of the
+// updater with its temporary name.
 bool IsWorkingFilePath(std::string_view rel);
+// Whether `rel`, taken as above, is the updater `update` or the restart program (`replaceself`,
+// "ReplaceSelf.dll") at the top of the game folder, or lies in a folder of such a name.
+bool IsUpdaterProgramPath(std::string_view rel);
 
 }  // namespace updater

@@ -10,6 +10,7 @@
 #include "updater/engine/process_list.h"
 #include "updater/engine/server_lines.h"
 #include "updater/engine/update_settings.h"
+#include "updater/engine/updater_guard.h"
 #include "updater/engine/zip_staging.h"
 #include "updater/launcher/ui_text.h"
 
@@ -27,6 +28,7 @@ int CUpdateApp::InitInstance() {
   // A run killed while it put an archive's files in place may have left a player's file only in
   // its staging folder: it goes back now, before the launcher, whether or not an archive follows.
   SweepDeadStaging(ModulePath(""));
+  RemoveUpdaterCopy();
   // The launcher waits for the player's clicks: where nobody can see it, it would wait for ever.
   if (!plat::windowsSeen()) {
     p.messageBox().show(plat::kNoWindow, "No display was found: the launcher cannot be shown.", GetUiText("caption"),

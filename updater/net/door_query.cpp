@@ -91,8 +91,12 @@ int takeArchive(std::span<const uint8_t> archive) {
       return DOOR_BAD_ARCHIVE;
     }
   }
-  // The gateway's files are small ones: an entry over SMALL_FILE_MAX is refused.
-  const int unpacked = ExtractZipToFolder(zip, ModulePath(""), SMALL_FILE_MAX);
+  // The gateway's files are small ones: an entry over SMALL_FILE_MAX is refused. The archive comes
+  // with no copy kept and no restart after it, so the updater that runs and the restart program
+  // are a patch's to bring, not its.
+  ZipRules rules;
+  rules.refusedName = IsUpdaterProgramPath;
+  const int unpacked = ExtractZipToFolder(zip, ModulePath(""), SMALL_FILE_MAX, ZIP_ARCHIVE_MAX, nullptr, &rules);
   plat::get().debugOut("gateway query: info.zip unpacked (" + std::to_string(unpacked) + ")");
   files.remove(zip);
   return DOOR_OK;

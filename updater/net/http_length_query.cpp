@@ -35,7 +35,7 @@ bool exchange(uint32_t ip, const HttpUrl& url, const std::string& cookie, const 
   return true;
 }
 
-void debugLine(const std::string& text) { plat::get().debugOut("http: " + text); }
+void lengthSay(const std::string& text) { plat::get().debugOut("http: " + text); }
 
 }  // namespace
 
@@ -44,12 +44,12 @@ int CHttpDownloader::QueryLength(const std::string& url, int64_t& length) {
   cookie_.clear();
   std::optional<HttpUrl> parts = parseHttpUrl(url);
   if (!parts) {
-    debugLine("no usable URL");
+    lengthSay("no usable URL");
     return HTTP_UNRESOLVED;
   }
   std::optional<uint32_t> ip = resolve(*parts);
   if (!ip) {
-    debugLine("cannot resolve " + parts->server);
+    lengthSay("cannot resolve " + parts->server);
     return HTTP_UNRESOLVED;
   }
   std::string text;
@@ -59,7 +59,7 @@ int CHttpDownloader::QueryLength(const std::string& url, int64_t& length) {
   for (int redirects = 0;; ++redirects) {
     if (stopRequested()) return HTTP_STOPPED;
     if (deadline_.passed()) {
-      debugLine("length query past the try's deadline");
+      lengthSay("length query past the try's deadline");
       return HTTP_TRY_TIMED_OUT;
     }
     if (closed) return HTTP_HEAD_CLOSED;
@@ -77,7 +77,7 @@ int CHttpDownloader::QueryLength(const std::string& url, int64_t& length) {
       return HTTP_OK;
     }
     if (cls != '3' || redirects >= HTTP_MAX_REDIRECTS) {
-      debugLine("status " + std::to_string(status) + " after " + std::to_string(redirects) + " redirects");
+      lengthSay("status " + std::to_string(status) + " after " + std::to_string(redirects) + " redirects");
       return HTTP_BAD_STATUS;
     }
     std::string location;
@@ -85,7 +85,7 @@ int CHttpDownloader::QueryLength(const std::string& url, int64_t& length) {
     if (redirectCookie(head, cookie_) != 0) return HTTP_REDIRECT_NO_COOKIE;
     parts = parseHttpUrl(location);
     if (!parts || !(ip = resolve(*parts))) {
-      debugLine("cannot follow the redirect");
+      lengthSay("cannot follow the redirect");
       return HTTP_REDIRECT_UNRESOLVED;
     }
     if (!exchange(*ip, *parts, cookie_, timing_, deadline_, stop_, text, closed)) return HTTP_REDIRECT_NO_SOCKET;

@@ -191,9 +191,22 @@ struct ProcessEntry {
   std::string exePath;
 };
 
+// Whether the system starts a program, as a spawn of it would.
+struct StartCheck {
+  enum class Verdict { Starts, CannotStart, Unknown } verdict = Verdict::Unknown;
+  std::string reason;  // the system's, for CannotStart and Unknown
+};
+
 struct IProcess {
   virtual ~IProcess() = default;
   virtual std::optional<int> spawn(const SpawnSpec& spec) = 0;  // process id
+  // Whether the program at `program` (a game path) starts, without running any of it: a process is
+  // made, stopped before the program's first instruction and ended. Unknown where the system does
+  // not let a process be stopped so.
+  virtual StartCheck checkStart(std::string_view program) {
+    (void)program;
+    return {StartCheck::Verdict::Unknown, "not checked here"};
+  }
   virtual int countRunning(std::string_view exePath) = 0;
   // Waits up to timeoutMs for the process `pid` (any process, not only our children) to end,
   // through a process descriptor, so a reused id cannot stand in for it. True when it has ended

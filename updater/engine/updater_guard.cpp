@@ -1,0 +1,86 @@
+#include "updater/engine/updater_guard.h"
+
+#include <memory>
+#include <optional>
+
+#include "plat/cp936.h"
+#include "plat/files.h"
+#include "plat/platform.h"
+#include "updater/engine/file_copy.h"
+#include "updater/engine/module_path.h"
+#include "updater/engine/working_files.h"
+#include "updater/engine/zip_commit.h"
+
+namespace updater {
+
+namespace {
+
+void guardSay(const std::string& text) { plat::get().debugOut("engine: " + text); }
+
+// The updater as it is, with its mode, as UPDATER_COPY; true also when there is none to copy.
+bool keepCopy() {
+  plat::IFileSystem& fs = plat::get().files();
+  const std::string updater = ModulePath(UPDATER_FILE), copy = ModulePath(UPDATER_COPY);
+  const std::optional<plat::FileStat> st = fs.stat(updater);
+  if (!st || st->isDir) return true;
+  std::unique_ptr<plat::File> made;
+  if (CopyFileOver(updater, copy)) made = fs.open(copy, "rb");
+  if (made && made->setMode(st->mode & 0755)) return true;
+  made.reset();
+  fs.remove(copy);
+  return false;
+}
+
+}  // namespace
+
+void CUpdaterGuard::Begin() {
+  copyMade_ = bringsUpdater_ = replaced_ = false;
+  refusal_.clear();
+}
+
+bool CUpdaterGuard::Admit(const std::vector<STAGED_FILE>& staged) {
+  bringsUpdater_ = false;
+  const std::string updater = plat::cp936::asciiLower(ModulePath(UPDATER_FILE));
+  // The last of an archive's entries for one file is the one that goes in.
+  const STAGED_FILE* brought = nullptr;
+  for (const STAGED_FILE& s : staged)
+    if (plat::cp936::asciiLower(s.target) == updater) brought = &s;
+  if (!brought) return true;
+  const plat::StartCheck check = plat::get().process().checkStart(brought->tmp);
+  if (check.verdict == plat::StartCheck::Verdict::CannotStart) {
+    guardSay("the " + updater + " this archive brings cannot be started (" + check.reason +
+             "): the archive is refused");
+    refusal_ = "The updater that this patch brings cannot be started on this system (" + check.reason +
+               "); the updater you have is kept. Please tell the game's publisher.";
+    return false;
+  }
+  if (check.verdict == plat::StartCheck::Verdict::Unknown)
+    guardSay("the " + updater + " this archive brings is not tried (" + check.reason + "): the copy stands for it");
+  if (!copyMade_ && !keepCopy()) {
+    guardSay("no copy of " + updater + " kept for the restart: the archive is refused");
+    refusal_ = "No copy of the updater you have can be kept beside the new one (is the disk full?).";
+    return false;
+  }
+  copyMade_ = true;
+  bringsUpdater_ = true;
+  return true;
+}
+
+void CUpdaterGuard::ArchiveDone(bool applied) {
+  replaced_ = replaced_ || (bringsUpdater_ && applied);
+  bringsUpdater_ = false;
+}
+
+void CUpdaterGuard::End() {
+  if (copyMade_ && !replaced_) plat::get().files().remove(ModulePath(UPDATER_COPY));
+  copyMade_ = bringsUpdater_ = replaced_ = false;
+}
+
+void RemoveUpdaterCopy() {
+  // Files only: a folder of that name is no copy of ours.
+  plat::IFileSystem& fs = plat::get().files();
+  for (const std::string& name : {std::string(UPDATER_COPY), UPDATER_COPY + std::string(WORK_SUFFIX)})
+    fs.remove(ModulePath(name));
+}
+
+}  // namespace updater
