@@ -78,6 +78,21 @@ const ITEM_SLOT* attached_slot() {
   return s.id >= 0 ? &s : nullptr;
 }
 
+// An attachment whose bag place was emptied (moved, used, sold) is forgotten, and one whose stack
+// shrank is cut to what is left, so the cell never hides a place the mail would still name.
+void keep_attachment() {
+  const int32_t page = mail_state.attached_page, slot = mail_state.attached_slot;
+  if (page < 0 || page >= ITEM_BAG_PAGES || slot < 0 || slot >= ITEM_BAG_SLOTS) return;
+  if (!item_containers().pages[page].loaded) return;
+  const ITEM_SLOT& s = item_containers().pages[page].slots[slot];
+  if (s.id < 0) {
+    mail_state.attached_slot = mail_state.attached_page = -1;
+    mail_state.attached_amount = 0;
+  } else if (s.amount >= 1) {
+    mail_state.attached_amount = std::min(mail_state.attached_amount, s.amount);
+  }
+}
+
 // The addressee check's answer, with the frames it takes; any way the answer cannot come ends
 // the wait as "not found".
 bool wait_for_addressee() {
@@ -114,6 +129,7 @@ void compose_draw() {
   item_window_button(155, x + 11, y + 372);
   if (mail_state.style == MAIL_STYLE_GOLD) item_window_button(11, x + 159, y + 268);
   if (mail_state.style == MAIL_STYLE_TOLL) item_window_button(11, x + 159, y + 290);
+  keep_attachment();
   if (const ITEM_SLOT* s = attached_slot()) mail_draw_item_cell(x, y, s->icon, mail_state.attached_amount);
   char money[MONEY_TEXT_SIZE];
   item_draw_money(item_money.pocket, money, x + 31, y + 342, -1);
@@ -148,6 +164,7 @@ void act(int32_t hit) {
 void compose_input() {
   WINDOW_RECT r{};
   if (!window_input_begin(&r)) return;
+  keep_attachment();
   const int32_t hit = mail_compose_hit(frame_input.raw_mouse_x - r.x0, frame_input.raw_mouse_y - r.y0);
   const uint8_t event = frame_input.event_code;
   const bool button = hit >= MAIL_COMPOSE_CLOSE && hit <= MAIL_COMPOSE_BACK;
@@ -220,6 +237,7 @@ void mail_compose_send() {
     return;
   }
   const int32_t gold = edit_get_int(&mail_gold_box());
+  keep_attachment();
   const int32_t attachment = mail_state.attached_slot + 24 * mail_state.attached_page;
   // The head's amount is one byte.
   const uint8_t amount = static_cast<uint8_t>(std::clamp(mail_state.attached_amount, 0, 255));

@@ -332,6 +332,32 @@ TEST_F(MailCompose, Attachments) {
   EXPECT_EQ(window_slots[WindowKind::MailCompose], -1);
 }
 
+// The attached potions moved to another slot by the bag's move reply: the cell empties and the
+// mail goes without an attachment; a stack that shrank under the cell sends what is left.
+TEST_F(MailCompose, AnAttachmentFollowsItsPlace) {
+  compose("1002", "Trader", "Hello");
+  pick(0, 4);
+  mail_compose_attach();
+  ASSERT_EQ(mail_state.attached_slot, 0);
+  dispatch(0x70004, 2, placed(0, slot(2001, 3, 28)) + placed(4, slot(-1, 0)));
+  frame({.x = kX + 30, .y = kY + 200});
+  EXPECT_EQ(mail_state.attached_amount, 3);
+  dispatch(0x70004, 2, placed(0, slot(-1, 0)) + placed(5, slot(2001, 3, 28)));
+  frame({.x = kX + 30, .y = kY + 200});
+  EXPECT_EQ(mail_state.attached_slot, -1);
+  EXPECT_EQ(mail_state.attached_amount, 0);
+  queueAddressee(1002, "Trader");
+  mail_compose_send();
+  answerYes();
+  const veldra_test::FakeMessage* m = lastSent(MSG_MAIL_SEND);
+  ASSERT_NE(m, nullptr);
+  plat::ByteReader r(m->payload.data(), m->payload.size());
+  r.seek(40);
+  EXPECT_EQ(r.i32(), -25);
+  r.skip(4);
+  EXPECT_EQ(r.u8(), 0);
+}
+
 TEST_F(MailCompose, SendResults) {
   const struct {
     int32_t result;
