@@ -281,7 +281,8 @@ TEST(PathFind, RoutesStayAsPinned) {
       {{"random beyond the queue", Kind::Random,    1000, 700,  4,  3, 5,  2, 6}, 0x6e26e271e6d15f61},
   };
   // clang-format on
-  for (const auto& [s, digest] : rows) {
+  for (const auto& row : rows) {
+    const Sample& s = row.s;
     uint64_t h = 1469598103934665603ull;
     auto add = [&h](int64_t v) {
       for (int32_t i = 0; i < 8; ++i) h = (h ^ static_cast<uint8_t>(v >> (8 * i))) * 1099511628211ull;
@@ -313,7 +314,7 @@ TEST(PathFind, RoutesStayAsPinned) {
       }
       EXPECT_TRUE(g.clean()) << s.name << " seed " << seed;
     }
-    EXPECT_EQ(h, digest) << s.name << ": digest 0x" << std::hex << h;
+    EXPECT_EQ(h, row.digest) << s.name << ": digest 0x" << std::hex << h;
   }
 }
 
