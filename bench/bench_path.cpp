@@ -1,8 +1,10 @@
 // The path finder on generated grids, beside a plain breadth-first search over the same grid as
 // the anchor, in microseconds: an unreachable goal on the largest map (answered from the region
-// labels), a reachable goal beyond the queue, a walk across a town, the server walk step of many
-// walkers, and the free-cell flood; and the region labelling of the largest map (target: at most
-// 50 ms). Ends with the labelling's time and the interleaved figures against the plain search.
+// labels), a reachable goal beyond the queue in a maze without loops (where the goal-directed
+// search takes every cell as the plain search does) and in one with loops (where it does not, so
+// the plain search runs after it), a walk across a town, the server walk step of many walkers,
+// and the free-cell flood; and the region labelling of the largest map (target: at most 50 ms).
+// Ends with the labelling's time and the interleaved figures against the plain search.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -42,6 +44,13 @@ Grid& maze() {
   return *g;
 }
 constexpr int32_t kStartX = 1 * kCw + 1, kStartY = 1 * kCh + 1;
+
+// The maze with one wall in fifty between its cells taken out: loops, so that the goal-directed
+// search meets cells it queued itself and leaves neighbours out.
+Grid& loopMaze() {
+  static Grid* g = new Grid(mapw::grid_maze_loops(kAcross, kDown, 7, 50), kAcross, kDown, kCw, kCh);
+  return *g;
+}
 
 // A plain breadth-first search from the start: eight neighbours, marks in the cells, 16-byte
 // nodes, at most the search queue's nodes, cleared by walking the queue.
@@ -86,8 +95,7 @@ int32_t pathTo(Grid& g, int32_t gx, int32_t gy, WAYPOINT_ARRAY& w) {
   return path_find(kStartX, kStartY, &x, &y, &fx, &fy, 5, &g.grid, &w);
 }
 
-void run_path(benchmark::State& state, int32_t gx, int32_t gy) {
-  Grid& g = maze();
+void run_path(benchmark::State& state, Grid& g, int32_t gx, int32_t gy) {
   WAYPOINT_ARRAY w;
   for (auto _ : state) benchmark::DoNotOptimize(pathTo(g, gx, gy, w));
   state.counters["waypoints"] = w.count;
@@ -95,21 +103,25 @@ void run_path(benchmark::State& state, int32_t gx, int32_t gy) {
 
 // The goal sealed in the pocket: another region, known without searching.
 constexpr int32_t kSealedX = (kAcross - 30) * kCw + 1, kSealedY = (kDown - 30) * kCh + 1;
-void BM_PathUnreachable(benchmark::State& state) { run_path(state, kSealedX, kSealedY); }
+void BM_PathUnreachable(benchmark::State& state) { run_path(state, maze(), kSealedX, kSealedY); }
 BENCHMARK(BM_PathUnreachable)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 // A goal in the start's region but farther than the queue reaches: the search fills its queue.
-std::pair<int32_t, int32_t> farGoal() {
-  Grid& g = maze();
+std::pair<int32_t, int32_t> farGoal(Grid& g) {
   int32_t cx = kAcross / 2 - 1, cy = 1;
   while (!g.open(cx, cy) || walk_grid_apart(&g.grid, 1, 1, cx, cy)) ++cx;
   return {cx * kCw + 1, cy * kCh + 1};
 }
 void BM_PathFullQueue(benchmark::State& state) {
-  const auto [x, y] = farGoal();
-  run_path(state, x, y);
+  const auto [x, y] = farGoal(maze());
+  run_path(state, maze(), x, y);
 }
 BENCHMARK(BM_PathFullQueue)->Unit(benchmark::kMicrosecond)->UseRealTime();
+void BM_PathFullQueueLoops(benchmark::State& state) {
+  const auto [x, y] = farGoal(loopMaze());
+  run_path(state, loopMaze(), x, y);
+}
+BENCHMARK(BM_PathFullQueueLoops)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 // A town: 3,000 x 1,500 pixels of 16 x 8-pixel cells, blocks of houses with streets between.
 Grid& town() {
@@ -235,13 +247,18 @@ int main(int argc, char** argv) {
   bench_rounds::print_time("path-label-regions-4000x4000", [&] { walk_grid_label_regions(&g.grid); }, 50.0);
   static std::vector<WALK_NODE> nodes(WALK_QUEUE_NODES);
   static WAYPOINT_ARRAY w;
-  const auto [fx, fy] = farGoal();
+  const auto [fx, fy] = farGoal(g);
+  Grid& loops = loopMaze();
+  const auto [lx, ly] = farGoal(loops);
   bench_rounds::run({
       // Known unreachable from the labels: microseconds against the plain search's full queue.
       {"path-unreachable-over-plain-search", [&] { pathTo(g, kSealedX, kSealedY, w); },
        [&] { plainSearch(g, nodes); }, 100.0},
       {"path-full-queue-over-plain-search", [&, fx = fx, fy = fy] { pathTo(g, fx, fy, w); },
        [&] { plainSearch(g, nodes); }, 0.67},
+      // Both searches fill their queue: the worst click pays for the two.
+      {"path-full-queue-loops-over-plain-search", [&, lx = lx, ly = ly] { pathTo(loops, lx, ly, w); },
+       [&] { plainSearch(loops, nodes); }, 0.67},
   });
   return 0;
 }

@@ -90,12 +90,13 @@ void l3_decode_lines(Layer3State& st, const L3Granule& g, int ch, BitReader& rea
   int line = 0;
   for (int r = 0; r < 3; ++r) {
     const int end = std::clamp(ends[r], line, bigLines);
-    const L3HuffTree& tree = T.huff[g.tableSelect[r] & 31];
+    const Layer3Tables::HuffTable& table = T.huff[g.tableSelect[r] & 31];
+    const L3HuffTree& tree = *table.tree;
     if (tree.nodes.empty()) {  // tables 0, 4 and 14: zero lines, no bits
       line = end;
       continue;
     }
-    const int linbits = tree.linbits;
+    const int linbits = table.linbits;
     const int need = 21 + 2 * linbits;  // the longest code, the linbits and the signs
     for (; line < end && line + 1 < kL3Lines; line += 2) {
       uint64_t w = in.word(need);
@@ -126,7 +127,7 @@ void l3_decode_lines(Layer3State& st, const L3Granule& g, int ch, BitReader& rea
   }
 
   // Count1 quadruples up to the granule's end; one that ends past it is dropped.
-  const L3HuffTree& quad = T.huff[32 + (g.count1Table & 1)];
+  const L3HuffTree& quad = *T.huff[32 + (g.count1Table & 1)].tree;
   const float values[3] = {0.0f, T.pow43[1], -T.pow43[1]};
   while (line < kL3Lines && in.position() < g.endBit) {
     uint64_t w = in.word(10);

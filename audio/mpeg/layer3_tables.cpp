@@ -1,5 +1,6 @@
 #include "audio/mpeg/layer3_tables.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <mutex>
@@ -69,6 +70,10 @@ void buildTransforms(Layer3Tables& t) {
   }
 }
 
+bool sameCode(const mpa_tables::HuffmanCode& a, const mpa_tables::HuffmanCode& b) {
+  return a.x == b.x && a.y == b.y && a.length == b.length && a.bits == b.bits;
+}
+
 std::once_flag g_once;
 std::unique_ptr<Layer3Tables> g_tables;
 
@@ -81,7 +86,13 @@ const Layer3Tables& layer3_tables() {
     buildPowers(*t);
     buildIntensity(*t);
     buildTransforms(*t);
-    for (int i = 0; i < 34; ++i) t->huff[i] = layer3_build_tree(i);
+    for (int i = 0; i < 34; ++i) {
+      const auto codes = mpa_tables::huffman(i).codes;
+      int first = 0;
+      while (first < i && !std::ranges::equal(mpa_tables::huffman(first).codes, codes, sameCode)) ++first;
+      if (first == i) t->trees[i] = layer3_build_tree(i);
+      t->huff[i] = {&t->trees[first], mpa_tables::huffman(i).linbits};
+    }
     g_tables = std::move(t);
   });
   return *g_tables;

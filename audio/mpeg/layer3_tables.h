@@ -47,7 +47,14 @@ struct Layer3Tables {
   // Cosines of the 6-point DCT-IV that the 12-point inverse MDCT reduces to, [input][output].
   float cosShort[6][kL3CosShortRow];
   float window[4][36];  // block types 0..3; type 2 uses the first 12
-  L3HuffTree huff[34];  // 0..31 big values, 32 and 33 the count1 tables A and B
+  // Tables 0..31 big values, 32 and 33 the count1 tables A and B. Tables with the same codes
+  // (16 to 23, 24 to 31) share the first one's walk and differ in linbits.
+  struct HuffTable {
+    const L3HuffTree* tree;
+    int linbits;
+  };
+  HuffTable huff[34];
+  L3HuffTree trees[34];  // the walks, built once for each set of codes (empty for the sharers)
 };
 
 const Layer3Tables& layer3_tables();

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <memory>
 
 #include "audio/mpeg/layer3.h"
 #include "audio/mpeg/mpa_frame.h"
@@ -231,11 +232,11 @@ int64_t CMpegAudioStream::frameBytes() const { return d_->frameBytes; }
 
 int CMpegAudioStream::open(CStream* input, int* sampleRate, int* stereo, bool bits16, int shift, int outputChannels) {
   close();
-  d_ = std::make_unique<Impl>();
+  // The fresh state takes the old one's memory: a second one would touch pages of its own.
+  std::destroy_at(d_.get());
+  std::construct_at(d_.get());
   Impl& d = *d_;
   if (input == nullptr) return -1;
-  mpa::layer12_tables();
-  mpa::synth_tables();
   d.input = input;
   d.resetBuffer();
   d.requested = outputChannels;

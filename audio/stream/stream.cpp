@@ -152,11 +152,9 @@ int CStream::close() {
     position_ = writePosition_ = size_ = 0;
     tee_ = nullptr;
     bitReadOffset_ = bitWritePending_ = 0;
-    readBuf_.clear();
-    readBuf_.shrink_to_fit();
+    readBuf_.reset(0);
     readValid_ = readOffset_ = 0;
-    writeBuf_.clear();
-    writeBuf_.shrink_to_fit();
+    writeBuf_.reset(0);
     writePending_ = 0;
   }
   return r;
@@ -266,8 +264,7 @@ int64_t CStream::setReadBuffer(int64_t capacity) {
   } else if (buffered() > 0) {
     return 0;
   }
-  readBuf_.assign(static_cast<size_t>(capacity), 0);
-  readBuf_.shrink_to_fit();
+  readBuf_.reset(static_cast<size_t>(capacity));
   readValid_ = readOffset_ = 0;
   cacheBase_ = position_;
   return 1;
@@ -362,8 +359,7 @@ int64_t CStream::peek(void* buffer, int64_t n) {
 int64_t CStream::setWriteBuffer(int64_t capacity) {
   if (capacity < 0) return 0;
   if (!flushWriteBuffer(0)) return 0;
-  writeBuf_.assign(static_cast<size_t>(capacity), 0);
-  writeBuf_.shrink_to_fit();
+  writeBuf_.reset(static_cast<size_t>(capacity));
   writePending_ = 0;
   return 1;
 }

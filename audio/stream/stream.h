@@ -2,8 +2,9 @@
 // public operation (typed integers, bits, strings, flags) is built once here on top of them.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
-#include <vector>
+#include <memory>
 
 namespace audio {
 
@@ -123,14 +124,30 @@ class CStream {
   CStream* tee_ = nullptr;
   CStream* chained_ = nullptr;
   bool ownsChained_ = false;
+  // A cache holds only the bytes put into it, so it is not cleared: a 64 KiB cache over a short
+  // file touches the pages of that file alone.
+  class Buffer {
+   public:
+    uint8_t* data() { return bytes_.get(); }
+    size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    void reset(size_t n) {
+      bytes_ = n ? std::make_unique_for_overwrite<uint8_t[]>(n) : nullptr;
+      size_ = n;
+    }
+
+   private:
+    std::unique_ptr<uint8_t[]> bytes_;
+    size_t size_ = 0;
+  };
   // Read buffer of sequential streams.
-  std::vector<uint8_t> readBuf_;
+  Buffer readBuf_;
   int64_t readValid_ = 0;
   int64_t readOffset_ = 0;
   int64_t cacheBase_ = 0;
   bool dirty_ = false;
   // Write buffer of sequential streams.
-  std::vector<uint8_t> writeBuf_;
+  Buffer writeBuf_;
   int64_t writePending_ = 0;
 };
 

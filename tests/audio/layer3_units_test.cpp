@@ -75,9 +75,17 @@ TEST(MpegUnits, Layer3HuffmanTreesDecodeEveryCodeOfEveryTable) {
   }
   // The shared tables carry the same trees.
   const Layer3Tables& T = layer3_tables();
-  EXPECT_EQ(T.huff[24].nodes, layer3_build_tree(31).nodes);
+  EXPECT_EQ(T.huff[24].tree->nodes, layer3_build_tree(31).nodes);
   EXPECT_EQ(T.huff[24].linbits, 4);
   EXPECT_EQ(T.huff[31].linbits, 13);
+  for (int t = 0; t < 34; ++t) {
+    const L3HuffTree built = layer3_build_tree(t);
+    EXPECT_EQ(T.huff[t].tree->nodes, built.nodes) << t;
+    EXPECT_EQ(T.huff[t].tree->lookup, built.lookup) << t;
+    EXPECT_EQ(T.huff[t].tree->deep, built.deep) << t;
+    EXPECT_EQ(T.huff[t].tree->deepLeaves, built.deepLeaves) << t;
+    EXPECT_EQ(T.huff[t].linbits, built.linbits) << t;
+  }
 }
 
 // Codes longer than the first lookup finish through the second one, whatever bits follow them:

@@ -1,11 +1,14 @@
-// Route planning on generated grids (random walls, mazes, sealed pockets): what must hold for every
-// route, checked against a plain breadth-first search as the judge of what is reachable.
+// Route planning on generated grids (random walls, mazes with and without loops, sealed pockets):
+// what must hold for every route, checked against a plain breadth-first search as the judge of
+// what is reachable; and the routes themselves, pinned by a digest, where a changed search would
+// still give routes that hold.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/support/ppm_dump.h"
@@ -49,7 +52,7 @@ struct GenGrid {
   }
 };
 
-enum class Kind { Open, Random, Dense, Maze, PocketInOpen, PocketInMaze, Drawn };
+enum class Kind { Open, Random, Dense, Maze, MazeLoops, PocketInOpen, PocketInMaze, Drawn };
 
 // A row: grids of one kind and size, `seeds` of them with `routes` random routes each; a Drawn row
 // is one grid from art with one route between the given pixels.
@@ -72,6 +75,8 @@ std::vector<uint16_t> cells_of(const Sample& s, uint32_t seed) {
       return mapw::grid_random(s.across, s.down, 0.4 + (seed % 3) * 0.05, seed);
     case Kind::Maze:
       return mapw::grid_maze(s.across, s.down, seed);
+    case Kind::MazeLoops:
+      return mapw::grid_maze_loops(s.across, s.down, seed, 4 + seed % 40);
     case Kind::PocketInOpen: {
       std::vector<uint16_t> cells = mapw::grid_random(s.across, s.down, 0.0, seed);
       mapw::grid_pocket(cells, s.across, s.across / 2, s.down / 3, s.across / 2 + 5, s.down / 3 + 4);
@@ -251,6 +256,113 @@ TEST(PathFind, Sheet) {
     dot(gx, gy, 0x2040E0u);
     EXPECT_TRUE(veldra_test::dumpPpm("path_sheet_" + std::to_string(sheet++) + ".ppm", width, height,
                                      [&](int32_t x, int32_t y) { return picture[static_cast<size_t>(y) * width + x]; }));
+  }
+}
+
+// Every output of path_find and walk_server_step, folded into one number per row of grids: from
+// anywhere to anywhere on the small grids (walls and the ring included), between free cells on
+// those larger than the search queue, where the goal-directed search fills it and the plain
+// search may run after it.
+TEST(PathFind, RoutesStayAsPinned) {
+  // clang-format off
+  const struct {
+    Sample s;
+    uint64_t digest;
+  } rows[] = {
+      {{"open",                Kind::Open,         40,   30,   10, 10, 5, 40, 6}, 0x686f187b901b4da4},
+      {{"random",              Kind::Random,       40,   30,   10, 10, 5, 60, 6}, 0xc20dbff24f406ad3},
+      {{"random, wide cells",  Kind::Random,       64,   48,   16,  8, 7, 30, 6}, 0x5ef99c1c51572862},
+      {{"dense, small cells",  Kind::Dense,        33,   25,    4,  3, 5, 40, 6}, 0x3abf99625b2eb111},
+      {{"maze",                Kind::Maze,         41,   31,   10, 10, 5, 40, 6}, 0xc9ceb5499f814b25},
+      {{"maze with loops",     Kind::MazeLoops,    61,   45,   16,  8, 7, 40, 6}, 0x8466853314ac9d9b},
+      {{"pocket in a maze",    Kind::PocketInMaze, 41,   31,    4,  3, 5, 40, 6}, 0x1b4c9b1389b150dd},
+      {{"maze beyond the queue",   Kind::Maze,      1001, 1001, 4,  3, 5,  2, 6}, 0xd1708a396709e9c3},
+      {{"loops beyond the queue",  Kind::MazeLoops, 1001, 1001, 4,  3, 5,  2, 6}, 0xb7edd0a7c0427715},
+      {{"random beyond the queue", Kind::Random,    1000, 700,  4,  3, 5,  2, 6}, 0x6e26e271e6d15f61},
+  };
+  // clang-format on
+  for (const auto& row : rows) {
+    const Sample& s = row.s;
+    uint64_t h = 1469598103934665603ull;
+    auto add = [&h](int64_t v) {
+      for (int32_t i = 0; i < 8; ++i) h = (h ^ static_cast<uint8_t>(v >> (8 * i))) * 1099511628211ull;
+    };
+    const bool large = s.across * s.down > WALK_QUEUE_NODES;
+    for (uint32_t seed = 1; seed <= s.seeds; ++seed) {
+      const std::vector<uint16_t> cells = cells_of(s, seed);
+      GenGrid g(cells, s.across, s.down, s.cw, s.ch);
+      std::mt19937 rng(seed * 2654435761u);
+      auto click = [&](int32_t* x, int32_t* y) {
+        do {
+          *x = static_cast<int32_t>(rng() % static_cast<uint32_t>(s.across * s.cw));
+          *y = static_cast<int32_t>(rng() % static_cast<uint32_t>(s.down * s.ch));
+        } while (large && !g.free_pixel(*x, *y));
+      };
+      for (uint32_t k = 0; k < s.routes; ++k) {
+        int32_t sx, sy, gx, gy;
+        click(&sx, &sy);
+        click(&gx, &gy);
+        WAYPOINT_ARRAY w;
+        int32_t ox = gx, oy = gy, fx = 0, fy = 0;
+        add(path_find(sx, sy, &ox, &oy, &fx, &fy, s.step, &g.grid, &w));
+        for (const int32_t v : {ox, oy, fx, fy, w.count}) add(v);
+        for (const WAYPOINT& p : w) add(int64_t{p.x} << 32 | int64_t{p.y} << 1 | p.sent);
+        int32_t tx = gx, ty = gy;
+        fx = fy = 0;
+        add(walk_server_step(sx, sy, &tx, &ty, &fx, &fy, s.step, &g.grid));
+        for (const int32_t v : {tx, ty, fx, fy}) add(v);
+      }
+      EXPECT_TRUE(g.clean()) << s.name << " seed " << seed;
+    }
+    EXPECT_EQ(h, row.digest) << s.name << ": digest 0x" << std::hex << h;
+  }
+}
+
+// A one-cell-wide path of `stem` cells from the start at its far end (a serpentine over the grid)
+// up column 3 to (3, 3), which steps up-left into (2, 2); round that cell the corner from (1, 1)
+// to (3, 3) is free but for (3, 2) and (2, 3). Taking (2, 2), the goal-directed search queues its
+// neighbours beside those walls first and (1, 1), straight on, last; the plain search queues them
+// in direction order, (1, 1) third. Every cell before takes its one way on in both searches.
+std::vector<uint16_t> stem_and_corner(int32_t across, int32_t down, int32_t stem, int32_t* start) {
+  std::vector<uint16_t> cells(static_cast<size_t>(across) * down, 0x8000);
+  auto open = [&](int32_t x, int32_t y) { cells[static_cast<size_t>(y) * across + x] = 0; };
+  for (const auto& [x, y] : {std::pair{1, 1}, {2, 1}, {3, 1}, {1, 2}, {2, 2}, {1, 3}}) open(x, y);
+  int32_t x = 3, y = 3, dx = 1;
+  for (int32_t k = 0; k < stem; ++k) {
+    open(x, y);
+    *start = y * across + x;
+    if (y < 6) {
+      ++y;
+    } else if (y % 2 == 1) {  // a step down between two rows
+      ++y;
+      dx = -dx;
+    } else if ((dx > 0 && x == across - 2) || (dx < 0 && x == 1)) {
+      ++y;
+    } else {
+      x += dx;
+    }
+  }
+  return cells;
+}
+
+// The goal-directed search is breadth-first there but for the order at (2, 2), so it is no
+// stand-in for the plain search: with room for three more nodes when (2, 2) is taken, the plain
+// search still reaches (1, 1), which the goal-directed search never queued; (1, 3), which it
+// queued third, is reached by it; (3, 1) by neither.
+TEST(PathFind, PlainSearchRunsWhereTheOrderDiffers) {
+  const int32_t across = 1000, down = 820, stem = WALK_QUEUE_NODES - 4;
+  int32_t start = 0;
+  const std::vector<uint16_t> cells = stem_and_corner(across, down, stem, &start);
+  ASSERT_EQ(std::count(cells.begin(), cells.end(), 0), stem + 6);
+  GenGrid g(cells, across, down, 4, 3);
+  const int32_t sx = start % across * 4 + 2, sy = start / across * 3 + 1;
+  const struct {
+    int32_t cx, cy, result;  // 1: a route's step; 2: the greedy step that stops short
+  } cases[] = {{1, 1, 1}, {1, 3, 1}, {3, 1, 2}};
+  for (const auto& c : cases) {
+    int32_t tx = c.cx * 4 + 2, ty = c.cy * 3 + 1, fx = 0, fy = 0;
+    EXPECT_EQ(walk_server_step(sx, sy, &tx, &ty, &fx, &fy, 5, &g.grid), c.result) << c.cx << "," << c.cy;
+    EXPECT_TRUE(g.clean()) << c.cx << "," << c.cy;
   }
 }
 

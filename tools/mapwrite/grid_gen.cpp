@@ -52,6 +52,18 @@ std::vector<uint16_t> grid_maze(int32_t across, int32_t down, uint32_t seed) {
   return cells;
 }
 
+std::vector<uint16_t> grid_maze_loops(int32_t across, int32_t down, uint32_t seed, uint32_t one_in) {
+  std::vector<uint16_t> cells = grid_maze(across, down, seed);
+  std::mt19937 rng(seed ^ 0x5bd1e995u);
+  // between two cells: one coordinate odd, the other even
+  for (int32_t y = 1; y < down - 1; ++y) {
+    for (int32_t x = 1; x < across - 1; ++x) {
+      if (((x ^ y) & 1) && rng() % one_in == 0) cells[static_cast<size_t>(y) * across + x] = 0;
+    }
+  }
+  return cells;
+}
+
 std::vector<uint16_t> grid_random(int32_t across, int32_t down, double density, uint32_t seed) {
   std::vector<uint16_t> cells = walled(across, down, 0);
   std::mt19937 rng(seed);

@@ -102,6 +102,9 @@ std::vector<uint16_t> cells_from_art(const std::string& art);
 // A maze of corridors one cell wide: the cells at odd (x, y) are joined into one spanning tree
 // through the even cells between them, so every free cell reaches every other by one way.
 std::vector<uint16_t> grid_maze(int32_t across, int32_t down, uint32_t seed);
+// grid_maze's maze with loops: each wall between two of its cells taken out with the chance
+// 1 / one_in, so that corridors meet again.
+std::vector<uint16_t> grid_maze_loops(int32_t across, int32_t down, uint32_t seed, uint32_t one_in);
 // Walls scattered at random, each inner cell blocked with the chance density (0..1).
 std::vector<uint16_t> grid_random(int32_t across, int32_t down, double density, uint32_t seed);
 // Seals a pocket into the cells: the rectangle's border (x0..x1, y0..y1 inclusive) becomes wall

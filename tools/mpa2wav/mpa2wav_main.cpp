@@ -30,8 +30,10 @@ std::string game_path(const std::string& host) {
 int decode_to_nothing(const std::string& in) {
   AUDIO_DECODER* d = audio_open_decoder(in.c_str());
   if (d == nullptr) return 1;
-  std::vector<uint8_t> block(4608 * 16);
-  while (audio_read_pcm(d, block.data(), static_cast<uint32_t>(block.size())) > 0) {
+  // Not cleared: the decoder writes what is read back, and a short file touches few pages.
+  constexpr uint32_t kBlock = 4608 * 16;
+  const auto block = std::make_unique_for_overwrite<uint8_t[]>(kBlock);
+  while (audio_read_pcm(d, block.get(), kBlock) > 0) {
   }
   audio_close_decoder(d);
   return 0;

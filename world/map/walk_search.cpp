@@ -1,9 +1,11 @@
 #include "world/map/walk_search.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <cstdlib>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -175,56 +177,113 @@ constexpr uint8_t touching_mask(int32_t d) {
   }
   return m;
 }
-constexpr uint8_t kTouching[8] = {touching_mask(0), touching_mask(1), touching_mask(2), touching_mask(3),
-                                  touching_mask(4), touching_mask(5), touching_mask(6), touching_mask(7)};
+
+// The search direction of the step (dx, dy), or -1.
+constexpr int32_t search_dir(int32_t dx, int32_t dy) {
+  for (int32_t d = 0; d < 8; ++d) {
+    if (kSearchDx[d] == dx && kSearchDy[d] == dy) return d;
+  }
+  return -1;
+}
+
+// A node's neighbours as bit masks by search direction, so that the searches take a node's
+// neighbours from a few loads and table reads rather than a branch per neighbour.
+// row_marks: for the row above, beside and below the node and the top two bits of its three
+// cells (two bits a cell, left first), the neighbours that are free (0) in byte 0, blocked (0x80)
+// in byte 1 and closed (0xC0) in byte 2; the node's own cell is left out. touching_blocked: for a
+// mask of blocked neighbours, the neighbours that touch one of them.
+struct SearchTables {
+  uint32_t row_marks[3][64];
+  uint8_t touching_blocked[256];
+  constexpr SearchTables() : row_marks(), touching_blocked() {
+    for (int32_t row = 0; row < 3; ++row) {
+      for (int32_t marks = 0; marks < 64; ++marks) {
+        for (int32_t col = 0; col < 3; ++col) {
+          const int32_t d = search_dir(col - 1, row - 1), mark = (marks >> (2 * col)) & 3;
+          if (d < 0) continue;
+          if (mark == 0) row_marks[row][marks] |= 1u << d;
+          if (mark == 2) row_marks[row][marks] |= 1u << (8 + d);
+          if (mark == 3) row_marks[row][marks] |= 1u << (16 + d);
+        }
+      }
+    }
+    for (int32_t blocked = 0; blocked < 256; ++blocked) {
+      for (int32_t d = 0; d < 8; ++d) {
+        if (blocked & touching_mask(d))
+          touching_blocked[blocked] = static_cast<uint8_t>(touching_blocked[blocked] | (1u << d));
+      }
+    }
+  }
+};
+constexpr SearchTables kSearchTables;
+
+struct NeighbourMarks {
+  uint32_t free, blocked, closed;  // flags 0, exactly 0x80 and exactly 0xC0, by search direction
+};
+
+// The marks of the eight neighbours of a cell inside the ring. Each row's three cells come from
+// one four-byte read; below the node the read ends at its right neighbour, so that the grid's
+// last cell is never passed.
+inline NeighbourMarks neighbour_marks(const uint8_t* here, ptrdiff_t w) {
+  static_assert(std::endian::native == std::endian::little);
+  auto row = [](const uint8_t* p, int32_t first) {
+    uint32_t r;
+    std::memcpy(&r, p, sizeof r);
+    // the three cells' top bits to bits 0-1, 8-9 and 16-17, then side by side by one product
+    return ((r >> (8 * first + 6) & 0x030303u) * 0x1041u >> 12) & 63u;
+  };
+  const uint32_t m = kSearchTables.row_marks[0][row(here - w - 1, 0)] | kSearchTables.row_marks[1][row(here - 1, 0)] |
+                     kSearchTables.row_marks[2][row(here + w - 2, 1)];
+  return NeighbourMarks{m & 0xFFu, (m >> 8) & 0xFFu, m >> 16};
+}
 
 // The goal-directed search from the start cell. Returns the goal's node index, or -1; *count
 // receives the queued nodes (their cells hold 0xC0 until cleared). Every queued cell lies inside
 // the ring (the ring holds 0xC0 and is never queued), so its eight neighbours are in the grid.
-int32_t goal_search(const WALK_GRID* g, int32_t scx, int32_t scy, int32_t gcx, int32_t gcy, int32_t* count) {
+// *like_plain tells whether every node it took queued all its free neighbours in direction order,
+// as the plain search does (in a maze without loops, every node does): the two then queued the
+// same nodes in the same order.
+int32_t goal_search(const WALK_GRID* g, int32_t scx, int32_t scy, int32_t gcx, int32_t gcy, int32_t* count,
+                    bool* like_plain) {
   WALK_NODE* nodes = queue_nodes();
   *count = 0;
   if (!nodes) return -1;
   uint8_t* cells = g->cells;
   const ptrdiff_t w = g->width;
   const ptrdiff_t offset[8] = {-w, w, -1, 1, -w - 1, w - 1, -w + 1, w + 1};
+  const uint8_t* goal = cells + gcy * w + gcx;
   nodes[0] = WALK_NODE{scx, scy, -1, -1};
   cells[scy * w + scx] |= WALK_CLOSED;
-  int32_t n = 1;
-  *count = 1;
-  if (scx == gcx && scy == gcy) return 0;
-  for (int32_t head = 0; head < n; ++head) {
+  int32_t n = 1, found = -1;
+  bool plain = true;
+  if (scx == gcx && scy == gcy) found = 0;
+  for (int32_t head = 0; head < n && found < 0; ++head) {
     const WALK_NODE node = nodes[head];
     uint8_t* here = cells + node.y * w + node.x;
     // true when the search ends (the goal appended or the queue full)
     auto append = [&](int32_t d) -> bool {
-      const int32_t x = node.x + kSearchDx[d], y = node.y + kSearchDy[d];
-      nodes[n] = WALK_NODE{x, y, d, head};
-      here[offset[d]] |= WALK_CLOSED;
+      uint8_t* cell = here + offset[d];
+      nodes[n] = WALK_NODE{node.x + kSearchDx[d], node.y + kSearchDy[d], d, head};
+      *cell |= WALK_CLOSED;
       ++n;
-      *count = n;
-      return (x == gcx && y == gcy) || n >= WALK_QUEUE_NODES;
+      if (cell == goal) found = n - 1;
+      return cell == goal || n >= WALK_QUEUE_NODES;
     };
-    auto last_if_goal = [&] { return nodes[n - 1].x == gcx && nodes[n - 1].y == gcy ? n - 1 : -1; };
-    uint8_t flags[8];
-    uint8_t blocked = 0;
-    for (int32_t d = 0; d < 8; ++d) {
-      flags[d] = static_cast<uint8_t>(here[offset[d]] & WALK_CLOSED);
-      if (flags[d] == WALK_BLOCKED) blocked = static_cast<uint8_t>(blocked | (1u << d));
-    }
-    if (blocked) {
-      uint8_t tagged = 0;
-      for (int32_t d = 0; d < 8; ++d) {
-        if (!(blocked & kTouching[d])) continue;
-        if (d == node.direction && flags[d] == WALK_CLOSED) break;
-        if (flags[d] == 0) tagged = static_cast<uint8_t>(tagged | (1u << d));
-      }
-      for (int32_t d = 0; d < 8; ++d) {
-        if ((tagged & (1u << d)) && append(d)) return last_if_goal();
-      }
-      if (head != 0 && (here[offset[node.direction]] & WALK_CLOSED) == 0 && append(node.direction)) {
-        return last_if_goal();
-      }
+    const NeighbourMarks m = neighbour_marks(here, w);
+    if (m.blocked) {
+      // Every free neighbour touching a blocked one, in direction order; the tagging stops at the
+      // node's own direction when that cell is closed beside a wall.
+      const uint32_t touching = kSearchTables.touching_blocked[m.blocked];
+      uint32_t tagged = m.free & touching;
+      if (head != 0 && ((m.closed & touching) >> node.direction & 1u)) tagged &= (1u << node.direction) - 1u;
+      const uint32_t straight = head != 0 ? (m.free & ~tagged) >> node.direction & 1u : 0u;
+      // the straight neighbour comes last: in direction order only when no tagged one follows it
+      plain = plain && (straight ? (tagged | 1u << node.direction) == m.free && (tagged >> node.direction) == 0
+                                 : tagged == m.free);
+      bool ended = false;
+      for (uint32_t t = tagged; t && !ended; t &= t - 1) ended = append(std::countr_zero(t));
+      if (!ended && straight && append(node.direction)) ended = true;
+      if (ended) break;
       continue;
     }
     int32_t candidates[2];
@@ -238,15 +297,21 @@ int32_t goal_search(const WALK_GRID* g, int32_t scx, int32_t scy, int32_t gcx, i
       else if (gcy > node.y) candidates[c++] = right ? SEARCH_DOWN_RIGHT : SEARCH_DOWN_LEFT;
       candidates[c++] = right ? SEARCH_RIGHT : SEARCH_LEFT;
     }
+    uint32_t taken = 0;
+    bool ended = false;
     for (int32_t i = 0; i < c; ++i) {
-      const uint8_t f = flags[candidates[i]];
-      if (f == WALK_CLOSED) break;
-      if (f != 0) continue;
-      if (append(candidates[i])) return last_if_goal();
+      if (m.closed >> candidates[i] & 1u) break;
+      if (!(m.free >> candidates[i] & 1u)) continue;
+      taken = 1u << candidates[i];
+      ended = append(candidates[i]);
       break;
     }
+    plain = plain && taken == m.free;
+    if (ended) break;
   }
-  return -1;
+  *count = n;
+  *like_plain = plain;
+  return found;
 }
 
 // A plain breadth-first search from the start cell over the eight neighbours of every node, in
@@ -255,43 +320,47 @@ int32_t plain_search(const WALK_GRID* g, int32_t scx, int32_t scy, int32_t gcx, 
   WALK_NODE* nodes = queue_nodes();
   *count = 0;
   if (!nodes) return -1;
+  uint8_t* cells = g->cells;
+  const ptrdiff_t w = g->width;
+  const ptrdiff_t offset[8] = {-w, w, -1, 1, -w - 1, w - 1, -w + 1, w + 1};
+  const uint8_t* goal = cells + gcy * w + gcx;
   nodes[0] = WALK_NODE{scx, scy, -1, -1};
-  cell_at(g, scx, scy) |= WALK_CLOSED;
-  int32_t n = 1;
-  *count = 1;
-  if (scx == gcx && scy == gcy) return 0;
-  for (int32_t head = 0; head < n; ++head) {
-    for (int32_t d = 0; d < 8; ++d) {
-      const int32_t x = nodes[head].x + kSearchDx[d], y = nodes[head].y + kSearchDy[d];
-      uint8_t& c = cell_at(g, x, y);
-      if (c & WALK_CLOSED) continue;
-      c |= WALK_CLOSED;
-      nodes[n++] = WALK_NODE{x, y, d, head};
-      if (x == gcx && y == gcy) {
-        *count = n;
-        return n - 1;
-      }
-      if (n >= WALK_QUEUE_NODES) {
-        *count = n;
-        return -1;
+  cells[scy * w + scx] |= WALK_CLOSED;
+  int32_t n = 1, found = -1;
+  if (scx == gcx && scy == gcy) found = 0;
+  for (int32_t head = 0; head < n && found < 0 && n < WALK_QUEUE_NODES; ++head) {
+    const WALK_NODE node = nodes[head];
+    uint8_t* here = cells + node.y * w + node.x;
+    for (uint32_t t = neighbour_marks(here, w).free; t && n < WALK_QUEUE_NODES; t &= t - 1) {
+      const int32_t d = std::countr_zero(t);
+      uint8_t* cell = here + offset[d];
+      nodes[n] = WALK_NODE{node.x + kSearchDx[d], node.y + kSearchDy[d], d, head};
+      *cell |= WALK_CLOSED;
+      ++n;
+      if (cell == goal) {
+        found = n - 1;
+        break;
       }
     }
   }
   *count = n;
-  return -1;
+  return found;
 }
 
 // The search with its marks cleared: the goal's node index, or -1. A goal in another region is
 // out of reach without searching (the search would fill its queue, find nothing and clear it).
 // The goal-directed search steps towards the goal one neighbour at a time in open ground and can
 // run out of nodes on cells it queued itself, even with the goal in sight; when it gives up, a
-// plain breadth-first search gives the route, so a goal that can be reached is reached.
+// plain breadth-first search gives the route, so a goal that can be reached is reached. Where the
+// goal-directed search took every node as the plain search does, the plain search would repeat it
+// node for node and give up too.
 int32_t route_search(const WALK_GRID* g, int32_t scx, int32_t scy, int32_t gcx, int32_t gcy) {
   if (walk_grid_apart(g, scx, scy, gcx, gcy)) return -1;
   int32_t queued = 0;
-  int32_t goal_node = goal_search(g, scx, scy, gcx, gcy, &queued);
+  bool like_plain = false;
+  int32_t goal_node = goal_search(g, scx, scy, gcx, gcy, &queued, &like_plain);
   clear_queued(g, queued, WALK_CLOSED);
-  if (goal_node >= 0) return goal_node;
+  if (goal_node >= 0 || like_plain) return goal_node;
   goal_node = plain_search(g, scx, scy, gcx, gcy, &queued);
   clear_queued(g, queued, WALK_CLOSED);
   return goal_node;
