@@ -153,7 +153,10 @@ void undo(std::vector<STAGED_FILE>& staged, size_t moved) {
   plat::IFileSystem& fs = plat::get().files();
   for (size_t i = moved; i-- > 0;) {
     STAGED_FILE& s = staged[i];
-    const bool back = s.placed == STAGED_FILE::Placed::New ? fs.remove(s.target) : fs.replaceFile(s.old, s.target);
+    // A swapped file goes back by the same exchange: a link, which no replacement moves, too.
+    const bool back = s.placed == STAGED_FILE::Placed::New       ? fs.remove(s.target)
+                      : s.placed == STAGED_FILE::Placed::Swapped ? fs.exchange(s.old, s.target)
+                                                                 : fs.replaceFile(s.old, s.target);
     if (back) {
       s.placed = STAGED_FILE::Placed::No;
       continue;
@@ -196,8 +199,10 @@ bool CommitStaged(std::vector<STAGED_FILE>& staged, STAGING_FOLDER* recordIn) {
     settle(staged, record);
     return false;
   }
+  // A replaced link goes itself, never what it leads to.
   for (STAGED_FILE& s : staged)
-    if (s.placed == STAGED_FILE::Placed::Swapped || s.placed == STAGED_FILE::Placed::Aside) fs.remove(s.old);
+    if (s.placed == STAGED_FILE::Placed::Swapped || s.placed == STAGED_FILE::Placed::Aside)
+      if (!fs.remove(s.old)) fs.removeLink(s.old);
   return true;
 }
 

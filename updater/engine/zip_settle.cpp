@@ -50,7 +50,9 @@ bool putBack(const std::string& base, const COMMIT_ENTRY& e) {
     zip_say("the old file of " + target + " is gone: the new one stays");
     return true;
   }
-  if (fs.replaceFile(old, target)) return true;
+  // A link (the exchange took it) goes back by an exchange: no replacement moves one.
+  const std::optional<plat::FileStat> st = fs.linkStat(old);
+  if (st && st->isLink ? fs.exchange(old, target) : fs.replaceFile(old, target)) return true;
   zip_say("cannot put " + target + " back from " + old);
   return false;
 }

@@ -244,8 +244,11 @@ namespace {
 void clearDeadFolder(const std::string& dir) {
   plat::IFileSystem& fs = plat::get().files();
   size_t removed = 0;
-  for (const plat::DirEntry& f : fs.list(dir))
-    if (!f.isDir && !f.isLink && IsStagedFileName(f.nameCp936) && fs.remove(JoinPath(dir, f.nameCp936))) ++removed;
+  // A staged name may hold a link its run took out of place: the link goes, not what it leads to.
+  for (const plat::DirEntry& f : fs.list(dir)) {
+    const std::string path = JoinPath(dir, f.nameCp936);
+    if (IsStagedFileName(f.nameCp936) && (f.isLink ? fs.removeLink(path) : !f.isDir && fs.remove(path))) ++removed;
+  }
   for (std::string_view leftover : {COMMIT_RECORD_TEMP, COMMIT_POINTER_NAME}) fs.remove(JoinPath(dir, leftover));
   const size_t folders = removeMadeFolders(dir);
   fs.remove(JoinPath(dir, kFoldersName));
