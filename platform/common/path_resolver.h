@@ -1,6 +1,7 @@
 // Game paths to host paths: ASCII-case-insensitive lookup over cached folder listings.
 #pragma once
 #include <atomic>
+#include <functional>
 #include <cstdint>
 #include <map>
 #include <mutex>
@@ -9,6 +10,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 
 #include "common/folder_fd.h"
 #include "plat/files.h"
@@ -38,7 +40,7 @@ class PathResolver {
   };
   // A folder about to be changed by us, and whether its cached listing was its content just before.
   struct FolderChange {
-    std::string dir;
+    const std::string* dir = nullptr;  // the caller's, which outlives the change
     bool current = false;
     bool held = false;  // see hold()
     FolderStamp stamp;
@@ -50,6 +52,11 @@ class PathResolver {
   // link in the last part is the object itself (to be removed or described), so only the folder
   // holding it must stay inside.
   std::optional<Resolved> resolve(std::string_view gamePath, Access access, bool followLast = true);
+  // A name in one folder as resolve() finds it there: its name on disk; nullopt when it is
+  // missing or the folder cannot be listed. With `exactThere`, asked when the folder's listing is
+  // not at hand: whether the name as spelt is there (an exact name wins over every look-alike).
+  std::optional<std::string> find(const std::string& dirHost, const std::string& nameUtf8,
+                                  const std::function<bool()>& exactThere);
   // An open for reading of gamePath found no regular file.
   void noteReadMiss(std::string_view gamePath) const;
   // After our own change of a folder's content.
@@ -60,6 +67,9 @@ class PathResolver {
   // n listings of it; a folder changed by anyone else since its listing is read again.
   FolderChange beforeChange(const std::string& hostDir);
   void afterChange(const FolderChange& change, const std::string& removed, const std::string& added);
+  // Our own move of the name `a` in the folder fromDir to `b` in toDir: the two folders' listings
+  // and every listing below the two names are read again when next asked for.
+  void afterMove(const std::string& fromDir, const std::string& a, const std::string& toDir, const std::string& b);
   // After a folder itself was renamed or removed: its listing and every listing below it.
   void invalidateTree(const std::string& hostDir);
   // While a caller holds a folder open (see plat::Folder), its listing takes this process's
@@ -100,6 +110,9 @@ class PathResolver {
   bool stampOf(const std::string& dirHost, FolderStamp& out) const;
   static void stampFrom(const struct stat& st, FolderStamp& out);
   bool staysInside(std::string hostPath) const;
+  void dropBelow(const std::string& dirHost, const std::string& name);
+  void erase(Listing& l, const std::string& name);
+  void put(Listing& l, const std::string& name, bool link);
 
   std::string root_;
   bool recordMisses_ = false;
@@ -110,6 +123,7 @@ class PathResolver {
   std::map<std::string, Listing> cache_;
   std::map<std::string, int> held_;  // folders held, and how many times
   std::set<std::string> foldNoted_;
+  std::string below_;  // dropBelow's scratch, under m_
   std::atomic<bool> driveNoted_{false};
 };
 

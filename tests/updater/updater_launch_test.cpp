@@ -564,7 +564,7 @@ TEST_F(LauncherE2E, SignalWhileThePatchIsStaged) {
   // Bound by progress: a staging folder holds its 20th staged file.
   auto staged = [&] {
     for (const auto& e : fs::directory_iterator(game("")))
-      if (e.path().filename().string().rfind(".unzip-", 0) == 0 && fs::exists(e.path() / "20")) return true;
+      if (e.path().filename().string().rfind(".unzip-", 0) == 0 && fs::exists(e.path() / "0" / "20")) return true;
     return false;
   };
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);

@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <ctime>
-#include <map>
 #include <memory>
 #include <set>
 #include <unordered_map>
@@ -33,8 +32,6 @@ constexpr uint32_t kDosDirBit = 0x10;
 constexpr size_t kCopyBlock = 256 * 1024;
 constexpr std::string_view kStagingPrefix = STAGING_PREFIX;
 constexpr int kNameAttempts = 8;
-// Target folders held open for the run, the first so many that the archive writes to.
-constexpr size_t kHeldFoldersMax = 64;
 
 
 // A folder entry's name ends with a separator; in code page 936 a trail byte 0x5C is none.
@@ -98,11 +95,6 @@ class LocalTimes {
   std::unordered_map<uint32_t, int64_t> hours_;
 };
 
-std::string parentOf(const std::string& rel) {
-  const std::string_view folder = SplitFolder(rel, false).folder;
-  return std::string(folder.substr(0, folder.empty() ? 0 : folder.size() - 1));
-}
-
 // One entry as the survey found it: everything the unpacking needs but its bytes.
 struct ENTRY_PLAN {
   const ZIP_ENTRY* entry = nullptr;
@@ -117,7 +109,7 @@ struct ENTRY_PLAN {
 // in, then each is put over its target; a failure before that (or an exception on the way)
 // removes them, the staging folders and the folders it made, so the game folder is as it was.
 struct Unpacking {
-  explicit Unpacking(std::string into) : folder(std::move(into)), area(folder, prefixed) {}
+  explicit Unpacking(std::string into) : folder(std::move(into)), area(folder, prefixed), targets(folder) {}
   ~Unpacking() { undo(); }
   Unpacking(const Unpacking&) = delete;
   Unpacking& operator=(const Unpacking&) = delete;
@@ -127,15 +119,13 @@ struct Unpacking {
   // name is none of theirs, so no entry can land in it.
   std::vector<std::string> prefixed;
   CStagingArea area;
+  CTargetFolders targets;
   std::vector<ENTRY_PLAN> plans;
   std::vector<STAGED_FILE> staged;
   std::vector<std::string> madeFolders;
   // Folders known to be there (made, or found), by their names relative to the folder, letters
   // folded: each is looked for once, and no staged file may be put where one stands.
   std::set<std::string> folders;
-  // The target folders held open (null where one could not be), by their names relative to the
-  // folder: putting a file in place there walks no path.
-  std::map<std::string, std::unique_ptr<plat::Folder>> held;
   uint32_t umask = plat::creationMask();
   LocalTimes times;
   std::vector<uint8_t> block = std::vector<uint8_t>(kCopyBlock);
@@ -143,7 +133,7 @@ struct Unpacking {
   void undo() {
     plat::IFileSystem& fs = plat::get().files();
     for (const STAGED_FILE& s : staged)
-      if (!s.keep) fs.remove(s.tmp);
+      if (plat::Folder* part = s.keep ? nullptr : s.in->Part(s.Part())) part->remove(std::to_string(s.number));
     staged.clear();
     // Deepest first; a folder that holds anything else stays. The staging folders' records of
     // them go after them.
@@ -174,99 +164,108 @@ bool makeFolders(const std::string& rel, bool all, Unpacking& u) {
   }
 }
 
-// A new file of its own in the staging folder, with the mode its target is to have. Made only
-// where nothing is: a name that is taken is never opened, nor ours to remove.
-std::unique_ptr<plat::File> createStaged(STAGING_FOLDER& in, uint32_t mode, uint32_t umask, std::string& tmp) {
-  plat::IFileSystem& fs = plat::get().files();
+// A new file of its own in the staging folder, with the mode its target is to have, and its
+// number there. Made only where nothing is: a name that is taken is never opened, nor ours to
+// remove.
+std::unique_ptr<plat::File> createStaged(STAGING_FOLDER& in, uint32_t mode, uint32_t umask, uint64_t& number) {
   std::unique_ptr<plat::File> out;
+  plat::Folder* part = nullptr;
   for (int attempt = 0; !out && attempt < kNameAttempts; ++attempt) {
-    const std::string part = in.NextPart();
-    tmp = JoinPath(in.path, part);
-    out = in.held ? in.held->create(part, mode) : fs.open(tmp, "wbx");
-    if (!out && !fs.exists(tmp)) break;
+    number = in.NextNumber();
+    part = in.Part(STAGING_FOLDER::FolderOf(number));
+    if (!part) return nullptr;
+    out = part->create(std::to_string(number), mode);
+    if (!out && !part->stat(std::to_string(number))) break;
   }
   if (!out) {
-    zip_say("cannot create " + tmp + ": " + fs.lastError());
-    tmp.clear();
+    zip_say("cannot create " + in.PathOf(STAGING_FOLDER::FolderOf(number), number) + ": " +
+        plat::get().files().lastError());
     return nullptr;
   }
   // Made with the umask taken off: only bits the umask holds need a second call.
-  if ((mode & umask) != 0 || !in.held) out->setMode(mode);
+  if ((mode & umask) != 0) out->setMode(mode);
   return out;
+}
+
+// What the target is, where it is there: its name on disk and mode. False (with a line) when a
+// folder has its name. A link is followed as a game path is, and stays unfollowed where it leads
+// out of the game folder: the link itself is then replaced, with the archive's mode.
+bool lookAtTarget(plat::Folder& to, STAGED_FILE& s, std::optional<uint32_t>& replaced) {
+  const std::optional<plat::FoundName> found = to.find(s.name);
+  if (!found) return true;
+  const std::optional<plat::FileStat> st =
+      found->stat.isLink ? plat::get().files().stat(JoinPath(s.folder->path, found->nameCp936)) : found->stat;
+  if (st && st->isDir) return zip_say("cannot put " + s.TargetPath() + " in place: a folder has its name"), false;
+  s.there = true;
+  s.name = found->nameCp936;
+  if (st) replaced = st->mode;
+  return true;
 }
 
 // The current entry's bytes into a file of its own in the staging folder on its target's mount,
 // with the mode and time the target is to have.
 bool stageEntry(CZipReader& zip, const ENTRY_PLAN& plan, const std::atomic<bool>* stop, Unpacking& u) {
-  plat::IFileSystem& fs = plat::get().files();
-  const std::string target = JoinPath(u.folder, plan.rel);
-  const std::string parent = parentOf(plan.rel);
-  if (u.held.size() < kHeldFoldersMax && !u.held.count(parent))
-    u.held.emplace(parent, fs.openFolder(JoinPath(u.folder, parent)));
+  const PathParts parts = SplitFolder(plan.rel, false);
+  STAGED_FILE s;
+  s.folder = &u.targets.Of(std::string(parts.folder.substr(0, parts.folder.empty() ? 0 : parts.folder.size() - 1)));
+  s.name = parts.name;
+  plat::Folder* const to = u.targets.Held(*s.folder);
   std::optional<uint32_t> replaced;
-  if (const std::optional<plat::FileStat> st = fs.stat(target)) {
-    if (st->isDir) return zip_say("cannot put " + target + " in place: a folder has its name"), false;
-    replaced = st->mode;
-  }
-  STAGING_FOLDER* const in = u.area.For(parent);
-  if (!in) return false;
+  if (!to || !lookAtTarget(*to, s, replaced)) return false;
+  if (!s.folder->staging) s.folder->staging = u.area.For(s.folder->rel);
+  s.in = s.folder->staging;
+  if (!s.in) return false;
   std::string why;
-  if (!zip.Open(*plan.entry, why)) return zip_say("cannot open the entry for " + target + ": " + why), false;
+  if (!zip.Open(*plan.entry, why)) return zip_say("cannot open the entry for " + s.TargetPath() + ": " + why), false;
   bool ok = true;
-  std::string tmp;  // set once this run has made it
-  uint64_t inode = 0;
   {
-    std::unique_ptr<plat::File> out = createStaged(
-        *in, EntryMode(plan.unixMode, replaced, SplitFolder(plan.rel, false).name, u.umask), u.umask, tmp);
-    ok = out != nullptr;
+    std::unique_ptr<plat::File> out =
+        createStaged(*s.in, EntryMode(plan.unixMode, replaced, parts.name, u.umask), u.umask, s.number);
+    if (!out) return false;
     // The count is kept here: a byte beyond the declared size is never written.
     uint64_t written = 0;
     while (ok) {
       if (stop && stop->load()) {
-        zip_say("stopped in the entry for " + target + ": the program is ending");
+        zip_say("stopped in the entry for " + s.TargetPath() + ": the program is ending");
         ok = false;
         break;
       }
       const int64_t n = zip.Read(u.block.data(), u.block.size());
       if (n < 0) {
-        zip_say("damaged data in the entry for " + target);
+        zip_say("damaged data in the entry for " + s.TargetPath());
         ok = false;
       } else if (n == 0) {
         break;
       } else if (written + static_cast<uint64_t>(n) > plan.size) {
-        zip_say("the entry for " + target + " inflates past its declared " + std::to_string(plan.size) + " bytes");
+        zip_say("the entry for " + s.TargetPath() + " inflates past its declared " + std::to_string(plan.size) +
+            " bytes");
         ok = false;
       } else if (out->write(u.block.data(), static_cast<size_t>(n)) != static_cast<size_t>(n)) {
-        zip_say("cannot write " + tmp);
+        zip_say("cannot write " + s.in->PathOf(s.Part(), s.number));
         ok = false;
       } else {
         written += static_cast<uint64_t>(n);
       }
     }
     if (ok && written != plan.size) {
-      zip_say("the entry for " + target + " inflates to " + std::to_string(written) + " bytes, not its declared " +
-          std::to_string(plan.size));
+      zip_say("the entry for " + s.TargetPath() + " inflates to " + std::to_string(written) +
+          " bytes, not its declared " + std::to_string(plan.size));
       ok = false;
     }
     if (ok && zip.Crc() != plan.entry->crc) {
-      zip_say("CRC error in the entry for " + target);
+      zip_say("CRC error in the entry for " + s.TargetPath());
       ok = false;
     }
     if (ok && !out->flush()) ok = false;
     if (ok) out->setModifiedTime(plan.time);
     // Read from the open file: the commit's record needs it, and no stat by name is then due.
-    if (ok) inode = out->inode();
+    if (ok) s.inode = out->inode();
   }
   if (!ok) {
-    if (!tmp.empty()) fs.remove(tmp);
+    if (plat::Folder* part = s.in->Part(s.Part())) part->remove(std::to_string(s.number));
     return false;
   }
-  STAGED_FILE staged;
-  staged.in = in;
-  staged.tmp = tmp;
-  staged.target = target;
-  staged.inode = inode;
-  u.staged.push_back(std::move(staged));
+  u.staged.push_back(std::move(s));
   return true;
 }
 
@@ -284,8 +283,11 @@ bool entryFits(uint64_t declared, uint64_t entryMax, const std::string& rel) {
 std::optional<ENTRY_PLAN> planEntry(const ZIP_ENTRY& e, const std::string& base, uint64_t entryMax, Unpacking& u) {
   const std::string_view stored = e.name;
   const bool utf8 = (e.flags & kUtf8Flag) != 0;
-  const std::string folded = plat::cp936::asciiLower(stored);
-  if (folded.find(kStagingPrefix) != std::string::npos) u.prefixed.push_back(folded);
+  std::string folded = plat::cp936::asciiLower(stored);
+  // Only a name that holds the prefix can name a staging folder's own file: each part of the safe
+  // name is a part of the stored one.
+  const bool prefixed = folded.find(kStagingPrefix) != std::string::npos;
+  if (prefixed) u.prefixed.push_back(std::move(folded));
   const std::optional<std::string> rel = SafeEntryName(stored, stored.size(), utf8);
   if (!rel) return zip_say("refused entry name \"" + loggedName(stored, utf8) + "\""), std::nullopt;
   ENTRY_PLAN plan;
@@ -294,7 +296,7 @@ std::optional<ENTRY_PLAN> planEntry(const ZIP_ENTRY& e, const std::string& base,
   if ((e.madeBy >> 8) == 3) plan.unixMode = e.external >> 16;
   if (plan.unixMode && (*plan.unixMode & kTypeMask) == kTypeLink)
     return zip_say("refused link entry " + *rel), std::nullopt;
-  if (IsStagingOwnFile(*rel)) return zip_say("refused entry " + *rel + ": a staging folder's own file"), std::nullopt;
+  if (prefixed && IsStagingOwnFile(*rel)) return zip_say("refused entry " + *rel + ": a staging folder's own file"), std::nullopt;
   if (IsWorkingFilePath(base.empty() ? *rel : base + "/" + *rel))
     return zip_say("refused entry " + *rel + ": a working file of the updater"), std::nullopt;
   plan.dir = endsWithSeparator(stored, utf8) || (plan.unixMode && (*plan.unixMode & kTypeMask) == kTypeDir) ||
@@ -361,16 +363,15 @@ bool stageAll(CZipReader& zip, const std::atomic<bool>* stop, Unpacking& u) {
 // folder this archive made or found for other entries fails the archive before any move (one
 // the player has was refused as its file was staged).
 bool commit(Unpacking& u) {
-  const size_t lead = JoinPath(u.folder, "").size();
   for (const STAGED_FILE& s : u.staged) {
-    if (!u.folders.count(plat::cp936::asciiLower(std::string_view(s.target).substr(lead)))) continue;
-    zip_say("cannot put " + s.target + " in place: a folder has its name");
+    if (u.folders.empty() || !u.folders.count(plat::cp936::asciiLower(JoinPath(s.folder->rel, s.name)))) continue;
+    zip_say("cannot put " + s.TargetPath() + " in place: a folder has its name");
     u.undo();
     return false;
   }
   // The commit's record goes into the staging folder of the archive's own folder, where the next
   // run's sweep begins.
-  if (!CommitStaged(u.staged, u.staged.empty() ? nullptr : u.area.For(""))) {
+  if (!CommitStaged(u.staged, u.staged.empty() ? nullptr : u.area.For(""), u.targets)) {
     u.undo();
     return false;
   }
@@ -399,11 +400,9 @@ std::optional<ZIP_DIRECTORY> directoryOf(const std::string& zipPath) {
 
 std::optional<std::string> SafeEntryName(std::string_view stored, uint64_t declaredLength, bool utf8Flag) {
   if (stored.size() != declaredLength || stored.find('\0') != std::string_view::npos) return std::nullopt;
-  std::string cp936(stored);
-  if (utf8Flag) {
-    cp936 = plat::cp936::fromUtf8(stored);
-    if (plat::cp936::toUtf8(cp936) != stored) return std::nullopt;  // not convertible both ways
-  }
+  if (!utf8Flag) return SafeRelativePath(stored);
+  const std::string cp936 = plat::cp936::fromUtf8(stored);
+  if (plat::cp936::toUtf8(cp936) != stored) return std::nullopt;  // not convertible both ways
   return SafeRelativePath(cp936);
 }
 

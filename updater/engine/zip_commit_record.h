@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "plat/bytes.h"
+
 namespace updater {
 
 // The record, in the staging folder of the archive's own folder from before the first move until
@@ -25,6 +27,17 @@ struct COMMIT_ENTRY {
   std::string aside;   // where the replaced file goes when the two cannot swap; "" for a new target
   std::string target;
   uint64_t inode = 0;  // the staged file's
+};
+
+// The record's bytes made entry by entry, for as many entries as the head counts.
+class CCommitRecordWriter {
+ public:
+  explicit CCommitRecordWriter(uint64_t entries);
+  void Add(std::string_view staged, std::string_view aside, std::string_view target, uint64_t inode);
+  std::vector<uint8_t> Finish();
+
+ private:
+  plat::ByteWriter w_;
 };
 
 std::vector<uint8_t> EncodeCommitRecord(const std::vector<COMMIT_ENTRY>& entries);

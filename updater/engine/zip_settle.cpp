@@ -7,6 +7,7 @@
 #include "updater/engine/zip_commit.h"
 #include "updater/engine/zip_commit_record.h"
 #include "updater/engine/zip_say.h"
+#include "updater/engine/zip_staging.h"
 
 namespace updater {
 
@@ -81,8 +82,14 @@ bool rollBack(const std::string& base, const std::string& stagingDir, std::vecto
   for (const COMMIT_ENTRY& e : *entries)
     for (const std::string* name : {&e.staged, &e.aside}) {
       if (name->empty()) continue;
-      const std::string_view folder = SplitFolder(*name, false).folder;
-      const std::string dir = JoinPath(base, folder.substr(0, folder.size() - 1));
+      // The staging folder: the staged file's folder, or the one above its numbered folder.
+      std::string_view folder = SplitFolder(*name, false).folder;
+      folder.remove_suffix(1);
+      if (!IsStagingFolderName(SplitFolder(folder, false).name)) {
+        folder = SplitFolder(folder, false).folder;
+        folder.remove_suffix(1);
+      }
+      const std::string dir = JoinPath(base, folder);
       if (dir != stagingDir && std::find(others.begin(), others.end(), dir) == others.end()) others.push_back(dir);
     }
   return true;

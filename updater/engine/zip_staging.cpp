@@ -115,6 +115,22 @@ bool IsStagingOwnFile(std::string_view rel) {
   return IsStagingFolderName(parent.name);
 }
 
+plat::Folder* STAGING_FOLDER::Part(uint64_t k) {
+  if (part_ && partAt_ == k) return part_.get();
+  part_.reset();
+  if (!held || k > folders) return nullptr;
+  const bool make = k == folders;
+  part_ = held->child(std::to_string(k), make);
+  if (!part_) {
+    zip_say("cannot " + std::string(make ? "make " : "open ") + path + "/" + std::to_string(k) + ": " +
+        plat::get().files().lastError());
+    return nullptr;
+  }
+  folders += make;
+  partAt_ = k;
+  return part_.get();
+}
+
 CStagingArea::CStagingArea(std::string folder, const std::vector<std::string>& avoid)
     : folder_(std::move(folder)), avoid_(avoid) {}
 
@@ -203,6 +219,12 @@ std::unique_ptr<STAGING_FOLDER> CStagingArea::make(const std::string& inFolder) 
     // A file system without locks: no sweep can take the folder for dead either (see the sweep).
     made->lock = fs.tryLock(path).held;
     made->held = fs.openFolder(path);
+    made->holder = fs.openFolder(inFolder);
+    if (!made->held || !made->holder) {
+      zip_say("cannot hold " + path + " open: " + fs.lastError());
+      fs.rmdir(path);
+      return nullptr;
+    }
     std::unique_ptr<plat::File> marker = fs.open(JoinPath(path, kMarkerName), "wbx");
     made->markerMade = marker != nullptr;
     const std::string text = markerText(own);
@@ -220,18 +242,22 @@ std::unique_ptr<STAGING_FOLDER> CStagingArea::make(const std::string& inFolder) 
 }
 
 void CStagingArea::DropAll() {
-  plat::IFileSystem& fs = plat::get().files();
   for (auto& [root, s] : folders_) {
-    s->held.reset();
     const bool noted = s->made != nullptr;
     s->made.reset();
     if (s->holdsRecord) {
+      s->held.reset();
       zip_say(s->path + " holds a commit's record: left for the next run's sweep");
       continue;
     }
-    if (noted) fs.remove(JoinPath(s->path, kFoldersName));
-    if (s->markerMade) fs.remove(JoinPath(s->path, kMarkerName));
-    if (!fs.rmdir(s->path)) zip_say(s->path + " holds more than this run staged: left");
+    // The numbered folders first, emptied by the caller: a kill after them leaves the marker.
+    s->LetGo();
+    for (uint64_t k = 0; k < s->folders; ++k) s->held->rmdir(std::to_string(k));
+    if (noted) s->held->remove(kFoldersName);
+    if (s->markerMade) s->held->remove(kMarkerName);
+    s->held.reset();
+    if (!s->holder->rmdir(SplitFolder(s->path, false).name)) zip_say(s->path + " holds more than this run staged: left");
+    s->holder.reset();
   }
   // The locks go with the folders, after them.
   folders_.clear();
@@ -241,13 +267,27 @@ namespace {
 
 // The staged files, the commit's leftovers and the folders the run made, then the marker: a sweep
 // cut short is taken up again by the next one.
+// A staged file in `dir` removed. A staged name may hold a link its run took out of place: the
+// link goes, not what it leads to.
+bool removeStaged(const std::string& dir, const plat::DirEntry& f) {
+  plat::IFileSystem& fs = plat::get().files();
+  const std::string path = JoinPath(dir, f.nameCp936);
+  return IsStagedFileName(f.nameCp936) && (f.isLink ? fs.removeLink(path) : !f.isDir && fs.remove(path));
+}
+
 void clearDeadFolder(const std::string& dir) {
   plat::IFileSystem& fs = plat::get().files();
   size_t removed = 0;
-  // A staged name may hold a link its run took out of place: the link goes, not what it leads to.
+  // The numbered folders' staged files and the folders, and staged files right in the folder, as
+  // runs before the numbered folders left them.
   for (const plat::DirEntry& f : fs.list(dir)) {
-    const std::string path = JoinPath(dir, f.nameCp936);
-    if (IsStagedFileName(f.nameCp936) && (f.isLink ? fs.removeLink(path) : !f.isDir && fs.remove(path))) ++removed;
+    if (removeStaged(dir, f)) {
+      ++removed;
+    } else if (f.isDir && !f.isLink && IsStagedFileName(f.nameCp936)) {
+      const std::string part = JoinPath(dir, f.nameCp936);
+      for (const plat::DirEntry& g : fs.list(part)) removed += removeStaged(part, g);
+      fs.rmdir(part);
+    }
   }
   for (std::string_view leftover : {COMMIT_RECORD_TEMP, COMMIT_POINTER_NAME}) fs.remove(JoinPath(dir, leftover));
   const size_t folders = removeMadeFolders(dir);
