@@ -174,6 +174,22 @@ class FlockHeld final : public HeldLock {
 // game path on names in it as long as this lives. Its own calls act on one name in it by the
 // *at() calls, which never follow that name: new files and folders are made with O_EXCL, so
 // nothing there is ever followed or overwritten.
+// The lock of what `fd` (taken over, -1 for none) has open, without waiting.
+LockAttempt lockOpened(int fd) {
+  LockAttempt out;
+  if (fd < 0) return out;
+  int rc;
+  do rc = ::flock(fd, LOCK_EX | LOCK_NB);
+  while (rc != 0 && errno == EINTR);
+  if (rc != 0) {
+    out.busy = errno == EWOULDBLOCK;
+    ::close(fd);
+    return out;
+  }
+  out.held = std::make_unique<FlockHeld>(fd);
+  return out;
+}
+
 class PosixFolder final : public Folder {
  public:
   PosixFolder(int fd, std::string host, common::PathResolver& resolver, HeldFolders& held)
@@ -264,6 +280,8 @@ class PosixFolder final : public Folder {
     resolver_.invalidateTree(host_ + "/" + *disk);
     return true;
   }
+
+  LockAttempt tryLock() override { return lockOpened(::openat(fd_->fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)); }
 
   bool move(std::string_view name, Folder& to, std::string_view toName, Move how) override {
     auto* const dst = dynamic_cast<PosixFolder*>(&to.inner());
@@ -545,22 +563,10 @@ class PosixFileSystem final : public IFileSystem {
   }
 
   LockAttempt tryLock(std::string_view gamePath) override {
-    LockAttempt out;
     auto r = r_.resolve(gamePath, Access::Read);
-    if (!r) return out;
+    if (!r) return {};
     // O_NONBLOCK: a FIFO under the name does not hold the open.
-    const int fd = folder_.open(r->host, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return out;
-    int rc;
-    do rc = ::flock(fd, LOCK_EX | LOCK_NB);
-    while (rc != 0 && errno == EINTR);
-    if (rc != 0) {
-      out.busy = errno == EWOULDBLOCK;
-      ::close(fd);
-      return out;
-    }
-    out.held = std::make_unique<FlockHeld>(fd);
-    return out;
+    return lockOpened(folder_.open(r->host, O_RDONLY | O_NONBLOCK | O_CLOEXEC));
   }
 
   std::optional<uint64_t> freeBytes(std::string_view gamePath) override {

@@ -25,6 +25,7 @@ class ForwardingFolder : public plat::Folder {
   bool move(std::string_view n, plat::Folder& to, std::string_view toName, Move how) override {
     return inner_->move(n, to, toName, how);
   }
+  plat::LockAttempt tryLock() override { return inner_->tryLock(); }
   plat::Folder& inner() override { return inner_->inner(); }
 
  private:

@@ -70,19 +70,18 @@ class CCommitRecord {
       COMMIT_POINTER p;
       p.levels = static_cast<uint32_t>(std::count(where.begin(), where.end(), '/'));
       p.recordFolder = recordFolder;
-      f->holdsRecord = WriteOwnFile(JoinPath(f->path, COMMIT_POINTER_NAME), EncodeCommitPointer(p));
+      f->holdsRecord = WriteOwnFile(*f->held, COMMIT_POINTER_NAME, EncodeCommitPointer(p));
       if (!f->holdsRecord) {
         zip_say("cannot write the commit's pointer in " + f->path);
         Drop();
         return false;
       }
     }
-    const std::string temp = JoinPath(in_.path, COMMIT_RECORD_TEMP);
-    const bool written = WriteOwnFile(temp, record.Finish());
-    in_.holdsRecord = written && fs.rename(temp, path());
+    const bool written = WriteOwnFile(*in_.held, COMMIT_RECORD_TEMP, record.Finish());
+    in_.holdsRecord = written && in_.held->move(COMMIT_RECORD_TEMP, *in_.held, COMMIT_RECORD_NAME, Move::New);
     if (!in_.holdsRecord) {
       zip_say("cannot write the commit's record in " + in_.path);
-      if (written) fs.remove(temp);
+      if (written) in_.held->remove(COMMIT_RECORD_TEMP);
       Drop();
       return false;
     }

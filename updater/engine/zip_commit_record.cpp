@@ -190,13 +190,12 @@ std::optional<std::vector<uint8_t>> ReadOwnFile(const std::string& path, uint64_
   return bytes;
 }
 
-bool WriteOwnFile(const std::string& path, std::span<const uint8_t> bytes) {
-  plat::IFileSystem& fs = plat::get().files();
-  std::unique_ptr<plat::File> f = fs.open(path, "wbx");
+bool WriteOwnFile(plat::Folder& in, std::string_view name, std::span<const uint8_t> bytes) {
+  std::unique_ptr<plat::File> f = in.create(name, 0666);
   if (!f) return false;
   const bool ok = f->write(bytes.data(), bytes.size()) == bytes.size() && f->flush();
   f.reset();
-  if (!ok) fs.remove(path);
+  if (!ok) in.remove(name);
   return ok;
 }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "plat/bytes.h"
+#include "plat/files.h"
 
 namespace updater {
 
@@ -57,7 +58,8 @@ std::optional<COMMIT_POINTER> ParseCommitPointer(std::span<const uint8_t> bytes,
 
 // A file of ours read whole, up to `max` bytes; nullopt when it cannot be opened or is larger.
 std::optional<std::vector<uint8_t>> ReadOwnFile(const std::string& path, uint64_t max);
-// Created where nothing is and written whole; false (and nothing left) otherwise.
-bool WriteOwnFile(const std::string& path, std::span<const uint8_t> bytes);
+// Created where nothing is, in a folder held open, and written whole; false (and nothing left)
+// otherwise.
+bool WriteOwnFile(plat::Folder& in, std::string_view name, std::span<const uint8_t> bytes);
 
 }  // namespace updater

@@ -152,11 +152,10 @@ bool CStagingArea::NoteFolder(const std::string& relFolder) {
   const std::string parent(parts.folder.substr(0, parts.folder.empty() ? 0 : parts.folder.size() - 1));
   STAGING_FOLDER* const s = For(parent);
   if (!s) return false;
-  plat::IFileSystem& fs = plat::get().files();
   const std::string path = JoinPath(s->path, kFoldersName);
   if (!s->made) {
-    s->made = fs.open(path, "wbx");
-    if (!s->made) return zip_say("cannot create " + path + ": " + fs.lastError()), false;
+    s->made = s->held->create(kFoldersName, 0666);
+    if (!s->made) return zip_say("cannot create " + path + ": " + plat::get().files().lastError()), false;
   }
   // Below the folder that holds the staging folder: the made folder lies on its mount.
   const std::string name = s->in.empty() ? relFolder : relFolder.substr(s->in.size() + 1);
@@ -203,36 +202,33 @@ std::string CStagingArea::mountRoot(const std::string& relFolder) {
 // in it: a folder with the marker is always locked while its run stands.
 std::unique_ptr<STAGING_FOLDER> CStagingArea::make(const std::string& inFolder) {
   plat::IFileSystem& fs = plat::get().files();
+  std::unique_ptr<plat::Folder> holder = fs.openFolder(inFolder);
+  if (!holder) return zip_say("cannot hold " + inFolder + " open: " + fs.lastError()), nullptr;
   for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
     const std::string own = stagingName(StagingToken());
     if (std::any_of(avoid_.begin(), avoid_.end(),
                     [&](const std::string& p) { return p.find(own) != std::string::npos; }))
       continue;
-    const std::string path = JoinPath(inFolder, own);
-    if (!fs.mkdir(path)) {
-      if (fs.exists(path)) continue;
-      zip_say("cannot make " + path + ": " + fs.lastError());
-      return nullptr;
-    }
     auto made = std::make_unique<STAGING_FOLDER>();
-    made->path = path;
-    // A file system without locks: no sweep can take the folder for dead either (see the sweep).
-    made->lock = fs.tryLock(path).held;
-    made->held = fs.openFolder(path);
-    made->holder = fs.openFolder(inFolder);
-    if (!made->held || !made->holder) {
-      zip_say("cannot hold " + path + " open: " + fs.lastError());
-      fs.rmdir(path);
+    made->path = JoinPath(inFolder, own);
+    made->held = holder->child(own, true);
+    if (!made->held) {
+      if (holder->stat(own)) continue;
+      zip_say("cannot make " + made->path + ": " + fs.lastError());
       return nullptr;
     }
-    std::unique_ptr<plat::File> marker = fs.open(JoinPath(path, kMarkerName), "wbx");
+    // A file system without locks: no sweep can take the folder for dead either (see the sweep).
+    made->lock = made->held->tryLock().held;
+    made->holder = std::move(holder);
+    std::unique_ptr<plat::File> marker = made->held->create(kMarkerName, 0666);
     made->markerMade = marker != nullptr;
     const std::string text = markerText(own);
     if (!marker || marker->write(text.data(), text.size()) != text.size() || !marker->flush()) {
-      zip_say("cannot write the marker of " + path);
+      zip_say("cannot write the marker of " + made->path);
       marker.reset();
-      if (made->markerMade) fs.remove(JoinPath(path, kMarkerName));
-      fs.rmdir(path);
+      if (made->markerMade) made->held->remove(kMarkerName);
+      made->held.reset();
+      made->holder->rmdir(own);
       return nullptr;
     }
     return made;

@@ -197,6 +197,8 @@ class Folder {
   // Moves the name to `toName` in `to`, a held folder on the same mount; false when it cannot
   // (the names as `how` needs them, two mounts, a file system without the exchange).
   virtual bool move(std::string_view name, Folder& to, std::string_view toName, Move how) = 0;
+  // The folder's own exclusive lock, as IFileSystem::tryLock takes it.
+  virtual LockAttempt tryLock() = 0;
   // The folder that does the work, beneath any wrapper around it (tests watch folders so).
   virtual Folder& inner() { return *this; }
 };
