@@ -18,6 +18,7 @@ std::atomic<bool> g_throwOnExit{false};
 std::mutex g_createMutex;
 std::string g_createPrefix;
 int g_createErrno = 0;
+std::atomic<bool> g_createArmed{false};  // a failure is set: the creations ask under the lock
 
 std::atomic<bool> g_openat2Missing{false};
 std::atomic<int64_t> g_mappingRoom{-1};
@@ -32,15 +33,18 @@ void setCreateFailure(std::string hostPrefix, int err) {
   std::lock_guard lock(g_createMutex);
   g_createPrefix = std::move(hostPrefix);
   g_createErrno = g_createPrefix.empty() ? 0 : err;
+  g_createArmed.store(g_createErrno != 0);
 }
 
 int createFailure(const std::string& hostPath) {
+  if (!g_createArmed.load()) return 0;
   std::lock_guard lock(g_createMutex);
   if (g_createErrno == 0 || hostPath.compare(0, g_createPrefix.size(), g_createPrefix) != 0) return 0;
   return g_createErrno;
 }
 
 int createFailure(std::string_view hostDir, std::string_view name) {
+  if (!g_createArmed.load()) return 0;
   std::lock_guard lock(g_createMutex);
   if (g_createErrno == 0) return 0;
   const std::string_view prefix = g_createPrefix;

@@ -95,6 +95,21 @@ class LocalTimes {
   std::unordered_map<uint32_t, int64_t> hours_;
 };
 
+// Whether `name`, its ASCII letters folded, holds `lower` (lower-case ASCII); a byte of a
+// double-byte character never counts as a letter.
+bool holdsFolded(std::string_view name, std::string_view lower) {
+  if (name.size() < lower.size()) return false;
+  for (size_t at = 0; at + lower.size() <= name.size(); at = plat::cp936::next(name, at)) {
+    size_t k = 0;
+    for (; k < lower.size(); ++k) {
+      const char c = name[at + k];
+      if ((c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c) != lower[k]) break;
+    }
+    if (k == lower.size()) return true;
+  }
+  return false;
+}
+
 // One entry as the survey found it: everything the unpacking needs but its bytes.
 struct ENTRY_PLAN {
   const ZIP_ENTRY* entry = nullptr;
@@ -133,7 +148,7 @@ struct Unpacking {
   void undo() {
     plat::IFileSystem& fs = plat::get().files();
     for (const STAGED_FILE& s : staged)
-      if (plat::Folder* part = s.keep ? nullptr : s.in->Part(s.Part())) part->remove(std::to_string(s.number));
+      if (plat::Folder* part = s.keep ? nullptr : s.in->Part(s.Part())) part->remove(NumberName(s.number));
     staged.clear();
     // Deepest first; a folder that holds anything else stays. The staging folders' records of
     // them go after them.
@@ -174,8 +189,8 @@ std::unique_ptr<plat::File> createStaged(STAGING_FOLDER& in, uint32_t mode, uint
     number = in.NextNumber();
     part = in.Part(STAGING_FOLDER::FolderOf(number));
     if (!part) return nullptr;
-    out = part->create(std::to_string(number), mode);
-    if (!out && !part->stat(std::to_string(number))) break;
+    out = part->create(NumberName(number), mode);
+    if (!out && !part->stat(NumberName(number))) break;
   }
   if (!out) {
     zip_say("cannot create " + in.PathOf(STAGING_FOLDER::FolderOf(number), number) + ": " +
@@ -262,7 +277,7 @@ bool stageEntry(CZipReader& zip, const ENTRY_PLAN& plan, const std::atomic<bool>
     if (ok) s.inode = out->inode();
   }
   if (!ok) {
-    if (plat::Folder* part = s.in->Part(s.Part())) part->remove(std::to_string(s.number));
+    if (plat::Folder* part = s.in->Part(s.Part())) part->remove(NumberName(s.number));
     return false;
   }
   u.staged.push_back(std::move(s));
@@ -283,11 +298,10 @@ bool entryFits(uint64_t declared, uint64_t entryMax, const std::string& rel) {
 std::optional<ENTRY_PLAN> planEntry(const ZIP_ENTRY& e, const std::string& base, uint64_t entryMax, Unpacking& u) {
   const std::string_view stored = e.name;
   const bool utf8 = (e.flags & kUtf8Flag) != 0;
-  std::string folded = plat::cp936::asciiLower(stored);
   // Only a name that holds the prefix can name a staging folder's own file: each part of the safe
   // name is a part of the stored one.
-  const bool prefixed = folded.find(kStagingPrefix) != std::string::npos;
-  if (prefixed) u.prefixed.push_back(std::move(folded));
+  const bool prefixed = holdsFolded(stored, kStagingPrefix);
+  if (prefixed) u.prefixed.push_back(plat::cp936::asciiLower(stored));
   const std::optional<std::string> rel = SafeEntryName(stored, stored.size(), utf8);
   if (!rel) return zip_say("refused entry name \"" + loggedName(stored, utf8) + "\""), std::nullopt;
   ENTRY_PLAN plan;

@@ -57,9 +57,9 @@ std::string JoinPath(std::string_view folder, std::string_view name) {
 }
 
 PathParts SplitFolder(std::string_view path, bool backslash) {
-  const size_t cut = path.find_last_of(backslash ? "/\\" : "/");
-  if (cut == std::string_view::npos) return {{}, path};
-  return {path.substr(0, cut + 1), path.substr(cut + 1)};
+  size_t cut = path.size();
+  while (cut > 0 && path[cut - 1] != '/' && !(backslash && path[cut - 1] == '\\')) --cut;
+  return {path.substr(0, cut), path.substr(cut)};
 }
 
 }  // namespace updater

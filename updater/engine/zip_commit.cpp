@@ -56,10 +56,11 @@ class CCommitRecord {
         relOf = s.in;
         rel = stagingRel(*s.in) + "/";
       }
-      const std::string part = std::to_string(s.Part()) + "/";
-      staged.assign(rel).append(part).append(std::to_string(s.number));
+      staged.assign(rel).append(NumberName(s.Part())).append("/");
+      const size_t folderEnd = staged.size();
+      staged.append(NumberName(s.number));
       aside.clear();
-      if (s.replaces) aside.assign(rel).append(part).append(std::to_string(s.aside));
+      if (s.replaces) aside.assign(staged, 0, folderEnd).append(NumberName(s.aside));
       target = JoinPath(s.folder->rel, s.name);
       record.Add(staged, aside, target, s.inode);
       if (s.in != &in_ && std::find(pointed_.begin(), pointed_.end(), s.in) == pointed_.end()) pointed_.push_back(s.in);
@@ -116,7 +117,7 @@ struct Ends {
 Ends endsOf(STAGED_FILE& s, CTargetFolders& targets) { return {s.in->Part(s.Part()), targets.Held(*s.folder)}; }
 
 bool place(STAGED_FILE& s, const Ends& at) {
-  const std::string staged = std::to_string(s.number);
+  const NumberName staged(s.number);
   if (!s.replaces) {
     // A name someone made since is never overwritten.
     if (!at.from->move(staged, *at.to, s.name, Move::New)) return false;
@@ -131,7 +132,7 @@ bool place(STAGED_FILE& s, const Ends& at) {
   // moment), back again when the new one cannot follow. Never a link: no later run could put it
   // back by its name.
   const std::optional<plat::FileStat> old = at.to->stat(s.name);
-  const std::string aside = std::to_string(s.aside);
+  const NumberName aside(s.aside);
   if (!old || old->isLink || !at.to->move(s.name, *at.from, aside, Move::New)) return false;
   if (!at.from->move(staged, *at.to, s.name, Move::New)) {
     if (!at.from->move(aside, *at.to, s.name, Move::New)) {
@@ -154,8 +155,8 @@ void undo(std::vector<STAGED_FILE>& staged, size_t moved, CTargetFolders& target
     bool back = false;
     if (at && s.placed == STAGED_FILE::Placed::New) back = at.to->remove(s.name);
     else if (at && s.placed == STAGED_FILE::Placed::Swapped)
-      back = at.from->move(std::to_string(s.number), *at.to, s.name, Move::Exchange);
-    else if (at) back = at.from->move(std::to_string(s.aside), *at.to, s.name, Move::Replace);
+      back = at.from->move(NumberName(s.number), *at.to, s.name, Move::Exchange);
+    else if (at) back = at.from->move(NumberName(s.aside), *at.to, s.name, Move::Replace);
     if (back) {
       s.placed = STAGED_FILE::Placed::No;
       continue;
@@ -229,7 +230,7 @@ bool CommitStaged(std::vector<STAGED_FILE>& staged, STAGING_FOLDER* recordIn, CT
   for (STAGED_FILE& s : staged) {
     if (s.placed != STAGED_FILE::Placed::Swapped && s.placed != STAGED_FILE::Placed::Aside) continue;
     if (plat::Folder* from = s.in->Part(s.Part()))
-      from->remove(std::to_string(s.placed == STAGED_FILE::Placed::Swapped ? s.number : s.aside));
+      from->remove(NumberName(s.placed == STAGED_FILE::Placed::Swapped ? s.number : s.aside));
   }
   return true;
 }

@@ -110,14 +110,17 @@ consteval size_t field(const plat::FieldSpec (&fields)[N], std::string_view name
   throw "no such field";
 }
 
-// A record's fields in table order, each read under its name with its width.
+// A record's fields in table order: its bytes taken whole from the reader, each field little-endian
+// at its offset with its width (the tables are contiguous, see checkLayout).
 template <size_t N>
 class Record {
  public:
   Record(plat::ByteReader r, const plat::FieldSpec (&fields)[N]) {
+    const std::span<const uint8_t> bytes = r.bytes(fields[N - 1].offset + fields[N - 1].width, fields[0].name);
     for (size_t i = 0; i < N; ++i) {
-      const plat::FieldSpec& f = fields[i];
-      values_[i] = f.width == 2 ? r.u16(f.name) : f.width == 4 ? r.u32(f.name) : r.u64(f.name);
+      uint64_t v = 0;
+      for (size_t k = fields[i].width; k-- > 0;) v = v << 8 | bytes[fields[i].offset + k];
+      values_[i] = v;
     }
   }
   uint64_t operator[](size_t at) const { return values_[at]; }

@@ -120,7 +120,7 @@ plat::Folder* STAGING_FOLDER::Part(uint64_t k) {
   part_.reset();
   if (!held || k > folders) return nullptr;
   const bool make = k == folders;
-  part_ = held->child(std::to_string(k), make);
+  part_ = held->child(NumberName(k), make);
   if (!part_) {
     zip_say("cannot " + std::string(make ? "make " : "open ") + path + "/" + std::to_string(k) + ": " +
         plat::get().files().lastError());
@@ -248,7 +248,7 @@ void CStagingArea::DropAll() {
     }
     // The numbered folders first, emptied by the caller: a kill after them leaves the marker.
     s->LetGo();
-    for (uint64_t k = 0; k < s->folders; ++k) s->held->rmdir(std::to_string(k));
+    for (uint64_t k = 0; k < s->folders; ++k) s->held->rmdir(NumberName(k));
     if (noted) s->held->remove(kFoldersName);
     if (s->markerMade) s->held->remove(kMarkerName);
     s->held.reset();

@@ -2,6 +2,7 @@
 // one on each mount the archive writes to, so that putting a file in place is a rename that never
 // crosses a file system; and the sweep of the staging folders that runs which never finished left.
 #pragma once
+#include <charconv>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -29,6 +30,17 @@ bool IsStagingOwnFile(std::string_view rel);
 bool IsStagingFolderName(std::string_view name);
 // A staged file's name, and a numbered folder's in a staging folder: digits.
 bool IsStagedFileName(std::string_view name);
+
+// A number as the name of a staged file or a numbered folder, made without an allocation.
+class NumberName {
+ public:
+  explicit NumberName(uint64_t n) : size_(static_cast<size_t>(std::to_chars(digits_, digits_ + sizeof digits_, n).ptr - digits_)) {}
+  operator std::string_view() const { return {digits_, size_}; }
+
+ private:
+  char digits_[20];
+  size_t size_;
+};
 
 // Staged files in one numbered folder of a staging folder: a folder of few names takes a file in
 // and gives it up again at a fraction of what one of many thousand names costs.
