@@ -33,15 +33,15 @@ class CCommitRecord {
   bool Write() {
     plat::IFileSystem& fs = plat::get().files();
     CCommitRecordWriter record(staged_.size());
-    // Targets an earlier file of this commit goes to, in each folder by their names folded as the
-    // resolver finds names: a second entry for one name replaces the first one's file, as one
-    // written after the other would, and under the same name.
-    std::unordered_map<const TARGET_FOLDER*, std::unordered_map<std::string, std::string>> earlier;
+    // Targets an earlier file of this commit goes to, by their names folded as the resolver finds
+    // names: a second entry for one name replaces the first one's file, as one written after the
+    // other would, and under the same name.
+    std::unordered_map<std::string, std::string> earlier;
+    earlier.reserve(staged_.size());
     const STAGING_FOLDER* relOf = nullptr;
     std::string rel, staged, aside, target;
     for (STAGED_FILE& s : staged_) {
-      auto& names = earlier[s.folder];
-      const auto [first, isFirst] = names.try_emplace(plat::cp936::asciiLower(s.name), s.name);
+      const auto [first, isFirst] = earlier.try_emplace(plat::cp936::asciiLower(JoinPath(s.folder->rel, s.name)), s.name);
       // A name not on disk (or on disk as that file) is the file an earlier one put there; a
       // look-alike of it on disk is a file of its own.
       s.replaces = s.there || !isFirst;
@@ -183,7 +183,7 @@ void settle(std::vector<STAGED_FILE>& staged, CCommitRecord& record) {
 TARGET_FOLDER& CTargetFolders::Of(const std::string& relFolder) {
   // Most entries go where the one before them went.
   if (last_ && last_->rel == relFolder) return *last_;
-  auto [it, added] = folders_.try_emplace(plat::cp936::asciiLower(relFolder));
+  auto [it, added] = folders_.try_emplace(relFolder);
   if (added) {
     it->second.rel = relFolder;
     it->second.path = relFolder.empty() ? folder_ : JoinPath(folder_, relFolder);

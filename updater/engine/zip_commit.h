@@ -26,15 +26,15 @@ struct TARGET_FOLDER {
 class CTargetFolders {
  public:
   explicit CTargetFolders(std::string folder) : folder_(std::move(folder)) {}
-  // The folder `relFolder` (relative to the folder the archive unpacks into), one for every
-  // spelling of it in another letter case.
+  // The folder `relFolder` (relative to the folder the archive unpacks into), as spelt: another
+  // spelling finds the folder the resolver finds for it.
   TARGET_FOLDER& Of(const std::string& relFolder);
   // The folder held open; null, with a line that says why, when it cannot be.
   plat::Folder* Held(TARGET_FOLDER& t);
 
  private:
   std::string folder_;
-  std::unordered_map<std::string, TARGET_FOLDER> folders_;  // by their folded names
+  std::unordered_map<std::string, TARGET_FOLDER> folders_;  // by their names
   std::vector<TARGET_FOLDER*> open_;                         // oldest first
   TARGET_FOLDER* last_ = nullptr;
 };
