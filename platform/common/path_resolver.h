@@ -1,8 +1,8 @@
 // Game paths to host paths: ASCII-case-insensitive lookup over cached folder listings.
 #pragma once
 #include <atomic>
-#include <functional>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -86,7 +86,7 @@ class PathResolver {
  private:
   struct Listing {
     // Hashed: a look-up in a folder of many thousand names costs no walk through them.
-    std::unordered_map<std::string, bool> exact;  // names on disk (UTF-8) -> is a symbolic link
+    std::unordered_map<std::string, bool> exact;                    // names on disk (UTF-8) -> is a symbolic link
     std::unordered_map<std::string, std::set<std::string>> folded;  // ASCII-lowered name -> its names, byte order
     FolderStamp stamp;
     // The stamp proves the listing complete: the folder's last change came before the clock

@@ -33,7 +33,6 @@ constexpr size_t kCopyBlock = 256 * 1024;
 constexpr std::string_view kStagingPrefix = STAGING_PREFIX;
 constexpr int kNameAttempts = 8;
 
-
 // A folder entry's name ends with a separator; in code page 936 a trail byte 0x5C is none.
 bool endsWithSeparator(std::string_view name, bool utf8) {
   if (name.empty()) return false;
@@ -194,7 +193,7 @@ std::unique_ptr<plat::File> createStaged(STAGING_FOLDER& in, uint32_t mode, uint
   }
   if (!out) {
     zip_say("cannot create " + in.PathOf(STAGING_FOLDER::FolderOf(number), number) + ": " +
-        plat::get().files().lastError());
+            plat::get().files().lastError());
     return nullptr;
   }
   // Made with the umask taken off: only bits the umask holds need a second call.
@@ -208,8 +207,9 @@ std::unique_ptr<plat::File> createStaged(STAGING_FOLDER& in, uint32_t mode, uint
 bool lookAtTarget(plat::Folder& to, STAGED_FILE& s, std::optional<uint32_t>& replaced) {
   const std::optional<plat::FoundName> found = to.find(s.name);
   if (!found) return true;
-  const std::optional<plat::FileStat> st =
-      found->stat.isLink ? plat::get().files().stat(JoinPath(s.folder->path, found->nameCp936)) : found->stat;
+  const std::optional<plat::FileStat> st = found->stat.isLink
+                                               ? plat::get().files().stat(JoinPath(s.folder->path, found->nameCp936))
+                                               : found->stat;
   if (st && st->isDir) return zip_say("cannot put " + s.TargetPath() + " in place: a folder has its name"), false;
   s.there = true;
   s.name = found->nameCp936;
@@ -234,8 +234,8 @@ bool stageEntry(CZipReader& zip, const ENTRY_PLAN& plan, const std::atomic<bool>
   if (!zip.Open(*plan.entry, why)) return zip_say("cannot open the entry for " + s.TargetPath() + ": " + why), false;
   bool ok = true;
   {
-    std::unique_ptr<plat::File> out =
-        createStaged(*s.in, EntryMode(plan.unixMode, replaced, parts.name, u.umask), u.umask, s.number);
+    std::unique_ptr<plat::File> out = createStaged(*s.in, EntryMode(plan.unixMode, replaced, parts.name, u.umask),
+                                                   u.umask, s.number);
     if (!out) return false;
     // The count is kept here: a byte beyond the declared size is never written.
     uint64_t written = 0;
@@ -253,7 +253,7 @@ bool stageEntry(CZipReader& zip, const ENTRY_PLAN& plan, const std::atomic<bool>
         break;
       } else if (written + static_cast<uint64_t>(n) > plan.size) {
         zip_say("the entry for " + s.TargetPath() + " inflates past its declared " + std::to_string(plan.size) +
-            " bytes");
+                " bytes");
         ok = false;
       } else if (out->write(u.block.data(), static_cast<size_t>(n)) != static_cast<size_t>(n)) {
         zip_say("cannot write " + s.in->PathOf(s.Part(), s.number));
@@ -264,7 +264,7 @@ bool stageEntry(CZipReader& zip, const ENTRY_PLAN& plan, const std::atomic<bool>
     }
     if (ok && written != plan.size) {
       zip_say("the entry for " + s.TargetPath() + " inflates to " + std::to_string(written) +
-          " bytes, not its declared " + std::to_string(plan.size));
+              " bytes, not its declared " + std::to_string(plan.size));
       ok = false;
     }
     if (ok && zip.Crc() != plan.entry->crc) {
@@ -288,7 +288,7 @@ bool stageEntry(CZipReader& zip, const ENTRY_PLAN& plan, const std::atomic<bool>
 bool entryFits(uint64_t declared, uint64_t entryMax, const std::string& rel) {
   if (declared <= entryMax) return true;
   zip_say("refused entry " + rel + ": it declares " + std::to_string(declared) + " bytes, more than the " +
-      std::to_string(entryMax) + " an entry may have");
+          std::to_string(entryMax) + " an entry may have");
   return false;
 }
 
@@ -310,7 +310,8 @@ std::optional<ENTRY_PLAN> planEntry(const ZIP_ENTRY& e, const std::string& base,
   if ((e.madeBy >> 8) == 3) plan.unixMode = e.external >> 16;
   if (plan.unixMode && (*plan.unixMode & kTypeMask) == kTypeLink)
     return zip_say("refused link entry " + *rel), std::nullopt;
-  if (prefixed && IsStagingOwnFile(*rel)) return zip_say("refused entry " + *rel + ": a staging folder's own file"), std::nullopt;
+  if (prefixed && IsStagingOwnFile(*rel))
+    return zip_say("refused entry " + *rel + ": a staging folder's own file"), std::nullopt;
   if (IsWorkingFilePath(base.empty() ? *rel : base + "/" + *rel))
     return zip_say("refused entry " + *rel + ": a working file of the updater"), std::nullopt;
   plan.dir = endsWithSeparator(stored, utf8) || (plan.unixMode && (*plan.unixMode & kTypeMask) == kTypeDir) ||
@@ -336,8 +337,8 @@ std::string belowGameFolder(const std::string& folder) {
 // the disk's free bytes (every file waits whole in the staging folder until all are in), and
 // the names a staging folder must not take. `entries` is the directory's own count (see
 // directoryEntries).
-bool survey(const std::vector<ZIP_ENTRY>& entries, uint64_t entryMax, uint64_t archiveMax,
-            const std::string& zipPath, const std::atomic<bool>* stop, Unpacking& u) {
+bool survey(const std::vector<ZIP_ENTRY>& entries, uint64_t entryMax, uint64_t archiveMax, const std::string& zipPath,
+            const std::atomic<bool>* stop, Unpacking& u) {
   const std::string base = belowGameFolder(u.folder);
   uint64_t total = 0;
   u.plans.reserve(entries.size());
@@ -347,7 +348,7 @@ bool survey(const std::vector<ZIP_ENTRY>& entries, uint64_t entryMax, uint64_t a
     if (!plan) return false;
     if (plan->size > archiveMax - total) {
       zip_say("refused archive " + zipPath + ": its entries declare more than the " + std::to_string(archiveMax) +
-          " bytes an archive may have");
+              " bytes an archive may have");
       return false;
     }
     total += plan->size;
@@ -356,7 +357,7 @@ bool survey(const std::vector<ZIP_ENTRY>& entries, uint64_t entryMax, uint64_t a
   const std::optional<uint64_t> free = plat::get().files().freeBytes(u.folder);
   if (free && total > *free) {
     zip_say("refused archive " + zipPath + ": its entries declare " + std::to_string(total) + " bytes, more than the " +
-        std::to_string(*free) + " free on the disk");
+            std::to_string(*free) + " free on the disk");
     return false;
   }
   return true;
@@ -404,7 +405,7 @@ std::optional<ZIP_DIRECTORY> directoryOf(const std::string& zipPath) {
   if (!d) return zip_say("refused archive " + zipPath + ": " + why), std::nullopt;
   if (!ZipCountAgrees(*d)) {
     zip_say("refused archive " + zipPath + ": its end record counts " + std::to_string(d->recorded) +
-        " entries, its central directory holds " + std::to_string(d->walked));
+            " entries, its central directory holds " + std::to_string(d->walked));
     return std::nullopt;
   }
   return d;

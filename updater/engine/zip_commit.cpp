@@ -41,7 +41,8 @@ class CCommitRecord {
     const STAGING_FOLDER* relOf = nullptr;
     std::string rel, staged, aside, target;
     for (STAGED_FILE& s : staged_) {
-      const auto [first, isFirst] = earlier.try_emplace(plat::cp936::asciiLower(JoinPath(s.folder->rel, s.name)), s.name);
+      const auto [first, isFirst] = earlier.try_emplace(plat::cp936::asciiLower(JoinPath(s.folder->rel, s.name)),
+                                                        s.name);
       // A name not on disk (or on disk as that file) is the file an earlier one put there; a
       // look-alike of it on disk is a file of its own.
       s.replaces = s.there || !isFirst;
@@ -163,7 +164,8 @@ void undo(std::vector<STAGED_FILE>& staged, size_t moved, CTargetFolders& target
     }
     s.keep = s.placed != STAGED_FILE::Placed::New;
     const uint64_t old = s.placed == STAGED_FILE::Placed::Swapped ? s.number : s.aside;
-    zip_say("cannot put " + s.TargetPath() + " back" + (s.keep ? ": its old file is " + s.in->PathOf(s.Part(), old) : ""));
+    zip_say("cannot put " + s.TargetPath() + " back" +
+            (s.keep ? ": its old file is " + s.in->PathOf(s.Part(), old) : ""));
   }
 }
 
@@ -216,7 +218,7 @@ bool CommitStaged(std::vector<STAGED_FILE>& staged, STAGING_FOLDER* recordIn, CT
     const Ends at = endsOf(staged[i], targets);
     if (at && place(staged[i], at)) continue;
     zip_say("cannot put " + staged[i].TargetPath() + " in place; the " + std::to_string(i) +
-        " files already moved go back");
+            " files already moved go back");
     undo(staged, i, targets);
     settle(staged, record);
     return false;

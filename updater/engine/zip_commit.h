@@ -35,7 +35,7 @@ class CTargetFolders {
  private:
   std::string folder_;
   std::unordered_map<std::string, TARGET_FOLDER> folders_;  // by their names
-  std::vector<TARGET_FOLDER*> open_;                         // oldest first
+  std::vector<TARGET_FOLDER*> open_;                        // oldest first
   TARGET_FOLDER* last_ = nullptr;
 };
 
@@ -43,9 +43,9 @@ struct STAGED_FILE {
   STAGING_FOLDER* in = nullptr;  // the staging folder on the target's mount
   uint64_t number = 0;           // the staged file's, in STAGING_FOLDER::FolderOf(number)
   TARGET_FOLDER* folder = nullptr;
-  std::string name;      // the target's name in its folder, spelt as on disk where it is there
-  bool there = false;    // the target was there as the file was staged
-  uint64_t inode = 0;    // the staged file's (0: not known)
+  std::string name;    // the target's name in its folder, spelt as on disk where it is there
+  bool there = false;  // the target was there as the file was staged
+  uint64_t inode = 0;  // the staged file's (0: not known)
   // Set as the commit begins: whether the target is there or an earlier file of the commit goes
   // to it (so it is replaced, and `name` takes the name that file has), and where in the staged
   // file's numbered folder the file it replaces goes when the two cannot swap.

@@ -86,10 +86,9 @@ constexpr size_t kHeaderSize = 46;
 static_assert(plat::checkLayout(kHeader, kHeaderSize));
 
 constexpr plat::FieldSpec kLocal[] = {
-    {"local signature", 0, 4}, {"local version", 4, 2}, {"local flags", 6, 2},
-    {"local method", 8, 2},    {"local time", 10, 2},   {"local date", 12, 2},
-    {"local crc", 14, 4},      {"local packed", 18, 4}, {"local size", 22, 4},
-    {"local name length", 26, 2}, {"local extra length", 28, 2},
+    {"local signature", 0, 4}, {"local version", 4, 2},      {"local flags", 6, 2},         {"local method", 8, 2},
+    {"local time", 10, 2},     {"local date", 12, 2},        {"local crc", 14, 4},          {"local packed", 18, 4},
+    {"local size", 22, 4},     {"local name length", 26, 2}, {"local extra length", 28, 2},
 };
 static_assert(plat::checkLayout(kLocal, ZIP_LOCAL_HEADER_SIZE));
 
@@ -284,16 +283,18 @@ std::optional<ZIP_DIRECTORY> ReadZipDirectory(const std::string& zipPath, std::s
                            std::to_string(d.offset) + " does not lie before its end record");
   const uint64_t start = directoryEnd - directorySize;
   if (withEntries) d.entries.reserve(static_cast<size_t>(std::min<uint64_t>(directorySize / kHeaderSize, 1u << 20)));
-  const std::optional<uint64_t> walked =
-      walkHeaders(*f, start, directoryEnd, start - d.offset, withEntries ? &d.entries : nullptr, why);
+  const std::optional<uint64_t> walked = walkHeaders(*f, start, directoryEnd, start - d.offset,
+                                                     withEntries ? &d.entries : nullptr, why);
   if (!walked) return std::nullopt;
   d.walked = *walked;
   return d;
 }
 
 std::optional<uint64_t> ZipDataStart(std::span<const uint8_t> localHeader, const ZIP_ENTRY& e, std::string& why) {
-  if (localHeader.size() < ZIP_LOCAL_HEADER_SIZE) return failed(why, "its local header runs past the archive's end"), std::nullopt;
-  const Record local(plat::ByteReader(localHeader.data(), ZIP_LOCAL_HEADER_SIZE, static_cast<size_t>(e.header)), kLocal);
+  if (localHeader.size() < ZIP_LOCAL_HEADER_SIZE)
+    return failed(why, "its local header runs past the archive's end"), std::nullopt;
+  const Record local(plat::ByteReader(localHeader.data(), ZIP_LOCAL_HEADER_SIZE, static_cast<size_t>(e.header)),
+                     kLocal);
   if (local[field(kLocal, "local signature")] != kLocalSignature)
     return failed(why, "no local header at byte " + std::to_string(e.header)), std::nullopt;
   if (local[field(kLocal, "local method")] != e.method || local[field(kLocal, "local name length")] != e.name.size())

@@ -55,7 +55,8 @@ std::span<const uint8_t> CZipReader::packedBytes() {
 
 bool CZipReader::Open(const ZIP_ENTRY& e, std::string& why) {
   if ((e.flags & kFlagEncrypted) != 0) return why = "it is encrypted", false;
-  if (e.method != kMethodStored && e.method != kMethodDeflated) return why = "it is packed by method " + std::to_string(e.method), false;
+  if (e.method != kMethodStored && e.method != kMethodDeflated)
+    return why = "it is packed by method " + std::to_string(e.method), false;
   const std::optional<uint64_t> start = ZipDataStart(bytesAt(e.header, ZIP_LOCAL_HEADER_SIZE), e, why);
   if (!start) return false;
   stored_ = e.method == kMethodStored;

@@ -17,7 +17,6 @@ namespace {
 constexpr uint64_t kRecordMax = uint64_t{256} << 20;
 constexpr uint64_t kPointerMax = 4096;
 
-
 // Whether the name itself (a link is not followed) is that file.
 bool isFile(const std::string& path, uint64_t inode) {
   if (inode == 0) return false;
@@ -75,7 +74,7 @@ bool rollBack(const std::string& base, const std::string& stagingDir, std::vecto
     if (!putBack(base, *it)) ++left;
   if (left > 0 || !fs.remove(recordPath)) {
     zip_say("a commit that did not finish is not all put back (" + std::to_string(left) + " files): " + stagingDir +
-        " stays for the next run");
+            " stays for the next run");
     return false;
   }
   zip_say("a commit that did not finish is put back: " + std::to_string(entries->size()) + " files as they were");

@@ -31,7 +31,6 @@ uint64_t randomToken() {
   return uint64_t{rd()} << 32 | rd();
 }
 
-
 std::string stagingName(uint64_t token) {
   static constexpr char kHex[] = "0123456789abcdef";
   std::string name(STAGING_PREFIX);
@@ -123,7 +122,7 @@ plat::Folder* STAGING_FOLDER::Part(uint64_t k) {
   part_ = held->child(NumberName(k), make);
   if (!part_) {
     zip_say("cannot " + std::string(make ? "make " : "open ") + path + "/" + std::to_string(k) + ": " +
-        plat::get().files().lastError());
+            plat::get().files().lastError());
     return nullptr;
   }
   folders += make;
@@ -252,7 +251,8 @@ void CStagingArea::DropAll() {
     if (noted) s->held->remove(kFoldersName);
     if (s->markerMade) s->held->remove(kMarkerName);
     s->held.reset();
-    if (!s->holder->rmdir(SplitFolder(s->path, false).name)) zip_say(s->path + " holds more than this run staged: left");
+    if (!s->holder->rmdir(SplitFolder(s->path, false).name))
+      zip_say(s->path + " holds more than this run staged: left");
     s->holder.reset();
   }
   // The locks go with the folders, after them.
@@ -290,7 +290,7 @@ void clearDeadFolder(const std::string& dir) {
   fs.remove(JoinPath(dir, kFoldersName));
   const bool gone = fs.remove(JoinPath(dir, kMarkerName)) && fs.rmdir(dir);
   zip_say("staging folder " + dir + " of a run that did not finish: " + std::to_string(removed) + " files and " +
-      std::to_string(folders) + " folders removed" + (gone ? "" : "; it holds more, so it stays"));
+          std::to_string(folders) + " folders removed" + (gone ? "" : "; it holds more, so it stays"));
 }
 
 void sweepDeadFolder(const std::string& dir) {

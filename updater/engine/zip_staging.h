@@ -34,7 +34,8 @@ bool IsStagedFileName(std::string_view name);
 // A number as the name of a staged file or a numbered folder, made without an allocation.
 class NumberName {
  public:
-  explicit NumberName(uint64_t n) : size_(static_cast<size_t>(std::to_chars(digits_, digits_ + sizeof digits_, n).ptr - digits_)) {}
+  explicit NumberName(uint64_t n)
+      : size_(static_cast<size_t>(std::to_chars(digits_, digits_ + sizeof digits_, n).ptr - digits_)) {}
   operator std::string_view() const { return {digits_, size_}; }
 
  private:
@@ -62,8 +63,8 @@ struct STAGING_FOLDER {
   // does the marker, and the folder.
   bool holdsRecord = false;
   std::unique_ptr<plat::File> made;  // the record of made folders, once there is one
-  uint64_t nextStaged = 0;  // the number of the next file staged here
-  uint64_t folders = 0;     // numbered folders made
+  uint64_t nextStaged = 0;           // the number of the next file staged here
+  uint64_t folders = 0;              // numbered folders made
   // The number for a file to come: 0, 1, ... in turn.
   uint64_t NextNumber() { return nextStaged++; }
   // The numbered folder a staged file's number falls in.
