@@ -65,12 +65,15 @@ void makeFixture() {
   plat::installHeadless(o);
 }
 
-// Empty output folders, made behind the file layer (it notices by the folders' stamps).
+// Empty output folders, made behind the file layer (it notices by the folders' stamps), and the
+// disk written back: no side's turn pays for what an earlier turn wrote or removed (the write-back
+// of 100k files runs on into the next figure's turns).
 void clearOutput() {
   std::error_code ec;
   fs::remove_all(g_root / "out", ec);
   fs::create_directories(g_root / "out" / "one");
   for (int k = 0; k < kMostParts; ++k) fs::create_directories(g_root / "out" / ("k" + std::to_string(k)));
+  sync();
 }
 
 size_t filesIn(const std::string& folder) {
