@@ -245,9 +245,10 @@ int main(int argc, char** argv) {
       return 1;
     }
   }
-  bench_rounds::run({figure(2000), figure(4000), figure(8000), figure(100000, 3), overPython(python, 10000, 7),
-                     overPython(python, 100000, 3), overUnzip(10000, 7, false), overUnzip(100000, 3, false),
-                     overUnzip(10000, 7, true), overUnzip(100000, 3, true)},
+  // Five rounds of the 100k figures held to a target: the median of three moved with one slowed round.
+  bench_rounds::run({figure(2000), figure(4000), figure(8000), figure(100000, 5), overPython(python, 10000, 7),
+                     overPython(python, 100000, 3), overUnzip(10000, 7, false), overUnzip(100000, 5, false),
+                     overUnzip(10000, 7, true), overUnzip(100000, 5, true)},
                     0.01);
   std::error_code ec;
   fs::remove_all(g_root, ec);

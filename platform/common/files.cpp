@@ -208,7 +208,6 @@ class PosixFolder final : public Folder {
     const std::optional<std::string> disk = diskName(name);
     if (!disk) return failed(EINVAL), nullptr;
     if (createRefused(host_, *disk)) return nullptr;
-    const auto change = resolver_.beforeChange(host_);
     int fd;
     do fd = ::openat(fd_->fd, disk->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode & 0777);
     while (fd < 0 && errno == EINTR);
@@ -217,7 +216,7 @@ class PosixFolder final : public Folder {
       resolver_.invalidate(host_);
       return failed(err), nullptr;
     }
-    resolver_.afterChange(change, "", *disk);
+    resolver_.heldChanged(host_, "", *disk);
     return common::madePosixFile(fd);
   }
 
@@ -251,13 +250,12 @@ class PosixFolder final : public Folder {
     if (!disk) return failed(EINVAL), nullptr;
     if (make) {
       if (createRefused(host_, *disk)) return nullptr;
-      const auto change = resolver_.beforeChange(host_);
       if (::mkdirat(fd_->fd, disk->c_str(), 0777) != 0) {
         const int err = errno;
         resolver_.invalidate(host_);
         return failed(err), nullptr;
       }
-      resolver_.afterChange(change, "", *disk);
+      resolver_.heldChanged(host_, "", *disk);
     }
     const int fd = ::openat(fd_->fd, disk->c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) return failed(errno), nullptr;
@@ -267,9 +265,8 @@ class PosixFolder final : public Folder {
   bool remove(std::string_view name) override {
     const std::optional<std::string> disk = diskName(name);
     if (!disk) return false;
-    const auto change = resolver_.beforeChange(host_);
     if (::unlinkat(fd_->fd, disk->c_str(), 0) != 0) return false;
-    resolver_.afterChange(change, *disk, "");
+    resolver_.heldChanged(host_, *disk, "");
     return true;
   }
 

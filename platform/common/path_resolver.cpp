@@ -367,6 +367,18 @@ void PathResolver::put(Listing& l, const std::string& name, bool link) {
   l.folded[foldAscii(name)].insert(name);
 }
 
+void PathResolver::heldChanged(const std::string& hostDir, const std::string& removed, const std::string& added) {
+  std::lock_guard lock(m_);
+  auto it = cache_.find(hostDir);
+  if (it == cache_.end()) return;
+  if (!held_.count(hostDir)) {
+    cache_.erase(it);
+    return;
+  }
+  if (!removed.empty()) erase(it->second, removed);
+  if (!added.empty()) put(it->second, added, false);
+}
+
 // Every listing below dirHost/name, read again when next asked for.
 void PathResolver::dropBelow(const std::string& dirHost, const std::string& name) {
   below_.assign(dirHost).append(dirHost == "/" ? "" : "/").append(name);

@@ -67,6 +67,9 @@ class PathResolver {
   // n listings of it; a folder changed by anyone else since its listing is read again.
   FolderChange beforeChange(const std::string& hostDir);
   void afterChange(const FolderChange& change, const std::string& removed, const std::string& added);
+  // Our own change of a name in a folder held open (see hold()), which made no link: its listing,
+  // where one is read, takes it in place.
+  void heldChanged(const std::string& hostDir, const std::string& removed, const std::string& added);
   // Our own move of the name `a` in the folder fromDir to `b` in toDir: the two folders' listings
   // and every listing below the two names are read again when next asked for.
   void afterMove(const std::string& fromDir, const std::string& a, const std::string& toDir, const std::string& b);
