@@ -250,6 +250,12 @@ template <typename Change>
 std::string mapAscii(std::string_view bytes, Change change) {
   std::string out(bytes);
   for (size_t i = 0; i < out.size();) {
+    // A byte below 0x80 is a character of its own.
+    if (static_cast<unsigned char>(out[i]) < 0x80) {
+      out[i] = change(out[i]);
+      ++i;
+      continue;
+    }
     size_t n = next(bytes, i);
     if (n == i + 1) out[i] = change(out[i]);
     i = n;

@@ -44,6 +44,12 @@ bool createRefused(const std::string& hostPath) {
   return err != 0;
 }
 
+bool createRefused(const std::string& hostDir, const std::string& name) {
+  const int err = test::createFailure(hostDir, name);
+  if (err != 0) failed(err);
+  return err != 0;
+}
+
 constexpr const char* kOutside = "outside the game folder";
 
 std::string absoluteRoot(const std::string& root) {
@@ -51,6 +57,18 @@ std::string absoluteRoot(const std::string& root) {
   std::filesystem::path abs = std::filesystem::absolute(root.empty() ? "." : root, ec);
   std::string s = (ec ? std::filesystem::path(root) : abs).lexically_normal().string();
   while (s.size() > 1 && s.back() == '/') s.pop_back();
+  return s;
+}
+
+FileStat describe(const struct stat& st) {
+  FileStat s;
+  s.size = S_ISREG(st.st_mode) ? static_cast<uint64_t>(st.st_size) : 0;
+  s.allocated = S_ISREG(st.st_mode) ? static_cast<uint64_t>(st.st_blocks) * 512 : 0;
+  s.mtime = st.st_mtime;
+  s.isDir = S_ISDIR(st.st_mode);
+  s.writable = (st.st_mode & S_IWUSR) != 0;
+  s.mode = st.st_mode & 07777;
+  s.inode = static_cast<uint64_t>(st.st_ino);
   return s;
 }
 
@@ -153,8 +171,25 @@ class FlockHeld final : public HeldLock {
 };
 
 // A folder's O_PATH descriptor, reached by a walk that stayed inside, and held for the calls by
-// game path on names in it as long as this lives: new files are made in it by name, with O_EXCL,
-// so nothing there is ever followed or overwritten.
+// game path on names in it as long as this lives. Its own calls act on one name in it by the
+// *at() calls, which never follow that name: new files and folders are made with O_EXCL, so
+// nothing there is ever followed or overwritten.
+// The lock of what `fd` (taken over, -1 for none) has open, without waiting.
+LockAttempt lockOpened(int fd) {
+  LockAttempt out;
+  if (fd < 0) return out;
+  int rc;
+  do rc = ::flock(fd, LOCK_EX | LOCK_NB);
+  while (rc != 0 && errno == EINTR);
+  if (rc != 0) {
+    out.busy = errno == EWOULDBLOCK;
+    ::close(fd);
+    return out;
+  }
+  out.held = std::make_unique<FlockHeld>(fd);
+  return out;
+}
+
 class PosixFolder final : public Folder {
  public:
   PosixFolder(int fd, std::string host, common::PathResolver& resolver, HeldFolders& held)
@@ -172,8 +207,7 @@ class PosixFolder final : public Folder {
   std::unique_ptr<File> create(std::string_view name, uint32_t mode) override {
     const std::optional<std::string> disk = diskName(name);
     if (!disk) return failed(EINVAL), nullptr;
-    if (createRefused(host_ + "/" + *disk)) return nullptr;
-    const auto change = resolver_.beforeChange(host_);
+    if (createRefused(host_, *disk)) return nullptr;
     int fd;
     do fd = ::openat(fd_->fd, disk->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode & 0777);
     while (fd < 0 && errno == EINTR);
@@ -182,8 +216,84 @@ class PosixFolder final : public Folder {
       resolver_.invalidate(host_);
       return failed(err), nullptr;
     }
-    resolver_.afterChange(change, "", *disk);
+    resolver_.heldChanged(host_, "", *disk);
     return common::madePosixFile(fd);
+  }
+
+  std::optional<FoundName> find(std::string_view name) override {
+    const std::optional<std::string> disk = diskName(name);
+    if (!disk) return std::nullopt;
+    struct stat st;
+    bool described = false;
+    const auto lstatOf = [&](const std::string& n) {
+      return described = ::fstatat(fd_->fd, n.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+    };
+    const std::optional<std::string> found = resolver_.find(host_, *disk, [&] { return lstatOf(*disk); });
+    // A name the listing names but that went since is not there either.
+    if (!found || (!described && !lstatOf(*found))) return std::nullopt;
+    FoundName out{cp936::fromUtf8Name(*found), describe(st)};
+    out.stat.isLink = S_ISLNK(st.st_mode);
+    return out;
+  }
+
+  std::optional<FileStat> stat(std::string_view name) override {
+    const std::optional<std::string> disk = diskName(name);
+    struct stat st;
+    if (!disk || ::fstatat(fd_->fd, disk->c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return std::nullopt;
+    FileStat s = describe(st);
+    s.isLink = S_ISLNK(st.st_mode);
+    return s;
+  }
+
+  std::unique_ptr<Folder> child(std::string_view name, bool make) override {
+    const std::optional<std::string> disk = diskName(name);
+    if (!disk) return failed(EINVAL), nullptr;
+    if (make) {
+      if (createRefused(host_, *disk)) return nullptr;
+      if (::mkdirat(fd_->fd, disk->c_str(), 0777) != 0) {
+        const int err = errno;
+        resolver_.invalidate(host_);
+        return failed(err), nullptr;
+      }
+      resolver_.heldChanged(host_, "", *disk);
+    }
+    const int fd = ::openat(fd_->fd, disk->c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return failed(errno), nullptr;
+    return std::make_unique<PosixFolder>(fd, host_ + "/" + *disk, resolver_, held_);
+  }
+
+  bool remove(std::string_view name) override {
+    const std::optional<std::string> disk = diskName(name);
+    if (!disk) return false;
+    if (::unlinkat(fd_->fd, disk->c_str(), 0) != 0) return false;
+    resolver_.heldChanged(host_, *disk, "");
+    return true;
+  }
+
+  bool rmdir(std::string_view name) override {
+    const std::optional<std::string> disk = diskName(name);
+    if (!disk || ::unlinkat(fd_->fd, disk->c_str(), AT_REMOVEDIR) != 0) return false;
+    resolver_.invalidate(host_);
+    resolver_.invalidateTree(host_ + "/" + *disk);
+    return true;
+  }
+
+  LockAttempt tryLock() override { return lockOpened(::openat(fd_->fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)); }
+
+  bool move(std::string_view name, Folder& to, std::string_view toName, Move how) override {
+    auto* const dst = dynamic_cast<PosixFolder*>(&to.inner());
+    const std::optional<std::string> a = diskName(name), b = diskName(toName);
+    if (!dst || !a || !b) return false;
+    const unsigned flags = how == Move::New ? RENAME_NOREPLACE : how == Move::Exchange ? RENAME_EXCHANGE : 0;
+    int rc = ::renameat2(fd_->fd, a->c_str(), dst->fd_->fd, b->c_str(), flags);
+    if (rc != 0 && errno == EINVAL && how == Move::New) {  // a file system without RENAME_NOREPLACE
+      struct stat st;
+      if (::fstatat(dst->fd_->fd, b->c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) return false;
+      rc = ::renameat(fd_->fd, a->c_str(), dst->fd_->fd, b->c_str());
+    }
+    if (rc != 0) return false;
+    resolver_.afterMove(host_, *a, dst->host_, *b);
+    return true;
   }
 
  private:
@@ -450,22 +560,10 @@ class PosixFileSystem final : public IFileSystem {
   }
 
   LockAttempt tryLock(std::string_view gamePath) override {
-    LockAttempt out;
     auto r = r_.resolve(gamePath, Access::Read);
-    if (!r) return out;
+    if (!r) return {};
     // O_NONBLOCK: a FIFO under the name does not hold the open.
-    const int fd = folder_.open(r->host, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return out;
-    int rc;
-    do rc = ::flock(fd, LOCK_EX | LOCK_NB);
-    while (rc != 0 && errno == EINTR);
-    if (rc != 0) {
-      out.busy = errno == EWOULDBLOCK;
-      ::close(fd);
-      return out;
-    }
-    out.held = std::make_unique<FlockHeld>(fd);
-    return out;
+    return lockOpened(folder_.open(r->host, O_RDONLY | O_NONBLOCK | O_CLOEXEC));
   }
 
   std::optional<uint64_t> freeBytes(std::string_view gamePath) override {
@@ -488,18 +586,6 @@ class PosixFileSystem final : public IFileSystem {
   std::string exePath() override { return common::executablePath(); }
 
  private:
-  static FileStat describe(const struct stat& st) {
-    FileStat s;
-    s.size = S_ISREG(st.st_mode) ? static_cast<uint64_t>(st.st_size) : 0;
-    s.allocated = S_ISREG(st.st_mode) ? static_cast<uint64_t>(st.st_blocks) * 512 : 0;
-    s.mtime = st.st_mtime;
-    s.isDir = S_ISDIR(st.st_mode);
-    s.writable = (st.st_mode & S_IWUSR) != 0;
-    s.mode = st.st_mode & 07777;
-    s.inode = static_cast<uint64_t>(st.st_ino);
-    return s;
-  }
-
   // The last part's name on disk, in its folder.
   static std::string lastName(const common::Resolved& r) {
     return r.host.substr(r.parent.size() + (r.parent == "/" ? 0 : 1));

@@ -193,6 +193,16 @@ std::optional<PathResolver::Entry> PathResolver::lookup(const std::string& dirHo
   return search(stored);
 }
 
+std::optional<std::string> PathResolver::find(const std::string& dirHost, const std::string& nameUtf8,
+                                              const std::function<bool()>& exactThere) {
+  std::lock_guard lock(m_);
+  if (!cache_.count(dirHost) && exactThere()) return nameUtf8;
+  bool listed = false;
+  const std::optional<Entry> e = lookup(dirHost, nameUtf8, listed);
+  if (!e) return std::nullopt;
+  return e->name;
+}
+
 // The real path of hostPath, or of its deepest existing ancestor when it is not there yet, lies in
 // the real game folder. A dangling link is refused: creating through it would follow it.
 bool PathResolver::staysInside(std::string hostPath) const {
@@ -309,7 +319,7 @@ bool PathResolver::ownStampExpired(const Listing& l) {
 
 PathResolver::FolderChange PathResolver::beforeChange(const std::string& hostDir) {
   FolderChange c;
-  c.dir = hostDir;
+  c.dir = &hostDir;
   std::lock_guard lock(m_);
   auto it = cache_.find(hostDir);
   c.held = held_.count(hostDir) > 0;
@@ -319,25 +329,21 @@ PathResolver::FolderChange PathResolver::beforeChange(const std::string& hostDir
 
 void PathResolver::afterChange(const FolderChange& change, const std::string& removed, const std::string& added) {
   std::lock_guard lock(m_);
-  auto it = cache_.find(change.dir);
+  if (!change.dir) return;
+  auto it = cache_.find(*change.dir);
   if (it == cache_.end()) return;
   Listing& l = it->second;
   FolderStamp now;
   // Changed by anyone else since the listing (or by another of our threads in between): read again.
   // A held folder's listing takes our word.
-  const bool held = change.held && held_.count(change.dir) > 0;
-  if (!change.current || (!held && (l.stamp != change.stamp || !stampOf(change.dir, now)))) {
+  const bool held = change.held && held_.count(*change.dir) > 0;
+  if (!change.current || (!held && (l.stamp != change.stamp || !stampOf(*change.dir, now)))) {
     cache_.erase(it);
     return;
   }
-  if (!removed.empty() && l.exact.erase(removed)) {
-    auto f = l.folded.find(foldAscii(removed));
-    if (f != l.folded.end() && f->second.erase(removed) && f->second.empty()) l.folded.erase(f);
-  }
-  if (!added.empty()) {
-    l.exact[added] = false;  // made by a create, a mkdir or a rename of a plain file: no link
-    l.folded[foldAscii(added)].insert(added);
-  }
+  if (!removed.empty()) erase(l, removed);
+  // Made by a create, a mkdir or a rename of a plain file: no link.
+  if (!added.empty()) put(l, added, false);
   if (held) return;
   // The new stamp cannot tell a change by someone else in the same clock tick as ours: it is
   // trusted for a short while only (see ownStampExpired), so that a run of our changes is not
@@ -345,6 +351,53 @@ void PathResolver::afterChange(const FolderChange& change, const std::string& re
   l.stamp = now;
   l.ownStamp = true;
   l.trusted = true;
+}
+
+void PathResolver::erase(Listing& l, const std::string& name) {
+  if (!l.exact.erase(name)) return;
+  auto f = l.folded.find(foldAscii(name));
+  if (f != l.folded.end() && f->second.erase(name) && f->second.empty()) l.folded.erase(f);
+}
+
+void PathResolver::put(Listing& l, const std::string& name, bool link) {
+  if (auto [e, added] = l.exact.try_emplace(name, link); !added) {
+    e->second = link;
+    return;
+  }
+  l.folded[foldAscii(name)].insert(name);
+}
+
+void PathResolver::heldChanged(const std::string& hostDir, const std::string& removed, const std::string& added) {
+  std::lock_guard lock(m_);
+  auto it = cache_.find(hostDir);
+  if (it == cache_.end()) return;
+  if (!held_.count(hostDir)) {
+    cache_.erase(it);
+    return;
+  }
+  if (!removed.empty()) erase(it->second, removed);
+  if (!added.empty()) put(it->second, added, false);
+}
+
+// Every listing below dirHost/name, read again when next asked for.
+void PathResolver::dropBelow(const std::string& dirHost, const std::string& name) {
+  below_.assign(dirHost).append(dirHost == "/" ? "" : "/").append(name);
+  const size_t length = below_.size();
+  for (auto it = cache_.lower_bound(below_); it != cache_.end();) {
+    const std::string& key = it->first;
+    if (key.compare(0, length, below_) != 0) break;
+    if (key.size() == length || key[length] == '/') it = cache_.erase(it);
+    else ++it;  // "name-2" sorts among them
+  }
+}
+
+void PathResolver::afterMove(const std::string& fromDir, const std::string& a, const std::string& toDir,
+                             const std::string& b) {
+  std::lock_guard lock(m_);
+  cache_.erase(fromDir);
+  cache_.erase(toDir);
+  dropBelow(fromDir, a);
+  dropBelow(toDir, b);
 }
 
 // The listing as it stands when the hold begins is read again first: it may be older than changes

@@ -2,6 +2,7 @@
 #pragma once
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -9,6 +10,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 
 #include "common/folder_fd.h"
 #include "plat/files.h"
@@ -38,7 +40,7 @@ class PathResolver {
   };
   // A folder about to be changed by us, and whether its cached listing was its content just before.
   struct FolderChange {
-    std::string dir;
+    const std::string* dir = nullptr;  // the caller's, which outlives the change
     bool current = false;
     bool held = false;  // see hold()
     FolderStamp stamp;
@@ -50,6 +52,11 @@ class PathResolver {
   // link in the last part is the object itself (to be removed or described), so only the folder
   // holding it must stay inside.
   std::optional<Resolved> resolve(std::string_view gamePath, Access access, bool followLast = true);
+  // A name in one folder as resolve() finds it there: its name on disk; nullopt when it is
+  // missing or the folder cannot be listed. With `exactThere`, asked when the folder's listing is
+  // not at hand: whether the name as spelt is there (an exact name wins over every look-alike).
+  std::optional<std::string> find(const std::string& dirHost, const std::string& nameUtf8,
+                                  const std::function<bool()>& exactThere);
   // An open for reading of gamePath found no regular file.
   void noteReadMiss(std::string_view gamePath) const;
   // After our own change of a folder's content.
@@ -60,6 +67,12 @@ class PathResolver {
   // n listings of it; a folder changed by anyone else since its listing is read again.
   FolderChange beforeChange(const std::string& hostDir);
   void afterChange(const FolderChange& change, const std::string& removed, const std::string& added);
+  // Our own change of a name in a folder held open (see hold()), which made no link: its listing,
+  // where one is read, takes it in place.
+  void heldChanged(const std::string& hostDir, const std::string& removed, const std::string& added);
+  // Our own move of the name `a` in the folder fromDir to `b` in toDir: the two folders' listings
+  // and every listing below the two names are read again when next asked for.
+  void afterMove(const std::string& fromDir, const std::string& a, const std::string& toDir, const std::string& b);
   // After a folder itself was renamed or removed: its listing and every listing below it.
   void invalidateTree(const std::string& hostDir);
   // While a caller holds a folder open (see plat::Folder), its listing takes this process's
@@ -76,7 +89,7 @@ class PathResolver {
  private:
   struct Listing {
     // Hashed: a look-up in a folder of many thousand names costs no walk through them.
-    std::unordered_map<std::string, bool> exact;  // names on disk (UTF-8) -> is a symbolic link
+    std::unordered_map<std::string, bool> exact;                    // names on disk (UTF-8) -> is a symbolic link
     std::unordered_map<std::string, std::set<std::string>> folded;  // ASCII-lowered name -> its names, byte order
     FolderStamp stamp;
     // The stamp proves the listing complete: the folder's last change came before the clock
@@ -100,6 +113,9 @@ class PathResolver {
   bool stampOf(const std::string& dirHost, FolderStamp& out) const;
   static void stampFrom(const struct stat& st, FolderStamp& out);
   bool staysInside(std::string hostPath) const;
+  void dropBelow(const std::string& dirHost, const std::string& name);
+  void erase(Listing& l, const std::string& name);
+  void put(Listing& l, const std::string& name, bool link);
 
   std::string root_;
   bool recordMisses_ = false;
@@ -110,6 +126,7 @@ class PathResolver {
   std::map<std::string, Listing> cache_;
   std::map<std::string, int> held_;  // folders held, and how many times
   std::set<std::string> foldNoted_;
+  std::string below_;  // dropBelow's scratch, under m_
   std::atomic<bool> driveNoted_{false};
 };
 

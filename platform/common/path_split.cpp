@@ -56,6 +56,12 @@ std::vector<std::string> splitGamePath(std::string_view gamePath, std::string_vi
 }
 
 std::optional<std::string> diskName(std::string_view partCp936) {
+  // ASCII is the same bytes on disk: only the plain-name checks are due.
+  if (std::all_of(partCp936.begin(), partCp936.end(),
+                  [](char c) { return static_cast<unsigned char>(c) < 0x80 && c != '/' && c != '\\' && c != '\0'; })) {
+    if (partCp936.empty() || partCp936 == "." || partCp936 == "..") return std::nullopt;
+    return std::string(partCp936);
+  }
   // '\' reaches a name only through an unmapped pair; listed back, it would split.
   std::string name = cp936::toUtf8Name(partCp936);
   if (name.empty() || name == "." || name == ".." ||

@@ -476,6 +476,89 @@ TEST_F(PathResolver, NamesMovedOutOfAHeldFolderKeepTheirKind) {
   EXPECT_EQ(st->inode, inode);
 }
 
+// A held folder's own calls act on one name in it and never follow it: a name is found in its
+// exact spelling first, else in another letter case; a link is described, moved and removed as
+// the link, and what it leads to (outside the game folder here) stays as it was; a new name never
+// takes the place of one that is there, an exchange swaps two, a child folder is made only where
+// nothing is and never through a link. After each move the game paths resolve to what the names
+// now are: a link out of the game folder that took a file's name is refused there, and a folder
+// moved with listings cached below it is found under its new name only.
+TEST_F(PathResolver, AHeldFolderActsOnTheNamesInIt) {
+  veldra_test::TempGameDir outside;
+  outside.write("Secret.txt", "secret");
+  fs::create_symlink(fs::path(outside.path()) / "Secret.txt", root_ / "System" / "Out");
+  fs::create_directory_symlink(outside.path(), root_ / "System" / "OutDir");
+  dir_.write("System/Sub/Deep.txt", "deep");
+  dir_.write("System/phiz.mda", "other case");
+  std::unique_ptr<plat::Folder> held = files_->openFolder("system");
+  std::unique_ptr<plat::Folder> data = files_->openFolder("data");
+  ASSERT_TRUE(held && data);
+
+  const struct {
+    const char* asked;
+    std::optional<std::string> found;
+    bool link;
+  } finds[] = {{"Phiz.MDA", "Phiz.MDA", false}, {"phiz.mda", "phiz.mda", false}, {"PHIZ.mda", "Phiz.MDA", false},
+               {"out", "Out", true},            {"None", std::nullopt, false}};
+  for (const auto& c : finds) {
+    SCOPED_TRACE(c.asked);
+    const std::optional<plat::FoundName> f = held->find(c.asked);
+    ASSERT_EQ(f.has_value(), c.found.has_value());
+    if (!f) continue;
+    EXPECT_EQ(f->nameCp936, *c.found);
+    EXPECT_EQ(f->stat.isLink, c.link);
+  }
+  EXPECT_FALSE(held->child("OutDir", false));
+  EXPECT_FALSE(held->child("Phiz.MDA", true));
+  std::unique_ptr<plat::Folder> made = held->child("Made", true);
+  ASSERT_TRUE(made);
+  EXPECT_TRUE(fs::is_directory(root_ / "System" / "Made"));
+
+  using Move = plat::Folder::Move;
+  EXPECT_FALSE(held->move("phiz.mda", *held, "Phiz.MDA", Move::New));
+  EXPECT_EQ(read("system/Phiz.MDA"), "phiz");
+  ASSERT_TRUE(held->move("phiz.mda", *made, "Moved.txt", Move::New));
+  EXPECT_EQ(read("system/made/moved.txt"), "other case");
+  EXPECT_EQ(read("system/phiz.mda"), "phiz");  // the other spelling is found again
+  // The link out takes a file's name: that name is refused as any link out is.
+  ASSERT_EQ(read("system/made/MOVED.TXT"), "other case");
+  ASSERT_TRUE(held->move("Out", *made, "Moved.txt", Move::Exchange));
+  EXPECT_EQ(read("system/made/moved.txt"), "<none>");
+  EXPECT_FALSE(files_->open("system/made/Moved.txt", "wb"));
+  EXPECT_EQ(read("system/out"), "other case");
+  // A folder moved with a listing below it cached.
+  ASSERT_EQ(read("system/sub/deep.txt"), "deep");
+  ASSERT_TRUE(held->move("Sub", *data, "Sub2", Move::New));
+  EXPECT_EQ(read("data/SUB2/deep.txt"), "deep");
+  EXPECT_EQ(read("system/sub/deep.txt"), "<none>");
+
+  EXPECT_FALSE(made->remove("None"));
+  EXPECT_FALSE(held->remove("Made"));
+  ASSERT_TRUE(made->remove("Moved.txt"));
+  EXPECT_EQ(outside.read("Secret.txt"), "secret");
+  EXPECT_FALSE(made->rmdir(".."));
+  made.reset();
+  EXPECT_TRUE(held->rmdir("Made"));
+  EXPECT_FALSE(files_->exists("system/made"));
+  const std::optional<plat::FileStat> st = held->stat("OutDir");
+  ASSERT_TRUE(st);
+  EXPECT_TRUE(st->isLink);
+  EXPECT_FALSE(held->stat("None"));
+}
+
+// A held folder takes its own lock as a lock by game path does: one holder at a time.
+TEST_F(PathResolver, AHeldFolderTakesItsLock) {
+  std::unique_ptr<plat::Folder> held = files_->openFolder("system");
+  ASSERT_TRUE(held);
+  plat::LockAttempt first = held->tryLock();
+  ASSERT_TRUE(first.held);
+  const plat::LockAttempt byPath = files_->tryLock("SYSTEM");
+  EXPECT_FALSE(byPath.held);
+  EXPECT_TRUE(byPath.busy);
+  first.held.reset();
+  EXPECT_TRUE(files_->tryLock("system").held);
+}
+
 TEST_F(PathResolver, WritesThroughALinkOutsideAreRefused) {
   veldra_test::TempGameDir outside;
   fs::create_directory_symlink(outside.path(), root_ / "Out");

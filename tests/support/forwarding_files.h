@@ -12,6 +12,26 @@
 
 namespace veldra_test {
 
+// A held folder that hands every call to another one; wrappers derive from it as from the files'.
+class ForwardingFolder : public plat::Folder {
+ public:
+  explicit ForwardingFolder(std::unique_ptr<plat::Folder> inner) : inner_(std::move(inner)) {}
+  std::unique_ptr<plat::File> create(std::string_view n, uint32_t mode) override { return inner_->create(n, mode); }
+  std::optional<plat::FoundName> find(std::string_view n) override { return inner_->find(n); }
+  std::optional<plat::FileStat> stat(std::string_view n) override { return inner_->stat(n); }
+  std::unique_ptr<plat::Folder> child(std::string_view n, bool make) override { return inner_->child(n, make); }
+  bool remove(std::string_view n) override { return inner_->remove(n); }
+  bool rmdir(std::string_view n) override { return inner_->rmdir(n); }
+  bool move(std::string_view n, plat::Folder& to, std::string_view toName, Move how) override {
+    return inner_->move(n, to, toName, how);
+  }
+  plat::LockAttempt tryLock() override { return inner_->tryLock(); }
+  plat::Folder& inner() override { return inner_->inner(); }
+
+ private:
+  std::unique_ptr<plat::Folder> inner_;
+};
+
 class ForwardingFiles : public plat::IFileSystem {
  public:
   explicit ForwardingFiles(plat::IFileSystem& inner) : inner_(inner) {}

@@ -519,10 +519,11 @@ TEST_F(LauncherE2E, TheGatewaysArchiveKeepsTheUpdater) {
 
   bulk.push_back(script);
   startUpdate(reply(bulk));
-  // Files are being staged (a folder just made, before its marker, is a step of its own).
+  // Files are being staged (a folder just made, before its marker, is a step of its own): the
+  // sixth file in the first numbered folder.
   const auto staging = [&] {
     for (const auto& e : fs::directory_iterator(game("")))
-      if (e.path().filename().string().rfind(".unzip-", 0) == 0 && fs::exists(e.path() / "5")) return true;
+      if (e.path().filename().string().rfind(".unzip-", 0) == 0 && fs::exists(e.path() / "0" / "5")) return true;
     return false;
   };
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
@@ -672,7 +673,7 @@ TEST_F(LauncherE2E, SignalWhileThePatchIsStaged) {
   // Bound by progress: a staging folder holds its 20th staged file.
   auto staged = [&] {
     for (const auto& e : fs::directory_iterator(game("")))
-      if (e.path().filename().string().rfind(".unzip-", 0) == 0 && fs::exists(e.path() / "20")) return true;
+      if (e.path().filename().string().rfind(".unzip-", 0) == 0 && fs::exists(e.path() / "0" / "20")) return true;
     return false;
   };
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);

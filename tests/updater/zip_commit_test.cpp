@@ -264,6 +264,84 @@ TEST_F(ZipCommitTwice, AKillAtAnyStepLeavesOldOrNewFilesWithoutExchange) { killE
 TEST_F(ZipCommitTwice, AKillWhileTheCommitIsUndoneLeavesOldFiles) { killEverywhere(true, true); }
 TEST_F(ZipCommitTwice, AKillWhileTheCommitIsUndoneLeavesOldFilesWithoutExchange) { killEverywhere(false, true); }
 
+// The player's `update` is a link to a copy outside the game folder. An archive that brings it
+// puts its file in the link's place, leaving what the link leads to as it was, and leaves no
+// staging folder behind, nor does a run killed at any step of its commit once the next run has
+// swept: the link or the new file is then in place. Without a one-step exchange the link is not
+// moved at all and the archive fails.
+TEST_F(ZipCommit, ALinkOutOfTheGameFolderIsReplacedAndNothingIsLeft) {
+  const std::vector<Entry> archive{file("top.txt", "new top"), file("update", "#!/bin/sh\nexit 0\n"),
+                                   file("sub/a.txt", "new a"), file("new.txt", "new")};
+  const auto linkUpdate = [&](bool exchange) {
+    freshFolder(exchange);
+    fs::create_symlink(dir.hostPath("outside.txt"), game("update"));
+  };
+  // Nothing is left in any staging folder (one the kill caught between its marker's removal and
+  // its own may stay, empty).
+  const auto nothingStaged = [&] {
+    for (const auto& e : fs::recursive_directory_iterator(game("")))
+      if (e.path().filename().string().rfind(".unzip-", 0) == 0) {
+        EXPECT_TRUE(e.is_directory() && fs::is_empty(e.path())) << e.path();
+      }
+  };
+  const auto linkOrNew = [&] {
+    if (fs::is_symlink(game("update"))) {
+      EXPECT_EQ(fs::read_symlink(game("update")), dir.hostPath("outside.txt"));
+      EXPECT_EQ(get("top.txt"), "old top");
+    } else {
+      EXPECT_EQ(get("update"), "#!/bin/sh\nexit 0\n");
+      EXPECT_EQ(get("top.txt"), "new top");
+    }
+  };
+  linkUpdate(true);
+  ASSERT_EQ(extract(archive), 1);
+  EXPECT_FALSE(fs::is_symlink(game("update")));
+  EXPECT_EQ(get("update"), "#!/bin/sh\nexit 0\n");
+  EXPECT_FALSE(stagingLeft());
+  hp().debugLines().clear();
+  ASSERT_EQ(extract({file("b.txt", "B")}), 1);
+  for (const std::string& line : hp().debugLines()) EXPECT_EQ(line.find("staging marker"), std::string::npos) << line;
+
+  // A move refused after the link's: the link goes back.
+  for (int n = 1;; ++n) {
+    SCOPED_TRACE("move " + std::to_string(n) + " refused");
+    linkUpdate(true);
+    files_->moves = 0;
+    files_->refuseMove = n;
+    const int result = extract(archive);
+    files_->refuseMove = 0;
+    EXPECT_EQ(result, fs::is_symlink(game("update")) ? 0 : 1);
+    linkOrNew();
+    EXPECT_FALSE(stagingLeft());
+    if (files_->moves < n) break;
+  }
+
+  linkUpdate(false);
+  EXPECT_EQ(extract(archive), 0);
+  EXPECT_TRUE(fs::is_symlink(game("update")));
+  EXPECT_EQ(get("top.txt"), "old top");
+  EXPECT_FALSE(stagingLeft());
+
+  int kills = 0;
+  for (int n = 1;; ++n) {
+    SCOPED_TRACE("killed at change " + std::to_string(n));
+    linkUpdate(true);
+    zip(archive);
+    const int status = unpackKilledAt(n, "sub");
+    if (status != 128 + SIGKILL) {
+      EXPECT_EQ(status, 0);
+      break;
+    }
+    ++kills;
+    ASSERT_EQ(extract(failing()), 0);
+    linkOrNew();
+    nothingStaged();
+  }
+  EXPECT_GT(kills, 3);
+  EXPECT_FALSE(fs::is_symlink(game("update")));
+  nothingStaged();
+}
+
 // The disk turns read-only half way through the commit, so the run cannot put back what it moved:
 // it leaves the commit's record (and the staged files) for the next run, which, once the disk
 // takes changes again, puts every file back before anything else, on both mounts.

@@ -51,21 +51,35 @@ class StopOnWrite final : public plat::File {
 };
 
 // Files whose disk reports the free bytes a test sets (its own figure while unset); with
-// `stopOnWrite`, files are made by name (no folder is held open) and the first write to one sets it.
+// `stopOnWrite`, the first write to a file made in a held folder sets it.
 class DiskFiles final : public veldra_test::ForwardingFiles {
  public:
   using ForwardingFiles::ForwardingFiles;
   std::optional<uint64_t> freeBytes(std::string_view p) override { return free ? free : ForwardingFiles::freeBytes(p); }
-  std::unique_ptr<plat::File> open(std::string_view p, const char* mode) override {
-    std::unique_ptr<plat::File> f = ForwardingFiles::open(p, mode);
-    if (!f || !stopOnWrite || std::string_view(mode).find('x') == std::string_view::npos) return f;
-    return std::make_unique<StopOnWrite>(std::move(f), *stopOnWrite);
-  }
   std::unique_ptr<plat::Folder> openFolder(std::string_view p) override {
-    return stopOnWrite ? nullptr : ForwardingFiles::openFolder(p);
+    std::unique_ptr<plat::Folder> inner = ForwardingFiles::openFolder(p);
+    return inner ? std::make_unique<StopFolder>(std::move(inner), *this) : nullptr;
   }
   std::optional<uint64_t> free;
   std::atomic<bool>* stopOnWrite = nullptr;
+
+ private:
+  class StopFolder final : public veldra_test::ForwardingFolder {
+   public:
+    StopFolder(std::unique_ptr<plat::Folder> inner, DiskFiles& disk) : ForwardingFolder(std::move(inner)), disk_(disk) {}
+    std::unique_ptr<plat::File> create(std::string_view n, uint32_t mode) override {
+      std::unique_ptr<plat::File> f = ForwardingFolder::create(n, mode);
+      if (!f || !disk_.stopOnWrite) return f;
+      return std::make_unique<StopOnWrite>(std::move(f), *disk_.stopOnWrite);
+    }
+    std::unique_ptr<plat::Folder> child(std::string_view n, bool make) override {
+      std::unique_ptr<plat::Folder> inner = ForwardingFolder::child(n, make);
+      return inner ? std::make_unique<StopFolder>(std::move(inner), disk_) : nullptr;
+    }
+
+   private:
+    DiskFiles& disk_;
+  };
 };
 
 class DiskPlatform final : public veldra_test::ForwardingPlatform {
@@ -391,18 +405,20 @@ TEST_F(ZipExtract, WhatARunThatDiedStagedGoesWithTheNextRun) {
     std::sort(out.begin(), out.end());
     return out;
   };
-  // Each dies as it is about to create its fourth file: the marker and two staged files are in.
+  // Each dies as it is about to create its fourth file: the marker and two staged files (in the
+  // first numbered folder) are in.
   auto unpackAndDie = [&] {
     const int pid = veldra_test::startProcess(VELDRA_ZIP_UNPACK_BIN, {"dead.zip", "", "4"},
                                               {{"VELDRA_GAME_DIR", game("")}, {"VELDRA_PLATFORM", "headless"}});
     ASSERT_GT(pid, 0);
     ASSERT_EQ(veldra_test::waitProcess(pid, 20000), 77);
   };
-  const std::vector<std::string> staged{".run", "0", "1"};
+  const std::vector<std::string> staged{".run", "0"}, inFirstFolder{"0", "1"};
   ASSERT_NO_FATAL_FAILURE(unpackAndDie());
   const std::vector<std::string> first = names("");
   ASSERT_EQ(first.size(), 1u);
   EXPECT_EQ(names(first[0]), staged);
+  EXPECT_EQ(names(first[0] + "/0"), inFirstFolder);
   put(first[0] + "/mine.txt", "the player's");
   put(decoy + "/0", "decoy");
   fs::copy_file(game(first[0] + "/.run"), game(decoy + "/.run"));
@@ -417,6 +433,7 @@ TEST_F(ZipExtract, WhatARunThatDiedStagedGoesWithTheNextRun) {
   ASSERT_EQ(now.size(), 1u);
   EXPECT_EQ(names(first[0]), std::vector<std::string>{"mine.txt"});
   EXPECT_EQ(names(now[0]), staged);
+  EXPECT_EQ(names(now[0] + "/0"), inFirstFolder);
 
   // The third, in this process, sweeps what the second staged and unpacks its own archive.
   EXPECT_EQ(extract({file("d.txt", "D")}), 1);

@@ -13,6 +13,8 @@ constexpr uint32_t kMask = 0755;
 constexpr uint32_t kNewFile = 0644;
 
 bool isProgram(std::string_view name) {
+  // Only a name of their lengths can be one of them: most names cost no copy.
+  if (name.size() != 4 && name.size() != 6 && name.size() != 11) return false;
   const std::string base = plat::cp936::asciiLower(name);
   return base == "main" || base == "update" || base == "replaceself";
 }

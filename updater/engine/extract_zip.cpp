@@ -1,11 +1,8 @@
-// Zip extraction over minizip's reader, with the archive and every file through the resolver.
+// Zip extraction: the archive's directory checked whole, then each entry staged and all put in place.
 #include "updater/engine/extract_zip.h"
-
-#include <unzip.h>
 
 #include <algorithm>
 #include <ctime>
-#include <map>
 #include <memory>
 #include <set>
 #include <unordered_map>
@@ -19,7 +16,7 @@
 #include "updater/engine/working_files.h"
 #include "updater/engine/zip_commit.h"
 #include "updater/engine/zip_directory.h"
-#include "updater/engine/zip_io.h"
+#include "updater/engine/zip_entry_reader.h"
 #include "updater/engine/zip_say.h"
 #include "updater/engine/zip_staging.h"
 
@@ -27,22 +24,14 @@ namespace updater {
 
 namespace {
 
-constexpr uLong kUtf8Flag = 0x800;
+constexpr uint16_t kUtf8Flag = 0x800;
 constexpr uint32_t kTypeMask = 0170000;
 constexpr uint32_t kTypeLink = 0120000;
 constexpr uint32_t kTypeDir = 0040000;
-constexpr uLong kDosDirBit = 0x10;
+constexpr uint32_t kDosDirBit = 0x10;
 constexpr size_t kCopyBlock = 256 * 1024;
-constexpr size_t kNameMax = 65535;
 constexpr std::string_view kStagingPrefix = STAGING_PREFIX;
 constexpr int kNameAttempts = 8;
-// Target folders held open for the run, the first so many that the archive writes to.
-constexpr size_t kHeldFoldersMax = 64;
-
-struct ZipCloser {
-  void operator()(unzFile zip) const { unzClose(zip); }
-};
-
 
 // A folder entry's name ends with a separator; in code page 936 a trail byte 0x5C is none.
 bool endsWithSeparator(std::string_view name, bool utf8) {
@@ -82,37 +71,47 @@ std::string loggedName(std::string_view stored, bool utf8) {
   return out;
 }
 
-// Entries' stamps in local time. The zone is asked once for each hour the stamps fall in: every
-// question costs a look at the zone's file.
+// Entries' stamps (DOS date and time fields) in local time. The zone is asked once for each hour
+// the stamps fall in: every question costs a look at the zone's file.
 class LocalTimes {
  public:
-  int64_t of(const tm_unz& d) {
-    const uint64_t hour = ((uint64_t{d.tm_year} * 16 + d.tm_mon) * 32 + d.tm_mday) * 32 + d.tm_hour;
-    auto [it, added] = hours_.try_emplace(hour, 0);
+  int64_t of(uint16_t date, uint16_t time) {
+    auto [it, added] = hours_.try_emplace(uint32_t{date} << 5 | time >> 11, 0);
     if (added) {
       std::tm t{};
-      t.tm_year = static_cast<int>(d.tm_year) - 1900;
-      t.tm_mon = static_cast<int>(d.tm_mon);
-      t.tm_mday = static_cast<int>(d.tm_mday);
-      t.tm_hour = static_cast<int>(d.tm_hour);
+      t.tm_year = (date >> 9) + 80;
+      t.tm_mon = ((date >> 5) & 15) - 1;
+      t.tm_mday = date & 31;
+      t.tm_hour = time >> 11;
       t.tm_isdst = -1;
       it->second = static_cast<int64_t>(std::mktime(&t));
     }
     if (it->second == -1) return -1;
-    return it->second + int64_t{d.tm_min} * 60 + int64_t{d.tm_sec};
+    return it->second + int64_t{(time >> 5) & 63} * 60 + int64_t{time & 31} * 2;
   }
 
  private:
-  std::unordered_map<uint64_t, int64_t> hours_;
+  std::unordered_map<uint32_t, int64_t> hours_;
 };
 
-std::string parentOf(const std::string& rel) {
-  const std::string_view folder = SplitFolder(rel, false).folder;
-  return std::string(folder.substr(0, folder.empty() ? 0 : folder.size() - 1));
+// Whether `name`, its ASCII letters folded, holds `lower` (lower-case ASCII); a byte of a
+// double-byte character never counts as a letter.
+bool holdsFolded(std::string_view name, std::string_view lower) {
+  if (name.size() < lower.size()) return false;
+  for (size_t at = 0; at + lower.size() <= name.size(); at = plat::cp936::next(name, at)) {
+    size_t k = 0;
+    for (; k < lower.size(); ++k) {
+      const char c = name[at + k];
+      if ((c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c) != lower[k]) break;
+    }
+    if (k == lower.size()) return true;
+  }
+  return false;
 }
 
 // One entry as the survey found it: everything the unpacking needs but its bytes.
 struct ENTRY_PLAN {
+  const ZIP_ENTRY* entry = nullptr;
   std::string rel;  // its safe name
   bool dir = false;
   std::optional<uint32_t> unixMode;
@@ -124,7 +123,7 @@ struct ENTRY_PLAN {
 // in, then each is put over its target; a failure before that (or an exception on the way)
 // removes them, the staging folders and the folders it made, so the game folder is as it was.
 struct Unpacking {
-  explicit Unpacking(std::string into) : folder(std::move(into)), area(folder, prefixed) {}
+  explicit Unpacking(std::string into) : folder(std::move(into)), area(folder, prefixed), targets(folder) {}
   ~Unpacking() { undo(); }
   Unpacking(const Unpacking&) = delete;
   Unpacking& operator=(const Unpacking&) = delete;
@@ -134,25 +133,22 @@ struct Unpacking {
   // name is none of theirs, so no entry can land in it.
   std::vector<std::string> prefixed;
   CStagingArea area;
+  CTargetFolders targets;
   std::vector<ENTRY_PLAN> plans;
   std::vector<STAGED_FILE> staged;
   std::vector<std::string> madeFolders;
   // Folders known to be there (made, or found), by their names relative to the folder, letters
   // folded: each is looked for once, and no staged file may be put where one stands.
   std::set<std::string> folders;
-  // The target folders held open (null where one could not be), by their names relative to the
-  // folder: putting a file in place there walks no path.
-  std::map<std::string, std::unique_ptr<plat::Folder>> held;
   uint32_t umask = plat::creationMask();
   const ZipRules* rules = nullptr;
   LocalTimes times;
-  std::vector<char> name = std::vector<char>(kNameMax + 1, 0);
   std::vector<uint8_t> block = std::vector<uint8_t>(kCopyBlock);
 
   void undo() {
     plat::IFileSystem& fs = plat::get().files();
     for (const STAGED_FILE& s : staged)
-      if (!s.keep) fs.remove(s.tmp);
+      if (plat::Folder* part = s.keep ? nullptr : s.in->Part(s.Part())) part->remove(NumberName(s.number));
     staged.clear();
     // Deepest first; a folder that holds anything else stays. The staging folders' records of
     // them go after them.
@@ -183,101 +179,109 @@ bool makeFolders(const std::string& rel, bool all, Unpacking& u) {
   }
 }
 
-// A new file of its own in the staging folder, with the mode its target is to have. Made only
-// where nothing is: a name that is taken is never opened, nor ours to remove.
-std::unique_ptr<plat::File> createStaged(STAGING_FOLDER& in, uint32_t mode, uint32_t umask, std::string& tmp) {
-  plat::IFileSystem& fs = plat::get().files();
+// A new file of its own in the staging folder, with the mode its target is to have, and its
+// number there. Made only where nothing is: a name that is taken is never opened, nor ours to
+// remove.
+std::unique_ptr<plat::File> createStaged(STAGING_FOLDER& in, uint32_t mode, uint32_t umask, uint64_t& number) {
   std::unique_ptr<plat::File> out;
+  plat::Folder* part = nullptr;
   for (int attempt = 0; !out && attempt < kNameAttempts; ++attempt) {
-    const std::string part = in.NextPart();
-    tmp = JoinPath(in.path, part);
-    out = in.held ? in.held->create(part, mode) : fs.open(tmp, "wbx");
-    if (!out && !fs.exists(tmp)) break;
+    number = in.NextNumber();
+    part = in.Part(STAGING_FOLDER::FolderOf(number));
+    if (!part) return nullptr;
+    out = part->create(NumberName(number), mode);
+    if (!out && !part->stat(NumberName(number))) break;
   }
   if (!out) {
-    zip_say("cannot create " + tmp + ": " + fs.lastError());
-    tmp.clear();
+    zip_say("cannot create " + in.PathOf(STAGING_FOLDER::FolderOf(number), number) + ": " +
+            plat::get().files().lastError());
     return nullptr;
   }
   // Made with the umask taken off: only bits the umask holds need a second call.
-  if ((mode & umask) != 0 || !in.held) out->setMode(mode);
+  if ((mode & umask) != 0) out->setMode(mode);
   return out;
+}
+
+// What the target is, where it is there: its name on disk and mode. False (with a line) when a
+// folder has its name. A link is followed as a game path is, and stays unfollowed where it leads
+// out of the game folder: the link itself is then replaced, with the archive's mode.
+bool lookAtTarget(plat::Folder& to, STAGED_FILE& s, std::optional<uint32_t>& replaced) {
+  const std::optional<plat::FoundName> found = to.find(s.name);
+  if (!found) return true;
+  const std::optional<plat::FileStat> st = found->stat.isLink
+                                               ? plat::get().files().stat(JoinPath(s.folder->path, found->nameCp936))
+                                               : found->stat;
+  if (st && st->isDir) return zip_say("cannot put " + s.TargetPath() + " in place: a folder has its name"), false;
+  s.there = true;
+  s.name = found->nameCp936;
+  if (st) replaced = st->mode;
+  return true;
 }
 
 // The current entry's bytes into a file of its own in the staging folder on its target's mount,
 // with the mode and time the target is to have.
-bool stageEntry(unzFile zip, const ENTRY_PLAN& plan, const std::atomic<bool>* stop, Unpacking& u) {
-  plat::IFileSystem& fs = plat::get().files();
-  const std::string target = JoinPath(u.folder, plan.rel);
-  const std::string parent = parentOf(plan.rel);
-  if (u.held.size() < kHeldFoldersMax && !u.held.count(parent))
-    u.held.emplace(parent, fs.openFolder(JoinPath(u.folder, parent)));
+bool stageEntry(CZipReader& zip, const ENTRY_PLAN& plan, const std::atomic<bool>* stop, Unpacking& u) {
+  const PathParts parts = SplitFolder(plan.rel, false);
+  STAGED_FILE s;
+  s.folder = &u.targets.Of(std::string(parts.folder.substr(0, parts.folder.empty() ? 0 : parts.folder.size() - 1)));
+  s.name = parts.name;
+  plat::Folder* const to = u.targets.Held(*s.folder);
   std::optional<uint32_t> replaced;
-  if (const std::optional<plat::FileStat> st = fs.stat(target)) {
-    if (st->isDir) return zip_say("cannot put " + target + " in place: a folder has its name"), false;
-    replaced = st->mode;
-  }
-  STAGING_FOLDER* const in = u.area.For(parent);
-  if (!in) return false;
-  if (unzOpenCurrentFile(zip) != UNZ_OK) return zip_say("cannot open the entry for " + target), false;
+  if (!to || !lookAtTarget(*to, s, replaced)) return false;
+  if (!s.folder->staging) s.folder->staging = u.area.For(s.folder->rel);
+  s.in = s.folder->staging;
+  if (!s.in) return false;
+  std::string why;
+  if (!zip.Open(*plan.entry, why)) return zip_say("cannot open the entry for " + s.TargetPath() + ": " + why), false;
   bool ok = true;
-  std::string tmp;  // set once this run has made it
-  uint64_t inode = 0;
   {
-    std::unique_ptr<plat::File> out = createStaged(
-        *in, EntryMode(plan.unixMode, replaced, SplitFolder(plan.rel, false).name, u.umask), u.umask, tmp);
-    ok = out != nullptr;
-    // The reader checks the CRC only of an entry that inflates to exactly its declared size, and
-    // would go on past it: the count is kept here, and a byte beyond it is never written.
+    std::unique_ptr<plat::File> out = createStaged(*s.in, EntryMode(plan.unixMode, replaced, parts.name, u.umask),
+                                                   u.umask, s.number);
+    if (!out) return false;
+    // The count is kept here: a byte beyond the declared size is never written.
     uint64_t written = 0;
     while (ok) {
       if (stop && stop->load()) {
-        zip_say("stopped in the entry for " + target + ": the program is ending");
+        zip_say("stopped in the entry for " + s.TargetPath() + ": the program is ending");
         ok = false;
         break;
       }
-      const int n = unzReadCurrentFile(zip, u.block.data(), static_cast<unsigned>(u.block.size()));
+      const int64_t n = zip.Read(u.block.data(), u.block.size());
       if (n < 0) {
-        zip_say("damaged data in the entry for " + target);
+        zip_say("damaged data in the entry for " + s.TargetPath());
         ok = false;
       } else if (n == 0) {
         break;
       } else if (written + static_cast<uint64_t>(n) > plan.size) {
-        zip_say("the entry for " + target + " inflates past its declared " + std::to_string(plan.size) + " bytes");
+        zip_say("the entry for " + s.TargetPath() + " inflates past its declared " + std::to_string(plan.size) +
+                " bytes");
         ok = false;
       } else if (out->write(u.block.data(), static_cast<size_t>(n)) != static_cast<size_t>(n)) {
-        zip_say("cannot write " + tmp);
+        zip_say("cannot write " + s.in->PathOf(s.Part(), s.number));
         ok = false;
       } else {
         written += static_cast<uint64_t>(n);
       }
     }
     if (ok && written != plan.size) {
-      zip_say("the entry for " + target + " inflates to " + std::to_string(written) + " bytes, not its declared " +
-          std::to_string(plan.size));
+      zip_say("the entry for " + s.TargetPath() + " inflates to " + std::to_string(written) +
+              " bytes, not its declared " + std::to_string(plan.size));
+      ok = false;
+    }
+    if (ok && zip.Crc() != plan.entry->crc) {
+      zip_say("CRC error in the entry for " + s.TargetPath());
       ok = false;
     }
     if (ok && !out->flush()) ok = false;
     if (ok) out->setModifiedTime(plan.time);
     // Read from the open file: the commit's record needs it, and no stat by name is then due.
-    if (ok) inode = out->inode();
-  }
-  // The CRC is checked here, after the whole entry was read.
-  const int closed = unzCloseCurrentFile(zip);
-  if (ok && closed != UNZ_OK) {
-    zip_say(closed == UNZ_CRCERROR ? "CRC error in the entry for " + target : "cannot close the entry for " + target);
-    ok = false;
+    if (ok) s.inode = out->inode();
   }
   if (!ok) {
-    if (!tmp.empty()) fs.remove(tmp);
+    if (plat::Folder* part = s.in->Part(s.Part())) part->remove(NumberName(s.number));
     return false;
   }
-  STAGED_FILE staged;
-  staged.in = in;
-  staged.tmp = tmp;
-  staged.target = target;
-  staged.inode = inode;
-  u.staged.push_back(std::move(staged));
+  u.staged.push_back(std::move(s));
   return true;
 }
 
@@ -285,40 +289,40 @@ bool stageEntry(unzFile zip, const ENTRY_PLAN& plan, const std::atomic<bool>* st
 bool entryFits(uint64_t declared, uint64_t entryMax, const std::string& rel) {
   if (declared <= entryMax) return true;
   zip_say("refused entry " + rel + ": it declares " + std::to_string(declared) + " bytes, more than the " +
-      std::to_string(entryMax) + " an entry may have");
+          std::to_string(entryMax) + " an entry may have");
   return false;
 }
 
 // The current entry of the directory made into its plan; nullopt (with a line that says why) for
 // an entry that refuses the archive: a name that is not safe, a link, a staging folder's own
 // file, one of the updater's working files, a declared size over entryMax.
-std::optional<ENTRY_PLAN> planEntry(unzFile zip, const std::string& base, uint64_t entryMax, Unpacking& u) {
-  unz_file_info64 info{};
-  if (unzGetCurrentFileInfo64(zip, &info, u.name.data(), static_cast<uLong>(kNameMax), nullptr, 0, nullptr, 0) !=
-      UNZ_OK)
-    return zip_say("cannot read an entry's header"), std::nullopt;
-  const std::string_view stored(u.name.data(), std::min<size_t>(info.size_filename, kNameMax));
-  const bool utf8 = (info.flag & kUtf8Flag) != 0;
-  const std::string folded = plat::cp936::asciiLower(stored);
-  if (folded.find(kStagingPrefix) != std::string::npos) u.prefixed.push_back(folded);
-  const std::optional<std::string> rel = SafeEntryName(stored, info.size_filename, utf8);
+std::optional<ENTRY_PLAN> planEntry(const ZIP_ENTRY& e, const std::string& base, uint64_t entryMax, Unpacking& u) {
+  const std::string_view stored = e.name;
+  const bool utf8 = (e.flags & kUtf8Flag) != 0;
+  // Only a name that holds the prefix can name a staging folder's own file: each part of the safe
+  // name is a part of the stored one.
+  const bool prefixed = holdsFolded(stored, kStagingPrefix);
+  if (prefixed) u.prefixed.push_back(plat::cp936::asciiLower(stored));
+  const std::optional<std::string> rel = SafeEntryName(stored, stored.size(), utf8);
   if (!rel) return zip_say("refused entry name \"" + loggedName(stored, utf8) + "\""), std::nullopt;
   ENTRY_PLAN plan;
+  plan.entry = &e;
   plan.rel = *rel;
-  if ((info.version >> 8) == 3) plan.unixMode = static_cast<uint32_t>(info.external_fa >> 16);
+  if ((e.madeBy >> 8) == 3) plan.unixMode = e.external >> 16;
   if (plan.unixMode && (*plan.unixMode & kTypeMask) == kTypeLink)
     return zip_say("refused link entry " + *rel), std::nullopt;
-  if (IsStagingOwnFile(*rel)) return zip_say("refused entry " + *rel + ": a staging folder's own file"), std::nullopt;
+  if (prefixed && IsStagingOwnFile(*rel))
+    return zip_say("refused entry " + *rel + ": a staging folder's own file"), std::nullopt;
   const std::string inGame = base.empty() ? *rel : base + "/" + *rel;
   if (IsWorkingFilePath(inGame))
     return zip_say("refused entry " + *rel + ": a working file of the updater"), std::nullopt;
   if (u.rules && u.rules->refusedName && u.rules->refusedName(inGame))
     return zip_say("refused entry " + *rel + ": a file the updater keeps"), std::nullopt;
   plan.dir = endsWithSeparator(stored, utf8) || (plan.unixMode && (*plan.unixMode & kTypeMask) == kTypeDir) ||
-             ((info.external_fa & kDosDirBit) && info.uncompressed_size == 0);
-  plan.size = info.uncompressed_size;
+             ((e.external & kDosDirBit) && e.size == 0);
+  plan.size = e.size;
   if (!plan.dir && !entryFits(plan.size, entryMax, *rel)) return std::nullopt;
-  plan.time = u.times.of(info.tmu_date);
+  plan.time = u.times.of(e.date, e.time);
   return plan;
 }
 
@@ -337,45 +341,39 @@ std::string belowGameFolder(const std::string& folder) {
 // the disk's free bytes (every file waits whole in the staging folder until all are in), and
 // the names a staging folder must not take. `entries` is the directory's own count (see
 // directoryEntries).
-bool survey(unzFile zip, uint64_t entries, uint64_t entryMax, uint64_t archiveMax, const std::string& zipPath,
+bool survey(const std::vector<ZIP_ENTRY>& entries, uint64_t entryMax, uint64_t archiveMax, const std::string& zipPath,
             const std::atomic<bool>* stop, Unpacking& u) {
   const std::string base = belowGameFolder(u.folder);
   uint64_t total = 0;
-  u.plans.reserve(static_cast<size_t>(std::min<uint64_t>(entries, 1u << 20)));
-  int rc = unzGoToFirstFile(zip);
-  for (uint64_t i = 0; i < entries; ++i) {
+  u.plans.reserve(entries.size());
+  for (const ZIP_ENTRY& e : entries) {
     if (stop && stop->load()) return zip_say("stopped: the program is ending"), false;
-    if (rc != UNZ_OK) return zip_say("cannot read the directory of " + zipPath), false;
-    std::optional<ENTRY_PLAN> plan = planEntry(zip, base, entryMax, u);
+    std::optional<ENTRY_PLAN> plan = planEntry(e, base, entryMax, u);
     if (!plan) return false;
     if (plan->size > archiveMax - total) {
       zip_say("refused archive " + zipPath + ": its entries declare more than the " + std::to_string(archiveMax) +
-          " bytes an archive may have");
+              " bytes an archive may have");
       return false;
     }
     total += plan->size;
     u.plans.push_back(std::move(*plan));
-    rc = unzGoToNextFile(zip);
   }
   const std::optional<uint64_t> free = plat::get().files().freeBytes(u.folder);
   if (free && total > *free) {
     zip_say("refused archive " + zipPath + ": its entries declare " + std::to_string(total) + " bytes, more than the " +
-        std::to_string(*free) + " free on the disk");
+            std::to_string(*free) + " free on the disk");
     return false;
   }
   return true;
 }
 
 // Every entry staged, in the archive's order; a stop asked from outside is taken between two.
-bool stageAll(unzFile zip, const std::atomic<bool>* stop, Unpacking& u) {
+bool stageAll(CZipReader& zip, const std::atomic<bool>* stop, Unpacking& u) {
   u.staged.reserve(u.plans.size());
-  int rc = unzGoToFirstFile(zip);
   for (const ENTRY_PLAN& plan : u.plans) {
     if (stop && stop->load()) return zip_say("stopped while staging: the program is ending"), false;
-    if (rc != UNZ_OK) return zip_say("cannot read an entry's header"), false;
     if (!makeFolders(plan.rel, plan.dir, u)) return zip_say("cannot make the folders of " + plan.rel), false;
     if (!plan.dir && !stageEntry(zip, plan, stop, u)) return false;
-    rc = unzGoToNextFile(zip);
   }
   return true;
 }
@@ -384,16 +382,15 @@ bool stageAll(unzFile zip, const std::atomic<bool>* stop, Unpacking& u) {
 // folder this archive made or found for other entries fails the archive before any move (one
 // the player has was refused as its file was staged).
 bool commit(Unpacking& u) {
-  const size_t lead = JoinPath(u.folder, "").size();
   for (const STAGED_FILE& s : u.staged) {
-    if (!u.folders.count(plat::cp936::asciiLower(std::string_view(s.target).substr(lead)))) continue;
-    zip_say("cannot put " + s.target + " in place: a folder has its name");
+    if (u.folders.empty() || !u.folders.count(plat::cp936::asciiLower(JoinPath(s.folder->rel, s.name)))) continue;
+    zip_say("cannot put " + s.TargetPath() + " in place: a folder has its name");
     u.undo();
     return false;
   }
   // The commit's record goes into the staging folder of the archive's own folder, where the next
   // run's sweep begins.
-  if (!CommitStaged(u.staged, u.staged.empty() ? nullptr : u.area.For(""))) {
+  if (!CommitStaged(u.staged, u.staged.empty() ? nullptr : u.area.For(""), u.targets)) {
     u.undo();
     return false;
   }
@@ -405,34 +402,26 @@ bool commit(Unpacking& u) {
 
 // The entries to unpack: every header of the central directory, however many, whatever the end
 // record counts. An end record whose count disagrees with the directory refuses the archive before
-// anything is written; so does one the zip library read otherwise than this walk did, since the
-// library's walk is the one that unpacks.
-std::optional<uint64_t> directoryEntries(const std::string& zipPath, uint64_t libraryCount) {
+// anything is written.
+std::optional<ZIP_DIRECTORY> directoryOf(const std::string& zipPath) {
   std::string why;
-  const std::optional<ZIP_DIRECTORY> d = ReadZipDirectory(zipPath, why);
+  std::optional<ZIP_DIRECTORY> d = ReadZipDirectory(zipPath, why, true);
   if (!d) return zip_say("refused archive " + zipPath + ": " + why), std::nullopt;
   if (!ZipCountAgrees(*d)) {
     zip_say("refused archive " + zipPath + ": its end record counts " + std::to_string(d->recorded) +
-        " entries, its central directory holds " + std::to_string(d->walked));
+            " entries, its central directory holds " + std::to_string(d->walked));
     return std::nullopt;
   }
-  if (libraryCount != d->recorded) {
-    zip_say("refused archive " + zipPath + ": the zip library reads a count of " + std::to_string(libraryCount) +
-        " entries, its end records say " + std::to_string(d->recorded));
-    return std::nullopt;
-  }
-  return d->walked;
+  return d;
 }
 
 }  // namespace
 
 std::optional<std::string> SafeEntryName(std::string_view stored, uint64_t declaredLength, bool utf8Flag) {
   if (stored.size() != declaredLength || stored.find('\0') != std::string_view::npos) return std::nullopt;
-  std::string cp936(stored);
-  if (utf8Flag) {
-    cp936 = plat::cp936::fromUtf8(stored);
-    if (plat::cp936::toUtf8(cp936) != stored) return std::nullopt;  // not convertible both ways
-  }
+  if (!utf8Flag) return SafeRelativePath(stored);
+  const std::string cp936 = plat::cp936::fromUtf8(stored);
+  if (plat::cp936::toUtf8(cp936) != stored) return std::nullopt;  // not convertible both ways
   return SafeRelativePath(cp936);
 }
 
@@ -444,31 +433,19 @@ int ExtractZipToFolder(const std::string& zipPath, const std::string& folder, ui
     return 0;
   }
   SweepDeadStaging(folder);
-  zlib_filefunc64_def io = PlatformZipIo();
-  const std::unique_ptr<void, ZipCloser> zip(unzOpen2_64(zipPath.c_str(), &io));
-  if (!zip) {
-    // The zip library never looks for the end record at offset 0: an archive that is nothing but
-    // an empty directory's end record does not open.
-    std::string why;
-    const std::optional<ZIP_DIRECTORY> d = ReadZipDirectory(zipPath, why);
-    const bool empty = d && d->walked == 0 && d->recorded == 0;
-    zip_say(empty ? zipPath + " holds no entries" : "cannot open " + zipPath);
-    return empty ? 1 : 0;
-  }
-  unz_global_info64 global{};
-  std::optional<uint64_t> entries;
+  const std::optional<ZIP_DIRECTORY> directory = directoryOf(zipPath);
   int result = 1;
   Unpacking unpacking(folder);
   unpacking.rules = rules;
-  if (unzGetGlobalInfo64(zip.get(), &global) != UNZ_OK) {
-    zip_say("cannot read the directory of " + zipPath);
+  if (!directory) {
     result = 0;
-  } else if (entries = directoryEntries(zipPath, global.number_entry); !entries) {
+  } else if (directory->entries.empty()) {
+    zip_say(zipPath + " holds no entries");
+  } else if (!survey(directory->entries, entryMax, archiveMax, zipPath, stop, unpacking)) {
     result = 0;
-  } else if (*entries > 0) {
-    if (!survey(zip.get(), *entries, entryMax, archiveMax, zipPath, stop, unpacking) ||
-        !stageAll(zip.get(), stop, unpacking) ||
-        (rules && rules->beforeCommit && !rules->beforeCommit(unpacking.staged))) {
+  } else {
+    CZipReader zip(fs.open(zipPath, "rb"));
+    if (!stageAll(zip, stop, unpacking) || (rules && rules->beforeCommit && !rules->beforeCommit(unpacking.staged))) {
       unpacking.undo();
       result = 0;
     } else if (!commit(unpacking)) {

@@ -6,11 +6,31 @@
 
 namespace updater {
 
+namespace {
+
+// Whether a name is already in its safe form (a trailing '/' aside): ASCII parts, each a plain
+// name (none empty, "." or ".."), separated by '/' alone. Most names of an archive are.
+bool plainAscii(std::string_view name) {
+  size_t partStart = 0;
+  for (size_t i = 0; i <= name.size(); ++i) {
+    const char c = i < name.size() ? name[i] : '/';
+    if (static_cast<unsigned char>(c) >= 0x80 || c == '\\') return false;
+    if (c != '/') continue;
+    const std::string_view part = name.substr(partStart, i - partStart);
+    if (part.empty() ? i != name.size() || i == 0 : part == "." || part == "..") return false;
+    partStart = i + 1;
+  }
+  return true;
+}
+
+}  // namespace
+
 std::optional<std::string> SafeRelativePath(std::string_view cp936) {
   if (cp936.empty() || cp936[0] == '/' || cp936[0] == '\\') return std::nullopt;
   if (cp936.size() >= 2 && cp936[1] == ':') return std::nullopt;  // a drive, or a stream name
   for (char c : cp936)
     if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) return std::nullopt;
+  if (plainAscii(cp936)) return std::string(cp936.substr(0, cp936.size() - (cp936.back() == '/')));
   std::vector<std::string> kept;
   for (std::string& part : plat::splitGamePath(cp936)) {
     if (part == "..") {
@@ -37,9 +57,9 @@ std::string JoinPath(std::string_view folder, std::string_view name) {
 }
 
 PathParts SplitFolder(std::string_view path, bool backslash) {
-  const size_t cut = path.find_last_of(backslash ? "/\\" : "/");
-  if (cut == std::string_view::npos) return {{}, path};
-  return {path.substr(0, cut + 1), path.substr(cut + 1)};
+  size_t cut = path.size();
+  while (cut > 0 && path[cut - 1] != '/' && !(backslash && path[cut - 1] == '\\')) --cut;
+  return {path.substr(0, cut), path.substr(cut)};
 }
 
 }  // namespace updater

@@ -8,6 +8,7 @@
 #include "plat/platform.h"
 #include "updater/engine/file_copy.h"
 #include "updater/engine/module_path.h"
+#include "updater/engine/safe_path.h"
 #include "updater/engine/working_files.h"
 #include "updater/engine/zip_commit.h"
 
@@ -44,9 +45,10 @@ bool CUpdaterGuard::Admit(const std::vector<STAGED_FILE>& staged) {
   // The last of an archive's entries for one file is the one that goes in.
   const STAGED_FILE* brought = nullptr;
   for (const STAGED_FILE& s : staged)
-    if (plat::cp936::asciiLower(s.target) == updater) brought = &s;
-  if (!brought) return true;
-  const plat::StartCheck check = plat::get().process().checkStart(brought->tmp);
+    if (s.folder && plat::cp936::asciiLower(JoinPath(s.folder->path, s.name)) == updater) brought = &s;
+  if (!brought || !brought->in) return true;
+  const plat::StartCheck check = plat::get().process().checkStart(
+      brought->in->PathOf(STAGING_FOLDER::FolderOf(brought->number), brought->number));
   if (check.verdict == plat::StartCheck::Verdict::CannotStart) {
     guardSay("the " + updater + " this archive brings cannot be started (" + check.reason +
              "): the archive is refused");

@@ -15,84 +15,75 @@ namespace updater {
 
 namespace {
 
-// `path` relative to `base` (a folder that ends with '/', or "" for the game folder itself).
-std::optional<std::string> relativeTo(const std::string& base, const std::string& path) {
-  if (path.size() <= base.size() || path.compare(0, base.size(), base) != 0) return std::nullopt;
-  return path.substr(base.size());
-}
+// Target folders held open at once, at most.
+constexpr size_t kTargetsHeld = 64;
 
-// A file's game path with its last part spelt as on disk (the resolver takes any letter case).
-std::string nameOnDisk(const std::string& target) {
-  const std::optional<std::string> host = plat::get().files().resolve(target, plat::Access::Write);
-  if (!host) return target;
-  const size_t cut = host->rfind('/');
-  return std::string(SplitFolder(target, false).folder) +
-         plat::cp936::fromUtf8Name(cut == std::string::npos ? *host : host->substr(cut + 1));
-}
+using Move = plat::Folder::Move;
+
+// Names relative to the folder the archive unpacks into, where the record's staging folder is.
+std::string stagingRel(const STAGING_FOLDER& f) { return JoinPath(f.in, SplitFolder(f.path, false).name); }
 
 // The record and the pointers of one commit, from before its first move to after its last.
 class CCommitRecord {
  public:
-  CCommitRecord(std::vector<STAGED_FILE>& staged, STAGING_FOLDER& in)
-      : staged_(staged), in_(in), base_(SplitFolder(in.path, false).folder) {}
+  CCommitRecord(std::vector<STAGED_FILE>& staged, STAGING_FOLDER& in) : staged_(staged), in_(in) {}
 
   // Notes each staged file's road and names, then writes the pointers and the record. False,
   // with none of them left, when any cannot be written.
   bool Write() {
     plat::IFileSystem& fs = plat::get().files();
-    std::vector<COMMIT_ENTRY> entries;
-    entries.reserve(staged_.size());
+    CCommitRecordWriter record(staged_.size());
     // Targets an earlier file of this commit goes to, by their names folded as the resolver finds
     // names: a second entry for one name replaces the first one's file, as one written after the
     // other would, and under the same name.
     std::unordered_map<std::string, std::string> earlier;
+    earlier.reserve(staged_.size());
+    const STAGING_FOLDER* relOf = nullptr;
+    std::string rel, staged, aside, target;
     for (STAGED_FILE& s : staged_) {
-      // Every move goes by the name the file has on disk: while a replaced file is moved aside,
-      // its name in another letter case would make a new name.
-      const bool there = fs.linkStat(s.target).has_value();
-      if (there) s.target = nameOnDisk(s.target);
-      const auto [first, isFirst] = earlier.try_emplace(plat::cp936::asciiLower(s.target), s.target);
+      const auto [first, isFirst] = earlier.try_emplace(plat::cp936::asciiLower(JoinPath(s.folder->rel, s.name)),
+                                                        s.name);
       // A name not on disk (or on disk as that file) is the file an earlier one put there; a
       // look-alike of it on disk is a file of its own.
-      s.replaces = there || !isFirst;
-      if (!isFirst && (!there || first->second == s.target)) s.target = first->second;
-      if (s.replaces) s.aside = s.in->NextName();
+      s.replaces = s.there || !isFirst;
+      if (!isFirst && (!s.there || first->second == s.name)) s.name = first->second;
+      if (s.replaces) s.aside = s.in->NextNumber();
       // An inode that cannot be read is 0: the next run then goes by the names alone, where they tell.
-      // The staging mostly read it from the open file.
       if (s.inode == 0) {
-        const std::optional<plat::FileStat> st = fs.linkStat(s.tmp);
+        const std::optional<plat::FileStat> st = fs.linkStat(s.in->PathOf(s.Part(), s.number));
         s.inode = st ? st->inode : 0;
       }
-      COMMIT_ENTRY e;
-      const std::optional<std::string> staged = relativeTo(base_, s.tmp), target = relativeTo(base_, s.target);
-      const std::optional<std::string> aside = s.replaces ? relativeTo(base_, s.aside) : std::string();
-      if (!staged || !target || !aside) return zip_say("cannot record " + s.target + " for the commit"), false;
-      e.staged = *staged;
-      e.aside = *aside;
-      e.target = *target;
-      e.inode = s.inode;
-      entries.push_back(std::move(e));
+      if (relOf != s.in) {
+        relOf = s.in;
+        rel = stagingRel(*s.in) + "/";
+      }
+      staged.assign(rel).append(NumberName(s.Part())).append("/");
+      const size_t folderEnd = staged.size();
+      staged.append(NumberName(s.number));
+      aside.clear();
+      if (s.replaces) aside.assign(staged, 0, folderEnd).append(NumberName(s.aside));
+      target = JoinPath(s.folder->rel, s.name);
+      record.Add(staged, aside, target, s.inode);
       if (s.in != &in_ && std::find(pointed_.begin(), pointed_.end(), s.in) == pointed_.end()) pointed_.push_back(s.in);
     }
     const std::string recordFolder(SplitFolder(in_.path, false).name);
     for (STAGING_FOLDER* f : pointed_) {
-      const std::optional<std::string> rel = relativeTo(base_, f->path);
+      const std::string where = stagingRel(*f);
       COMMIT_POINTER p;
-      p.levels = rel ? static_cast<uint32_t>(std::count(rel->begin(), rel->end(), '/')) : 0;
+      p.levels = static_cast<uint32_t>(std::count(where.begin(), where.end(), '/'));
       p.recordFolder = recordFolder;
-      f->holdsRecord = rel && WriteOwnFile(JoinPath(f->path, COMMIT_POINTER_NAME), EncodeCommitPointer(p));
+      f->holdsRecord = WriteOwnFile(*f->held, COMMIT_POINTER_NAME, EncodeCommitPointer(p));
       if (!f->holdsRecord) {
         zip_say("cannot write the commit's pointer in " + f->path);
         Drop();
         return false;
       }
     }
-    const std::string temp = JoinPath(in_.path, COMMIT_RECORD_TEMP);
-    const bool written = WriteOwnFile(temp, EncodeCommitRecord(entries));
-    in_.holdsRecord = written && fs.rename(temp, path());
+    const bool written = WriteOwnFile(*in_.held, COMMIT_RECORD_TEMP, record.Finish());
+    in_.holdsRecord = written && in_.held->move(COMMIT_RECORD_TEMP, *in_.held, COMMIT_RECORD_NAME, Move::New);
     if (!in_.holdsRecord) {
       zip_say("cannot write the commit's record in " + in_.path);
-      if (written) fs.remove(temp);
+      if (written) in_.held->remove(COMMIT_RECORD_TEMP);
       Drop();
       return false;
     }
@@ -100,12 +91,12 @@ class CCommitRecord {
   }
 
   // The record first, so a run that dies after it leaves what the moves made; then the pointers.
+  // By the staging folders held open: the moves left their folders' names to be read again.
   bool Drop() {
-    plat::IFileSystem& fs = plat::get().files();
-    if (in_.holdsRecord && !fs.remove(path())) return zip_say("cannot remove the commit's record " + path()), false;
+    if (in_.holdsRecord && !in_.held->remove(COMMIT_RECORD_NAME))
+      return zip_say("cannot remove the commit's record " + path()), false;
     in_.holdsRecord = false;
-    for (STAGING_FOLDER* f : pointed_)
-      f->holdsRecord = f->holdsRecord && !fs.remove(JoinPath(f->path, COMMIT_POINTER_NAME));
+    for (STAGING_FOLDER* f : pointed_) f->holdsRecord = f->holdsRecord && !f->held->remove(COMMIT_POINTER_NAME);
     return true;
   }
 
@@ -114,52 +105,67 @@ class CCommitRecord {
 
   std::vector<STAGED_FILE>& staged_;
   STAGING_FOLDER& in_;
-  const std::string base_;
   std::vector<STAGING_FOLDER*> pointed_;
 };
 
-bool place(STAGED_FILE& s) {
-  plat::IFileSystem& fs = plat::get().files();
+// The two folders a staged file moves between: its numbered folder and its target's.
+struct Ends {
+  plat::Folder* from = nullptr;
+  plat::Folder* to = nullptr;
+  explicit operator bool() const { return from && to; }
+};
+
+Ends endsOf(STAGED_FILE& s, CTargetFolders& targets) { return {s.in->Part(s.Part()), targets.Held(*s.folder)}; }
+
+bool place(STAGED_FILE& s, const Ends& at) {
+  const NumberName staged(s.number);
   if (!s.replaces) {
     // A name someone made since is never overwritten.
-    if (!fs.rename(s.tmp, s.target)) return false;
+    if (!at.from->move(staged, *at.to, s.name, Move::New)) return false;
     s.placed = STAGED_FILE::Placed::New;
     return true;
   }
-  if (fs.exchange(s.tmp, s.target)) {
+  if (at.from->move(staged, *at.to, s.name, Move::Exchange)) {
     s.placed = STAGED_FILE::Placed::Swapped;
-    s.old = s.tmp;
     return true;
   }
   // No exchange on this file system: the old file aside first (the target is missing for a
-  // moment), back again when the new one cannot follow.
-  if (!fs.rename(s.target, s.aside)) return false;
-  if (!fs.rename(s.tmp, s.target)) {
-    if (!fs.rename(s.aside, s.target)) {
+  // moment), back again when the new one cannot follow. Never a link: no later run could put it
+  // back by its name.
+  const std::optional<plat::FileStat> old = at.to->stat(s.name);
+  const NumberName aside(s.aside);
+  if (!old || old->isLink || !at.to->move(s.name, *at.from, aside, Move::New)) return false;
+  if (!at.from->move(staged, *at.to, s.name, Move::New)) {
+    if (!at.from->move(aside, *at.to, s.name, Move::New)) {
       s.placed = STAGED_FILE::Placed::Aside;
-      s.old = s.aside;
       s.keep = true;
-      zip_say("cannot put " + s.target + " back: its old file is " + s.aside);
+      zip_say("cannot put " + s.TargetPath() + " back: its old file is " + s.in->PathOf(s.Part(), s.aside));
     }
     return false;
   }
   s.placed = STAGED_FILE::Placed::Aside;
-  s.old = s.aside;
   return true;
 }
 
-// Newest first: each replaced file over the new one, each new file removed.
-void undo(std::vector<STAGED_FILE>& staged, size_t moved) {
-  plat::IFileSystem& fs = plat::get().files();
+// Newest first: each replaced file over the new one (a swapped one, a link too, by the same
+// exchange), each new file removed.
+void undo(std::vector<STAGED_FILE>& staged, size_t moved, CTargetFolders& targets) {
   for (size_t i = moved; i-- > 0;) {
     STAGED_FILE& s = staged[i];
-    const bool back = s.placed == STAGED_FILE::Placed::New ? fs.remove(s.target) : fs.replaceFile(s.old, s.target);
+    const Ends at = endsOf(s, targets);
+    bool back = false;
+    if (at && s.placed == STAGED_FILE::Placed::New) back = at.to->remove(s.name);
+    else if (at && s.placed == STAGED_FILE::Placed::Swapped)
+      back = at.from->move(NumberName(s.number), *at.to, s.name, Move::Exchange);
+    else if (at) back = at.from->move(NumberName(s.aside), *at.to, s.name, Move::Replace);
     if (back) {
       s.placed = STAGED_FILE::Placed::No;
       continue;
     }
     s.keep = s.placed != STAGED_FILE::Placed::New;
-    zip_say("cannot put " + s.target + " back" + (s.keep ? ": its old file is " + s.old : ""));
+    const uint64_t old = s.placed == STAGED_FILE::Placed::Swapped ? s.number : s.aside;
+    zip_say("cannot put " + s.TargetPath() + " back" +
+            (s.keep ? ": its old file is " + s.in->PathOf(s.Part(), old) : ""));
   }
 }
 
@@ -176,28 +182,58 @@ void settle(std::vector<STAGED_FILE>& staged, CCommitRecord& record) {
 
 }  // namespace
 
-bool CommitStaged(std::vector<STAGED_FILE>& staged, STAGING_FOLDER* recordIn) {
+TARGET_FOLDER& CTargetFolders::Of(const std::string& relFolder) {
+  // Most entries go where the one before them went.
+  if (last_ && last_->rel == relFolder) return *last_;
+  auto [it, added] = folders_.try_emplace(relFolder);
+  if (added) {
+    it->second.rel = relFolder;
+    it->second.path = relFolder.empty() ? folder_ : JoinPath(folder_, relFolder);
+  }
+  last_ = &it->second;
+  return it->second;
+}
+
+plat::Folder* CTargetFolders::Held(TARGET_FOLDER& t) {
+  if (t.held) return t.held.get();
+  if (open_.size() >= kTargetsHeld) {
+    open_.front()->held.reset();
+    open_.erase(open_.begin());
+  }
+  plat::IFileSystem& fs = plat::get().files();
+  t.held = fs.openFolder(t.path);
+  if (!t.held) return zip_say("cannot hold " + t.path + " open: " + fs.lastError()), nullptr;
+  open_.push_back(&t);
+  return t.held.get();
+}
+
+bool CommitStaged(std::vector<STAGED_FILE>& staged, STAGING_FOLDER* recordIn, CTargetFolders& targets) {
   const plat::EndHold hold;
   if (!hold.held()) return zip_say("the program is being ended: nothing is put in place"), false;
   if (staged.empty()) return true;
   if (!recordIn) return zip_say("no staging folder for the commit's record"), false;
   CCommitRecord record(staged, *recordIn);
   if (!record.Write()) return false;
-  plat::IFileSystem& fs = plat::get().files();
   for (size_t i = 0; i < staged.size(); ++i) {
-    if (place(staged[i])) continue;
-    zip_say("cannot put " + staged[i].target + " in place; the " + std::to_string(i) + " files already moved go back");
-    undo(staged, i);
+    const Ends at = endsOf(staged[i], targets);
+    if (at && place(staged[i], at)) continue;
+    zip_say("cannot put " + staged[i].TargetPath() + " in place; the " + std::to_string(i) +
+            " files already moved go back");
+    undo(staged, i, targets);
     settle(staged, record);
     return false;
   }
   if (!record.Drop()) {
-    undo(staged, staged.size());
+    undo(staged, staged.size(), targets);
     settle(staged, record);
     return false;
   }
-  for (STAGED_FILE& s : staged)
-    if (s.placed == STAGED_FILE::Placed::Swapped || s.placed == STAGED_FILE::Placed::Aside) fs.remove(s.old);
+  // The replaced files (a link itself, never what it leads to).
+  for (STAGED_FILE& s : staged) {
+    if (s.placed != STAGED_FILE::Placed::Swapped && s.placed != STAGED_FILE::Placed::Aside) continue;
+    if (plat::Folder* from = s.in->Part(s.Part()))
+      from->remove(NumberName(s.placed == STAGED_FILE::Placed::Swapped ? s.number : s.aside));
+  }
   return true;
 }
 

@@ -3,7 +3,6 @@
 
 #include <memory>
 
-#include "plat/bytes.h"
 #include "plat/platform.h"
 #include "updater/engine/safe_path.h"
 #include "updater/engine/zip_staging.h"
@@ -72,34 +71,51 @@ std::string readName(plat::ByteReader& r, uint32_t length, const char* field) {
 
 bool isSafe(const std::string& name) { return SafeRelativePath(name) == name; }
 
-// A staged file of some staging folder: "<folders>/.unzip-<hex>/<digits>".
+// The folder a path ends in ("a/b/" of "a/b/c"), without its separator.
+PathParts above(std::string_view path) {
+  const std::string_view folder = SplitFolder(path, false).folder;
+  return SplitFolder(folder.substr(0, folder.empty() ? 0 : folder.size() - 1), false);
+}
+
+// A staged file of some staging folder: "<folders>/.unzip-<hex>/<digits>/<digits>", or
+// "<folders>/.unzip-<hex>/<digits>" as runs before the numbered folders staged them.
 bool isStagedPath(const std::string& name) {
-  if (!isSafe(name)) return false;
-  const PathParts file = SplitFolder(name, false);
-  if (file.folder.empty() || !IsStagedFileName(file.name)) return false;
-  return IsStagingFolderName(SplitFolder(file.folder.substr(0, file.folder.size() - 1), false).name);
+  if (!isSafe(name) || !IsStagedFileName(SplitFolder(name, false).name)) return false;
+  const PathParts folder = above(name);
+  if (IsStagingFolderName(folder.name)) return true;
+  return IsStagedFileName(folder.name) && IsStagingFolderName(above(folder.folder).name);
 }
 
 }  // namespace
 
-std::vector<uint8_t> EncodeCommitRecord(const std::vector<COMMIT_ENTRY>& entries) {
-  plat::ByteWriter w;
+CCommitRecordWriter::CCommitRecordWriter(uint64_t entries) {
   RECORD_HEAD head;
-  head.entries = entries.size();
-  plat::writeFields(w, head, RECORD_HEAD_WALK);
-  for (const COMMIT_ENTRY& e : entries) {
-    ENTRY_HEAD h;
-    h.inode = e.inode;
-    h.stagedLength = static_cast<uint32_t>(e.staged.size());
-    h.asideLength = static_cast<uint32_t>(e.aside.size());
-    h.targetLength = static_cast<uint32_t>(e.target.size());
-    plat::writeFields(w, h, ENTRY_HEAD_WALK);
-    w.bytes(e.staged.data(), e.staged.size());
-    w.bytes(e.aside.data(), e.aside.size());
-    w.bytes(e.target.data(), e.target.size());
-  }
-  w.u32(kRecordEnd);
-  return w.take();
+  head.entries = entries;
+  plat::writeFields(w_, head, RECORD_HEAD_WALK);
+}
+
+void CCommitRecordWriter::Add(std::string_view staged, std::string_view aside, std::string_view target,
+                              uint64_t inode) {
+  ENTRY_HEAD h;
+  h.inode = inode;
+  h.stagedLength = static_cast<uint32_t>(staged.size());
+  h.asideLength = static_cast<uint32_t>(aside.size());
+  h.targetLength = static_cast<uint32_t>(target.size());
+  plat::writeFields(w_, h, ENTRY_HEAD_WALK);
+  w_.bytes(staged.data(), staged.size());
+  w_.bytes(aside.data(), aside.size());
+  w_.bytes(target.data(), target.size());
+}
+
+std::vector<uint8_t> CCommitRecordWriter::Finish() {
+  w_.u32(kRecordEnd);
+  return w_.take();
+}
+
+std::vector<uint8_t> EncodeCommitRecord(const std::vector<COMMIT_ENTRY>& entries) {
+  CCommitRecordWriter w(entries.size());
+  for (const COMMIT_ENTRY& e : entries) w.Add(e.staged, e.aside, e.target, e.inode);
+  return w.Finish();
 }
 
 std::optional<std::vector<COMMIT_ENTRY>> ParseCommitRecord(std::span<const uint8_t> bytes, std::string& why) {
@@ -174,13 +190,12 @@ std::optional<std::vector<uint8_t>> ReadOwnFile(const std::string& path, uint64_
   return bytes;
 }
 
-bool WriteOwnFile(const std::string& path, std::span<const uint8_t> bytes) {
-  plat::IFileSystem& fs = plat::get().files();
-  std::unique_ptr<plat::File> f = fs.open(path, "wbx");
+bool WriteOwnFile(plat::Folder& in, std::string_view name, std::span<const uint8_t> bytes) {
+  std::unique_ptr<plat::File> f = in.create(name, 0666);
   if (!f) return false;
   const bool ok = f->write(bytes.data(), bytes.size()) == bytes.size() && f->flush();
   f.reset();
-  if (!ok) fs.remove(path);
+  if (!ok) in.remove(name);
   return ok;
 }
 

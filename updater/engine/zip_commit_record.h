@@ -10,6 +10,9 @@
 #include <string_view>
 #include <vector>
 
+#include "plat/bytes.h"
+#include "plat/files.h"
+
 namespace updater {
 
 // The record, in the staging folder of the archive's own folder from before the first move until
@@ -25,6 +28,17 @@ struct COMMIT_ENTRY {
   std::string aside;   // where the replaced file goes when the two cannot swap; "" for a new target
   std::string target;
   uint64_t inode = 0;  // the staged file's
+};
+
+// The record's bytes made entry by entry, for as many entries as the head counts.
+class CCommitRecordWriter {
+ public:
+  explicit CCommitRecordWriter(uint64_t entries);
+  void Add(std::string_view staged, std::string_view aside, std::string_view target, uint64_t inode);
+  std::vector<uint8_t> Finish();
+
+ private:
+  plat::ByteWriter w_;
 };
 
 std::vector<uint8_t> EncodeCommitRecord(const std::vector<COMMIT_ENTRY>& entries);
@@ -44,7 +58,8 @@ std::optional<COMMIT_POINTER> ParseCommitPointer(std::span<const uint8_t> bytes,
 
 // A file of ours read whole, up to `max` bytes; nullopt when it cannot be opened or is larger.
 std::optional<std::vector<uint8_t>> ReadOwnFile(const std::string& path, uint64_t max);
-// Created where nothing is and written whole; false (and nothing left) otherwise.
-bool WriteOwnFile(const std::string& path, std::span<const uint8_t> bytes);
+// Created where nothing is, in a folder held open, and written whole; false (and nothing left)
+// otherwise.
+bool WriteOwnFile(plat::Folder& in, std::string_view name, std::span<const uint8_t> bytes);
 
 }  // namespace updater

@@ -7,6 +7,7 @@
 #include "updater/engine/zip_commit.h"
 #include "updater/engine/zip_commit_record.h"
 #include "updater/engine/zip_say.h"
+#include "updater/engine/zip_staging.h"
 
 namespace updater {
 
@@ -15,7 +16,6 @@ namespace {
 // Far above the record of any archive the updater takes; a larger file is not read.
 constexpr uint64_t kRecordMax = uint64_t{256} << 20;
 constexpr uint64_t kPointerMax = 4096;
-
 
 // Whether the name itself (a link is not followed) is that file.
 bool isFile(const std::string& path, uint64_t inode) {
@@ -50,7 +50,9 @@ bool putBack(const std::string& base, const COMMIT_ENTRY& e) {
     zip_say("the old file of " + target + " is gone: the new one stays");
     return true;
   }
-  if (fs.replaceFile(old, target)) return true;
+  // A link (the exchange took it) goes back by an exchange: no replacement moves one.
+  const std::optional<plat::FileStat> st = fs.linkStat(old);
+  if (st && st->isLink ? fs.exchange(old, target) : fs.replaceFile(old, target)) return true;
   zip_say("cannot put " + target + " back from " + old);
   return false;
 }
@@ -72,15 +74,21 @@ bool rollBack(const std::string& base, const std::string& stagingDir, std::vecto
     if (!putBack(base, *it)) ++left;
   if (left > 0 || !fs.remove(recordPath)) {
     zip_say("a commit that did not finish is not all put back (" + std::to_string(left) + " files): " + stagingDir +
-        " stays for the next run");
+            " stays for the next run");
     return false;
   }
   zip_say("a commit that did not finish is put back: " + std::to_string(entries->size()) + " files as they were");
   for (const COMMIT_ENTRY& e : *entries)
     for (const std::string* name : {&e.staged, &e.aside}) {
       if (name->empty()) continue;
-      const std::string_view folder = SplitFolder(*name, false).folder;
-      const std::string dir = JoinPath(base, folder.substr(0, folder.size() - 1));
+      // The staging folder: the staged file's folder, or the one above its numbered folder.
+      std::string_view folder = SplitFolder(*name, false).folder;
+      folder.remove_suffix(1);
+      if (!IsStagingFolderName(SplitFolder(folder, false).name)) {
+        folder = SplitFolder(folder, false).folder;
+        folder.remove_suffix(1);
+      }
+      const std::string dir = JoinPath(base, folder);
       if (dir != stagingDir && std::find(others.begin(), others.end(), dir) == others.end()) others.push_back(dir);
     }
   return true;

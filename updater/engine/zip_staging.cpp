@@ -31,7 +31,6 @@ uint64_t randomToken() {
   return uint64_t{rd()} << 32 | rd();
 }
 
-
 std::string stagingName(uint64_t token) {
   static constexpr char kHex[] = "0123456789abcdef";
   std::string name(STAGING_PREFIX);
@@ -115,6 +114,22 @@ bool IsStagingOwnFile(std::string_view rel) {
   return IsStagingFolderName(parent.name);
 }
 
+plat::Folder* STAGING_FOLDER::Part(uint64_t k) {
+  if (part_ && partAt_ == k) return part_.get();
+  part_.reset();
+  if (!held || k > folders) return nullptr;
+  const bool make = k == folders;
+  part_ = held->child(NumberName(k), make);
+  if (!part_) {
+    zip_say("cannot " + std::string(make ? "make " : "open ") + path + "/" + std::to_string(k) + ": " +
+            plat::get().files().lastError());
+    return nullptr;
+  }
+  folders += make;
+  partAt_ = k;
+  return part_.get();
+}
+
 CStagingArea::CStagingArea(std::string folder, const std::vector<std::string>& avoid)
     : folder_(std::move(folder)), avoid_(avoid) {}
 
@@ -136,11 +151,10 @@ bool CStagingArea::NoteFolder(const std::string& relFolder) {
   const std::string parent(parts.folder.substr(0, parts.folder.empty() ? 0 : parts.folder.size() - 1));
   STAGING_FOLDER* const s = For(parent);
   if (!s) return false;
-  plat::IFileSystem& fs = plat::get().files();
   const std::string path = JoinPath(s->path, kFoldersName);
   if (!s->made) {
-    s->made = fs.open(path, "wbx");
-    if (!s->made) return zip_say("cannot create " + path + ": " + fs.lastError()), false;
+    s->made = s->held->create(kFoldersName, 0666);
+    if (!s->made) return zip_say("cannot create " + path + ": " + plat::get().files().lastError()), false;
   }
   // Below the folder that holds the staging folder: the made folder lies on its mount.
   const std::string name = s->in.empty() ? relFolder : relFolder.substr(s->in.size() + 1);
@@ -187,30 +201,33 @@ std::string CStagingArea::mountRoot(const std::string& relFolder) {
 // in it: a folder with the marker is always locked while its run stands.
 std::unique_ptr<STAGING_FOLDER> CStagingArea::make(const std::string& inFolder) {
   plat::IFileSystem& fs = plat::get().files();
+  std::unique_ptr<plat::Folder> holder = fs.openFolder(inFolder);
+  if (!holder) return zip_say("cannot hold " + inFolder + " open: " + fs.lastError()), nullptr;
   for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
     const std::string own = stagingName(StagingToken());
     if (std::any_of(avoid_.begin(), avoid_.end(),
                     [&](const std::string& p) { return p.find(own) != std::string::npos; }))
       continue;
-    const std::string path = JoinPath(inFolder, own);
-    if (!fs.mkdir(path)) {
-      if (fs.exists(path)) continue;
-      zip_say("cannot make " + path + ": " + fs.lastError());
+    auto made = std::make_unique<STAGING_FOLDER>();
+    made->path = JoinPath(inFolder, own);
+    made->held = holder->child(own, true);
+    if (!made->held) {
+      if (holder->stat(own)) continue;
+      zip_say("cannot make " + made->path + ": " + fs.lastError());
       return nullptr;
     }
-    auto made = std::make_unique<STAGING_FOLDER>();
-    made->path = path;
     // A file system without locks: no sweep can take the folder for dead either (see the sweep).
-    made->lock = fs.tryLock(path).held;
-    made->held = fs.openFolder(path);
-    std::unique_ptr<plat::File> marker = fs.open(JoinPath(path, kMarkerName), "wbx");
+    made->lock = made->held->tryLock().held;
+    made->holder = std::move(holder);
+    std::unique_ptr<plat::File> marker = made->held->create(kMarkerName, 0666);
     made->markerMade = marker != nullptr;
     const std::string text = markerText(own);
     if (!marker || marker->write(text.data(), text.size()) != text.size() || !marker->flush()) {
-      zip_say("cannot write the marker of " + path);
+      zip_say("cannot write the marker of " + made->path);
       marker.reset();
-      if (made->markerMade) fs.remove(JoinPath(path, kMarkerName));
-      fs.rmdir(path);
+      if (made->markerMade) made->held->remove(kMarkerName);
+      made->held.reset();
+      made->holder->rmdir(own);
       return nullptr;
     }
     return made;
@@ -220,18 +237,23 @@ std::unique_ptr<STAGING_FOLDER> CStagingArea::make(const std::string& inFolder) 
 }
 
 void CStagingArea::DropAll() {
-  plat::IFileSystem& fs = plat::get().files();
   for (auto& [root, s] : folders_) {
-    s->held.reset();
     const bool noted = s->made != nullptr;
     s->made.reset();
     if (s->holdsRecord) {
+      s->held.reset();
       zip_say(s->path + " holds a commit's record: left for the next run's sweep");
       continue;
     }
-    if (noted) fs.remove(JoinPath(s->path, kFoldersName));
-    if (s->markerMade) fs.remove(JoinPath(s->path, kMarkerName));
-    if (!fs.rmdir(s->path)) zip_say(s->path + " holds more than this run staged: left");
+    // The numbered folders first, emptied by the caller: a kill after them leaves the marker.
+    s->LetGo();
+    for (uint64_t k = 0; k < s->folders; ++k) s->held->rmdir(NumberName(k));
+    if (noted) s->held->remove(kFoldersName);
+    if (s->markerMade) s->held->remove(kMarkerName);
+    s->held.reset();
+    if (!s->holder->rmdir(SplitFolder(s->path, false).name))
+      zip_say(s->path + " holds more than this run staged: left");
+    s->holder.reset();
   }
   // The locks go with the folders, after them.
   folders_.clear();
@@ -241,17 +263,34 @@ namespace {
 
 // The staged files, the commit's leftovers and the folders the run made, then the marker: a sweep
 // cut short is taken up again by the next one.
+// A staged file in `dir` removed. A staged name may hold a link its run took out of place: the
+// link goes, not what it leads to.
+bool removeStaged(const std::string& dir, const plat::DirEntry& f) {
+  plat::IFileSystem& fs = plat::get().files();
+  const std::string path = JoinPath(dir, f.nameCp936);
+  return IsStagedFileName(f.nameCp936) && (f.isLink ? fs.removeLink(path) : !f.isDir && fs.remove(path));
+}
+
 void clearDeadFolder(const std::string& dir) {
   plat::IFileSystem& fs = plat::get().files();
   size_t removed = 0;
-  for (const plat::DirEntry& f : fs.list(dir))
-    if (!f.isDir && !f.isLink && IsStagedFileName(f.nameCp936) && fs.remove(JoinPath(dir, f.nameCp936))) ++removed;
+  // The numbered folders' staged files and the folders, and staged files right in the folder, as
+  // runs before the numbered folders left them.
+  for (const plat::DirEntry& f : fs.list(dir)) {
+    if (removeStaged(dir, f)) {
+      ++removed;
+    } else if (f.isDir && !f.isLink && IsStagedFileName(f.nameCp936)) {
+      const std::string part = JoinPath(dir, f.nameCp936);
+      for (const plat::DirEntry& g : fs.list(part)) removed += removeStaged(part, g);
+      fs.rmdir(part);
+    }
+  }
   for (std::string_view leftover : {COMMIT_RECORD_TEMP, COMMIT_POINTER_NAME}) fs.remove(JoinPath(dir, leftover));
   const size_t folders = removeMadeFolders(dir);
   fs.remove(JoinPath(dir, kFoldersName));
   const bool gone = fs.remove(JoinPath(dir, kMarkerName)) && fs.rmdir(dir);
   zip_say("staging folder " + dir + " of a run that did not finish: " + std::to_string(removed) + " files and " +
-      std::to_string(folders) + " folders removed" + (gone ? "" : "; it holds more, so it stays"));
+          std::to_string(folders) + " folders removed" + (gone ? "" : "; it holds more, so it stays"));
 }
 
 void sweepDeadFolder(const std::string& dir) {

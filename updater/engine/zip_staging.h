@@ -2,6 +2,7 @@
 // one on each mount the archive writes to, so that putting a file in place is a rename that never
 // crosses a file system; and the sweep of the staging folders that runs which never finished left.
 #pragma once
+#include <charconv>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -27,28 +28,61 @@ constexpr std::string_view STAGING_PREFIX = ".unzip-";
 bool IsStagingOwnFile(std::string_view rel);
 // A staging folder's name: ".unzip-" and 16 hex digits.
 bool IsStagingFolderName(std::string_view name);
-// A staged file's name in a staging folder: digits.
+// A staged file's name, and a numbered folder's in a staging folder: digits.
 bool IsStagedFileName(std::string_view name);
 
-// A staging folder: ".unzip-" and 16 hex digits, holding the marker, the staged files "0", "1",
-// ... and, once the run makes a folder for the archive's files, the record of the folders it
-// made, each written there before it is made. While the run stands it holds the folder's lock,
-// so no sweep takes it for dead.
+// A number as the name of a staged file or a numbered folder, made without an allocation.
+class NumberName {
+ public:
+  explicit NumberName(uint64_t n)
+      : size_(static_cast<size_t>(std::to_chars(digits_, digits_ + sizeof digits_, n).ptr - digits_)) {}
+  operator std::string_view() const { return {digits_, size_}; }
+
+ private:
+  char digits_[20];
+  size_t size_;
+};
+
+// Staged files in one numbered folder of a staging folder: a folder of few names takes a file in
+// and gives it up again at a fraction of what one of many thousand names costs.
+constexpr uint64_t STAGED_PER_FOLDER = 64;
+
+// A staging folder: ".unzip-" and 16 hex digits, holding the marker, the numbered folders "0",
+// "1", ... of the staged files ("0/0" to "0/63", "1/64", ...) and, once the run makes a folder for
+// the archive's files, the record of the folders it made, each written there before it is made.
+// While the run stands it holds the folder's lock, so no sweep takes it for dead.
 struct STAGING_FOLDER {
   std::string path;  // game path
   std::string in;    // the folder holding it, relative to the folder the archive unpacks into
   std::unique_ptr<plat::HeldLock> lock;
-  // The folder held open: staged files are made in it by name.
-  std::unique_ptr<plat::Folder> held;
+  // The folder held open: its numbered folders are made and opened in it by name. And the folder
+  // holding it, where it goes at the end.
+  std::unique_ptr<plat::Folder> held, holder;
   bool markerMade = false;
   // A commit's record (or the pointer to it) stays in the folder for the next run's sweep: so
   // does the marker, and the folder.
   bool holdsRecord = false;
   std::unique_ptr<plat::File> made;  // the record of made folders, once there is one
-  uint64_t nextStaged = 0;
-  // A name for a file to come: "0", "1", ... in turn; its path in the folder.
-  std::string NextPart() { return std::to_string(nextStaged++); }
-  std::string NextName() { return path + "/" + NextPart(); }
+  uint64_t nextStaged = 0;           // the number of the next file staged here
+  uint64_t folders = 0;              // numbered folders made
+  // The number for a file to come: 0, 1, ... in turn.
+  uint64_t NextNumber() { return nextStaged++; }
+  // The numbered folder a staged file's number falls in.
+  static uint64_t FolderOf(uint64_t number) { return number / STAGED_PER_FOLDER; }
+  // The numbered folder `k` held open, made when it is the next one; the one held before is let
+  // go (one at a time: the files are staged and moved in their numbers' order). Null when it
+  // cannot be made or opened.
+  plat::Folder* Part(uint64_t k);
+  // Lets the numbered folder held go.
+  void LetGo() { part_.reset(); }
+  // The game path of a file numbered `number` in numbered folder `k`.
+  std::string PathOf(uint64_t k, uint64_t number) const {
+    return path + "/" + std::to_string(k) + "/" + std::to_string(number);
+  }
+
+ private:
+  std::unique_ptr<plat::Folder> part_;
+  uint64_t partAt_ = 0;
 };
 
 // The run's staging folders below one folder, each made when the first file that needs it comes.

@@ -156,20 +156,51 @@ struct LockAttempt {
   bool busy = false;               // another holder (another process, or another lock here) has it
 };
 
+// A name found in a held folder (see Folder::find).
+struct FoundName {
+  std::string nameCp936;  // its spelling on disk
+  FileStat stat;          // what the name itself is (isLink set for a link)
+};
+
 // A folder of the game folder held open for much work on the names in it (an archive's files
 // staged and put in place). While it lives, calls by game path on names directly in it act
 // relative to its descriptor, without walking the folder's path again, and the resolver's listing
 // of it takes this process's word: a name missing there is missing, without a stat, until the
 // hold ends, so a name another process makes there meanwhile is not seen (making a file or
 // moving one onto it then fails rather than overwrites). It stays the folder the path named when
-// it was opened.
+// it was opened. Its own calls take one name (one part, code page 936) and act on that name in
+// it: none follows a link there, so a link is made, moved or removed as the link itself.
 class Folder {
  public:
   virtual ~Folder() = default;
-  // A new regular file of exactly this name (one part, code page 936), open for writing, with
-  // `mode`'s permission bits (0777) less the process's umask. Null when the name is taken, by
-  // anything, or the file cannot be made (IFileSystem::lastError says why).
+  // A new regular file of exactly this name, open for writing, with `mode`'s permission bits
+  // (0777) less the process's umask. Null when the name is taken, by anything, or the file cannot
+  // be made (IFileSystem::lastError says why).
   virtual std::unique_ptr<File> create(std::string_view name, uint32_t mode) = 0;
+  // The name as the resolver finds it here (its exact spelling, else one that differs from it
+  // only in ASCII letter case) and what it is; nullopt when there is none. The exact spelling is
+  // looked at first: the folder's listing is read (once while held) only when it is not there.
+  virtual std::optional<FoundName> find(std::string_view name) = 0;
+  // What the name itself is (a link is described, not followed); nullopt when it is not there.
+  virtual std::optional<FileStat> stat(std::string_view name) = 0;
+  // A folder of exactly this name in this one, held open in its turn, made first when `make`
+  // (then only where nothing has the name). Null when it is no folder (a link to one neither) or
+  // cannot be made.
+  virtual std::unique_ptr<Folder> child(std::string_view name, bool make) = 0;
+  // Removes the file or link of this name (what a link leads to stays); false for a folder.
+  virtual bool remove(std::string_view name) = 0;
+  // Removes the empty folder of this name.
+  virtual bool rmdir(std::string_view name) = 0;
+  // How a name moves: New never takes the place of a name that is there; Exchange swaps two names
+  // that both are there, in one step; Replace takes the place of a file there in one step.
+  enum class Move { New, Exchange, Replace };
+  // Moves the name to `toName` in `to`, a held folder on the same mount; false when it cannot
+  // (the names as `how` needs them, two mounts, a file system without the exchange).
+  virtual bool move(std::string_view name, Folder& to, std::string_view toName, Move how) = 0;
+  // The folder's own exclusive lock, as IFileSystem::tryLock takes it.
+  virtual LockAttempt tryLock() = 0;
+  // The folder that does the work, beneath any wrapper around it (tests watch folders so).
+  virtual Folder& inner() { return *this; }
 };
 
 // The process's umask: the permission bits a new file or folder does not get.

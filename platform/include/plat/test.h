@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace plat::test {
@@ -31,6 +32,8 @@ bool exitHandlerSet();
 void setCreateFailure(std::string hostPrefix, int err);
 // The file system asks before it creates: the errno to fail with, 0 to go ahead.
 int createFailure(const std::string& hostPath);
+// The same for the name `name` in the folder `hostDir`.
+int createFailure(std::string_view hostDir, std::string_view name);
 // true: the file system acts as on a kernel without openat2, where its own walk from the game
 // folder's descriptor keeps opens inside the game folder.
 void setOpenat2Missing(bool missing);

@@ -72,12 +72,6 @@ class DyingFiles final : public veldra_test::MountFiles {
     if (mode && mode[0] == 'w') creating();
     return ForwardingFiles::open(path, mode);
   }
-  // Files made in a held folder count as any other file made.
-  std::unique_ptr<plat::Folder> openFolder(std::string_view path) override {
-    std::unique_ptr<plat::Folder> inner = ForwardingFiles::openFolder(path);
-    if (!inner) return nullptr;
-    return std::make_unique<DyingFolder>(std::move(inner), *this);
-  }
   bool exchange(std::string_view a, std::string_view b) override {
     moving(a);
     return canExchange && changing() && MountFiles::exchange(a, b);
@@ -91,6 +85,17 @@ class DyingFiles final : public veldra_test::MountFiles {
   }
   bool remove(std::string_view p) override { return changing() && MountFiles::remove(p); }
   bool rmdir(std::string_view p) override { return changing() && MountFiles::rmdir(p); }
+
+ protected:
+  // A held folder's calls count as those by game path: files made in it as any other file
+  // made, its moves and removals as changes.
+  void folderCreate(const std::string&) override { creating(); }
+  bool folderRemove(const std::string&) override { return changing(); }
+  bool folderMove(const std::string& a, const std::string& b, plat::Folder::Move how) override {
+    if (how != plat::Folder::Move::Replace) moving(a);
+    if (how == plat::Folder::Move::Exchange && !canExchange) return false;
+    return changing() && MountFiles::folderMove(a, b, how);
+  }
 
  private:
   // MODE "kill": the Nth change is never made.
@@ -107,19 +112,6 @@ class DyingFiles final : public veldra_test::MountFiles {
     std::raise(SIGTERM);
     waitFor([] { return noted("another signal"); });
   }
-
-  class DyingFolder final : public plat::Folder {
-   public:
-    DyingFolder(std::unique_ptr<plat::Folder> inner, DyingFiles& files) : inner_(std::move(inner)), files_(files) {}
-    std::unique_ptr<plat::File> create(std::string_view name, uint32_t mode) override {
-      files_.creating();
-      return inner_->create(name, mode);
-    }
-
-   private:
-    std::unique_ptr<plat::Folder> inner_;
-    DyingFiles& files_;
-  };
 
   // The run is about to make a file: the Nth dies or waits (MODE "kill" counts changes instead).
   void creating() {
