@@ -1,5 +1,6 @@
-// Random archive bytes unpacked by minizip through the extraction into a folder of the game
-// folder: never a crash, nothing lands beside that folder, and a failed archive leaves nothing in it.
+// Random archive bytes read by the updater's own archive reader and unpacked through the extraction
+// into a folder of the game folder: never a crash, nothing lands beside that folder, and a failed
+// archive leaves nothing in it.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>

@@ -4,10 +4,11 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <functional>
-#include <optional>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -136,6 +137,37 @@ TEST_F(SelfReplace, AnUntriedUpdaterGoesInWithTheCopyBesideIt) {
   EXPECT_EQ(dir.read("update"), junk);
   EXPECT_EQ(dir.read("update.old"), previous);
   EXPECT_EQ(static_cast<unsigned>(fs::status(dir.hostPath("update.old")).permissions()) & 07777, 0750u);
+}
+
+// The player's `update` is a link to a file outside the game folder, which is never read, so no
+// copy of it can be kept: an updater that cannot be tried does not go in, and the link stays.
+TEST_F(SelfReplace, AnUntriedUpdaterDoesNotReplaceALinkThatCannotBeCopied) {
+  const std::string previous = "#!/bin/sh\nexit 0\n", junk("\x93\x1f\xd2\x05", 4);
+  const std::string outside = dir.path() + ".outside-update";
+  {
+    std::ofstream out(outside, std::ios::binary);
+    out << previous;
+  }
+  fs::create_symlink(outside, dir.hostPath("update"));
+  mkzip::Entry e;
+  e.name = "update";
+  e.data = junk;
+  std::string error;
+  ASSERT_TRUE(mkzip::writeZip(dir.hostPath("bin.zip"), {e}, &error)) << error;
+  updater::CUpdaterGuard guard;
+  guard.Begin();
+  updater::ZipRules rules;
+  rules.beforeCommit = [&](const std::vector<updater::STAGED_FILE>& staged) { return guard.Admit(staged); };
+  const int applied = updater::ApplyPatchArchive("bin.zip", nullptr, &rules);
+  guard.ArchiveDone(applied != 0);
+  guard.End();
+  EXPECT_EQ(applied, 0);
+  EXPECT_NE(guard.Refusal().find("a link to a file outside the game folder"), std::string::npos) << guard.Refusal();
+  EXPECT_TRUE(fs::is_symlink(dir.hostPath("update")));
+  EXPECT_EQ(fs::read_symlink(dir.hostPath("update")), outside);
+  EXPECT_EQ(dir.read("update"), previous);
+  EXPECT_FALSE(fs::exists(fs::symlink_status(dir.hostPath("update.old"))));
+  fs::remove(outside);
 }
 
 // The real program in a folder of its own beside a stub `update`.

@@ -333,6 +333,35 @@ TEST_F(UpdateEngine, TheUpdaterAPatchBringsMustStart) {
   }
 }
 
+// The player's `update` is a link to a file outside the game folder, which is never read, so no
+// copy of it is kept: an updater that is tried and starts still takes the link's place, and what
+// the link leads to stays as it was.
+TEST_F(UpdateEngine, ATriedUpdaterReplacesALinkThatCannotBeCopied) {
+  const std::string previous = "#!/bin/sh\nexit 0\n", brought = "#!/bin/sh\nexit 3\n";
+  const std::string outside = dir.path() + ".outside-update";
+  {
+    std::ofstream out(outside, std::ios::binary);
+    out << previous;
+  }
+  fs::permissions(outside, fs::perms(0755));
+  settings("1.0");
+  fs::create_symlink(outside, dir.hostPath("update"));
+  list({"1.1"});
+  MemoryDownloader http;
+  http.archives["http://h/1.1.zip"] = zipOf({entry("1.1", "from 1.1"), entry("update", brought)},
+                                            dir.hostPath("source.zip"));
+  CUpdateEngine engine(&http);
+  ASSERT_EQ(check(engine), 1);
+  EXPECT_EQ(engine.DownloadPatches(), 1) << engine.FailureNote();
+  EXPECT_EQ(currentVersion(), "1.1");
+  EXPECT_FALSE(fs::is_symlink(dir.hostPath("update")));
+  EXPECT_EQ(dir.read("update"), brought);
+  EXPECT_FALSE(dir.exists("update.old"));
+  std::ifstream in(outside, std::ios::binary);
+  EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()), previous);
+  fs::remove(outside);
+}
+
 // The copy is kept only while the updater it stands for is replaced: an archive whose files
 // cannot all go in after the copy was made (a file where the archive makes a folder), or one for
 // which no copy can be made (a full disk), leaves the updater as it was and no copy beside it.

@@ -101,23 +101,22 @@ class ZipCommit : public SentinelTest {
     bad.badCrc = true;
     return {file("sub/x.txt", "x"), bad};
   }
-  // bin.zip unpacked by another process, "sub" on a mount of its own, which sends itself SIGKILL
-  // as it is about to make its `at`th change of a name; its exit status.
-  int unpackKilledAt(int at, const std::string& disk) const {
-    const int pid = veldra_test::startProcess(VELDRA_ZIP_UNPACK_BIN, {"bin.zip", "", std::to_string(at), "kill", disk},
+  // An archive unpacked by another process, "sub" on a mount of its own, which sends itself
+  // SIGKILL as it is about to make its `at`th change of a name (with "killmake", its `at`th file);
+  // its exit status.
+  int unpackKilledAt(int at, const std::string& disk, const std::string& mode = "kill",
+                     const std::string& archive = "bin.zip") const {
+    const int pid = veldra_test::startProcess(VELDRA_ZIP_UNPACK_BIN, {archive, "", std::to_string(at), mode, disk},
                                               {{"VELDRA_GAME_DIR", game("")}, {"VELDRA_PLATFORM", "headless"}});
     const std::optional<int> status = pid > 0 ? veldra_test::waitProcess(pid, 25000) : std::nullopt;
     if (pid > 0 && !status) veldra_test::stopProcess(pid);
     return status.value_or(-1);
   }
-  // The game folder's files and folders (as tree()) but the staging folders a kill left empty.
-  std::map<std::string, std::string> treeBesideStaging() const {
-    std::map<std::string, std::string> out;
-    for (const auto& [rel, what] : tree()) {
-      const std::string name = fs::path(rel).filename().string();
-      if (name.rfind(".unzip-", 0) == 0) EXPECT_TRUE(fs::is_empty(game(rel))) << rel;
-      else if (rel.find("/.unzip-") == std::string::npos && rel.rfind(".unzip-", 0) != 0) out[rel] = what;
-    }
+  // The game folder's files and folders (as tree()), where no staging folder may be left, whole,
+  // emptied or half made.
+  std::map<std::string, std::string> treeWithoutStaging() const {
+    const std::map<std::string, std::string> out = tree();
+    for (const auto& [rel, what] : out) EXPECT_EQ(rel.find(".unzip-"), std::string::npos) << rel << " is left";
     return out;
   }
   // An archive unpacked by another process, "sub" on a mount of its own; its exit status.
@@ -128,22 +127,25 @@ class ZipCommit : public SentinelTest {
     if (pid > 0 && !status) veldra_test::stopProcess(pid);
     return status.value_or(-1);
   }
-  // The run killed at each change of a name in turn, from its commit's record to its last staging
-  // folder; after each kill the next run (here) sweeps and then fails its own archive. Every file is
-  // then the player's old one or, once a killed commit had come through, the archive's, never
-  // missing, every folder the killed run made is gone again unless the commit came through, and
-  // nothing staged is left (a folder the kill caught between its marker's removal and its own may
-  // stay empty). With `refuseLast` the commit's last move fails, so the kills also fall while the
-  // run puts back what it moved.
+  // The run killed at each change of a name in turn, from its first staging folder's move to its
+  // name to its last staging folder's removal (with "killmake", at each file it makes: a staging
+  // folder's marker, a staged file, a record); after each kill the next run (here) sweeps and then
+  // fails its own archive. Every file is then the player's old one or, once a killed commit had
+  // come through, the archive's, never missing, every folder the killed run made is gone again
+  // unless the commit came through, and no staging folder is left, whole, emptied or half made.
+  // With `refuseLast` the commit's last move fails, so the kills also fall while the run puts back
+  // what it moved.
   // With `apart`, the next run is a process of its own, as it is for the player: this process's
   // listings of the folders, which the fixture changes behind them, play no part in its sweep.
   void killAtEveryChange(bool exchange, bool refuseLast) { killAtEveryChange(exchange, refuseLast, patch(), false); }
-  void killAtEveryChange(bool exchange, bool refuseLast, const std::vector<Entry>& archive, bool apart) {
+  void killAtEveryChange(bool exchange, bool refuseLast, const std::vector<Entry>& archive, bool apart,
+                         const std::string& mode = "kill") {
     freshFolder(exchange);
     files_->moves = 0;
     ASSERT_EQ(extract(archive), 1);
-    const std::map<std::string, std::string> in = treeBesideStaging();
-    const int moves = files_->moves;
+    const std::map<std::string, std::string> in = treeWithoutStaging();
+    // The commit's last move comes before the two staging folders' moves to their temporary names.
+    const int moves = files_->moves - 2;
     std::string disk = exchange ? "sub" : "sub,noexchange";
     if (refuseLast) disk += ",refuse=" + std::to_string(moves);
     bool cameThrough = false;
@@ -152,8 +154,8 @@ class ZipCommit : public SentinelTest {
       SCOPED_TRACE("killed at change " + std::to_string(n));
       freshFolder(exchange);
       zip(archive);
-      const std::map<std::string, std::string> before = treeBesideStaging();
-      const int status = unpackKilledAt(n, disk);
+      const std::map<std::string, std::string> before = treeWithoutStaging();
+      const int status = unpackKilledAt(n, disk, mode);
       if (status != 128 + SIGKILL) {
         EXPECT_EQ(status, refuseLast ? 1 : 0);
         break;
@@ -166,7 +168,7 @@ class ZipCommit : public SentinelTest {
       } else {
         ASSERT_EQ(extract(failing()), 0);
       }
-      const std::map<std::string, std::string> now = treeBesideStaging();
+      const std::map<std::string, std::string> now = treeWithoutStaging();
       if (now == in) {
         cameThrough = true;
       } else {
@@ -174,8 +176,9 @@ class ZipCommit : public SentinelTest {
         EXPECT_EQ(now, before);
       }
     }
-    EXPECT_GT(kills, moves);
-    EXPECT_EQ(cameThrough, !refuseLast);
+    EXPECT_GT(kills, mode == "kill" ? moves : 2);
+    // Every file is made before the commit's first move.
+    EXPECT_EQ(cameThrough, !refuseLast && mode == "kill");
   }
   veldra_test::MountFiles* files_ = nullptr;
 };
@@ -219,10 +222,12 @@ TEST_F(ZipCommit, AMoveRefusedHalfWayPutsEverythingBack) {
       if (files_->moves < n) break;  // nothing was refused: every move was tried
     }
     files_->refuseMove = 0;
-    // Without an exchange every move counts: the move aside and the move in of each of the three
-    // replaced files, and the four new ones. A refused exchange is taken up by the move aside, so
-    // with one only the new files' moves fail the archive.
-    EXPECT_EQ(refused, exchange ? 5 : 11);
+    // The two staging folders' moves to their names fail the archive. Without an exchange every
+    // move of the commit counts too: the move aside and the move in of each of the three replaced
+    // files, and the four new ones. A refused exchange is taken up by the move aside, so with one
+    // only the new files' moves fail the archive. A refused move of a staging folder to its
+    // temporary name as it goes only has its marker removed first.
+    EXPECT_EQ(refused, exchange ? 7 : 13);
   }
 }
 
@@ -232,6 +237,45 @@ TEST_F(ZipCommit, AKillAtAnyStepOfTheCommitLeavesOldOrNewFiles) { killAtEveryCha
 TEST_F(ZipCommit, AKillAtAnyStepOfTheCommitLeavesOldOrNewFilesWithoutExchange) { killAtEveryChange(false, false); }
 TEST_F(ZipCommit, AKillWhileTheCommitIsUndoneLeavesOldFiles) { killAtEveryChange(true, true); }
 TEST_F(ZipCommit, AKillWhileTheCommitIsUndoneLeavesOldFilesWithoutExchange) { killAtEveryChange(false, true); }
+
+// A run killed (SIGKILL) at each file it makes: also between a staging folder's making and its
+// marker's, which must not leave a folder that no later run sweeps.
+TEST_F(ZipCommit, AKillAtAnyFileMadeLeavesOldOrNewFiles) { killAtEveryChange(true, false, patch(), false, "killmake"); }
+
+// A run killed with its staging folders full (on both mounts, its commit's record about to go in);
+// the next run, sweeping them, is killed at each change in turn: the run after it sweeps what is
+// left, and no staging folder stays, whole, emptied or half removed, nor any of the archive's files.
+TEST_F(ZipCommit, AKillAtAnyStepOfASweepLeavesNothingForLater) {
+  freshFolder(true);
+  zip(patch());
+  const std::map<std::string, std::string> before = tree();
+  ASSERT_EQ(unpackKilledAt(3, "sub"), 128 + SIGKILL);
+  ASSERT_TRUE(has(stagingIn("") + ".run"));
+  ASSERT_TRUE(has(stagingIn("sub/") + "0/1"));
+  // What the dead run left, laid down again before each sweep.
+  const std::string dead = dir.hostPath("dead");
+  fs::copy(game(""), dead, fs::copy_options::recursive);
+  int kills = 0;
+  for (int n = 1;; ++n) {
+    SCOPED_TRACE("the sweep killed at change " + std::to_string(n));
+    for (const auto& e : fs::directory_iterator(game(""))) fs::remove_all(e.path());
+    fs::copy(dead, game(""), fs::copy_options::recursive);
+    zip(failing(), "next.zip");
+    const int status = unpackKilledAt(n, "sub", "kill", "next.zip");
+    fs::remove(game("next.zip"));
+    if (status != 128 + SIGKILL) {
+      EXPECT_EQ(status, 1);
+      break;
+    }
+    ++kills;
+    hp().debugLines().clear();
+    ASSERT_EQ(extract(failing()), 0);
+    EXPECT_EQ(treeWithoutStaging(), before);
+    for (const std::string& line : hp().debugLines()) EXPECT_EQ(line.find("left as it is"), std::string::npos) << line;
+  }
+  fs::remove_all(dead);
+  EXPECT_GT(kills, 10);
+}
 
 // An archive that names targets twice, exactly or in another letter case (of the name or of a
 // folder), new ones and the player's, in new nested folders too: a kill at any step, also while a
@@ -275,14 +319,6 @@ TEST_F(ZipCommit, ALinkOutOfTheGameFolderIsReplacedAndNothingIsLeft) {
   const auto linkUpdate = [&](bool exchange) {
     freshFolder(exchange);
     fs::create_symlink(dir.hostPath("outside.txt"), game("update"));
-  };
-  // Nothing is left in any staging folder (one the kill caught between its marker's removal and
-  // its own may stay, empty).
-  const auto nothingStaged = [&] {
-    for (const auto& e : fs::recursive_directory_iterator(game("")))
-      if (e.path().filename().string().rfind(".unzip-", 0) == 0) {
-        EXPECT_TRUE(e.is_directory() && fs::is_empty(e.path())) << e.path();
-      }
   };
   const auto linkOrNew = [&] {
     if (fs::is_symlink(game("update"))) {
@@ -335,11 +371,11 @@ TEST_F(ZipCommit, ALinkOutOfTheGameFolderIsReplacedAndNothingIsLeft) {
     ++kills;
     ASSERT_EQ(extract(failing()), 0);
     linkOrNew();
-    nothingStaged();
+    EXPECT_FALSE(stagingLeft());
   }
   EXPECT_GT(kills, 3);
   EXPECT_FALSE(fs::is_symlink(game("update")));
-  nothingStaged();
+  EXPECT_FALSE(stagingLeft());
 }
 
 // The disk turns read-only half way through the commit, so the run cannot put back what it moved:
@@ -351,8 +387,9 @@ TEST_F(ZipCommit, WhatARunCannotPutBackTheNextOnePutsBack) {
     freshFolder(exchange);
     const std::map<std::string, std::string> before = files();
     files_->moves = 0;
-    // The record's move, then top.txt, sub/a.txt and new.txt go in; sub/deep/b.txt cannot.
-    files_->refuseFrom = exchange ? 5 : 7;
+    // The staging folders' moves to their names and the record's, then top.txt, sub/a.txt and
+    // new.txt go in; sub/deep/b.txt cannot.
+    files_->refuseFrom = exchange ? 7 : 9;
     EXPECT_EQ(extract(patch()), 0);
     EXPECT_EQ(get("top.txt"), "new top");
     EXPECT_EQ(get("sub/a.txt"), "new a");
@@ -371,8 +408,9 @@ TEST_F(ZipCommit, ARecordThatCannotBeTrustedKeepsItsFolders) {
   freshFolder(false);
   zip(patch());
   const std::map<std::string, std::string> before = files();
-  // Killed with top.txt moved aside and the new one not yet in (the record's move, then the aside).
-  ASSERT_EQ(unpackKilledAt(3, "sub,noexchange"), 128 + SIGKILL);
+  // Killed with top.txt moved aside and the new one not yet in (the staging folders' moves to their
+  // names, the record's, then the aside).
+  ASSERT_EQ(unpackKilledAt(5, "sub,noexchange"), 128 + SIGKILL);
   ASSERT_FALSE(has("top.txt"));
   const std::string record = stagingIn("") + ".commit";
   ASSERT_TRUE(has(record));
@@ -429,8 +467,9 @@ TEST_F(ZipCommit, APointerCutAsItWasMadeIsSwept) {
   freshFolder(false);
   zip(patch());
   const std::map<std::string, std::string> before = files();
-  // Killed at the record's move: the pointer in "sub" is whole, and is then cut to nothing.
-  ASSERT_EQ(unpackKilledAt(1, "sub,noexchange"), 128 + SIGKILL);
+  // Killed at the record's move (after the staging folders'): the pointer in "sub" is whole, and is
+  // then cut to nothing.
+  ASSERT_EQ(unpackKilledAt(3, "sub,noexchange"), 128 + SIGKILL);
   const std::string pointer = stagingIn("sub/") + ".commit-at";
   ASSERT_TRUE(has(pointer));
   put(pointer, "");
@@ -445,7 +484,7 @@ TEST_F(ZipCommit, TheUpdatersStartPutsBackBeforeTheLauncher) {
   freshFolder(false);
   zip(patch());
   const std::map<std::string, std::string> before = files();
-  ASSERT_EQ(unpackKilledAt(3, "sub,noexchange"), 128 + SIGKILL);
+  ASSERT_EQ(unpackKilledAt(5, "sub,noexchange"), 128 + SIGKILL);
   ASSERT_FALSE(has("top.txt"));
   hp().setProcessList(std::vector<plat::ProcessEntry>{{1, hp().files().exePath()}});
   updater::CUpdateApp app;
@@ -561,8 +600,9 @@ TEST_F(ZipCommit, ARunNeverSweepsAnotherLiveRun) {
 
 // An archive may deliver folders named like staging folders, with files named like staged ones,
 // and no later run sweeps them; what it may not deliver is a staging folder's marker, which is
-// what tells a run's folders from anything else, or a commit's record or pointer, which say what
-// the next run moves (refused whatever the letter case).
+// what tells a run's folders from anything else, a folder of the name one has while it is made
+// or removed, which a sweep removes when it holds the marker at most, or a commit's record or
+// pointer, which say what the next run moves (refused whatever the letter case).
 TEST_F(ZipCommit, NothingAnArchiveDeliversIsSwept) {
   const std::string lookAlike = ".unzip-00000000000000aa";
   const std::vector<Entry> delivered{file(lookAlike + "/0", "zero"), file(lookAlike + "/1", "one"),
@@ -570,7 +610,8 @@ TEST_F(ZipCommit, NothingAnArchiveDeliversIsSwept) {
   ASSERT_EQ(extract(delivered), 1);
   for (const std::string& marker :
        std::vector<std::string>{lookAlike + "/.run", ".UNZIP-00000000000000AA/.RUN", "sub/" + lookAlike + "/.run",
-                                lookAlike + "/.commit", lookAlike + "/.Commit-New", "sub/" + lookAlike + "/.commit-at"}) {
+                                lookAlike + "/.commit", lookAlike + "/.Commit-New", "sub/" + lookAlike + "/.commit-at",
+                                lookAlike + ".tmp/.run", "sub/" + lookAlike + ".TMP/", lookAlike + ".tmp/0"}) {
     SCOPED_TRACE(marker);
     EXPECT_EQ(extract({file("a.txt", "A"), file(marker, "staged by the updater in " + lookAlike + "\n")}), 0);
     EXPECT_FALSE(has("a.txt"));

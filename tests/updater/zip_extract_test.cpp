@@ -7,6 +7,7 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -363,8 +364,8 @@ TEST_F(ZipExtract, EntriesNamedLikeStagingNamesAreFilesLikeAnyOther) {
 }
 
 // The player's files and folders with staging names (the temporary names of old, the names of
-// the runs' staging folders) beside an archive that fails and one that goes in: every byte of
-// them stays, and the run takes a name that is free.
+// the runs' staging folders and of those being made or removed) beside an archive that fails and
+// one that goes in: every byte of them stays, and the run takes a name that is free.
 TEST_F(ZipExtract, ThePlayersLookAlikesOfStagingNamesStay) {
   const std::vector<std::pair<std::string, std::string>> players = {
       {pidName(0), "player 0"},
@@ -372,21 +373,43 @@ TEST_F(ZipExtract, ThePlayersLookAlikesOfStagingNamesStay) {
       {".unzip-0000000000000002/0", "in a folder of the player's"},
       {".unzip-0000000000000002/.run", "no marker of ours"},
       {".unzip-0000000000000003", "a file of the player's"},
+      {".unzip-0000000000000004.tmp", "a file of the player's"},
+      {".unzip-0000000000000006.tmp/0", "in a folder of the player's"},
+      {".unzip-0000000000000007.tmp/.run", "staged by the updater in .unzip-0000000000000008\n"},
   };
   for (const auto& [name, bytes] : players) put(name, bytes);
   Entry bad = file("c.txt", "never");
   bad.badCrc = true;
   for (const bool fails : {true, false}) {
     SCOPED_TRACE(fails ? "failing archive" : "sound archive");
-    const ListedTokens tokens({2, 3, 4});  // the first two are taken
+    const ListedTokens tokens({2, 3, 4, 5});  // the first three are taken
     std::vector<Entry> entries{file("a.txt", "A"), file("b.txt", "B")};
     if (fails) entries.push_back(bad);
     EXPECT_EQ(extract(entries), fails ? 0 : 1);
     for (const auto& [name, bytes] : players) EXPECT_EQ(get(name), bytes) << name;
     EXPECT_EQ(has("a.txt"), !fails);
-    EXPECT_FALSE(has(".unzip-0000000000000004"));
+    EXPECT_FALSE(has(".unzip-0000000000000005"));
+    EXPECT_FALSE(has(".unzip-0000000000000005.tmp"));
   }
   EXPECT_EQ(get("b.txt"), "B");
+}
+
+// A run killed while it made a staging folder or removed one leaves it under its temporary name,
+// holding nothing or its marker, whole or cut short by the kill: the next run removes it.
+TEST_F(ZipExtract, AStagingFolderHalfMadeOrRemovedGoes) {
+  const std::string marker = "staged by the updater in .unzip-00000000000000a";
+  const struct {
+    const char* folder;
+    std::optional<std::string> marker;
+  } cases[] = {{"1", std::nullopt}, {"2", ""}, {"3", marker.substr(0, 10)}, {"4", marker + "4\n"}};
+  for (const auto& c : cases) {
+    const std::string folder = ".unzip-00000000000000a" + std::string(c.folder) + ".tmp";
+    fs::create_directory(game(folder));
+    if (c.marker) put(folder + "/.run", *c.marker);
+  }
+  EXPECT_EQ(extract({file("a.txt", "A")}), 1);
+  for (const auto& c : cases) EXPECT_FALSE(has(".unzip-00000000000000a" + std::string(c.folder) + ".tmp")) << c.folder;
+  EXPECT_EQ(get("a.txt"), "A");
 }
 
 // A run killed while it staged leaves its staging folder; the next run, another process, empties

@@ -18,18 +18,22 @@ namespace {
 
 void guardSay(const std::string& text) { plat::get().debugOut("engine: " + text); }
 
-// The updater as it is, with its mode, as UPDATER_COPY; true also when there is none to copy.
-bool keepCopy() {
+enum class Copy { Kept, NoneThere, OutsideLink, Failed };
+
+// The updater as it is, with its mode, as UPDATER_COPY. A link that leads out of the game folder
+// cannot be copied: nothing out there is read.
+Copy keepCopy() {
   plat::IFileSystem& fs = plat::get().files();
   const std::string updater = ModulePath(UPDATER_FILE), copy = ModulePath(UPDATER_COPY);
   const std::optional<plat::FileStat> st = fs.stat(updater);
-  if (!st || st->isDir) return true;
+  if (!st) return fs.linkStat(updater) ? Copy::OutsideLink : Copy::NoneThere;
+  if (st->isDir) return Copy::NoneThere;
   std::unique_ptr<plat::File> made;
   if (CopyFileOver(updater, copy)) made = fs.open(copy, "rb");
-  if (made && made->setMode(st->mode & 0755)) return true;
+  if (made && made->setMode(st->mode & 0755)) return Copy::Kept;
   made.reset();
   fs.remove(copy);
-  return false;
+  return Copy::Failed;
 }
 
 }  // namespace
@@ -58,9 +62,21 @@ bool CUpdaterGuard::Admit(const std::vector<STAGED_FILE>& staged) {
   }
   if (check.verdict == plat::StartCheck::Verdict::Unknown)
     guardSay("the " + updater + " this archive brings is not tried (" + check.reason + "): the copy stands for it");
-  if (!copyMade_ && !keepCopy()) {
+  const Copy copy = copyMade_ ? Copy::Kept : keepCopy();
+  if (copy == Copy::Failed) {
     guardSay("no copy of " + updater + " kept for the restart: the archive is refused");
     refusal_ = "No copy of the updater you have can be kept beside the new one (is the disk full?).";
+    return false;
+  }
+  // The copy stands for the check where the new one is not tried: without either, a new one that
+  // cannot start would leave nothing to start.
+  if (copy == Copy::OutsideLink && check.verdict != plat::StartCheck::Verdict::Starts) {
+    guardSay(updater +
+             " is a link out of the game folder, which is not copied, and the one this archive brings "
+             "is not tried: the archive is refused");
+    refusal_ =
+        "The updater you have is a link to a file outside the game folder, so no copy of it can be kept "
+        "while the new one cannot be tried on this system. Put that file itself in place of the link.";
     return false;
   }
   copyMade_ = true;

@@ -18,6 +18,7 @@ namespace {
 
 constexpr size_t kTokenDigits = 16;
 constexpr const char* kMarkerName = ".run";
+constexpr std::string_view kTempSuffix = ".tmp";
 // The folders a run made, each a u16 length and that many bytes of its name relative to the
 // folder that holds the staging folder, in the order they were made.
 constexpr const char* kFoldersName = ".folders";
@@ -43,13 +44,40 @@ std::string markerText(std::string_view stagingFolderName) {
   return "staged by the updater in " + std::string(stagingFolderName) + "\n";
 }
 
-bool hasMarker(const std::string& stagingFolder, std::string_view name) {
-  std::unique_ptr<plat::File> f = plat::get().files().open(JoinPath(stagingFolder, kMarkerName), "rb");
+// The marker of the staging folder `name` in `folder`: whole, or (`cut`) any beginning of it, as a
+// kill while it was written leaves it.
+bool hasMarker(const std::string& folder, std::string_view name, bool cut = false) {
+  std::unique_ptr<plat::File> f = plat::get().files().open(JoinPath(folder, kMarkerName), "rb");
   const std::string want = markerText(name);
   std::string got(want.size() + 1, '\0');
   if (!f) return false;
   got.resize(f->read(got.data(), got.size()));
-  return got == want;
+  return cut ? want.compare(0, got.size(), got) == 0 : got == want;
+}
+
+// The folder holding `path`, without a separator at its end.
+std::string folderAbove(std::string_view path) {
+  const std::string_view holder = SplitFolder(path, false).folder;
+  return std::string(holder.substr(0, holder.empty() ? 0 : holder.size() - 1));
+}
+
+// Whether the folder holds a file of the marker's name and nothing else.
+bool onlyMarker(const std::string& dir) {
+  const std::vector<plat::DirEntry> in = plat::get().files().list(dir);
+  return in.size() == 1 && in[0].nameCp936 == kMarkerName && !in[0].isDir && !in[0].isLink;
+}
+
+// A staging folder `name` in `holder`, emptied of all but its marker, removed: moved to its
+// temporary name first, so that a kill never leaves a folder of a staging name without its marker
+// (where the disk refuses the move, the marker goes first). One that holds more loses its marker
+// and stays: what else is in it is not ours. False when it stays.
+bool removeStagingFolder(plat::Folder& holder, const std::string& path) {
+  plat::IFileSystem& fs = plat::get().files();
+  const std::string name(SplitFolder(path, false).name);
+  const std::string temp = name + std::string(kTempSuffix);
+  if (onlyMarker(path) && holder.move(name, holder, temp, plat::Folder::Move::New))
+    return fs.remove(JoinPath(JoinPath(folderAbove(path), temp), kMarkerName)) && holder.rmdir(temp);
+  return fs.remove(JoinPath(path, kMarkerName)) && holder.rmdir(name);
 }
 
 // The folders a dead run recorded, empty again, removed deepest first; a record cut short by the
@@ -57,8 +85,7 @@ bool hasMarker(const std::string& stagingFolder, std::string_view name) {
 // are relative to the folder that holds the staging folder.
 size_t removeMadeFolders(const std::string& stagingFolder) {
   plat::IFileSystem& fs = plat::get().files();
-  const std::string_view holder = SplitFolder(stagingFolder, false).folder;
-  const std::string folder(holder.substr(0, holder.empty() ? 0 : holder.size() - 1));
+  const std::string folder = folderAbove(stagingFolder);
   const std::string path = JoinPath(stagingFolder, kFoldersName);
   std::unique_ptr<plat::File> f = fs.open(path, "rb");
   if (!f) return 0;
@@ -98,6 +125,11 @@ bool IsStagingFolderName(std::string_view name) {
                      [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
 }
 
+bool IsStagingTempName(std::string_view name) {
+  return name.size() > kTempSuffix.size() && name.substr(name.size() - kTempSuffix.size()) == kTempSuffix &&
+         IsStagingFolderName(name.substr(0, name.size() - kTempSuffix.size()));
+}
+
 bool IsStagedFileName(std::string_view name) {
   return !name.empty() && name.size() <= kStagedDigitsMax &&
          std::all_of(name.begin(), name.end(), [](char c) { return c >= '0' && c <= '9'; });
@@ -105,6 +137,11 @@ bool IsStagedFileName(std::string_view name) {
 
 bool IsStagingOwnFile(std::string_view rel) {
   const std::string folded = plat::cp936::asciiLower(rel);
+  for (std::string_view rest = folded; !rest.empty();) {
+    const size_t cut = std::min(rest.find('/'), rest.size());
+    if (IsStagingTempName(rest.substr(0, cut))) return true;
+    rest.remove_prefix(std::min(cut + 1, rest.size()));
+  }
   const PathParts last = SplitFolder(folded, false);
   if (last.folder.empty()) return false;
   if (last.name != kMarkerName && last.name != kFoldersName && last.name != COMMIT_RECORD_NAME &&
@@ -197,8 +234,10 @@ std::string CStagingArea::mountRoot(const std::string& relFolder) {
   return root;
 }
 
-// Made new (never one that is there already), locked, then its marker before anything is staged
-// in it: a folder with the marker is always locked while its run stands.
+// Made new under its temporary name (never one that is there already), locked, given its marker,
+// and only then moved to its own name, where nothing may be yet: a folder of a staging name always
+// has its marker, and is locked while its run stands. A kill before the move leaves the temporary
+// folder, holding the marker at most, for the sweep.
 std::unique_ptr<STAGING_FOLDER> CStagingArea::make(const std::string& inFolder) {
   plat::IFileSystem& fs = plat::get().files();
   std::unique_ptr<plat::Folder> holder = fs.openFolder(inFolder);
@@ -208,29 +247,41 @@ std::unique_ptr<STAGING_FOLDER> CStagingArea::make(const std::string& inFolder) 
     if (std::any_of(avoid_.begin(), avoid_.end(),
                     [&](const std::string& p) { return p.find(own) != std::string::npos; }))
       continue;
-    auto made = std::make_unique<STAGING_FOLDER>();
-    made->path = JoinPath(inFolder, own);
-    made->held = holder->child(own, true);
-    if (!made->held) {
-      if (holder->stat(own)) continue;
-      zip_say("cannot make " + made->path + ": " + fs.lastError());
+    const std::string temp = own + std::string(kTempSuffix), tempPath = JoinPath(inFolder, temp);
+    if (holder->stat(own)) continue;
+    std::unique_ptr<plat::Folder> fresh = holder->child(temp, true);
+    if (!fresh) {
+      if (holder->stat(temp)) continue;
+      zip_say("cannot make " + tempPath + ": " + fs.lastError());
       return nullptr;
     }
     // A file system without locks: no sweep can take the folder for dead either (see the sweep).
-    made->lock = made->held->tryLock().held;
-    made->holder = std::move(holder);
-    std::unique_ptr<plat::File> marker = made->held->create(kMarkerName, 0666);
-    made->markerMade = marker != nullptr;
+    // Busy: a sweep took it between its making and the lock, and removes it.
+    plat::LockAttempt lock = fresh->tryLock();
+    if (lock.busy) continue;
+    std::unique_ptr<plat::File> marker = fresh->create(kMarkerName, 0666);
     const std::string text = markerText(own);
-    if (!marker || marker->write(text.data(), text.size()) != text.size() || !marker->flush()) {
-      zip_say("cannot write the marker of " + made->path);
-      marker.reset();
-      if (made->markerMade) made->held->remove(kMarkerName);
-      made->held.reset();
-      made->holder->rmdir(own);
-      return nullptr;
+    const bool marked = marker && marker->write(text.data(), text.size()) == text.size() && marker->flush();
+    marker.reset();
+    // Held by its temporary name: let go before the move.
+    fresh.reset();
+    if (marked && holder->move(temp, *holder, own, plat::Folder::Move::New)) {
+      auto made = std::make_unique<STAGING_FOLDER>();
+      made->path = JoinPath(inFolder, own);
+      made->lock = std::move(lock.held);
+      made->held = holder->child(own, false);
+      // Marked: once its lock goes with it, the next sweep takes it.
+      if (!made->held) return zip_say("cannot open " + made->path + ": " + fs.lastError()), nullptr;
+      made->holder = std::move(holder);
+      return made;
     }
-    return made;
+    // A sweep removed it meanwhile, or the name was taken since: another name.
+    const bool swept = !holder->stat(temp);
+    fs.remove(JoinPath(tempPath, kMarkerName));
+    holder->rmdir(temp);
+    if (swept || (marked && holder->stat(own))) continue;
+    zip_say(marked ? "cannot move " + tempPath + " to " + own : "cannot write the marker of " + tempPath);
+    return nullptr;
   }
   zip_say("no free name for a staging folder in " + inFolder);
   return nullptr;
@@ -249,10 +300,8 @@ void CStagingArea::DropAll() {
     s->LetGo();
     for (uint64_t k = 0; k < s->folders; ++k) s->held->rmdir(NumberName(k));
     if (noted) s->held->remove(kFoldersName);
-    if (s->markerMade) s->held->remove(kMarkerName);
     s->held.reset();
-    if (!s->holder->rmdir(SplitFolder(s->path, false).name))
-      zip_say(s->path + " holds more than this run staged: left");
+    if (!removeStagingFolder(*s->holder, s->path)) zip_say(s->path + " holds more than this run staged: left");
     s->holder.reset();
   }
   // The locks go with the folders, after them.
@@ -288,7 +337,8 @@ void clearDeadFolder(const std::string& dir) {
   for (std::string_view leftover : {COMMIT_RECORD_TEMP, COMMIT_POINTER_NAME}) fs.remove(JoinPath(dir, leftover));
   const size_t folders = removeMadeFolders(dir);
   fs.remove(JoinPath(dir, kFoldersName));
-  const bool gone = fs.remove(JoinPath(dir, kMarkerName)) && fs.rmdir(dir);
+  const std::unique_ptr<plat::Folder> holder = fs.openFolder(folderAbove(dir));
+  const bool gone = holder && removeStagingFolder(*holder, dir);
   zip_say("staging folder " + dir + " of a run that did not finish: " + std::to_string(removed) + " files and " +
           std::to_string(folders) + " folders removed" + (gone ? "" : "; it holds more, so it stays"));
 }
@@ -310,11 +360,34 @@ void sweepDeadFolder(const std::string& dir) {
   for (const std::string& other : others) sweepDeadFolder(other);
 }
 
+// A folder of a staging folder's temporary name: a run that did not finish was making or removing
+// it, so it holds the marker at most (the name the marker gives is the one without ".tmp").
+void sweepTempFolder(const std::string& dir) {
+  plat::IFileSystem& fs = plat::get().files();
+  const std::string_view name = SplitFolder(dir, false).name;
+  const std::string_view own = name.substr(0, name.size() - kTempSuffix.size());
+  const plat::LockAttempt lock = fs.tryLock(dir);
+  if (!lock.held) {
+    zip_say(dir + (lock.busy ? " is made or removed by a run that goes on: left" : " cannot be locked: left"));
+    return;
+  }
+  const bool marked = onlyMarker(dir) && hasMarker(dir, own, true);
+  if (!marked && !fs.list(dir).empty()) {
+    zip_say(dir + " holds more than a staging folder's marker: left as it is");
+    return;
+  }
+  if ((!marked || fs.remove(JoinPath(dir, kMarkerName))) && fs.rmdir(dir))
+    zip_say("staging folder " + dir + " of a run that did not finish: removed");
+}
+
 }  // namespace
 
 void SweepDeadStaging(const std::string& folder) {
-  for (const plat::DirEntry& e : plat::get().files().list(folder))
-    if (e.isDir && !e.isLink && IsStagingFolderName(e.nameCp936)) sweepDeadFolder(JoinPath(folder, e.nameCp936));
+  for (const plat::DirEntry& e : plat::get().files().list(folder)) {
+    if (!e.isDir || e.isLink) continue;
+    if (IsStagingFolderName(e.nameCp936)) sweepDeadFolder(JoinPath(folder, e.nameCp936));
+    else if (IsStagingTempName(e.nameCp936)) sweepTempFolder(JoinPath(folder, e.nameCp936));
+  }
 }
 
 uint64_t (*StagingToken)() = randomToken;

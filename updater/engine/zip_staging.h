@@ -22,12 +22,15 @@ extern uint64_t (*StagingToken)();
 constexpr std::string_view STAGING_PREFIX = ".unzip-";
 
 // Whether an archive's entry (a safe relative name) would write a staging folder's own file: its
-// marker, its record of the folders its run made, or a commit's record. A run's marker is what
-// tells its staging folders from anything else, and a record says which files or folders the next
-// run moves or removes, so no entry may write one.
+// marker, its record of the folders its run made, or a commit's record; or a name of a staging
+// folder being made or removed, or anything in such a folder. A run's marker is what tells its staging folders
+// from anything else, a folder of such a temporary name goes when it holds the marker at most, and
+// a record says which files or folders the next run moves or removes, so no entry may write one.
 bool IsStagingOwnFile(std::string_view rel);
 // A staging folder's name: ".unzip-" and 16 hex digits.
 bool IsStagingFolderName(std::string_view name);
+// A staging folder's name while it is made or removed: its own name and ".tmp".
+bool IsStagingTempName(std::string_view name);
 // A staged file's name, and a numbered folder's in a staging folder: digits.
 bool IsStagedFileName(std::string_view name);
 
@@ -50,7 +53,9 @@ constexpr uint64_t STAGED_PER_FOLDER = 64;
 // A staging folder: ".unzip-" and 16 hex digits, holding the marker, the numbered folders "0",
 // "1", ... of the staged files ("0/0" to "0/63", "1/64", ...) and, once the run makes a folder for
 // the archive's files, the record of the folders it made, each written there before it is made.
-// While the run stands it holds the folder's lock, so no sweep takes it for dead.
+// While the run stands it holds the folder's lock, so no sweep takes it for dead. It is made and
+// given its marker under its temporary name, and takes that name again to be removed once only the
+// marker is left, so a folder of a staging name without its marker is never a run's.
 struct STAGING_FOLDER {
   std::string path;  // game path
   std::string in;    // the folder holding it, relative to the folder the archive unpacks into
@@ -58,7 +63,6 @@ struct STAGING_FOLDER {
   // The folder held open: its numbered folders are made and opened in it by name. And the folder
   // holding it, where it goes at the end.
   std::unique_ptr<plat::Folder> held, holder;
-  bool markerMade = false;
   // A commit's record (or the pointer to it) stays in the folder for the next run's sweep: so
   // does the marker, and the folder.
   bool holdsRecord = false;
@@ -126,7 +130,9 @@ class CStagingArea {
 // and goes when nothing else is in it. A commit such a run left half way is put back first, every
 // file where it was (see SettleDeadCommit); a folder whose files that may still need stays whole.
 // A folder whose lock is held (its run goes on, in this process or another) or cannot be taken, a
-// folder without the marker, and anything else in it stay.
+// folder without the marker, and anything else in it stay. A folder of a staging folder's
+// temporary name (a run killed while it made or removed one) goes when its lock is free and it
+// holds nothing but the marker, whole or cut short; else it stays as it is.
 void SweepDeadStaging(const std::string& folder);
 
 }  // namespace updater

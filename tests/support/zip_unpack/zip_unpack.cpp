@@ -4,6 +4,7 @@
 // create its Nth file:
 //   die    (the default) the process ends at once, as a killed one would (none of the run's own
 //          clean-up runs); the exit status is then 77;
+//   killmake  as die, but the process sends itself SIGKILL;
 //   pause  it makes "unpack.paused" in the game folder and waits (up to 20 s) for "unpack.go".
 // MODE "kill": the process sends itself SIGKILL as it is about to make its Nth change of a name
 // (a rename, exchange or replacement; a file or folder removed), counted over the whole run.
@@ -103,9 +104,13 @@ class DyingFiles final : public veldra_test::MountFiles {
     if (mode_ == "kill" && left_ > 0 && --left_ == 0) std::raise(SIGKILL);
     return true;
   }
-  // The commit's first move: SIGTERM, and a second one once the first was taken.
+  // The commit's first move (of a name in a staging folder, not the folder's own): SIGTERM, and a
+  // second one once the first was taken.
   void moving(std::string_view from) {
-    if (mode_ != "signal" || signalled_ || from.find(".unzip-") == std::string_view::npos) return;
+    const size_t staging = from.find(".unzip-");
+    if (mode_ != "signal" || signalled_ || staging == std::string_view::npos ||
+        from.find('/', staging) == std::string_view::npos)
+      return;
     signalled_ = true;
     std::raise(SIGTERM);
     if (!waitFor([] { return noted("signal 15: ending"); })) return;
@@ -120,6 +125,8 @@ class DyingFiles final : public veldra_test::MountFiles {
       const std::string dir = gameDir();
       std::ofstream(dir + "/unpack.paused") << "paused\n";
       waitFor([&] { return std::filesystem::exists(dir + "/unpack.go"); });
+    } else if (mode_ == "killmake") {
+      std::raise(SIGKILL);
     } else {
       std::_Exit(kDied);
     }
