@@ -243,12 +243,13 @@ TEST_F(TradeWindow, BesideTheAmountWindowBothAnswer) {
   uint32_t state = 0;
   ASSERT_EQ(window_get_rect(window_slots[WindowKind::AmountEntry], amount, &state, 0), 0);
   ASSERT_EQ(window_get_rect(window_slots[WindowKind::Trade], trade, &state, 0), 0);
-  const int32_t bx = amount[0] + 200, by = amount[1] + 50;  // the amount box's right end
+  // Beside the title, right of the trade window: not on the box, which a player may not find.
+  const int32_t bx = amount[0] + 200, by = amount[1] + 20;
   ASSERT_TRUE(bx >= trade[2] || by >= trade[3]) << "the point lies under the trade window";
   runFrame({.x = bx, .y = by, .event = kLeftRelease});
   EXPECT_NE(edit_list_find_focused(), &amount_edits[1]) << "the raising click is used up";
   runFrame({.x = bx, .y = by, .event = kLeftRelease});
-  EXPECT_EQ(edit_list_find_focused(), &amount_edits[1]);
+  EXPECT_EQ(edit_list_find_focused(), &amount_edits[1]) << "a click on the window gives its box the typing";
   amount_edits[1].insert_text("2");
   runFrame({.x = bx, .y = by, .key = 13, .scan = 141});
   ASSERT_EQ(sentIds(), std::vector<uint32_t>{0x70019});
