@@ -88,6 +88,24 @@ class SelfReplace : public veldra_test::HeadlessTest {
     fs::copy_file(VELDRA_STUB_REPLACESELF_BIN, dir.hostPath("stub_replaceself"));
   }
   StubSpawn& spawns() { return wrapper_->spawns; }
+  // A bin.zip holding only `update` of these bytes, applied under the guard as the patch run does;
+  // gives what ApplyPatchArchive gave and the guard's refusal.
+  int applyUpdateEntry(const std::string& data, std::string* refusal = nullptr) {
+    mkzip::Entry e;
+    e.name = "update";
+    e.data = data;
+    std::string error;
+    EXPECT_TRUE(mkzip::writeZip(dir.hostPath("bin.zip"), {e}, &error)) << error;
+    updater::CUpdaterGuard guard;
+    guard.Begin();
+    updater::ZipRules rules;
+    rules.beforeCommit = [&](const std::vector<updater::STAGED_FILE>& staged) { return guard.Admit(staged); };
+    const int applied = updater::ApplyPatchArchive("bin.zip", nullptr, &rules);
+    guard.ArchiveDone(applied != 0);
+    guard.End();
+    if (refusal) *refusal = guard.Refusal();
+    return applied;
+  }
 
  private:
   Wrapper* wrapper_ = nullptr;
@@ -121,19 +139,7 @@ TEST_F(SelfReplace, AnUntriedUpdaterGoesInWithTheCopyBesideIt) {
   const std::string previous = "#!/bin/sh\nexit 0\n", junk("\x93\x1f\xd2\x05", 4);
   dir.write("update", previous);
   fs::permissions(dir.hostPath("update"), fs::perms(0750));
-  mkzip::Entry e;
-  e.name = "update";
-  e.data = junk;
-  std::string error;
-  ASSERT_TRUE(mkzip::writeZip(dir.hostPath("bin.zip"), {e}, &error)) << error;
-  updater::CUpdaterGuard guard;
-  guard.Begin();
-  updater::ZipRules rules;
-  rules.beforeCommit = [&](const std::vector<updater::STAGED_FILE>& staged) { return guard.Admit(staged); };
-  const int applied = updater::ApplyPatchArchive("bin.zip", nullptr, &rules);
-  guard.ArchiveDone(applied != 0);
-  guard.End();
-  EXPECT_EQ(applied, 1);
+  EXPECT_EQ(applyUpdateEntry(junk), 1);
   EXPECT_EQ(dir.read("update"), junk);
   EXPECT_EQ(dir.read("update.old"), previous);
   EXPECT_EQ(static_cast<unsigned>(fs::status(dir.hostPath("update.old")).permissions()) & 07777, 0750u);
@@ -149,20 +155,9 @@ TEST_F(SelfReplace, AnUntriedUpdaterDoesNotReplaceALinkThatCannotBeCopied) {
     out << previous;
   }
   fs::create_symlink(outside, dir.hostPath("update"));
-  mkzip::Entry e;
-  e.name = "update";
-  e.data = junk;
-  std::string error;
-  ASSERT_TRUE(mkzip::writeZip(dir.hostPath("bin.zip"), {e}, &error)) << error;
-  updater::CUpdaterGuard guard;
-  guard.Begin();
-  updater::ZipRules rules;
-  rules.beforeCommit = [&](const std::vector<updater::STAGED_FILE>& staged) { return guard.Admit(staged); };
-  const int applied = updater::ApplyPatchArchive("bin.zip", nullptr, &rules);
-  guard.ArchiveDone(applied != 0);
-  guard.End();
-  EXPECT_EQ(applied, 0);
-  EXPECT_NE(guard.Refusal().find("a link to a file outside the game folder"), std::string::npos) << guard.Refusal();
+  std::string refusal;
+  EXPECT_EQ(applyUpdateEntry(junk, &refusal), 0);
+  EXPECT_NE(refusal.find("a link to a file outside the game folder"), std::string::npos) << refusal;
   EXPECT_TRUE(fs::is_symlink(dir.hostPath("update")));
   EXPECT_EQ(fs::read_symlink(dir.hostPath("update")), outside);
   EXPECT_EQ(dir.read("update"), previous);

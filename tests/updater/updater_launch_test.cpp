@@ -122,6 +122,25 @@ class UpdaterLaunch : public patch_test::SentinelTest {
     }
     return status;
   }
+  // Waits, bound by progress, until the running update's first numbered staging folder holds its
+  // file `n` (files are being staged), or until it ends or `seconds` pass; says whether it does.
+  bool awaitStaged(int n, int seconds) {
+    const auto staged = [&] {
+      for (const auto& e : fs::directory_iterator(game("")))
+        if (e.path().filename().string().rfind(".unzip-", 0) == 0 && fs::exists(e.path() / "0" / std::to_string(n)))
+          return true;
+      return false;
+    };
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (!staged() && veldra_test::processAlive(updatePid_) && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return staged();
+  }
+  // No staging folder is left in the game folder.
+  void expectNoStaging() {
+    for (const auto& e : fs::directory_iterator(game("")))
+      EXPECT_NE(e.path().filename().string().rfind(".unzip-", 0), 0u) << e.path();
+  }
   // LaunchClient in this process: the stub gets the block; waits until it has written its report.
   bool launch(const std::vector<uint8_t>& block) {
     fs::remove(game("launch.txt"));
@@ -521,15 +540,7 @@ TEST_F(LauncherE2E, TheGatewaysArchiveKeepsTheUpdater) {
   startUpdate(reply(bulk));
   // Files are being staged (a folder just made, before its marker, is a step of its own): the
   // sixth file in the first numbered folder.
-  const auto staging = [&] {
-    for (const auto& e : fs::directory_iterator(game("")))
-      if (e.path().filename().string().rfind(".unzip-", 0) == 0 && fs::exists(e.path() / "0" / "5")) return true;
-    return false;
-  };
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  while (!staging() && veldra_test::processAlive(updatePid_) && std::chrono::steady_clock::now() < deadline)
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  ASSERT_TRUE(staging()) << get("stderr.txt");
+  ASSERT_TRUE(awaitStaged(5, 30)) << get("stderr.txt");
   veldra_test::signalProcess(updatePid_, SIGKILL);
   finishUpdate(20000);
   // All or nothing, whichever step the kill met.
@@ -542,8 +553,7 @@ TEST_F(LauncherE2E, TheGatewaysArchiveKeepsTheUpdater) {
   EXPECT_EQ(runUpdate(replyWith(2)), 0) << stderrText;
   EXPECT_EQ(clientLines, 2);
   EXPECT_TRUE(get("update") == updater);
-  for (const auto& e : fs::directory_iterator(game("")))
-    EXPECT_NE(e.path().filename().string().rfind(".unzip-", 0), 0u) << e.path();
+  expectNoStaging();
 
   EXPECT_EQ(runUpdate(reply({script})), 0) << stderrText;
   EXPECT_EQ(clientLines, 2);
@@ -671,15 +681,7 @@ TEST_F(LauncherE2E, SignalWhileThePatchIsStaged) {
   put("Update.ini", "[FTPConfig]\r\nCurrentVersion=1.0.0.0\r\n");
   startUpdate(replyWith(2));
   // Bound by progress: a staging folder holds its 20th staged file.
-  auto staged = [&] {
-    for (const auto& e : fs::directory_iterator(game("")))
-      if (e.path().filename().string().rfind(".unzip-", 0) == 0 && fs::exists(e.path() / "0" / "20")) return true;
-    return false;
-  };
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  while (!staged() && veldra_test::processAlive(updatePid_) && std::chrono::steady_clock::now() < deadline)
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  ASSERT_TRUE(staged()) << get("stderr.txt");
+  ASSERT_TRUE(awaitStaged(20, 60)) << get("stderr.txt");
   const auto signalled = std::chrono::steady_clock::now();
   veldra_test::signalProcess(updatePid_, SIGTERM);
   const std::optional<int> status = finishUpdate(30000);
@@ -691,8 +693,7 @@ TEST_F(LauncherE2E, SignalWhileThePatchIsStaged) {
   EXPECT_NE(stderrText.find("ExtractZipToFolder: stopped"), std::string::npos) << stderrText;
   EXPECT_EQ(stderrText.find("ending now"), std::string::npos) << "the last resort ended it: " << stderrText;
   EXPECT_FALSE(has("new"));
-  for (const auto& e : fs::directory_iterator(game("")))
-    EXPECT_NE(e.path().filename().string().rfind(".unzip-", 0), 0u) << e.path();
+  expectNoStaging();
   EXPECT_EQ(get("Update.ini"), "[FTPConfig]\r\nCurrentVersion=1.0.0.0\r\n");
 
   EXPECT_EQ(runUpdate(replyWith(2)), 0) << stderrText;
