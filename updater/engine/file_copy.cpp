@@ -15,8 +15,7 @@ bool CopyFileOver(const std::string& from, const std::string& to) {
   plat::IFileSystem& fs = plat::get().files();
   std::unique_ptr<plat::File> in = fs.open(from, "rb");
   if (!in) return false;
-  if (const std::string_view folder = SplitFolder(to).folder; !folder.empty()) {
-    const std::string dir(folder.substr(0, folder.size() - 1));  // without its separator
+  if (const std::string dir(FolderAbove(to)); !dir.empty()) {
     if (!fs.isDir(dir)) fs.mkdir(dir);
   }
   const std::string tmp = to + std::string(WORK_SUFFIX);

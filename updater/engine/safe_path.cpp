@@ -62,4 +62,9 @@ PathParts SplitFolder(std::string_view path, bool backslash) {
   return {path.substr(0, cut), path.substr(cut)};
 }
 
+std::string_view FolderAbove(std::string_view path, bool backslash) {
+  const std::string_view folder = SplitFolder(path, backslash).folder;
+  return folder.substr(0, folder.empty() ? 0 : folder.size() - 1);
+}
+
 }  // namespace updater

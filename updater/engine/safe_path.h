@@ -23,5 +23,7 @@ struct PathParts {
   std::string_view name;
 };
 PathParts SplitFolder(std::string_view path, bool backslash = true);
+// The folder a path lies in, without the separator it ends with ("a/b" of "a/b/c", "" of "c").
+std::string_view FolderAbove(std::string_view path, bool backslash = true);
 
 }  // namespace updater

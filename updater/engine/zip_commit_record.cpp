@@ -72,10 +72,7 @@ std::string readName(plat::ByteReader& r, uint32_t length, const char* field) {
 bool isSafe(const std::string& name) { return SafeRelativePath(name) == name; }
 
 // The folder a path ends in ("a/b/" of "a/b/c"), without its separator.
-PathParts above(std::string_view path) {
-  const std::string_view folder = SplitFolder(path, false).folder;
-  return SplitFolder(folder.substr(0, folder.empty() ? 0 : folder.size() - 1), false);
-}
+PathParts above(std::string_view path) { return SplitFolder(FolderAbove(path, false), false); }
 
 // A staged file of some staging folder: "<folders>/.unzip-<hex>/<digits>/<digits>", or
 // "<folders>/.unzip-<hex>/<digits>" as runs before the numbered folders staged them.

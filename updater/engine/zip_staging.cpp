@@ -55,12 +55,6 @@ bool hasMarker(const std::string& folder, std::string_view name, bool cut = fals
   return cut ? want.compare(0, got.size(), got) == 0 : got == want;
 }
 
-// The folder holding `path`, without a separator at its end.
-std::string folderAbove(std::string_view path) {
-  const std::string_view holder = SplitFolder(path, false).folder;
-  return std::string(holder.substr(0, holder.empty() ? 0 : holder.size() - 1));
-}
-
 // Whether the folder holds a file of the marker's name and nothing else.
 bool onlyMarker(const std::string& dir) {
   const std::vector<plat::DirEntry> in = plat::get().files().list(dir);
@@ -76,7 +70,7 @@ bool removeStagingFolder(plat::Folder& holder, const std::string& path) {
   const std::string name(SplitFolder(path, false).name);
   const std::string temp = name + std::string(kTempSuffix);
   if (onlyMarker(path) && holder.move(name, holder, temp, plat::Folder::Move::New))
-    return fs.remove(JoinPath(JoinPath(folderAbove(path), temp), kMarkerName)) && holder.rmdir(temp);
+    return fs.remove(JoinPath(JoinPath(FolderAbove(path, false), temp), kMarkerName)) && holder.rmdir(temp);
   return fs.remove(JoinPath(path, kMarkerName)) && holder.rmdir(name);
 }
 
@@ -85,7 +79,7 @@ bool removeStagingFolder(plat::Folder& holder, const std::string& path) {
 // are relative to the folder that holds the staging folder.
 size_t removeMadeFolders(const std::string& stagingFolder) {
   plat::IFileSystem& fs = plat::get().files();
-  const std::string folder = folderAbove(stagingFolder);
+  const std::string folder(FolderAbove(stagingFolder, false));
   const std::string path = JoinPath(stagingFolder, kFoldersName);
   std::unique_ptr<plat::File> f = fs.open(path, "rb");
   if (!f) return 0;
@@ -147,7 +141,7 @@ bool IsStagingOwnFile(std::string_view rel) {
   if (last.name != kMarkerName && last.name != kFoldersName && last.name != COMMIT_RECORD_NAME &&
       last.name != COMMIT_RECORD_TEMP && last.name != COMMIT_POINTER_NAME)
     return false;
-  const PathParts parent = SplitFolder(last.folder.substr(0, last.folder.size() - 1), false);
+  const PathParts parent = SplitFolder(FolderAbove(folded, false), false);
   return IsStagingFolderName(parent.name);
 }
 
@@ -337,7 +331,7 @@ void clearDeadFolder(const std::string& dir) {
   for (std::string_view leftover : {COMMIT_RECORD_TEMP, COMMIT_POINTER_NAME}) fs.remove(JoinPath(dir, leftover));
   const size_t folders = removeMadeFolders(dir);
   fs.remove(JoinPath(dir, kFoldersName));
-  const std::unique_ptr<plat::Folder> holder = fs.openFolder(folderAbove(dir));
+  const std::unique_ptr<plat::Folder> holder = fs.openFolder(std::string(FolderAbove(dir, false)));
   const bool gone = holder && removeStagingFolder(*holder, dir);
   zip_say("staging folder " + dir + " of a run that did not finish: " + std::to_string(removed) + " files and " +
           std::to_string(folders) + " folders removed" + (gone ? "" : "; it holds more, so it stays"));
