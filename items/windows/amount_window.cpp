@@ -82,11 +82,9 @@ void amount_input() {
   const int32_t hit = window_hit({k_controls}, frame_input.raw_mouse_x - r.x0, frame_input.raw_mouse_y - r.y0);
   const uint8_t event = frame_input.event_code;
   if (event == EVENT_LEFT_HELD && hit < 0) window_start_drag(r);
-  // A click anywhere on the window gives its box the typing back: a trade window opened beside this
-  // one took it, and the box is the window's only field.
-  if (event == EVENT_LEFT_RELEASE && frame_input.raw_mouse_x >= r.x0 && frame_input.raw_mouse_x < r.x1 &&
-      frame_input.raw_mouse_y >= r.y0 && frame_input.raw_mouse_y < r.y1)
-    edit_activate(&box());
+  // A click anywhere on the window (its input runs only for the pointer over it) gives its box the
+  // typing back: a trade window opened beside this one took it, and the box is the window's only field.
+  if (event == EVENT_LEFT_RELEASE) edit_activate(&box());
   if ((event == EVENT_LEFT_RELEASE && hit == CONTROL_OK) || frame_input.scan_code == KEY_ENTER) {
     hud_play_sound("EFC\\button01.wav");
     if (typed > 0) act(typed);
